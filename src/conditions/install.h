@@ -1,0 +1,10 @@
+// Installs this part's windows and commands into the main window's services.
+#pragma once
+
+namespace shell {
+struct Services;
+}
+
+namespace conditions {
+void install(shell::Services &services);
+}

@@ -1,0 +1,12 @@
+#include "install.h"
+
+#include "services.h"
+
+namespace engine {
+
+void install(shell::Services &services)
+{
+    (void)services;
+}
+
+} // namespace engine

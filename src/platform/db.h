@@ -1,0 +1,84 @@
+// Db: the one connection to the data file (SQLite through Qt SQL), with bound-parameter helpers,
+// transactions and the "zh" collation that sorts names in pinyin order.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace platform {
+
+class Db
+{
+public:
+    Db();
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    // Opens path as an existing data file. Fails (with the reason in lastError()) when the file is missing
+    // or is not an SQLite database; the file itself is never changed by a failed open.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const;
+    const QString &path() const { return m_path; }
+
+    QSqlDatabase handle() const;
+
+    // Prepares sql, binds the values in order to its '?' placeholders and runs it. The query's isActive()
+    // tells success; lastError() holds the reason of a failure.
+    QSqlQuery query(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement; false on failure (reason in lastError()).
+    bool exec(const QString &sql, const QVariantList &binds = {});
+    // First column of the first row, or an invalid QVariant when there is none or the query failed.
+    QVariant scalar(const QString &sql, const QVariantList &binds = {});
+    // Id the database gave the row the last insert added.
+    qint64 lastInsertId();
+
+    bool begin();
+    bool commit();
+    bool rollback();
+
+    const QString &lastError() const { return m_error; }
+
+private:
+    QString m_name;
+    QString m_path;
+    QString m_error;
+};
+
+// Rolls back on scope exit unless commit() succeeded.
+class Transaction
+{
+public:
+    explicit Transaction(Db &db) : m_db(db), m_open(db.begin()) {}
+    ~Transaction()
+    {
+        if (m_open) m_db.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    bool ok() const { return m_open; }
+    bool commit()
+    {
+        if (!m_open) return false;
+        m_open = false;
+        if (m_db.commit()) return true;
+        m_db.rollback();
+        return false;
+    }
+
+private:
+    Db &m_db;
+    bool m_open;
+};
+
+// Registers the "zh" collation on an open SQLite connection (pinyin order through QCollator).
+bool registerZhCollation(QSqlDatabase &db);
+
+// Tells whether the file at path starts with the SQLite file header (without opening it as a database).
+bool isSqliteFile(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+// MessageBoxPrompter: the program's message boxes, shown with QMessageBox.
+#pragma once
+
+#include "prompter.h"
+
+class QWidget;
+
+namespace platform {
+
+class MessageBoxPrompter : public Prompter
+{
+public:
+    explicit MessageBoxPrompter(const QString &title) : m_title(title) {}
+    Answer box(const QString &text, Buttons buttons, Icon icon) override;
+
+private:
+    QString m_title;
+};
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#include "appstate.h"
+
+#include "edition.h"
+
+namespace shell {
+
+QString AppState::title() const { return edition ? edition->title : QString(); }
+
+void AppState::warn(const QString &text) const
+{
+    if (prompter) prompter->warn(text);
+}
+
+bool AppState::ask(const QString &text) const { return prompter && prompter->ask(text); }
+
+void setstatus(AppState &st, const QString &s)
+{
+    if (st.statusPanel) st.statusPanel(1, s);
+}
+
+int computeNdays(const AppState &st)
+{
+    int n = 0;
+    for (int d = 1; d <= 7; ++d)
+        if (st.days[d].contains(QLatin1Char('1'))) n = d;
+    return n;
+}
+
+} // namespace shell

@@ -1,0 +1,58 @@
+// AppState: the open-timetable state and the program's shared services (connection, settings, messages).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "db.h"
+#include "prompter.h"
+#include "settings.h"
+
+namespace shell {
+
+struct Edition;
+
+struct AppState {
+    const Edition *edition = nullptr;
+    platform::Db *conn = nullptr;           // the one connection to the data file
+    platform::Settings *settings = nullptr; // the per-user settings store
+    platform::Prompter *prompter = nullptr; // message boxes
+
+    QString apppath;    // program folder, always ending in "/"
+    QString datafile;   // apppath + data file name
+    QString createfile; // apppath + template name
+    QString schoolname; // printed in report footers and shown in status panel 2
+    QString username;
+
+    int kbid = 0;      // id of the open timetable, 0 when none is open
+    QString kbtitle;   // title of the open timetable
+    int js1 = 4;       // periods of the morning
+    int js2 = 3;       // periods of the afternoon
+    int js3 = 0;       // periods of the evening
+    QString days[8] = {QString(), "110", "110", "110", "110", "110", "110", "000"}; // day patterns, 1 = Monday
+    int weeks = 0;     // weeks of the term
+    int ndays = 6;     // weekday columns shown: the last weekday whose pattern holds a "1"
+    bool nearflag = false; // a lesson's room must lie in the lesson's area
+    int curzt = 0;     // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
+    bool pkrunning = false; // the automatic scheduler is running
+
+    // Writes a status panel of the main window (1 title, 2 school name); unset in tests without a window.
+    std::function<void(int panel, const QString &text)> statusPanel;
+
+    QString title() const;
+    QString cona() const { return QStringLiteral("cona") + QString::number(kbid); }
+    QString conb() const { return QStringLiteral("conb") + QString::number(kbid); }
+    int periodsPerDay() const { return js1 + js2 + js3; }
+
+    // Shows a warning (exclamation icon, OK); does nothing without a prompter.
+    void warn(const QString &text) const;
+    bool ask(const QString &text) const;
+};
+
+// The status text of the open timetable in panel 1.
+void setstatus(AppState &st, const QString &s);
+
+// The highest weekday whose day pattern holds a "1" (0 when none does).
+int computeNdays(const AppState &st);
+
+} // namespace shell

@@ -1,0 +1,37 @@
+#include "clearpk.h"
+
+#include "options.h"
+
+namespace shell {
+
+bool clearpk(AppState &st)
+{
+    if (st.kbid == 0) return false;
+    if (st.curzt < 2) {
+        st.warn(QStringLiteral("尚未排课，没有需要清除的排课结果！"));
+        return false;
+    }
+    if (!st.ask(QStringLiteral("清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？"))) return false;
+    const bool dropFixed = optionInt(*st.settings, QStringLiteral("ClearPrePk")) == 1;
+
+    platform::Db &db = *st.conn;
+    platform::Transaction tx(db);
+    bool ok = tx.ok();
+    // Fixed lessons of pre-scheduling carry conaid 0; they stay placed unless the option drops them.
+    if (ok && dropFixed) ok = db.exec(QStringLiteral("delete from %1 where conaid=0").arg(st.conb()));
+    if (ok)
+        ok = db.exec(dropFixed ? QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1").arg(st.conb())
+                               : QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1 and conaid>0")
+                                     .arg(st.conb()));
+    if (ok) ok = db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
+    if (ok) ok = tx.commit();
+    if (!ok) {
+        st.warn(QStringLiteral("清除排课失败：%1").arg(db.lastError()));
+        return false;
+    }
+    st.curzt = 1;
+    st.warn(QStringLiteral("清除排课成功！"));
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,40 @@
+// Edition: what differs in data between the university program and the school program (titles, file
+// names, schema, tool table). Code asks the edition instead of spelling these out.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "tooldefs.h"
+
+namespace shell {
+
+struct ColumnDef {
+    QString name;
+    QString type; // as the schema names it: "counter", "integer", "text(n)" or "bit"
+};
+
+struct TableDef {
+    QString name; // full name, or the prefix a timetable's id is appended to
+    QList<ColumnDef> columns;
+};
+
+struct Edition {
+    QString title;        // application title: captions, message boxes, settings store
+    QString programName;  // "ulvix"
+    QString dataFile;     // "ulvix.dat"
+    QString templateFile; // "create.dll"
+    QString helpFile;     // "ulvix.html"
+    QString backupFile;   // "ulvix1.bak"
+    QList<TableDef> dataTables;      // tables of every data file, in creation order
+    QList<TableDef> timetableTables; // tables every timetable adds, named prefix + kbid
+    QList<platform::ToolDef> tools;
+    QList<platform::BandDef> bands;
+
+    const TableDef *dataTable(const QString &name) const;
+};
+
+// The university edition.
+const Edition &ulvixEdition();
+
+} // namespace shell

@@ -1,0 +1,87 @@
+#include "kcbcomm.h"
+
+#include <cmath>
+#include <limits>
+
+namespace shell {
+
+int ansilen(const QString &s)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
+        n += c.unicode() < 0x80 ? 1 : 2;
+    }
+    return n;
+}
+
+double Val(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto skip = [&] {
+        while (i < n && (s.at(i) == QLatin1Char(' ') || s.at(i) == QLatin1Char('\t'))) ++i;
+    };
+    skip();
+    bool neg = false;
+    if (i < n && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
+        neg = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    double v = 0;
+    bool any = false;
+    for (; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char(' ')) continue; // blanks inside a number are skipped
+        if (c.unicode() < '0' || c.unicode() > '9') break;
+        v = v * 10 + (c.unicode() - '0');
+        any = true;
+    }
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        double scale = 0.1;
+        for (; i < n; ++i) {
+            const QChar c = s.at(i);
+            if (c == QLatin1Char(' ')) continue;
+            if (c.unicode() < '0' || c.unicode() > '9') break;
+            v += (c.unicode() - '0') * scale;
+            scale /= 10;
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    return neg ? -v : v;
+}
+
+int ValInt(const QString &s)
+{
+    const double v = std::trunc(Val(s));
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+QString Str(long long n)
+{
+    const QString t = QString::number(n);
+    return n >= 0 ? QLatin1Char(' ') + t : t;
+}
+
+QString LTrim(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
+    return s.mid(i);
+}
+
+QString RTrim(const QString &s)
+{
+    qsizetype j = s.size();
+    while (j > 0 && s.at(j - 1) == QLatin1Char(' ')) --j;
+    return s.left(j);
+}
+
+QString Trim(const QString &s) { return LTrim(RTrim(s)); }
+
+} // namespace shell

@@ -1,0 +1,24 @@
+// kcbcomm: small shared helpers with the value rules the users' data was written under.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// Width of s in bytes of the Chinese code page: an ASCII character counts 1, any other character 2.
+int ansilen(const QString &s);
+
+// Leading number of s: blanks skipped, digits read up to the first other character ("3a" -> 3, "abc" -> 0).
+double Val(const QString &s);
+// Whole-number form of Val (truncated toward zero, clamped to int).
+int ValInt(const QString &s);
+
+// A number as text with a leading blank when it is not negative (" 3", "-3").
+QString Str(long long n);
+
+// Removes leading and trailing blanks (U+0020 only).
+QString Trim(const QString &s);
+QString LTrim(const QString &s);
+QString RTrim(const QString &s);
+
+} // namespace shell

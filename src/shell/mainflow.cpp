@@ -1,0 +1,39 @@
+#include "mainflow.h"
+
+#include <QFont>
+
+#include "mdiform1.h"
+#include "startup.h"
+
+namespace shell {
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UKai CN")});
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
+}
+
+std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder)
+{
+    getschool(st);
+    if (!opendb(st, folder)) return nullptr;
+
+    auto frame = std::make_unique<MDIForm1>(st, services);
+    frame->setWindowTitle(st.title());
+    frame->showMaximized();
+
+    const int timetables = st.conn->scalar(QStringLiteral("select count(*) from info")).toInt();
+    if (timetables == 0) {
+        if (services.showInfo) services.showInfo(frame.get(), 0);
+        if (st.kbid > 0) frame->openChild(Child::ConditionList);
+    } else if (st.settings &&
+               st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"), QStringLiteral("1")) ==
+                   QLatin1String("1")) {
+        if (services.showOpen) services.showOpen(frame.get(), 0);
+        if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
+    }
+    return frame;
+}
+
+} // namespace shell

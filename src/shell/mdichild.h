@@ -1,0 +1,44 @@
+// MdiChild: a child window of the main window. It follows the window protocol (its window-menu entry and
+// the current-window indicator) and offers the commands the main window's dispatcher runs on it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace shell {
+
+class MDIForm1;
+
+class MdiChild : public QWidget
+{
+    Q_OBJECT
+public:
+    // entryTool: the child's own window-menu entry (105..110). resetIndicatorOnClose: the indicator becomes
+    // "当前[无]" when the window closes (every child but the dictionary).
+    MdiChild(MDIForm1 *frame, int entryTool, bool resetIndicatorOnClose, QWidget *parent = nullptr);
+
+    int entryTool() const { return m_entry; }
+    MDIForm1 *frame() const { return m_frame; }
+
+    // The indicator caption this window writes when it is activated ("当前[...]").
+    virtual QString indicatorCaption() const = 0;
+
+    // Commands the dispatcher runs on the current window. Defaults do nothing.
+    virtual void curprint() {}
+    virtual void popupCommand(int /*index*/) {}          // mcon_Click / VIEW1_Click / MENUZB_Click
+    virtual void selectTab(int /*index*/) {}            // timetable view: 0 classes, 1 teachers, 2 rooms
+    virtual void setCornerText(const QString & /*text*/) {} // master timetables: corner of the grid
+    virtual QString selectedEntryText(int /*list*/) const { return {}; } // timetable view: dwitem text
+    virtual int listCount(int /*list*/) const { return 0; }
+
+    // Window protocol; the frame calls these.
+    void activated();
+    void closing();
+
+private:
+    MDIForm1 *m_frame;
+    int m_entry;
+    bool m_resetOnClose;
+};
+
+} // namespace shell

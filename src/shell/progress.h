@@ -1,0 +1,23 @@
+// Progress: what a long operation (decomposition, scheduling, import) reports while it runs. The program
+// hands in the progress window; tests hand in a recorder or nothing.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    virtual void show() {}                      // show the window without blocking the frame
+    virtual void setLabel(const QString &) {}   // the line of text
+    virtual void setBar(int) {}                 // first bar, 0..100: the whole operation
+    virtual void setBar2(int) {}                // second bar, 0..100: the scheduler's rooms
+    virtual void setBar2Visible(bool) {}
+    virtual void close() {}
+    // Lets the event loop run (throttled by the implementation) so that a stop click is seen.
+    virtual void yield() {}
+};
+
+} // namespace shell

@@ -1,0 +1,23 @@
+// startup: the program's first steps: names from the settings, the data file and the connection.
+#pragma once
+
+#include <QString>
+
+#include "appstate.h"
+
+namespace shell {
+
+inline const char *const kDriverBroken = "检测到您的系统驱动程序遭到破坏，本软件不能正常运行。请试着修复好您的系统，然后再重新安装本系统！";
+inline const char *const kTemplateMissing = "系统运行的必需的文件不存在！";
+
+// Reads the school and user names from the settings and shows the school name in status panel 2.
+void getschool(AppState &st);
+
+// Sets the state defaults and paths for program folder folder, makes the data file ready and opens st.conn.
+// Reports a failure through st.prompter and returns false: the program must then end.
+bool opendb(AppState &st, const QString &folder);
+
+// The program folder with exactly one "/" at its end.
+QString programFolder(const QString &folder);
+
+} // namespace shell

@@ -1,0 +1,47 @@
+// ulvix: the university program.
+#include <QApplication>
+
+#include "appstate.h"
+#include "db.h"
+#include "edition.h"
+#include "mainflow.h"
+#include "mdiform1.h"
+#include "messageboxprompter.h"
+#include "services.h"
+#include "settings.h"
+
+#include "conditions/install.h"
+#include "dictionary/install.h"
+#include "engine/install.h"
+#include "manual/install.h"
+#include "reports/install.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    shell::installFontSubstitutions();
+
+    const shell::Edition &edition = shell::ulvixEdition();
+    platform::MessageBoxPrompter prompter(edition.title);
+    platform::Settings settings(edition.title);
+    platform::Db db;
+
+    shell::AppState st;
+    st.edition = &edition;
+    st.conn = &db;
+    st.settings = &settings;
+    st.prompter = &prompter;
+
+    shell::Services services;
+    engine::install(services);
+    conditions::install(services);
+    dictionary::install(services);
+    manual::install(services);
+    reports::install(services);
+
+    auto frame = shell::Main(st, services, QCoreApplication::applicationDirPath());
+    if (!frame) return 1;
+    const int rc = app.exec();
+    db.close();
+    return rc;
+}

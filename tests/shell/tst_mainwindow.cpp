@@ -1,0 +1,376 @@
+// The main window: tool table, status panels, indicator and window protocol, exit question, start-up flow
+// and the dispatcher's preconditions.
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QtTest>
+
+#include "edition.h"
+#include "mainflow.h"
+#include "mdichild.h"
+#include "mdiform1.h"
+#include "startup.h"
+#include "statuspanels.h"
+#include "tempprogram.h"
+#include "tooltable.h"
+
+using shell::Child;
+using testing::TempProgram;
+
+namespace {
+// A child window that only follows the protocol and records the commands it receives.
+class FakeChild : public shell::MdiChild
+{
+public:
+    FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
+        : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
+    {
+        setWindowTitle(m_caption);
+    }
+    QString indicatorCaption() const override { return m_caption; }
+    void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
+    void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
+    void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
+    void setCornerText(const QString &t) override { m_log->append(m_caption + QStringLiteral(" corner ") + t); }
+
+private:
+    QString m_caption;
+    QStringList *m_log;
+};
+
+void installFakes(shell::Services &s, QStringList *log)
+{
+    auto make = [log](int entry, const char *caption, bool reset) {
+        return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
+            return new FakeChild(f, entry, QString::fromUtf8(caption), reset, log);
+        };
+    };
+    s.children[Child::Dictionary] = make(105, "当前[字典项]", false);
+    s.children[Child::ConditionList] = make(107, "当前[分解前条件]", true);
+    s.children[Child::Manual] = make(108, "当前[目的课表]", true);
+    s.children[Child::Report1] = make(109, "当前[单元课表]", true);
+    s.children[Child::Report2] = make(110, "当前[总课表]", true);
+}
+
+QStringList visibleWindowEntries(shell::MDIForm1 &f)
+{
+    QStringList out;
+    const int band = f.tb()->bandPosition(QStringLiteral("PopupWindow"));
+    for (int i = 0; i < 9; ++i)
+        if (QAction *a = f.tb()->tool(band, i); a && a->isVisible()) out << a->text();
+    return out;
+}
+
+QStringList checkedWindowEntries(shell::MDIForm1 &f)
+{
+    QStringList out;
+    const int band = f.tb()->bandPosition(QStringLiteral("PopupWindow"));
+    for (int i = 0; i < 9; ++i)
+        if (QAction *a = f.tb()->tool(band, i); a && a->isChecked()) out << a->text();
+    return out;
+}
+} // namespace
+
+class tst_mainwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toolTable_data();
+    void toolTable();
+    void bandsInOrder();
+    void loadingAndPanels();
+    void windowProtocol();
+    void exitQuestion();
+    void dispatcherNeedsATimetable_data();
+    void dispatcherNeedsATimetable();
+    void printFindAndRefreshFollowTheIndicator();
+    void commandsWhileSchedulingRuns();
+    void startupFlow_data();
+    void startupFlow();
+};
+
+void tst_mainwindow::toolTable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("barCaption");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("1") << 1 << "tb.new" << "新建课表(&N)" << "&New" << "新建课表";
+    QTest::newRow("2") << 2 << "tb.open" << "打开课表(&O)" << "&Open" << "打开课表";
+    QTest::newRow("3") << 3 << "tb.clear" << "清除排课(&C)" << "" << "";
+    QTest::newRow("7") << 7 << "tb.properties" << "课表属性(&A)" << "课表属性(&A)" << "课表属性";
+    QTest::newRow("8") << 8 << "tb.exit" << "退出(&E)" << "退出(&E)" << "退出";
+    QTest::newRow("12") << 12 << "tb.jxjh" << "分解条件" << "分解条件" << "分解条件";
+    QTest::newRow("13") << 13 << "tb.djcon" << "登记条件(&C)" << "登记条件(&C)" << "登记条件";
+    QTest::newRow("14") << 14 << "tb.auto" << "自动排课" << "自动排课" << "自动排课";
+    QTest::newRow("15") << 15 << "tb.stop" << "停止排课(&S)" << "停止排课(&S)" << "暂停";
+    QTest::newRow("16") << 16 << "tb.mankb" << "手工排课(&M)" << "手工排课(&M)" << "手工排课";
+    QTest::newRow("18") << 18 << "tb.FIND2" << "课时查询(&k)" << "" << "";
+    QTest::newRow("20") << 20 << "tb.kba1" << "班级课表" << "班级课表" << "单元课表";
+    QTest::newRow("24") << 24 << "tb.kbb1" << "班级总课表" << "班级总课表" << "总课程表";
+    QTest::newRow("28") << 28 << "tb.miHSearch" << "教学演示(&S)" << "教学演示(&S)" << "帮助";
+    QTest::newRow("30") << 30 << "tb.printout" << "" << "Print..." << "导出";
+    QTest::newRow("90") << 90 << "tb.bfind" << "" << "&Find" << "查询";
+    QTest::newRow("100") << 100 << "tb.ZD" << "字典维护" << "字典维护" << "字典维护";
+    QTest::newRow("106") << 106 << "tb.W2" << "教学计划" << "" << "";
+    QTest::newRow("111") << 111 << "tb.CLASSROOM" << "" << "课室" << "";
+    QTest::newRow("114") << 114 << "" << "选项..." << "" << "";
+    QTest::newRow("115") << 115 << "" << "手工预排" << "" << "";
+}
+
+void tst_mainwindow::toolTable()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, barCaption);
+    QFETCH(QString, tooltip);
+    TempProgram p;
+    shell::Services s;
+    shell::MDIForm1 f(p.st, s);
+    const platform::ToolDef *d = f.tb()->def(id);
+    QVERIFY(d);
+    QCOMPARE(d->name, name);
+    QCOMPARE(d->caption, caption);
+    QCOMPARE(d->barCaption, barCaption);
+    QCOMPARE(d->tooltip, tooltip);
+    // Every placement of a tool carries its ID, and a click reaches the one handler with that ID.
+    QSignalSpy spy(f.tb(), &platform::ToolTable::toolClick);
+    const QList<QAction *> placed = f.tb()->actions(id);
+    QVERIFY(!placed.isEmpty());
+    placed.first()->trigger();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toInt(), id);
+    for (QAction *a : placed)
+        if (qobject_cast<QToolBar *>(a->parent())) QCOMPARE(a->text(), barCaption);
+}
+
+void tst_mainwindow::bandsInOrder()
+{
+    TempProgram p;
+    shell::Services s;
+    shell::MDIForm1 f(p.st, s);
+    const QStringList names = {"Standard", "mnuFile", "mnuKcb", "mnuFind", "mnuReport", "mnuMain", "mnuHelp", "mnuOut",
+                               "PopupWindow"};
+    QCOMPARE(f.tb()->bandCount(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(f.tb()->band(i).name, names.at(i));
+    QList<int> standard;
+    for (int i = 0; QAction *a = f.tb()->tool(0, i); ++i)
+        standard << a->property("toolId").toInt();
+    QCOMPARE(standard, QList<int>({1, 2, 7, 13, 20, 24, 100, 12, 14, 15, 16, 30, 90, 111, 8, 28}));
+    QStringList menuBar;
+    for (QAction *a : f.menuBar()->actions())
+        menuBar << a->text();
+    QCOMPARE(menuBar, QStringList({"文件(&F)", "排课(&K)", "查询(&F)", "报表(&R)", "窗口(&W)", "帮助(&H)"}));
+    // The indicator is the first tool of mnuOut; band mnuOut opens under tool 5 and tool 30.
+    QCOMPARE(f.tb()->tool(7, 0)->property("toolId").toInt(), 112);
+    QCOMPARE(f.tb()->tool(1, 4)->menu(), f.tb()->popup(QStringLiteral("mnuOut")));
+    QCOMPARE(f.tb()->tool(0, 11)->menu(), f.tb()->popup(QStringLiteral("mnuOut")));
+}
+
+void tst_mainwindow::loadingAndPanels()
+{
+    TempProgram p;
+    shell::Services s;
+    shell::MDIForm1 f(p.st, s);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Zorvik(大学版)"));
+    QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
+    QCOMPARE(visibleWindowEntries(f), QStringList({"叠层(&C)", "横向平铺(&H)", "纵向平铺(&V)"}));
+    QCOMPARE(f.statusPanels()->text(3), QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
+    QVERIFY(!f.statusPanels()->text(4).isEmpty());
+    shell::setstatus(p.st, QStringLiteral("《春季》"));
+    QCOMPARE(f.statusPanels()->text(1), QStringLiteral("《春季》"));
+}
+
+void tst_mainwindow::windowProtocol()
+{
+    TempProgram p;
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+    f.openChild(Child::ConditionList);
+    f.openChild(Child::Report1);
+    QCOMPARE(visibleWindowEntries(f), QStringList({"叠层(&C)", "横向平铺(&H)", "纵向平铺(&V)", "登记条件", "课程报表"}));
+    QCOMPARE(checkedWindowEntries(f), QStringList({"课程报表"}));
+    QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
+    f.closeChild(Child::Report1);
+    QCOMPARE(visibleWindowEntries(f), QStringList({"叠层(&C)", "横向平铺(&H)", "纵向平铺(&V)", "登记条件"}));
+    QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
+    QVERIFY(f.isOpen(Child::ConditionList));
+
+    f.openChild(Child::Dictionary);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
+    f.closeChild(Child::Dictionary);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
+    QVERIFY(!visibleWindowEntries(f).contains(QStringLiteral("字典维护")));
+    QVERIFY(!visibleWindowEntries(f).contains(QStringLiteral("教学计划")));
+}
+
+void tst_mainwindow::exitQuestion()
+{
+    TempProgram p;
+    shell::Services s;
+    auto *f = new shell::MDIForm1(p.st, s);
+    f->show();
+    p.prompter.answerNo();
+    QVERIFY(!f->close());
+    QCOMPARE(p.prompter.last(), QStringLiteral("您确定要退出系统吗？"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Question);
+    QVERIFY(p.db.isOpen());
+    QVERIFY(f->isVisible());
+    p.prompter.answerYes();
+    QVERIFY(f->close());
+    QVERIFY(!p.db.isOpen());
+    QVERIFY(f->exitConfirmed());
+    delete f;
+}
+
+void tst_mainwindow::dispatcherNeedsATimetable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("message");
+    const QString none = QStringLiteral("您还没有打开课表，不能进行此项操作！");
+    for (int id : {4, 12, 13, 14, 16, 18, 19, 20, 21, 22, 24, 25, 26, 90, 107, 108, 109, 110, 114, 115})
+        QTest::newRow(qPrintable(QString::number(id))) << id << none;
+    QTest::newRow("7") << 7 << QStringLiteral("尚没有打开课表，不能查看课表属性！");
+    QTest::newRow("3 silent") << 3 << QString();
+    QTest::newRow("9 silent") << 9 << QString();
+}
+
+void tst_mainwindow::dispatcherNeedsATimetable()
+{
+    QFETCH(int, id);
+    QFETCH(QString, message);
+    TempProgram p;
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+    f.toolClick(id);
+    QCOMPARE(p.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(f.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(log.isEmpty());
+}
+
+void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
+{
+    TempProgram p;
+    p.addTimetable();
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+
+    f.toolClick(30); // indicator "[无]": nothing
+    QVERIFY(log.isEmpty());
+    f.toolClick(13);
+    f.toolClick(112);
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[分解前条件] print"));
+    f.toolClick(90); // find with the condition list current does nothing
+    QVERIFY(log.isEmpty());
+    f.toolClick(19); // opens the timetable view and its search
+    QCOMPARE(log, QStringList({"当前[单元课表] cmd4"}));
+    log.clear();
+    f.toolClick(26);
+    QCOMPARE(log, QStringList({"当前[总课表] corner 课室\\星期节次"}));
+    log.clear();
+    f.toolClick(30);
+    QCOMPARE(log, QStringList({"当前[总课表] cmd7"}));
+    log.clear();
+    f.toolClick(21);
+    QCOMPARE(log, QStringList({"当前[单元课表] tab1"}));
+
+    // Refresh: the timetable windows close and the one the indicator named comes back.
+    f.openChild(Child::Manual);
+    f.openChild(Child::Report1);
+    f.refreshTimetableWindows();
+    QVERIFY(f.isOpen(Child::Report1));
+    QVERIFY(!f.isOpen(Child::Manual));
+    QVERIFY(!f.isOpen(Child::Report2));
+    QVERIFY(f.isOpen(Child::ConditionList));
+    f.openChild(Child::ConditionList);
+    f.refreshTimetableWindows();
+    QVERIFY(!f.isOpen(Child::Report1));
+    QVERIFY(f.isOpen(Child::ConditionList));
+}
+
+void tst_mainwindow::commandsWhileSchedulingRuns()
+{
+    TempProgram p;
+    p.addTimetable();
+    shell::Services s;
+    int opened = 0;
+    s.showOpen = [&](shell::MDIForm1 *, int) { ++opened; };
+    shell::MDIForm1 f(p.st, s);
+    p.st.pkrunning = true;
+    f.toolClick(2);
+    QCOMPARE(opened, 0);
+    QCOMPARE(p.prompter.shown().size(), 1);
+    f.toolClick(15);
+    QVERIFY(!p.st.pkrunning);
+    f.toolClick(2);
+    QCOMPARE(opened, 1);
+}
+
+void tst_mainwindow::startupFlow_data()
+{
+    QTest::addColumn<int>("timetables");
+    QTest::addColumn<QString>("set1005");
+    QTest::addColumn<int>("chosenState"); // -1: the dialog is cancelled
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("empty file, create cancelled") << 0 << "0" << -1 << "info0" << "";
+    QTest::newRow("empty file, created") << 0 << "0" << 0 << "info0" << "当前[分解前条件]";
+    QTest::newRow("switched off") << 1 << "0" << 0 << "" << "";
+    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0" << "";
+    QTest::newRow("open state 1") << 1 << "1" << 1 << "open0" << "当前[分解前条件]";
+    QTest::newRow("open state 2") << 1 << "1" << 2 << "open0" << "当前[单元课表]";
+}
+
+void tst_mainwindow::startupFlow()
+{
+    QFETCH(int, timetables);
+    QFETCH(QString, set1005);
+    QFETCH(int, chosenState);
+    QFETCH(QString, dialog);
+    QFETCH(QString, window);
+    TempProgram p(false);
+    if (timetables) {
+        QVERIFY(shell::opendb(p.st, p.folder()));
+        p.addTimetable();
+        p.db.close();
+        p.st.kbid = 0;
+    }
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1005"), set1005);
+    QStringList log;
+    QString shownDialog;
+    shell::Services s;
+    installFakes(s, &log);
+    auto choose = [&](const QString &name, int mode) {
+        shownDialog = name + QString::number(mode);
+        if (chosenState >= 0) {
+            p.st.kbid = 1;
+            p.st.curzt = chosenState;
+        }
+    };
+    s.showInfo = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("info"), mode); };
+    s.showOpen = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("open"), mode); };
+    auto frame = shell::Main(p.st, s, p.folder());
+    QVERIFY(frame);
+    QCOMPARE(shownDialog, dialog);
+    QVERIFY(frame->windowTitle().startsWith(QStringLiteral("Zorvik(大学版)")));
+    QCOMPARE(frame->statusPanels()->text(2), QStringLiteral("学校名称"));
+    QCOMPARE(frame->indicator(), window.isEmpty() ? QStringLiteral("当前[无]") : window);
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
+    p.prompter.answerYes();
+    frame->close();
+}
+
+QTEST_MAIN(tst_mainwindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,23 @@
+#include "scriptedprompter.h"
+
+namespace testing {
+
+platform::Prompter::Answer ScriptedPrompter::box(const QString &text, Buttons buttons, Icon icon)
+{
+    m_shown.append({text, buttons, icon});
+    if (buttons == Ok) return AnswerOk;
+    if (m_answers.isEmpty()) {
+        ++m_unanswered;
+        return buttons == OkCancel ? AnswerCancel : AnswerNo;
+    }
+    return m_answers.takeFirst();
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList l;
+    for (const Shown &s : m_shown) l << s.text;
+    return l;
+}
+
+} // namespace testing

@@ -1,0 +1,53 @@
+// ScriptedPrompter: answers questions in the order given and records every message box.
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "prompter.h"
+
+namespace testing {
+
+class ScriptedPrompter : public platform::Prompter
+{
+public:
+    struct Shown {
+        QString text;
+        Buttons buttons;
+        Icon icon;
+    };
+
+    // Answers for the next Yes/No (or other multi-button) boxes, in order. When the script runs out,
+    // questions are answered No and the box is recorded as unanswered.
+    void answer(std::initializer_list<Answer> answers) { m_answers += answers; }
+    void answerYes(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) m_answers.append(AnswerYes);
+    }
+    void answerNo(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) m_answers.append(AnswerNo);
+    }
+
+    Answer box(const QString &text, Buttons buttons, Icon icon) override;
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    Icon lastIcon() const { return m_shown.isEmpty() ? NoIcon : m_shown.last().icon; }
+    int unanswered() const { return m_unanswered; }
+    int pending() const { return m_answers.size(); }
+    void clear()
+    {
+        m_shown.clear();
+        m_answers.clear();
+        m_unanswered = 0;
+    }
+
+private:
+    QList<Answer> m_answers;
+    QList<Shown> m_shown;
+    int m_unanswered = 0;
+};
+
+} // namespace testing
