@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
+
+#include "progress.h"
 
 class QWidget;
 
@@ -28,6 +31,9 @@ struct Services {
     std::function<void(MDIForm1 *)> showPrepk;                // pre-scheduling dialog
     std::function<void(MDIForm1 *)> showFindks;               // period search (modeless)
     std::function<void(MDIForm1 *)> backdata;                 // backup and restore
+
+    // The progress window of long operations (shown by the operation, closed when it is destroyed).
+    std::function<std::unique_ptr<Progress>(MDIForm1 *)> progressWindow;
 
     // Engine operations.
     std::function<void(MDIForm1 *)> decompose;                // splitcona(0) with the progress window

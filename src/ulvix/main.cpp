@@ -10,11 +10,12 @@
 #include "services.h"
 #include "settings.h"
 
-#include "conditions/install.h"
-#include "dictionary/install.h"
-#include "engine/install.h"
-#include "manual/install.h"
-#include "reports/install.h"
+#include "conditionsinstall.h"
+#include "dictionaryinstall.h"
+#include "engineinstall.h"
+#include "manualinstall.h"
+#include "reportsinstall.h"
+#include "shellinstall.h"
 
 int main(int argc, char *argv[])
 {
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     st.prompter = &prompter;
 
     shell::Services services;
+    shell::install(services);
     engine::install(services);
     conditions::install(services);
     dictionary::install(services);

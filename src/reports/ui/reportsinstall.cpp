@@ -1,4 +1,4 @@
-#include "install.h"
+#include "reportsinstall.h"
 
 #include "services.h"
 

@@ -1,4 +1,4 @@
-#include "install.h"
+#include "manualinstall.h"
 
 #include "services.h"
 

@@ -1,12 +1,12 @@
-#include "install.h"
+#include "dictionaryinstall.h"
 
 #include "services.h"
 
-namespace engine {
+namespace dictionary {
 
 void install(shell::Services &services)
 {
     (void)services;
 }
 
-} // namespace engine
+} // namespace dictionary

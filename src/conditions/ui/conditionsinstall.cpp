@@ -1,4 +1,4 @@
-#include "install.h"
+#include "conditionsinstall.h"
 
 #include "services.h"
 

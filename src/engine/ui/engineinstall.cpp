@@ -1,12 +1,12 @@
-#include "install.h"
+#include "engineinstall.h"
 
 #include "services.h"
 
-namespace dictionary {
+namespace engine {
 
 void install(shell::Services &services)
 {
     (void)services;
 }
 
-} // namespace dictionary
+} // namespace engine

@@ -1,0 +1,12 @@
+#include "shellinstall.h"
+
+#include "services.h"
+
+namespace shell {
+
+void install(Services &services)
+{
+    (void)services;
+}
+
+} // namespace shell

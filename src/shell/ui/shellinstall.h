@@ -1,0 +1,7 @@
+// Installs the shell's own dialogs (properties, open, backup, progress window) into the main window's services.
+#pragma once
+
+namespace shell {
+struct Services;
+void install(Services &services);
+}
