@@ -4,9 +4,13 @@
 
 namespace dictionary {
 
+void installConditionList(shell::Services &services); // condition and lesson lists
+void installDictionary(shell::Services &services);    // dictionary window
+
 void install(shell::Services &services)
 {
-    (void)services;
+    installConditionList(services);
+    installDictionary(services);
 }
 
 } // namespace dictionary

@@ -1,0 +1,10 @@
+#include "services.h"
+
+namespace engine {
+
+void installOptions(shell::Services &services)
+{
+    (void)services;
+}
+
+} // namespace engine

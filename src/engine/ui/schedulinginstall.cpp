@@ -1,0 +1,10 @@
+#include "services.h"
+
+namespace engine {
+
+void installScheduling(shell::Services &services)
+{
+    (void)services;
+}
+
+} // namespace engine
