@@ -7,6 +7,7 @@
 #include "db.h"
 #include "prompter.h"
 #include "settings.h"
+#include "textviewer.h"
 
 namespace shell {
 
@@ -17,6 +18,7 @@ struct AppState {
     platform::Db *conn = nullptr;           // the one connection to the data file
     platform::Settings *settings = nullptr; // the per-user settings store
     platform::Prompter *prompter = nullptr; // message boxes
+    platform::TextViewer *textviewer = nullptr; // opens written text reports (temp.txt); may be unset
 
     QString apppath;    // program folder, always ending in "/"
     QString datafile;   // apppath + data file name

@@ -3,6 +3,7 @@
 
 #include "appstate.h"
 #include "db.h"
+#include "desktoptextviewer.h"
 #include "edition.h"
 #include "mainflow.h"
 #include "mdiform1.h"
@@ -26,12 +27,14 @@ int main(int argc, char *argv[])
     platform::MessageBoxPrompter prompter(edition.title);
     platform::Settings settings(edition.title);
     platform::Db db;
+    platform::DesktopTextViewer textviewer;
 
     shell::AppState st;
     st.edition = &edition;
     st.conn = &db;
     st.settings = &settings;
     st.prompter = &prompter;
+    st.textviewer = &textviewer;
 
     shell::Services services;
     shell::install(services);

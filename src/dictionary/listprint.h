@@ -1,0 +1,53 @@
+// listprint: the fixed-width text print of a list (condition and lesson lists, dictionary, period search)
+// into temp.txt, opened with the text viewer.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace dictionary {
+
+// One column of a printed list: its header text and the header's width on screen, in twips.
+struct PrintColumn {
+    QString header;
+    int twips = 0;
+};
+
+// One printed list: a title line (an empty title gives an empty line), the columns, and the rows in the
+// order the list shows them; each row is the item text followed by its subitems (missing cells print blank).
+struct PrintSection {
+    QString title;
+    QList<PrintColumn> columns;
+    QList<QStringList> rows;
+};
+
+// Units of a column of width twips: floor(twips / 285) + 1 (at least 1). A field takes twice that in cells.
+int printUnits(int twips);
+// The field of text s in a column of width twips: s without surrounding blanks, cut to c characters when it
+// is wider than c cells, then padded with blanks to 2c cells (a wide text keeps c characters, unpadded).
+QString printField(const QString &s, int twips);
+// The em dash repeated 10 times per column.
+QString ruleLine(int columnCount);
+// Every header's field followed by one blank (so the line ends with a blank).
+QString headerLine(const QList<PrintColumn> &columns);
+// The fields of one row, separated by one blank (no blank at the end).
+QString itemLine(const QList<PrintColumn> &columns, const QStringList &row);
+// Title, rule, header line, rule, item lines.
+QStringList sectionLines(const PrintSection &section);
+// The sections one after another, an empty line between two of them.
+QStringList reportLines(const QList<PrintSection> &sections);
+
+// Where text reports go: temp.txt in the program's per-user data folder (never the current folder).
+QString textReportPath();
+// Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
+bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
+// Writes lines to textReportPath() and opens the file with st.textviewer. A file that cannot be written is
+// reported with one warning and nothing is opened. True when the file was written.
+bool showTextReport(const shell::AppState &st, const QStringList &lines);
+
+} // namespace dictionary
