@@ -1,0 +1,80 @@
+#include "kcbdoc.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "edition.h"
+#include "kcbcomm.h"
+#include "options.h"
+
+namespace shell {
+
+QList<TimetableItem> listTimetables(AppState &st)
+{
+    QList<TimetableItem> out;
+    if (!st.conn) return out;
+    QSqlQuery q = st.conn->query(QStringLiteral("select kbid,title from info order by kbid"));
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
+void loadInfoRow(AppState &st, const QSqlQuery &row)
+{
+    const QSqlRecord r = row.record();
+    st.kbid = r.value(QStringLiteral("kbid")).toInt();
+    st.kbtitle = r.value(QStringLiteral("title")).toString();
+    st.js1 = r.value(QStringLiteral("js1")).toInt();
+    st.js2 = r.value(QStringLiteral("js2")).toInt();
+    st.js3 = r.value(QStringLiteral("js3")).toInt();
+    st.curzt = r.value(QStringLiteral("curzt")).toInt();
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = r.value(QStringLiteral("day%1").arg(d)).toString();
+    st.weeks = r.value(QStringLiteral("weeks")).toInt();
+    // A timetable without any teaching day keeps the columns of the one before.
+    if (const int n = computeNdays(st); n > 0) st.ndays = n;
+}
+
+void openTimetable(AppState &st, int id)
+{
+    if (st.conn) {
+        QSqlQuery q = st.conn->query(QStringLiteral("select * from info where kbid=?"), {id});
+        if (q.isActive() && q.next()) loadInfoRow(st, q);
+    }
+    // The opening reads the area rule with a default of its own: on unless the options say otherwise.
+    if (st.settings) st.nearflag = Val(option(*st.settings, QStringLiteral("Near"), QStringLiteral("1"))) == 1;
+    setstatus(st, QStringLiteral("《") + st.kbtitle + QStringLiteral("》"));
+}
+
+DeleteResult deleteTimetable(AppState &st, int id, const QString &title)
+{
+    if (st.kbid >= 1 && id == st.kbid) {
+        st.warn(QStringLiteral("您不能删除正在使用着的课程表！"));
+        return DeleteResult::Refused;
+    }
+    if (!st.ask(QStringLiteral("您确定要删除《") + title + QStringLiteral("》课表吗？"))) return DeleteResult::Cancelled;
+
+    platform::Db &db = *st.conn;
+    platform::Transaction tx(db);
+    bool ok = tx.ok() && db.exec(QStringLiteral("delete from info where kbid=?"), {id});
+    // A table that is already missing is no reason to keep the row.
+    for (const TableDef &t : st.edition->timetableTables)
+        if (ok) ok = db.exec(QStringLiteral("drop table if exists %1%2").arg(t.name).arg(id));
+    if (ok) ok = tx.commit();
+    if (!ok) {
+        st.warn(QStringLiteral("删除课表失败：%1").arg(db.lastError()));
+        return DeleteResult::Failed;
+    }
+    return DeleteResult::Deleted;
+}
+
+bool pickAllowed(AppState &st, int id)
+{
+    if (id == st.kbid) {
+        st.warn(QStringLiteral("不能从自身引入条件！"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace shell
