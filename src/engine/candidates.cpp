@@ -1,0 +1,120 @@
+#include "candidates.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+#include "options.h"
+#include "slotcode.h"
+
+namespace engine {
+
+SchedOptions SchedOptions::read(const platform::Settings &settings)
+{
+    auto val = [&](const char *key, const char *def) {
+        return shell::Val(shell::option(settings, QString::fromLatin1(key), QString::fromLatin1(def)));
+    };
+    SchedOptions o;
+    o.autoRule2 = val("AutoRule2", "0") == 1 ? 1 : 0;
+    o.useRule = val("UseRule", "0") == 1 ? 1 : 0;
+    o.tykNum = shell::ValInt(shell::option(settings, QStringLiteral("TykNum"), QStringLiteral("0")));
+    o.notNight = val("NotNight", "1") == 1 ? 1 : 0;
+    o.sckAfterJsk = val("SckAfterJsk", "0") == 1 ? 1 : 0;
+    o.moreADay = val("MoreADay", "0") == 0 ? 0 : 1;
+    o.nearOpt = val("Near", "1") == 1 ? 1 : 0;
+    o.tykNight = val("TykNight", "1") == 1 ? 1 : 0;
+    return o;
+}
+
+bool isPeLesson(const QString &lesson, int kid)
+{
+    return lesson.contains(QStringLiteral("体育")) || kid > 20000;
+}
+
+QString timeCandidates(const QString &times, const QString &allslots)
+{
+    const QString t = shell::Trim(times);
+    const QString kind = t.left(1);
+    const QString list = t.mid(1);
+    if (kind == QLatin1String("A")) return list;
+    if (kind == QLatin1String("B")) {
+        QString cand = allslots;
+        for (int k = 0; k < slotCount(list); ++k)
+            cand = slotRemove(cand, slotAt(list, k));
+        return cand;
+    }
+    return allslots;
+}
+
+QString removeEvening(const shell::AppState &st, const QString &cand)
+{
+    QString out;
+    for (int k = 0; k < slotCount(cand); ++k) {
+        const QString code = slotAt(cand, k);
+        if (!isEvening(st, slotJieno(code))) out += code;
+    }
+    return out;
+}
+
+QString applyRule(const QString &cand, const QString &ruleTimes)
+{
+    if (ruleTimes.isEmpty()) return cand;
+    const QString kind = ruleTimes.left(1);
+    const QString list = shell::Trim(ruleTimes.mid(1));
+    if (kind == QLatin1String("A")) {
+        QString out;
+        for (int k = 0; k < slotCount(list); ++k) {
+            const QString code = slotAt(list, k);
+            if (slotIn(cand, code)) out += code;
+        }
+        return out;
+    }
+    if (kind == QLatin1String("B")) {
+        QString out = cand;
+        for (int k = 0; k < slotCount(list); ++k)
+            out = slotRemove(out, slotAt(list, k));
+        return out;
+    }
+    return cand;
+}
+
+QString ruleTimes(const shell::AppState &st, int kid)
+{
+    if (!st.conn) return {};
+    QSqlQuery q = st.conn->query(QStringLiteral("select times from rule where kid=? order by gzid"),
+                                 {kid >= 20000 ? 20000 : kid});
+    if (!q.isActive() || !q.next()) return {};
+    return q.value(0).toString();
+}
+
+QString startCuts(const shell::AppState &st, int js, const QString &cand)
+{
+    int wanted = 0;
+    if (js == 4 && st.js1 >= 4)
+        wanted = 1;
+    else if (js == 3 && st.js2 == 3)
+        wanted = st.js1 + 1;
+    if (wanted == 0) return cand;
+    for (int k = 0; k < slotCount(cand); ++k)
+        if (slotJieno(slotAt(cand, k)) == wanted) return cand.mid(2 * k);
+    return cand;
+}
+
+bool keepsInPart(const shell::AppState &st, int jieno, int js)
+{
+    const int last = jieno + js - 1;
+    const int a = st.js1, b = st.js1 + st.js2, c = st.js1 + st.js2 + st.js3;
+    if (jieno <= a && last <= a) return true;
+    if (jieno > a && jieno <= b && last <= b) return true;
+    return jieno > b && last <= c;
+}
+
+bool blockFree(const QString &cand, int xq, int jieno, int js)
+{
+    for (int q = jieno; q <= jieno + js - 1; ++q)
+        if (!slotIn(cand, slotcode(xq, q))) return false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+// candidates: the options the scheduler reads and the steps that turn one lesson's time restriction into
+// its candidate start slots, with the per-slot part-of-day and block tests.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Settings;
+}
+namespace shell {
+struct AppState;
+}
+
+namespace engine {
+
+// The scheduler's options (section "Option"), read once per run with the scheduler's own defaults.
+struct SchedOptions {
+    int autoRule2 = 0;   // spacing test ChkSpread
+    int useRule = 0;     // custom rules of table rule
+    int tykNum = 0;      // > 0: at most that many PE lessons of one course at one slot
+    int notNight = 1;    // no lesson in the evening
+    int sckAfterJsk = 0; // practical lessons after a lecture of their course
+    int moreADay = 0;    // 0: once a day per type, course and class set
+    int nearOpt = 1;     // 1: freely chosen rooms lie in the lesson's area
+    int tykNight = 1;    // no PE lesson in the evening
+    static SchedOptions read(const platform::Settings &settings);
+};
+
+// A PE lesson: its course name contains "体育" or its course id is above 20000.
+bool isPeLesson(const QString &lesson, int kid);
+
+// Step 1: the time restriction (trimmed): "A" its list as written, "B" the teaching week without the
+// listed codes, anything else the teaching week.
+QString timeCandidates(const QString &times, const QString &allslots);
+// Steps 2 and 3: cand without its evening slots.
+QString removeEvening(const shell::AppState &st, const QString &cand);
+// Step 6 for a rule's times: "A" keeps the rule's codes that are in cand, in the rule's order; "B"
+// removes the rule's codes; anything else (or an empty text) leaves cand alone.
+QString applyRule(const QString &cand, const QString &ruleTimes);
+// The times of the course's custom rule (course ids 20000 and above share the rule of 20000); empty
+// when there is none.
+QString ruleTimes(const shell::AppState &st, int kid);
+// Step 8: a 4-period lesson (js1 >= 4) starts no earlier in the list than the first period-1 code, a
+// 3-period lesson (js2 = 3) no earlier than the first code of the first afternoon period.
+QString startCuts(const shell::AppState &st, int js, const QString &cand);
+// Step 9: a lesson of js periods from jieno keeps inside one part of the day.
+bool keepsInPart(const shell::AppState &st, int jieno, int js);
+// Step 10: every period jieno..jieno+js-1 of weekday xq is in cand.
+bool blockFree(const QString &cand, int xq, int jieno, int js);
+
+} // namespace engine

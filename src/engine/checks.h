@@ -1,0 +1,50 @@
+// checks: the clash, spacing and ordering tests on the placed lessons of the open timetable, each one
+// query on conb<kbid>, callable on their own (manual scheduling uses them before a placement by hand).
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace shell {
+struct AppState;
+}
+
+namespace engine {
+
+// Class ids of an idlist such as ":12:15:", read left to right; the list ends at a remaining ":" or at an
+// id that reads as 0 (":0:12:" is empty, ":12::15:" is just 12).
+QList<int> banlist(const QString &bans);
+
+// Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted: when it is not 0,
+// only those with w12 0 or equal to it. The teaching weeks are not looked at. A query that fails counts
+// as busy (false).
+
+// No placed lesson of teacher jsid on weekday xq overlaps periods jieno..jieno+js-1.
+bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12);
+// The same for room roomid.
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12);
+// The same for class banid (placed lessons whose class list holds it); kid does not enter the count.
+bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid);
+// No placed lesson of the same type, course and exactly the same class list lies on weekday xq.
+bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq);
+// A placed lecture (lx 1) of course kid starts earlier in the week than (xq, jieno).
+bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno);
+// Fewer than tyknum placed lessons of course kid start exactly at (xq, jieno).
+bool ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno);
+// Spacing of the lessons of condition conaid: a condition of two or three lessons gets no two on one day
+// nor on neighbouring days up to Wednesday; with two or more lessons none starts at the period of the
+// lesson on the latest weekday used.
+bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno);
+
+// Busy-slot removal: cand without the periods occupied by the placed lessons of a teacher, a class or a
+// room that share a week with the current lesson (parity w12, teaching weeks weeks2). An empty weeks2,
+// as fixed lessons carry, counts as taught every week.
+enum class BusyOf { Teacher, Class, Room };
+QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,
+                   const QString &cand);
+
+// The week rule of the busy-slot removal: placed lesson (ow12, oweeks) takes slots from the current
+// lesson (w12, weeks) when their parities collide and they share a teaching week.
+bool weeksCollide(int w12, const QString &weeks, int ow12, const QString &oweeks);
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#include "ruleeditor.h"
+
+#include "kcbcomm.h"
+#include "rules.h"
+#include "slotcode.h"
+#include "timecodes.h"
+
+namespace engine {
+
+namespace {
+const QString kWeekdays = QStringLiteral("一二三四五六日");
+const QString kParts[3] = {QStringLiteral("上午"), QStringLiteral("下午"), QStringLiteral("晚上")};
+} // namespace
+
+QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
+{
+    QList<PeriodNode> nodes;
+    const int first[3] = {1, st.js1 + 1, st.js1 + st.js2 + 1};
+    const int last[3] = {st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
+    for (int d = 1; d <= 7; ++d) {
+        const QString &pattern = st.days[d];
+        for (int s = 1; s <= 3; ++s) {
+            if (pattern.mid(s - 1, 1) != QLatin1String("1")) continue;
+            PeriodNode part;
+            part.part = true;
+            part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
+            // The weekday is named once per day: a later part of a day already shown gets blanks instead.
+            if (s > 1 && shell::Val(pattern.left(s - 1)) > 0)
+                part.text = QString(6, QLatin1Char(' ')) + kParts[s - 1];
+            else
+                part.text = QStringLiteral("星期") + kWeekdays.at(d - 1) + kParts[s - 1];
+            nodes.append(part);
+            for (int p = first[s - 1]; p <= last[s - 1]; ++p)
+                nodes.append({slotcode(d, p), QStringLiteral("第%1节").arg(p), false});
+        }
+    }
+    return nodes;
+}
+
+QStringList ruleCourseItems(platform::Db &db)
+{
+    QStringList items{nameid(QStringLiteral("体育课"), kPeCourseId)};
+    QSqlQuery q = db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
+    while (q.next()) items << nameid(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+    return items;
+}
+
+QString ruleCode(int kind, const QList<PeriodNode> &nodes, const QList<bool> &ticked)
+{
+    QString code = kind == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    for (qsizetype i = 0; i < nodes.size() && i < ticked.size(); ++i)
+        if (ticked.at(i) && !nodes.at(i).part) code += nodes.at(i).key;
+    return code;
+}
+
+QList<bool> ruleTicks(const QString &code, const QList<PeriodNode> &nodes)
+{
+    // Whole slot codes only, so that the end of one code and the start of the next never read as a third.
+    QStringList codes;
+    for (qsizetype i = 1; i + 1 < code.size(); i += 2) codes << code.mid(i, 2);
+    QList<bool> ticked;
+    for (const PeriodNode &n : nodes) ticked << (!n.part && codes.contains(n.key));
+    return ticked;
+}
+
+QString ruleText(const QString &course, const QString &code)
+{
+    return course + QStringLiteral("课") + timesdesc(code);
+}
+
+bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, const QString &text)
+{
+    if (code == QLatin1String("B")) {
+        st.warn(QStringLiteral("您必须选择至少一节！"));
+        return false;
+    }
+    // The columns hold 100 and 250 characters; a rule is refused rather than stored cut short.
+    if (code.size() > kRuleTimesMax) {
+        st.warn(QStringLiteral("一条规则最多只能选%1节，请减少所选的节数！").arg((kRuleTimesMax - 1) / 2));
+        return false;
+    }
+    if (text.size() > kRuleTextMax) {
+        st.warn(QStringLiteral("规则的说明文字超过%1个字符，不能保存，请减少所选的节数！").arg(kRuleTextMax));
+        return false;
+    }
+    if (addMode) {
+        const QVariant ff = st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
+        if (!ff.isValid()) {
+            st.warn(st.conn->lastError());
+            return false;
+        }
+        if (ff.toInt() > 0) {
+            st.warn(QStringLiteral("此课程的规则已经登记过，不能再增加，只能去修改！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readRule(platform::Db &db, int gzid, int *kid, QString *code)
+{
+    QSqlQuery q = db.query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
+    if (!q.next()) return false;
+    if (kid) *kid = q.value(0).toInt();
+    if (code) *code = q.value(1).toString();
+    return true;
+}
+
+int addRule(shell::AppState &st, int kid, const QString &code, const QString &text)
+{
+    if (!st.conn->exec(QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)"), {kid, code, text})) {
+        st.warn(st.conn->lastError());
+        return 0;
+    }
+    return static_cast<int>(st.conn->lastInsertId());
+}
+
+bool changeRule(shell::AppState &st, int gzid, int kid, const QString &code, const QString &text)
+{
+    QSqlQuery q = st.conn->query(QStringLiteral("update rule set kid=?, times=?, text=? where gzid=?"),
+                                 {kid, code, text, gzid});
+    if (!q.isActive()) {
+        st.warn(st.conn->lastError());
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        st.warn(QStringLiteral("此规则已经不存在，不能修改！"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

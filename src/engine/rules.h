@@ -1,0 +1,43 @@
+// rules: the custom scheduling rules of table rule (one per course) and the list items that stand for them.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "appstate.h"
+
+namespace engine {
+
+// The pseudo-course "体育课": its rule binds every PE lesson (course ids from 20000 on).
+constexpr int kPeCourseId = 20000;
+
+// Longest texts the columns of table rule hold.
+constexpr int kRuleTimesMax = 100;
+constexpr int kRuleTextMax = 250;
+
+struct Rule {
+    int gzid = 0;
+    int kid = 0;
+    QString times;
+    QString text;
+};
+
+// A list item that stands for a record: its text, 50 blanks and the id.
+QString nameid(const QString &text, int id);
+// The id of such an item, read back from its last 10 characters.
+int nameidId(const QString &item);
+
+// Creates table rule with the edition's columns when the data file lacks it. A failed creation shows the
+// database's reason; returns whether the table is there.
+bool ensureRuleTable(shell::AppState &st);
+
+// Every rule in the order they were added; empty when the table cannot be read.
+QList<Rule> loadRules(platform::Db &db);
+
+// The rule list items of the options form: trimmed text, 50 blanks, id.
+QStringList ruleItems(platform::Db &db);
+
+// Deletes the rule; a failed write shows the database's reason and returns false.
+bool deleteRule(shell::AppState &st, int gzid);
+
+} // namespace engine

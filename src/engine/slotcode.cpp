@@ -1,0 +1,70 @@
+#include "slotcode.h"
+
+#include "appstate.h"
+
+namespace engine {
+
+QString slotcode(int xq, int jieno)
+{
+    const QChar day(char16_t(71 + xq));
+    const QChar period = jieno >= 10 ? QChar(char16_t(55 + jieno)) : QChar(char16_t('0' + jieno));
+    return QString(day) + period;
+}
+
+void decodeslot(const QString &code, int &xq, int &jieno)
+{
+    xq = slotXq(code);
+    jieno = slotJieno(code);
+}
+
+int slotXq(const QString &code) { return code.isEmpty() ? -71 : code.at(0).unicode() - 71; }
+
+int slotJieno(const QString &code)
+{
+    if (code.size() < 2) return 0;
+    const int c = code.at(1).unicode();
+    if (c >= 65) return c - 55;
+    if (c >= '0' && c <= '9') return c - '0';
+    return 0;
+}
+
+int slotCount(const QString &list) { return int(list.size() / 2); }
+
+QString slotAt(const QString &list, int k) { return list.mid(2 * k, 2); }
+
+bool slotIn(const QString &list, const QString &code)
+{
+    if (code.size() != 2) return false;
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2)
+        if (list.at(i) == code.at(0) && list.at(i + 1) == code.at(1)) return true;
+    return false;
+}
+
+QString slotRemove(const QString &list, const QString &code)
+{
+    QString out;
+    out.reserve(list.size());
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
+        if (code.size() == 2 && list.at(i) == code.at(0) && list.at(i + 1) == code.at(1)) continue;
+        out += list.at(i);
+        out += list.at(i + 1);
+    }
+    return out;
+}
+
+QString allslots(const shell::AppState &st)
+{
+    QString out;
+    const int first[4] = {0, 1, st.js1 + 1, st.js1 + st.js2 + 1};
+    const int last[4] = {0, st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
+    for (int d = 1; d <= 7; ++d)
+        for (int s = 1; s <= 3; ++s)
+            if (st.days[d].mid(s - 1, 1) == QLatin1String("1"))
+                for (int p = first[s]; p <= last[s]; ++p)
+                    out += slotcode(d, p);
+    return out;
+}
+
+bool isEvening(const shell::AppState &st, int jieno) { return jieno > st.js1 + st.js2; }
+
+} // namespace engine
