@@ -13,6 +13,7 @@
 
 #include "clearpk.h"
 #include "edition.h"
+#include "kcbcomm.h"
 #include "mdichild.h"
 #include "statuspanels.h"
 #include "tooltable.h"
@@ -200,11 +201,11 @@ void MDIForm1::arrange(int code)
         QMdiSubWindow *w = wins.at(i);
         w->showNormal();
         if (code == 1) {
-            const int h = r.height() / n;
-            w->setGeometry(0, i * h, r.width(), h);
-        } else {
             const int wd = r.width() / n;
             w->setGeometry(i * wd, 0, wd, r.height());
+        } else {
+            const int h = r.height() / n;
+            w->setGeometry(0, i * h, r.width(), h);
         }
     }
 }
@@ -318,6 +319,7 @@ void MDIForm1::toolClick(int id)
         break;
     case 8:
         if (m_st.ask(QStringLiteral("您确定要退出系统吗？"))) {
+            m_st.pkrunning = false; // a running scheduler stops instead of writing into a closed file
             closeConnection();
             m_exitConfirmed = true;
             QCoreApplication::exit(0);
@@ -327,7 +329,7 @@ void MDIForm1::toolClick(int id)
         if (m_st.kbid == 0 || m_st.curzt == 0) return;
         MdiChild *v = openChild(Child::Report1);
         if (!v || v->listCount(0) < 1) return;
-        const int sel = static_cast<int>(v->selectedEntryText(0).mid(119).trimmed().toLongLong());
+        const int sel = ValInt(v->selectedEntryText(0).mid(119));
         if (sel > 0 && m_services.printrws) m_services.printrws(this, QStringLiteral(":%1:").arg(sel));
         break;
     }
@@ -441,6 +443,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_st.pkrunning = false;
     closeConnection();
     m_exitConfirmed = true;
     m_area->closeAllSubWindows();

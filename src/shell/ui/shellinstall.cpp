@@ -1,5 +1,10 @@
 #include "shellinstall.h"
 
+#include <QFileDialog>
+
+#include "backup.h"
+#include "frmmsg.h"
+#include "info.h"
 #include "mdiform1.h"
 #include "openkcb.h"
 #include "services.h"
@@ -8,11 +13,26 @@ namespace shell {
 
 void install(Services &services)
 {
+    services.showInfo = [](MDIForm1 *f, int infomode) {
+        info d(f->state(), f);
+        d.infomode = infomode;
+        d.exec();
+    };
     services.showOpen = [](MDIForm1 *f, int openmode) {
         openkcb d(f->state(), f);
         d.openmode = openmode;
         d.exec();
     };
+    services.backdata = [](MDIForm1 *f) {
+        backdata(
+            f->state(),
+            [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); },
+            [f] {
+                for (Child k : {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
+                    f->closeChild(k);
+            });
+    };
+    services.progressWindow = [](MDIForm1 *) -> std::unique_ptr<Progress> { return std::make_unique<frmmsg>(); };
 }
 
 } // namespace shell

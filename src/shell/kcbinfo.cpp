@@ -1,0 +1,199 @@
+#include "kcbinfo.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "createdata.h"
+#include "kcbcomm.h"
+
+namespace shell {
+
+namespace {
+const char *const kBadNumber = "请输入一个合法的数字！";
+const char *const kPartNames[3] = {"上午", "下午", "晚上"};
+
+// A number as the program writes one back into a box: no blank, no needless decimals.
+QString numberText(double v) { return QString::number(v, 'g', 15); }
+
+bool isNumeric(const QString &text)
+{
+    bool ok = false;
+    Trim(text).toDouble(&ok);
+    return ok;
+}
+
+// The count of periods a box holds (its text has been written back by periodBoxNumber).
+int periodCount(const QString &text) { return static_cast<int>(Val(text)); }
+} // namespace
+
+QString periodBoxRule(const QString &text, double *value)
+{
+    const QString t = Trim(text);
+    if (!t.isEmpty() && !isNumeric(t)) return QString::fromUtf8(kBadNumber);
+    const double v = t.isEmpty() ? 0 : Val(t);
+    if (v < 0 || v > 9) return QString::fromUtf8(kBadNumber);
+    if (value) *value = v;
+    return QString();
+}
+
+QString periodBoxNumber(const QString &text) { return numberText(Val(text)); }
+
+InfoCheck checkInfo(const InfoInput &in)
+{
+    const QString title = Trim(in.title);
+    if (title.isEmpty() || ansilen(title) > 120)
+        return {QStringLiteral("课程表名称必须为1至60个汉字以内的字符串！"), InfoField::Title};
+    // The day grid has one row per period: a count must be a whole number the grid can hold.
+    const InfoField fields[3] = {InfoField::Morning, InfoField::Afternoon, InfoField::Evening};
+    for (int p = 0; p < 3; ++p) {
+        const double v = Val(Trim(in.periods[p]));
+        if (v < 0 || v > 9 || v != std::floor(v))
+            return {QStringLiteral("%1的节数必须是0至9之间的整数！").arg(QString::fromUtf8(kPartNames[p])), fields[p]};
+    }
+    const double w = Val(in.weeks);
+    if (w < 1 || w > 30) return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
+    return {};
+}
+
+bool saveInfo(AppState &st, int infomode, const InfoInput &in)
+{
+    const QString title = Trim(in.title);
+    int js[3];
+    for (int p = 0; p < 3; ++p)
+        js[p] = periodCount(Trim(in.periods[p]));
+    const int weeks = static_cast<int>(std::nearbyint(Val(in.weeks)));
+    // A part of the day without periods can hold no lessons, whatever its boxes said.
+    QString pattern = in.pattern.leftJustified(21, QLatin1Char('0'), true);
+    for (int i = 0; i < 21; ++i)
+        if (pattern.at(i) != QLatin1Char('1') || js[i % 3] == 0) pattern[i] = QLatin1Char('0');
+    QString days[8];
+    for (int d = 1; d <= 7; ++d)
+        days[d] = pattern.mid((d - 1) * 3, 3);
+
+    platform::Db &db = *st.conn;
+    int id = st.kbid;
+    bool ok = false;
+    QString error;
+    {
+        platform::Transaction tx(db);
+        if (tx.ok()) {
+            QVariantList values = {title, js[0], js[1], js[2]};
+            for (int d = 1; d <= 7; ++d)
+                values << days[d];
+            values << weeks;
+            if (infomode == 0) {
+                ok = db.exec(QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,"
+                                            "day6,day7,weeks,curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,0)"),
+                             values);
+                if (ok) {
+                    id = static_cast<int>(db.lastInsertId());
+                    ok = id > 0 && createkcb(st, id);
+                }
+            } else {
+                values << st.kbid;
+                QSqlQuery q = db.query(QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
+                                                      "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
+                                                      "where kbid=?"),
+                                       values);
+                ok = q.isActive();
+                if (ok && q.numRowsAffected() < 1) {
+                    ok = false;
+                    error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
+                }
+            }
+            if (ok) ok = tx.commit();
+        }
+    }
+    if (!ok) {
+        if (error.isEmpty()) error = db.lastError();
+        if (st.prompter)
+            st.prompter->say(QStringLiteral("文件打开错误！\n%1").arg(error), platform::Prompter::Critical);
+        return false;
+    }
+
+    if (infomode == 0) {
+        st.kbid = id;
+        st.curzt = 0;
+    }
+    st.kbtitle = title;
+    st.js1 = js[0];
+    st.js2 = js[1];
+    st.js3 = js[2];
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = days[d];
+    st.weeks = weeks;
+    if (const int n = computeNdays(st); n > 0) st.ndays = n;
+    if (infomode == 0) {
+        st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
+        setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));
+    }
+    return true;
+}
+
+QString setinfo(AppState &st)
+{
+    static const QString names[4] = {QString(), QStringLiteral("讲授课"), QStringLiteral("实操课"),
+                                     QStringLiteral("体育课")};
+    QStringList lines;
+    lines << QString();
+    if (st.curzt == 0) {
+        long long count[4] = {0, 0, 0, 0};
+        if (st.conn) {
+            QSqlQuery q = st.conn->query(QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()));
+            while (q.next()) {
+                const int lx = q.value(0).toInt();
+                if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
+            }
+        }
+        lines << QStringLiteral("  尚未排课，条件分解前各类条件如下：")
+              << QStringLiteral("  ") + QString(34, QLatin1Char('=')) << QStringLiteral("  ");
+        for (int lx = 1; lx <= 3; ++lx)
+            lines << QStringLiteral("    %1共%2条。").arg(names[lx]).arg(count[lx]) << QStringLiteral("  ");
+        lines << QStringLiteral("  ") + QString(34, QLatin1Char('='))
+              << QStringLiteral("  合计：%1条").arg(count[1] + count[2] + count[3]) << QStringLiteral("    ");
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+    long long lessons[4] = {}, periods[4] = {}, placed[4] = {}, placedPeriods[4] = {};
+    if (st.conn) {
+        QSqlQuery q = st.conn->query(QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()));
+        while (q.next()) {
+            const int lx = q.value(0).toInt();
+            if (lx < 1 || lx > 3) continue;
+            const long long js = q.value(1).toLongLong();
+            ++lessons[lx];
+            periods[lx] += js;
+            if (q.value(2).toInt() != 0) {
+                ++placed[lx];
+                placedPeriods[lx] += js;
+            }
+        }
+    }
+    lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：") : QStringLiteral("  已排过课，课程条件统计如下："))
+          << QStringLiteral("  ") + QString(29, QLatin1Char('=')) << QStringLiteral("    ");
+    long long sumL = 0, sumP = 0, sumPl = 0, sumPp = 0;
+    for (int lx = 1; lx <= 3; ++lx) {
+        lines << QStringLiteral("    %1：共%2次课，计%3课时；").arg(names[lx]).arg(lessons[lx]).arg(periods[lx])
+              << QStringLiteral("      成功：共%1次课，计%2课时；").arg(placed[lx]).arg(placedPeriods[lx])
+              << QStringLiteral("  ");
+        sumL += lessons[lx];
+        sumP += periods[lx];
+        sumPl += placed[lx];
+        sumPp += placedPeriods[lx];
+    }
+    QString rate = QStringLiteral("0%");
+    if (sumP > 0 && sumPp >= 0) {
+        // Hundredths of a percent, rounded half up, from the exact counts.
+        const long long h = (sumPp * 20000 + sumP) / (2 * sumP);
+        rate = QStringLiteral("%1.%2%").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0'));
+    } else if (sumP != 0) {
+        rate = QString::number(100.0 * double(sumPp) / double(sumP), 'f', 2) + QLatin1Char('%');
+    }
+    lines << QStringLiteral("  ") + QString(29, QLatin1Char('='))
+          << QStringLiteral("  合计：%1次课，共%2课时；").arg(sumL).arg(sumP)
+          << QStringLiteral("  成功：%1次课，共%2课时。").arg(sumPl).arg(sumPp) << QStringLiteral("    ")
+          << QStringLiteral("  ") << QStringLiteral("  成功率：") + rate;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace shell

@@ -1,0 +1,111 @@
+#include "frmmsg.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+// Twips of the window's layout on a 96 DPI screen.
+constexpr int px(int twips) { return twips / 15; }
+} // namespace
+
+frmmsg::frmmsg(QWidget *parent)
+    : QFrame(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    // The outer size never changes.
+    setFixedSize(px(6795), px(1395));
+    const int left = px(120);
+    const int barWidth = px(6495);
+
+    m_label1 = new QLabel(QStringLiteral("Label1"), this);
+    m_label1->move(left, px(120));
+    m_label1->adjustSize();
+    m_label2 = new QLabel(this);
+
+    m_proBar2 = new QProgressBar(this);
+    m_proBar2->setGeometry(left, px(480), barWidth, px(255));
+    m_proBar2->setRange(0, 100);
+    m_proBar2->setTextVisible(false);
+    m_proBar2->hide();
+    m_proBar = new QProgressBar(this);
+    m_proBar->setGeometry(left, px(840), barWidth, px(255));
+    m_proBar->setRange(0, 100);
+    m_proBar->setValue(0);
+    m_proBar->setTextVisible(false);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &frmmsg::tick);
+    m_label2->setText(clockText());
+    m_label2->adjustSize();
+    m_label2->move(left + barWidth - m_label2->width(), px(120));
+    m_timer->start();
+}
+
+frmmsg::~frmmsg() = default;
+
+QString frmmsg::clockText() const
+{
+    return QStringLiteral("%1小时%2分%3秒").arg(m_h).arg(m_m).arg(m_s);
+}
+
+void frmmsg::tick()
+{
+    if (++m_s == 60) {
+        ++m_m;
+        m_s = 0;
+    }
+    if (m_m == 60) {
+        ++m_h;
+        m_m = 0;
+    }
+    // The clock keeps its right edge level with the bars.
+    const int right = m_label2->geometry().right();
+    m_label2->setText(clockText());
+    m_label2->adjustSize();
+    m_label2->move(right - m_label2->width() + 1, m_label2->y());
+}
+
+void frmmsg::show()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QFrame::show();
+    raise();
+}
+
+void frmmsg::setLabel(const QString &text)
+{
+    m_label1->setText(text);
+    m_label1->adjustSize();
+    m_label1->repaint();
+}
+
+void frmmsg::setBar(int value) { m_proBar->setValue(qBound(0, value, 100)); }
+
+void frmmsg::setBar2(int value) { m_proBar2->setValue(qBound(0, value, 100)); }
+
+void frmmsg::setBar2Visible(bool visible) { m_proBar2->setVisible(visible); }
+
+void frmmsg::close()
+{
+    m_timer->stop();
+    QFrame::close();
+}
+
+void frmmsg::yield()
+{
+    // Running the event loop costs time: often enough for a stop click to be seen at once, no oftener.
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < 20) return;
+    QCoreApplication::processEvents();
+    m_sinceYield.start();
+}
+
+} // namespace shell

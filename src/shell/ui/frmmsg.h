@@ -1,0 +1,52 @@
+// frmmsg: the progress window (msg = message) of long operations: a line of text, two bars and a clock.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFrame>
+
+#include "progress.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace shell {
+
+class frmmsg : public QFrame, public Progress
+{
+    Q_OBJECT
+public:
+    explicit frmmsg(QWidget *parent = nullptr);
+    ~frmmsg() override;
+
+    // Progress
+    void show() override;
+    void setLabel(const QString &text) override;
+    void setBar(int value) override;
+    void setBar2(int value) override;
+    void setBar2Visible(bool visible) override;
+    void close() override;
+    void yield() override;
+
+    // One second of the clock.
+    void tick();
+    QString clockText() const;
+
+    QLabel *label1() const { return m_label1; }
+    QLabel *label2() const { return m_label2; }
+    QProgressBar *proBar() const { return m_proBar; }
+    QProgressBar *proBar2() const { return m_proBar2; }
+
+private:
+    QLabel *m_label1;
+    QLabel *m_label2;
+    QProgressBar *m_proBar;
+    QProgressBar *m_proBar2;
+    QTimer *m_timer;
+    QElapsedTimer m_sinceYield;
+    long long m_h = 0;
+    int m_m = 0;
+    int m_s = 0;
+};
+
+} // namespace shell
