@@ -1,19 +1,31 @@
 #include "djconopen.h"
 
+#include <QApplication>
+
 #include "appstate.h"
+#include "frmdjcon.h"
 
 namespace conditions {
+
+namespace {
+// The department the course and teacher trees open at outlives each showing of the form.
+int g_curxbid = 0;
+} // namespace
 
 void openConditionForm(shell::AppState &st, QWidget *parent, int djmode, int djid, int djfrom,
                        ConditionListSink *conditionSink, ConditionListSink *lessonSink)
 {
-    (void)parent;
-    (void)djmode;
-    (void)djid;
-    (void)djfrom;
-    (void)conditionSink;
-    (void)lessonSink;
-    st.warn(QStringLiteral("登记条件窗口尚未提供。"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    frmdjcon form(st, parent);
+    form.djmode = djmode;
+    form.djid = djid;
+    form.djfrom = djfrom;
+    form.curxbid = g_curxbid;
+    form.conditionSink = conditionSink;
+    form.lessonSink = lessonSink;
+    form.Form_Load();
+    form.exec();
+    g_curxbid = form.curxbid;
 }
 
 } // namespace conditions

@@ -1,0 +1,166 @@
+#include "djdict.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+#include "djcodes.h"
+#include "kcbcomm.h"
+#include "slotcode.h"
+
+namespace conditions {
+
+namespace {
+QString key(QChar letter, const QVariant &id) { return letter + QString::number(id.toLongLong()); }
+
+QList<DjNode> children(shell::AppState &st, const QString &sql, int xbid)
+{
+    QList<DjNode> out;
+    QSqlQuery q = st.conn->query(sql, {xbid});
+    while (q.isActive() && q.next())
+        out << DjNode{key(QLatin1Char('B'), q.value(0)), q.value(1).toString(), {}};
+    return out;
+}
+
+DjClass readClass(const QSqlQuery &q)
+{
+    DjClass c;
+    c.banid = q.value(0).toInt();
+    c.name = q.value(1).toString();
+    c.xbid = q.value(2).toInt();
+    c.man = q.value(3).toInt();
+    c.woman = q.value(4).toInt();
+    return c;
+}
+
+const char *classColumns = "select banid,name,xbid,man,woman from zdban ";
+} // namespace
+
+DjDeptTrees deptTrees(shell::AppState &st)
+{
+    DjDeptTrees t;
+    QSqlQuery q = st.conn->query(QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"));
+    while (q.isActive() && q.next()) {
+        const int xbid = q.value(0).toInt();
+        const DjNode dept{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
+        DjNode c = dept, te = dept, co = dept;
+        c.children = children(
+            st, QStringLiteral("select banid,name from zdban where xbid=? order by name collate zh,banid"), xbid);
+        te.children = children(
+            st, QStringLiteral("select jsid,name from zdteacher where xbid=? order by name collate zh,jsid"), xbid);
+        co.children = children(
+            st, QStringLiteral("select lessonid,name from zdlesson where xbid=? order by name collate zh,lessonid"),
+            xbid);
+        t.classes << c;
+        t.teachers << te;
+        t.courses << co;
+    }
+    return t;
+}
+
+QStringList areaNames(shell::AppState &st)
+{
+    QStringList out;
+    QSqlQuery q = st.conn->query(QStringLiteral("select name from zdarea order by name collate zh,qyid"));
+    while (q.isActive() && q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<DjNode> roomTree(shell::AppState &st)
+{
+    QList<DjNode> out;
+    QSqlQuery q = st.conn->query(QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"));
+    while (q.isActive() && q.next()) {
+        DjNode type{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
+        QSqlQuery r = st.conn->query(
+            QStringLiteral("select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
+                           "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
+            {q.value(0)});
+        while (r.isActive() && r.next()) {
+            // A null seat count shows nothing between the brackets.
+            const QString seats = r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
+            type.children << DjNode{key(QLatin1Char('B'), r.value(0)),
+                                    r.value(1).toString() + QLatin1Char('[') + seats + QStringLiteral("座][") +
+                                        r.value(3).toString() + QLatin1Char(']'),
+                                    {}};
+        }
+        out << type;
+    }
+    return out;
+}
+
+QList<DjNode> timeTree(const shell::AppState &st)
+{
+    static const QString weekday = QStringLiteral("一二三四五六日");
+    static const QString partName = QStringLiteral("上午下午晚上");
+    const int first[4] = {0, 1, st.js1 + 1, st.js1 + st.js2 + 1};
+    const int last[4] = {0, st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
+    QList<DjNode> out;
+    for (int d = 1; d <= 7; ++d) {
+        const QString pattern = st.days[d];
+        for (int s = 1; s <= 3; ++s) {
+            if (pattern.mid(s - 1, 1) != QLatin1String("1")) continue;
+            DjNode part;
+            const QString name = partName.mid((s - 1) * 2, 2);
+            if (s > 1 && shell::Val(pattern.left(s - 1)) > 0)
+                part.text = QString(6, QLatin1Char(' ')) + name;
+            else
+                part.text = QStringLiteral("星期") + weekday.mid(d - 1, 1) + name;
+            part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
+            for (int p = first[s]; p <= last[s]; ++p) {
+                const QString slot = engine::slotcode(d, p);
+                part.children << DjNode{slot, QStringLiteral("第") + QString::number(p) + QStringLiteral("节"), {}};
+            }
+            out << part;
+        }
+    }
+    return out;
+}
+
+std::optional<DjClass> classById(shell::AppState &st, int banid)
+{
+    QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("where banid=?"), {banid});
+    if (q.isActive() && q.next()) return readClass(q);
+    return std::nullopt;
+}
+
+std::optional<DjClass> classByName(shell::AppState &st, const QString &name)
+{
+    QSqlQuery q =
+        st.conn->query(QLatin1String(classColumns) + QStringLiteral("where name=? order by banid"), {name});
+    if (q.isActive() && q.next()) return readClass(q);
+    return std::nullopt;
+}
+
+QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
+{
+    QList<DjClass> out;
+    QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("order by banid"));
+    while (q.isActive() && q.next()) {
+        const DjClass c = readClass(q);
+        if (idlistHas(bans, c.banid)) out << c;
+    }
+    return out;
+}
+
+int lookupName(shell::AppState &st, int kind, const QString &name)
+{
+    static const char *sql[4] = {nullptr, "select lessonid from zdlesson where name=? order by lessonid",
+                                 "select jsid from zdteacher where name=? order by jsid",
+                                 "select qyid from zdarea where name=? order by qyid"};
+    if (kind < 1 || kind > 3) return 0;
+    const QVariant v = st.conn->scalar(QLatin1String(sql[kind]), {name});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid)
+{
+    QSqlQuery q = st.conn->query(QStringLiteral("select zdarea.name,zdpart.qyid from zdarea,zdpart where "
+                                                "zdarea.qyid=zdpart.qyid and xbid=? order by zdpart.xbid"),
+                                 {xbid});
+    if (q.isActive() && q.next()) return DjArea{q.value(0).toString(), q.value(1).toInt()};
+    return std::nullopt;
+}
+
+} // namespace conditions

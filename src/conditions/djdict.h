@@ -1,0 +1,61 @@
+// djdict: what the condition form reads of the dictionary: its pick trees and lists, and the look-ups of
+// typed names. Every name goes to the database as a bound parameter.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace shell {
+struct AppState;
+}
+
+namespace conditions {
+
+// A tree node: its key ("A<id>" for a parent, "B<id>" or a slot code for a child), its text, its children.
+struct DjNode {
+    QString key;
+    QString text;
+    QList<DjNode> children;
+};
+
+// Departments with their classes, teachers and courses (three trees of the same parents).
+struct DjDeptTrees {
+    QList<DjNode> classes;
+    QList<DjNode> teachers;
+    QList<DjNode> courses;
+};
+DjDeptTrees deptTrees(shell::AppState &st);
+// Area names, in name order.
+QStringList areaNames(shell::AppState &st);
+// Room types with their rooms ("101[60座][North]").
+QList<DjNode> roomTree(shell::AppState &st);
+// Weekday parts with their periods, from the open timetable's day patterns and period counts.
+QList<DjNode> timeTree(const shell::AppState &st);
+
+// A class of the dictionary.
+struct DjClass {
+    int banid = 0;
+    QString name;
+    int xbid = 0;
+    int man = 0;
+    int woman = 0;
+};
+std::optional<DjClass> classById(shell::AppState &st, int banid);
+// The first class (in table order) of that name.
+std::optional<DjClass> classByName(shell::AppState &st, const QString &name);
+// The classes whose id the id list holds, in table order.
+QList<DjClass> classesIn(shell::AppState &st, const QString &bans);
+
+// Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary.
+int lookupName(shell::AppState &st, int kind, const QString &name);
+
+// The area of a department: its name and id.
+struct DjArea {
+    QString name;
+    int qyid = 0;
+};
+std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid);
+
+} // namespace conditions

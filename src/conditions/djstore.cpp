@@ -1,0 +1,256 @@
+#include "djstore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "appstate.h"
+#include "djcodes.h"
+#include "kcbcomm.h"
+#include "splitcona.h"
+#include "timecodes.h"
+
+namespace conditions {
+
+using shell::Trim;
+using shell::Val;
+using shell::ValInt;
+
+namespace {
+QString noMask(const QString &s)
+{
+    QString t = s;
+    t.remove(QLatin1Char('_'));
+    return t;
+}
+
+QString timesText(const QString &code) { return engine::timesdesc(code); }
+
+void failed(shell::AppState &st) { st.warn(st.conn->lastError()); }
+} // namespace
+
+QList<DjEntry> buildEntries(const DjSaveValues &v)
+{
+    QList<DjEntry> out;
+    if (v.combo3 == 0 && v.classItems.size() >= 2) {
+        for (qsizetype i = 0; i < v.classItems.size(); ++i) {
+            DjEntry e;
+            e.bans = QLatin1Char(':') + Trim(v.classItems[i].right(10)) + QLatin1Char(':');
+            e.banc = nameidName(v.classItems[i]);
+            const QString counts = v.countItems.value(i);
+            e.man = ValInt(counts.left(10));
+            e.woman = ValInt(counts.right(10));
+            out << e;
+        }
+    } else {
+        out << DjEntry{v.bansTag, v.bancTag, v.summan, v.sumwoman};
+    }
+    for (DjEntry &e : out) {
+        if (e.bans.isEmpty()) e.bans = QStringLiteral(" ");
+        if (e.banc.isEmpty()) e.banc = QStringLiteral(" ");
+    }
+    return out;
+}
+
+QStringList conditionColumns(const DjSaveValues &v, const DjEntry &e)
+{
+    return {e.banc,
+            v.courseText,
+            QString::number(e.man + e.woman),
+            v.teacherText,
+            noMask(v.patternText[0]),
+            noMask(v.patternText[1]),
+            noMask(v.patternText[2]),
+            v.roomText,
+            timesText(v.timesCode),
+            v.weeksText,
+            v.areaText};
+}
+
+QStringList changedConditionColumns(const DjSaveValues &v)
+{
+    return conditionColumns(v, DjEntry{QString(), v.bancTag, v.summan, v.sumwoman});
+}
+
+QStringList lessonColumns(const DjSaveValues &v)
+{
+    double length = 0;
+    for (const QString &t : v.patternText)
+        length += Val(t);
+    QString parity = QStringLiteral("  ");
+    if (!noMask(v.patternText[1]).isEmpty())
+        parity = QStringLiteral("单周");
+    else if (!noMask(v.patternText[2]).isEmpty())
+        parity = QStringLiteral("双周");
+    QStringList c{v.bancTag,
+                  v.courseText,
+                  QString::number(v.summan + v.sumwoman),
+                  v.teacherText,
+                  QString::number(length),
+                  parity,
+                  v.roomText,
+                  timesText(v.timesCode)};
+    if (v.djfrom == 1)
+        c << v.weeksText << v.areaText;
+    else
+        c << v.areaText;
+    return c;
+}
+
+bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondition &append)
+{
+    platform::Db &db = *st.conn;
+    const QList<DjEntry> entries = buildEntries(v);
+    const int lx = v.lxIndex + 1;
+    const int kid = ValInt(v.courseTag);
+
+    // Duplicate test before anything is written; class lists compare without their trailing blanks.
+    for (const DjEntry &e : entries) {
+        QSqlQuery q = db.query(QStringLiteral("select count(*) from %1 where rtrim(bans)=? and kid=? and lx=?")
+                                   .arg(st.cona()),
+                               {shell::RTrim(e.bans), kid, lx});
+        if (!q.isActive() || !q.next()) {
+            failed(st);
+            return false;
+        }
+        if (q.value(0).toLongLong() > 0) {
+            st.warn(QStringLiteral("此班别的该门课程条件已经登记过，不能重新登记！"));
+            return false;
+        }
+    }
+
+    QList<int> ids;
+    {
+        platform::Transaction tx(db);
+        if (!tx.ok()) {
+            failed(st);
+            return false;
+        }
+        for (const DjEntry &e : entries) {
+            QSqlQuery q = db.query(
+                QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
+                               "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
+                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(st.cona()),
+                {lx, e.bans, e.banc, kid, v.courseText, ValInt(v.teacherTag), v.teacherText + QLatin1Char(' '),
+                 ValInt(v.areaTag), v.areaText, e.man, e.woman, e.man + e.woman, v.patternTag[0],
+                 v.patternTag[1], v.patternTag[2], v.roomsCode, v.roomText, v.timesCode, v.weeksText,
+                 v.weeksTag});
+            if (!q.isActive()) {
+                failed(st);
+                return false;
+            }
+            ids << q.lastInsertId().toInt();
+        }
+        if (!tx.commit()) {
+            failed(st);
+            return false;
+        }
+    }
+
+    // A timetable that is already decomposed gets the lessons of a late condition at once. The
+    // decomposition writes in a transaction of its own, so when it fails (it has said why) the conditions
+    // just added and the lessons they got are taken out again: an add is all or nothing.
+    if (st.curzt > 0) {
+        for (int conaid : ids) {
+            if (engine::splitcona(st, conaid)) continue;
+            platform::Transaction undo(db);
+            for (int id : ids) {
+                db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id});
+                db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id});
+            }
+            undo.commit();
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (append) append(ids[i], v.typeName, conditionColumns(v, entries[i]));
+    st.warn(QStringLiteral("增加条件成功！"));
+    return true;
+}
+
+bool changeRow(shell::AppState &st, const DjSaveValues &v)
+{
+    platform::Db &db = *st.conn;
+    const qint64 allren = v.summan + v.sumwoman;
+    QString sql;
+    QVariantList binds{v.lxIndex + 1,
+                       v.bansTag + QLatin1Char(' '),
+                       v.bancTag + QLatin1Char(' '),
+                       ValInt(v.courseTag),
+                       v.courseText,
+                       ValInt(v.teacherTag),
+                       v.teacherText,
+                       ValInt(v.areaTag),
+                       v.areaText,
+                       v.summan,
+                       v.sumwoman,
+                       allren};
+    const QString common = QStringLiteral("lx=?,bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,qyid=?,area=?,"
+                                          "man=?,woman=?,allren=?,");
+    if (v.djmode == 2) {
+        sql = QStringLiteral("update %1 set ").arg(st.cona()) + common + QStringLiteral("jspw=?,jspw1=?,jspw2=?,");
+        binds << v.patternTag[0] << v.patternTag[1] << v.patternTag[2];
+    } else {
+        sql = QStringLiteral("update %1 set ").arg(st.conb()) + common;
+        for (int i = 0; i < 3; ++i) {
+            if (!Trim(v.patternTag[i]).isEmpty()) {
+                sql += QStringLiteral("js=?,w12=?,");
+                binds << ValInt(v.patternTag[i]) << i;
+                break;
+            }
+        }
+    }
+    sql += QStringLiteral("rooms=?,roomc=?,times=?,weeks1=?,weeks2=? where %1=?")
+               .arg(v.djmode == 2 ? QStringLiteral("conaid") : QStringLiteral("conbid"));
+    binds << v.roomsCode << v.roomText << v.timesCode << v.weeksText << v.weeksTag << v.djid;
+
+    QSqlQuery q = db.query(sql, binds);
+    if (!q.isActive()) {
+        failed(st);
+        return false;
+    }
+    if (q.numRowsAffected() < 1) {
+        st.warn(v.djmode == 2 ? QStringLiteral("此条件已不存在，修改不成功！")
+                              : QStringLiteral("此课已不存在，修改不成功！"));
+        return false;
+    }
+    st.warn(QStringLiteral("修改成功！"));
+    return true;
+}
+
+std::optional<DjStoredRow> loadStored(shell::AppState &st, int djmode, int djid)
+{
+    const QString sql = djmode == 2 ? QStringLiteral("select * from %1 where conaid=?").arg(st.cona())
+                                    : QStringLiteral("select * from %1 where conbid=?").arg(st.conb());
+    QSqlQuery q = st.conn->query(sql, {djid});
+    if (!q.isActive() || !q.next()) return std::nullopt;
+    const QSqlRecord r = q.record();
+    auto col = [&](const char *name) {
+        const int i = r.indexOf(QLatin1String(name));
+        return i >= 0 ? q.value(i) : QVariant();
+    };
+    DjStoredRow row;
+    row.lx = col("lx");
+    row.bans = col("bans");
+    row.banc = col("banc");
+    row.lesson = col("lesson");
+    row.kid = col("kid");
+    row.teacher = col("teacher");
+    row.jsid = col("jsid");
+    row.area = col("area");
+    row.qyid = col("qyid");
+    row.weeks1 = col("weeks1");
+    row.weeks2 = col("weeks2");
+    row.rooms = col("rooms");
+    row.times = col("times");
+    row.jspw = col("jspw");
+    row.jspw1 = col("jspw1");
+    row.jspw2 = col("jspw2");
+    row.js = col("js");
+    row.w12 = col("w12");
+    row.man = col("man");
+    row.woman = col("woman");
+    return row;
+}
+
+} // namespace conditions

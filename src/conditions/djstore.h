@@ -1,0 +1,71 @@
+// djstore: saving the condition form (new conditions, a changed condition, a changed lesson) and reading
+// back the stored row that the form opens with.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace shell {
+struct AppState;
+}
+
+namespace conditions {
+
+// What the save takes from the form once checkenter has accepted it.
+struct DjSaveValues {
+    int djmode = 1;
+    int djid = 0;
+    int djfrom = 0;
+    int lxIndex = 0;
+    QString typeName;         // text of the type combo
+    int combo3 = 0;           // 0 one condition per class, 1 one for all
+    QStringList classItems;   // List1: nameid items
+    QStringList countItems;   // List2: boys, 50 blanks, girls
+    QString bansTag, bancTag; // List1.Tag, List2.Tag
+    qint64 summan = 0;
+    int sumwoman = 0;
+    QString courseText, courseTag;
+    QString teacherText, teacherTag;
+    QString areaText, areaTag;
+    QString patternText[3]; // masked texts
+    QString patternTag[3];  // jspattern, " " when empty
+    QString roomsCode, roomText, timesCode;
+    QString weeksText, weeksTag;
+};
+
+// One condition of an add.
+struct DjEntry {
+    QString bans;
+    QString banc;
+    qint64 man = 0;
+    int woman = 0;
+};
+QList<DjEntry> buildEntries(const DjSaveValues &v);
+
+// Columns 1..11 of a condition item, 1..10 (djfrom 1) or 1..9 of a lesson item.
+QStringList conditionColumns(const DjSaveValues &v, const DjEntry &e);
+QStringList changedConditionColumns(const DjSaveValues &v);
+QStringList lessonColumns(const DjSaveValues &v);
+
+using AppendCondition = std::function<void(int conaid, const QString &typeName, const QStringList &columns)>;
+
+// Adds the conditions of an add (after the duplicate test), in one transaction, decomposes them at once
+// on a decomposed timetable, appends their list items and says so. False when nothing was added.
+bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondition &append);
+// Rewrites the condition (mode 2) or lesson (mode 3) djid; says "修改成功！". False when nothing changed.
+bool changeRow(shell::AppState &st, const DjSaveValues &v);
+
+// The stored row the form opens with: mode 2 a condition, modes 3 and above a lesson. Empty when the row
+// does not exist or cannot be read.
+struct DjStoredRow {
+    QVariant lx, bans, banc, lesson, kid, teacher, jsid, area, qyid, weeks1, weeks2, rooms, times;
+    QVariant jspw, jspw1, jspw2; // conditions
+    QVariant js, w12;            // lessons
+    QVariant man, woman;
+};
+std::optional<DjStoredRow> loadStored(shell::AppState &st, int djmode, int djid);
+
+} // namespace conditions
