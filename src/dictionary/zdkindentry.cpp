@@ -1,0 +1,123 @@
+#include "zdkindentry.h"
+
+#include <cmath>
+
+#include "kcbcomm.h"
+#include "prompter.h"
+
+namespace dictionary {
+
+namespace {
+constexpr int kNameBytes = 50;
+
+// A number as the window shows it: whole numbers as Str does, fractions likewise with a leading blank.
+QString numberText(double v)
+{
+    if (std::trunc(v) == v && std::fabs(v) < 9e15) return shell::Str(static_cast<long long>(v));
+    const QString t = QString::number(v, 'g', 15);
+    return v >= 0 ? QLatin1Char(' ') + t : t;
+}
+} // namespace
+
+void ZdKindEntry::setKind(const ZdKind *kind)
+{
+    m_kind = kind;
+    m_mode = Browsing;
+}
+
+void ZdKindEntry::start(Mode mode, const ZdRow &row)
+{
+    m_mode = mode;
+    for (QString &t : m_text)
+        t.clear();
+    if (mode == Changing) {
+        m_rowId = row.id;
+        for (int i = 0; i < visible() && i < row.texts.size(); ++i)
+            m_text[i] = row.texts.at(i);
+    }
+}
+
+bool ZdKindEntry::setText(int i, const QString &text)
+{
+    const QString t = shell::Trim(text);
+    if (t == QStringLiteral("..") || t == QStringLiteral("。。")) {
+        m_text[i] = m_lastText[i];
+        m_tag[i] = m_lastId[i];
+        return true;
+    }
+    m_text[i] = text;
+    return false;
+}
+
+bool ZdKindEntry::leave(int i)
+{
+    if (!m_kind || m_kind->caption != QStringLiteral("班别") || i < 2 || i > 4) return false;
+    const std::array<QString, kFields> before = m_text;
+    m_text[i] = numberText(shell::Val(m_text[i]));
+    m_text[4] = numberText(shell::Val(m_text[2]) + shell::Val(m_text[3]));
+    return before != m_text;
+}
+
+QString ZdKindEntry::checkText(const QString &text)
+{
+    const QString t = shell::Trim(text);
+    if (t.isEmpty()) return QStringLiteral("必须输入内容！");
+    if (shell::ansilen(t) > kNameBytes) return QStringLiteral("字符串内容超长，最多为25个汉字！");
+    return QString();
+}
+
+int ZdKindEntry::check(QString *message) const
+{
+    for (int i = 0; i < visible(); ++i) {
+        const QString m = checkText(m_text[i]);
+        if (!m.isEmpty()) {
+            if (message) *message = m;
+            return i;
+        }
+    }
+    return -1;
+}
+
+ZdKindEntry::Outcome ZdKindEntry::save(ZdKindStore &store, platform::Prompter *prompter)
+{
+    Outcome out;
+    if (!m_kind || m_mode == Browsing) return out;
+    QString message;
+    out.field = check(&message);
+    if (out.field >= 0) {
+        if (prompter) prompter->warn(message);
+        return out;
+    }
+    out.field = -1;
+
+    const int n = visible();
+    QStringList texts;
+    for (int i = 0; i < n; ++i)
+        texts << m_text[i];
+    const ZdKindStore::Saved s = store.save(*m_kind, m_mode == Adding, m_rowId, texts);
+    if (!s.ok) {
+        if (prompter) prompter->warn(QStringLiteral("保存失败：%1").arg(s.error));
+        out.result = Failed;
+        return out;
+    }
+
+    // Memory for recall: the texts as typed and the tags as they stood before this save's lookups.
+    for (int i = 0; i < n; ++i) {
+        m_lastText[i] = m_text[i];
+        m_lastId[i] = m_tag[i];
+    }
+    for (int i = 0; i < n; ++i)
+        if (m_kind->fields.at(i).store == ZdStore::Lookup) m_tag[i] = s.parents.value(i);
+
+    out.result = Saved;
+    out.row.id = s.id;
+    out.row.texts = texts;
+
+    if (m_mode == Changing) m_mode = Browsing;
+    // Lookup fields keep their text so that several rows of one parent can be entered in a row.
+    for (int i = 0; i < n; ++i)
+        if (m_kind->fields.at(i).store != ZdStore::Lookup) m_text[i].clear();
+    return out;
+}
+
+} // namespace dictionary

@@ -1,0 +1,169 @@
+#include "zdkindstore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "db.h"
+#include "kcbcomm.h"
+
+namespace dictionary {
+
+namespace {
+// The widest text a name column holds, in bytes of the Chinese code page.
+constexpr int kNameBytes = 50;
+
+QString valueText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+} // namespace
+
+bool ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
+{
+    out->clear();
+    // The rows come in the order they were added, as the users saw them entered.
+    QSqlQuery q = m_db.query(kind.listSql + QStringLiteral(" order by id"));
+    if (!q.isActive()) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    const int n = kind.columnCount();
+    while (q.next()) {
+        ZdRow r;
+        r.id = q.value(0).toInt();
+        for (int j = 1; j <= n; ++j)
+            r.texts << valueText(q.value(j));
+        out->append(r);
+    }
+    return true;
+}
+
+QStringList ZdKindStore::comboItems(const QString &label)
+{
+    QStringList names;
+    const ZdLookup *l = zdlookup(label);
+    if (!l) return names;
+    QSqlQuery q = m_db.query(l->comboSql + QStringLiteral(" order by id"));
+    while (q.isActive() && q.next())
+        names << valueText(q.value(1));
+    return names;
+}
+
+bool ZdKindStore::resolve(const ZdLookup &lookup, const QString &name, int *id)
+{
+    *id = 0;
+    if (lookup.resolveSql.isEmpty()) return true;
+    {
+        QSqlQuery q = m_db.query(lookup.resolveSql + QStringLiteral(" order by id limit 1"), {name});
+        if (!q.isActive()) {
+            m_error = m_db.lastError();
+            return false;
+        }
+        if (q.next()) {
+            *id = q.value(0).toInt();
+            return true;
+        }
+    }
+    if (!lookup.creates) return true;
+    if (!m_db.exec(QStringLiteral("insert into %1 (name) values (?)").arg(lookup.table), {name})) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    *id = int(m_db.lastInsertId());
+    return true;
+}
+
+ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, const QStringList &texts)
+{
+    Saved s;
+    const int n = kind.columnCount();
+    platform::Transaction tr(m_db);
+    if (!tr.ok()) {
+        s.error = m_error = m_db.lastError();
+        return s;
+    }
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+        const ZdField &f = kind.fields.at(i);
+        const QString t = texts.value(i);
+        int parent = 0;
+        switch (f.store) {
+        case ZdStore::Lookup: {
+            const ZdLookup *l = zdlookup(f.label());
+            if (l && !resolve(*l, shell::Trim(t), &parent)) {
+                s.error = m_error;
+                return s;
+            }
+            values << parent;
+            break;
+        }
+        case ZdStore::Number:
+            values << shell::ValInt(t);
+            break;
+        case ZdStore::Text:
+            // Kept as typed; surrounding blanks only give way when the column could not hold them.
+            values << (shell::ansilen(t) > kNameBytes ? shell::Trim(t) : t);
+            break;
+        }
+        s.parents << parent;
+        columns << f.column;
+    }
+
+    if (adding) {
+        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(kind.table, columns.join(QLatin1Char(',')),
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (!m_db.exec(sql, values)) {
+            s.error = m_error = m_db.lastError();
+            return s;
+        }
+        s.id = int(m_db.lastInsertId());
+    } else {
+        QStringList sets;
+        for (const QString &c : std::as_const(columns))
+            sets << c + QStringLiteral("=?");
+        values << id;
+        int changed = 0;
+        {
+            QSqlQuery q = m_db.query(
+                QStringLiteral("update %1 set %2 where %3=?").arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
+                values);
+            if (!q.isActive()) {
+                s.error = m_error = m_db.lastError();
+                return s;
+            }
+            changed = q.numRowsAffected();
+        }
+        if (changed < 1) {
+            // The row went away since it was listed: saying "changed" would report a write that did not happen.
+            s.error = m_error = QStringLiteral("要修改的记录已不存在。");
+            return s;
+        }
+        s.id = id;
+    }
+    if (!tr.commit()) {
+        s.error = m_error = m_db.lastError();
+        return s;
+    }
+    s.ok = true;
+    return s;
+}
+
+bool ZdKindStore::remove(const ZdKind &kind, int id)
+{
+    if (!m_db.exec(kind.deleteSql, {id})) {
+        m_error = m_db.lastError();
+        return false;
+    }
+    return true;
+}
+
+QVariantList ZdKindStore::editRow(const ZdKind &kind, int id)
+{
+    QVariantList out;
+    QSqlQuery q = m_db.query(QStringLiteral("select * from (%1) where id=?").arg(kind.editSql), {id});
+    if (q.isActive() && q.next())
+        for (int j = 1; j <= kind.columnCount(); ++j)
+            out << q.value(j);
+    return out;
+}
+
+} // namespace dictionary

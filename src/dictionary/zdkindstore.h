@@ -1,0 +1,63 @@
+// ZdKindStore (dictionary kind store): reads and writes the rows of a dictionary kind. Every name a person
+// typed reaches the database as a bound parameter; table and column names come only from the kinds table.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "zdkind.h"
+
+namespace platform {
+class Db;
+}
+
+namespace dictionary {
+
+// One row of a kind's list: the record's id and the shown values f1, f2 ... as text.
+struct ZdRow {
+    int id = 0;
+    QStringList texts;
+
+    QString key() const { return QLatin1Char('K') + QString::number(id); }
+};
+
+class ZdKindStore
+{
+public:
+    explicit ZdKindStore(platform::Db &db) : m_db(db) {}
+
+    // The rows of the kind's list, in the order the rows were added. False when the query failed.
+    bool rows(const ZdKind &kind, QList<ZdRow> *out);
+
+    // Names a field with this label offers (table order); empty for a label without a drop-down.
+    QStringList comboItems(const QString &label);
+
+    // Id of the parent row whose name is exactly name (the first one added when several share it); adds the
+    // parent with only its name when there is none. False when the database refused.
+    bool resolve(const ZdLookup &lookup, const QString &name, int *id);
+
+    struct Saved {
+        bool ok = false;
+        int id = 0;          // the row written
+        QList<int> parents;  // per field: the parent id a lookup field resolved to, else 0
+        QString error;       // the database's reason when ok is false
+    };
+    // Writes the entry fields of a kind as one new row (adding) or into row id. Parents named in lookup
+    // fields are found or created in the same transaction, so a refused write leaves the file unchanged.
+    Saved save(const ZdKind &kind, bool adding, int id, const QStringList &texts);
+
+    // Deletes row id of the kind. Rows of other kinds that refer to it are left as they are.
+    bool remove(const ZdKind &kind, int id);
+
+    // The row as the entry frame writes it (f1, f2 ... of the kind's edit query); empty when there is none.
+    QVariantList editRow(const ZdKind &kind, int id);
+
+    const QString &lastError() const { return m_error; }
+
+private:
+    platform::Db &m_db;
+    QString m_error;
+};
+
+} // namespace dictionary
