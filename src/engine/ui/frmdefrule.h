@@ -1,0 +1,57 @@
+// frmDefRule: the rule editor, a modal dialog that adds or changes one custom rule of a course.
+#pragma once
+
+#include <QDialog>
+
+#include "appstate.h"
+#include "ruleeditor.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace engine {
+
+class frmDefRule : public QDialog
+{
+    Q_OBJECT
+public:
+    // list: the options form's rule list, which the editor updates after a save. ruleid: the rule to change;
+    // when it is 1 or more the dialog opens with that rule filled in. The caller captions cmd[0] "增加"
+    // (add) or "修改" (change) before showing the dialog.
+    frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent = nullptr);
+
+    // Fills the course list and the period tree.
+    void initlist();
+    // Builds the rule code into tw1Tag and tests whether the rule may be saved.
+    bool chkrule();
+    // "确定" ("增加"/"修改"): saves the rule.
+    void save();
+
+    // The tree's period and part nodes in tree order, and ticking them.
+    QList<QTreeWidgetItem *> nodes() const;
+    void setTicked(const QString &key, bool on);
+    void untickAll();
+
+    QLabel *Label1;
+    QComboBox *Combo1; // courses
+    QComboBox *Combo2; // rule type
+    QTreeWidget *tw1;  // periods of the week
+    QString tw1Tag;    // the rule code chkrule built
+    QPushButton *cmd[2];
+
+private:
+    void loadRule();
+    QList<bool> ticks() const;
+    bool addMode() const;
+
+    shell::AppState &m_st;
+    QListWidget *m_list;
+    int &m_ruleid;
+    QList<PeriodNode> m_nodes;
+};
+
+} // namespace engine
