@@ -1,0 +1,301 @@
+// Timetable properties: the checks of OK, creating and rewriting a timetable, and the statistics text.
+#include <QtTest>
+
+#include "builders.h"
+#include "createdata.h"
+#include "kcbinfo.h"
+#include "tempprogram.h"
+
+using shell::InfoField;
+using shell::InfoInput;
+using testing::TempProgram;
+
+Q_DECLARE_METATYPE(shell::InfoField)
+
+namespace {
+InfoInput input(const QString &title, const QString &p1 = "4", const QString &p2 = "3", const QString &p3 = "0",
+                const QString &weeks = "20")
+{
+    InfoInput in;
+    in.title = title;
+    in.periods[0] = p1;
+    in.periods[1] = p2;
+    in.periods[2] = p3;
+    in.weeks = weeks;
+    in.pattern = QStringLiteral("110").repeated(7);
+    return in;
+}
+
+QString lines(const QStringList &l) { return l.join(QStringLiteral("\r\n")); }
+} // namespace
+
+class tst_kcbinfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checks_data();
+    void checks();
+    void periodBoxRule_data();
+    void periodBoxRule();
+    void createMakesRowTablesAndState();
+    void createFailureLeavesNothing();
+    void updateRewritesTheRowOnly();
+    void ndaysFollowsThePattern();
+    void statisticsBeforeDecomposition();
+    void statisticsAfterDecomposition_data();
+    void statisticsAfterDecomposition();
+};
+
+void tst_kcbinfo::checks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("p1");
+    QTest::addColumn<QString>("p3");
+    QTest::addColumn<QString>("weeks");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<InfoField>("focus");
+    const QString badTitle = QStringLiteral("课程表名称必须为1至60个汉字以内的字符串！");
+    const QString badWeeks = QStringLiteral("本学期共有的周数必须为1至30周之间！");
+    const QString zh60 = QString(60, QChar(0x8BFE));
+    const QString ascii120 = QString(120, QLatin1Char('a'));
+    QTest::newRow("60 Chinese characters") << zh60 << "4" << "0" << "20" << "" << InfoField::None;
+    QTest::newRow("120 ASCII characters") << ascii120 << "4" << "0" << "20" << "" << InfoField::None;
+    QTest::newRow("61 Chinese characters") << zh60 + QChar(0x8BFE) << "4" << "0" << "20" << badTitle << InfoField::Title;
+    QTest::newRow("121 ASCII characters") << ascii120 + "a" << "4" << "0" << "20" << badTitle << InfoField::Title;
+    QTest::newRow("blanks only") << "   " << "4" << "0" << "20" << badTitle << InfoField::Title;
+    QTest::newRow("blanks around are trimmed") << "  " + ascii120 + "  " << "4" << "0" << "20" << ""
+                                               << InfoField::None;
+    QTest::newRow("title before weeks") << "" << "4" << "0" << "0" << badTitle << InfoField::Title;
+    QTest::newRow("weeks 0") << "课表" << "4" << "0" << "0" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks 31") << "课表" << "4" << "0" << "31" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks without a number") << "课表" << "4" << "0" << "abc" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks 30") << "课表" << "4" << "0" << "30" << "" << InfoField::None;
+    QTest::newRow("weeks list entry") << "课表" << "4" << "0" << " 18" << "" << InfoField::None;
+    QTest::newRow("morning 10") << "课表" << "10" << "0" << "20" << "上午的节数必须是0至9之间的整数！"
+                                << InfoField::Morning;
+    QTest::newRow("morning negative") << "课表" << "-1" << "0" << "20" << "上午的节数必须是0至9之间的整数！"
+                                      << InfoField::Morning;
+    QTest::newRow("evening with a fraction") << "课表" << "4" << "2.5" << "20"
+                                             << "晚上的节数必须是0至9之间的整数！" << InfoField::Evening;
+    QTest::newRow("periods before weeks") << "课表" << "12" << "0" << "99" << "上午的节数必须是0至9之间的整数！"
+                                          << InfoField::Morning;
+    QTest::newRow("empty period box is 0") << "课表" << "" << "0" << "20" << "" << InfoField::None;
+    QTest::newRow("9 periods") << "课表" << "9" << "9" << "20" << "" << InfoField::None;
+}
+
+void tst_kcbinfo::checks()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, p1);
+    QFETCH(QString, p3);
+    QFETCH(QString, weeks);
+    QFETCH(QString, message);
+    QFETCH(InfoField, focus);
+    const shell::InfoCheck c = shell::checkInfo(input(title, p1, "3", p3, weeks));
+    QCOMPARE(c.message, message);
+    QCOMPARE(c.focus, focus);
+}
+
+void tst_kcbinfo::periodBoxRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("written"); // what OK writes back into the box
+    QTest::newRow("empty") << "" << false << 0.0 << "0";
+    QTest::newRow("5") << "5" << false << 5.0 << "5";
+    QTest::newRow("blanks around") << " 5 " << false << 5.0 << "5";
+    QTest::newRow("letters after a digit") << "3a" << true << 0.0 << "3";
+    QTest::newRow("letters") << "abc" << true << 0.0 << "0";
+    QTest::newRow("10") << "10" << true << 0.0 << "10";
+    QTest::newRow("negative") << "-1" << true << 0.0 << "-1";
+}
+
+void tst_kcbinfo::periodBoxRule()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QFETCH(double, value);
+    QFETCH(QString, written);
+    double v = -7;
+    const QString m = shell::periodBoxRule(text, &v);
+    QCOMPARE(!m.isEmpty(), refused);
+    if (refused)
+        QCOMPARE(m, QStringLiteral("请输入一个合法的数字！"));
+    else
+        QCOMPARE(v, value);
+    QCOMPARE(shell::periodBoxNumber(text), written);
+}
+
+void tst_kcbinfo::createMakesRowTablesAndState()
+{
+    TempProgram p;
+    QString panel;
+    p.st.statusPanel = [&](int n, const QString &t) {
+        if (n == 1) panel = t;
+    };
+    p.st.curzt = 2;
+    InfoInput in = input(QStringLiteral("  春季课表 "), "4", "3", "0", " 18");
+    in.pattern = QStringLiteral("111").repeated(7); // evening ticks of a part without periods are dropped
+    QVERIFY(shell::saveInfo(p.st, 0, in));
+    QVERIFY(p.st.kbid > 0);
+    QCOMPARE(p.st.kbtitle, QStringLiteral("春季课表"));
+    QCOMPARE(p.st.curzt, 0);
+    QCOMPARE(p.st.weeks, 18);
+    QCOMPARE(p.st.days[7], QStringLiteral("110"));
+    QCOMPARE(p.st.ndays, 7);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《春季课表》建立成功！")});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(panel, QStringLiteral("《春季课表》"));
+    QSqlQuery q = p.db.query(QStringLiteral("select title,near,js1,js2,js3,day1,day7,weeks,curzt from info where kbid=?"),
+                             {p.st.kbid});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("春季课表"));
+    QCOMPARE(q.value(1).toInt(), 0);
+    QCOMPARE(q.value(2).toInt(), 4);
+    QCOMPARE(q.value(3).toInt(), 3);
+    QCOMPARE(q.value(4).toInt(), 0);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("110"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("110"));
+    QCOMPARE(q.value(7).toInt(), 18);
+    QCOMPARE(q.value(8).toInt(), 0);
+    QVERIFY(shell::tableexists(p.db, p.st.cona()));
+    QVERIFY(shell::tableexists(p.db, p.st.conb()));
+}
+
+void tst_kcbinfo::createFailureLeavesNothing()
+{
+    TempProgram p;
+    const int open = p.addTimetable(QStringLiteral("旧课表"));
+    // An index in the way of the new timetable's condition table makes the creation fail after the
+    // info row was written.
+    const int next = open + 1;
+    p.exec(QStringLiteral("create index cona%1 on info(title)").arg(next));
+    QVERIFY(!shell::saveInfo(p.st, 0, input(QStringLiteral("新课表"))));
+    QCOMPARE(p.prompter.shown().size(), 1);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(next)));
+    QCOMPARE(p.st.kbid, open);
+    QCOMPARE(p.st.kbtitle, QStringLiteral("旧课表"));
+}
+
+void tst_kcbinfo::updateRewritesTheRowOnly()
+{
+    TempProgram p;
+    const int id = p.addTimetable(QStringLiteral("旧名"), 4, 4, 2, 18, 1);
+    testing::addLesson(p, {});
+    InfoInput in = input(QStringLiteral("新名"), "5", "4", "0", "19");
+    in.pattern = QStringLiteral("110110110110110000000");
+    QVERIFY(shell::saveInfo(p.st, 1, in));
+    QVERIFY(p.prompter.shown().isEmpty()); // rewriting says nothing
+    QCOMPARE(p.st.kbid, id);
+    QCOMPARE(p.st.curzt, 1);
+    QCOMPARE(p.st.kbtitle, QStringLiteral("新名"));
+    QCOMPARE(p.st.js1, 5);
+    QCOMPARE(p.st.js3, 0);
+    QCOMPARE(p.st.ndays, 5);
+    QCOMPARE(p.db.scalar(QStringLiteral("select title||js1||day5||day6||weeks||curzt from info where kbid=?"), {id})
+                 .toString(),
+             QStringLiteral("新名5110000191"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), 1);
+
+    // A row that has gone is reported, and the state stays.
+    p.exec(QStringLiteral("delete from info"));
+    QVERIFY(!shell::saveInfo(p.st, 1, input(QStringLiteral("再改"))));
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
+    QCOMPARE(p.st.kbtitle, QStringLiteral("新名"));
+}
+
+void tst_kcbinfo::ndaysFollowsThePattern()
+{
+    TempProgram p;
+    p.st.ndays = 4;
+    InfoInput in = input(QStringLiteral("无课"));
+    in.pattern = QString(21, QLatin1Char('0'));
+    QVERIFY(shell::saveInfo(p.st, 0, in));
+    QCOMPARE(p.st.ndays, 4); // no teaching day at all: the columns stay
+    QCOMPARE(p.st.days[1], QStringLiteral("000"));
+}
+
+void tst_kcbinfo::statisticsBeforeDecomposition()
+{
+    TempProgram p;
+    p.addTimetable();
+    const QString empty = lines({"", "  尚未排课，条件分解前各类条件如下：", "  ==================================", "  ",
+                                 "    讲授课共0条。", "  ", "    实操课共0条。", "  ", "    体育课共0条。", "  ",
+                                 "  ==================================", "  合计：0条", "    "});
+    QCOMPARE(shell::setinfo(p.st), empty);
+    testing::ConditionRow r;
+    testing::addCondition(p, r);
+    testing::addCondition(p, r);
+    r.lx = 3;
+    testing::addCondition(p, r);
+    r.lx = 7; // counted nowhere
+    testing::addCondition(p, r);
+    const QString text = shell::setinfo(p.st);
+    QVERIFY(text.contains(QStringLiteral("\r\n    讲授课共2条。\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\r\n    实操课共0条。\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\r\n    体育课共1条。\r\n")));
+    QVERIFY(text.endsWith(QStringLiteral("\r\n  合计：3条\r\n    ")));
+}
+
+void tst_kcbinfo::statisticsAfterDecomposition_data()
+{
+    QTest::addColumn<int>("curzt");
+    QTest::addColumn<int>("lectures");       // lessons of 2 periods, type 1
+    QTest::addColumn<int>("placedLectures"); // of them placed
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("no lessons") << 1 << 0 << 0 << "0%";
+    QTest::newRow("none placed") << 1 << 3 << 0 << "0.00%";
+    QTest::newRow("35 of 40 periods") << 2 << 0 << 0 << "87.50%";
+}
+
+void tst_kcbinfo::statisticsAfterDecomposition()
+{
+    QFETCH(int, curzt);
+    QFETCH(int, lectures);
+    QFETCH(int, placedLectures);
+    QFETCH(QString, rate);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, curzt);
+    for (int i = 0; i < lectures; ++i) {
+        testing::LessonRow l;
+        l.flag = i < placedLectures;
+        testing::addLesson(p, l);
+    }
+    if (rate == QLatin1String("87.50%")) {
+        // 40 periods, 35 placed; the fixed lesson counts under its type, a row of no type counts nowhere.
+        auto lesson = [&](int conaid, int lx, int js, bool flag) {
+            testing::LessonRow l;
+            l.conaid = conaid;
+            l.lx = lx;
+            l.js = js;
+            l.flag = flag;
+            testing::addLesson(p, l);
+        };
+        lesson(1, 2, 30, true);
+        lesson(1, 2, 5, false);
+        lesson(0, 3, 5, true);
+        lesson(2, 0, 9, true);
+    }
+    const QString text = shell::setinfo(p.st);
+    QVERIFY(text.startsWith(QStringLiteral("\r\n") + (curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
+                                                                 : QStringLiteral("  已排过课，课程条件统计如下："))));
+    QVERIFY(text.endsWith(QStringLiteral("\r\n    \r\n  \r\n  成功率：") + rate));
+    if (rate == QLatin1String("87.50%")) {
+        QCOMPARE(text, lines({"", "  已排过课，课程条件统计如下：", "  =============================", "    ",
+                              "    讲授课：共0次课，计0课时；", "      成功：共0次课，计0课时；", "  ",
+                              "    实操课：共2次课，计35课时；", "      成功：共1次课，计30课时；", "  ",
+                              "    体育课：共1次课，计5课时；", "      成功：共1次课，计5课时；", "  ",
+                              "  =============================", "  合计：3次课，共40课时；",
+                              "  成功：2次课，共35课时。", "    ", "  ", "  成功率：87.50%"}));
+    } else if (lectures > 0) {
+        QVERIFY(text.contains(QStringLiteral("    讲授课：共3次课，计6课时；\r\n      成功：共0次课，计0课时；")));
+        QVERIFY(text.contains(QStringLiteral("  成功：0次课，共0课时。")));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_kcbinfo)
+#include "tst_kcbinfo.moc"
