@@ -1,15 +1,424 @@
 #include "autopk.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+
 #include "appstate.h"
+#include "candidates.h"
+#include "checks.h"
+#include "kcbcomm.h"
+#include "occupancy.h"
+#include "progress.h"
+#include "slotcode.h"
+#include "splitcona.h"
 
 namespace engine {
 
+namespace {
+
+// One candidate code with its decoded weekday and period; canon tells whether the code is the one
+// slotcode() writes for them (only such codes can equal a code built from a weekday and a period).
+struct Code {
+    char16_t c0 = 0, c1 = 0;
+    int xq = 0, p = 0;
+    bool canon = false;
+    bool operator==(const Code &o) const { return c0 == o.c0 && c1 == o.c1; }
+};
+
+QVector<Code> toCodes(const QString &list)
+{
+    QVector<Code> out;
+    out.reserve(list.size() / 2);
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
+        Code c;
+        c.c0 = list.at(i).unicode();
+        c.c1 = list.at(i + 1).unicode();
+        const QString code = list.mid(i, 2);
+        c.xq = slotXq(code);
+        c.p = slotJieno(code);
+        c.canon = slotcode(c.xq, c.p) == code;
+        out.append(c);
+    }
+    return out;
+}
+
+// Membership of the codes of one candidate list, by weekday and period.
+struct CandSet {
+    quint64 bits[16] = {};
+    const QVector<Code> *codes = nullptr;
+    void build(const QVector<Code> &list)
+    {
+        codes = &list;
+        for (quint64 &b : bits)
+            b = 0;
+        for (const Code &c : list)
+            if (c.canon && c.xq >= 0 && c.xq < 16 && c.p >= 0 && c.p < 64) bits[c.xq] |= quint64(1) << c.p;
+    }
+    bool has(int xq, int p) const
+    {
+        if (xq >= 0 && xq < 16 && p >= 0 && p < 64) return (bits[xq] >> p) & 1;
+        for (const Code &c : *codes)
+            if (c.canon && c.xq == xq && c.p == p) return true;
+        return false;
+    }
+};
+
+struct Lesson {
+    int conbid = 0, conaid = 0, jsid = 0, lx = 0, kid = 0, js = 0, w12 = 0, roomid = 0;
+    QVariant qyid, allren;
+    QString bans, banc, lesson, rooms, times;
+    WeekBits weeks;
+};
+
+struct Room {
+    int roomid = 0;
+    QString name;
+    int seat = 0;
+    QVariant qyid;
+};
+
+void removeMasked(QVector<Code> &cand, const BusyMask &mask)
+{
+    cand.erase(std::remove_if(cand.begin(), cand.end(),
+                              [&](const Code &c) { return c.canon && mask.has(c.xq, c.p); }),
+               cand.end());
+}
+
+void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)
+{
+    if (ruleTimes.isEmpty()) return;
+    const QString kind = ruleTimes.left(1);
+    const QVector<Code> list = toCodes(shell::Trim(ruleTimes.mid(1)));
+    if (kind == QLatin1String("A")) {
+        QVector<Code> out;
+        for (const Code &c : list)
+            if (cand.contains(c)) out.append(c);
+        cand = out;
+    } else if (kind == QLatin1String("B")) {
+        cand.erase(std::remove_if(cand.begin(), cand.end(), [&](const Code &c) { return list.contains(c); }),
+                   cand.end());
+    }
+}
+
+void startCutCodes(const shell::AppState &st, int js, QVector<Code> &cand)
+{
+    int wanted = 0;
+    if (js == 4 && st.js1 >= 4)
+        wanted = 1;
+    else if (js == 3 && st.js2 == 3)
+        wanted = st.js1 + 1;
+    if (wanted == 0) return;
+    for (qsizetype k = 0; k < cand.size(); ++k)
+        if (cand.at(k).p == wanted) {
+            cand.remove(0, k);
+            return;
+        }
+}
+
+// The rooms a lesson may use, fewest seats first (equal seats in the order they were entered).
+QVector<const Room *> roomsFor(const Lesson &l, const QVector<Room> &rooms, bool nearflag, bool &needsRoom)
+{
+    QVector<const Room *> out;
+    const QString kind = l.rooms.left(1);
+    const QString list = l.rooms.mid(1);
+    needsRoom = kind == QLatin1String("A") || kind == QLatin1String("B") || kind == QLatin1String("C");
+    if (!needsRoom || l.allren.isNull()) return out;
+    const int allren = l.allren.toInt();
+    const bool inArea = nearflag && kind != QLatin1String("A");
+    if (inArea && l.qyid.isNull()) return out;
+    const int qyid = l.qyid.toInt();
+    auto first = std::lower_bound(rooms.begin(), rooms.end(), allren,
+                                  [](const Room &r, int seats) { return r.seat < seats; });
+    for (auto it = first; it != rooms.end(); ++it) {
+        const Room &r = *it;
+        if (inArea && (r.qyid.isNull() || r.qyid.toInt() != qyid)) continue;
+        if (kind != QLatin1String("C")) {
+            const bool listed = list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':'));
+            if (listed != (kind == QLatin1String("A"))) continue;
+        }
+        out.append(&r);
+    }
+    return out;
+}
+
+} // namespace
+
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 {
-    Q_UNUSED(st);
-    Q_UNUSED(conbid);
-    Q_UNUSED(ctx);
-    return false;
+    if (!st.conn) return false;
+    platform::Db &db = *st.conn;
+    shell::Progress *progress = ctx.progress;
+
+    if (st.curzt == 0) {
+        if (!st.ask(QStringLiteral("尚没有分解条件，您确定现在就分解条件吗？"))) return false;
+        if (!splitcona(st, 0, progress)) return false;
+    }
+
+    // The run stays on the timetable that was open when it started.
+    const int kbid = st.kbid;
+    const QString conb = QStringLiteral("conb") + QString::number(kbid);
+    const QString columns = QStringLiteral("conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
+                                           "allren,times,roomid");
+    QSqlQuery q = conbid == 0
+                      ? db.query(QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
+                                                "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
+                                                "js desc,allren,conbid")
+                                     .arg(columns, conb))
+                      : db.query(QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb),
+                                 {conbid});
+    if (!q.isActive()) {
+        st.warn(db.lastError());
+        return false;
+    }
+    QVector<Lesson> lessons;
+    while (q.next()) {
+        Lesson l;
+        l.conbid = q.value(0).toInt();
+        l.conaid = q.value(1).toInt();
+        l.jsid = q.value(2).toInt();
+        l.bans = q.value(3).toString();
+        l.lx = q.value(4).toInt();
+        l.banc = shell::Trim(q.value(5).toString());
+        l.lesson = q.value(6).toString();
+        l.weeks = WeekBits::from(q.value(7).toString());
+        l.kid = q.value(8).toInt();
+        l.js = q.value(9).toInt();
+        l.w12 = q.value(10).toInt();
+        l.rooms = shell::Trim(q.value(11).toString());
+        l.qyid = q.value(12);
+        l.allren = q.value(13);
+        l.times = shell::Trim(q.value(14).toString());
+        l.roomid = q.value(15).toInt();
+        lessons.append(l);
+    }
+    q.finish();
+    const int n = int(lessons.size());
+    if (n == 0) {
+        st.warn(QStringLiteral("没有需要排课的条件，排课不成功！"));
+        return false;
+    }
+
+    const SchedOptions opt = SchedOptions::read(*st.settings);
+    st.nearflag = opt.nearOpt == 1;
+    st.pkrunning = true;
+    const QString all = allslots(st);
+    const int periods = st.js1 + st.js2 + st.js3;
+
+    // Everything the tests ask of the database, read once.
+    Occupancy occ;
+    QVector<Room> rooms;
+    QHash<int, QString> rules; // course id -> times of its first rule
+    bool loaded = occ.load(db, conb);
+    {
+        QSqlQuery r = db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
+                                              "order by seat,roomid"));
+        loaded = loaded && r.isActive();
+        while (r.next())
+            rooms.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(), r.value(3)});
+        if (opt.useRule == 1) {
+            QSqlQuery g = db.query(QStringLiteral("select kid,times from rule order by gzid"));
+            while (g.next())
+                if (!rules.contains(g.value(0).toInt())) rules.insert(g.value(0).toInt(), g.value(1).toString());
+        }
+    }
+    if (!loaded) {
+        st.warn(db.lastError());
+        return false;
+    }
+
+    QSqlQuery withRoom(db.handle()), withoutRoom(db.handle());
+    withRoom.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
+    withoutRoom.prepare(QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(conb));
+
+    if (progress) {
+        progress->show();
+        progress->setBar2Visible(true);
+    }
+
+    // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
+    // stop keeps everything placed so far and a crash leaves a consistent file.
+    QString failure;
+    bool inTx = db.begin();
+    if (!inTx) failure = db.lastError();
+    QElapsedTimer clock;
+    clock.start();
+    unsigned ticks = 0;
+    QString label;     // the lesson's progress text
+    int slotNo = 0, slotCount = 0; // position in the candidate list, when inside the slot loop
+    int bar = 0, bar2 = 0;
+    auto yieldNow = [&]() {
+        if (inTx && !db.commit()) {
+            failure = db.lastError();
+            db.rollback();
+        }
+        inTx = false;
+        if (progress && failure.isEmpty()) {
+            progress->setLabel(slotCount == 0 ? label
+                                              : label + QStringLiteral("  %1/%2").arg(slotNo).arg(slotCount));
+            progress->setBar(bar);
+            progress->setBar2(bar2);
+            progress->yield();
+        }
+        clock.restart();
+        if (failure.isEmpty()) {
+            inTx = db.begin();
+            if (!inTx) failure = db.lastError();
+        }
+    };
+    auto tick = [&]() {
+        if (ctx.yieldIntervalMs > 0 && ((++ticks & 63) != 0 || clock.elapsed() < ctx.yieldIntervalMs)) return;
+        yieldNow();
+    };
+
+    static const QString parity = QStringLiteral("全单双");
+    static const QString weekdays = QStringLiteral("一二三四五六日");
+    bool placedOne = false;
+    BusyMask mask;
+    CandSet member;
+    for (int i = 0; i < n && failure.isEmpty(); ++i) {
+        const Lesson &l = lessons.at(i);
+        label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
+                QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
+                QStringLiteral("周");
+        slotCount = 0;
+        bar = int(float(i) / float(n) * 100);
+        tick();
+        if (!failure.isEmpty()) break;
+
+        bool needsRoom = false;
+        const QVector<const Room *> lessonRooms = roomsFor(l, rooms, st.nearflag, needsRoom);
+
+        QString c = timeCandidates(l.times, all);
+        if (opt.tykNight == 1 && isPeLesson(l.lesson, l.kid)) c = removeEvening(st, c);
+        if (opt.notNight == 1) c = removeEvening(st, c);
+        QVector<Code> saved = toCodes(c);
+        mask.clear();
+        if (l.jsid > 0) occ.collectBusy(BusyOf::Teacher, l.jsid, l.w12, l.weeks, mask);
+        const QList<int> classes = banlist(l.bans);
+        if (l.kid < 20000)
+            for (const int id : classes)
+                occ.collectBusy(BusyOf::Class, id, l.w12, l.weeks, mask);
+        removeMasked(saved, mask);
+        if (opt.useRule == 1) applyRuleCodes(saved, rules.value(l.kid >= 20000 ? 20000 : l.kid));
+        if (opt.moreADay == 0)
+            if (const QVector<int> *days = occ.sameLessonDays(l.lx, l.kid, l.bans))
+                saved.erase(std::remove_if(saved.begin(), saved.end(),
+                                           [&](const Code &x) {
+                                               return x.canon && x.p >= 1 && x.p <= periods && days->contains(x.xq);
+                                           }),
+                            saved.end());
+        // A lesson without candidates is passed over without a look at the stop flag.
+        if (saved.isEmpty()) continue;
+
+        const bool pe = l.lesson.contains(QStringLiteral("体育"));
+        const int m = needsRoom ? int(lessonRooms.size()) : 1;
+        bool stopped = false, done = false;
+        QVector<Code> cand;
+        for (int k = 1; k <= m && !done && !stopped; ++k) {
+            const Room *room = needsRoom ? lessonRooms.at(k - 1) : nullptr;
+            bar2 = k * 100 / m;
+            cand = saved;
+            if (room) {
+                mask.clear();
+                occ.collectBusy(BusyOf::Room, room->roomid, l.w12, l.weeks, mask);
+                removeMasked(cand, mask);
+            }
+            startCutCodes(st, l.js, cand);
+            member.build(cand);
+            const int count = int(cand.size());
+            for (int idx = 0; idx < count; ++idx) {
+                slotNo = idx + 1;
+                slotCount = count;
+                tick();
+                if (!st.pkrunning || !failure.isEmpty()) {
+                    stopped = true;
+                    break;
+                }
+                const int xq = cand.at(idx).xq, jieno = cand.at(idx).p;
+                if (!keepsInPart(st, jieno, l.js)) continue;
+                bool free = true;
+                for (int p = jieno; p <= jieno + l.js - 1 && free; ++p)
+                    free = member.has(xq, p);
+                if (!free) continue;
+                if (l.kid >= 20000) {
+                    for (const int id : classes)
+                        if (!(free = occ.banFree(id, xq, jieno, l.js, l.w12))) break;
+                    if (!free) continue;
+                }
+                if (opt.tykNum > 0 && pe && !occ.tykNum(opt.tykNum, l.kid, xq, jieno)) continue;
+                if (opt.autoRule2 == 1 && xq > 1 && xq < st.ndays && !occ.spread(l.conaid, xq, jieno)) continue;
+                if (opt.sckAfterJsk == 1 && l.lx == 2 && xq < st.ndays && !occ.jskBefore(l.kid, xq, jieno))
+                    continue;
+
+                // The slot is taken.
+                const QString roomName = room ? room->name : QString(QLatin1String(""));
+                QSqlQuery &w = room ? withRoom : withoutRoom;
+                int b = 0;
+                if (room) w.bindValue(b++, room->roomid);
+                w.bindValue(b++, roomName);
+                w.bindValue(b++, xq);
+                w.bindValue(b++, jieno);
+                w.bindValue(b++, l.conbid);
+                if (!w.exec()) {
+                    failure = w.lastError().text();
+                    stopped = true;
+                    break;
+                }
+                PlacedLesson pl;
+                pl.conbid = l.conbid;
+                pl.conaid = l.conaid;
+                pl.jsid = l.jsid;
+                pl.lx = l.lx;
+                pl.kid = l.kid;
+                pl.js = l.js;
+                pl.w12 = l.w12;
+                pl.roomid = room ? room->roomid : l.roomid;
+                pl.xq = xq;
+                pl.jieno = jieno;
+                pl.bans = l.bans;
+                pl.weeks = l.weeks;
+                occ.add(pl);
+                done = true;
+                if (conbid > 0) {
+                    placedOne = true;
+                    if (inTx) {
+                        if (!db.commit()) {
+                            failure = db.lastError();
+                            db.rollback();
+                            placedOne = false;
+                        }
+                        inTx = false;
+                    }
+                    if (failure.isEmpty())
+                        st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
+                                (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
+                                QString::number(jieno) + QStringLiteral("节"));
+                }
+                break;
+            }
+        }
+        if (stopped) break;
+    }
+
+    if (inTx && !db.commit()) {
+        failure = db.lastError();
+        db.rollback();
+    }
+    if (progress) {
+        progress->setBar2Visible(false);
+        progress->close();
+    }
+    // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
+    const bool stateWritten = db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {kbid});
+    if (!stateWritten && failure.isEmpty()) failure = db.lastError();
+    if (!failure.isEmpty()) st.warn(failure);
+    if (stateWritten && st.kbid == kbid) st.curzt = 2;
+    if (ctx.showStatistics) ctx.showStatistics();
+    if (!failure.isEmpty()) return false;
+    return conbid == 0 ? true : placedOne;
 }
 
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress,

@@ -1,0 +1,197 @@
+#include "occupancy.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "db.h"
+
+namespace engine {
+
+WeekBits WeekBits::from(const QString &text)
+{
+    WeekBits w;
+    w.text = text;
+    w.fits = text.size() <= 64;
+    if (w.fits)
+        for (qsizetype k = 0; k < text.size(); ++k)
+            if (text.at(k) == QLatin1Char('1')) w.mask |= quint64(1) << k;
+    return w;
+}
+
+bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow)
+{
+    if (!(w12 == 0 || ow12 == 0 || w12 == ow12)) return false;
+    if (w.fits && ow.fits) {
+        // An empty bitmap stands for every week.
+        if (w.text.isEmpty() && ow.text.isEmpty()) return true;
+        if (w.text.isEmpty()) return ow.mask != 0;
+        if (ow.text.isEmpty()) return w.mask != 0;
+        return (w.mask & ow.mask) != 0;
+    }
+    return weeksCollide(w12, w.text, ow12, ow.text);
+}
+
+void BusyMask::clear()
+{
+    for (quint64 &b : bits)
+        b = 0;
+    extra.clear();
+}
+
+void BusyMask::add(int xq, int first, int last)
+{
+    if (last < first) return;
+    if (xq >= 0 && xq < 16 && first >= 0 && last < 64) {
+        const quint64 upto = last == 63 ? ~quint64(0) : (quint64(1) << (last + 1)) - 1;
+        bits[xq] |= upto & ~((quint64(1) << first) - 1);
+    } else {
+        extra.append({xq, first, last});
+    }
+}
+
+bool BusyMask::has(int xq, int p) const
+{
+    if (xq >= 0 && xq < 16 && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
+    for (const auto &e : extra)
+        if (e[0] == xq && p >= e[1] && p <= e[2]) return true;
+    return false;
+}
+
+namespace {
+// The class ids a class list holds as ":id:" (any text between two neighbouring colons that is an id).
+QVector<int> framedIds(const QString &bans)
+{
+    QVector<int> ids;
+    const QStringList parts = bans.split(QLatin1Char(':'));
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+        bool ok = false;
+        const int id = parts.at(i).toInt(&ok);
+        if (ok && QString::number(id) == parts.at(i) && !ids.contains(id)) ids.append(id);
+    }
+    return ids;
+}
+
+// The period-overlap condition of the count checks, as written for the query.
+bool overlaps(const PlacedLesson &o, int jieno, int js)
+{
+    const int j = jieno, e = jieno + js - 1, oe = o.jieno + o.js - 1;
+    return (o.jieno >= j && o.jieno <= e) || (oe >= j && oe <= e) || (j >= o.jieno && j <= oe) ||
+           (e >= o.jieno && e <= oe);
+}
+} // namespace
+
+bool Occupancy::load(platform::Db &db, const QString &conb)
+{
+    *this = Occupancy();
+    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,weeks2 "
+                                          "from %1 where flag=1 order by conbid")
+                               .arg(conb));
+    if (!q.isActive()) return false;
+    while (q.next()) {
+        PlacedLesson l;
+        l.conbid = q.value(0).toInt();
+        l.conaid = q.value(1).toInt();
+        l.jsid = q.value(2).toInt();
+        l.lx = q.value(3).toInt();
+        l.kid = q.value(4).toInt();
+        l.js = q.value(5).toInt();
+        l.w12 = q.value(6).toInt();
+        l.roomid = q.value(7).toInt();
+        l.xq = q.value(8).toInt();
+        l.jieno = q.value(9).toInt();
+        l.bans = q.value(10).toString();
+        l.weeks = WeekBits::from(q.value(11).toString());
+        add(l);
+    }
+    QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
+    if (!c.isActive()) return false;
+    while (c.next())
+        m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
+    return true;
+}
+
+void Occupancy::add(const PlacedLesson &l)
+{
+    const int i = int(m_placed.size());
+    m_placed.append(l);
+    m_byTeacher[l.jsid].append(i);
+    for (const int id : framedIds(l.bans))
+        m_byClass[id].append(i);
+    m_byRoom[l.roomid].append(i);
+    m_byCondition[l.conaid].append(i);
+    QVector<int> &days = m_days[DayKey{l.lx, l.kid, l.bans}];
+    if (!days.contains(l.xq)) days.append(l.xq);
+    ++m_startCount[StartKey{l.kid, l.xq, l.jieno}];
+    if (l.lx == 1) {
+        auto it = m_firstLecture.find(l.kid);
+        if (it == m_firstLecture.end())
+            m_firstLecture.insert(l.kid, {l.xq, l.jieno});
+        else if (l.xq < (*it)[0] || (l.xq == (*it)[0] && l.jieno < (*it)[1]))
+            *it = {l.xq, l.jieno};
+    }
+}
+
+void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
+{
+    const QHash<int, QVector<int>> &index =
+        kind == BusyOf::Teacher ? m_byTeacher : kind == BusyOf::Class ? m_byClass : m_byRoom;
+    const auto it = index.constFind(id);
+    if (it == index.constEnd()) return;
+    for (const int i : *it) {
+        const PlacedLesson &o = m_placed.at(i);
+        if (weeksCollide(w12, weeks, o.w12, o.weeks)) mask.add(o.xq, o.jieno, o.jieno + o.js - 1);
+    }
+}
+
+const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const
+{
+    const auto it = m_days.constFind(DayKey{lx, kid, bans});
+    return it == m_days.constEnd() ? nullptr : &*it;
+}
+
+bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const
+{
+    const auto it = m_byClass.constFind(banid);
+    if (it == m_byClass.constEnd()) return true;
+    for (const int i : *it) {
+        const PlacedLesson &o = m_placed.at(i);
+        if (o.xq != xq) continue;
+        if (w12 != 0 && o.w12 != 0 && o.w12 != w12) continue;
+        if (overlaps(o, jieno, js)) return false;
+    }
+    return true;
+}
+
+bool Occupancy::tykNum(int tyknum, int kid, int xq, int jieno) const
+{
+    return m_startCount.value(StartKey{kid, xq, jieno}, 0) < tyknum;
+}
+
+bool Occupancy::spread(int conaid, int xq, int jieno) const
+{
+    const int n = m_lessonsOfCondition.value(conaid, 0);
+    // The latest weekday the condition uses; among its lessons on that day the one written first.
+    const PlacedLesson *latest = nullptr;
+    const auto it = m_byCondition.constFind(conaid);
+    if (it != m_byCondition.constEnd())
+        for (const int i : *it) {
+            const PlacedLesson &o = m_placed.at(i);
+            if (!latest || o.xq > latest->xq || (o.xq == latest->xq && o.conbid < latest->conbid)) latest = &o;
+        }
+    bool result = false;
+    if (n == 1 || n > 3)
+        result = true;
+    else if (n == 2 || n == 3)
+        result = !latest || qAbs(xq - latest->xq) > 1 || (xq != latest->xq && xq >= 4);
+    if (n >= 2 && result && latest && latest->jieno == jieno) result = false;
+    return result;
+}
+
+bool Occupancy::jskBefore(int kid, int xq, int jieno) const
+{
+    const auto it = m_firstLecture.constFind(kid);
+    if (it == m_firstLecture.constEnd()) return false;
+    return (*it)[0] < xq || ((*it)[0] == xq && (*it)[1] < jieno);
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+// Occupancy: the placed lessons of the open timetable held in memory during a scheduling run, indexed by
+// teacher, class, room, course and condition, answering the busy-slot removal and the count checks
+// exactly as the queries on conb<kbid> would.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <array>
+
+#include "checks.h"
+
+namespace platform {
+class Db;
+}
+
+namespace engine {
+
+// Teaching weeks of a lesson, as a bit per week for the usual short bitmaps.
+struct WeekBits {
+    QString text;
+    quint64 mask = 0;
+    bool fits = true; // the text has at most 64 characters, so mask says it all
+    static WeekBits from(const QString &text);
+};
+
+// Whether placed lesson (ow12, ow) takes slots from the current lesson (w12, w): their parities collide
+// and they share a teaching week (an empty bitmap standing for every week).
+bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow);
+
+// Periods taken on each weekday, for the usual range (weekday 0..15, period 0..63), with a list for the
+// rest.
+struct BusyMask {
+    quint64 bits[16] = {};
+    QVector<std::array<int, 3>> extra; // weekday, first and last period
+    void clear();
+    void add(int xq, int first, int last);
+    bool has(int xq, int p) const;
+};
+
+struct PlacedLesson {
+    int conbid = 0;
+    int conaid = 0;
+    int jsid = 0;
+    int lx = 0;
+    int kid = 0;
+    int js = 0;
+    int w12 = 0;
+    int roomid = 0;
+    int xq = 0;
+    int jieno = 0;
+    QString bans;
+    WeekBits weeks;
+};
+
+class Occupancy
+{
+public:
+    // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
+    // query failed.
+    bool load(platform::Db &db, const QString &conb);
+    void add(const PlacedLesson &l);
+
+    // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
+    // the current lesson's parity and weeks.
+    void collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const;
+    // Weekdays of the placed lessons of the same type, course and class list (compared as text).
+    const QVector<int> *sameLessonDays(int lx, int kid, const QString &bans) const;
+
+    bool banFree(int banid, int xq, int jieno, int js, int w12) const;
+    bool tykNum(int tyknum, int kid, int xq, int jieno) const;
+    bool spread(int conaid, int xq, int jieno) const;
+    bool jskBefore(int kid, int xq, int jieno) const;
+
+private:
+    QVector<PlacedLesson> m_placed;
+    QHash<int, QVector<int>> m_byTeacher, m_byClass, m_byRoom, m_byCondition;
+    struct DayKey {
+        int lx, kid;
+        QString bans;
+        bool operator==(const DayKey &o) const { return lx == o.lx && kid == o.kid && bans == o.bans; }
+        friend size_t qHash(const DayKey &k, size_t seed = 0) { return qHashMulti(seed, k.lx, k.kid, k.bans); }
+    };
+    struct StartKey {
+        int kid, xq, jieno;
+        bool operator==(const StartKey &o) const { return kid == o.kid && xq == o.xq && jieno == o.jieno; }
+        friend size_t qHash(const StartKey &k, size_t seed = 0) { return qHashMulti(seed, k.kid, k.xq, k.jieno); }
+    };
+    QHash<DayKey, QVector<int>> m_days;   // weekdays of placed lessons of one type, course and class list
+    QHash<StartKey, int> m_startCount;    // lessons of a course starting at one slot
+    QHash<int, std::array<int, 2>> m_firstLecture; // kid -> earliest (xq, jieno) of a placed lecture
+    QHash<int, int> m_lessonsOfCondition;
+};
+
+} // namespace engine
