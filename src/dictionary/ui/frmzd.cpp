@@ -238,6 +238,7 @@ void frmzd::listKind()
     m_entry.setKind(kind);
 
     lv->clear();
+    showFrame(false); // the list is as high as the kind list again before its width is taken
     const int w = lv->width();
     QStringList headers;
     for (const ZdField &f : kind->fields)
@@ -259,7 +260,6 @@ void frmzd::listKind()
     }
     m_sortColumn = -1;
     if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
-    showFrame(false);
 }
 
 void frmzd::fillRow(QTreeWidgetItem *item, const ZdRow &row)

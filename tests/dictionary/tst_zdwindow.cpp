@@ -1,0 +1,331 @@
+// The dictionary window driven as a user would: kinds, the entry frame and its keys, deletes, the print, and
+// its place in the main window (window-menu entry and indicator).
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "builders.h"
+#include "dictionaryinstall.h"
+#include "frmzd.h"
+#include "listprint.h"
+#include "mdiform1.h"
+#include "tempprogram.h"
+#include "tooltable.h"
+
+using dictionary::frmzd;
+using testing::TempProgram;
+
+namespace {
+class RecordingViewer : public platform::TextViewer
+{
+public:
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+QStringList rows(const frmzd &w)
+{
+    QStringList out;
+    for (int i = 0; i < w.lv->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int j = 0; j < w.lv->columnCount(); ++j)
+            cells << w.lv->topLevelItem(i)->text(j);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList visibleLabels(const frmzd &w)
+{
+    QStringList out;
+    for (QLabel *l : w.Label1)
+        if (!l->isHidden()) out << l->text();
+    return out;
+}
+
+void type(frmzd &w, int field, const QString &text)
+{
+    w.Combo1[field]->setEditText(text);
+}
+
+QString selectedKey(const frmzd &w)
+{
+    const QList<QTreeWidgetItem *> sel = w.lv->selectedItems();
+    return sel.isEmpty() ? QString() : sel.first()->data(0, Qt::UserRole).toString();
+}
+} // namespace
+
+class tst_zdwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void kindsAndList();
+    void addChangeAndKeys();
+    void recallAndTotals();
+    void deleteSelectsRowAbove();
+    void failedWriteLeavesWindow();
+    void print();
+    void mainWindow();
+};
+
+void tst_zdwindow::kindsAndList()
+{
+    TempProgram p;
+    testing::addArea(p, QStringLiteral("东区"));
+    const int noArea = testing::addPart(p, QStringLiteral("无区系"));
+    testing::addPart(p, QStringLiteral("计算机系"), 1);
+    Q_UNUSED(noArea);
+    frmzd w(p.st);
+    w.resize(1000, 600);
+    QCOMPARE(w.windowTitle(), QStringLiteral("字典维护"));
+    QCOMPARE(w.indicatorCaption(), QStringLiteral("当前[字典项]"));
+    QStringList kinds;
+    for (int i = 0; i < w.List1->count(); ++i)
+        kinds << w.List1->item(i)->text();
+    QCOMPARE(kinds, QStringList({"区域", "系别", "教师", "班别", "课程", "课室类型", "课室"}));
+    QCOMPARE(w.List1->currentRow(), 0);
+    QCOMPARE(rows(w), QStringList{"东区"});
+    QCOMPARE(w.lv->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("K1"));
+
+    w.chooseKind(3);
+    QCOMPARE(w.lv->columnCount(), 6);
+    QCOMPARE(w.lv->headerItem()->text(5), QStringLiteral("班主任"));
+    // Widths are fractions of the list's width when the kind is chosen.
+    QCOMPARE(w.lv->columnWidth(0), int(w.lv->width() / 6.0));
+    w.chooseKind(1);
+    QCOMPARE(rows(w), QStringList{"东区|计算机系"}); // the department without an area is not listed
+    QVERIFY(!w.frameShown());
+    QVERIFY(w.Frame1->isHidden());
+}
+
+void tst_zdwindow::addChangeAndKeys()
+{
+    TempProgram p;
+    frmzd w(p.st);
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // F2 in an empty list does nothing; the popup's 增加 still adds.
+    QTest::keyClick(w.lv, Qt::Key_F2);
+    QVERIFY(!w.frameShown());
+    w.menuzd(0);
+    QVERIFY(w.frameShown());
+    QCOMPARE(visibleLabels(w), QStringList{"区域名:"});
+    QCOMPARE(w.cmdButton[0]->text(), QStringLiteral("增加"));
+    type(w, 0, QStringLiteral("东区"));
+    QTest::keyClick(w.Combo1[0], Qt::Key_Return); // Enter moves on: after the last field to the save button
+    QVERIFY(w.cmdButton[0]->hasFocus());
+    w.cmd(0);
+    QCOMPARE(rows(w), QStringList{"东区"});
+    QVERIFY(w.frameShown()); // an add stays open for the next row
+    QCOMPARE(w.Combo1[0]->currentText(), QString());
+    QCOMPARE(selectedKey(w), QStringLiteral("K1"));
+    QTest::keyClick(w.Combo1[0], Qt::Key_Escape);
+    QVERIFY(!w.frameShown());
+
+    // A department with a new area: the area is created and the lookup field keeps its text.
+    w.chooseKind(1);
+    QTest::keyClick(w.lv, Qt::Key_F2);
+    QVERIFY(!w.frameShown()); // still an empty list
+    w.menuzd(0);
+    QCOMPARE(visibleLabels(w), QStringList({"区域:", "系名:"}));
+    QCOMPARE(w.Combo1[0]->count(), 1); // the areas are offered
+    QCOMPARE(w.Combo1[0]->currentText(), QString());
+    type(w, 0, QStringLiteral("南区"));
+    QTest::keyClick(w.Combo1[0], Qt::Key_Return);
+    QVERIFY(w.Combo1[1]->hasFocus());
+    type(w, 1, QStringLiteral("数学系"));
+    w.cmd(0);
+    QCOMPARE(rows(w), QStringList{"南区|数学系"});
+    QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("南区"));
+    QCOMPARE(w.Combo1[1]->currentText(), QString());
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdarea")).toInt(), 2);
+
+    // F3 starts a change afresh with the row's values; a saved change closes the frame.
+    QTest::keyClick(w.Combo1[1], Qt::Key_F3);
+    QCOMPARE(w.cmdButton[0]->text(), QStringLiteral("修改"));
+    QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("南区"));
+    QCOMPARE(w.Combo1[1]->currentText(), QStringLiteral("数学系"));
+    type(w, 0, QStringLiteral("东区"));
+    type(w, 1, QStringLiteral("物理系"));
+    w.cmd(0);
+    QVERIFY(!w.frameShown());
+    QCOMPARE(rows(w), QStringList{"东区|物理系"});
+    QCOMPARE(p.db.scalar(QStringLiteral("select qyid from zdpart")).toInt(), 1);
+
+    // Enter in the list changes the selected row; a refused field keeps the frame open with the focus on it.
+    QTest::keyClick(w.lv, Qt::Key_Return);
+    QVERIFY(w.frameShown());
+    type(w, 1, QStringLiteral("   "));
+    w.cmd(0);
+    QCOMPARE(p.prompter.last(), QStringLiteral("必须输入内容！"));
+    QVERIFY(w.frameShown());
+    QVERIFY(w.Combo1[1]->hasFocus());
+    w.cmd(1);
+    QVERIFY(!w.frameShown());
+    QCOMPARE(rows(w), QStringList{"东区|物理系"});
+}
+
+void tst_zdwindow::recallAndTotals()
+{
+    TempProgram p;
+    frmzd w(p.st);
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.chooseKind(3);
+    w.menuzd(0);
+    QCOMPARE(visibleLabels(w), QStringList({"班名:", "系别:", "男生:", "女生:", "总数:", "班主任:"}));
+    type(w, 0, QStringLiteral("..")); // nothing saved yet: the field is emptied
+    QCOMPARE(w.Combo1[0]->currentText(), QString());
+    type(w, 0, QStringLiteral("计01"));
+    type(w, 1, QStringLiteral("计算机系"));
+    w.Combo1[2]->setFocus();
+    type(w, 2, QStringLiteral("20"));
+    w.Combo1[3]->setFocus(); // leaving 男生 tidies it and the total
+    QCOMPARE(w.Combo1[2]->currentText(), QStringLiteral(" 20"));
+    QCOMPARE(w.Combo1[4]->currentText(), QStringLiteral(" 20"));
+    type(w, 3, QStringLiteral("15"));
+    w.Combo1[5]->setFocus();
+    QCOMPARE(w.Combo1[4]->currentText(), QStringLiteral(" 35"));
+    type(w, 5, QStringLiteral("王老师"));
+    w.cmd(0);
+    QCOMPARE(rows(w), QStringList{"计01|计算机系| 20| 15| 35|王老师"});
+    // The recall brings back what the last save held.
+    type(w, 0, QStringLiteral("。。"));
+    QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("计01"));
+    type(w, 5, QStringLiteral(" .. "));
+    QCOMPARE(w.Combo1[5]->currentText(), QStringLiteral("王老师"));
+}
+
+void tst_zdwindow::deleteSelectsRowAbove()
+{
+    TempProgram p;
+    for (const char *n : {"甲", "乙", "丙"})
+        testing::addArea(p, QString::fromUtf8(n));
+    frmzd w(p.st);
+    w.lv->setCurrentItem(w.lv->topLevelItem(2));
+    p.prompter.answerNo();
+    QTest::keyClick(w.lv, Qt::Key_Delete);
+    QCOMPARE(p.prompter.last(), QStringLiteral("您确定要删除此条记录吗？"));
+    QCOMPARE(rows(w).size(), 3);
+
+    p.prompter.answerYes();
+    QTest::keyClick(w.lv, Qt::Key_Delete);
+    QCOMPARE(rows(w), QStringList({"甲", "乙"}));
+    QCOMPARE(selectedKey(w), QStringLiteral("K2"));
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    p.prompter.answerYes();
+    w.menuzd(3);
+    QCOMPARE(rows(w), QStringList{"乙"});
+    QCOMPARE(selectedKey(w), QString()); // the first row went: nothing else is selected
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdarea")).toInt(), 1);
+
+    // Delete is no command while the frame is open.
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    w.menuzd(0);
+    p.prompter.answerYes();
+    QTest::keyClick(w.lv, Qt::Key_Delete);
+    QCOMPARE(rows(w), QStringList{"乙"});
+}
+
+void tst_zdwindow::failedWriteLeavesWindow()
+{
+    TempProgram p;
+    testing::addArea(p, QStringLiteral("东区"));
+    frmzd w(p.st);
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    p.exec(QStringLiteral("create trigger refuse before update on zdarea begin select raise(abort, 'no'); end"));
+    w.menuzd(2);
+    type(w, 0, QStringLiteral("西区"));
+    w.cmd(0);
+    QCOMPARE(p.prompter.texts().size(), 1);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("no")));
+    QVERIFY(w.frameShown());
+    QCOMPARE(w.cmdButton[0]->text(), QStringLiteral("修改"));
+    QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("西区"));
+    QCOMPARE(rows(w), QStringList{"东区"});
+
+    p.exec(QStringLiteral("create trigger keep before delete on zdarea begin select raise(abort, 'kept'); end"));
+    w.cmd(1);
+    p.prompter.answerYes();
+    w.menuzd(3);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("kept")));
+    QCOMPARE(rows(w), QStringList{"东区"});
+}
+
+void tst_zdwindow::print()
+{
+    TempProgram p;
+    RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    frmzd w(p.st);
+    w.resize(1000, 600);
+    w.curprint();
+    QCOMPARE(p.prompter.last(), QStringLiteral("没有需要列印的字典内容！"));
+    QVERIFY(viewer.opened.isEmpty());
+
+    testing::addRoomType(p, QStringLiteral("多媒体"));
+    w.chooseKind(5);
+    w.curprint();
+    QCOMPARE(viewer.opened, QStringList{dictionary::textReportPath()});
+    QFile f(viewer.opened.first());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), QStringLiteral("字典：课室类型"));
+    QCOMPARE(lines.value(1), QString(10, QChar(0x2014)));
+    dictionary::PrintColumn col{QStringLiteral("类别名称"), w.lv->columnWidth(0) * 15};
+    QCOMPARE(lines.value(2), dictionary::headerLine({col}));
+    QCOMPARE(lines.value(4), dictionary::itemLine({col}, {QStringLiteral("多媒体")}));
+}
+
+void tst_zdwindow::mainWindow()
+{
+    TempProgram p;
+    RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    testing::addArea(p, QStringLiteral("东区"));
+    shell::Services s;
+    dictionary::install(s);
+    shell::MDIForm1 f(p.st, s);
+    f.show();
+
+    const int band = f.tb()->bandPosition(QStringLiteral("PopupWindow"));
+    f.toolClick(100);
+    QVERIFY(f.isOpen(shell::Child::Dictionary));
+    QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
+    QVERIFY(f.tb()->tool(band, 3)->isVisible());
+    QVERIFY(f.tb()->tool(band, 3)->isChecked());
+
+    f.toolClick(112); // print the current window
+    QCOMPARE(viewer.opened.size(), 1);
+
+    f.closeChild(shell::Child::Dictionary);
+    QVERIFY(!f.isOpen(shell::Child::Dictionary));
+    QVERIFY(!f.tb()->tool(band, 3)->isVisible());
+    QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
+    f.toolClick(30); // the indicator names a window that is closed: nothing is printed
+    QCOMPARE(viewer.opened.size(), 1);
+
+    f.toolClick(105);
+    QVERIFY(f.isOpen(shell::Child::Dictionary));
+}
+
+QTEST_MAIN(tst_zdwindow)
+#include "tst_zdwindow.moc"
