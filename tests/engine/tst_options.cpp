@@ -1,0 +1,402 @@
+// Options dialog: stored values to controls and back, the combo checks, the colours, the rule list.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "createdata.h"
+#include "frmoption.h"
+#include "options.h"
+#include "optionvalues.h"
+#include "rules.h"
+#include "tempprogram.h"
+
+using testing::TempProgram;
+
+class tst_options : public QObject
+{
+    Q_OBJECT
+private slots:
+    void registryHoldsEveryKeyOnce();
+    void emptyStoreShowsFormDefaults();
+    void storedValueToControlAndBack_data();
+    void storedValueToControlAndBack();
+    void okOnEmptyStoreWritesEveryKey();
+    void cancelWritesNothing();
+    void comboChecks_data();
+    void comboChecks();
+    void refusedComboShowsItsPage();
+    void colourFollowsTheirBoxes();
+    void okSetsNearflag_data();
+    void okSetsNearflag();
+    void missingRuleTableIsCreated();
+    void ruleItemsCarryTheirIds();
+    void popupEnablesByTheSelection();
+    void deleteRule_data();
+    void deleteRule();
+    void failedDeleteKeepsTheItem();
+    void addKeepsTheRuleIdOfTheLastChange();
+
+private:
+    static int addRule(TempProgram &p, int kid, const QString &times, const QString &text);
+    static QString shown(engine::frmOption &f, const QString &key);
+};
+
+int tst_options::addRule(TempProgram &p, int kid, const QString &times, const QString &text)
+{
+    p.exec(QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)"), {kid, times, text});
+    return static_cast<int>(p.db.lastInsertId());
+}
+
+// What the control of a key shows: a check box as 0/1/2, a text box as its text.
+QString tst_options::shown(engine::frmOption &f, const QString &key)
+{
+    const engine::OptionValues v = f.values();
+    if (key == QLatin1String("TykNum")) return v.tykNum;
+    if (key == QLatin1String("LineHeight")) return v.lineHeight;
+    if (key == QLatin1String("zkcbrecs")) return v.zkcbrecs;
+    if (key == QLatin1String("zkjb")) return v.zkjb;
+    return QString::number(v.checks.value(key, -1));
+}
+
+void tst_options::registryHoldsEveryKeyOnce()
+{
+    QSet<QString> keys;
+    for (const shell::OptionKey &o : shell::optionKeys()) keys.insert(o.key);
+    QCOMPARE(shell::optionKeys().size(), 35);
+    QCOMPARE(keys.size(), 35);
+    TempProgram p;
+    // The one reader whose default differs keeps its own.
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk")), QStringLiteral("1"));
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), QStringLiteral("0")), QStringLiteral("0"));
+    QCOMPARE(shell::optionInt(*p.st.settings, QStringLiteral("Near")), 1);
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkjb")), QStringLiteral("√"));
+}
+
+void tst_options::emptyStoreShowsFormDefaults()
+{
+    TempProgram p;
+    p.addTimetable();
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    const QSet<int> ticked1 = {3, 6, 7, 8, 9};
+    for (int i = 0; i < 11; ++i) QCOMPARE(f.Check1[i]->checkState() == Qt::Checked, ticked1.contains(i));
+    for (int i = 0; i < 20; ++i) QCOMPARE(f.Check2[i]->checkState() == Qt::Checked, i < 18);
+    QCOMPARE(f.Combo2->currentText(), QStringLiteral("不限"));
+    QCOMPARE(f.Text1->text(), QStringLiteral("400"));
+    QVERIFY(f.Text1->isReadOnly());
+    QCOMPARE(f.Text1->palette().color(QPalette::Base), f.palette().color(QPalette::Window));
+    QCOMPARE(f.Combo3->currentText(), QStringLiteral("10"));
+    QCOMPARE(f.Combo1->currentText(), QStringLiteral("√"));
+    QCOMPARE(f.List1->palette().color(QPalette::Text), f.palette().color(QPalette::Window));
+    // Lists filled after the values keep the values' texts.
+    QCOMPARE(f.Combo1->count(), 15);
+    QCOMPARE(f.Combo2->count(), 20);
+    QCOMPARE(f.Combo3->count(), 16);
+    QCOMPARE(f.SSTab1->currentIndex(), 0);
+    QCOMPARE(f.SSTab1->tabText(0), QStringLiteral("  排课  "));
+    QCOMPARE(f.SSTab1->tabText(1), QStringLiteral("  报表  "));
+    QCOMPARE(f.Check1[2]->text(), QStringLiteral("使用自定义规则："));
+    QCOMPARE(f.Check2[19]->text(), QStringLiteral("设定每行高度"));
+}
+
+void tst_options::storedValueToControlAndBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("ticked") << "UseRule" << "1" << "1" << "1";
+    QTest::newRow("cleared default-ticked") << "ManDialog" << "0" << "0" << "0";
+    QTest::newRow("2 is greyed") << "AutoRule2" << "2" << "2" << "2";
+    QTest::newRow("not whole") << "Near" << "1.5" << "0" << "0";
+    QTest::newRow("not a number") << "kcbweek" << "abc" << "0" << "0";
+    QTest::newRow("out of range") << "MoreADay" << "3" << "0" << "0";
+    QTest::newRow("report-page box") << "zkcbroomjs" << "0" << "0" << "0";
+    QTest::newRow("no limit") << "TykNum" << "0" << "不限" << "0";
+    QTest::newRow("limit 5") << "TykNum" << "5" << "5" << "5";
+    QTest::newRow("limit 2.5") << "TykNum" << "2.5" << "2.5" << "2.5";
+    QTest::newRow("leading blank") << "TykNum" << " 7" << " 7" << "7";
+    QTest::newRow("no number") << "TykNum" << "abc" << "不限" << "0";
+    QTest::newRow("height as typed") << "LineHeight" << " 3x" << " 3x" << " 3x";
+    QTest::newRow("height empty") << "LineHeight" << "" << "" << "";
+    QTest::newRow("rows") << "zkcbrecs" << "15" << "15" << "15";
+    QTest::newRow("marker with blanks") << "zkjb" << " ★ " << " ★ " << " ★ ";
+}
+
+void tst_options::storedValueToControlAndBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, control);
+    QFETCH(QString, saved);
+    TempProgram p;
+    p.addTimetable();
+    shell::setOption(*p.st.settings, key, stored);
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    QCOMPARE(shown(f, key), control);
+    f.okCommand();
+    QCOMPARE(shell::option(*p.st.settings, key), saved);
+}
+
+void tst_options::okOnEmptyStoreWritesEveryKey()
+{
+    TempProgram p;
+    p.addTimetable();
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.okCommand();
+    for (const shell::OptionKey &o : shell::optionKeys())
+        QCOMPARE(p.st.settings->get(QStringLiteral("Option"), o.key, QStringLiteral("<missing>")), o.formDefault);
+    // The scheduler, which takes a missing SckAfterJsk as 0, now finds 1.
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), QStringLiteral("0")), QStringLiteral("1"));
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("TykNum")), QStringLiteral("0"));
+    QVERIFY(p.prompter.shown().isEmpty());
+}
+
+void tst_options::cancelWritesNothing()
+{
+    TempProgram p;
+    p.addTimetable();
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.Check1[0]->setChecked(true);
+    f.cmd[1]->click();
+    QCOMPARE(p.st.settings->get(QStringLiteral("Option"), QStringLiteral("AutoRule1"), QStringLiteral("<missing>")),
+             QStringLiteral("<missing>"));
+}
+
+void tst_options::comboChecks_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString pe = QStringLiteral("同时上体育课的班数不能小于0！");
+    const QString mark = QStringLiteral("总课程简表的标识符只能为一个字符！");
+    const QString recs = QStringLiteral("总课程表每页显示的记录数只能在5至20之间！");
+    const int t = int(engine::OptionBox::TykNum), z = int(engine::OptionBox::Zkjb),
+              r = int(engine::OptionBox::Zkcbrecs);
+    QTest::newRow("pe no limit") << t << "不限" << "";
+    QTest::newRow("pe 0") << t << "0" << "";
+    QTest::newRow("pe negative") << t << "-1" << pe;
+    QTest::newRow("rows 4") << r << "4" << recs;
+    QTest::newRow("rows 5") << r << "5" << "";
+    QTest::newRow("rows 20") << r << "20" << "";
+    QTest::newRow("rows 21") << r << "21" << recs;
+    QTest::newRow("rows text") << r << "abc" << recs;
+    QTest::newRow("mark with blanks") << z << " √ " << "";
+    QTest::newRow("mark empty") << z << "" << mark;
+    QTest::newRow("mark blanks only") << z << "  " << mark;
+    QTest::newRow("two marks") << z << "√√" << mark;
+}
+
+void tst_options::comboChecks()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QCOMPARE(engine::comboCheck(engine::OptionBox(box), text), message);
+}
+
+void tst_options::refusedComboShowsItsPage()
+{
+    TempProgram p;
+    p.addTimetable();
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.Combo3->setEditText(QStringLiteral("21"));
+    QVERIFY(!f.checkCombo(engine::OptionBox::Zkcbrecs));
+    QCOMPARE(p.prompter.last(), QStringLiteral("总课程表每页显示的记录数只能在5至20之间！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(f.SSTab1->currentIndex(), 1);
+    QCOMPARE(f.Combo3->currentText(), QStringLiteral("21")); // the text stays for the user to mend
+
+    f.Combo2->setEditText(QStringLiteral("-2"));
+    QVERIFY(!f.checkCombo(engine::OptionBox::TykNum));
+    QCOMPARE(f.SSTab1->currentIndex(), 0);
+
+    // "确定" itself checks nothing and stores the texts as they are.
+    f.okCommand();
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkcbrecs")), QStringLiteral("21"));
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("TykNum")), QStringLiteral("-2"));
+    QCOMPARE(p.prompter.shown().size(), 2);
+}
+
+void tst_options::colourFollowsTheirBoxes()
+{
+    TempProgram p;
+    p.addTimetable();
+    shell::setOption(*p.st.settings, QStringLiteral("UseRule"), QStringLiteral("1"));
+    shell::setOption(*p.st.settings, QStringLiteral("iLineHeight"), QStringLiteral("1"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    const QColor background = f.palette().color(QPalette::Window);
+    QCOMPARE(f.List1->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(f.Text1->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(!f.Text1->isReadOnly());
+
+    f.Check1[2]->click();
+    f.Check2[19]->click();
+    QCOMPARE(f.List1->palette().color(QPalette::Text), background);
+    QCOMPARE(f.Text1->palette().color(QPalette::Base), background);
+    QVERIFY(f.Text1->isReadOnly());
+
+    f.Check1[2]->click();
+    QCOMPARE(f.List1->palette().color(QPalette::Text), QColor(0, 0, 255));
+}
+
+void tst_options::okSetsNearflag_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("cleared") << false;
+    QTest::newRow("ticked") << true;
+}
+
+void tst_options::okSetsNearflag()
+{
+    QFETCH(bool, ticked);
+    TempProgram p;
+    p.addTimetable();
+    p.st.nearflag = !ticked;
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.Check1[9]->setChecked(ticked);
+    f.okCommand();
+    QCOMPARE(p.st.nearflag, ticked);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+}
+
+void tst_options::missingRuleTableIsCreated()
+{
+    TempProgram p;
+    p.addTimetable();
+    p.exec(QStringLiteral("drop table rule"));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("rule")));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")));
+    QCOMPARE(f.List1->count(), 0);
+    QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(rule)"));
+    QStringList columns;
+    while (q.next()) columns << q.value(1).toString();
+    QCOMPARE(columns, QStringList({"gzid", "kid", "times", "text"}));
+    QVERIFY(p.prompter.shown().isEmpty());
+}
+
+void tst_options::ruleItemsCarryTheirIds()
+{
+    TempProgram p;
+    p.addTimetable();
+    p.exec(QStringLiteral("insert into rule (gzid, kid, times, text) values (12, 3, 'AH1', ' 数学课限定在：一1 ')"));
+    p.exec(QStringLiteral("insert into rule (gzid, kid, times, text) values (4, 5, 'BH2', '语文课限定不排在：一2')"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    QCOMPARE(f.List1->count(), 2);
+    QCOMPARE(f.List1->item(0)->text(), QStringLiteral("语文课限定不排在：一2") + QString(50, ' ') + "4");
+    QCOMPARE(f.List1->item(1)->text(), QStringLiteral("数学课限定在：一1") + QString(50, ' ') + "12");
+    QCOMPARE(engine::nameidId(f.List1->item(1)->text()), 12);
+}
+
+void tst_options::popupEnablesByTheSelection()
+{
+    TempProgram p;
+    p.addTimetable();
+    addRule(p, 3, QStringLiteral("AH1"), QStringLiteral("数学课限定在：一1"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.preparePopup();
+    QVERIFY(f.POP1[0]->isEnabled());
+    QVERIFY(!f.POP1[2]->isEnabled());
+    QVERIFY(!f.POP1[3]->isEnabled());
+    QVERIFY(f.POP1[1]->isSeparator());
+    f.List1->setCurrentRow(0);
+    f.preparePopup();
+    QVERIFY(f.POP1[2]->isEnabled());
+    QVERIFY(f.POP1[3]->isEnabled());
+}
+
+void tst_options::deleteRule_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("selectedAfter"); // -1: nothing selected
+    QTest::newRow("third selects second") << 2 << true << 1;
+    QTest::newRow("first selects nothing") << 0 << true << -1;
+    QTest::newRow("answer no") << 1 << false << 1;
+}
+
+void tst_options::deleteRule()
+{
+    QFETCH(int, row);
+    QFETCH(bool, yes);
+    QFETCH(int, selectedAfter);
+    TempProgram p;
+    p.addTimetable();
+    QList<int> ids;
+    for (int k = 1; k <= 3; ++k) ids << addRule(p, k, QStringLiteral("AH1"), QStringLiteral("规则%1").arg(k));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.List1->setCurrentRow(row);
+    yes ? p.prompter.answerYes() : p.prompter.answerNo();
+    f.deleteRuleCommand();
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("您确定要删除此规则吗？")});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Question);
+    QCOMPARE(f.List1->count(), yes ? 2 : 3);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from rule where gzid=?"), {ids.at(row)}).toInt(),
+             yes ? 0 : 1);
+    const QList<QListWidgetItem *> sel = f.List1->selectedItems();
+    if (selectedAfter < 0) {
+        QVERIFY(sel.isEmpty());
+    } else {
+        QCOMPARE(sel.size(), 1);
+        QCOMPARE(f.List1->row(sel.first()), selectedAfter);
+    }
+}
+
+void tst_options::failedDeleteKeepsTheItem()
+{
+    TempProgram p;
+    p.addTimetable();
+    addRule(p, 3, QStringLiteral("AH1"), QStringLiteral("数学课限定在：一1"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    p.exec(QStringLiteral("drop table rule")); // the delete cannot be written
+    f.List1->setCurrentRow(0);
+    p.prompter.answerYes();
+    f.deleteRuleCommand();
+    QCOMPARE(p.prompter.shown().size(), 2);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("rule")));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(f.List1->count(), 1);
+    QCOMPARE(f.List1->selectedItems().size(), 1);
+}
+
+void tst_options::addKeepsTheRuleIdOfTheLastChange()
+{
+    TempProgram p;
+    p.addTimetable();
+    addRule(p, 3, QStringLiteral("AH1"), QStringLiteral("a"));
+    const int second = addRule(p, 4, QStringLiteral("AH2"), QStringLiteral("b"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    QStringList captions;
+    QList<int> ids;
+    f.showRuleEditor = [&](const QString &caption) {
+        captions << caption;
+        ids << ruleid;
+    };
+    f.addRuleCommand();
+    f.List1->setCurrentRow(1);
+    f.changeRuleCommand();
+    f.addRuleCommand();
+    QCOMPARE(captions, QStringList({"增加", "修改", "增加"}));
+    QCOMPARE(ids, QList<int>({0, second, second}));
+}
+
+QTEST_MAIN(tst_options)
+#include "tst_options.moc"
