@@ -1,0 +1,371 @@
+#include "gridmodel.h"
+
+#include <algorithm>
+
+namespace platform {
+
+QColor vbColour(qint64 code)
+{
+    if (code & 0x80000000LL) {
+        switch (code & 0xFF) {
+        case 0x05: // window background
+        case 0x09: // text of an active title bar
+        case 0x0E: // highlighted text
+            return Qt::white;
+        case 0x08: // window text
+        case 0x12: // button text
+            return Qt::black;
+        case 0x0F: // button face
+            return QColor(212, 208, 200);
+        case 0x10: // button shadow
+            return QColor(128, 128, 128);
+        case 0x0D: // highlight
+            return QColor(10, 36, 106);
+        default:
+            return QColor(192, 192, 192);
+        }
+    }
+    return QColor(int(code & 0xFF), int((code >> 8) & 0xFF), int((code >> 16) & 0xFF));
+}
+
+GridModel::GridModel(int rows, int cols)
+{
+    reshape(std::max(rows, 0), std::max(cols, 0));
+    m_fixedRows = std::min(m_fixedRows, m_rows);
+    m_fixedCols = std::min(m_fixedCols, m_cols);
+}
+
+void GridModel::reshape(int rows, int cols)
+{
+    QList<Cell> cells(qsizetype(rows) * cols);
+    const int keepRows = std::min(rows, m_rows), keepCols = std::min(cols, m_cols);
+    for (int r = 0; r < keepRows; ++r)
+        for (int c = 0; c < keepCols; ++c) cells[qsizetype(r) * cols + c] = m_cells[qsizetype(r) * m_cols + c];
+    m_cells = std::move(cells);
+    m_colWidths.resize(cols, DefaultColWidth);
+    m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
+    m_mergeCols.resize(cols, false);
+    m_rowHeights.resize(rows, DefaultRowHeight);
+    m_mergeRows.resize(rows, false);
+    m_rows = rows;
+    m_cols = cols;
+}
+
+void GridModel::setRows(int n)
+{
+    reshape(std::max(n, 0), m_cols);
+    m_fixedRows = std::min(m_fixedRows, m_rows);
+}
+
+void GridModel::setCols(int n)
+{
+    reshape(m_rows, std::max(n, 0));
+    m_fixedCols = std::min(m_fixedCols, m_cols);
+}
+
+void GridModel::setFixedRows(int n) { m_fixedRows = std::clamp(n, 0, m_rows); }
+void GridModel::setFixedCols(int n) { m_fixedCols = std::clamp(n, 0, m_cols); }
+
+void GridModel::addItem(const QString &text, int index)
+{
+    if (index < 0 || index > m_rows) index = m_rows;
+    QList<Cell> cells(qsizetype(m_rows + 1) * m_cols);
+    for (int r = 0; r < m_rows; ++r) {
+        const int to = r < index ? r : r + 1;
+        for (int c = 0; c < m_cols; ++c) cells[qsizetype(to) * m_cols + c] = m_cells[qsizetype(r) * m_cols + c];
+    }
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_cols && c < parts.size(); ++c) cells[qsizetype(index) * m_cols + c].text = parts.at(c);
+    m_cells = std::move(cells);
+    m_rowHeights.insert(index, DefaultRowHeight);
+    m_mergeRows.insert(index, false);
+    ++m_rows;
+}
+
+void GridModel::removeItem(int row)
+{
+    if (row < 0 || row >= m_rows) return;
+    m_cells.remove(qsizetype(row) * m_cols, m_cols);
+    m_rowHeights.remove(row);
+    m_mergeRows.remove(row);
+    --m_rows;
+    m_fixedRows = std::min(m_fixedRows, m_rows);
+}
+
+void GridModel::clear()
+{
+    for (Cell &c : m_cells) c = Cell();
+}
+
+int GridModel::colWidth(int col) const { return col >= 0 && col < m_cols ? m_colWidths.at(col) : 0; }
+int GridModel::rowHeight(int row) const { return row >= 0 && row < m_rows ? m_rowHeights.at(row) : 0; }
+
+void GridModel::setColWidth(int col, int twips)
+{
+    if (col >= 0 && col < m_cols) m_colWidths[col] = std::max(twips, 0);
+}
+
+void GridModel::setRowHeight(int row, int twips)
+{
+    if (row >= 0 && row < m_rows) m_rowHeights[row] = std::max(twips, 0);
+}
+
+int GridModel::colLeft(int col) const
+{
+    int x = 0;
+    for (int c = 0; c < col && c < m_cols; ++c) x += m_colWidths.at(c);
+    return x;
+}
+
+int GridModel::rowTop(int row) const
+{
+    int y = 0;
+    for (int r = 0; r < row && r < m_rows; ++r) y += m_rowHeights.at(r);
+    return y;
+}
+
+QRect GridModel::cellRect(int row, int col) const
+{
+    if (!contains(row, col)) return {};
+    return QRect(colLeft(col), rowTop(row), colWidth(col), rowHeight(row));
+}
+
+GridCellRef GridModel::cellAt(int xTwips, int yTwips) const
+{
+    GridCellRef ref;
+    if (xTwips < 0 || yTwips < 0) return ref;
+    int x = 0;
+    for (int c = 0; c < m_cols; ++c) {
+        x += m_colWidths.at(c);
+        if (xTwips < x) {
+            ref.col = c;
+            break;
+        }
+    }
+    int y = 0;
+    for (int r = 0; r < m_rows; ++r) {
+        y += m_rowHeights.at(r);
+        if (yTwips < y) {
+            ref.row = r;
+            break;
+        }
+    }
+    if (!ref.valid()) return {};
+    return ref;
+}
+
+const GridModel::Cell *GridModel::cell(int row, int col) const
+{
+    return contains(row, col) ? &m_cells.at(qsizetype(row) * m_cols + col) : nullptr;
+}
+
+GridModel::Cell *GridModel::cell(int row, int col)
+{
+    return contains(row, col) ? &m_cells[qsizetype(row) * m_cols + col] : nullptr;
+}
+
+QString GridModel::text(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    return c ? c->text : QString();
+}
+
+void GridModel::setText(int row, int col, const QString &text)
+{
+    if (Cell *c = cell(row, col)) c->text = text;
+}
+
+QStringList GridModel::rowTexts(int row) const
+{
+    QStringList out;
+    for (int c = 0; c < m_cols; ++c) out << text(row, c);
+    return out;
+}
+
+Qt::Alignment GridModel::colAlignment(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colAlign.at(col) : Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void GridModel::setColAlignment(int col, Qt::Alignment a)
+{
+    if (col >= 0 && col < m_cols) m_colAlign[col] = a;
+}
+
+Qt::Alignment GridModel::alignment(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    return c && c->align ? c->align : colAlignment(col);
+}
+
+void GridModel::setAlignment(int row, int col, Qt::Alignment a)
+{
+    if (Cell *c = cell(row, col)) c->align = a;
+}
+
+Qt::Alignment GridModel::flexAlignment(int code)
+{
+    if (code < 0 || code > 8) return Qt::AlignLeft | Qt::AlignVCenter;
+    static const Qt::Alignment h[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment v[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return h[code / 3] | v[code % 3];
+}
+
+GridFont GridModel::cellFont(int row, int col) const
+{
+    GridFont f = m_font;
+    if (const Cell *c = cell(row, col)) {
+        if (!c->fontName.isEmpty()) f.family = c->fontName;
+        if (c->fontSize > 0) f.size = c->fontSize;
+        if (c->bold >= 0) f.bold = c->bold == 1;
+    }
+    return f;
+}
+
+void GridModel::setCellFontName(int row, int col, const QString &family)
+{
+    if (Cell *c = cell(row, col)) c->fontName = family;
+}
+
+void GridModel::setCellFontSize(int row, int col, double points)
+{
+    if (Cell *c = cell(row, col)) c->fontSize = points;
+}
+
+void GridModel::setCellFontBold(int row, int col, bool bold)
+{
+    if (Cell *c = cell(row, col)) c->bold = bold ? 1 : 0;
+}
+
+QColor GridModel::cellForeground(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    if (c && c->fore.isValid()) return c->fore;
+    return isFixed(row, col) ? m_foreFixed : m_fore;
+}
+
+QColor GridModel::cellBackground(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    if (c && c->back.isValid()) return c->back;
+    return isFixed(row, col) ? m_backFixed : m_back;
+}
+
+bool GridModel::hasCellBackground(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    return c && c->back.isValid();
+}
+
+void GridModel::setCellForeground(int row, int col, const QColor &colour)
+{
+    if (Cell *c = cell(row, col)) c->fore = colour;
+}
+
+void GridModel::setCellBackground(int row, int col, const QColor &colour)
+{
+    if (Cell *c = cell(row, col)) c->back = colour;
+}
+
+void GridModel::setMergeCells(int code)
+{
+    m_mergeMode = code >= 0 && code <= 4 ? MergeMode(code) : MergeMode::Never;
+}
+
+bool GridModel::mergeRow(int row) const { return row >= 0 && row < m_rows && m_mergeRows.at(row); }
+bool GridModel::mergeCol(int col) const { return col >= 0 && col < m_cols && m_mergeCols.at(col); }
+
+void GridModel::setMergeRow(int row, bool on)
+{
+    if (row >= 0 && row < m_rows) m_mergeRows[row] = on;
+}
+
+void GridModel::setMergeCol(int col, bool on)
+{
+    if (col >= 0 && col < m_cols) m_mergeCols[col] = on;
+}
+
+QList<QRect> GridModel::spans() const
+{
+    if (m_mergeMode == MergeMode::Never || m_rows == 0 || m_cols == 0) return {};
+    const bool restrictCols =
+        m_mergeMode == MergeMode::RestrictColumns || m_mergeMode == MergeMode::RestrictAll;
+    const bool restrictRows = m_mergeMode == MergeMode::RestrictAll;
+
+    QList<QRect> rects;                               // index = span id; null rect = dropped
+    QList<int> owner(qsizetype(m_rows) * m_cols, -1); // span id of each cell
+    auto at = [&](int r, int c) -> int & { return owner[qsizetype(r) * m_cols + c]; };
+    auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
+
+    // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
+    // the runs of the row above.
+    for (int r = 0; r < m_rows; ++r) {
+        if (!m_mergeRows.at(r)) continue;
+        int c = 0;
+        while (c < m_cols) {
+            int e = c;
+            while (e + 1 < m_cols && text(r, e + 1) == text(r, c) &&
+                   (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
+                ++e;
+            if (e > c) {
+                const int id = int(rects.size());
+                rects.append(QRect(c, r, e - c + 1, 1));
+                for (int k = c; k <= e; ++k) at(r, k) = id;
+            }
+            c = e + 1;
+        }
+    }
+
+    // Vertical runs, column by column from the left, of blocks that start in that column: a single cell,
+    // or a horizontal run of the same width in every row of the run.
+    auto blockWidth = [&](int r, int c) -> int {
+        const int id = at(r, c);
+        if (id < 0) return 1;
+        return rects.at(id).left() == c ? rects.at(id).width() : 0; // 0: the block starts further left
+    };
+    auto flagged = [&](int c, int w) {
+        for (int k = c; k < c + w; ++k)
+            if (!m_mergeCols.at(k)) return false;
+        return true;
+    };
+    for (int c = 0; c < m_cols; ++c) {
+        int r = 0;
+        while (r < m_rows) {
+            const int w = blockWidth(r, c);
+            if (w == 0 || !flagged(c, w)) {
+                ++r;
+                continue;
+            }
+            int e = r;
+            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && text(e + 1, c) == text(r, c) &&
+                   (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
+                ++e;
+            if (e > r) {
+                const int id = int(rects.size());
+                rects.append(QRect(c, r, w, e - r + 1));
+                for (int rr = r; rr <= e; ++rr) {
+                    if (at(rr, c) >= 0) rects[at(rr, c)] = QRect();
+                    for (int k = c; k < c + w; ++k) at(rr, k) = id;
+                }
+            }
+            r = e + 1;
+        }
+    }
+
+    QList<QRect> out;
+    for (const QRect &q : rects)
+        if (!q.isNull()) out.append(q);
+    std::sort(out.begin(), out.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return out;
+}
+
+QRect GridModel::spanAt(int row, int col) const
+{
+    for (const QRect &q : spans())
+        if (q.contains(col, row)) return q;
+    return contains(row, col) ? QRect(col, row, 1, 1) : QRect();
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#include "gridpainter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+namespace platform {
+
+void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
+{
+    const double pw = grid.pictureWidth(), ph = grid.pictureHeight();
+    if (pw <= 0 || ph <= 0 || target.width() <= 0 || target.height() <= 0) return;
+
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / pw, target.height() / ph);
+    const QRectF area(0, 0, pw, ph);
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.fillRect(area, grid.emptyColour());
+
+    const int rows = grid.rows(), cols = grid.cols();
+    QList<int> left(cols + 1), top(rows + 1);
+    for (int c = 0; c < cols; ++c) left[c + 1] = left[c] + grid.colWidth(c);
+    for (int r = 0; r < rows; ++r) top[r + 1] = top[r] + grid.rowHeight(r);
+
+    // Which span covers each cell; a span is drawn once, from its top-left cell.
+    const QList<QRect> spans = grid.spans();
+    QList<int> cover(qsizetype(rows) * cols, -1);
+    for (int i = 0; i < spans.size(); ++i) {
+        const QRect &s = spans.at(i);
+        for (int r = s.top(); r <= s.bottom(); ++r)
+            for (int c = s.left(); c <= s.right(); ++c) cover[qsizetype(r) * cols + c] = i;
+    }
+
+    const double line = 15; // one screen pixel
+    for (int r = 0; r < rows; ++r) {
+        if (top[r] >= ph) break;
+        for (int c = 0; c < cols; ++c) {
+            if (left[c] >= pw) break;
+            const int id = cover[qsizetype(r) * cols + c];
+            int r2 = r, c2 = c;
+            if (id >= 0) {
+                const QRect &s = spans.at(id);
+                if (s.top() != r || s.left() != c) continue;
+                r2 = s.bottom();
+                c2 = s.right();
+            }
+            const QRectF cell(left[c], top[r], left[c2 + 1] - left[c], top[r2 + 1] - top[r]);
+            if (cell.width() <= 0 || cell.height() <= 0) continue;
+            painter.fillRect(cell, grid.cellBackground(r, c));
+
+            const QString text = grid.text(r, c);
+            if (!text.isEmpty()) {
+                const GridFont gf = grid.cellFont(r, c);
+                QFont f(gf.family);
+                f.setPixelSize(std::max(1, qRound(gf.size * 20)));
+                f.setBold(gf.bold);
+                painter.setFont(f);
+                painter.setPen(grid.cellForeground(r, c));
+                const QRectF inner = cell.adjusted(TextMargin, 0, -TextMargin - line, -line);
+                int flags = int(grid.alignment(r, c));
+                if (grid.wordWrap()) flags |= Qt::TextWordWrap;
+                QString shown = text;
+                shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+                shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                painter.save();
+                painter.setClipRect(cell, Qt::IntersectClip);
+                painter.drawText(inner, flags, shown);
+                painter.restore();
+            }
+
+            // Lines along the right and bottom edges, as the grid draws them.
+            QPen pen(grid.isFixed(r, c) ? grid.fixedGridColour() : grid.gridColour());
+            pen.setWidthF(line);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            const double x = cell.right() - line / 2, y = cell.bottom() - line / 2;
+            painter.drawLine(QPointF(x, cell.top()), QPointF(x, cell.bottom()));
+            painter.drawLine(QPointF(cell.left(), y), QPointF(cell.right(), y));
+        }
+    }
+    painter.restore();
+}
+
+} // namespace platform

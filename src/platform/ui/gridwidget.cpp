@@ -1,0 +1,214 @@
+#include "gridwidget.h"
+
+#include <QAbstractTableModel>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace platform {
+
+// GridItemModel: what a GridModel shows through the item view.
+class GridItemModel : public QAbstractTableModel
+{
+public:
+    explicit GridItemModel(const GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) {}
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_grid.rows(); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_grid.cols();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const int r = index.row(), c = index.column();
+        switch (role) {
+        case Qt::DisplayRole: {
+            QString t = m_grid.text(r, c);
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            return t;
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(m_grid.alignment(r, c));
+        case Qt::FontRole: {
+            const GridFont gf = m_grid.cellFont(r, c);
+            QFont f(gf.family);
+            f.setPointSizeF(gf.size);
+            f.setBold(gf.bold);
+            return f;
+        }
+        case Qt::ForegroundRole:
+            return m_grid.cellForeground(r, c);
+        case Qt::BackgroundRole:
+            return m_grid.cellBackground(r, c);
+        default:
+            return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
+                                     Qt::ItemIsDropEnabled
+                               : Qt::ItemIsDropEnabled;
+    }
+
+private:
+    const GridModel &m_grid;
+};
+
+QString GridWidget::cellMimeType() { return QStringLiteral("application/x-zorvik-gridcell"); }
+
+QMimeData *GridWidget::cellMimeData(int row, int col)
+{
+    auto *data = new QMimeData;
+    data->setData(cellMimeType(), QStringLiteral("%1,%2").arg(row).arg(col).toLatin1());
+    return data;
+}
+
+GridWidget::GridWidget(QWidget *parent) : QTableView(parent), m_items(new GridItemModel(m_grid, this))
+{
+    QTableView::setModel(m_items);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setTextElideMode(Qt::ElideNone);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setShowGrid(true);
+    refresh();
+}
+
+GridWidget::~GridWidget() = default;
+
+void GridWidget::setGrid(const GridModel &grid)
+{
+    m_grid = grid;
+    if (isVisible()) syncSize();
+    refresh();
+}
+
+void GridWidget::refresh()
+{
+    m_items->reset();
+    clearSpans();
+    for (const QRect &s : m_grid.spans()) setSpan(s.top(), s.left(), s.height(), s.width());
+    for (int c = 0; c < m_grid.cols(); ++c) setColumnWidth(c, qRound(m_grid.colWidth(c) / double(TwipsPerPixel)));
+    for (int r = 0; r < m_grid.rows(); ++r) setRowHeight(r, qRound(m_grid.rowHeight(r) / double(TwipsPerPixel)));
+    setWordWrap(m_grid.wordWrap());
+    QPalette p = palette();
+    p.setColor(QPalette::Base, m_grid.emptyColour());
+    setPalette(p);
+    if (m_grid.contains(m_grid.row(), m_grid.col()))
+        selectionModel()->setCurrentIndex(m_items->index(m_grid.row(), m_grid.col()),
+                                          QItemSelectionModel::NoUpdate);
+}
+
+void GridWidget::syncSize()
+{
+    m_grid.setWidth(width() * TwipsPerPixel);
+    m_grid.setHeight(height() * TwipsPerPixel);
+}
+
+GridCellRef GridWidget::cellAt(const QPoint &pos) const
+{
+    const int r = rowAt(pos.y()), c = columnAt(pos.x());
+    if (r < 0 || c < 0) return {};
+    return GridCellRef{r, c};
+}
+
+QRect GridWidget::cellRectPixels(int row, int col) const
+{
+    if (!m_grid.contains(row, col)) return {};
+    return QRect(columnViewportPosition(col), rowViewportPosition(row), columnWidth(col), rowHeight(row));
+}
+
+void GridWidget::setCellDragEnabled(bool on)
+{
+    setDragEnabled(on);
+    setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::DropOnly);
+}
+
+void GridWidget::mousePressEvent(QMouseEvent *e)
+{
+    const GridCellRef cell = cellAt(e->position().toPoint());
+    m_pressed = cell;
+    QTableView::mousePressEvent(e);
+    if (!cell.valid()) return;
+    m_grid.setCurrent(cell.row, cell.col);
+    if (e->button() == Qt::RightButton)
+        emit cellRightClicked(cell.row, cell.col, e->globalPosition().toPoint());
+    else if (e->button() == Qt::LeftButton)
+        emit cellClicked(cell.row, cell.col);
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const GridCellRef cell = cellAt(e->position().toPoint());
+    QTableView::mouseDoubleClickEvent(e);
+    if (!cell.valid() || e->button() != Qt::LeftButton) return;
+    m_grid.setCurrent(cell.row, cell.col);
+    emit cellDoubleClicked(cell.row, cell.col);
+}
+
+void GridWidget::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    syncSize();
+    emit resized();
+}
+
+void GridWidget::startDrag(Qt::DropActions supportedActions)
+{
+    if (!m_pressed.valid()) return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(cellMimeData(m_pressed.row, m_pressed.col));
+    drag->exec(supportedActions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
+}
+
+void GridWidget::dragEnterEvent(QDragEnterEvent *e) { e->acceptProposedAction(); }
+
+void GridWidget::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (cellAt(e->position().toPoint()).valid())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void GridWidget::dropEvent(QDropEvent *e)
+{
+    if (handleDrop(e->mimeData(), e->position().toPoint(), e->source()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+bool GridWidget::handleDrop(const QMimeData *data, const QPoint &pos, QObject *source)
+{
+    const GridCellRef to = cellAt(pos);
+    if (!to.valid() || !data) return false;
+    if (source == this && data->hasFormat(cellMimeType())) {
+        const QList<QByteArray> parts = data->data(cellMimeType()).split(',');
+        if (parts.size() == 2) {
+            emit cellDropped(parts.at(0).toInt(), parts.at(1).toInt(), to.row, to.col);
+            return true;
+        }
+    }
+    emit dropped(to.row, to.col, data);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+// GridWidget: a timetable grid on screen, showing a GridModel (texts, formats, joined cells, sizes at 15
+// twips a pixel), with hit testing, click signals and drops of cells or of dragged list items.
+#pragma once
+
+#include <QTableView>
+
+#include "gridmodel.h"
+
+class QMimeData;
+
+namespace platform {
+
+class GridItemModel;
+
+class GridWidget : public QTableView
+{
+    Q_OBJECT
+public:
+    static constexpr int TwipsPerPixel = 15;
+    // The mime type of a cell dragged out of a grid: "row,col" as text.
+    static QString cellMimeType();
+    static QMimeData *cellMimeData(int row, int col);
+
+    explicit GridWidget(QWidget *parent = nullptr);
+    ~GridWidget() override;
+
+    // The model shown. After changing it through grid(), call refresh() to show the change; setGrid
+    // copies a model in and refreshes. The model's width and height follow the widget's size.
+    GridModel &grid() { return m_grid; }
+    const GridModel &grid() const { return m_grid; }
+    void setGrid(const GridModel &grid);
+    void refresh();
+
+    // The cell under a point of the viewport (the cell itself, also inside a joined block); invalid
+    // outside the cells.
+    GridCellRef cellAt(const QPoint &viewportPos) const;
+    // The rectangle of a cell in viewport pixels.
+    QRect cellRectPixels(int row, int col) const;
+
+    // Cells may be dragged out of the grid (off by default).
+    void setCellDragEnabled(bool on);
+
+    // Handles a drop at a viewport point: a cell of a grid gives cellDropped (when it comes from this
+    // grid) and anything else dropped (the caller reads the source itself). Returns whether a cell was hit.
+    bool handleDrop(const QMimeData *data, const QPoint &viewportPos, QObject *source);
+
+signals:
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+    void cellRightClicked(int row, int col, const QPoint &globalPos);
+    void cellDropped(int fromRow, int fromCol, int toRow, int toCol);
+    void dropped(int row, int col, const QMimeData *data);
+    // The widget's size changed; the model already has its new width and height.
+    void resized();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void syncSize();
+    GridModel m_grid;
+    GridItemModel *m_items;
+    GridCellRef m_pressed;
+};
+
+} // namespace platform

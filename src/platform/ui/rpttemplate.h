@@ -1,0 +1,94 @@
+// rpttemplate: the report window, a modal preview of the pages of one printout with a Chinese toolbar
+// (print, zoom, paging, close) from which the user prints them.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+#include "reportpage.h"
+
+class QAction;
+class QComboBox;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+
+namespace platform {
+
+class ReportPageView;
+
+class rpttemplate : public QDialog
+{
+    Q_OBJECT
+public:
+    // Positions of the tools on the toolbar, counted from 0; the positions between are separators.
+    enum ToolPosition {
+        ToolContents = 0,
+        ToolPrint = 2,
+        ToolZoomOut = 4,
+        ToolZoomIn = 5,
+        ToolZoomBox = 6,
+        ToolPrevious = 8,
+        ToolNext = 9,
+        ToolPageBox = 10,
+        ToolBack = 12,
+        ToolForward = 13,
+        ToolClose = 14
+    };
+
+    explicit rpttemplate(const ReportDocument &doc = ReportDocument(), QWidget *parent = nullptr);
+    ~rpttemplate() override;
+
+    // The pages and paper; callers may still add pages before the window is shown.
+    ReportDocument &document() { return m_doc; }
+    const ReportDocument &document() const { return m_doc; }
+
+    // The toolbar's tools by position (separators included), and the one click handler of them all.
+    QToolBar *toolbar() const { return m_bar; }
+    int toolCount() const { return int(m_tools.size()); }
+    QAction *tool(int position) const;
+    void toolClick(QAction *tool);
+
+    // Paging (0-based) and zoom (1.0 = the page at its real size on the screen).
+    int currentPage() const { return m_page; }
+    void setCurrentPage(int index);
+    double zoom() const;
+    void setZoom(double factor);
+    void zoomIn();
+    void zoomOut();
+
+    // Prints the pages through the print dialog, which also offers printing to a PDF file. Returns false
+    // when the user cancels or the printer cannot be opened.
+    bool print();
+    // Chooses and sets up the printer; by default the print dialog. Tests put their own here.
+    std::function<bool(QPrinter &printer, int pageCount)> choosePrinter;
+    // Prints the document's pages on printer: the printer's page range when it has one, else all.
+    static bool printDocument(QPrinter &printer, const ReportDocument &doc);
+
+    // Reads the document again: page count, current page, view.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QAction *addTool(const QString &caption, const QString &tip);
+    void addSeparator();
+    void updatePaging();
+
+    ReportDocument m_doc;
+    QToolBar *m_bar;
+    QList<QAction *> m_tools;
+    QComboBox *m_zoomBox = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QScrollArea *m_scroll;
+    ReportPageView *m_view;
+    int m_page = 0;
+};
+
+// The name the rest of the code may use for the report window.
+using ReportWindow = rpttemplate;
+
+} // namespace platform

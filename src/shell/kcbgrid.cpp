@@ -1,0 +1,65 @@
+#include "kcbgrid.h"
+
+#include "reportpage.h"
+
+namespace shell {
+
+void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
+{
+    const int js1 = st.js1, js2 = st.js2;
+    const int periods = st.js1 + st.js2 + st.js3;
+    const int ndays = st.ndays;
+
+    fgrid.setMergeCells(platform::MergeMode::RestrictColumns);
+    const double w = fgrid.width() - 690.0; // 6 x 90 for the two label columns and 150 to spare
+    const double h = fgrid.height() - 450.0; // 2 x 150 for the header row and 150 to spare
+
+    fgrid.setRows(periods + 1);
+    fgrid.setCols(ndays + 2);
+    fgrid.setText(0, 0, QStringLiteral("课程"));
+    fgrid.setText(0, 1, QStringLiteral("课程"));
+    fgrid.setMergeCol(0, true);
+    fgrid.setMergeCol(1, true);
+    fgrid.setMergeRow(0, true);
+    fgrid.setColWidth(0, 270);
+    fgrid.setColWidth(1, 270);
+    fgrid.setRowHeight(0, 300);
+    fgrid.setWordWrap(true);
+    fgrid.setCol(0);
+
+    // A size the grid cannot take (a grid too small for its rows) is skipped, as the grid refuses it.
+    for (int i = 0; i <= periods; ++i) {
+        fgrid.setRow(i);
+        if (i < 1) continue;
+        const long long rh = platform::roundHalfEven(h / periods);
+        if (rh >= 0) fgrid.setRowHeight(i, int(rh));
+        const QString label = i <= js1 ? QStringLiteral("上      午")
+                              : i <= js1 + js2 ? QStringLiteral("下      午")
+                                               : QStringLiteral("晚      上");
+        fgrid.setText(i, 0, label);
+        fgrid.setText(i, 1, QString::number(i));
+    }
+
+    static const QString weekdays = QStringLiteral("一二三四五六天");
+    for (int j = 0; j <= ndays + 1; ++j) {
+        fgrid.setColAlignment(j, Qt::AlignCenter);
+        if (j < 2) continue;
+        const long long cw = platform::roundHalfEven(w / ndays);
+        if (cw >= 0) fgrid.setColWidth(j, int(cw));
+        fgrid.setText(0, j, QStringLiteral("星期") + weekdays.mid(j - 2, 1));
+    }
+
+    for (int i = 1; i <= periods; ++i) {
+        for (int j = 2; j <= ndays + 1; ++j) {
+            fgrid.setCurrent(i, j);
+            if (colour == 0)
+                fgrid.setCellBackground(i, j, kcbcolor::plain());
+            else if (i > js1 + js2)
+                fgrid.setCellBackground(i, j, kcbcolor::evening());
+            else if (i > js1)
+                fgrid.setCellBackground(i, j, kcbcolor::afternoon());
+        }
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,28 @@
+// kcbgrid: the weekly timetable layout of a grid (setkcbgrid) and the grid colours of timetable cells.
+#pragma once
+
+#include <QColor>
+
+#include "appstate.h"
+#include "gridmodel.h"
+
+namespace shell {
+
+// kcbcolor: background colours of timetable cells.
+struct kcbcolor {
+    static QColor afternoon() { return QColor(255, 255, 192); }
+    static QColor evening() { return QColor(224, 224, 224); }
+    static QColor candidate() { return QColor(150, 250, 150); }
+    static QColor picked() { return QColor(250, 150, 150); }
+    // The plain cell colour a printed picture is taken on.
+    static QColor plain() { return platform::vbColour(0x80000009LL); }
+};
+
+// setkcbgrid: lays fgrid out as the weekly timetable of the open timetable for the grid's present width
+// and height: a header row, one row per period (st.js1 + st.js2 + st.js3), a part-of-day column, a period
+// column and st.ndays weekday columns. colour 0 paints every period cell plain (before a printed picture);
+// any other value tints the afternoon and evening rows and leaves the morning rows as they are. The texts
+// of the weekday cells, the fixed counts and the fonts are left alone.
+void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour);
+
+} // namespace shell

@@ -1,0 +1,201 @@
+// The grid model: joining of equal neighbours under each merge mode, shape changes, sizes and hit tests.
+#include <QtTest>
+
+#include "gridmodel.h"
+
+using platform::GridModel;
+using platform::MergeMode;
+
+namespace {
+// Rows separated by "|", cells by ",".
+GridModel gridOf(const QString &cells)
+{
+    const QStringList rows = cells.split(QLatin1Char('|'));
+    GridModel g(int(rows.size()), int(rows.first().split(QLatin1Char(',')).size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cs = rows.at(r).split(QLatin1Char(','));
+        for (int c = 0; c < cs.size(); ++c) g.setText(r, c, cs.at(c));
+    }
+    return g;
+}
+
+QList<int> numbers(const QString &s)
+{
+    QList<int> out;
+    for (const QString &p : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) out << p.toInt();
+    return out;
+}
+
+QString spansText(const QList<QRect> &spans)
+{
+    QStringList out;
+    for (const QRect &q : spans)
+        out << QStringLiteral("%1,%2,%3,%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+    return out.join(QLatin1Char(';'));
+}
+} // namespace
+
+class tst_gridmodel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void spans_data();
+    void spans();
+    void spanAt();
+    void shapeKeepsCells();
+    void sizesAndHitTest();
+    void formatsFallBackToTheGrid();
+    void codes();
+};
+
+void tst_gridmodel::spans_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("mergeRows");
+    QTest::addColumn<QString>("mergeCols");
+    QTest::addColumn<QString>("expected"); // col,row,width,height;...
+
+    QTest::newRow("never") << 0 << "a,a,b" << "0" << "0,1,2" << "";
+    QTest::newRow("row flagged") << 1 << "a,a,b" << "0" << "" << "0,0,2,1";
+    QTest::newRow("row not flagged") << 1 << "a,a,b" << "" << "0,1,2" << "";
+    QTest::newRow("three equal, empty cells too") << 1 << "a,a,a,,"
+                                                  << "0" << ""
+                                                  << "0,0,3,1;3,0,2,1";
+    QTest::newRow("column 0 joins freely in mode 3") << 3 << "a|a|b" << "" << "0" << "0,0,1,2";
+    QTest::newRow("mode 3: left cells differ") << 3 << "x,a|y,a" << "" << "0,1" << "";
+    QTest::newRow("free: left cells do not matter") << 1 << "x,a|y,a" << "" << "0,1" << "1,0,1,2";
+    QTest::newRow("mode 3: left cells joined") << 3 << "x,a|x,a" << "" << "0,1" << "0,0,1,2;1,0,1,2";
+    QTest::newRow("mode 3: left equal but not joinable") << 3 << "x,a|x,a" << "" << "1" << "";
+    QTest::newRow("weekly grid header and labels")
+        << 3 << "课程,课程,星期一|上,1,|上,2,|下,3," << "0" << "0,1" << "0,0,2,1;0,1,1,2";
+    QTest::newRow("blocks of one width join") << 1 << "a,a|a,a" << "0,1" << "0,1" << "0,0,2,2";
+    QTest::newRow("blocks of other widths stay") << 1 << "a,a|a,b" << "0,1" << "0,1" << "0,0,2,1";
+    QTest::newRow("mode 2: a row joins under unjoined cells") << 2 << "1,2|x,x" << "0,1" << "" << "0,1,2,1";
+    QTest::newRow("mode 4: a row joins only under joined cells") << 4 << "1,2|x,x" << "0,1" << "" << "";
+    QTest::newRow("mode 4: under joined cells") << 4 << "y,y|x,x" << "0,1" << "" << "0,0,2,1;0,1,2,1";
+    QTest::newRow("master table: free periods under one name") << 3 << "A,,|A,,|B,,"
+                                                               << "" << "0,1,2"
+                                                               << "0,0,1,2;1,0,1,2;2,0,1,2";
+    QTest::newRow("master table: a lesson cuts the column") << 3 << "A,l1,|A,,|B,,"
+                                                            << "" << "0,2"
+                                                            << "0,0,1,2";
+}
+
+void tst_gridmodel::spans()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, cells);
+    QFETCH(QString, mergeRows);
+    QFETCH(QString, mergeCols);
+    QFETCH(QString, expected);
+    GridModel g = gridOf(cells);
+    g.setMergeCells(mode);
+    for (int r : numbers(mergeRows)) g.setMergeRow(r, true);
+    for (int c : numbers(mergeCols)) g.setMergeCol(c, true);
+    QCOMPARE(spansText(g.spans()), expected);
+}
+
+void tst_gridmodel::spanAt()
+{
+    GridModel g = gridOf(QStringLiteral("a,a,b|c,d,e"));
+    g.setMergeCells(MergeMode::Free);
+    g.setMergeRow(0, true);
+    QCOMPARE(g.spanAt(0, 1), QRect(0, 0, 2, 1));
+    QCOMPARE(g.spanAt(1, 1), QRect(1, 1, 1, 1));
+    QVERIFY(g.spanAt(5, 5).isNull());
+}
+
+void tst_gridmodel::shapeKeepsCells()
+{
+    GridModel g = gridOf(QStringLiteral("a,b|c,d"));
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.setCols(3);
+    g.setRows(3);
+    QCOMPARE(g.rowTexts(0), QStringList({"a", "b", ""}));
+    QCOMPARE(g.text(1, 1), QStringLiteral("d"));
+    QCOMPARE(g.colWidth(2), GridModel::DefaultColWidth);
+
+    g.addItem(QStringLiteral("x\ty"), 1);
+    QCOMPARE(g.rows(), 4);
+    QCOMPARE(g.rowTexts(1), QStringList({"x", "y", ""}));
+    QCOMPARE(g.text(2, 0), QStringLiteral("c"));
+    g.removeItem(1);
+    QCOMPARE(g.text(1, 0), QStringLiteral("c"));
+
+    g.setRows(0);
+    QCOMPARE(g.fixedRows(), 0); // a fixed count never exceeds the rows
+    QCOMPARE(g.text(0, 0), QString());
+    g.setText(7, 7, QStringLiteral("outside")); // ignored, as the grid refuses it
+    QVERIFY(g.spans().isEmpty());
+
+    GridModel h = gridOf(QStringLiteral("a,b"));
+    h.setCellBackground(0, 0, Qt::red);
+    h.setMergeRow(0, true);
+    h.clear();
+    QCOMPARE(h.text(0, 0), QString());
+    QVERIFY(!h.hasCellBackground(0, 0));
+    QVERIFY(h.mergeRow(0)); // merge settings survive a clear
+}
+
+void tst_gridmodel::sizesAndHitTest()
+{
+    GridModel g(3, 3);
+    g.setColWidth(0, 270);
+    g.setColWidth(1, 270);
+    g.setColWidth(2, 1000);
+    g.setRowHeight(0, 300);
+    g.setRowHeight(1, 500);
+    g.setRowHeight(2, 500);
+    QCOMPARE(g.contentWidth(), 1540);
+    QCOMPARE(g.contentHeight(), 1300);
+    QCOMPARE(g.cellRect(2, 2), QRect(540, 800, 1000, 500));
+    QCOMPARE(g.cellAt(539, 799), (platform::GridCellRef{1, 1}));
+    QCOMPARE(g.cellAt(540, 800), (platform::GridCellRef{2, 2}));
+    QVERIFY(!g.cellAt(1540, 10).valid());
+    QVERIFY(!g.cellAt(-1, 10).valid());
+    QCOMPARE(g.pictureWidth(), 1540); // no size set: as large as the cells
+    g.setWidth(9000);
+    QCOMPARE(g.pictureWidth(), 9000);
+}
+
+void tst_gridmodel::formatsFallBackToTheGrid()
+{
+    GridModel g(2, 2);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setColAlignment(1, Qt::AlignCenter);
+    g.setAlignment(1, 1, Qt::AlignRight | Qt::AlignBottom);
+    QCOMPARE(g.alignment(0, 1), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(g.alignment(1, 1), Qt::AlignRight | Qt::AlignBottom);
+
+    g.setFontSize(12);
+    g.setCellFontBold(1, 0, true);
+    QCOMPARE(g.cellFont(1, 0), (platform::GridFont{QStringLiteral("宋体"), 12, true}));
+
+    QCOMPARE(g.cellBackground(0, 0), g.fixedBackground());
+    QCOMPARE(g.cellBackground(1, 0), g.background());
+    g.setCellBackground(1, 0, QColor(255, 255, 192));
+    QCOMPARE(g.cellBackground(1, 0), QColor(255, 255, 192));
+    g.setCellBackground(1, 0, QColor());
+    QCOMPARE(g.cellBackground(1, 0), g.background());
+
+    // A copy is a snapshot: later changes stay out of it.
+    const GridModel snap = g;
+    g.setText(1, 1, QStringLiteral("later"));
+    QCOMPARE(snap.text(1, 1), QString());
+}
+
+void tst_gridmodel::codes()
+{
+    QCOMPARE(GridModel::flexAlignment(4), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(GridModel::flexAlignment(0), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(GridModel::flexAlignment(8), Qt::AlignRight | Qt::AlignBottom);
+    QCOMPARE(GridModel::flexAlignment(9), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(platform::vbColour(0xC0FFFF), QColor(255, 255, 192)); // blue in the high byte
+    QCOMPARE(platform::vbColour(0x80000009LL), QColor(Qt::white));
+}
+
+QTEST_GUILESS_MAIN(tst_gridmodel)
+#include "tst_gridmodel.moc"
