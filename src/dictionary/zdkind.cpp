@@ -2,10 +2,15 @@
 
 #include "kcbcomm.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
-QString u(const char *s) { return QString::fromUtf8(s); }
+namespace
+{
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 ZdField text(const char *header, int num, int den, const char *column)
 {
@@ -24,35 +29,57 @@ ZdField number(const char *header, int num, int den, const char *column)
 const QList<ZdKind> &zdkinds()
 {
     static const QList<ZdKind> kinds = {
-        {u("区域"), u("zdarea"), u("qyid"), u("select qyid as id,name as f1 from zdarea"),
-         u("select qyid as id ,name as f1 from zdarea"), {text("区域名", 1, 1, "name")},
+        {u("区域"),
+         u("zdarea"),
+         u("qyid"),
+         u("select qyid as id,name as f1 from zdarea"),
+         u("select qyid as id ,name as f1 from zdarea"),
+         {text("区域名", 1, 1, "name")},
          u("delete from zdarea where qyid=?")},
-        {u("系别"), u("zdpart"), u("xbid"),
+        {u("系别"),
+         u("zdpart"),
+         u("xbid"),
          u("select xbid as id,zdarea.name as f1,zdpart.name as f2 from zdarea,zdpart "
            "where zdarea.qyid=zdpart.qyid"),
          u("select xbid as id,qyid as f1,name as f2 from zdpart"),
-         {lookup("区域", 1, 8, "qyid"), text("系名", 2, 3, "name")}, u("delete from zdpart where xbid=?")},
-        {u("教师"), u("zdteacher"), u("jsid"),
+         {lookup("区域", 1, 8, "qyid"), text("系名", 2, 3, "name")},
+         u("delete from zdpart where xbid=?")},
+        {u("教师"),
+         u("zdteacher"),
+         u("jsid"),
          u("select jsid as id,zdpart.name as f1,zdteacher.name as f2 from zdpart,zdteacher "
            "where zdpart.xbid=zdteacher.xbid"),
          u("select jsid as id,xbid as f1,name as f2 from zdteacher"),
-         {lookup("系别", 1, 3, "xbid"), text("姓名", 1, 3, "name")}, u("delete from zdteacher where jsid=?")},
-        {u("班别"), u("zdban"), u("banid"),
-         u("select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,allren as f5,bzr as f6 "
-           "from zdban,zdpart where zdban.xbid=zdpart.xbid"),
-         u("select banid as id,name as f1,xbid as f2,man as f3,woman as f4,allren as f5,bzr as f6 from zdban"),
+         {lookup("系别", 1, 3, "xbid"), text("姓名", 1, 3, "name")},
+         u("delete from zdteacher where jsid=?")},
+        {u("班别"),
+         u("zdban"),
+         u("banid"),
+         u("select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,allren as f5,"
+           "bzr as f6 from zdban,zdpart where zdban.xbid=zdpart.xbid"),
+         u("select banid as id,name as f1,xbid as f2,man as f3,woman as f4,allren as f5,bzr as f6 from "
+           "zdban"),
          {text("班名", 1, 6, "name"), lookup("系别", 1, 5, "xbid"), number("男生", 1, 9, "man"),
           number("女生", 1, 9, "woman"), number("总数", 1, 9, "allren"), text("班主任", 1, 8, "bzr")},
          u("delete from zdban where banid=?")},
-        {u("课程"), u("zdlesson"), u("lessonid"),
+        {u("课程"),
+         u("zdlesson"),
+         u("lessonid"),
          u("select lessonid as id,zdpart.name as f1,zdlesson.name as f2 from zdpart,zdlesson "
            "where zdpart.xbid=zdlesson.xbid"),
          u("select lessonid as id,xbid as f1,name as f2 from zdlesson"),
-         {lookup("系别", 1, 3, "xbid"), text("课程名", 1, 3, "name")}, u("delete from zdlesson where lessonid=?")},
-        {u("课室类型"), u("zdroomlb"), u("lbid"), u("select lbid as id,zdroomlb.name as f1 from zdroomlb"),
-         u("select lbid as id,name as f1 from zdroomlb"), {text("类别名称", 1, 3, "name")},
+         {lookup("系别", 1, 3, "xbid"), text("课程名", 1, 3, "name")},
+         u("delete from zdlesson where lessonid=?")},
+        {u("课室类型"),
+         u("zdroomlb"),
+         u("lbid"),
+         u("select lbid as id,zdroomlb.name as f1 from zdroomlb"),
+         u("select lbid as id,name as f1 from zdroomlb"),
+         {text("类别名称", 1, 3, "name")},
          u("delete from zdroomlb where lbid=?")},
-        {u("课室"), u("zdroom"), u("roomid"),
+        {u("课室"),
+         u("zdroom"),
+         u("roomid"),
          u("select roomid as id,zdarea.name as f1,zdroomlb.name as f2,zdroom.name as f3,seat as f4 "
            "from zdarea,zdroomlb,zdroom where zdroomlb.lbid=zdroom.lbid and zdarea.qyid=zdroom.qyid"),
          u("select roomid as id,qyid as f1, lbid as f2,name as f3,seat as f4 from zdroom"),

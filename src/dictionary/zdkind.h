@@ -6,7 +6,8 @@
 #include <QList>
 #include <QString>
 
-namespace dictionary {
+namespace dictionary
+{
 
 // How an entry field is written into its column.
 enum class ZdStore {
@@ -29,11 +30,11 @@ struct ZdField {
 
 // One kind of dictionary row.
 struct ZdKind {
-    QString caption;  // as the kind list shows it
-    QString table;    // table that holds the rows
-    QString key;      // its counter column
-    QString listSql;  // fills the list: "id" and the shown values "f1", "f2" ... in column order
-    QString editSql;  // the row as the entry frame writes it: "id" and "f1", "f2" ... in field order
+    QString caption; // as the kind list shows it
+    QString table;   // table that holds the rows
+    QString key;     // its counter column
+    QString listSql; // fills the list: "id" and the shown values "f1", "f2" ... in column order
+    QString editSql; // the row as the entry frame writes it: "id" and "f1", "f2" ... in field order
     QList<ZdField> fields;
     QString deleteSql; // takes the row's id as its one parameter
 
@@ -42,7 +43,7 @@ struct ZdKind {
 
 // A parent table that an entry field offers names of (by the field's label).
 struct ZdLookup {
-    QString label;      // "区域:", "系别:", "类别:", "班主任:"
+    QString label; // "区域:", "系别:", "类别:", "班主任:"
     QString table;
     QString comboSql;   // names offered, "id" and "f1"
     QString resolveSql; // finds a row by its exact name (one parameter); empty: the name is kept as text

@@ -5,9 +5,11 @@
 #include "kcbcomm.h"
 #include "prompter.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 constexpr int kNameBytes = 50;
 
 // A number as the window shows it: whole numbers as Str does, fractions likewise with a leading blank.

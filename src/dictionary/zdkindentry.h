@@ -9,15 +9,17 @@
 #include "zdkind.h"
 #include "zdkindstore.h"
 
-namespace platform {
+namespace platform
+{
 class Prompter;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 
 class ZdKindEntry
 {
-public:
+  public:
     static constexpr int kFields = 7;
     enum Mode { Browsing, Adding, Changing };
 
@@ -61,7 +63,7 @@ public:
     // fields, the recall memory and the mode as they were; every message goes through the prompter.
     Outcome save(ZdKindStore &store, platform::Prompter *prompter);
 
-private:
+  private:
     const ZdKind *m_kind = nullptr;
     Mode m_mode = Browsing;
     int m_rowId = 0;

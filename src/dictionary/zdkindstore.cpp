@@ -6,13 +6,18 @@
 #include "db.h"
 #include "kcbcomm.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 // The widest text a name column holds, in bytes of the Chinese code page.
 constexpr int kNameBytes = 50;
 
-QString valueText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString valueText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
 } // namespace
 
 bool ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
@@ -123,9 +128,9 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         values << id;
         int changed = 0;
         {
-            QSqlQuery q = m_db.query(
-                QStringLiteral("update %1 set %2 where %3=?").arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
-                values);
+            QSqlQuery q = m_db.query(QStringLiteral("update %1 set %2 where %3=?")
+                                         .arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
+                                     values);
             if (!q.isActive()) {
                 s.error = m_error = m_db.lastError();
                 return s;
@@ -133,7 +138,8 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
             changed = q.numRowsAffected();
         }
         if (changed < 1) {
-            // The row went away since it was listed: saying "changed" would report a write that did not happen.
+            // The row went away since it was listed: saying "changed" would report a write that did not
+            // happen.
             s.error = m_error = QStringLiteral("要修改的记录已不存在。");
             return s;
         }

@@ -8,11 +8,13 @@
 
 #include "zdkind.h"
 
-namespace platform {
+namespace platform
+{
 class Db;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 
 // One row of a kind's list: the record's id and the shown values f1, f2 ... as text.
 struct ZdRow {
@@ -24,7 +26,7 @@ struct ZdRow {
 
 class ZdKindStore
 {
-public:
+  public:
     explicit ZdKindStore(platform::Db &db) : m_db(db) {}
 
     // The rows of the kind's list, in the order the rows were added. False when the query failed.
@@ -39,9 +41,9 @@ public:
 
     struct Saved {
         bool ok = false;
-        int id = 0;          // the row written
-        QList<int> parents;  // per field: the parent id a lookup field resolved to, else 0
-        QString error;       // the database's reason when ok is false
+        int id = 0;         // the row written
+        QList<int> parents; // per field: the parent id a lookup field resolved to, else 0
+        QString error;      // the database's reason when ok is false
     };
     // Writes the entry fields of a kind as one new row (adding) or into row id. Parents named in lookup
     // fields are found or created in the same transaction, so a refused write leaves the file unchanged.
@@ -55,7 +57,7 @@ public:
 
     const QString &lastError() const { return m_error; }
 
-private:
+  private:
     platform::Db &m_db;
     QString m_error;
 };

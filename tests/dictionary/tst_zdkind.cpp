@@ -12,12 +12,15 @@
 using namespace dictionary;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 QString fieldsText(const ZdKind &k)
 {
     QStringList out;
     for (const ZdField &f : k.fields) {
-        const char *store = f.store == ZdStore::Text ? "text" : f.store == ZdStore::Lookup ? "lookup" : "number";
+        const char *store = f.store == ZdStore::Text     ? "text"
+                            : f.store == ZdStore::Lookup ? "lookup"
+                                                         : "number";
         out << QStringLiteral("%1 %2/%3 %4 %5")
                    .arg(f.header)
                    .arg(f.widthNum)
@@ -56,7 +59,7 @@ int count(TempProgram &p, const QString &sql, const QVariantList &binds = {})
 class tst_zdkind : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void kinds_data();
     void kinds();
     void lookupsTable();
@@ -84,42 +87,66 @@ void tst_zdkind::kinds_data()
     QTest::addColumn<QString>("editSql");
     QTest::addColumn<QString>("deleteSql");
 
-    QTest::newRow("区域") << 0 << "区域" << "zdarea" << "qyid" << "区域名 1/1 name text"
-                        << "select qyid as id,name as f1 from zdarea"
-                        << "select qyid as id ,name as f1 from zdarea" << "delete from zdarea where qyid=?";
-    QTest::newRow("系别") << 1 << "系别" << "zdpart" << "xbid" << "区域 1/8 qyid lookup; 系名 2/3 name text"
-                        << "select xbid as id,zdarea.name as f1,zdpart.name as f2 from zdarea,zdpart where "
-                           "zdarea.qyid=zdpart.qyid "
-                        << "select xbid as id,qyid as f1,name as f2 from zdpart "
-                        << "delete from zdpart where xbid=?";
-    QTest::newRow("教师") << 2 << "教师" << "zdteacher" << "jsid" << "系别 1/3 xbid lookup; 姓名 1/3 name text"
-                        << "select jsid as id,zdpart.name as f1,zdteacher.name as f2 from zdpart,zdteacher where "
-                           "zdpart.xbid=zdteacher.xbid"
-                        << "select jsid as id,xbid as f1,name as f2 from zdteacher"
-                        << "delete from zdteacher where jsid=?";
-    QTest::newRow("班别") << 3 << "班别" << "zdban" << "banid"
-                        << "班名 1/6 name text; 系别 1/5 xbid lookup; 男生 1/9 man number; 女生 1/9 woman number; "
-                           "总数 1/9 allren number; 班主任 1/8 bzr text"
-                        << "select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,allren as "
-                           "f5,bzr as f6 from zdban,zdpart where zdban.xbid=zdpart.xbid "
-                        << "select banid as id,name as f1,xbid as f2,man as f3,woman as f4,allren as f5,bzr as f6 "
-                           "from zdban"
-                        << "delete from zdban where banid=?";
-    QTest::newRow("课程") << 4 << "课程" << "zdlesson" << "lessonid"
-                        << "系别 1/3 xbid lookup; 课程名 1/3 name text"
-                        << "select lessonid as id,zdpart.name as f1,zdlesson.name as f2 from zdpart,zdlesson where "
-                           "zdpart.xbid=zdlesson.xbid "
-                        << "select lessonid as id,xbid as f1,name as f2 from zdlesson  "
-                        << "delete from zdlesson where lessonid=?";
-    QTest::newRow("课室类型") << 5 << "课室类型" << "zdroomlb" << "lbid" << "类别名称 1/3 name text"
-                          << "select lbid as id,zdroomlb.name as f1 from zdroomlb"
-                          << "select lbid as id,name as f1 from zdroomlb " << "delete from zdroomlb where lbid=?";
-    QTest::newRow("课室") << 6 << "课室" << "zdroom" << "roomid"
-                        << "区域 1/8 qyid lookup; 类别 1/6 lbid lookup; 课室 1/3 name text; 座位数 1/8 seat number"
-                        << "select roomid as id,zdarea.name as f1,zdroomlb.name as f2,zdroom.name as f3,seat as f4 "
-                           "from zdarea,zdroomlb,zdroom where zdroomlb.lbid=zdroom.lbid and zdarea.qyid=zdroom.qyid"
-                        << "select roomid as id,qyid as f1, lbid as f2,name as f3,seat as f4 from zdroom"
-                        << "delete from zdroom where roomid=?";
+    QTest::newRow("区域") << 0 << "区域"
+                          << "zdarea"
+                          << "qyid"
+                          << "区域名 1/1 name text"
+                          << "select qyid as id,name as f1 from zdarea"
+                          << "select qyid as id ,name as f1 from zdarea"
+                          << "delete from zdarea where qyid=?";
+    QTest::newRow("系别") << 1 << "系别"
+                          << "zdpart"
+                          << "xbid"
+                          << "区域 1/8 qyid lookup; 系名 2/3 name text"
+                          << "select xbid as id,zdarea.name as f1,zdpart.name as f2 from zdarea,zdpart where "
+                             "zdarea.qyid=zdpart.qyid "
+                          << "select xbid as id,qyid as f1,name as f2 from zdpart "
+                          << "delete from zdpart where xbid=?";
+    QTest::newRow("教师")
+        << 2 << "教师"
+        << "zdteacher"
+        << "jsid"
+        << "系别 1/3 xbid lookup; 姓名 1/3 name text"
+        << "select jsid as id,zdpart.name as f1,zdteacher.name as f2 from zdpart,zdteacher where "
+           "zdpart.xbid=zdteacher.xbid"
+        << "select jsid as id,xbid as f1,name as f2 from zdteacher"
+        << "delete from zdteacher where jsid=?";
+    QTest::newRow("班别")
+        << 3 << "班别"
+        << "zdban"
+        << "banid"
+        << "班名 1/6 name text; 系别 1/5 xbid lookup; 男生 1/9 man number; 女生 1/9 woman number; "
+           "总数 1/9 allren number; 班主任 1/8 bzr text"
+        << "select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,allren as "
+           "f5,bzr as f6 from zdban,zdpart where zdban.xbid=zdpart.xbid "
+        << "select banid as id,name as f1,xbid as f2,man as f3,woman as f4,allren as f5,bzr as f6 "
+           "from zdban"
+        << "delete from zdban where banid=?";
+    QTest::newRow("课程")
+        << 4 << "课程"
+        << "zdlesson"
+        << "lessonid"
+        << "系别 1/3 xbid lookup; 课程名 1/3 name text"
+        << "select lessonid as id,zdpart.name as f1,zdlesson.name as f2 from zdpart,zdlesson where "
+           "zdpart.xbid=zdlesson.xbid "
+        << "select lessonid as id,xbid as f1,name as f2 from zdlesson  "
+        << "delete from zdlesson where lessonid=?";
+    QTest::newRow("课室类型") << 5 << "课室类型"
+                              << "zdroomlb"
+                              << "lbid"
+                              << "类别名称 1/3 name text"
+                              << "select lbid as id,zdroomlb.name as f1 from zdroomlb"
+                              << "select lbid as id,name as f1 from zdroomlb "
+                              << "delete from zdroomlb where lbid=?";
+    QTest::newRow("课室")
+        << 6 << "课室"
+        << "zdroom"
+        << "roomid"
+        << "区域 1/8 qyid lookup; 类别 1/6 lbid lookup; 课室 1/3 name text; 座位数 1/8 seat number"
+        << "select roomid as id,zdarea.name as f1,zdroomlb.name as f2,zdroom.name as f3,seat as f4 "
+           "from zdarea,zdroomlb,zdroom where zdroomlb.lbid=zdroom.lbid and zdarea.qyid=zdroom.qyid"
+        << "select roomid as id,qyid as f1, lbid as f2,name as f3,seat as f4 from zdroom"
+        << "delete from zdroom where roomid=?";
 }
 
 void tst_zdkind::kinds()
@@ -173,20 +200,23 @@ void tst_zdkind::addChangeDelete_data()
     QTest::addColumn<QString>("storedAfter");
 
     // Fixture ids: area 1 "东区", department 1 "计算机系" (area 1), room type 1 "多媒体".
-    QTest::newRow("区域") << "区域" << QStringList{"西区"} << "西区" << "西区" << QStringList{"北区"} << "北区";
-    QTest::newRow("系别") << "系别" << QStringList{"东区", "数学系"} << "1|数学系" << "东区|数学系"
-                        << QStringList{"东区", "物理系"} << "1|物理系";
-    QTest::newRow("教师") << "教师" << QStringList{"计算机系", "张三"} << "1|张三" << "计算机系|张三"
-                        << QStringList{"计算机系", "李四"} << "1|李四";
+    QTest::newRow("区域") << "区域" << QStringList{"西区"} << "西区"
+                          << "西区" << QStringList{"北区"} << "北区";
+    QTest::newRow("系别") << "系别" << QStringList{"东区", "数学系"} << "1|数学系"
+                          << "东区|数学系" << QStringList{"东区", "物理系"} << "1|物理系";
+    QTest::newRow("教师") << "教师" << QStringList{"计算机系", "张三"} << "1|张三"
+                          << "计算机系|张三" << QStringList{"计算机系", "李四"} << "1|李四";
     QTest::newRow("班别") << "班别" << QStringList{"计01", "计算机系", " 20", "15人", " 35", "王老师"}
-                        << "计01|1|20|15|35|王老师" << "计01|计算机系|20|15|35|王老师"
-                        << QStringList{"计02", "计算机系", "abc", "3", " 3", "张三"} << "计02|1|0|3|3|张三";
-    QTest::newRow("课程") << "课程" << QStringList{"计算机系", "高等数学"} << "1|高等数学" << "计算机系|高等数学"
-                        << QStringList{"计算机系", "线性代数"} << "1|线性代数";
-    QTest::newRow("课室类型") << "课室类型" << QStringList{"实验室"} << "实验室" << "实验室" << QStringList{"机房"}
-                          << "机房";
+                          << "计01|1|20|15|35|王老师"
+                          << "计01|计算机系|20|15|35|王老师"
+                          << QStringList{"计02", "计算机系", "abc", "3", " 3", "张三"} << "计02|1|0|3|3|张三";
+    QTest::newRow("课程") << "课程" << QStringList{"计算机系", "高等数学"} << "1|高等数学"
+                          << "计算机系|高等数学" << QStringList{"计算机系", "线性代数"} << "1|线性代数";
+    QTest::newRow("课室类型") << "课室类型" << QStringList{"实验室"} << "实验室"
+                              << "实验室" << QStringList{"机房"} << "机房";
     QTest::newRow("课室") << "课室" << QStringList{"东区", "多媒体", "A101", "120座"} << "1|1|A101|120"
-                        << "东区|多媒体|A101|120" << QStringList{"东区", "多媒体", "A102", "60"} << "1|1|A102|60";
+                          << "东区|多媒体|A101|120" << QStringList{"东区", "多媒体", "A102", "60"}
+                          << "1|1|A102|60";
 }
 
 void tst_zdkind::addChangeDelete()
@@ -223,8 +253,10 @@ void tst_zdkind::addChangeDelete()
     QVERIFY(listed(store, caption).contains(listedRow));
     QCOMPARE(count(p, QStringLiteral("select count(*) from %1").arg(k.table)), before + 1);
     // No parent was created: the fixture held them all.
-    QCOMPARE(count(p, QStringLiteral("select count(*) from zdarea")), caption == QStringLiteral("区域") ? 2 : 1);
-    QCOMPARE(count(p, QStringLiteral("select count(*) from zdpart")), caption == QStringLiteral("系别") ? 2 : 1);
+    QCOMPARE(count(p, QStringLiteral("select count(*) from zdarea")),
+             caption == QStringLiteral("区域") ? 2 : 1);
+    QCOMPARE(count(p, QStringLiteral("select count(*) from zdpart")),
+             caption == QStringLiteral("系别") ? 2 : 1);
 
     ZdRow row = a.row;
     const ZdKindEntry::Outcome c = enter(e, store, p, ZdKindEntry::Changing, changed, row);
@@ -247,8 +279,9 @@ void tst_zdkind::lookupsCreateParents()
 
     // A department whose area is new creates the area with its name only.
     e.setKind(zdkind(QStringLiteral("系别")));
-    QCOMPARE(enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral(" 南区 "), QStringLiteral("化学系")}).result,
-             ZdKindEntry::Saved);
+    QCOMPARE(
+        enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral(" 南区 "), QStringLiteral("化学系")}).result,
+        ZdKindEntry::Saved);
     QCOMPARE(listed(store, QStringLiteral("区域")), QStringList{"南区"});
     QCOMPARE(listed(store, QStringLiteral("系别")), QStringList{"南区|化学系"});
     const int area = e.tag(0);
@@ -263,8 +296,9 @@ void tst_zdkind::lookupsCreateParents()
 
     // A department created from a teacher has no area: not listed under 系别, the teacher is.
     e.setKind(zdkind(QStringLiteral("教师")));
-    QCOMPARE(enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("外语系"), QStringLiteral("赵六")}).result,
-             ZdKindEntry::Saved);
+    QCOMPARE(
+        enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("外语系"), QStringLiteral("赵六")}).result,
+        ZdKindEntry::Saved);
     QCOMPARE(listed(store, QStringLiteral("系别")), QStringList({"南区|化学系", "南区|生物系"}));
     QCOMPARE(listed(store, QStringLiteral("教师")), QStringList{"外语系|赵六"});
     QVERIFY(p.db.scalar(QStringLiteral("select qyid from zdpart where name='外语系'")).isNull());
@@ -272,7 +306,8 @@ void tst_zdkind::lookupsCreateParents()
     // A room with a new area and a new room type creates both; the room type is listed like any other.
     e.setKind(zdkind(QStringLiteral("课室")));
     QCOMPARE(enter(e, store, p, ZdKindEntry::Adding,
-                   {QStringLiteral("北区"), QStringLiteral("语音室"), QStringLiteral("B201"), QStringLiteral("40")})
+                   {QStringLiteral("北区"), QStringLiteral("语音室"), QStringLiteral("B201"),
+                    QStringLiteral("40")})
                  .result,
              ZdKindEntry::Saved);
     QCOMPARE(listed(store, QStringLiteral("课室类型")), QStringList{"语音室"});
@@ -283,8 +318,8 @@ void tst_zdkind::lookupsCreateParents()
     QCOMPARE(store.comboItems(QStringLiteral("区域:")), QStringList({"南区", "北区"}));
     e.setKind(zdkind(QStringLiteral("班别")));
     QCOMPARE(enter(e, store, p, ZdKindEntry::Adding,
-                   {QStringLiteral("化01"), QStringLiteral("化学系"), QStringLiteral("1"), QStringLiteral("2"),
-                    QStringLiteral("3"), QStringLiteral("无名氏")})
+                   {QStringLiteral("化01"), QStringLiteral("化学系"), QStringLiteral("1"),
+                    QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("无名氏")})
                  .result,
              ZdKindEntry::Saved);
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdteacher")), 1);
@@ -361,7 +396,8 @@ void tst_zdkind::widthCheck()
     ZdKindEntry e;
     e.setKind(zdkind(QStringLiteral("教师")));
     // The name field fails or passes the same way; a failing field writes nothing and keeps the memory.
-    const ZdKindEntry::Outcome o = enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("计算机系"), text});
+    const ZdKindEntry::Outcome o =
+        enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("计算机系"), text});
     const int teachers = count(p, QStringLiteral("select count(*) from zdteacher"));
     if (message.isEmpty()) {
         QCOMPARE(o.result, ZdKindEntry::Saved);
@@ -395,7 +431,8 @@ void tst_zdkind::recall()
     QVERIFY(!e.setText(0, QStringLiteral(".")));
 
     QCOMPARE(enter(e, store, p, ZdKindEntry::Adding,
-                   {QStringLiteral("东区"), QStringLiteral("多媒体"), QStringLiteral("A101"), QStringLiteral("120")})
+                   {QStringLiteral("东区"), QStringLiteral("多媒体"), QStringLiteral("A101"),
+                    QStringLiteral("120")})
                  .result,
              ZdKindEntry::Saved);
     const int area = e.tag(0);
@@ -452,12 +489,14 @@ void tst_zdkind::failedWriteChangesNothing()
     ZdKindStore store(p.db);
     ZdKindEntry e;
     e.setKind(zdkind(QStringLiteral("教师")));
-    QCOMPARE(enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("计算机系"), QStringLiteral("张三")}).result,
-             ZdKindEntry::Saved);
+    QCOMPARE(
+        enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("计算机系"), QStringLiteral("张三")}).result,
+        ZdKindEntry::Saved);
     const int part = e.tag(0);
 
-    p.exec(QStringLiteral("create trigger refuse before insert on zdteacher begin select raise(abort, 'refused "
-                          "by test'); end"));
+    p.exec(
+        QStringLiteral("create trigger refuse before insert on zdteacher begin select raise(abort, 'refused "
+                       "by test'); end"));
     e.setText(0, QStringLiteral("新系"));
     e.setText(1, QStringLiteral("李四"));
     const ZdKindEntry::Outcome o = e.save(store, &p.prompter);
@@ -476,7 +515,8 @@ void tst_zdkind::failedWriteChangesNothing()
     QCOMPARE(e.lastText(1), QStringLiteral("张三"));
 
     // A refused delete leaves the row.
-    p.exec(QStringLiteral("create trigger keep before delete on zdteacher begin select raise(abort, 'kept'); end"));
+    p.exec(QStringLiteral(
+        "create trigger keep before delete on zdteacher begin select raise(abort, 'kept'); end"));
     QVERIFY(!store.remove(*zdkind(QStringLiteral("教师")), 1));
     QVERIFY(store.lastError().contains(QStringLiteral("kept")));
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdteacher")), 1);

@@ -25,10 +25,11 @@
 using dictionary::frmzd;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -72,7 +73,7 @@ QString selectedKey(const frmzd &w)
 class tst_zdwindow : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void kindsAndList();
     void addChangeAndKeys();
@@ -251,7 +252,8 @@ void tst_zdwindow::failedWriteLeavesWindow()
     testing::addArea(p, QStringLiteral("东区"));
     frmzd w(p.st);
     w.lv->setCurrentItem(w.lv->topLevelItem(0));
-    p.exec(QStringLiteral("create trigger refuse before update on zdarea begin select raise(abort, 'no'); end"));
+    p.exec(
+        QStringLiteral("create trigger refuse before update on zdarea begin select raise(abort, 'no'); end"));
     w.menuzd(2);
     type(w, 0, QStringLiteral("西区"));
     w.cmd(0);
@@ -262,7 +264,8 @@ void tst_zdwindow::failedWriteLeavesWindow()
     QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("西区"));
     QCOMPARE(rows(w), QStringList{"东区"});
 
-    p.exec(QStringLiteral("create trigger keep before delete on zdarea begin select raise(abort, 'kept'); end"));
+    p.exec(
+        QStringLiteral("create trigger keep before delete on zdarea begin select raise(abort, 'kept'); end"));
     w.cmd(1);
     p.prompter.answerYes();
     w.menuzd(3);

@@ -18,22 +18,30 @@
 #include "kcbcomm.h"
 #include "listprint.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 constexpr int kTwipsPerPixel = 15;
-constexpr int kMargin = 50;       // twips between the panes and the window's edges
-constexpr int kBar = 20;          // the splitter's thickness in twips
-constexpr int kPaneLimit = 60;    // a drag keeps the kind list this far from either edge
+constexpr int kMargin = 50;    // twips between the panes and the window's edges
+constexpr int kBar = 20;       // the splitter's thickness in twips
+constexpr int kPaneLimit = 60; // a drag keeps the kind list this far from either edge
 constexpr int kFrameHeight = 2535;
 constexpr int kNoDrag = 0x7FFFFFFF;
 
-int px(int twips) { return twips / kTwipsPerPixel; }
-int twips(int pixels) { return pixels * kTwipsPerPixel; }
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+int twips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
 
 class HourGlass
 {
-public:
+  public:
     HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~HourGlass() { QApplication::restoreOverrideCursor(); }
 };
@@ -42,7 +50,7 @@ public:
 // ZdSplitter: the bar between the kind list and the row list, dragged left and right to share the window.
 class ZdSplitter : public QFrame
 {
-public:
+  public:
     explicit ZdSplitter(frmzd *form) : QFrame(form), m_form(form)
     {
         setObjectName(QStringLiteral("Splitter"));
@@ -51,7 +59,7 @@ public:
         paint(QColor(0xC0, 0xC0, 0xC0));
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent *e) override
     {
         if (e->button() != Qt::LeftButton) {
@@ -75,7 +83,7 @@ protected:
         if (m_splitpos != kNoDrag) end(e);
     }
 
-private:
+  private:
     void paint(const QColor &c)
     {
         QPalette p = palette();
@@ -138,7 +146,8 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
         Combo1[i]->setGeometry(px(right ? 4560 : 960), px(480 + 480 * row), px(2535), px(400));
         Combo1[i]->installEventFilter(this);
         Combo1[i]->lineEdit()->installEventFilter(this);
-        connect(Combo1[i], &QComboBox::editTextChanged, this, [this, i](const QString &t) { fieldEdited(i, t); });
+        connect(Combo1[i], &QComboBox::editTextChanged, this,
+                [this, i](const QString &t) { fieldEdited(i, t); });
     }
     cmdButton[0] = new QPushButton(QStringLiteral("增加"), Frame1);
     cmdButton[0]->setObjectName(QStringLiteral("cmd_0"));
@@ -227,7 +236,10 @@ void frmzd::showFrame(bool shown)
     layoutPanes();
 }
 
-void frmzd::chooseKind(int position) { List1->setCurrentRow(position); }
+void frmzd::chooseKind(int position)
+{
+    List1->setCurrentRow(position);
+}
 
 void frmzd::listKind()
 {

@@ -20,18 +20,20 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 
 class ZdSplitter;
 
 class frmzd : public shell::MdiChild
 {
     Q_OBJECT
-public:
+  public:
     explicit frmzd(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr);
     ~frmzd() override;
 
@@ -64,11 +66,11 @@ public:
     int list1Width() const { return m_list1Width; }
     void setList1Width(int twips);
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private:
+  private:
     void listKind();
     void layoutPanes();
     void showFrame(bool shown);
