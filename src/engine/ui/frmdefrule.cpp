@@ -125,7 +125,7 @@ QList<bool> frmDefRule::ticks() const
     return on;
 }
 
-bool frmDefRule::addMode() const { return cmd[0]->text() == QLatin1String("增加"); }
+bool frmDefRule::addMode() const { return cmd[0]->text() == QStringLiteral("增加"); }
 
 bool frmDefRule::chkrule()
 {
