@@ -1,0 +1,179 @@
+// Decomposition of conditions into lessons.
+#include <QtTest>
+
+#include "builders.h"
+#include "progress.h"
+#include "splitcona.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+namespace {
+struct Recorder : shell::Progress {
+    QStringList log;
+    void show() override { log << "show"; }
+    void setLabel(const QString &t) override { log << "label " + t; }
+    void setBar(int v) override { log << QString("bar %1").arg(v); }
+    void close() override { log << "close"; }
+};
+
+int count(TempProgram &p, const QString &where = "1=1")
+{
+    return p.db.scalar(QString("select count(*) from %1 where %2").arg(p.st.conb(), where)).toInt();
+}
+int infoState(TempProgram &p) { return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt(); }
+} // namespace
+
+class tst_splitcona : public QObject
+{
+    Q_OBJECT
+private slots:
+    void patternsMakeLessons()
+    {
+        TempProgram p;
+        p.addTimetable();
+        ConditionRow r;
+        r.bans = ":3:4:";
+        r.banc = "计01、计02";
+        r.kid = 7;
+        r.lesson = "高等数学";
+        r.jsid = 5;
+        r.teacher = "张三";
+        r.qyid = 2;
+        r.jspw = "22";
+        r.jspw1 = " ";
+        r.jspw2 = "1";
+        r.rooms = "A:12:15:";
+        r.times = "AH1H2";
+        r.weeks1 = "1-4";
+        r.weeks2 = "1111";
+        const int conaid = addCondition(p, r);
+        QVERIFY(engine::splitcona(p.st, 0));
+        QSqlQuery q = p.db.query(QString("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,allren,js,w12,"
+                                         "rooms,times,weeks1,weeks2,flag,roomid,xq,jieno,room from %1 order by conbid")
+                                     .arg(p.st.conb()));
+        QList<QPair<int, int>> jsw;
+        while (q.next()) {
+            QCOMPARE(q.value(0).toInt(), conaid);
+            QCOMPARE(q.value(2).toString(), QString(":3:4:"));
+            QCOMPARE(q.value(5).toString(), QString("高等数学"));
+            QCOMPARE(q.value(6).toInt(), 5);
+            QCOMPARE(q.value(8).toInt(), 2);
+            QCOMPARE(q.value(9).toInt(), 40);
+            QCOMPARE(q.value(12).toString(), QString("A:12:15:"));
+            QCOMPARE(q.value(13).toString(), QString("AH1H2"));
+            QCOMPARE(q.value(15).toString(), QString("1111"));
+            QCOMPARE(q.value(16).toInt(), 0);
+            QCOMPARE(q.value(17).toInt(), 0);
+            QCOMPARE(q.value(18).toInt(), 0);
+            QCOMPARE(q.value(19).toInt(), 0);
+            QVERIFY(q.value(20).isNull());
+            jsw.append({q.value(10).toInt(), q.value(11).toInt()});
+        }
+        QCOMPARE(jsw, (QList<QPair<int, int>>{{2, 0}, {2, 0}, {1, 2}}));
+        QCOMPARE(p.st.curzt, 1);
+        QCOMPARE(infoState(p), 1);
+    }
+
+    void edgePatterns()
+    {
+        TempProgram p;
+        p.addTimetable();
+        ConditionRow zero;
+        zero.jspw = "0";
+        ConditionRow blank;
+        blank.jspw = " ";
+        addCondition(p, zero);
+        addCondition(p, blank);
+        QVERIFY(engine::splitcona(p.st, 0));
+        QCOMPARE(count(p), 1);
+        QCOMPARE(count(p, "js=0"), 1);
+    }
+
+    void emptyTableMovesState()
+    {
+        TempProgram p;
+        p.addTimetable();
+        Recorder rec;
+        QVERIFY(engine::splitcona(p.st, 0, &rec));
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 1);
+        QCOMPARE(infoState(p), 1);
+        QCOMPARE(rec.log, (QStringList{"label 正在分解条件，请稍候...", "show", "close"}));
+    }
+
+    void missingCondition()
+    {
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 2);
+        QVERIFY(engine::splitcona(p.st, 99));
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 2);
+        QCOMPARE(infoState(p), 2);
+    }
+
+    void fixedLessonsStay()
+    {
+        TempProgram p;
+        p.addTimetable();
+        LessonRow fixed;
+        fixed.conaid = 0;
+        fixed.flag = true;
+        fixed.xq = 1;
+        fixed.jieno = 1;
+        fixed.weeks2 = "";
+        addLesson(p, fixed);
+        addCondition(p, ConditionRow{});
+        QVERIFY(engine::splitcona(p.st, 0));
+        QCOMPARE(count(p, "conaid=0"), 1);
+        QCOMPARE(count(p, "conaid=0 and flag=1"), 1);
+        QCOMPARE(count(p), 2);
+    }
+
+    void lateConditionWhileScheduled()
+    {
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 2);
+        ConditionRow r;
+        r.jspw = "111";
+        const int conaid = addCondition(p, r);
+        Recorder rec;
+        QVERIFY(engine::splitcona(p.st, conaid, &rec));
+        QCOMPARE(count(p, QString("conaid=%1 and flag=0 and roomid=0 and xq=0 and jieno=0 and room is null").arg(conaid)),
+                 3);
+        QCOMPARE(p.st.curzt, 2);
+        QVERIFY(!rec.log.contains("show"));
+    }
+
+    void firstBar()
+    {
+        TempProgram p;
+        p.addTimetable();
+        for (int i = 0; i < 4; ++i)
+            addCondition(p, ConditionRow{});
+        Recorder rec;
+        QVERIFY(engine::splitcona(p.st, 0, &rec));
+        QCOMPARE(rec.log.filter("bar "), (QStringList{"bar 25", "bar 50", "bar 75", "bar 100"}));
+    }
+
+    void failureKeepsNothing()
+    {
+        TempProgram p;
+        p.addTimetable();
+        addCondition(p, ConditionRow{});
+        addCondition(p, ConditionRow{});
+        // The second lesson insert fails: nothing of the decomposition stays.
+        p.exec(QString("create trigger boom before insert on %1 when (select count(*) from %1)>=1 "
+                       "begin select raise(abort,'disk full'); end")
+                   .arg(p.st.conb()));
+        QVERIFY(!engine::splitcona(p.st, 0));
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 0);
+        QCOMPARE(infoState(p), 0);
+        QCOMPARE(p.prompter.shown().size(), 1);
+        QVERIFY(p.prompter.last().contains("disk full"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_splitcona)
+#include "tst_splitcona.moc"
