@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPen>
+#include <cmath>
 
 namespace platform {
 
@@ -32,7 +33,11 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
             for (int c = s.left(); c <= s.right(); ++c) cover[qsizetype(r) * cols + c] = i;
     }
 
-    const double line = 15; // one screen pixel
+    // Lines are one screen pixel (15 twips) wide, taken to whole device pixels so that every line of the
+    // grid comes out equally thick at any resolution.
+    const double line = 15;
+    const double devicePerTwip = std::abs(painter.deviceTransform().m11());
+    const int linePixels = std::max(1, qRound(line * devicePerTwip));
     for (int r = 0; r < rows; ++r) {
         if (top[r] >= ph) break;
         for (int c = 0; c < cols; ++c) {
@@ -71,7 +76,8 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
 
             // Lines along the right and bottom edges, as the grid draws them.
             QPen pen(grid.isFixed(r, c) ? grid.fixedGridColour() : grid.gridColour());
-            pen.setWidthF(line);
+            pen.setCosmetic(true);
+            pen.setWidth(linePixels);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
             const double x = cell.right() - line / 2, y = cell.bottom() - line / 2;
