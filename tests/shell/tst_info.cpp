@@ -1,0 +1,151 @@
+// The properties dialog driven like a user: modes, the period-box rule, refusals and OK.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "info.h"
+#include "tempprogram.h"
+
+using testing::TempProgram;
+
+class tst_info : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createWithDesignValues();
+    void periodBoxRuleOnTheBoxes();
+    void refusalKeepsTheDialogOpen();
+    void propertiesOfAScheduledTimetable();
+    void propertiesRewrite();
+};
+
+void tst_info::createWithDesignValues()
+{
+    TempProgram p;
+    shell::info d(p.st);
+    d.infomode = 0;
+    d.load();
+    QCOMPARE(d.windowTitle(), QStringLiteral("创建新的课表"));
+    QCOMPARE(d.sstab1()->tabText(0), QStringLiteral("常规    "));
+    QCOMPARE(d.sstab1()->tabText(1), QStringLiteral("排课效率"));
+    QCOMPARE(d.text2()->toPlainText(), QStringLiteral("尚未登记任何条件，没有排课！"));
+    QCOMPARE(d.combo1()->count(), 8);
+    QCOMPARE(d.combo1()->itemText(0), QStringLiteral(" 18"));
+    QCOMPARE(d.combo1()->currentText(), QStringLiteral("20"));
+    QVERIFY(d.sd(20)->isEnabled() == false && !d.sd(20)->isChecked());
+    d.text1(1)->setText(QStringLiteral("新课表"));
+    d.okClick();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(p.st.kbid > 0);
+    QCOMPARE(p.st.js1, 4);
+    QCOMPARE(p.st.js2, 3);
+    QCOMPARE(p.st.js3, 0);
+    QCOMPARE(p.st.weeks, 20);
+    for (int day = 1; day <= 7; ++day)
+        QCOMPARE(p.st.days[day], QStringLiteral("110"));
+    QCOMPARE(p.st.ndays, 7);
+    QCOMPARE(p.prompter.last(), QStringLiteral("《新课表》建立成功！"));
+}
+
+void tst_info::periodBoxRuleOnTheBoxes()
+{
+    TempProgram p;
+    shell::info d(p.st);
+    d.load();
+    d.text1(4)->setText(QStringLiteral("2"));
+    QVERIFY(d.sd(2)->isEnabled());
+    QVERIFY(!d.sd(2)->isChecked()); // enabled, tick unchanged
+    d.sd(2)->setChecked(true);
+    d.text1(4)->setText(QStringLiteral("x"));
+    QCOMPARE(p.prompter.last(), QStringLiteral("请输入一个合法的数字！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(d.sd(2)->isChecked()); // nothing else changes
+    d.text1(4)->setText(QString());
+    QVERIFY(!d.sd(2)->isEnabled());
+    QVERIFY(!d.sd(2)->isChecked());
+    // An empty box is stored as 0 and its boxes as "0".
+    d.text1(1)->setText(QStringLiteral("课表"));
+    d.text1(3)->setText(QString());
+    d.okClick();
+    QCOMPARE(d.text1(3)->text(), QStringLiteral("0"));
+    QCOMPARE(p.st.js2, 0);
+    QCOMPARE(p.st.days[1], QStringLiteral("100"));
+}
+
+void tst_info::refusalKeepsTheDialogOpen()
+{
+    TempProgram p;
+    shell::info d(p.st);
+    d.load();
+    d.show();
+    d.text1(1)->setText(QStringLiteral("课表"));
+    d.text1(2)->setText(QStringLiteral("3.5"));
+    p.prompter.clear();
+    d.okClick();
+    QCOMPARE(p.prompter.last(), QStringLiteral("上午的节数必须是0至9之间的整数！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.focusWidget(), d.text1(2));
+    QCOMPARE(p.st.kbid, 0);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 0);
+
+    d.text1(2)->setText(QStringLiteral("4"));
+    d.combo1()->setEditText(QStringLiteral("31"));
+    d.okClick();
+    QCOMPARE(p.prompter.last(), QStringLiteral("本学期共有的周数必须为1至30周之间！"));
+    QCOMPARE(p.st.kbid, 0);
+}
+
+void tst_info::propertiesOfAScheduledTimetable()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("已排"), 4, 4, 2, 19, 2);
+    shell::info d(p.st);
+    d.infomode = 2;
+    d.load();
+    QCOMPARE(d.sstab1()->currentIndex(), 1);
+    QVERIFY(d.text2()->toPlainText().contains(QStringLiteral("已排过课")));
+    QVERIFY(!d.cmdOk()->isEnabled());
+    QVERIFY(d.cmdExit()->isEnabled());
+    QCOMPARE(d.text1(1)->text(), QStringLiteral("已排"));
+    QCOMPARE(d.text1(4)->text(), QStringLiteral("2"));
+    QCOMPARE(d.combo1()->currentText(), QStringLiteral("19"));
+    QVERIFY(d.sd(2)->isChecked());   // Monday evening
+    QVERIFY(!d.sd(15)->isChecked()); // Saturday morning
+}
+
+void tst_info::propertiesRewrite()
+{
+    TempProgram p;
+    const int id = p.addTimetable(QStringLiteral("旧"), 4, 4, 2, 18, 1);
+    p.st.pkrunning = true;
+    {
+        shell::info running(p.st);
+        running.infomode = 1;
+        running.load();
+        QVERIFY(!running.cmdOk()->isEnabled()); // the scheduler is working on it
+    }
+    p.st.pkrunning = false;
+    shell::info d(p.st);
+    d.infomode = 1;
+    d.load();
+    QCOMPARE(d.sstab1()->currentIndex(), 0);
+    QVERIFY(d.cmdOk()->isEnabled());
+    d.text1(1)->setText(QStringLiteral("新"));
+    for (int i = 12; i < 15; ++i) // Friday off
+        d.sd(i)->setChecked(false);
+    d.okClick();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(p.st.kbid, id);
+    QCOMPARE(p.st.kbtitle, QStringLiteral("新"));
+    QCOMPARE(p.st.ndays, 4);
+    QCOMPARE(p.db.scalar(QStringLiteral("select day5 from info where kbid=?"), {id}).toString(), QStringLiteral("000"));
+    QVERIFY(p.prompter.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_info)
+#include "tst_info.moc"
