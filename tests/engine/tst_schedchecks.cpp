@@ -1,0 +1,269 @@
+// The count checks and the busy-slot removal, each answered both by its query and by the scheduler's
+// in-memory occupancy loaded from the same placed lessons.
+#include <QtTest>
+
+#include "builders.h"
+#include "checks.h"
+#include "occupancy.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+namespace {
+int placed(TempProgram &p, int xq, int jieno, int js, std::function<void(LessonRow &)> edit = {})
+{
+    LessonRow r;
+    r.flag = true;
+    r.xq = xq;
+    r.jieno = jieno;
+    r.js = js;
+    r.bans = ":1:";
+    r.jsid = 1;
+    r.roomid = 1;
+    r.kid = 1;
+    r.weeks2 = "1111";
+    if (edit) edit(r);
+    return addLesson(p, r);
+}
+
+engine::Occupancy load(TempProgram &p)
+{
+    engine::Occupancy o;
+    if (!o.load(p.db, p.st.conb())) qFatal("occupancy failed to load");
+    return o;
+}
+} // namespace
+
+class tst_schedchecks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roomOverlap_data()
+    {
+        QTest::addColumn<int>("jieno");
+        QTest::addColumn<int>("js");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("1 to 3") << 1 << 3 << false;
+        QTest::newRow("4 to 5") << 4 << 2 << false;
+        QTest::newRow("2 to 6") << 2 << 5 << false;
+        QTest::newRow("3 to 4 itself") << 3 << 2 << false;
+        QTest::newRow("5 to 6") << 5 << 2 << true;
+        QTest::newRow("1 to 2") << 1 << 2 << true;
+    }
+    void roomOverlap()
+    {
+        QFETCH(int, jieno);
+        QFETCH(int, js);
+        QFETCH(bool, free);
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 3, jieno, js);
+        placed(p, 2, 3, 2); // another day never counts
+        QCOMPARE(engine::IsRoomFree(p.st, 1, 3, 3, 2, 0), free);
+        QCOMPARE(engine::IsTeacherFree(p.st, 1, 3, 3, 2, 0), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 3, 3, 2, 0, 99), free);
+        QCOMPARE(load(p).banFree(1, 3, 3, 2, 0), free);
+        QVERIFY(engine::IsRoomFree(p.st, 2, 3, 3, 2, 0));
+    }
+
+    void parity_data()
+    {
+        QTest::addColumn<int>("placedW12");
+        QTest::addColumn<int>("w12");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("odd placed, even wanted") << 1 << 2 << true;
+        QTest::newRow("even placed, odd wanted") << 2 << 1 << true;
+        QTest::newRow("odd and odd") << 1 << 1 << false;
+        QTest::newRow("every week placed") << 0 << 2 << false;
+        QTest::newRow("every week wanted") << 1 << 0 << false;
+    }
+    void parity()
+    {
+        QFETCH(int, placedW12);
+        QFETCH(int, w12);
+        QFETCH(bool, free);
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 2, 1, 2, [&](LessonRow &r) { r.w12 = placedW12; });
+        QCOMPARE(engine::IsTeacherFree(p.st, 1, 2, 1, 2, w12), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 2, 1, 2, w12, 1), free);
+        QCOMPARE(load(p).banFree(1, 2, 1, 2, w12), free);
+        const QString cand = "I1I2I3";
+        const QString left = free ? cand : QString("I3");
+        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Teacher, 1, w12, "1111", cand), left);
+        engine::BusyMask m;
+        load(p).collectBusy(engine::BusyOf::Teacher, 1, w12, engine::WeekBits::from("1111"), m);
+        QCOMPARE(m.has(2, 1), !free);
+        QCOMPARE(m.has(2, 3), false);
+    }
+
+    void teachingWeeks()
+    {
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 1, 1, 2, [](LessonRow &r) { r.weeks2 = "1111111100000000"; });
+        placed(p, 1, 3, 1, [](LessonRow &r) {
+            r.weeks2 = ""; // a fixed lesson: every week
+            r.conaid = 0;
+        });
+        // Disjoint weeks leave the slots; the fixed lesson takes its period whatever the weeks.
+        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "0000000011111111", "H1H2H3H4"),
+                 QString("H1H2H4"));
+        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "11", "H1H2H3H4"), QString("H4"));
+        engine::BusyMask m;
+        load(p).collectBusy(engine::BusyOf::Room, 1, 0, engine::WeekBits::from("0000000011111111"), m);
+        QVERIFY(!m.has(1, 1) && !m.has(1, 2) && m.has(1, 3) && !m.has(1, 4));
+        // The count checks do not look at the weeks.
+        QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
+    }
+
+    void classList()
+    {
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 1, 1, 1, [](LessonRow &r) { r.bans = ":112:15:"; });
+        QVERIFY(engine::IsBanFree(p.st, 12, 1, 1, 1, 0, 1));
+        QVERIFY(!engine::IsBanFree(p.st, 112, 1, 1, 1, 0, 1));
+        QVERIFY(!engine::IsBanFree(p.st, 15, 1, 1, 1, 0, 1));
+        const engine::Occupancy o = load(p);
+        QVERIFY(o.banFree(12, 1, 1, 1, 0));
+        QVERIFY(!o.banFree(112, 1, 1, 1, 0));
+        QVERIFY(!o.banFree(15, 1, 1, 1, 0));
+        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Class, 15, 0, "1111", "H1H2"), QString("H2"));
+    }
+
+    void lessonDay()
+    {
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 2, 1, 2, [](LessonRow &r) {
+            r.lx = 1;
+            r.kid = 7;
+            r.bans = ":1:2:";
+            r.w12 = 1;
+        });
+        QVERIFY(!engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 2));
+        QVERIFY(!engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 1, 2));
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 2, 2));
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:", 0, 2));
+        QVERIFY(engine::ChkLessonDay(p.st, 2, 7, ":1:2:", 0, 2));
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 3));
+        // Text that reaches the query is bound, never spliced.
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2));
+        const QVector<int> *days = load(p).sameLessonDays(1, 7, ":1:2:");
+        QVERIFY(days && *days == QVector<int>{2});
+    }
+
+    void jskBefore_data()
+    {
+        QTest::addColumn<int>("xq");
+        QTest::addColumn<int>("jieno");
+        QTest::addColumn<int>("lx");
+        QTest::addColumn<bool>("before");
+        QTest::newRow("lecture on Tuesday") << 2 << 5 << 1 << true;
+        QTest::newRow("lecture Wednesday 1") << 3 << 1 << 1 << true;
+        QTest::newRow("lecture Wednesday 3") << 3 << 3 << 1 << false;
+        QTest::newRow("lecture Thursday") << 4 << 1 << 1 << false;
+        QTest::newRow("practical on Monday") << 1 << 1 << 2 << false;
+    }
+    void jskBefore()
+    {
+        QFETCH(int, xq);
+        QFETCH(int, jieno);
+        QFETCH(int, lx);
+        QFETCH(bool, before);
+        TempProgram p;
+        p.addTimetable();
+        placed(p, xq, jieno, 2, [&](LessonRow &r) {
+            r.lx = lx;
+            r.kid = 9;
+        });
+        QCOMPARE(engine::ChkJskBefore(p.st, 9, 3, 3), before);
+        QCOMPARE(load(p).jskBefore(9, 3, 3), before);
+        QVERIFY(!engine::ChkJskBefore(p.st, 8, 3, 3));
+    }
+
+    void tykNum()
+    {
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 2, 3, 2, [](LessonRow &r) { r.kid = 30; });
+        placed(p, 2, 2, 2, [](LessonRow &r) { r.kid = 30; }); // still running at 3: not counted
+        QVERIFY(engine::ChkTykNum(p.st, 2, 30, 2, 3));
+        QVERIFY(load(p).tykNum(2, 30, 2, 3));
+        placed(p, 2, 3, 2, [](LessonRow &r) { r.kid = 30; });
+        QVERIFY(!engine::ChkTykNum(p.st, 2, 30, 2, 3));
+        QVERIFY(!load(p).tykNum(2, 30, 2, 3));
+        QVERIFY(engine::ChkTykNum(p.st, 2, 31, 2, 3));
+    }
+
+    void spread_data()
+    {
+        QTest::addColumn<int>("lessons");
+        QTest::addColumn<int>("xq");
+        QTest::addColumn<int>("jieno");
+        QTest::addColumn<bool>("pass");
+        // One lesson of the condition is placed on Tuesday period 1.
+        QTest::newRow("3 lessons, Monday") << 3 << 1 << 3 << false;
+        QTest::newRow("3 lessons, Tuesday") << 3 << 2 << 3 << false;
+        QTest::newRow("3 lessons, Wednesday") << 3 << 3 << 3 << false;
+        QTest::newRow("3 lessons, Thursday") << 3 << 4 << 3 << true;
+        QTest::newRow("3 lessons, Friday") << 3 << 5 << 3 << true;
+        QTest::newRow("3 lessons, Thursday same period") << 3 << 4 << 1 << false;
+        QTest::newRow("2 lessons, Friday same period") << 2 << 5 << 1 << false;
+        QTest::newRow("4 lessons, Tuesday") << 4 << 2 << 3 << true;
+        QTest::newRow("4 lessons, same period") << 4 << 3 << 1 << false;
+        QTest::newRow("1 lesson") << 1 << 2 << 1 << true;
+    }
+    void spread()
+    {
+        QFETCH(int, lessons);
+        QFETCH(int, xq);
+        QFETCH(int, jieno);
+        QFETCH(bool, pass);
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 2, 1, 2, [](LessonRow &r) { r.conaid = 5; });
+        for (int i = 1; i < lessons; ++i) {
+            LessonRow r;
+            r.conaid = 5;
+            addLesson(p, r);
+        }
+        QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno), pass);
+        QCOMPARE(load(p).spread(5, xq, jieno), pass);
+    }
+
+    void spreadLatestDay()
+    {
+        // Two lessons placed, on Monday and on Thursday: Thursday is the day the spacing looks at, and
+        // among lessons on that day the one written first.
+        TempProgram p;
+        p.addTimetable();
+        placed(p, 1, 1, 2, [](LessonRow &r) { r.conaid = 5; });
+        placed(p, 4, 3, 2, [](LessonRow &r) { r.conaid = 5; });
+        placed(p, 4, 5, 2, [](LessonRow &r) { r.conaid = 5; });
+        for (const auto &[xq, jieno, pass] : {std::tuple{2, 1, true}, std::tuple{5, 1, true}, std::tuple{4, 1, false},
+                                              std::tuple{5, 3, false}, std::tuple{5, 5, true}}) {
+            QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno), pass);
+            QCOMPARE(load(p).spread(5, xq, jieno), pass);
+        }
+        QVERIFY(!engine::ChkSpread(p.st, 5, 2, 3)); // same period as the first Thursday lesson
+    }
+
+    void failedQueryIsBusy()
+    {
+        TempProgram p;
+        p.addTimetable();
+        p.exec(QString("drop table %1").arg(p.st.conb()));
+        QVERIFY(!engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0));
+        QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
+        QVERIFY(!engine::IsBanFree(p.st, 1, 1, 1, 1, 0, 1));
+        QVERIFY(!engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1));
+        QVERIFY(!engine::ChkJskBefore(p.st, 1, 3, 1));
+        QVERIFY(!engine::ChkTykNum(p.st, 3, 1, 1, 1));
+        QVERIFY(!engine::ChkSpread(p.st, 1, 5, 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_schedchecks)
+#include "tst_schedchecks.moc"
