@@ -42,7 +42,8 @@ QString ruleLine(int columnCount)
 QString headerLine(const QList<PrintColumn> &columns)
 {
     QString line;
-    for (const PrintColumn &col : columns) line += printField(col.header, col.twips) + QLatin1Char(' ');
+    for (const PrintColumn &col : columns)
+        line += printField(col.header, col.twips) + QLatin1Char(' ');
     return line;
 }
 
@@ -61,7 +62,8 @@ QStringList sectionLines(const PrintSection &section)
     QStringList lines;
     const QString rule = ruleLine(int(section.columns.size()));
     lines << section.title << rule << headerLine(section.columns) << rule;
-    for (const QStringList &row : section.rows) lines << itemLine(section.columns, row);
+    for (const QStringList &row : section.rows)
+        lines << itemLine(section.columns, row);
     return lines;
 }
 

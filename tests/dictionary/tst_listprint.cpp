@@ -14,7 +14,7 @@ using namespace dictionary;
 namespace {
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -27,7 +27,7 @@ public:
 class tst_listprint : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void field_data();
     void field();
@@ -101,7 +101,8 @@ void tst_listprint::fileWritten()
     QVERIFY(prompter.texts().isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("\xe5\xad\x97\xe5\x85\xb8\xef\xbc\x9a\xe7\x8f\xad\xe5\x88\xab\r\na b\r\n"));
+    QCOMPARE(f.readAll(),
+             QByteArray("\xe5\xad\x97\xe5\x85\xb8\xef\xbc\x9a\xe7\x8f\xad\xe5\x88\xab\r\na b\r\n"));
 }
 
 void tst_listprint::unwritableFile()

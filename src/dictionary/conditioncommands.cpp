@@ -1,0 +1,153 @@
+#include "conditioncommands.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "appstate.h"
+#include "createdata.h"
+#include "edition.h"
+#include "progress.h"
+
+namespace dictionary {
+
+namespace {
+
+void failed(const shell::AppState &st, const QString &what)
+{
+    st.warn(what + QStringLiteral("失败：") + st.conn->lastError());
+}
+
+// Columns of the condition table that an import copies: every one but the counter, by name, so the copy
+// does not depend on how the columns of the two tables happen to be ordered.
+QStringList importColumns(const shell::AppState &st)
+{
+    QStringList names;
+    if (st.edition) {
+        for (const shell::TableDef &t : st.edition->timetableTables) {
+            if (t.name != QLatin1String("cona")) continue;
+            for (const shell::ColumnDef &c : t.columns)
+                if (c.name != QLatin1String("conaid")) names << c.name;
+        }
+    }
+    if (names.isEmpty())
+        names = QStringList{"lx",    "bans",  "banc",  "kid",   "lesson", "jsid",  "teacher",
+                            "qyid",  "area",  "man",   "woman", "allren", "jspw",  "jspw1",
+                            "jspw2", "rooms", "roomc", "times", "weeks1", "weeks2"};
+    return names;
+}
+
+} // namespace
+
+QString scheduledPrefix()
+{
+    return QStringLiteral("由于已经排过课，若删除此条件，将会直接从课表中删除相关信息。");
+}
+
+QString deleteConditionQuestion(int curzt)
+{
+    return (curzt > 1 ? scheduledPrefix() : QString()) + QStringLiteral("您确定要删除此条件吗？");
+}
+
+QString deleteLessonQuestion(bool placed)
+{
+    return (placed ? scheduledPrefix() : QString()) + QStringLiteral("您确定要删除此条记录吗？");
+}
+
+QString splitQuestion()
+{
+    return QStringLiteral("分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
+                          "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？");
+}
+
+QString clearQuestion()
+{
+    return QStringLiteral(
+        "清除分解条件就是把分解后的条件全部清除，重新回到分解前的状态(分解后对条件的修改也被清"
+        "除)，您确定要清除分解吗？");
+}
+
+QString placedLessonWarning()
+{
+    return QStringLiteral("对不起，此条件已排好，不允许进行修改，但可以查看！");
+}
+
+QString runningRefusal()
+{
+    return QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
+}
+
+bool deleteCondition(shell::AppState &st, int conaid)
+{
+    if (!st.conn) return false;
+    bool ok = false;
+    {
+        platform::Transaction t(*st.conn);
+        ok =
+            t.ok() && st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {conaid});
+        if (ok && st.curzt > 0)
+            ok = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {conaid});
+        if (ok) ok = t.commit();
+    } // rolled back before the warning is shown
+    if (!ok) failed(st, QStringLiteral("删除条件"));
+    return ok;
+}
+
+bool deleteLesson(shell::AppState &st, int conbid)
+{
+    if (!st.conn) return false;
+    if (st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid})) return true;
+    failed(st, QStringLiteral("删除记录"));
+    return false;
+}
+
+bool clearDecomposition(shell::AppState &st)
+{
+    if (!st.conn) return false;
+    bool ok = false;
+    {
+        platform::Transaction t(*st.conn);
+        ok = t.ok() && st.conn->exec(QStringLiteral("delete from %1").arg(st.conb()));
+        if (ok) ok = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
+        if (ok) ok = t.commit();
+    }
+    if (!ok) {
+        failed(st, QStringLiteral("清除分解条件"));
+        return false;
+    }
+    st.curzt = 0;
+    return true;
+}
+
+int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress)
+{
+    if (!st.conn) return -1;
+    const QString source = QStringLiteral("cona") + QString::number(srcKbid);
+    const QString cols = importColumns(st).join(QLatin1Char(','));
+    if (progress) {
+        progress->setLabel(QStringLiteral("正在引入课表条件..."));
+        progress->show();
+    }
+    int count = -1;
+    {
+        platform::Transaction t(*st.conn);
+        if (t.ok()) {
+            QSqlQuery q =
+                st.conn->query(QStringLiteral("insert into %1 (%2) select %2 from %3 order by conaid")
+                                   .arg(st.cona(), cols, source));
+            if (q.isActive()) {
+                const int n = q.numRowsAffected();
+                if (t.commit()) count = qMax(0, n);
+            }
+        }
+    }
+    if (progress) progress->close();
+    if (count < 0) {
+        failed(st, QStringLiteral("引入条件"));
+        return -1;
+    }
+    if (st.prompter)
+        st.prompter->say(QStringLiteral("共成功引入条件%1条。").arg(count), platform::Prompter::Exclamation);
+    return count;
+}
+
+} // namespace dictionary

@@ -1,0 +1,160 @@
+#include "conditionrows.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+#include "timecodes.h"
+
+namespace dictionary {
+
+namespace {
+
+// A cell as the database returns it: numbers as decimal text, Null as an empty cell.
+QString cell(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QString::fromLatin1(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int intCell(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QString::fromLatin1(column));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+ListRow conditionRow(const QSqlQuery &q)
+{
+    ListRow r;
+    r.key = QStringLiteral("A") + QString::number(intCell(q, "conaid"));
+    r.text = lxname(intCell(q, "lx"));
+    r.icon = IconCondition;
+    const QVariant times = q.value(QStringLiteral("times"));
+    r.columns << cell(q, "banc") << cell(q, "lesson") << cell(q, "allren") << cell(q, "teacher")
+              << cell(q, "jspw") << cell(q, "jspw1") << cell(q, "jspw2") << cell(q, "roomc")
+              << (times.isNull() ? QString() : engine::timesdesc(times.toString())) << cell(q, "weeks1")
+              << cell(q, "area");
+    return r;
+}
+
+ListRow lessonRow(const QSqlQuery &q, int curzt)
+{
+    ListRow r;
+    const bool placed = intCell(q, "flag") != 0;
+    r.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(intCell(q, "conbid"));
+    r.text = lxname(intCell(q, "lx"));
+    r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
+    const QVariant times = q.value(QStringLiteral("times"));
+    const QVariant w12 = q.value(QStringLiteral("w12"));
+    r.columns << cell(q, "banc") << cell(q, "lesson") << cell(q, "allren") << cell(q, "teacher")
+              << cell(q, "js") << (w12.isNull() ? QString() : w12name(w12.toInt())) << cell(q, "roomc")
+              << (times.isNull() ? QString() : engine::timesdesc(times.toString())) << cell(q, "weeks1")
+              << cell(q, "area");
+    return r;
+}
+
+QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
+{
+    QList<ListRow> rows;
+    if (!st.conn) return rows;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds);
+    if (!q.isActive()) return rows;
+    while (q.next())
+        rows << lessonRow(q, st.curzt);
+    return rows;
+}
+
+} // namespace
+
+QString lxname(int lx)
+{
+    switch (lx) {
+    case 1:
+        return QStringLiteral("讲授课");
+    case 2:
+        return QStringLiteral("实操课");
+    case 3:
+        return QStringLiteral("体育课");
+    default:
+        return QString();
+    }
+}
+
+QString w12name(int w12)
+{
+    switch (w12) {
+    case 0:
+        return QStringLiteral("  ");
+    case 1:
+        return QStringLiteral("单周");
+    case 2:
+        return QStringLiteral("双周");
+    default:
+        return QString();
+    }
+}
+
+int keyId(const QString &key)
+{
+    return shell::ValInt(key.mid(1));
+}
+
+const QStringList &conditionHeaders()
+{
+    static const QStringList h{
+        QStringLiteral("课型"),     QStringLiteral("班别"),     QStringLiteral("课程"),
+        QStringLiteral("人数"),     QStringLiteral("教师"),     QStringLiteral("每周课时"),
+        QStringLiteral("单周课时"), QStringLiteral("双周课时"), QStringLiteral("限定课室"),
+        QStringLiteral("限定时间"), QStringLiteral("起止周"),   QStringLiteral("区域")};
+    return h;
+}
+
+const QList<int> &conditionDivisors()
+{
+    static const QList<int> d{8, 4, 4, 9, 6, 8, 8, 8, 4, 4, 6, 6};
+    return d;
+}
+
+const QStringList &lessonHeaders()
+{
+    static const QStringList h{
+        QStringLiteral("课型"),   QStringLiteral("班别"),     QStringLiteral("课程"),
+        QStringLiteral("人数"),   QStringLiteral("教师"),     QStringLiteral("节数"),
+        QStringLiteral("单双周"), QStringLiteral("限定课室"), QStringLiteral("限定时间"),
+        QStringLiteral("起止周"), QStringLiteral("区域")};
+    return h;
+}
+
+const QList<int> &lessonDivisors()
+{
+    static const QList<int> d{8, 4, 4, 9, 6, 10, 8, 4, 4, 6, 6};
+    return d;
+}
+
+QList<ListRow> conditionRows(const shell::AppState &st)
+{
+    QList<ListRow> rows;
+    rows << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
+    if (!st.conn) return rows;
+    QSqlQuery q = st.conn->query(QStringLiteral("select * from %1 order by conaid").arg(st.cona()));
+    if (!q.isActive()) return rows;
+    while (q.next())
+        rows << conditionRow(q);
+    return rows;
+}
+
+QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
+{
+    if (conditionKey.startsWith(QLatin1Char('P'))) return lessons(st, QStringLiteral(" where conaid=0"), {});
+    return lessons(st, QStringLiteral(" where conaid=? and lx<4"), {keyId(conditionKey)});
+}
+
+QList<ListRow> allLessonRows(const shell::AppState &st)
+{
+    return lessons(st, QString(), {});
+}
+
+} // namespace dictionary

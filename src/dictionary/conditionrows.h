@@ -1,0 +1,50 @@
+// conditionrows: the rows of the condition list (registered conditions) and of the lesson list (lessons
+// decomposed from them) as the list window shows them: key, type text, small icon and columns.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace dictionary {
+
+// One list item: its key ("P", "A<conaid>", "T<conbid>", "F<conbid>"), its text (column 0), its small icon
+// (1 condition, 2 lesson not yet scheduled, 3 placed lesson, 4 unplaced lesson) and columns 1..n.
+struct ListRow {
+    QString key;
+    QString text;
+    int icon = 1;
+    QStringList columns;
+};
+
+// Small icons of the lists.
+enum ListIcon { IconCondition = 1, IconLesson = 2, IconPlaced = 3, IconUnplaced = 4 };
+
+// Lesson type name of lx: 1 "讲授课", 2 "实操课", 3 "体育课", anything else empty.
+QString lxname(int lx);
+// Week parity text of w12: 0 two blanks, 1 "单周", 2 "双周", anything else empty.
+QString w12name(int w12);
+// The id a list key stands for: the number after its first letter ("A12" -> 12, "P" -> 0).
+int keyId(const QString &key);
+
+// Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
+// column is (inner width / divisor) wide when the window opens.
+const QStringList &conditionHeaders();
+const QList<int> &conditionDivisors();
+const QStringList &lessonHeaders();
+const QList<int> &lessonDivisors();
+
+// The condition list: the row "预排课" (key "P", the fixed lessons) and one row per registered condition in
+// table order (key "A<conaid>"). A failed read leaves only the first row.
+QList<ListRow> conditionRows(const shell::AppState &st);
+// The lessons behind a condition row: "P" the fixed lessons (conaid 0), otherwise the lessons of the
+// condition (lx below 4), in table order.
+QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
+// Every lesson of the open timetable in table order, fixed lessons included.
+QList<ListRow> allLessonRows(const shell::AppState &st);
+
+} // namespace dictionary

@@ -1,0 +1,485 @@
+#include "frmcondition.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTreeWidget>
+
+#include "appstate.h"
+#include "conditioncommands.h"
+#include "djconopen.h"
+#include "listprint.h"
+#include "mdiform1.h"
+#include "openkcb.h"
+#include "progress.h"
+#include "splitcona.h"
+#include "treeprint.h"
+
+namespace dictionary {
+
+namespace {
+
+constexpr int EntryTool = 107; // window-menu entry W3 "登记条件"
+
+int px(int twips)
+{
+    return qRound(twips / double(TwipsPerPixel));
+}
+
+// The four small icons: a sheet with red lines (condition), a sheet with a green exclamation mark (lesson
+// before scheduling), with a green arrow (placed) and with a red cross (not placed).
+QIcon listIcon(int n)
+{
+    static QIcon icons[5];
+    if (!icons[n].isNull()) return icons[n];
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::white);
+    p.drawRect(2, 1, 11, 14);
+    if (n == IconCondition) {
+        p.setPen(Qt::red);
+        for (int y = 4; y <= 12; y += 3)
+            p.drawLine(4, y, 11, y);
+    } else if (n == IconLesson) {
+        p.setPen(QPen(QColor(0, 160, 0), 2));
+        p.drawLine(8, 3, 8, 9);
+        p.drawPoint(8, 12);
+    } else if (n == IconPlaced) {
+        p.setPen(QPen(QColor(0, 160, 0), 2));
+        p.drawLine(4, 8, 11, 8);
+        p.drawLine(8, 5, 11, 8);
+        p.drawLine(8, 11, 11, 8);
+    } else {
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(4, 4, 11, 11);
+        p.drawLine(11, 4, 4, 11);
+    }
+    p.end();
+    icons[n] = QIcon(pm);
+    return icons[n];
+}
+
+class WaitCursor
+{
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
+    : shell::MdiChild(frame, EntryTool, true, parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("课程条件"));
+
+    lv1 = new QTreeWidget(this);
+    Splitter = new QFrame(this);
+    lv2 = new QTreeWidget(this);
+    for (QTreeWidget *lv : {lv1, lv2}) {
+        lv->setRootIsDecorated(false);
+        lv->setUniformRowHeights(true);
+        lv->setSelectionMode(QAbstractItemView::SingleSelection);
+        lv->setSelectionBehavior(QAbstractItemView::SelectRows);
+        lv->setAllColumnsShowFocus(true);
+        lv->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        lv->header()->setStretchLastSection(false);
+        lv->header()->setSectionsClickable(true);
+        lv->setContextMenuPolicy(Qt::CustomContextMenu);
+        lv->installEventFilter(this);
+        connect(lv->header(), &QHeaderView::sectionClicked, this,
+                [this, lv](int c) { lvColumnClick(lv, c); });
+    }
+    connect(lv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { lv1_ItemClick(item); });
+    connect(lv1, &QTreeWidget::itemDoubleClicked, this, [this] { mcon_Click(2); });
+    connect(lv2, &QTreeWidget::itemDoubleClicked, this, [this] { mcon2_Click(0); });
+
+    // Popup menus.
+    MENUCON = new QMenu(QStringLiteral("弹出1"), this);
+    const char *captions1[7] = {"增加新条件   F2", nullptr,    "修改", "删除         Del",
+                                nullptr,           "分解条件", "引入"};
+    for (int i = 0; i < 7; ++i) {
+        mcon[i] =
+            captions1[i] ? MENUCON->addAction(QString::fromUtf8(captions1[i])) : MENUCON->addSeparator();
+        connect(mcon[i], &QAction::triggered, this, [this, i] { mcon_Click(i); });
+    }
+    MENUCON2 = new QMenu(QStringLiteral("弹出2"), this);
+    const char *captions2[5] = {"修改", "删除         Del", nullptr, "清除分解条件", "查看全部条件"};
+    for (int i = 0; i < 5; ++i) {
+        mcon2[i] =
+            captions2[i] ? MENUCON2->addAction(QString::fromUtf8(captions2[i])) : MENUCON2->addSeparator();
+        connect(mcon2[i], &QAction::triggered, this, [this, i] { mcon2_Click(i); });
+    }
+    connect(lv1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        prepareMenu1();
+        MENUCON->popup(lv1->viewport()->mapToGlobal(pos));
+    });
+    connect(lv2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        prepareMenu2();
+        MENUCON2->popup(lv2->viewport()->mapToGlobal(pos));
+    });
+
+    // The bar between the panes: light grey until the first drag ends.
+    Splitter->setAutoFillBackground(true);
+    paintBar(QColor(0xC0, 0xC0, 0xC0));
+    Splitter->setCursor(Qt::SizeVerCursor);
+    Splitter->installEventFilter(this);
+
+    // Column widths follow the inner width at the time the window opens.
+    int w = 800;
+    if (frame && frame->mdiArea()) w = qMax(frame->mdiArea()->viewport()->width(), 100);
+    resize(w, 600);
+    setColumns(lv1, conditionHeaders(), conditionDivisors(), w * TwipsPerPixel);
+    setColumns(lv2, lessonHeaders(), lessonDivisors(), w * TwipsPerPixel);
+
+    openEntry = [this](int djmode, int djid, int djfrom) {
+        conditions::openConditionForm(m_st, this, djmode, djid, djfrom, this, this);
+    };
+    pickSource = [this] { return shell::pickTimetable(m_st, this); };
+    progressWindow = [frame]() -> std::unique_ptr<shell::Progress> {
+        if (frame && frame->services().progressWindow) return frame->services().progressWindow(frame);
+        return nullptr;
+    };
+
+    initcona();
+    layoutPanes();
+}
+
+QString frmcondition::indicatorCaption() const
+{
+    return m_st.curzt != 0 ? QStringLiteral("当前[分解条件]") : QStringLiteral("当前[分解前条件]");
+}
+
+void frmcondition::setColumns(QTreeWidget *list, const QStringList &headers, const QList<int> &divisors,
+                              int width)
+{
+    list->clear();
+    list->setColumnCount(int(headers.size()));
+    list->setHeaderLabels(headers);
+    for (int i = 0; i < headers.size(); ++i)
+        list->setColumnWidth(i, px(width / divisors.at(i)));
+}
+
+QString frmcondition::keyOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+int frmcondition::iconOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, IconRole).toInt() : 0;
+}
+
+QTreeWidgetItem *frmcondition::addRow(QTreeWidget *list, const ListRow &row)
+{
+    auto *item = new QTreeWidgetItem(list);
+    item->setText(0, row.text);
+    item->setData(0, KeyRole, row.key);
+    item->setData(0, IconRole, row.icon);
+    item->setIcon(0, listIcon(row.icon));
+    for (int i = 0; i < row.columns.size() && i + 1 < list->columnCount(); ++i)
+        item->setText(i + 1, row.columns.at(i));
+    if (!list->currentItem()) list->setCurrentItem(item);
+    return item;
+}
+
+void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
+{
+    for (const ListRow &r : rows)
+        addRow(list, r);
+    // Keep a sort the user chose in force for rows added later.
+    if (list->header()->isSortIndicatorShown())
+        list->sortItems(list->header()->sortIndicatorSection(), list->header()->sortIndicatorOrder());
+}
+
+void frmcondition::initcona()
+{
+    setRow(lv1, conditionRows(m_st));
+}
+
+void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
+{
+    if (m_st.curzt == 0 || !item) return;
+    lv2->clear();
+    setRow(lv2, lessonRowsOf(m_st, keyOf(item)));
+}
+
+void frmcondition::lvColumnClick(QTreeWidget *list, int column)
+{
+    Qt::SortOrder &order = list == lv1 ? m_order1 : m_order2;
+    order = order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    list->header()->setSortIndicator(column, order);
+    list->header()->setSortIndicatorShown(true);
+    list->sortItems(column, order);
+}
+
+bool frmcondition::refusedWhileRunning() const
+{
+    if (!m_st.pkrunning) return false;
+    m_st.warn(runningRefusal());
+    return true;
+}
+
+void frmcondition::mcon_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (refusedWhileRunning()) return;
+        if (openEntry) openEntry(1, 0, 0);
+        break;
+    case 2: {
+        QTreeWidgetItem *item = lv1->currentItem();
+        if (!item || keyOf(item).startsWith(QLatin1Char('P'))) return;
+        if (openEntry) openEntry(2, keyId(keyOf(item)), 0);
+        break;
+    }
+    case 3: {
+        if (lv1->topLevelItemCount() < 1) return;
+        if (refusedWhileRunning()) return;
+        if (!m_st.ask(deleteConditionQuestion(m_st.curzt))) return;
+        QTreeWidgetItem *item = lv1->currentItem();
+        if (!item) return;
+        // The row leaves the list only when its deletion was written.
+        if (!deleteCondition(m_st, keyId(keyOf(item)))) return;
+        delete item;
+        lv2->clear();
+        break;
+    }
+    case 5: {
+        if (refusedWhileRunning()) return;
+        if (!m_st.ask(splitQuestion())) return;
+        std::unique_ptr<shell::Progress> progress = progressWindow ? progressWindow() : nullptr;
+        WaitCursor wait;
+        engine::splitcona(m_st, 0, progress.get());
+        break;
+    }
+    case 6: {
+        if (refusedWhileRunning()) return;
+        const int source = pickSource ? pickSource() : 0;
+        if (source == 0) return;
+        std::unique_ptr<shell::Progress> progress = progressWindow ? progressWindow() : nullptr;
+        if (importConditions(m_st, source, progress.get()) < 0) return;
+        lv1->clear();
+        initcona();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmcondition::mcon2_Click(int index)
+{
+    switch (index) {
+    case 0: {
+        QTreeWidgetItem *item = lv2->currentItem();
+        if (lv2->topLevelItemCount() < 1 || !item) return;
+        const QString key = keyOf(item);
+        if (key.startsWith(QLatin1Char('T'))) {
+            m_st.warn(placedLessonWarning());
+            if (openEntry) openEntry(4, keyId(key), 1);
+        } else {
+            if (refusedWhileRunning()) return;
+            if (openEntry) openEntry(3, keyId(key), 1);
+        }
+        break;
+    }
+    case 1: {
+        QTreeWidgetItem *item = lv2->currentItem();
+        if (lv2->topLevelItemCount() < 1 || !item) return;
+        if (refusedWhileRunning()) return;
+        const QString key = keyOf(item);
+        if (!m_st.ask(deleteLessonQuestion(key.startsWith(QLatin1Char('T'))))) return;
+        if (!deleteLesson(m_st, keyId(key))) return;
+        delete item;
+        break;
+    }
+    case 3:
+        if (m_st.curzt != 1) return;
+        if (refusedWhileRunning()) return;
+        if (!m_st.ask(clearQuestion())) return;
+        if (!clearDecomposition(m_st)) return;
+        lv2->clear();
+        break;
+    case 4:
+        if (lv1->topLevelItemCount() < 1) return;
+        lv2->clear();
+        setRow(lv2, allLessonRows(m_st));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmcondition::prepareMenu1()
+{
+    m_menu1 = conditionMenu(lv1->topLevelItemCount(), m_st.curzt, m_menu1);
+    mcon[0]->setEnabled(true);
+    mcon[2]->setText(m_menu1.editCaption);
+    mcon[2]->setEnabled(m_menu1.edit);
+    mcon[3]->setEnabled(m_menu1.remove);
+    mcon[5]->setEnabled(m_menu1.split);
+    mcon[6]->setEnabled(m_menu1.import);
+}
+
+void frmcondition::prepareMenu2()
+{
+    const LessonMenu m = lessonMenu(lv2->topLevelItemCount(), m_st.curzt);
+    mcon2[0]->setEnabled(m.edit);
+    mcon2[1]->setEnabled(m.remove);
+    mcon2[3]->setEnabled(m.clear);
+    mcon2[4]->setEnabled(m.listAll);
+}
+
+void frmcondition::appendCondition(int conaid, const QString &typeName, const QStringList &columns)
+{
+    setRow(lv1, {ListRow{QStringLiteral("K") + QString::number(conaid), typeName, IconCondition, columns}});
+}
+
+void frmcondition::rewriteSelectedCondition(const QStringList &columns)
+{
+    QTreeWidgetItem *item = lv1->currentItem();
+    if (!item) return;
+    for (int i = 0; i < columns.size() && i + 1 < lv1->columnCount(); ++i)
+        item->setText(i + 1, columns.at(i));
+}
+
+void frmcondition::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)
+{
+    QTreeWidgetItem *item = lv2->currentItem();
+    if (!item) return;
+    item->setText(0, typeName);
+    for (int i = 0; i < columns.size() && i + 1 < lv2->columnCount(); ++i)
+        item->setText(i + 1, columns.at(i));
+}
+
+void frmcondition::curprint()
+{
+    if (lv1->topLevelItemCount() < 1) {
+        m_st.warn(QStringLiteral("没有需要列印的条件！"));
+        return;
+    }
+    QStringList lines;
+    {
+        WaitCursor wait;
+        lines = reportLines(
+            {printSection(lv1, QStringLiteral("分解前：")), printSection(lv2, QStringLiteral("分解后："))});
+    }
+    showTextReport(m_st, lines);
+}
+
+bool frmcondition::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == lv1 || watched == lv2) && event->type() == QEvent::KeyPress) {
+        auto *list = static_cast<QTreeWidget *>(watched);
+        if (list->topLevelItemCount() < 1) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (list == lv1) {
+            if (enter)
+                mcon_Click(2);
+            else if (key == Qt::Key_Delete)
+                mcon_Click(3);
+            else if (key == Qt::Key_F2)
+                mcon_Click(0);
+            else
+                return false;
+        } else {
+            if (enter)
+                mcon2_Click(0);
+            else if (key == Qt::Key_Delete)
+                mcon2_Click(1);
+            else
+                return false;
+        }
+        return true;
+    }
+    if (watched == Splitter) {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+            return false;
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int coord = qRound(me->position().y() * TwipsPerPixel);
+        if (t == QEvent::MouseButtonPress) {
+            const SplitterDrag::Result r = m_drag.down(me->button() == Qt::LeftButton, coord, m_barTop);
+            if (r == SplitterDrag::Started)
+                paintBar(QColor(0x80, 0x80, 0x80));
+            else if (r == SplitterDrag::Ended)
+                endDrag();
+        } else if (t == QEvent::MouseMove) {
+            if (m_drag.move(coord, m_barTop) == SplitterDrag::Moved) moveBar(m_barTop);
+        } else if (m_drag.up(coord, m_barTop) == SplitterDrag::Ended) {
+            endDrag();
+        }
+        return true;
+    }
+    return shell::MdiChild::eventFilter(watched, event);
+}
+
+void frmcondition::resizeEvent(QResizeEvent *event)
+{
+    shell::MdiChild::resizeEvent(event);
+    layoutPanes();
+}
+
+void frmcondition::paintBar(const QColor &color)
+{
+    QPalette pal = Splitter->palette();
+    pal.setColor(QPalette::Window, color);
+    Splitter->setPalette(pal);
+}
+
+void frmcondition::moveBar(int top)
+{
+    const int m = m_drag.splitmargin;
+    const int w = width() * TwipsPerPixel;
+    if (w - 2 * m > 0) Splitter->setGeometry(px(m), px(top), px(w - 2 * m), px(BarTwips));
+}
+
+void frmcondition::dragSplitterTo(int barTop)
+{
+    m_barTop = barTop;
+    endDrag();
+}
+
+void frmcondition::endDrag()
+{
+    m_drag.splitpos = SplitterDrag::NoDrag;
+    paintBar(palette().color(QPalette::Button));
+    const int m = m_drag.splitmargin;
+    const int h = height() * TwipsPerPixel;
+    // The lower list keeps its own limit too: the upper one grows no further than leaves it 60 twips.
+    const int maxSize = h - 2 * m - (BarTwips - 1) - SplitterDrag::PaneLimit;
+    m_lv1Height = SplitterDrag::firstPaneSize(m_barTop, m, h, qMax(maxSize, 0));
+    layoutPanes();
+}
+
+void frmcondition::layoutPanes()
+{
+    const int m = m_drag.splitmargin;
+    const int w = width() * TwipsPerPixel;
+    const int h = height() * TwipsPerPixel;
+    const int inner = w - 2 * m;
+    m_barTop = m + m_lv1Height - 1;
+    // A placement that does not fit a small window is passed over; the others still run.
+    if (inner > 0) {
+        lv1->setGeometry(px(m), px(m), px(inner), px(m_lv1Height));
+        Splitter->setGeometry(px(m), px(m_barTop), px(inner), px(BarTwips));
+    }
+    const int top2 = m + m_lv1Height + BarTwips - 1;
+    const int h2 = h - top2 - m;
+    if (inner > 0 && h2 >= 0)
+        lv2->setGeometry(px(m), px(top2), px(inner), px(h2));
+    else if (inner > 0)
+        lv2->setGeometry(px(m), px(top2), px(inner), 0);
+}
+
+} // namespace dictionary

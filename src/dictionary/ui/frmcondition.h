@@ -1,0 +1,109 @@
+// frmcondition: the condition list window ("课程条件"): the registered conditions of the open timetable
+// above, the lessons decomposed from the chosen condition below, with their commands and text print.
+#pragma once
+
+#include <QAction>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "conditionrows.h"
+#include "conditionsink.h"
+#include "listmenus.h"
+#include "mdichild.h"
+#include "splitterdrag.h"
+
+class QFrame;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace shell {
+struct AppState;
+class Progress;
+} // namespace shell
+
+namespace dictionary {
+
+class frmcondition : public shell::MdiChild, public conditions::ConditionListSink
+{
+    Q_OBJECT
+  public:
+    // frame may be null (tests); the state is the frame's or the one given.
+    frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
+
+    QString indicatorCaption() const override;
+    void curprint() override;
+    void popupCommand(int index) override { mcon_Click(index); }
+
+    // Appends "预排课" and one row per condition to lv1 (without emptying it first).
+    void initcona();
+    // Commands of the condition list (0 add, 2 change/view, 3 delete, 5 decompose, 6 import) and of the
+    // lesson list (0 change/view, 1 delete, 3 clear the decomposition, 4 list every lesson).
+    void mcon_Click(int index);
+    void mcon2_Click(int index);
+    // A click on a condition: its lessons in lv2 once decomposed.
+    void lv1_ItemClick(QTreeWidgetItem *item);
+    // Header click: sort by that column, the direction alternating with every click.
+    void lvColumnClick(QTreeWidget *list, int column);
+
+    // The enabling of the popup items as it is set just before each menu opens.
+    void prepareMenu1();
+    void prepareMenu2();
+
+    // ConditionListSink: condition entry writes new and changed rows back.
+    void appendCondition(int conaid, const QString &typeName, const QStringList &columns) override;
+    void rewriteSelectedCondition(const QStringList &columns) override;
+    void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) override;
+
+    // Layout of the panes (on resize and after a drag), sizes in twips.
+    void layoutPanes();
+    int lv1Height() const { return m_lv1Height; }
+    // Ends a drag of the bar with its top at barTop (twips), as a release of the mouse there would.
+    void dragSplitterTo(int barTop);
+
+    // Item data: the key in column 0 under KeyRole, the small icon number under IconRole.
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int IconRole = Qt::UserRole + 1;
+    static QString keyOf(const QTreeWidgetItem *item);
+    static int iconOf(const QTreeWidgetItem *item);
+
+    QTreeWidget *lv1 = nullptr;
+    QFrame *Splitter = nullptr;
+    QTreeWidget *lv2 = nullptr;
+    QMenu *MENUCON = nullptr;
+    QMenu *MENUCON2 = nullptr;
+    QAction *mcon[7] = {};
+    QAction *mcon2[5] = {};
+
+    // Hooks to the modal dialogs and the progress window; tests replace them.
+    std::function<void(int djmode, int djid, int djfrom)> openEntry;  // the condition entry form
+    std::function<int()> pickSource;                                  // the pick dialog, 0 when cancelled
+    std::function<std::unique_ptr<shell::Progress>()> progressWindow; // may return null
+
+    // Bar thickness on screen, in twips.
+    static constexpr int BarTwips = 75;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void setColumns(QTreeWidget *list, const QStringList &headers, const QList<int> &divisors, int width);
+    QTreeWidgetItem *addRow(QTreeWidget *list, const ListRow &row);
+    void setRow(QTreeWidget *list, const QList<ListRow> &rows);
+    bool refusedWhileRunning() const;
+    void paintBar(const QColor &color);
+    void moveBar(int top);
+    void endDrag();
+
+    shell::AppState &m_st;
+    ConditionMenu m_menu1;
+    Qt::SortOrder m_order1 = Qt::AscendingOrder;
+    Qt::SortOrder m_order2 = Qt::AscendingOrder;
+    int m_lv1Height = 4695; // twips
+    int m_barTop = 0;       // twips, while dragged
+    SplitterDrag m_drag;
+};
+
+} // namespace dictionary
