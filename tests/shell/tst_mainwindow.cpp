@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "mainflow.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "shellinstall.h"
 #include "startup.h"
 #include "statuspanels.h"
 #include "tempprogram.h"
@@ -88,6 +90,11 @@ private slots:
     void dispatcherNeedsATimetable();
     void printFindAndRefreshFollowTheIndicator();
     void commandsWhileSchedulingRuns();
+    void refusedWhileRunning_data();
+    void refusedWhileRunning();
+    void tiling_data();
+    void tiling();
+    void installWiresTheShellDialogs();
     void startupFlow_data();
     void startupFlow();
 };
@@ -316,6 +323,112 @@ void tst_mainwindow::commandsWhileSchedulingRuns()
     QVERIFY(!p.st.pkrunning);
     f.toolClick(2);
     QCOMPARE(opened, 1);
+}
+
+void tst_mainwindow::refusedWhileRunning_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("refused");
+    // New, open, clear, import, backup, decompose, a second run, options and pre-scheduling wait for the stop.
+    for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115})
+        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id << true;
+    // Stop, the properties (shown read-only), the views and the dictionary stay available.
+    for (int id : {7, 13, 15, 20, 24, 100})
+        QTest::newRow(qPrintable(QStringLiteral("allowed %1").arg(id))) << id << false;
+}
+
+void tst_mainwindow::refusedWhileRunning()
+{
+    QFETCH(int, id);
+    QFETCH(bool, refused);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 2);
+    QStringList log;
+    QStringList calls;
+    shell::Services s;
+    installFakes(s, &log);
+    s.showInfo = [&](shell::MDIForm1 *, int m) { calls << QStringLiteral("info%1").arg(m); };
+    s.showOpen = [&](shell::MDIForm1 *, int) { calls << QStringLiteral("open"); };
+    s.backdata = [&](shell::MDIForm1 *) { calls << QStringLiteral("backdata"); };
+    s.decompose = [&](shell::MDIForm1 *) { calls << QStringLiteral("decompose"); };
+    s.autopk = [&](shell::MDIForm1 *) {
+        calls << QStringLiteral("autopk");
+        return false;
+    };
+    s.showOptions = [&](shell::MDIForm1 *) { calls << QStringLiteral("options"); };
+    s.showPrepk = [&](shell::MDIForm1 *) { calls << QStringLiteral("prepk"); };
+    shell::MDIForm1 f(p.st, s);
+    p.st.pkrunning = true;
+    p.prompter.answerYes(3);
+    f.toolClick(id);
+    const QString refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
+    QCOMPARE(p.prompter.texts().contains(refusal), refused);
+    if (refused) {
+        QCOMPARE(p.prompter.shown().size(), 1);
+        QVERIFY(calls.isEmpty());
+        QVERIFY(log.isEmpty());
+        QVERIFY(p.st.pkrunning);
+        QCOMPARE(p.st.curzt, 2);
+    } else {
+        QVERIFY(!calls.isEmpty() || !log.isEmpty() || !p.st.pkrunning || f.mdiArea()->subWindowList().size() == 1);
+    }
+}
+
+void tst_mainwindow::tiling_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("horizontal") << 103 << true;
+    QTest::newRow("vertical") << 104 << false;
+}
+
+void tst_mainwindow::tiling()
+{
+    QFETCH(int, id);
+    QFETCH(bool, sideBySide);
+    TempProgram p;
+    p.addTimetable();
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+    f.resize(1000, 800);
+    f.show();
+    f.openChild(Child::ConditionList);
+    f.openChild(Child::Report1);
+    f.toolClick(id);
+    const QList<QMdiSubWindow *> wins = f.mdiArea()->subWindowList();
+    QCOMPARE(wins.size(), 2);
+    const QRect a = wins.at(0)->geometry();
+    const QRect b = wins.at(1)->geometry();
+    QVERIFY(!a.intersects(b));
+    if (sideBySide) {
+        QCOMPARE(a.top(), b.top());
+        QVERIFY(a.right() < b.left());
+        QVERIFY(a.height() > a.width());
+    } else {
+        QCOMPARE(a.left(), b.left());
+        QVERIFY(a.bottom() < b.top());
+        QVERIFY(a.width() > a.height());
+    }
+    p.prompter.answerYes();
+    f.close();
+}
+
+void tst_mainwindow::installWiresTheShellDialogs()
+{
+    shell::Services s;
+    shell::install(s);
+    QVERIFY(s.showInfo);
+    QVERIFY(s.showOpen);
+    QVERIFY(s.backdata);
+    QVERIFY(s.progressWindow);
+    TempProgram p;
+    shell::MDIForm1 f(p.st, s);
+    std::unique_ptr<shell::Progress> w = s.progressWindow(&f);
+    QVERIFY(w);
+    w->setLabel(QStringLiteral("正在引入课表条件..."));
+    w->close();
 }
 
 void tst_mainwindow::startupFlow_data()
