@@ -1,0 +1,88 @@
+// The grid on screen: joined cells, sizes in pixels, hit tests and drops.
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "gridwidget.h"
+
+using platform::GridCellRef;
+using platform::GridWidget;
+
+class tst_gridwidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsTheModel();
+    void drops();
+};
+
+void tst_gridwidget::showsTheModel()
+{
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(3);
+    g.setCols(3);
+    g.setText(0, 0, QStringLiteral("课程"));
+    g.setText(0, 1, QStringLiteral("课程"));
+    g.setMergeCells(platform::MergeMode::RestrictColumns);
+    g.setMergeRow(0, true);
+    g.setColWidth(0, 270);
+    g.setColWidth(1, 300);
+    g.setRowHeight(0, 300);
+    g.setCellBackground(2, 2, QColor(150, 250, 150));
+    w.refresh();
+
+    QCOMPARE(w.columnSpan(0, 0), 2);
+    QCOMPARE(w.columnWidth(0), 18);
+    QCOMPARE(w.columnWidth(1), 20);
+    QCOMPARE(w.rowHeight(0), 20);
+    QCOMPARE(w.model()->rowCount(), 3);
+    QCOMPARE(w.model()->index(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(150, 250, 150));
+
+    w.resize(400, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.grid().width(), w.width() * 15);
+
+    // The cell under the point, also inside a joined block.
+    const QRect second = w.cellRectPixels(0, 1);
+    QCOMPARE(w.cellAt(second.center()), (GridCellRef{0, 1}));
+    QSignalSpy clicks(&w, &GridWidget::cellClicked);
+    const QRect target = w.cellRectPixels(2, 1);
+    QTest::mouseClick(w.viewport(), Qt::LeftButton, {}, target.center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first(), QVariantList({2, 1}));
+    QCOMPARE(w.grid().row(), 2);
+    QCOMPARE(w.grid().col(), 1);
+}
+
+void tst_gridwidget::drops()
+{
+    GridWidget w;
+    w.grid().setRows(3);
+    w.grid().setCols(3);
+    w.refresh();
+    w.resize(400, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QSignalSpy moved(&w, &GridWidget::cellDropped);
+    QSignalSpy dropped(&w, &GridWidget::dropped);
+    std::unique_ptr<QMimeData> cell(GridWidget::cellMimeData(0, 1));
+    QVERIFY(w.handleDrop(cell.get(), w.cellRectPixels(2, 2).center(), &w));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.first(), QVariantList({0, 1, 2, 2}));
+
+    QMimeData item;
+    item.setText(QStringLiteral("a lesson"));
+    QVERIFY(w.handleDrop(&item, w.cellRectPixels(1, 2).center(), nullptr));
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.first().at(0).toInt(), 1);
+    QCOMPARE(dropped.first().at(1).toInt(), 2);
+
+    QVERIFY(!w.handleDrop(&item, QPoint(390, 290), nullptr)); // beyond the cells
+    QCOMPARE(dropped.count(), 1);
+}
+
+QTEST_MAIN(tst_gridwidget)
+#include "tst_gridwidget.moc"
