@@ -15,6 +15,7 @@
 #include "mdiform1.h"
 #include "tempprogram.h"
 #include "timecodes.h"
+#include "tooltable.h"
 
 using dictionary::frmcondition;
 using testing::TempProgram;
@@ -620,6 +621,21 @@ void tst_conditionlist::splitter()
     const int top2 = 50 + w.lv1Height() + frmcondition::BarTwips - 1;
     QCOMPARE(6000 - top2 - 50, 60);
     QVERIFY(w.lv2->height() >= 4);
+    // A drag by the mouse: the bar follows the pointer, the release sets the upper list's height.
+    w.dragSplitterTo(4745); // the layout puts the bar one twip above where the drag ended
+    QCOMPARE(w.lv1Height(), 4695);
+    QTest::mouseMove(w.Splitter, QPoint(5, 2));
+    QVERIFY(w.lv1Height() == 4695);
+    QTest::mousePress(w.Splitter, Qt::LeftButton, {}, QPoint(5, 2));
+    QTest::mouseMove(w.Splitter, QPoint(5, -20)); // 300 twips up
+    QTest::mouseRelease(w.Splitter, Qt::LeftButton, {}, QPoint(5, -20));
+    QCOMPARE(w.lv1Height(), 4744 - 300 - 50);
+    // Another button during a drag ends it where the pointer is.
+    QTest::mousePress(w.Splitter, Qt::LeftButton, {}, QPoint(5, 0));
+    QTest::mousePress(w.Splitter, Qt::RightButton, {}, QPoint(5, -100));
+    QCOMPARE(w.lv1Height(), 4443 - 1500 - 50);
+    QTest::mouseRelease(w.Splitter, Qt::LeftButton, {}, QPoint(5, 50));
+    QCOMPARE(w.lv1Height(), 2893);
     // A window too small for the lower list does not fail.
     w.resize(600, 13);
     w.layoutPanes();
@@ -638,6 +654,8 @@ void tst_conditionlist::windowProtocol()
     frame.toolClick(107);
     QCOMPARE(frame.indicator(), QStringLiteral("当前[分解前条件]"));
     QVERIFY(frame.isOpen(shell::Child::ConditionList));
+    for (QAction *a : frame.tb()->actions(107))
+        QVERIFY(a->isVisible() && a->isChecked());
     p.st.curzt = 1;
     QCOMPARE(frame.child(shell::Child::ConditionList)->indicatorCaption(), QStringLiteral("当前[分解条件]"));
     QCOMPARE(frame.child(shell::Child::ConditionList)->windowTitle(), QStringLiteral("课程条件"));
