@@ -9,9 +9,11 @@
 #include "kcbcomm.h"
 #include "startup.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 const char *const kDeviceError = "设备错误，操作不成功！";
 const QString kSafetyCopy = QStringLiteral("temp.bak");
 
@@ -129,23 +131,24 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     return RestoreResult::Failed;
 }
 
-void backdata(AppState &st, const std::function<QString()> &getfolder, const std::function<void()> &closeChildren)
+void backdata(AppState &st, const std::function<QString()> &getfolder,
+              const std::function<void()> &closeChildren)
 {
     if (!st.prompter) return;
-    const QString question =
-        QStringLiteral("    为了您的数据的安全，请注意及时进行备份，本备份程序完成"
-                       "把系统数据分离开来，并存放于您指定的文件夹中，恢复则能够"
-                       "让您的系统数据重新回到备份前的状态。\r\n\r\n"
-                       "    请选择您要备份还是恢复数据：\r\n\r\n"
-                       "    是（Y）：备份数据\r\n\r\n"
-                       "    否（N）：恢复数据\r\n\r\n"
-                       "    取消   ：返回");
+    const QString question = QStringLiteral("    为了您的数据的安全，请注意及时进行备份，本备份程序完成"
+                                            "把系统数据分离开来，并存放于您指定的文件夹中，恢复则能够"
+                                            "让您的系统数据重新回到备份前的状态。\r\n\r\n"
+                                            "    请选择您要备份还是恢复数据：\r\n\r\n"
+                                            "    是（Y）：备份数据\r\n\r\n"
+                                            "    否（N）：恢复数据\r\n\r\n"
+                                            "    取消   ：返回");
     const platform::Prompter::Answer a =
         st.prompter->box(question, platform::Prompter::YesNoCancel, platform::Prompter::Question);
     if (a != platform::Prompter::AnswerYes && a != platform::Prompter::AnswerNo) return;
     const bool restore = a == platform::Prompter::AnswerNo;
-    if (restore && !st.ask(QStringLiteral("恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据"
-                                          "恢复到备份前的状态，您确定要恢复吗？")))
+    if (restore &&
+        !st.ask(QStringLiteral("恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据"
+                               "恢复到备份前的状态，您确定要恢复吗？")))
         return;
     QString folder = Trim(getfolder ? getfolder() : QString());
     if (folder.isEmpty()) return;
@@ -156,7 +159,8 @@ void backdata(AppState &st, const std::function<QString()> &getfolder, const std
         if (backupTo(st, folder, &error))
             st.warn(QStringLiteral("备份完成!"));
         else
-            report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("\n") + error, platform::Prompter::Critical);
+            report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("\n") + error,
+                   platform::Prompter::Critical);
         return;
     }
     switch (restoreFrom(st, folder, &error)) {
@@ -164,15 +168,19 @@ void backdata(AppState &st, const std::function<QString()> &getfolder, const std
         report(st, QStringLiteral("此文件夹没有备份文件，恢复不成功！"), platform::Prompter::Critical);
         return;
     case RestoreResult::NotADataFile:
-        report(st, QStringLiteral("此文件夹中的 %1 不是本系统的数据文件，恢复不成功！").arg(st.edition->backupFile),
-               platform::Prompter::Critical);
+        report(
+            st,
+            QStringLiteral("此文件夹中的 %1 不是本系统的数据文件，恢复不成功！").arg(st.edition->backupFile),
+            platform::Prompter::Critical);
         return;
     case RestoreResult::Failed:
         report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("数据仍是恢复前的数据。\n") + error,
                platform::Prompter::Critical);
         return;
     case RestoreResult::SafetyCopyOnly:
-        report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("恢复前的数据保存在 %1 中。\n").arg(st.apppath + kSafetyCopy) + error,
+        report(st,
+               QString::fromUtf8(kDeviceError) +
+                   QStringLiteral("恢复前的数据保存在 %1 中。\n").arg(st.apppath + kSafetyCopy) + error,
                platform::Prompter::Critical);
         return;
     case RestoreResult::Done:

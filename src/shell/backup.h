@@ -6,7 +6,8 @@
 
 #include "appstate.h"
 
-namespace shell {
+namespace shell
+{
 
 // Copies the data file to folder + the backup name ("ulvix1.bak"), replacing an older backup only once
 // the new copy is complete. The connection is closed for the copy, so the copy is consistent, and always
@@ -28,6 +29,7 @@ bool isDataFile(const QString &path);
 
 // The backup command with its questions: getfolder chooses the folder ("" = cancelled); closeChildren
 // closes the child windows after a restore, which leaves no timetable open.
-void backdata(AppState &st, const std::function<QString()> &getfolder, const std::function<void()> &closeChildren);
+void backdata(AppState &st, const std::function<QString()> &getfolder,
+              const std::function<void()> &closeChildren);
 
 } // namespace shell

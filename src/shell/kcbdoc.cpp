@@ -7,7 +7,8 @@
 #include "kcbcomm.h"
 #include "options.h"
 
-namespace shell {
+namespace shell
+{
 
 QList<TimetableItem> listTimetables(AppState &st)
 {
@@ -42,7 +43,8 @@ void openTimetable(AppState &st, int id)
         if (q.isActive() && q.next()) loadInfoRow(st, q);
     }
     // The opening reads the area rule with a default of its own: on unless the options say otherwise.
-    if (st.settings) st.nearflag = Val(option(*st.settings, QStringLiteral("Near"), QStringLiteral("1"))) == 1;
+    if (st.settings)
+        st.nearflag = Val(option(*st.settings, QStringLiteral("Near"), QStringLiteral("1"))) == 1;
     setstatus(st, QStringLiteral("《") + st.kbtitle + QStringLiteral("》"));
 }
 
@@ -52,7 +54,8 @@ DeleteResult deleteTimetable(AppState &st, int id, const QString &title)
         st.warn(QStringLiteral("您不能删除正在使用着的课程表！"));
         return DeleteResult::Refused;
     }
-    if (!st.ask(QStringLiteral("您确定要删除《") + title + QStringLiteral("》课表吗？"))) return DeleteResult::Cancelled;
+    if (!st.ask(QStringLiteral("您确定要删除《") + title + QStringLiteral("》课表吗？")))
+        return DeleteResult::Cancelled;
 
     platform::Db &db = *st.conn;
     platform::Transaction tx(db);

@@ -8,7 +8,8 @@
 
 #include "appstate.h"
 
-namespace shell {
+namespace shell
+{
 
 struct TimetableItem {
     int kbid = 0;

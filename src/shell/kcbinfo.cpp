@@ -6,14 +6,19 @@
 #include "createdata.h"
 #include "kcbcomm.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 const char *const kBadNumber = "请输入一个合法的数字！";
 const char *const kPartNames[3] = {"上午", "下午", "晚上"};
 
 // A number as the program writes one back into a box: no blank, no needless decimals.
-QString numberText(double v) { return QString::number(v, 'g', 15); }
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
 
 bool isNumeric(const QString &text)
 {
@@ -23,7 +28,10 @@ bool isNumeric(const QString &text)
 }
 
 // The count of periods a box holds (its text has been written back by periodBoxNumber).
-int periodCount(const QString &text) { return static_cast<int>(Val(text)); }
+int periodCount(const QString &text)
+{
+    return static_cast<int>(Val(text));
+}
 } // namespace
 
 QString periodBoxRule(const QString &text, double *value)
@@ -36,7 +44,10 @@ QString periodBoxRule(const QString &text, double *value)
     return QString();
 }
 
-QString periodBoxNumber(const QString &text) { return numberText(Val(text)); }
+QString periodBoxNumber(const QString &text)
+{
+    return numberText(Val(text));
+}
 
 InfoCheck checkInfo(const InfoInput &in)
 {
@@ -48,7 +59,8 @@ InfoCheck checkInfo(const InfoInput &in)
     for (int p = 0; p < 3; ++p) {
         const double v = Val(Trim(in.periods[p]));
         if (v < 0 || v > 9 || v != std::floor(v))
-            return {QStringLiteral("%1的节数必须是0至9之间的整数！").arg(QString::fromUtf8(kPartNames[p])), fields[p]};
+            return {QStringLiteral("%1的节数必须是0至9之间的整数！").arg(QString::fromUtf8(kPartNames[p])),
+                    fields[p]};
     }
     const double w = Val(in.weeks);
     if (w < 1 || w > 30) return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
@@ -82,19 +94,21 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
                 values << days[d];
             values << weeks;
             if (infomode == 0) {
-                ok = db.exec(QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,"
-                                            "day6,day7,weeks,curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,0)"),
-                             values);
+                ok = db.exec(
+                    QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,"
+                                   "day6,day7,weeks,curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,0)"),
+                    values);
                 if (ok) {
                     id = static_cast<int>(db.lastInsertId());
                     ok = id > 0 && createkcb(st, id);
                 }
             } else {
                 values << st.kbid;
-                QSqlQuery q = db.query(QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
-                                                      "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
-                                                      "where kbid=?"),
-                                       values);
+                QSqlQuery q =
+                    db.query(QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
+                                            "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
+                                            "where kbid=?"),
+                             values);
                 ok = q.isActive();
                 if (ok && q.numRowsAffected() < 1) {
                     ok = false;
@@ -139,7 +153,8 @@ QString setinfo(AppState &st)
     if (st.curzt == 0) {
         long long count[4] = {0, 0, 0, 0};
         if (st.conn) {
-            QSqlQuery q = st.conn->query(QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()));
+            QSqlQuery q =
+                st.conn->query(QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()));
             while (q.next()) {
                 const int lx = q.value(0).toInt();
                 if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
@@ -169,13 +184,15 @@ QString setinfo(AppState &st)
             }
         }
     }
-    lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：") : QStringLiteral("  已排过课，课程条件统计如下："))
+    lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
+                            : QStringLiteral("  已排过课，课程条件统计如下："))
           << QStringLiteral("  ") + QString(29, QLatin1Char('=')) << QStringLiteral("    ");
     long long sumL = 0, sumP = 0, sumPl = 0, sumPp = 0;
     for (int lx = 1; lx <= 3; ++lx) {
-        lines << QStringLiteral("    %1：共%2次课，计%3课时；").arg(names[lx]).arg(lessons[lx]).arg(periods[lx])
-              << QStringLiteral("      成功：共%1次课，计%2课时；").arg(placed[lx]).arg(placedPeriods[lx])
-              << QStringLiteral("  ");
+        lines
+            << QStringLiteral("    %1：共%2次课，计%3课时；").arg(names[lx]).arg(lessons[lx]).arg(periods[lx])
+            << QStringLiteral("      成功：共%1次课，计%2课时；").arg(placed[lx]).arg(placedPeriods[lx])
+            << QStringLiteral("  ");
         sumL += lessons[lx];
         sumP += periods[lx];
         sumPl += placed[lx];

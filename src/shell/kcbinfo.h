@@ -6,13 +6,14 @@
 
 #include "appstate.h"
 
-namespace shell {
+namespace shell
+{
 
 // What the properties dialog holds when OK is clicked.
 struct InfoInput {
-    QString title;                  // as typed
-    QString periods[3];             // morning, afternoon, evening, as typed
-    QString weeks;                  // the weeks box
+    QString title;                                   // as typed
+    QString periods[3];                              // morning, afternoon, evening, as typed
+    QString weeks;                                   // the weeks box
     QString pattern = QString(21, QLatin1Char('1')); // 21 "0"/"1", Monday morning first
 };
 

@@ -10,14 +10,18 @@
 using platform::Prompter;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 QByteArray bytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int timetables(TempProgram &p) { return p.db.scalar(QStringLiteral("select count(*) from info")).toInt(); }
+int timetables(TempProgram &p)
+{
+    return p.db.scalar(QStringLiteral("select count(*) from info")).toInt();
+}
 
 struct Run {
     int childrenClosed = 0;
@@ -30,7 +34,8 @@ Run backdata(TempProgram &p, const QString &folder)
     p.st.statusPanel = [&r](int n, const QString &t) {
         if (n == 1) r.panel = t;
     };
-    shell::backdata(p.st, [folder] { return folder; }, [&r] { ++r.childrenClosed; });
+    shell::backdata(
+        p.st, [folder] { return folder; }, [&r] { ++r.childrenClosed; });
     p.st.statusPanel = nullptr;
     return r;
 }
@@ -39,7 +44,7 @@ Run backdata(TempProgram &p, const QString &folder)
 class tst_backup : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void roundTrip();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
@@ -78,9 +83,11 @@ void tst_backup::roundTrip()
     p.prompter.clear();
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
     r = backdata(p, store.path() + QStringLiteral("/"));
-    QCOMPARE(p.prompter.texts().at(1),
-             QStringLiteral("恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据恢复到备份前的状态，"
-                            "您确定要恢复吗？"));
+    QCOMPARE(
+        p.prompter.texts().at(1),
+        QStringLiteral(
+            "恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据恢复到备份前的状态，"
+            "您确定要恢复吗？"));
     QCOMPARE(p.prompter.last(), QStringLiteral("恢复完成!"));
     QVERIFY(p.db.isOpen());
     QCOMPARE(timetables(p), 1);
@@ -99,7 +106,8 @@ void tst_backup::restoreRefusesForeignFiles_data()
     QTest::addColumn<bool>("sqliteWithoutInfo");
     QTest::newRow("text file") << QByteArray("not a database at all\n") << false;
     QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("SQLite header, damaged") << QByteArray("SQLite format 3\0", 16) + QByteArray(600, 'x') << false;
+    QTest::newRow("SQLite header, damaged")
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(600, 'x') << false;
     QTest::newRow("other SQLite database") << QByteArray() << true;
 }
 
@@ -163,9 +171,11 @@ void tst_backup::cancelledOnTheWay_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("boxes");
     QTest::newRow("cancel") << int(Prompter::AnswerCancel) << -1 << "/tmp" << 1;
-    QTest::newRow("restore not confirmed") << int(Prompter::AnswerNo) << int(Prompter::AnswerNo) << "/tmp" << 2;
+    QTest::newRow("restore not confirmed")
+        << int(Prompter::AnswerNo) << int(Prompter::AnswerNo) << "/tmp" << 2;
     QTest::newRow("backup, no folder") << int(Prompter::AnswerYes) << -1 << "" << 1;
-    QTest::newRow("restore, blank folder") << int(Prompter::AnswerNo) << int(Prompter::AnswerYes) << "  " << 2;
+    QTest::newRow("restore, blank folder")
+        << int(Prompter::AnswerNo) << int(Prompter::AnswerYes) << "  " << 2;
 }
 
 void tst_backup::cancelledOnTheWay()

@@ -7,7 +7,8 @@
 
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 // One placed lesson of a condition, one unplaced, one fixed lesson; returns nothing, rows are read back.
 void placedFixture(TempProgram &p)
 {
@@ -41,13 +42,16 @@ QStringList rows(TempProgram &p)
     return out;
 }
 
-int storedState(TempProgram &p) { return p.db.scalar(QStringLiteral("select curzt from info")).toInt(); }
+int storedState(TempProgram &p)
+{
+    return p.db.scalar(QStringLiteral("select curzt from info")).toInt();
+}
 } // namespace
 
 class tst_clearpk : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void clears_data();
     void clears();
     void refusals();
@@ -71,14 +75,16 @@ void tst_clearpk::clears()
     TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 2);
     placedFixture(p);
-    if (!clearPrePk.isEmpty()) p.settings->set(QStringLiteral("Option"), QStringLiteral("ClearPrePk"), clearPrePk);
+    if (!clearPrePk.isEmpty())
+        p.settings->set(QStringLiteral("Option"), QStringLiteral("ClearPrePk"), clearPrePk);
     p.prompter.answerYes();
     QVERIFY(shell::clearpk(p.st));
     QCOMPARE(rows(p), after);
     QCOMPARE(p.st.curzt, 1);
     QCOMPARE(storedState(p), 1);
     QCOMPARE(p.prompter.texts(),
-             QStringList({"清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？", "清除排课成功！"}));
+             QStringList({"清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？",
+                          "清除排课成功！"}));
     QCOMPARE(p.prompter.shown().first().icon, platform::Prompter::Question);
 }
 
@@ -114,7 +120,8 @@ void tst_clearpk::failedWriteChangesNothing()
     p.settings->set(QStringLiteral("Option"), QStringLiteral("ClearPrePk"), QStringLiteral("1"));
     const QStringList before = rows(p);
     // The state cannot be written: the deletion and unplacing must not stay either.
-    p.exec(QStringLiteral("create trigger nostate before update on info begin select raise(abort,'locked'); end"));
+    p.exec(QStringLiteral(
+        "create trigger nostate before update on info begin select raise(abort,'locked'); end"));
     p.prompter.answerYes();
     QVERIFY(!shell::clearpk(p.st));
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("清除排课失败：")));

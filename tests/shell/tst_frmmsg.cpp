@@ -8,7 +8,7 @@
 class tst_frmmsg : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void clock();
     void barsAndWindow();
 };
@@ -17,11 +17,13 @@ void tst_frmmsg::clock()
 {
     shell::frmmsg w;
     QCOMPARE(w.label2()->text(), QStringLiteral("0小时0分0秒"));
-    for (int i = 0; i < 59; ++i) w.tick();
+    for (int i = 0; i < 59; ++i)
+        w.tick();
     QCOMPARE(w.clockText(), QStringLiteral("0小时0分59秒"));
     w.tick();
     QCOMPARE(w.label2()->text(), QStringLiteral("0小时1分0秒"));
-    for (int i = 0; i < 59 * 60 - 1; ++i) w.tick();
+    for (int i = 0; i < 59 * 60 - 1; ++i)
+        w.tick();
     QCOMPARE(w.clockText(), QStringLiteral("0小时59分59秒"));
     w.tick();
     QCOMPARE(w.label2()->text(), QStringLiteral("1小时0分0秒"));

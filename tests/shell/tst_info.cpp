@@ -15,7 +15,7 @@ using testing::TempProgram;
 class tst_info : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void createWithDesignValues();
     void periodBoxRuleOnTheBoxes();
     void refusalKeepsTheDialogOpen();
@@ -143,7 +143,8 @@ void tst_info::propertiesRewrite()
     QCOMPARE(p.st.kbid, id);
     QCOMPARE(p.st.kbtitle, QStringLiteral("新"));
     QCOMPARE(p.st.ndays, 4);
-    QCOMPARE(p.db.scalar(QStringLiteral("select day5 from info where kbid=?"), {id}).toString(), QStringLiteral("000"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select day5 from info where kbid=?"), {id}).toString(),
+             QStringLiteral("000"));
     QVERIFY(p.prompter.shown().isEmpty());
 }
 

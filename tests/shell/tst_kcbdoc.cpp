@@ -12,19 +12,23 @@
 
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 QString setting(TempProgram &p)
 {
     return p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"), QStringLiteral("<none>"));
 }
 
-int infoRows(TempProgram &p) { return p.db.scalar(QStringLiteral("select count(*) from info")).toInt(); }
+int infoRows(TempProgram &p)
+{
+    return p.db.scalar(QStringLiteral("select count(*) from info")).toInt();
+}
 } // namespace
 
 class tst_kcbdoc : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void openLoadsTheRow();
     void openKeepsNdaysWithoutTeachingDays();
     void deleteRemovesRowAndTables();

@@ -12,9 +12,10 @@ using testing::TempProgram;
 
 Q_DECLARE_METATYPE(shell::InfoField)
 
-namespace {
-InfoInput input(const QString &title, const QString &p1 = "4", const QString &p2 = "3", const QString &p3 = "0",
-                const QString &weeks = "20")
+namespace
+{
+InfoInput input(const QString &title, const QString &p1 = "4", const QString &p2 = "3",
+                const QString &p3 = "0", const QString &weeks = "20")
 {
     InfoInput in;
     in.title = title;
@@ -26,13 +27,16 @@ InfoInput input(const QString &title, const QString &p1 = "4", const QString &p2
     return in;
 }
 
-QString lines(const QStringList &l) { return l.join(QStringLiteral("\r\n")); }
+QString lines(const QStringList &l)
+{
+    return l.join(QStringLiteral("\r\n"));
+}
 } // namespace
 
 class tst_kcbinfo : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void checks_data();
     void checks();
     void periodBoxRule_data();
@@ -58,29 +62,86 @@ void tst_kcbinfo::checks_data()
     const QString badWeeks = QStringLiteral("本学期共有的周数必须为1至30周之间！");
     const QString zh60 = QString(60, QChar(0x8BFE));
     const QString ascii120 = QString(120, QLatin1Char('a'));
-    QTest::newRow("60 Chinese characters") << zh60 << "4" << "0" << "20" << "" << InfoField::None;
-    QTest::newRow("120 ASCII characters") << ascii120 << "4" << "0" << "20" << "" << InfoField::None;
-    QTest::newRow("61 Chinese characters") << zh60 + QChar(0x8BFE) << "4" << "0" << "20" << badTitle << InfoField::Title;
-    QTest::newRow("121 ASCII characters") << ascii120 + "a" << "4" << "0" << "20" << badTitle << InfoField::Title;
-    QTest::newRow("blanks only") << "   " << "4" << "0" << "20" << badTitle << InfoField::Title;
-    QTest::newRow("blanks around are trimmed") << "  " + ascii120 + "  " << "4" << "0" << "20" << ""
-                                               << InfoField::None;
-    QTest::newRow("title before weeks") << "" << "4" << "0" << "0" << badTitle << InfoField::Title;
-    QTest::newRow("weeks 0") << "课表" << "4" << "0" << "0" << badWeeks << InfoField::Weeks;
-    QTest::newRow("weeks 31") << "课表" << "4" << "0" << "31" << badWeeks << InfoField::Weeks;
-    QTest::newRow("weeks without a number") << "课表" << "4" << "0" << "abc" << badWeeks << InfoField::Weeks;
-    QTest::newRow("weeks 30") << "课表" << "4" << "0" << "30" << "" << InfoField::None;
-    QTest::newRow("weeks list entry") << "课表" << "4" << "0" << " 18" << "" << InfoField::None;
-    QTest::newRow("morning 10") << "课表" << "10" << "0" << "20" << "上午的节数必须是0至9之间的整数！"
-                                << InfoField::Morning;
-    QTest::newRow("morning negative") << "课表" << "-1" << "0" << "20" << "上午的节数必须是0至9之间的整数！"
-                                      << InfoField::Morning;
-    QTest::newRow("evening with a fraction") << "课表" << "4" << "2.5" << "20"
+    QTest::newRow("60 Chinese characters") << zh60 << "4"
+                                           << "0"
+                                           << "20"
+                                           << "" << InfoField::None;
+    QTest::newRow("120 ASCII characters") << ascii120 << "4"
+                                          << "0"
+                                          << "20"
+                                          << "" << InfoField::None;
+    QTest::newRow("61 Chinese characters") << zh60 + QChar(0x8BFE) << "4"
+                                           << "0"
+                                           << "20" << badTitle << InfoField::Title;
+    QTest::newRow("121 ASCII characters") << ascii120 + "a"
+                                          << "4"
+                                          << "0"
+                                          << "20" << badTitle << InfoField::Title;
+    QTest::newRow("blanks only") << "   "
+                                 << "4"
+                                 << "0"
+                                 << "20" << badTitle << InfoField::Title;
+    QTest::newRow("blanks around are trimmed") << "  " + ascii120 + "  "
+                                               << "4"
+                                               << "0"
+                                               << "20"
+                                               << "" << InfoField::None;
+    QTest::newRow("title before weeks") << ""
+                                        << "4"
+                                        << "0"
+                                        << "0" << badTitle << InfoField::Title;
+    QTest::newRow("weeks 0") << "课表"
+                             << "4"
+                             << "0"
+                             << "0" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks 31") << "课表"
+                              << "4"
+                              << "0"
+                              << "31" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks without a number") << "课表"
+                                            << "4"
+                                            << "0"
+                                            << "abc" << badWeeks << InfoField::Weeks;
+    QTest::newRow("weeks 30") << "课表"
+                              << "4"
+                              << "0"
+                              << "30"
+                              << "" << InfoField::None;
+    QTest::newRow("weeks list entry") << "课表"
+                                      << "4"
+                                      << "0"
+                                      << " 18"
+                                      << "" << InfoField::None;
+    QTest::newRow("morning 10") << "课表"
+                                << "10"
+                                << "0"
+                                << "20"
+                                << "上午的节数必须是0至9之间的整数！" << InfoField::Morning;
+    QTest::newRow("morning negative") << "课表"
+                                      << "-1"
+                                      << "0"
+                                      << "20"
+                                      << "上午的节数必须是0至9之间的整数！" << InfoField::Morning;
+    QTest::newRow("evening with a fraction") << "课表"
+                                             << "4"
+                                             << "2.5"
+                                             << "20"
                                              << "晚上的节数必须是0至9之间的整数！" << InfoField::Evening;
-    QTest::newRow("periods before weeks") << "课表" << "12" << "0" << "99" << "上午的节数必须是0至9之间的整数！"
-                                          << InfoField::Morning;
-    QTest::newRow("empty period box is 0") << "课表" << "" << "0" << "20" << "" << InfoField::None;
-    QTest::newRow("9 periods") << "课表" << "9" << "9" << "20" << "" << InfoField::None;
+    QTest::newRow("periods before weeks") << "课表"
+                                          << "12"
+                                          << "0"
+                                          << "99"
+                                          << "上午的节数必须是0至9之间的整数！" << InfoField::Morning;
+    QTest::newRow("empty period box is 0") << "课表"
+                                           << ""
+                                           << "0"
+                                           << "20"
+                                           << "" << InfoField::None;
+    QTest::newRow("9 periods") << "课表"
+                               << "9"
+                               << "9"
+                               << "20"
+                               << "" << InfoField::None;
 }
 
 void tst_kcbinfo::checks()
@@ -147,8 +208,9 @@ void tst_kcbinfo::createMakesRowTablesAndState()
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《春季课表》建立成功！")});
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(panel, QStringLiteral("《春季课表》"));
-    QSqlQuery q = p.db.query(QStringLiteral("select title,near,js1,js2,js3,day1,day7,weeks,curzt from info where kbid=?"),
-                             {p.st.kbid});
+    QSqlQuery q = p.db.query(
+        QStringLiteral("select title,near,js1,js2,js3,day1,day7,weeks,curzt from info where kbid=?"),
+        {p.st.kbid});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("春季课表"));
     QCOMPARE(q.value(1).toInt(), 0);
@@ -196,7 +258,8 @@ void tst_kcbinfo::updateRewritesTheRowOnly()
     QCOMPARE(p.st.js1, 5);
     QCOMPARE(p.st.js3, 0);
     QCOMPARE(p.st.ndays, 5);
-    QCOMPARE(p.db.scalar(QStringLiteral("select title||js1||day5||day6||weeks||curzt from info where kbid=?"), {id})
+    QCOMPARE(p.db.scalar(QStringLiteral("select title||js1||day5||day6||weeks||curzt from info where kbid=?"),
+                         {id})
                  .toString(),
              QStringLiteral("新名5110000191"));
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), 1);
@@ -223,9 +286,10 @@ void tst_kcbinfo::statisticsBeforeDecomposition()
 {
     TempProgram p;
     p.addTimetable();
-    const QString empty = lines({"", "  尚未排课，条件分解前各类条件如下：", "  ==================================", "  ",
-                                 "    讲授课共0条。", "  ", "    实操课共0条。", "  ", "    体育课共0条。", "  ",
-                                 "  ==================================", "  合计：0条", "    "});
+    const QString empty =
+        lines({"", "  尚未排课，条件分解前各类条件如下：", "  ==================================", "  ",
+               "    讲授课共0条。", "  ", "    实操课共0条。", "  ", "    体育课共0条。", "  ",
+               "  ==================================", "  合计：0条", "    "});
     QCOMPARE(shell::setinfo(p.st), empty);
     testing::ConditionRow r;
     testing::addCondition(p, r);
@@ -281,8 +345,9 @@ void tst_kcbinfo::statisticsAfterDecomposition()
         lesson(2, 0, 9, true);
     }
     const QString text = shell::setinfo(p.st);
-    QVERIFY(text.startsWith(QStringLiteral("\r\n") + (curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
-                                                                 : QStringLiteral("  已排过课，课程条件统计如下："))));
+    QVERIFY(text.startsWith(QStringLiteral("\r\n") +
+                            (curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
+                                        : QStringLiteral("  已排过课，课程条件统计如下："))));
     QVERIFY(text.endsWith(QStringLiteral("\r\n    \r\n  \r\n  成功率：") + rate));
     if (rate == QLatin1String("87.50%")) {
         QCOMPARE(text, lines({"", "  已排过课，课程条件统计如下：", "  =============================", "    ",
@@ -292,7 +357,8 @@ void tst_kcbinfo::statisticsAfterDecomposition()
                               "  =============================", "  合计：3次课，共40课时；",
                               "  成功：2次课，共35课时。", "    ", "  ", "  成功率：87.50%"}));
     } else if (lectures > 0) {
-        QVERIFY(text.contains(QStringLiteral("    讲授课：共3次课，计6课时；\r\n      成功：共0次课，计0课时；")));
+        QVERIFY(text.contains(
+            QStringLiteral("    讲授课：共3次课，计6课时；\r\n      成功：共0次课，计0课时；")));
         QVERIFY(text.contains(QStringLiteral("  成功：0次课，共0课时。")));
     }
 }

@@ -7,11 +7,16 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 // Twips of the window's layout on a 96 DPI screen.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 } // namespace
 
 frmmsg::frmmsg(QWidget *parent)
@@ -88,11 +93,20 @@ void frmmsg::setLabel(const QString &text)
     m_label1->repaint();
 }
 
-void frmmsg::setBar(int value) { m_proBar->setValue(qBound(0, value, 100)); }
+void frmmsg::setBar(int value)
+{
+    m_proBar->setValue(qBound(0, value, 100));
+}
 
-void frmmsg::setBar2(int value) { m_proBar2->setValue(qBound(0, value, 100)); }
+void frmmsg::setBar2(int value)
+{
+    m_proBar2->setValue(qBound(0, value, 100));
+}
 
-void frmmsg::setBar2Visible(bool visible) { m_proBar2->setVisible(visible); }
+void frmmsg::setBar2Visible(bool visible)
+{
+    m_proBar2->setVisible(visible);
+}
 
 void frmmsg::close()
 {

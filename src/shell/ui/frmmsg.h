@@ -10,12 +10,13 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 
-namespace shell {
+namespace shell
+{
 
 class frmmsg : public QFrame, public Progress
 {
     Q_OBJECT
-public:
+  public:
     explicit frmmsg(QWidget *parent = nullptr);
     ~frmmsg() override;
 
@@ -37,7 +38,7 @@ public:
     QProgressBar *proBar() const { return m_proBar; }
     QProgressBar *proBar2() const { return m_proBar2; }
 
-private:
+  private:
     QLabel *m_label1;
     QLabel *m_label2;
     QProgressBar *m_proBar;

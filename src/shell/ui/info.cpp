@@ -18,7 +18,8 @@
 #include "kcbinfo.h"
 #include "startup.h"
 
-namespace shell {
+namespace shell
+{
 
 info::info(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 {
@@ -146,7 +147,10 @@ int info::exec()
     return QDialog::exec();
 }
 
-QString info::setinfo() { return shell::setinfo(m_st); }
+QString info::setinfo()
+{
+    return shell::setinfo(m_st);
+}
 
 void info::okClick()
 {
@@ -168,12 +172,23 @@ void info::okClick()
         if (m_st.prompter) m_st.prompter->say(check.message, platform::Prompter::Critical);
         QWidget *focus = nullptr;
         switch (check.focus) {
-        case InfoField::Title: focus = m_text1[1]; break;
-        case InfoField::Morning: focus = m_text1[2]; break;
-        case InfoField::Afternoon: focus = m_text1[3]; break;
-        case InfoField::Evening: focus = m_text1[4]; break;
-        case InfoField::Weeks: focus = m_combo1; break;
-        case InfoField::None: break;
+        case InfoField::Title:
+            focus = m_text1[1];
+            break;
+        case InfoField::Morning:
+            focus = m_text1[2];
+            break;
+        case InfoField::Afternoon:
+            focus = m_text1[3];
+            break;
+        case InfoField::Evening:
+            focus = m_text1[4];
+            break;
+        case InfoField::Weeks:
+            focus = m_combo1;
+            break;
+        case InfoField::None:
+            break;
         }
         if (focus) {
             m_tab->setCurrentIndex(0);

@@ -13,12 +13,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace shell {
+namespace shell
+{
 
 class info : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit info(AppState &st, QWidget *parent = nullptr);
 
     int infomode = 0; // 0 create, 1 properties, 2 properties with the statistics page first
@@ -36,15 +37,15 @@ public:
     QTabWidget *sstab1() const { return m_tab; }
     QLineEdit *text1(int index) const { return m_text1[index]; } // 1 title, 2..4 periods
     QComboBox *combo1() const { return m_combo1; }
-    QCheckBox *sd(int index) const { return m_sd[index]; }       // 3 * (weekday - 1) + part
+    QCheckBox *sd(int index) const { return m_sd[index]; } // 3 * (weekday - 1) + part
     QPlainTextEdit *text2() const { return m_text2; }
     QPushButton *cmdOk() const { return m_ok; }
     QPushButton *cmdExit() const { return m_exit; }
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void periodChanged(int part);
 
     AppState &m_st;

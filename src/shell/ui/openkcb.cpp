@@ -12,9 +12,11 @@
 #include "kcbdoc.h"
 #include "startup.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 const QString kSettings = QStringLiteral("Settings");
 const QString kShowAtStart = QStringLiteral("set1005");
 } // namespace
@@ -78,9 +80,11 @@ void openkcb::load()
     } else {
         disconnect(m_check1, nullptr, this, nullptr);
         if (m_st.settings)
-            m_check1->setChecked(m_st.settings->get(kSettings, kShowAtStart, QStringLiteral("1")) == QLatin1String("1"));
+            m_check1->setChecked(m_st.settings->get(kSettings, kShowAtStart, QStringLiteral("1")) ==
+                                 QLatin1String("1"));
         connect(m_check1, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_st.settings) m_st.settings->set(kSettings, kShowAtStart, on ? QStringLiteral("1") : QStringLiteral("0"));
+            if (m_st.settings)
+                m_st.settings->set(kSettings, kShowAtStart, on ? QStringLiteral("1") : QStringLiteral("0"));
         });
     }
 }

@@ -10,12 +10,13 @@ class QCheckBox;
 class QPushButton;
 class QTreeWidget;
 
-namespace shell {
+namespace shell
+{
 
 class openkcb : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit openkcb(AppState &st, QWidget *parent = nullptr);
 
     int openmode = 0; // 2 pick a timetable; any other value open (or delete) one
@@ -32,11 +33,11 @@ public:
     QPushButton *cmd(int index) const { return m_cmd[index]; }
     QCheckBox *check1() const { return m_check1; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 
-private:
+  private:
     int selectedId() const;
     void openSelected();
     void deleteSelected();

@@ -9,7 +9,8 @@
 #include "openkcb.h"
 #include "services.h"
 
-namespace shell {
+namespace shell
+{
 
 void install(Services &services)
 {
@@ -28,11 +29,14 @@ void install(Services &services)
             f->state(),
             [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); },
             [f] {
-                for (Child k : {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
+                for (Child k :
+                     {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
                     f->closeChild(k);
             });
     };
-    services.progressWindow = [](MDIForm1 *) -> std::unique_ptr<Progress> { return std::make_unique<frmmsg>(); };
+    services.progressWindow = [](MDIForm1 *) -> std::unique_ptr<Progress> {
+        return std::make_unique<frmmsg>();
+    };
 }
 
 } // namespace shell
