@@ -1,18 +1,31 @@
 #include "kcbcomm.h"
 
+#include <QStringEncoder>
+
 #include <cmath>
 #include <limits>
 
 namespace shell {
 
+// Bytes one UTF-16 unit takes in the Chinese code page (936). A character the code page cannot hold
+// becomes "?", one byte; so does each half of a surrogate pair.
+static int codePageBytes(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) return 1;
+    if ((u >= 0x4E00 && u <= 0x9FA5) || (u >= 0xFF01 && u <= 0xFF5E)) return 2; // ideographs, full width
+    if (c.isSurrogate()) return 1;
+    thread_local QStringEncoder gbk("GBK");
+    if (!gbk.isValid()) return 2; // no code page tables: every other character as Chinese
+    gbk.resetState();
+    const QByteArray bytes = gbk.encode(QStringView(&c, 1));
+    return bytes.size() <= 1 ? 1 : 2; // "?" for what it cannot hold
+}
+
 int ansilen(const QString &s)
 {
     int n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
-        n += c.unicode() < 0x80 ? 1 : 2;
-    }
+    for (const QChar c : s) n += codePageBytes(c);
     return n;
 }
 

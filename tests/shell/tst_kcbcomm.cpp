@@ -23,6 +23,11 @@ void tst_kcbcomm::ansilen_data()
     QTest::newRow("two chinese") << "中文" << 4;
     QTest::newRow("mixed") << "a中" << 3;
     QTest::newRow("full-width comma") << "，" << 2;
+    QTest::newRow("euro sign: one byte of the code page") << "€" << 1;
+    QTest::newRow("multiplication sign in the code page") << "×" << 2;
+    QTest::newRow("Thai letter: not in the code page, \"?\"") << "ก" << 1;
+    QTest::newRow("character beyond 16 bits: two \"?\"") << QString::fromUtf8("😀") << 2;
+    QTest::newRow("after a \"?\" the next character counts afresh") << "ก×é" << 5;
 }
 
 void tst_kcbcomm::ansilen()
