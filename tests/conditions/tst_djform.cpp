@@ -30,6 +30,8 @@ struct Sink : ConditionListSink {
     QList<Row> appended;
     QList<QStringList> rewrittenConditions;
     QList<QPair<QString, QStringList>> rewrittenLessons;
+    QStringList rewrittenTypes;
+    void rewriteSelectedConditionType(const QString &t) override { rewrittenTypes << t; }
     void appendCondition(int conaid, const QString &t, const QStringList &c) override { appended << Row{conaid, t, c}; }
     void rewriteSelectedCondition(const QStringList &c) override { rewrittenConditions << c; }
     void rewriteSelectedLesson(const QString &t, const QStringList &c) override { rewrittenLessons << qMakePair(t, c); }
@@ -114,6 +116,7 @@ private slots:
     void peMode();
     void restrictionTrees();
     void weeksField();
+    void enterAndFocus();
     void addSingleAndDuplicates();
     void addCombinedAndNoClass();
     void addOnDecomposedTimetable();
@@ -422,6 +425,41 @@ void tst_djform::weeksField()
     QCOMPARE(f->Text2Tag, QString(18, '0'));
 }
 
+void tst_djform::enterAndFocus()
+{
+    Fixture x;
+    auto f = x.open(1);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    // Enter in a pattern field moves on in tab order.
+    f->Text1[1]->setFocus();
+    QTest::keyClick(f->Text1[1], Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), f->Text1[2]);
+    // Leaving a combo with a typed name that is not in the dictionary.
+    f->Combo1[2]->setFocus();
+    QTRY_VERIFY(f->Combo1[2]->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Nobody");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(x.p.prompter.last(), QString("输入不正确，在字典中查不到此项目！"));
+    QTRY_VERIFY(f->Combo1[2]->hasFocus());
+    // Enter in the empty class box: on when no class is chosen, to the course once one is.
+    f->setCombo1Text(2, QString());
+    f->Text1[0]->setFocus();
+    QTest::keyClick(f->Text1[0], Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Combo3));
+    addClass(*f, x.cs1);
+    f->Text1[0]->clear();
+    f->Text1[0]->setFocus();
+    QTest::keyClick(f->Text1[0], Qt::Key_Return);
+    QTRY_VERIFY(f->Combo1[1]->hasFocus());
+    // Typed weeks are read when the field is left.
+    f->Text2->setFocus();
+    f->Text2->setText("2-3");
+    QTest::keyClick(f->Text2, Qt::Key_Return);
+    QTRY_COMPARE(f->Text2Tag, QString("011") + QString(15, '0'));
+    f->hide();
+}
+
 void tst_djform::addSingleAndDuplicates()
 {
     Fixture x;
@@ -648,6 +686,7 @@ void tst_djform::changeCondition()
     QCOMPARE(sink.rewrittenConditions.size(), 1);
     QCOMPARE(sink.rewrittenConditions[0][0], QString("计科1班、计科2班"));
     QCOMPARE(sink.rewrittenConditions[0][2], QString("97"));
+    QCOMPARE(sink.rewrittenTypes, QStringList{"实操课"});
     QVERIFY(sink.appended.isEmpty());
 
     // A change is not tested for duplicates, and a stored trailing blank does not break the add's test.

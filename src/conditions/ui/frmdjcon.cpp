@@ -635,7 +635,7 @@ void frmdjcon::Text2_LostFocus()
     }
     m_st.prompter->say(QStringLiteral("开课周情况输入错误！"), platform::Prompter::Critical);
     SSTab1->setCurrentIndex(0);
-    Text2->setFocus();
+    focusBack(Text2);
 }
 
 // ---- Course, teacher and area --------------------------------------------------------------------------
@@ -726,7 +726,7 @@ void frmdjcon::Combo1_LostFocus(int index)
         return;
     }
     m_st.warn(QStringLiteral("输入不正确，在字典中查不到此项目！"));
-    Combo1[index]->setFocus();
+    focusBack(Combo1[index]);
 }
 
 // ---- Restrictions --------------------------------------------------------------------------------------
@@ -786,7 +786,7 @@ void frmdjcon::focusField(DjField field)
     case DjField::TimeTree: w = tw1[1]; break;
     case DjField::None: break;
     }
-    if (w && w->isEnabled()) w->setFocus();
+    if (w && w->isEnabled()) focusBack(w);
 }
 
 bool frmdjcon::checkenter()
@@ -878,7 +878,10 @@ void frmdjcon::cmd_Click(int index)
     } else if (djmode == 2 || djmode == 3) {
         if (!changeRow(m_st, v)) return;
         if (djmode == 2) {
-            if (conditionSink) conditionSink->rewriteSelectedCondition(changedConditionColumns(v));
+            if (conditionSink) {
+                conditionSink->rewriteSelectedCondition(changedConditionColumns(v));
+                conditionSink->rewriteSelectedConditionType(v.typeName);
+            }
         } else if (lessonSink) {
             lessonSink->rewriteSelectedLesson(v.typeName, lessonColumns(v));
         }
@@ -913,6 +916,14 @@ void frmdjcon::unload()
     done(QDialog::Rejected);
 }
 
+void frmdjcon::focusBack(QWidget *w)
+{
+    // The input that is left on the way back must not run its own leaving checks: two refused inputs
+    // would otherwise hand the focus to each other without end.
+    InCode guard(m_focusBack);
+    w->setFocus();
+}
+
 // ---- Events --------------------------------------------------------------------------------------------
 
 bool frmdjcon::eventFilter(QObject *watched, QEvent *event)
@@ -942,7 +953,7 @@ bool frmdjcon::eventFilter(QObject *watched, QEvent *event)
     } else if (type == QEvent::FocusOut) {
         // A message box or a popup taking the focus is no leaving of the input.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (!m_focusBack && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             for (int i = 0; i < 4; ++i)
                 if (watched == Combo1[i]) Combo1_LostFocus(i);
             if (watched == Text2) Text2_LostFocus();

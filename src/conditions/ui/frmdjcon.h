@@ -130,11 +130,13 @@ private:
     DjSaveValues saveValues() const;
     void resetAfterAdd();
     void unload();
+    void focusBack(QWidget *w);
 
     shell::AppState &m_st;
     DjCombo *m_course = nullptr;
     DjCombo *m_teacher = nullptr;
     int m_inCode = 0; // >0 while code changes controls whose user handlers must not run twice
+    int m_focusBack = 0; // >0 while the focus is put back on a refused input
     bool m_unloaded = false;
 };
 
