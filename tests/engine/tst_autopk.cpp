@@ -317,11 +317,20 @@ private slots:
     {
         QFETCH(quint32, seed);
         TempProgram p;
-        generate(p, seed);
+        {
+            // One transaction each only to spare the disk; the reference still sees every write at once.
+            platform::Transaction tx(p.db);
+            generate(p, seed);
+            QVERIFY(tx.commit());
+        }
         QVERIFY(engine::splitcona(p.st, 0));
         const QList<Placement> before = placements(p);
         p.st.pkrunning = true;
-        reference(p.st);
+        {
+            platform::Transaction tx(p.db);
+            reference(p.st);
+            QVERIFY(tx.commit());
+        }
         const QList<Placement> expected = placements(p);
         // Back to the decomposed state, then the real scheduler.
         p.exec(QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
