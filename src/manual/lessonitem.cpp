@@ -1,0 +1,84 @@
+#include "lessonitem.h"
+
+#include <QVariant>
+
+#include "appstate.h"
+#include "timecodes.h"
+
+namespace manual {
+
+QString lxName(int lx)
+{
+    switch (lx) {
+    case 1: return QStringLiteral("讲授课");
+    case 2: return QStringLiteral("实操课");
+    case 3: return QStringLiteral("体育课");
+    default: return {};
+    }
+}
+
+QString w12Text(int w12)
+{
+    if (w12 == 1) return QStringLiteral("单周");
+    if (w12 == 2) return QStringLiteral("双周");
+    return QStringLiteral("  ");
+}
+
+LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
+{
+    LessonItem it;
+    const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
+    it.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(q.value(QStringLiteral("conbid")).toInt());
+    it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
+    auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
+    it.texts << lxName(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")
+             << QString::number(q.value(QStringLiteral("allren")).toInt()) << s("teacher")
+             << QString::number(q.value(QStringLiteral("js")).toInt())
+             << w12Text(q.value(QStringLiteral("w12")).toInt()) << s("roomc") << engine::timesdesc(s("times"))
+             << (last == LastColumn::Area ? s("area") : s("weeks1"));
+    return it;
+}
+
+QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx)
+{
+    QString sql = QStringLiteral("select * from ") + st.conb();
+    QVariantList binds;
+    if (!showAll) sql += QStringLiteral(" where flag=0");
+    if (lx != 0) {
+        sql += showAll ? QStringLiteral(" where lx=?") : QStringLiteral(" and lx=?");
+        binds << lx;
+    }
+    sql += QStringLiteral(" order by conbid");
+    QList<LessonItem> out;
+    if (!st.conn) return out;
+    QSqlQuery q = st.conn->query(sql, binds);
+    while (q.isActive() && q.next()) out << lessonItem(q, st.curzt);
+    return out;
+}
+
+QStringList lessonHeaders()
+{
+    return {QStringLiteral("课型"), QStringLiteral("班别"), QStringLiteral("课程"), QStringLiteral("人数"),
+            QStringLiteral("教师"), QStringLiteral("节数"), QStringLiteral("单双周"), QStringLiteral("限定课室"),
+            QStringLiteral("限定时间"), QStringLiteral("区域")};
+}
+
+QStringList pickHeaders()
+{
+    QStringList h = lessonHeaders();
+    h.last() = QStringLiteral("起止周");
+    return h;
+}
+
+} // namespace manual
+
+namespace manual {
+bool deleteLesson(const shell::AppState &st, int conbid)
+{
+    if (!st.conn) return false;
+    if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid}))
+        return true;
+    st.warn(st.conn->lastError());
+    return false;
+}
+} // namespace manual

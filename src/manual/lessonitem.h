@@ -1,0 +1,47 @@
+// LessonItem: one row of the lesson lists of manual scheduling (the unplaced-lesson list and the pick
+// list): its key, small picture and column texts, built from a lesson row of conb<kbid>.
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace manual {
+
+struct LessonItem {
+    QString key;       // "T<conbid>" placed, "F<conbid>" unplaced
+    int icon = 2;      // 2 not yet scheduled, 3 placed, 4 unplaced (after scheduling)
+    QStringList texts; // position 0 the type name, 1..9 the sub-items
+
+    int conbid() const { return key.mid(1).toInt(); }
+};
+
+// Lesson type name: 1 "讲授课", 2 "实操课", 3 "体育课", anything else empty.
+QString lxName(int lx);
+// Week-parity text: two blanks (every week), "单周" (odd), "双周" (even).
+QString w12Text(int w12);
+
+// The item of the lesson row q stands on. The last column is the area in the lesson list and the teaching
+// weeks as typed in the pick list.
+enum class LastColumn { Area, Weeks };
+LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last = LastColumn::Area);
+
+// refreshconb: the items of the lesson list. showAll lists placed lessons too; lx 0 every type, 1..3 one
+// type. Rows in the order they were added.
+QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx);
+
+// Column headers of the lesson list and of the pick list.
+QStringList lessonHeaders();
+QStringList pickHeaders();
+
+} // namespace manual
+
+namespace manual {
+// Deletes lesson conbid (the list menu's "删除"); false with the warning shown when the write failed.
+bool deleteLesson(const shell::AppState &st, int conbid);
+} // namespace manual

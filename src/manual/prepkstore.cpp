@@ -1,0 +1,203 @@
+#include "prepkstore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+
+namespace manual {
+
+namespace {
+QList<IdName> idNames(const shell::AppState &st, const QString &sql, const QVariantList &binds = {})
+{
+    QList<IdName> out;
+    if (!st.conn) return out;
+    QSqlQuery q = st.conn->query(sql, binds);
+    while (q.isActive() && q.next()) out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    return out;
+}
+
+int countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds, bool &ok)
+{
+    const QVariant v = st.conn ? st.conn->scalar(sql, binds) : QVariant();
+    ok = v.isValid();
+    return v.toInt();
+}
+} // namespace
+
+QList<IdName> prepkDepartments(const shell::AppState &st)
+{
+    return idNames(st, QStringLiteral("select xbid, name from zdpart order by name collate zh, xbid"));
+}
+
+QList<IdName> prepkClasses(const shell::AppState &st, int xbid)
+{
+    if (xbid == 0) return idNames(st, QStringLiteral("select banid, name from zdban order by name collate zh, banid"));
+    return idNames(st, QStringLiteral("select banid, name from zdban where xbid=? order by name collate zh, banid"),
+                   {xbid});
+}
+
+QList<IdName> prepkCourses(const shell::AppState &st)
+{
+    return idNames(st, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
+}
+
+QList<IdName> prepkTeachers(const shell::AppState &st)
+{
+    return idNames(st, QStringLiteral("select jsid, name from zdteacher order by name collate zh, jsid"));
+}
+
+QList<IdName> prepkRooms(const shell::AppState &st)
+{
+    return idNames(st, QStringLiteral("select roomid, name from zdroom order by name collate zh, roomid"));
+}
+
+QString prepkText(const QString &lesson, const QString &teacher)
+{
+    return teacher.trimmed().isEmpty() ? lesson : lesson + QStringLiteral("\r\n") + teacher;
+}
+
+QList<ClassLesson> classLessons(const shell::AppState &st, int banid)
+{
+    QList<ClassLesson> out;
+    if (!st.conn) return out;
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
+                                     QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
+                                 {framedId(banid)});
+    while (q.isActive() && q.next())
+        out << ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                           prepkText(q.value(3).toString(), q.value(4).toString())};
+    return out;
+}
+
+QString framedId(int id) { return QStringLiteral(":") + QString::number(id) + QStringLiteral(":"); }
+
+QString prepkTimes(int xq, int jieno)
+{
+    return QStringLiteral("A") + QChar(71 + xq) + QString::number(jieno);
+}
+
+// A check whose query fails counts as refused: nothing is written on a guess.
+bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
+{
+    bool ok;
+    const int ff = countOf(st,
+                           QStringLiteral("select count(*) from ") + st.conb() +
+                               QStringLiteral(" where roomid=? and flag=1 and xq=? and jieno<=? and jieno+js-1>=?"),
+                           {roomid, xq, jieno, jieno}, ok);
+    return ok && ff == 0;
+}
+
+bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans)
+{
+    bool ok;
+    const int ff = countOf(st,
+                           QStringLiteral("select count(*) from ") + st.conb() +
+                               QStringLiteral(" where (instr(bans, ?)=0 or conaid>0) and flag=1 and jsid=? and xq=? "
+                                              "and jieno<=? and jieno+js-1>=?"),
+                           {bans, jsid, xq, jieno, jieno}, ok);
+    return ok && ff == 0;
+}
+
+bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno)
+{
+    bool ok;
+    const int ff = countOf(st,
+                           QStringLiteral("select count(*) from ") + st.conb() +
+                               QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and conaid=0"),
+                           {bans, xq, jieno}, ok);
+    return ok && ff > 0;
+}
+
+bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid, const QString &lesson,
+           int xq, int jieno, int jsid, const QString &teacher, int roomid, const QString &room)
+{
+    if (!st.conn) return false;
+    const QVariant found = st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
+                                               QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=? "
+                                                              "order by conbid"),
+                                           {bans, xq, jieno});
+    int conbid = found.toInt();
+    if (!found.isValid()) {
+        if (!st.conn->exec(QStringLiteral("insert into ") + st.conb() +
+                               QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
+                                              "values (0, 1, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
+                           {bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
+            return false;
+        conbid = int(st.conn->lastInsertId());
+    }
+    return st.conn->exec(QStringLiteral("update ") + st.conb() +
+                             QStringLiteral(" set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=? where conbid=?"),
+                         {jsid, teacher, lesson, kid, roomid, room, conbid});
+}
+
+PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText)
+{
+    if (!c.courseChosen || c.classes.isEmpty() || !st.conn) return PrepkOutcome::Nothing;
+    const QString old = cellText.trimmed();
+    const bool after = st.curzt >= 2;
+    const bool several = c.classes.size() >= 2;
+    if (after && several) {
+        st.warn(QStringLiteral("已排过课，不能再对多班进行预排！"));
+        return PrepkOutcome::Refused;
+    }
+    if (several && c.teacherChosen) {
+        st.warn(QStringLiteral("一个教师不能在同一时间内上几个班！"));
+        return PrepkOutcome::Refused;
+    }
+    if (c.roomid > 0 && !ChkRoom(st, c.roomid, xq, jieno)) {
+        st.warn(QStringLiteral("此课室的此位置上已安排了课，不能在这里排！"));
+        return PrepkOutcome::Refused;
+    }
+    const QString newText = prepkText(c.lesson, c.teacherChosen ? c.teacher : QString());
+    const QString firstBans = framedId(c.classes.first().id);
+    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, xq, jieno, firstBans)) {
+        st.warn(QStringLiteral("对不起，此教师在时间内还有别的课在上！"));
+        return PrepkOutcome::Refused;
+    }
+
+    auto failed = [&st] {
+        st.warn(st.conn->lastError());
+        return PrepkOutcome::WriteFailed;
+    };
+
+    if (old.isEmpty()) {
+        platform::Transaction tr(*st.conn);
+        for (const IdName &k : c.classes)
+            if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room))
+                return failed();
+        if (!tr.commit()) return failed();
+        cellText = newText;
+        return PrepkOutcome::Fixed;
+    }
+    if (after && !ChkPrePk(st, firstBans, xq, jieno)) {
+        st.warn(QStringLiteral("此位置上已有课，不允许再在此位置上预排！"));
+        return PrepkOutcome::Refused;
+    }
+    if (newText == old) {
+        platform::Transaction tr(*st.conn);
+        for (const IdName &k : c.classes)
+            if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() +
+                                   QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=?"),
+                               {framedId(k.id), xq, jieno}))
+                return failed();
+        if (!tr.commit()) return failed();
+        cellText.clear();
+        return PrepkOutcome::Removed;
+    }
+    static const QString days = QStringLiteral("一二三四五六日");
+    if (!st.ask(QStringLiteral("星期") + days.mid(xq - 1, 1) + QStringLiteral("第") + QString::number(jieno) +
+                QStringLiteral("节课的位置上原已排了课,您确定要冲掉原来排的课吗?")))
+        return PrepkOutcome::Declined;
+    {
+        platform::Transaction tr(*st.conn);
+        if (!prepk(st, framedId(c.current.id), c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher,
+                   c.roomid, c.room))
+            return failed();
+        if (!tr.commit()) return failed();
+    }
+    cellText = newText;
+    return PrepkOutcome::Replaced;
+}
+
+} // namespace manual

@@ -1,0 +1,83 @@
+// prepkstore: fixing lessons before or after automatic scheduling (the pre-scheduling dialog's logic): the
+// pick lists, the lessons of one class, the three checks of a cell, writing a fixed lesson (conaid 0) and
+// what one click on a cell does.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace shell {
+struct AppState;
+}
+
+namespace manual {
+
+struct IdName {
+    int id = 0;
+    QString name;
+};
+
+// Pick lists, by name: departments, classes (of department xbid, 0 all), courses, teachers, rooms.
+QList<IdName> prepkDepartments(const shell::AppState &st);
+QList<IdName> prepkClasses(const shell::AppState &st, int xbid);
+QList<IdName> prepkCourses(const shell::AppState &st);
+QList<IdName> prepkTeachers(const shell::AppState &st);
+QList<IdName> prepkRooms(const shell::AppState &st);
+
+// A placed lesson of one class as the dialog's grid shows it: course, and a break and the teacher when it
+// has one.
+struct ClassLesson {
+    int xq = 0;
+    int jieno = 0;
+    int js = 0;
+    QString text;
+};
+QList<ClassLesson> classLessons(const shell::AppState &st, int banid);
+// The cell text of a fixed lesson chosen in the dialog.
+QString prepkText(const QString &lesson, const QString &teacher);
+
+// ":<id>:" of a class.
+QString framedId(int id);
+// Time restriction of a fixed lesson: "A", the weekday letter, the period in decimal digits.
+QString prepkTimes(int xq, int jieno);
+
+// No placed lesson of room roomid covers the cell.
+bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno);
+// No placed lesson of teacher jsid covers the cell, apart from fixed lessons whose classes include bans
+// (the first selected class).
+bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans);
+// Class bans has its one-period fixed lesson at the cell.
+bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno);
+// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
+// Runs inside the caller's transaction; false when a statement failed.
+bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid, const QString &lesson,
+           int xq, int jieno, int jsid, const QString &teacher, int roomid, const QString &room);
+
+// The dialog's choices at the moment of a click.
+struct PrepkChoice {
+    QList<IdName> classes; // selected classes, in list order
+    IdName current;        // the class of the list's current item
+    bool courseChosen = false;
+    int kid = 0;
+    QString lesson;
+    bool teacherChosen = false; // a teacher other than "<不安排教师>"
+    int jsid = 0;
+    QString teacher;
+    int roomid = 0; // 0 and "" for "<不安排课室>"
+    QString room;
+};
+
+enum class PrepkOutcome {
+    Nothing,    // no course or no class chosen
+    Refused,    // a warning was shown
+    Fixed,      // rows written, the cell shows the new text
+    Removed,    // same course and teacher: the class rows deleted, the cell emptied
+    Replaced,   // confirmed replacement for the current class
+    Declined,   // No to the replacement question
+    WriteFailed // a write failed (the warning was shown); nothing changed
+};
+
+// fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
+PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText);
+
+} // namespace manual

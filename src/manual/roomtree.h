@@ -1,0 +1,30 @@
+// roomtree: the nodes of the room tree of manual scheduling ("[不安排课室]", the room types and their
+// rooms) and the choice of one node.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "manstate.h"
+
+namespace shell {
+struct AppState;
+}
+
+namespace manual {
+
+struct RoomNode {
+    QString key;  // "D", "A<lbid>" or "B<roomid>"
+    QString text; // "[不安排课室]", the type's name, or "name[seats座][area]"
+    QList<RoomNode> children;
+};
+
+// The root nodes: "[不安排课室]" first, then the room types by name, each with its rooms by name. Rooms
+// whose area is missing from zdarea are left out.
+QList<RoomNode> roomTree(const shell::AppState &st);
+
+// tw_DblClick: applies the choice of the node (key, text) to ms. Returns false for a room type (nothing
+// changes), true when a room or "[不安排课室]" is now chosen.
+bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key, const QString &text);
+
+} // namespace manual
