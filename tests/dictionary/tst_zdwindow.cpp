@@ -81,6 +81,7 @@ class tst_zdwindow : public QObject
     void deleteSelectsRowAbove();
     void failedWriteLeavesWindow();
     void print();
+    void splitterDrag();
     void mainWindow();
 };
 
@@ -296,6 +297,40 @@ void tst_zdwindow::print()
     dictionary::PrintColumn col{QStringLiteral("类别名称"), w.lv->columnWidth(0) * 15};
     QCOMPARE(lines.value(2), dictionary::headerLine({col}));
     QCOMPARE(lines.value(4), dictionary::itemLine({col}, {QStringLiteral("多媒体")}));
+}
+
+void tst_zdwindow::splitterDrag()
+{
+    TempProgram p;
+    frmzd w(p.st);
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *bar = w.findChild<QWidget *>(QStringLiteral("Splitter"));
+    QVERIFY(bar);
+    QCOMPARE(w.list1Width(), 2175);
+    // The bar's left edge jumps to the pointer on every move, so the release comes at its left edge.
+    auto drag = [&](int dx) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(0, 5));
+        QTest::mouseMove(bar, QPoint(dx, 5));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(0, 5));
+    };
+    // Within the limits the kind list ends where the bar was released; the row list follows the bar.
+    const int left = bar->x();
+    drag(100);
+    QCOMPARE(bar->x(), left + 100);
+    QCOMPARE(w.list1Width(), (left + 100) * 15 - 49);
+    QCOMPARE(w.lv->x(), bar->x() + bar->width());
+    // Beyond the left edge the kind list keeps 60 twips; beyond the right edge it leaves 60 twips.
+    drag(-2000);
+    QCOMPARE(w.list1Width(), 60);
+    drag(3000);
+    QCOMPARE(w.list1Width(), 1000 * 15 - 60);
+    QVERIFY(w.lv->width() >= 0);
+    // Resizing keeps the kind list's width.
+    drag(-3000);
+    w.resize(900, 500);
+    QCOMPARE(w.list1Width(), 60);
 }
 
 void tst_zdwindow::mainWindow()
