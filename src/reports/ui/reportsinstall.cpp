@@ -4,9 +4,13 @@
 
 namespace reports {
 
+void installViews(shell::Services &services);  // timetable view, statistics, task book
+void installMaster(shell::Services &services); // master timetables, period search
+
 void install(shell::Services &services)
 {
-    (void)services;
+    installViews(services);
+    installMaster(services);
 }
 
 } // namespace reports
