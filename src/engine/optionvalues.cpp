@@ -15,7 +15,8 @@ const QString kNoLimit = QStringLiteral("不限");
 
 bool isCheckOption(const QString &key)
 {
-    return key != kTykNum && key != kLineHeight && key != kZkcbrecs && key != kZkjb && shell::isOptionKey(key);
+    const bool textBox = key == kTykNum || key == kLineHeight || key == kZkcbrecs || key == kZkjb;
+    return !textBox && shell::isOptionKey(key);
 }
 
 int checkValue(const QString &stored)

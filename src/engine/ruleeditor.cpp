@@ -40,7 +40,8 @@ QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
 QStringList ruleCourseItems(platform::Db &db)
 {
     QStringList items{nameid(QStringLiteral("体育课"), kPeCourseId)};
-    QSqlQuery q = db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
+    QSqlQuery q =
+        db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
     while (q.next()) items << nameid(shell::Trim(q.value(1).toString()), q.value(0).toInt());
     return items;
 }
@@ -84,7 +85,8 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
         return false;
     }
     if (addMode) {
-        const QVariant ff = st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
+        const QVariant ff =
+            st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
         if (!ff.isValid()) {
             st.warn(st.conn->lastError());
             return false;
@@ -108,7 +110,8 @@ bool readRule(platform::Db &db, int gzid, int *kid, QString *code)
 
 int addRule(shell::AppState &st, int kid, const QString &code, const QString &text)
 {
-    if (!st.conn->exec(QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)"), {kid, code, text})) {
+    const QString sql = QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)");
+    if (!st.conn->exec(sql, {kid, code, text})) {
         st.warn(st.conn->lastError());
         return 0;
     }

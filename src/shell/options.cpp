@@ -95,7 +95,10 @@ QString option(const platform::Settings &settings, const QString &key, const QSt
     return settings.get(kSection, key, readerDefault);
 }
 
-int optionInt(const platform::Settings &settings, const QString &key) { return ValInt(option(settings, key)); }
+int optionInt(const platform::Settings &settings, const QString &key)
+{
+    return ValInt(option(settings, key));
+}
 
 void setOption(platform::Settings &settings, const QString &key, const QString &value)
 {

@@ -72,7 +72,8 @@ void tst_options::registryHoldsEveryKeyOnce()
     TempProgram p;
     // The one reader whose default differs keeps its own.
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk")), QStringLiteral("1"));
-    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), QStringLiteral("0")), QStringLiteral("0"));
+    const QString scheduler = QStringLiteral("0");
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), scheduler), QStringLiteral("0"));
     QCOMPARE(shell::optionInt(*p.st.settings, QStringLiteral("Near")), 1);
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkjb")), QStringLiteral("√"));
 }
@@ -152,9 +153,10 @@ void tst_options::okOnEmptyStoreWritesEveryKey()
     engine::frmOption f(p.st, ruleid);
     f.okCommand();
     for (const shell::OptionKey &o : shell::optionKeys())
-        QCOMPARE(p.st.settings->get(QStringLiteral("Option"), o.key, QStringLiteral("<missing>")), o.formDefault);
+        QCOMPARE(p.st.settings->get(QStringLiteral("Option"), o.key, QStringLiteral("?")), o.formDefault);
     // The scheduler, which takes a missing SckAfterJsk as 0, now finds 1.
-    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), QStringLiteral("0")), QStringLiteral("1"));
+    const QString scheduler = QStringLiteral("0");
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), scheduler), QStringLiteral("1"));
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("TykNum")), QStringLiteral("0"));
     QVERIFY(p.prompter.shown().isEmpty());
 }
@@ -167,8 +169,8 @@ void tst_options::cancelWritesNothing()
     engine::frmOption f(p.st, ruleid);
     f.Check1[0]->setChecked(true);
     f.cmd[1]->click();
-    QCOMPARE(p.st.settings->get(QStringLiteral("Option"), QStringLiteral("AutoRule1"), QStringLiteral("<missing>")),
-             QStringLiteral("<missing>"));
+    QCOMPARE(p.st.settings->get(QStringLiteral("Option"), QStringLiteral("AutoRule1"), QStringLiteral("?")),
+             QStringLiteral("?"));
 }
 
 void tst_options::comboChecks_data()

@@ -146,7 +146,8 @@ void tst_rules::refusals()
     QFETCH(QString, message);
     Fixture f;
     if (mathHasRule)
-        f.p.exec(QStringLiteral("insert into rule (kid, times, text) values (?, 'AH1', '数学课限定在：一1')"), {f.math});
+        f.p.exec(QStringLiteral("insert into rule (kid, times, text) values (?, 'AH1', '数学课限定在：一1')"),
+                 {f.math});
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     d.cmd[0]->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
     f.select(d, f.math);
@@ -215,7 +216,8 @@ void tst_rules::addAfterFailedWriteChangesNothing()
     d.cmd[0]->setText(QStringLiteral("增加"));
     d.setTicked(QStringLiteral("H1"), true);
     // The table accepts no row: the count passes, the insert fails.
-    f.p.exec(QStringLiteral("create trigger norule before insert on rule begin select raise(abort, 'disk is full'); end"));
+    f.p.exec(QStringLiteral("create trigger norule before insert on rule "
+                            "begin select raise(abort, 'disk is full'); end"));
     d.save();
     QCOMPARE(f.p.prompter.shown().size(), 1);
     QVERIFY(f.p.prompter.last().contains(QStringLiteral("disk is full")));

@@ -32,12 +32,14 @@ void tst_rules_autopk::ruleSteersThePlacement_data()
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<int>("xq"); // 0: not placed
     QTest::addColumn<int>("jieno");
-    QTest::newRow("rules off") << false << "数学" << 0 << 0 << QStringList({"I3", "I4"}) << 1 << 1;
-    QTest::newRow("only at narrows") << true << "数学" << 0 << 0 << QStringList({"I3", "I4"}) << 2 << 3;
-    QTest::newRow("not at removes") << true << "数学" << 0 << 1 << QStringList({"H1", "H2", "H3", "H4"}) << 1 << 5;
-    QTest::newRow("only at, no room for two periods") << true << "数学" << 0 << 0 << QStringList({"H3"}) << 0 << 0;
-    QTest::newRow("another course's rule") << true << "数学" << 1 << 0 << QStringList({"J1", "J2"}) << 1 << 1;
-    QTest::newRow("PE rule binds PE courses") << true << "体育" << 2 << 0 << QStringList({"J1", "J2"}) << 3 << 1;
+    const QString math = QStringLiteral("数学");
+    const QStringList tue34{"I3", "I4"}, wed12{"J1", "J2"}, mon1to4{"H1", "H2", "H3", "H4"};
+    QTest::newRow("rules off") << false << math << 0 << 0 << tue34 << 1 << 1;
+    QTest::newRow("only at narrows") << true << math << 0 << 0 << tue34 << 2 << 3;
+    QTest::newRow("not at removes") << true << math << 0 << 1 << mon1to4 << 1 << 5;
+    QTest::newRow("only at, one of two periods") << true << math << 0 << 0 << QStringList({"H3"}) << 0 << 0;
+    QTest::newRow("another course's rule") << true << math << 1 << 0 << wed12 << 1 << 1;
+    QTest::newRow("PE rule binds PE courses") << true << QStringLiteral("体育") << 2 << 0 << wed12 << 3 << 1;
 }
 
 void tst_rules_autopk::ruleSteersThePlacement()

@@ -110,7 +110,8 @@ QList<QTreeWidgetItem *> frmDefRule::nodes() const
 void frmDefRule::setTicked(const QString &key, bool on)
 {
     for (QTreeWidgetItem *item : nodes())
-        if (item->data(0, kKeyRole).toString() == key) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        if (item->data(0, kKeyRole).toString() == key)
+            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
 void frmDefRule::untickAll()
@@ -131,7 +132,8 @@ bool frmDefRule::chkrule()
 {
     tw1Tag = ruleCode(Combo2->currentIndex() == 0 ? 0 : 1, m_nodes, ticks());
     const QString course = shell::Trim(Combo1->currentText().left(50));
-    return engine::chkrule(m_st, addMode(), nameidId(Combo1->currentText()), tw1Tag, ruleText(course, tw1Tag));
+    const int kid = nameidId(Combo1->currentText());
+    return engine::chkrule(m_st, addMode(), kid, tw1Tag, ruleText(course, tw1Tag));
 }
 
 void frmDefRule::save()

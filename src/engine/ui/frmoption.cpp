@@ -158,8 +158,8 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     };
     const int single[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
     const int master[3][3] = {{17, 16, 15}, {14, 13, 12}, {11, 10, 9}};
-    columns(QStringLiteral("单元课程表"), {QStringLiteral("班别课表："), QStringLiteral("教师课表："), QStringLiteral("课室课表：")},
-            single);
+    columns(QStringLiteral("单元课程表"),
+            {QStringLiteral("班别课表："), QStringLiteral("教师课表："), QStringLiteral("课室课表：")}, single);
     columns(QStringLiteral("课程总表"),
             {QStringLiteral("班别总课表："), QStringLiteral("教师总课表："), QStringLiteral("课室总课表：")}, master);
     v1->addWidget(hrule(page1));
@@ -276,7 +276,8 @@ OptionValues frmOption::values() const
     OptionValues v;
     for (const CheckDef &c : kChecks) {
         const QCheckBox *box = (c.group == 1 ? Check1 : Check2)[c.index];
-        const int state = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+        const Qt::CheckState s = box->checkState();
+        const int state = s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0;
         v.checks.insert(QString::fromLatin1(c.key), state);
     }
     v.tykNum = Combo2->currentText();
@@ -309,7 +310,8 @@ void frmOption::setValues(const OptionValues &v)
 void frmOption::applyRuleListColour()
 {
     QPalette p = List1->palette();
-    const QColor text = Check1[2]->checkState() == Qt::Checked ? QColor(0, 0, 255) : palette().color(QPalette::Window);
+    const bool on = Check1[2]->checkState() == Qt::Checked;
+    const QColor text = on ? QColor(0, 0, 255) : palette().color(QPalette::Window);
     p.setColor(QPalette::Text, text);
     List1->setPalette(p);
 }
