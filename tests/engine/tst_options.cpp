@@ -30,6 +30,7 @@ private slots:
     void comboChecks_data();
     void comboChecks();
     void refusedComboShowsItsPage();
+    void leavingABoxChecksIt();
     void colourFollowsTheirBoxes();
     void okSetsNearflag_data();
     void okSetsNearflag();
@@ -227,6 +228,27 @@ void tst_options::refusedComboShowsItsPage()
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkcbrecs")), QStringLiteral("21"));
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("TykNum")), QStringLiteral("-2"));
     QCOMPARE(p.prompter.shown().size(), 2);
+}
+
+void tst_options::leavingABoxChecksIt()
+{
+    TempProgram p;
+    p.addTimetable();
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.SSTab1->setCurrentIndex(1);
+    f.Combo3->setFocus();
+    f.Combo3->setEditText(QStringLiteral("4"));
+    f.Text1->setFocus(); // leaving the box runs its check
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("总课程表每页显示的记录数只能在5至20之间！")});
+    QCOMPARE(QApplication::focusWidget(), f.Combo3);
+
+    f.Combo3->setEditText(QStringLiteral("12"));
+    f.Text1->setFocus();
+    QCOMPARE(p.prompter.shown().size(), 1);
+    f.hide();
 }
 
 void tst_options::colourFollowsTheirBoxes()
