@@ -119,6 +119,7 @@ private slots:
     void enterAndFocus();
     void addSingleAndDuplicates();
     void addCombinedAndNoClass();
+    void manyClassesAndQuotedName();
     void addOnDecomposedTimetable();
     void failedWriteTouchesNothing();
     void changeCondition();
@@ -601,6 +602,29 @@ void tst_djform::addCombinedAndNoClass()
     x.p.prompter.answerYes(2);
     g->cmd_Click(0);
     QCOMPARE(x.p.prompter.last(), QString("此班别的该门课程条件已经登记过，不能重新登记！"));
+}
+
+void tst_djform::manyClassesAndQuotedName()
+{
+    Fixture x;
+    QList<int> ids;
+    for (int i = 0; i < 120; ++i) ids << testing::addClass(x.p, QString("Class%1").arg(i, 3, 10, QChar('0')), 1, 1, x.cs);
+    const int quoted = testing::addClass(x.p, "O'Neil班", 3, 4, x.cs);
+    Sink sink;
+    auto f = x.open(1, 0, 0, &sink);
+    for (int id : ids) addClass(*f, id);
+    f->Text1[0]->setText("O'Neil班");
+    f->Text1_KeyPress(0);
+    QCOMPARE(f->List1->count(), 121);
+    QCOMPARE(nameidId(f->List1->item(120)->text()), quoted);
+    fill(*f, x);
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
+    QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 121);
+    QCOMPARE(sink.appended.size(), 121);
+    QCOMPARE(x.value("select banc from " + x.p.st.cona() + " where bans=?", {":" + QString::number(quoted) + ":"})
+                 .toString(),
+             QString("O'Neil班"));
 }
 
 void tst_djform::addOnDecomposedTimetable()

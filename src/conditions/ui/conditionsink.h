@@ -18,7 +18,8 @@ public:
     // The selected condition was changed to another lesson type: its text becomes typeName. Called after
     // rewriteSelectedCondition; a list that keeps the text as it was need not implement it.
     virtual void rewriteSelectedConditionType(const QString &typeName) { (void)typeName; }
-    // The selected lesson was changed: its text typeName and subitems 1..10 (key and icon stay).
+    // The selected lesson was changed: its text typeName and subitems 1..10 (key and icon stay). For the
+    // lesson list of manual scheduling the subitems are 1..9, the ninth being the area.
     virtual void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) = 0;
 };
 
