@@ -40,7 +40,8 @@ void GridModel::reshape(int rows, int cols)
     QList<Cell> cells(qsizetype(rows) * cols);
     const int keepRows = std::min(rows, m_rows), keepCols = std::min(cols, m_cols);
     for (int r = 0; r < keepRows; ++r)
-        for (int c = 0; c < keepCols; ++c) cells[qsizetype(r) * cols + c] = m_cells[qsizetype(r) * m_cols + c];
+        for (int c = 0; c < keepCols; ++c)
+            cells[qsizetype(r) * cols + c] = m_cells[qsizetype(r) * m_cols + c];
     m_cells = std::move(cells);
     m_colWidths.resize(cols, DefaultColWidth);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
@@ -72,10 +73,12 @@ void GridModel::addItem(const QString &text, int index)
     QList<Cell> cells(qsizetype(m_rows + 1) * m_cols);
     for (int r = 0; r < m_rows; ++r) {
         const int to = r < index ? r : r + 1;
-        for (int c = 0; c < m_cols; ++c) cells[qsizetype(to) * m_cols + c] = m_cells[qsizetype(r) * m_cols + c];
+        for (int c = 0; c < m_cols; ++c)
+            cells[qsizetype(to) * m_cols + c] = m_cells[qsizetype(r) * m_cols + c];
     }
     const QStringList parts = text.split(QLatin1Char('\t'));
-    for (int c = 0; c < m_cols && c < parts.size(); ++c) cells[qsizetype(index) * m_cols + c].text = parts.at(c);
+    for (int c = 0; c < m_cols && c < parts.size(); ++c)
+        cells[qsizetype(index) * m_cols + c].text = parts.at(c);
     m_cells = std::move(cells);
     m_rowHeights.insert(index, DefaultRowHeight);
     m_mergeRows.insert(index, false);

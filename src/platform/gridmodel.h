@@ -50,6 +50,8 @@ public:
     static constexpr int DefaultColWidth = 960;
     static constexpr int DefaultRowHeight = 240;
 
+    // A new grid, like the grid control, has 2 rows, 2 columns, one fixed row and one fixed column, cells
+    // 960 x 240 twips in "宋体" 9 pt, and merges nothing.
     GridModel(int rows = 2, int cols = 2);
 
     // Shape. Shrinking drops the rows or columns beyond the new count; growing adds empty ones of the

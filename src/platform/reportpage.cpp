@@ -130,10 +130,12 @@ static QString boxText(const QRectF &b)
 
 static QString alignText(Qt::Alignment a)
 {
-    QString h = a & Qt::AlignHCenter ? QStringLiteral("center") : a & Qt::AlignRight ? QStringLiteral("right")
-                                                                                     : QStringLiteral("left");
-    QString v = a & Qt::AlignVCenter ? QStringLiteral("middle") : a & Qt::AlignBottom ? QStringLiteral("bottom")
-                                                                                      : QStringLiteral("top");
+    const QString h = a & Qt::AlignHCenter ? QStringLiteral("center")
+                      : a & Qt::AlignRight   ? QStringLiteral("right")
+                                             : QStringLiteral("left");
+    const QString v = a & Qt::AlignVCenter ? QStringLiteral("middle")
+                      : a & Qt::AlignBottom  ? QStringLiteral("bottom")
+                                             : QStringLiteral("top");
     return h + QLatin1Char('-') + v;
 }
 
@@ -144,7 +146,8 @@ QStringList ReportPage::dump() const
         switch (op.kind) {
         case ReportOp::Font:
             out << QStringLiteral("font %1 %2%3%4")
-                       .arg(op.font.family, num(op.font.size), op.font.bold ? QStringLiteral(" bold") : QString(),
+                       .arg(op.font.family, num(op.font.size),
+                            op.font.bold ? QStringLiteral(" bold") : QString(),
                             op.font.italic ? QStringLiteral(" italic") : QString());
             break;
         case ReportOp::TextColour:
@@ -164,8 +167,8 @@ QStringList ReportPage::dump() const
             break;
         case ReportOp::TextBox:
             out << QStringLiteral("textbox %1 %2%3 %4")
-                       .arg(boxText(op.box), alignText(op.align), op.wrap ? QStringLiteral(" wrap") : QString(),
-                            op.text);
+                       .arg(boxText(op.box), alignText(op.align),
+                            op.wrap ? QStringLiteral(" wrap") : QString(), op.text);
             break;
         case ReportOp::Line:
             out << QStringLiteral("line %1 %2 %3 %4")
@@ -179,7 +182,10 @@ QStringList ReportPage::dump() const
                        (op.colour.isValid() ? QLatin1Char(' ') + op.colour.name() : QString());
             break;
         case ReportOp::Grid:
-            out << QStringLiteral("grid %1 %2x%3").arg(boxText(op.box)).arg(op.grid->rows()).arg(op.grid->cols());
+            out << QStringLiteral("grid %1 %2x%3")
+                       .arg(boxText(op.box))
+                       .arg(op.grid->rows())
+                       .arg(op.grid->cols());
             break;
         }
     }
@@ -217,7 +223,8 @@ void ReportDocument::setPaperSizeCode(int code)
 
 QSizeF ReportDocument::pageSize() const
 {
-    return m_orientation == Landscape ? QSizeF(m_paperHeight, m_paperWidth) : QSizeF(m_paperWidth, m_paperHeight);
+    if (m_orientation == Landscape) return QSizeF(m_paperHeight, m_paperWidth);
+    return QSizeF(m_paperWidth, m_paperHeight);
 }
 
 QPageLayout ReportDocument::pageLayout() const
@@ -327,8 +334,8 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
 QImage ReportRenderer::toImage(const ReportPage &page, const QSizeF &pageSize, double dpi)
 {
     const double scale = dpi / 1440.0;
-    QImage image(std::max(1, qRound(pageSize.width() * scale)), std::max(1, qRound(pageSize.height() * scale)),
-                 QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(std::max(1, qRound(pageSize.width() * scale)), std::max(1, qRound(pageSize.height() * scale)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     const int dpm = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);

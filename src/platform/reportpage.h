@@ -38,7 +38,19 @@ struct ReportFont {
 
 // One drawing operation; which fields count depends on the kind.
 struct ReportOp {
-    enum Kind { Font, TextColour, LineColour, FillColour, LineWidth, Text, TextBox, Line, Rect, FillRect, Grid };
+    enum Kind {
+        Font,
+        TextColour,
+        LineColour,
+        FillColour,
+        LineWidth,
+        Text,
+        TextBox,
+        Line,
+        Rect,
+        FillRect,
+        Grid
+    };
     Kind kind = Text;
     QRectF box;         // Text: top-left in box.topLeft(); TextBox, Rect, FillRect, Grid: the rectangle
     QLineF line;        // Line

@@ -154,8 +154,8 @@ void tst_reportpage::renderShowsSomething()
     const QRect title = inkBox(img.copy(0, 0, img.width(), 2000 / 15));
     QVERIFY(!title.isNull());
     QVERIFY(title.left() >= 1000 / 15 - 1);
-    QVERIFY(!inkBox(img.copy(QRect(1000 / 15, 2000 / 15, grid.contentWidth() / 15, grid.contentHeight() / 15)))
-                 .isNull());
+    const QRect gridPixels(1000 / 15, 2000 / 15, grid.contentWidth() / 15, grid.contentHeight() / 15);
+    QVERIFY(!inkBox(img.copy(gridPixels)).isNull());
 }
 
 QTEST_MAIN(tst_reportpage)

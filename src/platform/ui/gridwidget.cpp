@@ -14,13 +14,16 @@ namespace platform {
 class GridItemModel : public QAbstractTableModel
 {
 public:
-    explicit GridItemModel(const GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) {}
+    GridItemModel(const GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) {}
     void reset()
     {
         beginResetModel();
         endResetModel();
     }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_grid.rows(); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_grid.rows();
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : m_grid.cols();
@@ -81,7 +84,9 @@ GridWidget::GridWidget(QWidget *parent) : QTableView(parent), m_items(new GridIt
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setTextElideMode(Qt::ElideNone);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The current cell shows by its focus frame only, so that cell colours (bands, candidate marks) stay
+    // visible under it.
+    setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -105,8 +110,9 @@ void GridWidget::refresh()
     m_items->reset();
     clearSpans();
     for (const QRect &s : m_grid.spans()) setSpan(s.top(), s.left(), s.height(), s.width());
-    for (int c = 0; c < m_grid.cols(); ++c) setColumnWidth(c, qRound(m_grid.colWidth(c) / double(TwipsPerPixel)));
-    for (int r = 0; r < m_grid.rows(); ++r) setRowHeight(r, qRound(m_grid.rowHeight(r) / double(TwipsPerPixel)));
+    const double perPixel = TwipsPerPixel;
+    for (int c = 0; c < m_grid.cols(); ++c) setColumnWidth(c, qRound(m_grid.colWidth(c) / perPixel));
+    for (int r = 0; r < m_grid.rows(); ++r) setRowHeight(r, qRound(m_grid.rowHeight(r) / perPixel));
     setWordWrap(m_grid.wordWrap());
     QPalette p = palette();
     p.setColor(QPalette::Base, m_grid.emptyColour());

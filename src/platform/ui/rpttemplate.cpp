@@ -214,7 +214,11 @@ void rpttemplate::setZoom(double factor)
     m_zoomBox->setCurrentIndex(best);
 }
 
-void rpttemplate::zoomIn() { m_zoomBox->setCurrentIndex(std::min(m_zoomBox->currentIndex() + 1, zoomStepCount - 1)); }
+void rpttemplate::zoomIn()
+{
+    m_zoomBox->setCurrentIndex(std::min(m_zoomBox->currentIndex() + 1, zoomStepCount - 1));
+}
+
 void rpttemplate::zoomOut() { m_zoomBox->setCurrentIndex(std::max(m_zoomBox->currentIndex() - 1, 0)); }
 
 void rpttemplate::refresh() { setCurrentPage(m_page); }
