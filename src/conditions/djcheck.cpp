@@ -3,10 +3,15 @@
 #include "kcbcomm.h"
 #include "prompter.h"
 
-namespace conditions {
+namespace conditions
+{
 
-namespace {
-DjCheckResult refuse(int page, DjField focus) { return DjCheckResult{false, page, focus}; }
+namespace
+{
+DjCheckResult refuse(int page, DjField focus)
+{
+    return DjCheckResult{false, page, focus};
+}
 
 // An id text that does not hold a number counts as 0.
 qint64 tagId(const QString &tag)

@@ -8,11 +8,13 @@
 
 #include "djcodes.h"
 
-namespace platform {
+namespace platform
+{
 class Prompter;
 }
 
-namespace conditions {
+namespace conditions
+{
 
 // The input that a refusal puts the focus on.
 enum class DjField { None, ClassName, Course, Teacher, Area, Pattern1, Weeks, RoomTree, TimeTree };
@@ -20,13 +22,13 @@ enum class DjField { None, ClassName, Course, Teacher, Area, Pattern1, Weeks, Ro
 // What checkenter reads from the form.
 struct DjCheckInput {
     int djmode = 1;
-    int lxIndex = 0;          // type combo: 0 讲授课, 1 实操课, 2 体育课
-    QStringList classItems;   // chosen classes, nameid items in list order
-    QString courseTag;        // course id as text
+    int lxIndex = 0;        // type combo: 0 讲授课, 1 实操课, 2 体育课
+    QStringList classItems; // chosen classes, nameid items in list order
+    QString courseTag;      // course id as text
     QString teacherText;
-    QString areaTag;          // area id as text
-    QString patternText[3];   // the masked texts of the every, odd and even week fields
-    QString weeksTag;         // weekbits made by the weeks parser
+    QString areaTag;        // area id as text
+    QString patternText[3]; // the masked texts of the every, odd and even week fields
+    QString weeksTag;       // weekbits made by the weeks parser
     int roomMode = 1;
     QString roomModeText;
     QList<TickedNode> roomTicked; // ticked nodes of the room tree, in tree order

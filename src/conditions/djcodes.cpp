@@ -2,7 +2,8 @@
 
 #include "kcbcomm.h"
 
-namespace conditions {
+namespace conditions
+{
 
 using shell::ansilen;
 using shell::Trim;
@@ -12,9 +13,15 @@ QString nameidItem(const QString &name, qint64 id)
     return name + QString(50, QLatin1Char(' ')) + QString::number(id);
 }
 
-QString nameidName(const QString &item) { return item.left(50).trimmed(); }
+QString nameidName(const QString &item)
+{
+    return item.left(50).trimmed();
+}
 
-int nameidId(const QString &item) { return shell::ValInt(item.right(10)); }
+int nameidId(const QString &item)
+{
+    return shell::ValInt(item.right(10));
+}
 
 QString idlist(const QList<int> &ids)
 {
@@ -54,7 +61,8 @@ std::optional<QString> patternMasked(const QString &stored)
     return t + QString(7 - t.size(), QLatin1Char('_'));
 }
 
-namespace {
+namespace
+{
 struct Range {
     int start;
     int end;
@@ -149,7 +157,8 @@ bool timesHasSlot(const QString &timesCode, const QString &slot)
     return false;
 }
 
-namespace {
+namespace
+{
 int digitSum(const QString &pattern)
 {
     int sum = 0;

@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <optional>
 
-namespace conditions {
+namespace conditions
+{
 
 // A list item that stands for a record: its name, 50 blanks and its id.
 QString nameidItem(const QString &name, qint64 id);

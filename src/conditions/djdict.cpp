@@ -8,10 +8,15 @@
 #include "kcbcomm.h"
 #include "slotcode.h"
 
-namespace conditions {
+namespace conditions
+{
 
-namespace {
-QString key(QChar letter, const QVariant &id) { return letter + QString::number(id.toLongLong()); }
+namespace
+{
+QString key(QChar letter, const QVariant &id)
+{
+    return letter + QString::number(id.toLongLong());
+}
 
 QList<DjNode> children(shell::AppState &st, const QString &sql, int xbid)
 {
@@ -39,18 +44,23 @@ const char *classColumns = "select banid,name,xbid,man,woman from zdban ";
 DjDeptTrees deptTrees(shell::AppState &st)
 {
     DjDeptTrees t;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"));
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"));
     while (q.isActive() && q.next()) {
         const int xbid = q.value(0).toInt();
         const DjNode dept{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
         DjNode c = dept, te = dept, co = dept;
         c.children = children(
-            st, QStringLiteral("select banid,name from zdban where xbid=? order by name collate zh,banid"), xbid);
-        te.children = children(
-            st, QStringLiteral("select jsid,name from zdteacher where xbid=? order by name collate zh,jsid"), xbid);
-        co.children = children(
-            st, QStringLiteral("select lessonid,name from zdlesson where xbid=? order by name collate zh,lessonid"),
+            st, QStringLiteral("select banid,name from zdban where xbid=? order by name collate zh,banid"),
             xbid);
+        te.children = children(
+            st, QStringLiteral("select jsid,name from zdteacher where xbid=? order by name collate zh,jsid"),
+            xbid);
+        co.children =
+            children(st,
+                     QStringLiteral(
+                         "select lessonid,name from zdlesson where xbid=? order by name collate zh,lessonid"),
+                     xbid);
         t.classes << c;
         t.teachers << te;
         t.courses << co;
@@ -70,19 +80,21 @@ QStringList areaNames(shell::AppState &st)
 QList<DjNode> roomTree(shell::AppState &st)
 {
     QList<DjNode> out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"));
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"));
     while (q.isActive() && q.next()) {
         DjNode type{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
         QSqlQuery r = st.conn->query(
-            QStringLiteral("select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
-                           "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
+            QStringLiteral(
+                "select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
+                "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
             {q.value(0)});
         while (r.isActive() && r.next()) {
             // A null seat count shows nothing between the brackets.
             const QString seats = r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
             type.children << DjNode{key(QLatin1Char('B'), r.value(0)),
-                                    r.value(1).toString() + QLatin1Char('[') + seats + QStringLiteral("座][") +
-                                        r.value(3).toString() + QLatin1Char(']'),
+                                    r.value(1).toString() + QLatin1Char('[') + seats +
+                                        QStringLiteral("座][") + r.value(3).toString() + QLatin1Char(']'),
                                     {}};
         }
         out << type;
@@ -110,7 +122,8 @@ QList<DjNode> timeTree(const shell::AppState &st)
             part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
             for (int p = first[s]; p <= last[s]; ++p) {
                 const QString slot = engine::slotcode(d, p);
-                part.children << DjNode{slot, QStringLiteral("第") + QString::number(p) + QStringLiteral("节"), {}};
+                part.children << DjNode{
+                    slot, QStringLiteral("第") + QString::number(p) + QStringLiteral("节"), {}};
             }
             out << part;
         }

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <optional>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace conditions {
+namespace conditions
+{
 
 // A tree node: its key ("A<id>" for a parent, "B<id>" or a slot code for a child), its text, its children.
 struct DjNode {

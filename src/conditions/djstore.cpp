@@ -9,13 +9,15 @@
 #include "splitcona.h"
 #include "timecodes.h"
 
-namespace conditions {
+namespace conditions
+{
 
 using shell::Trim;
 using shell::Val;
 using shell::ValInt;
 
-namespace {
+namespace
+{
 QString noMask(const QString &s)
 {
     QString t = s;
@@ -23,9 +25,15 @@ QString noMask(const QString &s)
     return t;
 }
 
-QString timesText(const QString &code) { return engine::timesdesc(code); }
+QString timesText(const QString &code)
+{
+    return engine::timesdesc(code);
+}
 
-void failed(shell::AppState &st) { st.warn(st.conn->lastError()); }
+void failed(shell::AppState &st)
+{
+    st.warn(st.conn->lastError());
+}
 } // namespace
 
 QList<DjEntry> buildEntries(const DjSaveValues &v)
@@ -105,9 +113,9 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
 
     // Duplicate test before anything is written; class lists compare without their trailing blanks.
     for (const DjEntry &e : entries) {
-        QSqlQuery q = db.query(QStringLiteral("select count(*) from %1 where rtrim(bans)=? and kid=? and lx=?")
-                                   .arg(st.cona()),
-                               {shell::RTrim(e.bans), kid, lx});
+        QSqlQuery q = db.query(
+            QStringLiteral("select count(*) from %1 where rtrim(bans)=? and kid=? and lx=?").arg(st.cona()),
+            {shell::RTrim(e.bans), kid, lx});
         if (!q.isActive() || !q.next()) {
             failed(st);
             return false;
@@ -127,13 +135,30 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
         }
         for (const DjEntry &e : entries) {
             QSqlQuery q = db.query(
-                QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
-                               "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
-                               "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                QStringLiteral(
+                    "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
+                    "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
+                    "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                     .arg(st.cona()),
-                {lx, e.bans, e.banc, kid, v.courseText, ValInt(v.teacherTag), v.teacherText + QLatin1Char(' '),
-                 ValInt(v.areaTag), v.areaText, e.man, e.woman, e.man + e.woman, v.patternTag[0],
-                 v.patternTag[1], v.patternTag[2], v.roomsCode, v.roomText, v.timesCode, v.weeksText,
+                {lx,
+                 e.bans,
+                 e.banc,
+                 kid,
+                 v.courseText,
+                 ValInt(v.teacherTag),
+                 v.teacherText + QLatin1Char(' '),
+                 ValInt(v.areaTag),
+                 v.areaText,
+                 e.man,
+                 e.woman,
+                 e.man + e.woman,
+                 v.patternTag[0],
+                 v.patternTag[1],
+                 v.patternTag[2],
+                 v.roomsCode,
+                 v.roomText,
+                 v.timesCode,
+                 v.weeksText,
                  v.weeksTag});
             if (!q.isActive()) {
                 failed(st);
@@ -188,7 +213,8 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
     const QString common = QStringLiteral("lx=?,bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,qyid=?,area=?,"
                                           "man=?,woman=?,allren=?,");
     if (v.djmode == 2) {
-        sql = QStringLiteral("update %1 set ").arg(st.cona()) + common + QStringLiteral("jspw=?,jspw1=?,jspw2=?,");
+        sql = QStringLiteral("update %1 set ").arg(st.cona()) + common +
+              QStringLiteral("jspw=?,jspw1=?,jspw2=?,");
         binds << v.patternTag[0] << v.patternTag[1] << v.patternTag[2];
     } else {
         sql = QStringLiteral("update %1 set ").arg(st.conb()) + common;

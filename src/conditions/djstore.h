@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace conditions {
+namespace conditions
+{
 
 // What the save takes from the form once checkenter has accepted it.
 struct DjSaveValues {

@@ -8,14 +8,16 @@ using namespace conditions;
 
 Q_DECLARE_METATYPE(conditions::DjField)
 
-namespace {
+namespace
+{
 // A condition that passes every test.
 DjCheckInput valid()
 {
     DjCheckInput in;
     in.djmode = 1;
     in.lxIndex = 0;
-    in.classItems << QString("计科1班") + QString(50, ' ') + "12" << QString("计科2班") + QString(50, ' ') + "15";
+    in.classItems << QString("计科1班") + QString(50, ' ') + "12"
+                  << QString("计科2班") + QString(50, ' ') + "15";
     in.courseTag = "3";
     in.teacherText = "张三";
     in.areaTag = "1";
@@ -27,7 +29,8 @@ DjCheckInput valid()
     in.roomModeText = "限定在：";
     in.roomTicked << TickedNode{"A1", "多媒体"} << TickedNode{"B7", "101[60座][北区]"};
     in.timeMode = 1;
-    for (const char *s : {"AHH", "H1", "H2", "H3", "H4", "H5", "H6"}) in.timeTicked << TickedNode{s, QString()};
+    for (const char *s : {"AHH", "H1", "H2", "H3", "H4", "H5", "H6"})
+        in.timeTicked << TickedNode{s, QString()};
     return in;
 }
 } // namespace
@@ -35,7 +38,7 @@ DjCheckInput valid()
 class tst_djcheck : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void order_data();
     void order();
     void valuesWritten();
@@ -52,41 +55,58 @@ void tst_djcheck::order_data()
 
     const QString noClass = "您尚未选择排课的班，您确定现在不需要选择班吗？";
     const QString noTeacher = "您还没有指定上课的教师，您确定不要安排教师吗？";
-    QTest::newRow("all valid") << "" << "" << QStringList{} << true << 0 << DjField::None;
-    QTest::newRow("no class, No") << "noclass" << "N" << QStringList{noClass} << false << 0 << DjField::ClassName;
-    QTest::newRow("no class, Yes") << "noclass" << "Y" << QStringList{noClass} << true << 0 << DjField::None;
-    QTest::newRow("no class and no course") << "noclass nocourse" << "Y"
-                                             << QStringList{noClass, "必须选择排课的课程名！"} << false << 0
-                                             << DjField::Course;
-    QTest::newRow("course not a number") << "coursetext" << "" << QStringList{"必须选择排课的课程名！"} << false << 0
-                                         << DjField::Course;
-    QTest::newRow("PE with an ordinary course") << "pe" << "" << QStringList{"课程名只能是<体育男>或<体育女>！"}
-                                                << false << 0 << DjField::Course;
-    QTest::newRow("PE with 20000") << "pe pe20000" << "" << QStringList{} << true << 0 << DjField::None;
-    QTest::newRow("PE with 30000") << "pe pe30000" << "" << QStringList{} << true << 0 << DjField::None;
-    QTest::newRow("no teacher, No") << "noteacher" << "N" << QStringList{noTeacher} << false << 0
-                                    << DjField::Teacher;
-    QTest::newRow("no teacher, Yes") << "noteacher" << "Y" << QStringList{noTeacher} << true << 0 << DjField::None;
-    QTest::newRow("no class, no teacher, both Yes") << "noclass noteacher" << "YY" << QStringList{noClass, noTeacher}
-                                                    << true << 0 << DjField::None;
-    QTest::newRow("no area") << "noarea" << "" << QStringList{"必须选择学生所在的区域！"} << false << 0 << DjField::Area;
-    QTest::newRow("lesson with two digits") << "lesson" << "" << QStringList{"分解后的条件，课时分布只能录入一个字符！"}
-                                            << false << 0 << DjField::Pattern1;
-    QTest::newRow("lesson with one odd digit") << "lesson oneodd" << "" << QStringList{} << true << 0
-                                               << DjField::None;
-    QTest::newRow("lesson with nothing") << "lesson nopattern" << ""
-                                         << QStringList{"分解后的条件，课时分布只能录入一个字符！"} << false << 0
-                                         << DjField::Pattern1;
-    QTest::newRow("no pattern") << "nopattern" << "" << QStringList{"课时分布一定要输入！"} << false << 0
+    QTest::newRow("all valid") << ""
+                               << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("no class, No") << "noclass"
+                                  << "N" << QStringList{noClass} << false << 0 << DjField::ClassName;
+    QTest::newRow("no class, Yes") << "noclass"
+                                   << "Y" << QStringList{noClass} << true << 0 << DjField::None;
+    QTest::newRow("no class and no course")
+        << "noclass nocourse"
+        << "Y" << QStringList{noClass, "必须选择排课的课程名！"} << false << 0 << DjField::Course;
+    QTest::newRow("course not a number")
+        << "coursetext"
+        << "" << QStringList{"必须选择排课的课程名！"} << false << 0 << DjField::Course;
+    QTest::newRow("PE with an ordinary course")
+        << "pe"
+        << "" << QStringList{"课程名只能是<体育男>或<体育女>！"} << false << 0 << DjField::Course;
+    QTest::newRow("PE with 20000") << "pe pe20000"
+                                   << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("PE with 30000") << "pe pe30000"
+                                   << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("no teacher, No") << "noteacher"
+                                    << "N" << QStringList{noTeacher} << false << 0 << DjField::Teacher;
+    QTest::newRow("no teacher, Yes") << "noteacher"
+                                     << "Y" << QStringList{noTeacher} << true << 0 << DjField::None;
+    QTest::newRow("no class, no teacher, both Yes")
+        << "noclass noteacher"
+        << "YY" << QStringList{noClass, noTeacher} << true << 0 << DjField::None;
+    QTest::newRow("no area") << "noarea"
+                             << "" << QStringList{"必须选择学生所在的区域！"} << false << 0 << DjField::Area;
+    QTest::newRow("lesson with two digits")
+        << "lesson"
+        << "" << QStringList{"分解后的条件，课时分布只能录入一个字符！"} << false << 0 << DjField::Pattern1;
+    QTest::newRow("lesson with one odd digit") << "lesson oneodd"
+                                               << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("lesson with nothing")
+        << "lesson nopattern"
+        << "" << QStringList{"分解后的条件，课时分布只能录入一个字符！"} << false << 0 << DjField::Pattern1;
+    QTest::newRow("no pattern") << "nopattern"
+                                << "" << QStringList{"课时分布一定要输入！"} << false << 0
                                 << DjField::Pattern1;
-    QTest::newRow("no week") << "noweek" << "" << QStringList{"开课周输入不正确！"} << false << 0 << DjField::Weeks;
-    QTest::newRow("time code of 251") << "longtimes" << "" << QStringList{"限定课室数量太多！"} << false << 1
-                                      << DjField::RoomTree;
-    QTest::newRow("time code of 249") << "times124" << "" << QStringList{} << true << 0 << DjField::None;
-    QTest::newRow("too few periods") << "fewslots" << "" << QStringList{"您限定的上课节数不足以容纳所有的课时!"}
-                                     << false << 1 << DjField::TimeTree;
-    QTest::newRow("first failure wins") << "noarea nopattern noweek" << ""
-                                        << QStringList{"必须选择学生所在的区域！"} << false << 0 << DjField::Area;
+    QTest::newRow("no week") << "noweek"
+                             << "" << QStringList{"开课周输入不正确！"} << false << 0 << DjField::Weeks;
+    QTest::newRow("time code of 251")
+        << "longtimes"
+        << "" << QStringList{"限定课室数量太多！"} << false << 1 << DjField::RoomTree;
+    QTest::newRow("time code of 249") << "times124"
+                                      << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("too few periods") << "fewslots"
+                                     << "" << QStringList{"您限定的上课节数不足以容纳所有的课时!"} << false
+                                     << 1 << DjField::TimeTree;
+    QTest::newRow("first failure wins")
+        << "noarea nopattern noweek"
+        << "" << QStringList{"必须选择学生所在的区域！"} << false << 0 << DjField::Area;
 }
 
 void tst_djcheck::order()
@@ -118,12 +138,14 @@ void tst_djcheck::order()
     if (c.contains("longtimes") || c.contains("times124")) {
         in.timeMode = 2;
         in.timeTicked.clear();
-        for (int i = 0; i < (c.contains("longtimes") ? 125 : 124); ++i) in.timeTicked << TickedNode{"H1", QString()};
+        for (int i = 0; i < (c.contains("longtimes") ? 125 : 124); ++i)
+            in.timeTicked << TickedNode{"H1", QString()};
     }
     if (c.contains("fewslots")) in.timeTicked = in.timeTicked.mid(0, 5); // 4 periods for 4.5 needed
 
     testing::ScriptedPrompter prompter;
-    for (QChar a : answers) a == 'Y' ? prompter.answerYes() : prompter.answerNo();
+    for (QChar a : answers)
+        a == 'Y' ? prompter.answerYes() : prompter.answerNo();
     DjCheckOutput out;
     const DjCheckResult r = checkenter(in, out, prompter);
     QCOMPARE(prompter.texts(), messages);
@@ -133,7 +155,7 @@ void tst_djcheck::order()
     QCOMPARE(prompter.pending(), 0);
     for (const auto &s : prompter.shown())
         QCOMPARE(s.icon, s.buttons == platform::Prompter::YesNo ? platform::Prompter::Question
-                                                               : platform::Prompter::Exclamation);
+                                                                : platform::Prompter::Exclamation);
 }
 
 void tst_djcheck::valuesWritten()

@@ -8,7 +8,7 @@ using namespace conditions;
 class tst_djcodes : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void weeks_data();
     void weeks();
     void roomsCode_data();
@@ -30,8 +30,10 @@ void tst_djcodes::weeks_data()
     const QString ones(20, '1');
     auto span = [](int a, int b, int a2 = 0, int b2 = -1) {
         QString s(20, '0');
-        for (int k = a; k <= b; ++k) s[k - 1] = '1';
-        for (int k = a2; k <= b2; ++k) s[k - 1] = '1';
+        for (int k = a; k <= b; ++k)
+            s[k - 1] = '1';
+        for (int k = a2; k <= b2; ++k)
+            s[k - 1] = '1';
         return s;
     };
     QTest::newRow("empty") << "" << ones;
@@ -47,12 +49,18 @@ void tst_djcodes::weeks_data()
     QTest::newRow("slash wins over comma") << "1-4,6-8/10-12" << span(1, 4, 10, 12);
     QTest::newRow("third part not read") << "1-4,5-8,10-12" << span(1, 8);
     QTest::newRow("blanks inside") << " 2 - 3 " << span(2, 3);
-    QTest::newRow("second before first") << "4,2" << "error";
-    QTest::newRow("second starts inside first") << "1-4,3" << "error";
-    QTest::newRow("backwards") << "8-4" << "error";
-    QTest::newRow("past the term") << "1-21" << "error";
-    QTest::newRow("second past the term") << "1-4,6-21" << "error";
-    QTest::newRow("second backwards") << "1-4,9-6" << "error";
+    QTest::newRow("second before first") << "4,2"
+                                         << "error";
+    QTest::newRow("second starts inside first") << "1-4,3"
+                                                << "error";
+    QTest::newRow("backwards") << "8-4"
+                               << "error";
+    QTest::newRow("past the term") << "1-21"
+                                   << "error";
+    QTest::newRow("second past the term") << "1-4,6-21"
+                                          << "error";
+    QTest::newRow("second backwards") << "1-4,9-6"
+                                      << "error";
     QTest::newRow("letters") << "abc" << QString(20, '0');
     QTest::newRow("from week 0") << "0-5" << QString(20, '0');
 }
@@ -77,12 +85,18 @@ void tst_djcodes::roomsCode_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
     const QStringList two{"A1|多媒体", "B12|101[60座][北区]", "B15|102[80座][北区]"};
-    QTest::newRow("only in") << 1 << two << "A:12:15:" << "限定在：101[60座][北区]、102[80座][北区]";
-    QTest::newRow("not in") << 2 << QStringList{"B12|101[60座][北区]"} << "B:12:" << "限定不在：101[60座][北区]";
-    QTest::newRow("only in, nothing ticked") << 1 << QStringList{} << "C" << "没有限定。";
-    QTest::newRow("only a type ticked") << 1 << QStringList{"A1|多媒体"} << "C" << "没有限定。";
-    QTest::newRow("none") << 0 << two << "C" << "没有限定。";
-    QTest::newRow("no room, rooms ticked") << 3 << two << "D" << "不安排课室";
+    QTest::newRow("only in") << 1 << two << "A:12:15:"
+                             << "限定在：101[60座][北区]、102[80座][北区]";
+    QTest::newRow("not in") << 2 << QStringList{"B12|101[60座][北区]"} << "B:12:"
+                            << "限定不在：101[60座][北区]";
+    QTest::newRow("only in, nothing ticked") << 1 << QStringList{} << "C"
+                                             << "没有限定。";
+    QTest::newRow("only a type ticked") << 1 << QStringList{"A1|多媒体"} << "C"
+                                        << "没有限定。";
+    QTest::newRow("none") << 0 << two << "C"
+                          << "没有限定。";
+    QTest::newRow("no room, rooms ticked") << 3 << two << "D"
+                                           << "不安排课室";
 }
 
 void tst_djcodes::roomsCode()
@@ -93,7 +107,8 @@ void tst_djcodes::roomsCode()
     QFETCH(QString, text);
     const QStringList captions{"不限定课室", "限定在：", "限定不在：", "不安排课室"};
     QList<TickedNode> nodes;
-    for (const QString &t : ticked) nodes << TickedNode{t.section('|', 0, 0), t.section('|', 1)};
+    for (const QString &t : ticked)
+        nodes << TickedNode{t.section('|', 0, 0), t.section('|', 1)};
     const RoomRestriction r = buildRoomsCode(mode, captions[mode], nodes);
     QCOMPARE(r.code, code);
     QCOMPARE(r.text, text);
@@ -117,7 +132,8 @@ void tst_djcodes::timesCode()
     QFETCH(QStringList, keys);
     QFETCH(QString, code);
     QList<TickedNode> nodes;
-    for (const QString &k : keys) nodes << TickedNode{k, QString()};
+    for (const QString &k : keys)
+        nodes << TickedNode{k, QString()};
     QCOMPARE(buildTimesCode(mode, nodes), code);
 }
 
@@ -127,12 +143,13 @@ void tst_djcodes::joinNamesCut()
     QCOMPARE(joinNames({"计科1班", "计科2班"}), QString("计科1班、计科2班"));
     // 125 Chinese characters joined: exactly 250 bytes is kept whole.
     QStringList names;
-    for (int i = 0; i < 25; ++i) names << QString("甲乙丙丁");
+    for (int i = 0; i < 25; ++i)
+        names << QString("甲乙丙丁");
     const QString exact = joinNames(names); // 25*4 + 24 = 124 characters, 248 bytes
     QCOMPARE(exact.size(), 124);
-    names[0] = "甲乙丙丁戊";                 // 250 bytes
+    names[0] = "甲乙丙丁戊"; // 250 bytes
     QCOMPARE(joinNames(names).size(), 125);
-    names[0] = "甲乙丙丁戊己";               // 252 bytes: cut to 125 characters
+    names[0] = "甲乙丙丁戊己"; // 252 bytes: cut to 125 characters
     const QString cut = joinNames(names);
     QCOMPARE(cut.size(), 125);
     QVERIFY(names.join("、").startsWith(cut));
@@ -145,13 +162,34 @@ void tst_djcodes::capacity_data()
     QTest::addColumn<QString>("odd");
     QTest::addColumn<QString>("even");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("4.5 needed, 4 listed") << "AH1H2H3H4" << "22" << "1" << " " << false;
-    QTest::newRow("4.5 needed, 5 listed") << "AH1H2H3H4H5" << "22" << "1" << " " << true;
-    QTest::newRow("equal passes") << "AH1H2" << "2" << " " << " " << true;
-    QTest::newRow("odd and even halves") << "AH1H2" << " " << "22" << "2" << false;
-    QTest::newRow("not at is never refused") << "BH1" << "22" << "1" << " " << true;
-    QTest::newRow("none is never refused") << "C" << "2222" << " " << " " << true;
-    QTest::newRow("only at, nothing listed") << "A" << "1" << " " << " " << false;
+    QTest::newRow("4.5 needed, 4 listed") << "AH1H2H3H4"
+                                          << "22"
+                                          << "1"
+                                          << " " << false;
+    QTest::newRow("4.5 needed, 5 listed") << "AH1H2H3H4H5"
+                                          << "22"
+                                          << "1"
+                                          << " " << true;
+    QTest::newRow("equal passes") << "AH1H2"
+                                  << "2"
+                                  << " "
+                                  << " " << true;
+    QTest::newRow("odd and even halves") << "AH1H2"
+                                         << " "
+                                         << "22"
+                                         << "2" << false;
+    QTest::newRow("not at is never refused") << "BH1"
+                                             << "22"
+                                             << "1"
+                                             << " " << true;
+    QTest::newRow("none is never refused") << "C"
+                                           << "2222"
+                                           << " "
+                                           << " " << true;
+    QTest::newRow("only at, nothing listed") << "A"
+                                             << "1"
+                                             << " "
+                                             << " " << false;
 }
 
 void tst_djcodes::capacity()

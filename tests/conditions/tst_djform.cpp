@@ -20,7 +20,8 @@
 using namespace conditions;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 struct Sink : ConditionListSink {
     struct Row {
         int conaid;
@@ -32,9 +33,15 @@ struct Sink : ConditionListSink {
     QList<QPair<QString, QStringList>> rewrittenLessons;
     QStringList rewrittenTypes;
     void rewriteSelectedConditionType(const QString &t) override { rewrittenTypes << t; }
-    void appendCondition(int conaid, const QString &t, const QStringList &c) override { appended << Row{conaid, t, c}; }
+    void appendCondition(int conaid, const QString &t, const QStringList &c) override
+    {
+        appended << Row{conaid, t, c};
+    }
     void rewriteSelectedCondition(const QStringList &c) override { rewrittenConditions << c; }
-    void rewriteSelectedLesson(const QString &t, const QStringList &c) override { rewrittenLessons << qMakePair(t, c); }
+    void rewriteSelectedLesson(const QString &t, const QStringList &c) override
+    {
+        rewrittenLessons << qMakePair(t, c);
+    }
 };
 
 // A small dictionary and one open timetable of 4 + 4 + 2 periods, 18 weeks.
@@ -59,7 +66,8 @@ struct Fixture {
         r102 = testing::addRoom(p, "102", 80, north, media);
         p.addTimetable("测试课表", 4, 4, 2, 18, curzt);
     }
-    std::unique_ptr<frmdjcon> open(int djmode, int djid = 0, int djfrom = 0, Sink *cs = nullptr, Sink *ls = nullptr)
+    std::unique_ptr<frmdjcon> open(int djmode, int djid = 0, int djfrom = 0, Sink *cs = nullptr,
+                                   Sink *ls = nullptr)
     {
         auto f = std::make_unique<frmdjcon>(p.st);
         f->djmode = djmode;
@@ -73,7 +81,10 @@ struct Fixture {
     QVariant value(const QString &sql, const QVariantList &b = {}) { return p.db.scalar(sql, b); }
 };
 
-QTreeWidgetItem *node(QTreeWidget *t, const QString &key) { return frmdjcon::nodeByKey(t, key); }
+QTreeWidgetItem *node(QTreeWidget *t, const QString &key)
+{
+    return frmdjcon::nodeByKey(t, key);
+}
 
 // Picks a class in the class tree and presses ">".
 void addClass(frmdjcon &f, int banid)
@@ -107,7 +118,7 @@ QStringList tickedKeys(QTreeWidget *t)
 class tst_djform : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void addModeControls();
     void trees();
     void classHandlers();
@@ -478,8 +489,10 @@ void tst_djform::addSingleAndDuplicates()
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
     QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 3);
-    QSqlQuery q = x.p.db.query("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,jspw,"
-                               "jspw1,jspw2,rooms,roomc,times,weeks1,weeks2 from " + x.p.st.cona() + " order by conaid");
+    QSqlQuery q =
+        x.p.db.query("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,jspw,"
+                     "jspw1,jspw2,rooms,roomc,times,weeks1,weeks2 from " +
+                     x.p.st.cona() + " order by conaid");
     QList<int> ids;
     const int classes[3] = {x.cs1, x.cs2, x.en1};
     const int men[3] = {30, 20, 10}, women[3] = {25, 22, 30};
@@ -505,7 +518,8 @@ void tst_djform::addSingleAndDuplicates()
         QCOMPARE(q.value(20).toString(), QString(18, '1'));
     }
     QCOMPARE(sink.appended.size(), 3);
-    for (int i = 0; i < 3; ++i) QCOMPARE(sink.appended[i].conaid, ids[i]);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(sink.appended[i].conaid, ids[i]);
     QCOMPARE(sink.appended[0].type, QString("讲授课"));
     QCOMPARE(sink.appended[0].cols,
              (QStringList{"计科1班", "数据结构", "55", "张三", "22", "", "", "限定在：101[60座][北区]",
@@ -519,7 +533,8 @@ void tst_djform::addSingleAndDuplicates()
     QCOMPARE(f->summan, 0);
     QVERIFY(f->Combo1[3]->currentText().isEmpty());
     QCOMPARE(f->Combo1Tag[3], QString("0"));
-    for (int i = 1; i <= 3; ++i) QCOMPARE(f->maskText(i), QString("_______"));
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(f->maskText(i), QString("_______"));
     QCOMPARE(f->Combo2[0]->currentIndex(), 1);
     QCOMPARE(f->Combo2[1]->currentIndex(), 1);
     QVERIFY(tickedKeys(f->tw1[0]).isEmpty() && tickedKeys(f->tw1[1]).isEmpty());
@@ -608,11 +623,13 @@ void tst_djform::manyClassesAndQuotedName()
 {
     Fixture x;
     QList<int> ids;
-    for (int i = 0; i < 120; ++i) ids << testing::addClass(x.p, QString("Class%1").arg(i, 3, 10, QChar('0')), 1, 1, x.cs);
+    for (int i = 0; i < 120; ++i)
+        ids << testing::addClass(x.p, QString("Class%1").arg(i, 3, 10, QChar('0')), 1, 1, x.cs);
     const int quoted = testing::addClass(x.p, "O'Neil班", 3, 4, x.cs);
     Sink sink;
     auto f = x.open(1, 0, 0, &sink);
-    for (int id : ids) addClass(*f, id);
+    for (int id : ids)
+        addClass(*f, id);
     f->Text1[0]->setText("O'Neil班");
     f->Text1_KeyPress(0);
     QCOMPARE(f->List1->count(), 121);
@@ -622,9 +639,10 @@ void tst_djform::manyClassesAndQuotedName()
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
     QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 121);
     QCOMPARE(sink.appended.size(), 121);
-    QCOMPARE(x.value("select banc from " + x.p.st.cona() + " where bans=?", {":" + QString::number(quoted) + ":"})
-                 .toString(),
-             QString("O'Neil班"));
+    QCOMPARE(
+        x.value("select banc from " + x.p.st.cona() + " where bans=?", {":" + QString::number(quoted) + ":"})
+            .toString(),
+        QString("O'Neil班"));
 }
 
 void tst_djform::addOnDecomposedTimetable()
@@ -638,11 +656,13 @@ void tst_djform::addOnDecomposedTimetable()
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.last(), QString("增加条件成功！"));
     QCOMPARE(x.value("select count(*) from " + x.p.st.conb()).toInt(), 6);
-    QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where flag=0 and roomid=0 and xq=0 and room is null")
+    QCOMPARE(x.value("select count(*) from " + x.p.st.conb() +
+                     " where flag=0 and roomid=0 and xq=0 and room is null")
                  .toInt(),
              6);
     for (const auto &row : sink.appended)
-        QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where conaid=?", {row.conaid}).toInt(), 3);
+        QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where conaid=?", {row.conaid}).toInt(),
+                 3);
     QCOMPARE(x.p.st.curzt, 2);
 }
 
@@ -769,11 +789,12 @@ void tst_djform::changeLesson()
     QCOMPARE(x.value("select js from " + x.p.st.conb() + where).toInt(), 1);
     QCOMPARE(x.value("select w12 from " + x.p.st.conb() + where).toInt(), 0);
     QCOMPARE(x.value("select conaid from " + x.p.st.conb() + where).toInt(), 7);
-    QCOMPARE(x.value("select bans from " + x.p.st.conb() + where).toString(), ":" + QString::number(x.cs1) + ": ");
+    QCOMPARE(x.value("select bans from " + x.p.st.conb() + where).toString(),
+             ":" + QString::number(x.cs1) + ": ");
     QCOMPARE(sink.rewrittenLessons.size(), 1);
     QCOMPARE(sink.rewrittenLessons[0].first, QString("讲授课"));
-    QCOMPARE(sink.rewrittenLessons[0].second,
-             (QStringList{"计科1班", "数据结构", "40", "张三", "1", "  ", "没有限定。", "没有限定。", "1-18", "北区"}));
+    QCOMPARE(sink.rewrittenLessons[0].second, (QStringList{"计科1班", "数据结构", "40", "张三", "1", "  ",
+                                                           "没有限定。", "没有限定。", "1-18", "北区"}));
 
     // From manual scheduling: nine columns, the ninth the area. Two digits are refused for a lesson.
     auto g = x.open(3, conbid, 0, nullptr, &sink);
@@ -847,7 +868,8 @@ void tst_djform::loadModes()
     const int conbid = testing::addLesson(x.p, l);
     auto h = x.open(5, conbid);
     QVERIFY(h->cmd[0]->isEnabled());
-    QCOMPARE(tickedKeys(h->tw1[0]), (QStringList{"A" + QString::number(x.media), "B" + QString::number(x.r102)}));
+    QCOMPARE(tickedKeys(h->tw1[0]),
+             (QStringList{"A" + QString::number(x.media), "B" + QString::number(x.r102)}));
 }
 
 void tst_djform::loadRoundTrip()
@@ -874,12 +896,27 @@ void tst_djform::loadRoundTrip()
         QString course, courseTag, teacher, teacherTag, area, areaTag, weeks, weeksTag, label;
     };
     auto grab = [](frmdjcon &g) {
-        Controls c{g.Combo1[0]->currentIndex(), g.Combo3->currentIndex(), g.Combo2[0]->currentIndex(),
-                   g.Combo2[1]->currentIndex(), {}, tickedKeys(g.tw1[0]), tickedKeys(g.tw1[1]), {},
-                   g.Combo1[1]->currentText(), g.Combo1Tag[1], g.Combo1[2]->currentText(), g.Combo1Tag[2],
-                   g.Combo1[3]->currentText(), g.Combo1Tag[3], g.Text2->text(), g.Text2Tag, g.Label1[2]->text()};
-        for (int i = 0; i < g.List1->count(); ++i) c.classes << g.List1->item(i)->text() << g.List2->item(i)->text();
-        for (int i = 1; i <= 3; ++i) c.patterns << g.maskText(i);
+        Controls c{g.Combo1[0]->currentIndex(),
+                   g.Combo3->currentIndex(),
+                   g.Combo2[0]->currentIndex(),
+                   g.Combo2[1]->currentIndex(),
+                   {},
+                   tickedKeys(g.tw1[0]),
+                   tickedKeys(g.tw1[1]),
+                   {},
+                   g.Combo1[1]->currentText(),
+                   g.Combo1Tag[1],
+                   g.Combo1[2]->currentText(),
+                   g.Combo1Tag[2],
+                   g.Combo1[3]->currentText(),
+                   g.Combo1Tag[3],
+                   g.Text2->text(),
+                   g.Text2Tag,
+                   g.Label1[2]->text()};
+        for (int i = 0; i < g.List1->count(); ++i)
+            c.classes << g.List1->item(i)->text() << g.List2->item(i)->text();
+        for (int i = 1; i <= 3; ++i)
+            c.patterns << g.maskText(i);
         return c;
     };
     const Controls before = grab(*f);
@@ -954,17 +991,19 @@ void tst_djform::endToEnd()
     QCOMPARE(x.p.st.curzt, 2);
     QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where flag=1").toInt(), 5);
     // The restricted lesson sits in room 101 on Wednesday periods 1 and 2.
-    QSqlQuery q = x.p.db.query("select roomid,xq,jieno,js from " + x.p.st.conb() + " where kid=?", {x.oreilly});
+    QSqlQuery q =
+        x.p.db.query("select roomid,xq,jieno,js from " + x.p.st.conb() + " where kid=?", {x.oreilly});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), x.r101);
     QCOMPARE(q.value(1).toInt(), 3);
     QCOMPARE(q.value(2).toInt(), 1);
     // Zhang San's four double lessons never overlap.
-    QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " a," + x.p.st.conb() +
-                     " b where a.conbid<b.conbid and a.jsid=b.jsid and a.xq=b.xq and a.jieno<b.jieno+b.js and "
-                     "b.jieno<a.jieno+a.js")
-                 .toInt(),
-             0);
+    QCOMPARE(
+        x.value("select count(*) from " + x.p.st.conb() + " a," + x.p.st.conb() +
+                " b where a.conbid<b.conbid and a.jsid=b.jsid and a.xq=b.xq and a.jieno<b.jieno+b.js and "
+                "b.jieno<a.jieno+a.js")
+            .toInt(),
+        0);
 }
 
 QTEST_MAIN(tst_djform)

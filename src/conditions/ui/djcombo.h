@@ -5,11 +5,12 @@
 #include <QComboBox>
 #include <functional>
 
-namespace conditions {
+namespace conditions
+{
 
 class DjCombo : public QComboBox
 {
-public:
+  public:
     using QComboBox::QComboBox;
     // Called when the list is about to open; returns true when it opened something else instead.
     std::function<bool()> dropDown;

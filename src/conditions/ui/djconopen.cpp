@@ -5,9 +5,11 @@
 #include "appstate.h"
 #include "frmdjcon.h"
 
-namespace conditions {
+namespace conditions
+{
 
-namespace {
+namespace
+{
 // The department the course and teacher trees open at outlives each showing of the form.
 int g_curxbid = 0;
 } // namespace

@@ -24,19 +24,24 @@
 #include "djstore.h"
 #include "kcbcomm.h"
 
-namespace conditions {
+namespace conditions
+{
 
 using shell::Trim;
 using shell::ValInt;
 
-namespace {
+namespace
+{
 const int KeyRole = Qt::UserRole;
 const QString kEmptyMask = QStringLiteral("_______");
 const QString kPeMale = QStringLiteral("<体育男>");
 const QString kPeFemale = QStringLiteral("<体育女>");
 
 // Twips to pixels at 15 twips per pixel.
-int px(int twips) { return twips / 15; }
+int px(int twips)
+{
+    return twips / 15;
+}
 
 int tagNumber(const QString &tag)
 {
@@ -70,8 +75,17 @@ void frmdjcon::buildControls()
     auto *grid0 = new QGridLayout(page0);
     for (int i = 0; i < 11; ++i)
         Label1[i] = new QLabel;
-    const char *captions[11] = {"课型：", "班别：", "男生：0  女生：0  总人数：0", "课程：", "教师：", "区域：",
-                                "开课周：", "课时分布：  每周", "单周", "双周", "方式："};
+    const char *captions[11] = {"课型：",
+                                "班别：",
+                                "男生：0  女生：0  总人数：0",
+                                "课程：",
+                                "教师：",
+                                "区域：",
+                                "开课周：",
+                                "课时分布：  每周",
+                                "单周",
+                                "双周",
+                                "方式："};
     for (int i = 0; i < 11; ++i)
         Label1[i]->setText(QString::fromUtf8(captions[i]));
     Label1[2]->setStyleSheet(QStringLiteral("color: blue"));
@@ -153,10 +167,11 @@ void frmdjcon::buildControls()
     auto *page1 = new QWidget;
     auto *grid1 = new QGridLayout(page1);
     Combo2[0] = new QComboBox;
-    Combo2[0]->addItems({QStringLiteral("不限定课室"), QStringLiteral("限定在："), QStringLiteral("限定不在："),
-                         QStringLiteral("不安排课室")});
+    Combo2[0]->addItems({QStringLiteral("不限定课室"), QStringLiteral("限定在："),
+                         QStringLiteral("限定不在："), QStringLiteral("不安排课室")});
     Combo2[1] = new QComboBox;
-    Combo2[1]->addItems({QStringLiteral("不限定时间"), QStringLiteral("限定在："), QStringLiteral("限定不在：")});
+    Combo2[1]->addItems(
+        {QStringLiteral("不限定时间"), QStringLiteral("限定在："), QStringLiteral("限定不在：")});
     for (int i = 0; i < 2; ++i) {
         Combo2[i]->setStyleSheet(QStringLiteral("color: blue"));
         tw1[i] = new QTreeWidget;
@@ -196,8 +211,7 @@ void frmdjcon::buildControls()
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this] { tw_DblClick(); });
     for (int i = 0; i < 4; ++i) {
         connect(Combo1[i], &QComboBox::activated, this, [this, i] { Combo1_Click(i); });
-        if (i > 0)
-            connect(Combo1[i], &QComboBox::editTextChanged, this, [this, i] { Combo1_Change(i); });
+        if (i > 0) connect(Combo1[i], &QComboBox::editTextChanged, this, [this, i] { Combo1_Change(i); });
         Combo1[i]->installEventFilter(this);
         Text1[i]->installEventFilter(this);
     }
@@ -214,8 +228,8 @@ void frmdjcon::buildControls()
     }
 
     // Enter moves on in this order.
-    const QList<QWidget *> order{tw,        List1,     Combo1[1], Combo1[2], Text1[1], Text1[2], Text1[3],
-                                 Combo1[3], Text2,     cmd[0],    Combo1[0], SSTab1,   cmd[1],   tw1[0],
+    const QList<QWidget *> order{tw,        List1,     Combo1[1], Combo1[2], Text1[1],  Text1[2], Text1[3],
+                                 Combo1[3], Text2,     cmd[0],    Combo1[0], SSTab1,    cmd[1],   tw1[0],
                                  tw1[1],    Combo2[0], Combo2[1], cmdban[0], cmdban[1], Text1[0], Combo3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -408,10 +422,14 @@ void frmdjcon::loadStoredRow()
 
         QString s = r.rooms.toString();
         const QString first = s.left(1);
-        if (first == QLatin1String("A")) setCombo2Index(0, 1);
-        else if (first == QLatin1String("B")) setCombo2Index(0, 2);
-        else if (first == QLatin1String("C")) setCombo2Index(0, 0);
-        else if (first == QLatin1String("D")) setCombo2Index(0, 3);
+        if (first == QLatin1String("A"))
+            setCombo2Index(0, 1);
+        else if (first == QLatin1String("B"))
+            setCombo2Index(0, 2);
+        else if (first == QLatin1String("C"))
+            setCombo2Index(0, 0);
+        else if (first == QLatin1String("D"))
+            setCombo2Index(0, 3);
         tw1Tag[0] = s;
         if (first == QLatin1String("A") || first == QLatin1String("B")) {
             InCode guard(m_inCode);
@@ -429,9 +447,12 @@ void frmdjcon::loadStoredRow()
 
         s = r.times.toString();
         const QString tfirst = s.left(1);
-        if (tfirst == QLatin1String("A")) setCombo2Index(1, 1);
-        else if (tfirst == QLatin1String("B")) setCombo2Index(1, 2);
-        else if (tfirst == QLatin1String("C")) setCombo2Index(1, 0);
+        if (tfirst == QLatin1String("A"))
+            setCombo2Index(1, 1);
+        else if (tfirst == QLatin1String("B"))
+            setCombo2Index(1, 2);
+        else if (tfirst == QLatin1String("C"))
+            setCombo2Index(1, 0);
         tw1Tag[1] = s;
         if (tfirst != QLatin1String("C")) {
             InCode guard(m_inCode);
@@ -478,13 +499,17 @@ void frmdjcon::loadStoredRow()
 void frmdjcon::showCounts(qint64 man, int woman)
 {
     if (summanNull && man == summan) {
-        Label1[2]->setText(QStringLiteral("男生：  女生：") + QString::number(woman) + QStringLiteral("  总人数："));
+        Label1[2]->setText(QStringLiteral("男生：  女生：") + QString::number(woman) +
+                           QStringLiteral("  总人数："));
         return;
     }
     Label1[2]->setText(QStringLiteral("男生：%1  女生：%2  总人数：%3").arg(man).arg(woman).arg(man + woman));
 }
 
-void frmdjcon::showTotals() { showCounts(summan, sumwoman); }
+void frmdjcon::showTotals()
+{
+    showCounts(summan, sumwoman);
+}
 
 // ---- Classes -------------------------------------------------------------------------------------------
 
@@ -620,7 +645,10 @@ void frmdjcon::Text1_KeyPress(int index)
     }
 }
 
-void frmdjcon::Text2_KeyPress() { focusNextChild(); }
+void frmdjcon::Text2_KeyPress()
+{
+    focusNextChild();
+}
 
 void frmdjcon::Combo1_KeyDown(int index)
 {
@@ -709,14 +737,21 @@ void frmdjcon::pickFromTree(int comboIndex, QTreeWidget *tree, QTreeWidgetItem *
     Combo1[comboIndex]->setFocus();
 }
 
-void frmdjcon::twlesson_NodeClick(QTreeWidgetItem *node) { pickFromTree(1, twlesson, node); }
+void frmdjcon::twlesson_NodeClick(QTreeWidgetItem *node)
+{
+    pickFromTree(1, twlesson, node);
+}
 
-void frmdjcon::twjs_NodeClick(QTreeWidgetItem *node) { pickFromTree(2, twjs, node); }
+void frmdjcon::twjs_NodeClick(QTreeWidgetItem *node)
+{
+    pickFromTree(2, twjs, node);
+}
 
 void frmdjcon::Combo1_LostFocus(int index)
 {
     if (Combo1[0]->currentIndex() == 2)
-        Combo1Tag[1] = Trim(Combo1[1]->currentText()) == kPeMale ? QStringLiteral("20000") : QStringLiteral("30000");
+        Combo1Tag[1] =
+            Trim(Combo1[1]->currentText()) == kPeMale ? QStringLiteral("20000") : QStringLiteral("30000");
     if (index < 1 || index > 3) return;
     const QString t = Trim(Combo1[index]->currentText());
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
@@ -776,15 +811,32 @@ void frmdjcon::focusField(DjField field)
 {
     QWidget *w = nullptr;
     switch (field) {
-    case DjField::ClassName: w = Text1[0]; break;
-    case DjField::Course: w = Combo1[1]; break;
-    case DjField::Teacher: w = Combo1[2]; break;
-    case DjField::Area: w = Combo1[3]; break;
-    case DjField::Pattern1: w = Text1[1]; break;
-    case DjField::Weeks: w = Text2; break;
-    case DjField::RoomTree: w = tw1[0]; break;
-    case DjField::TimeTree: w = tw1[1]; break;
-    case DjField::None: break;
+    case DjField::ClassName:
+        w = Text1[0];
+        break;
+    case DjField::Course:
+        w = Combo1[1];
+        break;
+    case DjField::Teacher:
+        w = Combo1[2];
+        break;
+    case DjField::Area:
+        w = Combo1[3];
+        break;
+    case DjField::Pattern1:
+        w = Text1[1];
+        break;
+    case DjField::Weeks:
+        w = Text2;
+        break;
+    case DjField::RoomTree:
+        w = tw1[0];
+        break;
+    case DjField::TimeTree:
+        w = tw1[1];
+        break;
+    case DjField::None:
+        break;
     }
     if (w && w->isEnabled()) focusBack(w);
 }
@@ -807,10 +859,11 @@ bool frmdjcon::checkenter()
     in.timeMode = Combo2[1]->currentIndex();
     for (int t = 0; t < 2; ++t)
         for (QTreeWidgetItem *n : allNodes(tw1[t]))
-            if (n->checkState(0) == Qt::Checked) (t == 0 ? in.roomTicked : in.timeTicked) << TickedNode{nodeKey(n), n->text(0)};
+            if (n->checkState(0) == Qt::Checked)
+                (t == 0 ? in.roomTicked : in.timeTicked) << TickedNode{nodeKey(n), n->text(0)};
 
-    DjCheckOutput out{List1Tag, List2Tag, {Text1Tag[1], Text1Tag[2], Text1Tag[3]}, tw1Tag[0], Combo2Tag0,
-                      tw1Tag[1]};
+    DjCheckOutput out{List1Tag,  List2Tag,   {Text1Tag[1], Text1Tag[2], Text1Tag[3]},
+                      tw1Tag[0], Combo2Tag0, tw1Tag[1]};
     const DjCheckResult r = conditions::checkenter(in, out, *m_st.prompter);
     List1Tag = out.bansTag;
     List2Tag = out.bancTag;
@@ -871,9 +924,10 @@ void frmdjcon::cmd_Click(int index)
     const DjSaveValues v = saveValues();
     if (djmode == 1) {
         ConditionListSink *sink = conditionSink;
-        const bool ok = addConditions(m_st, v, [sink](int conaid, const QString &type, const QStringList &cols) {
-            if (sink) sink->appendCondition(conaid, type, cols);
-        });
+        const bool ok =
+            addConditions(m_st, v, [sink](int conaid, const QString &type, const QStringList &cols) {
+                if (sink) sink->appendCondition(conaid, type, cols);
+            });
         if (ok) resetAfterAdd();
     } else if (djmode == 2 || djmode == 3) {
         if (!changeRow(m_st, v)) return;

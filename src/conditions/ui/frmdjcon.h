@@ -18,11 +18,13 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace conditions {
+namespace conditions
+{
 
 class ConditionListSink;
 class DjCombo;
@@ -31,13 +33,13 @@ struct DjSaveValues;
 
 class frmdjcon : public QDialog
 {
-public:
+  public:
     explicit frmdjcon(shell::AppState &st, QWidget *parent = nullptr);
 
     // Set by the caller before the form is loaded.
-    int djmode = 1; // 1 add, 2 change condition djid, 3 change lesson djid, 4 view lesson djid
-    int djid = 0;   // conaid (mode 2) or conbid (modes 3 and 4)
-    int djfrom = 0; // lesson change: 1 the condition list's lesson list, otherwise manual scheduling
+    int djmode = 1;  // 1 add, 2 change condition djid, 3 change lesson djid, 4 view lesson djid
+    int djid = 0;    // conaid (mode 2) or conbid (modes 3 and 4)
+    int djfrom = 0;  // lesson change: 1 the condition list's lesson list, otherwise manual scheduling
     int curxbid = 0; // department of the last class clicked; the caller keeps it from one showing to the next
     ConditionListSink *conditionSink = nullptr; // new and changed conditions
     ConditionListSink *lessonSink = nullptr;    // the changed lesson
@@ -115,10 +117,10 @@ public:
     bool summanNull = false; // a stored row without boys shows no number
     int sumwoman = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void buildControls();
     void fillTree(QTreeWidget *tree, const QList<DjNode> &nodes);
     void loadStoredRow();
@@ -135,7 +137,7 @@ private:
     shell::AppState &m_st;
     DjCombo *m_course = nullptr;
     DjCombo *m_teacher = nullptr;
-    int m_inCode = 0; // >0 while code changes controls whose user handlers must not run twice
+    int m_inCode = 0;    // >0 while code changes controls whose user handlers must not run twice
     int m_focusBack = 0; // >0 while the focus is put back on a refused input
     bool m_unloaded = false;
 };
