@@ -1,12 +1,22 @@
 #include "manualinstall.h"
 
+#include "frmman.h"
+#include "frmprepk.h"
+#include "mdiform1.h"
 #include "services.h"
 
 namespace manual {
 
 void install(shell::Services &services)
 {
-    (void)services;
+    services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
+        return new frmman(frame, frame->state());
+    };
+    services.showPrepk = [](shell::MDIForm1 *frame) {
+        frmprepk dlg(frame->state(), frame);
+        dlg.Form_Load();
+        dlg.exec();
+    };
 }
 
 } // namespace manual

@@ -1,0 +1,191 @@
+#include "frmprepk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "appstate.h"
+#include "gridwidget.h"
+#include "kcbgrid.h"
+
+namespace manual {
+
+namespace {
+void fill(QComboBox *box, const QString &header, const QList<IdName> &rows)
+{
+    box->clear();
+    if (!header.isEmpty()) box->addItem(header, 0);
+    for (const IdName &r : rows) box->addItem(r.name, r.id);
+}
+} // namespace
+
+frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("手工预排课"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    resize(900, 520);
+    auto *h = new QHBoxLayout(this);
+    auto *left = new QGridLayout;
+    static const char *labels[5] = {"系别：", "班别列表：", "选择课程：", "指定教师：", "指定地点："};
+    for (int i = 0; i < 5; ++i) Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+    Combo1 = new QComboBox(this);
+    List1 = new QListWidget(this);
+    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Combo2 = new QComboBox(this);
+    Combo3 = new QComboBox(this);
+    Combo4 = new QComboBox(this);
+    left->addWidget(Label1[0], 0, 0);
+    left->addWidget(Combo1, 0, 1);
+    left->addWidget(Label1[1], 1, 0, 1, 2);
+    left->addWidget(List1, 2, 0, 1, 2);
+    left->addWidget(Label1[2], 3, 0);
+    left->addWidget(Combo2, 3, 1);
+    left->addWidget(Label1[3], 4, 0);
+    left->addWidget(Combo3, 4, 1);
+    left->addWidget(Label1[4], 5, 0);
+    left->addWidget(Combo4, 5, 1);
+    h->addLayout(left, 1);
+    fgrid = new platform::GridWidget(this);
+    fgrid->grid().setFixedRows(1);
+    fgrid->grid().setFixedCols(2);
+    h->addWidget(fgrid, 2);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+    List1->viewport()->installEventFilter(this);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
+    connect(fgrid, &platform::GridWidget::resized, this, [this] {
+        shell::setkcbgrid(fgrid->grid(), m_st, 1);
+        fgrid->refresh();
+    });
+}
+
+bool frmprepk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == List1->viewport() && event->type() == QEvent::MouseButtonRelease) List1_MouseUp();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmprepk::Form_Load()
+{
+    shell::setkcbgrid(fgrid->grid(), m_st, 1);
+    fgrid->refresh();
+    initgroup();
+    Timer1->start();
+}
+
+void frmprepk::clearfgrid()
+{
+    platform::GridModel &g = fgrid->grid();
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 2; c < g.cols(); ++c) g.setText(r, c, QString());
+    fgrid->refresh();
+}
+
+void frmprepk::initgroup()
+{
+    const QSignalBlocker block(Combo1);
+    fill(Combo1, QStringLiteral("<全校所有班>"), prepkDepartments(m_st));
+    fill(Combo2, QString(), prepkCourses(m_st));
+    fill(Combo3, QStringLiteral("<不安排教师>"), prepkTeachers(m_st));
+    fill(Combo4, QStringLiteral("<不安排课室>"), prepkRooms(m_st));
+    Combo1->setCurrentIndex(0);
+    Combo2->setCurrentIndex(-1);
+    Combo3->setCurrentIndex(0);
+    Combo4->setCurrentIndex(0);
+    Combo1_Click();
+}
+
+void frmprepk::Combo1_Click()
+{
+    const QSignalBlocker block(List1);
+    List1->clear();
+    const int xbid = Combo1->currentIndex() <= 0 ? 0 : Combo1->currentData().toInt();
+    for (const IdName &k : prepkClasses(m_st, xbid)) {
+        auto *item = new QListWidgetItem(k.name, List1);
+        item->setData(Qt::UserRole, k.id);
+    }
+    List1->setCurrentItem(nullptr);
+    List1->clearSelection();
+    clearfgrid();
+}
+
+void frmprepk::List1_Click()
+{
+    const int n = int(List1->selectedItems().size());
+    if (n == 0) return;
+    clearfgrid();
+    if (n > 1) return;
+    const QListWidgetItem *cur = List1->currentItem();
+    if (!cur) cur = List1->selectedItems().first();
+    platform::GridModel &g = fgrid->grid();
+    for (const ClassLesson &l : classLessons(m_st, cur->data(Qt::UserRole).toInt())) {
+        if (l.xq <= 0 || l.jieno <= 0) continue;
+        for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)
+            if (g.contains(p, l.xq + 1) && p >= 1 && l.xq + 1 >= 2) g.setText(p, l.xq + 1, l.text);
+    }
+    fgrid->refresh();
+}
+
+void frmprepk::List1_MouseUp()
+{
+    if (List1->selectedItems().size() >= 2) Combo3->setCurrentIndex(0);
+}
+
+void frmprepk::Timer1_Timer()
+{
+    if (m_st.curzt >= 2) {
+        Timer1->stop();
+        m_st.warn(QStringLiteral("您已经进行过自动排课，系统不允许再对多班进行任意性预排！只能单班操作，并且只能在空位上操作。"));
+    }
+}
+
+PrepkChoice frmprepk::choice() const
+{
+    PrepkChoice c;
+    // The selected classes in list order.
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem *it = List1->item(i);
+        if (it->isSelected()) c.classes << IdName{it->data(Qt::UserRole).toInt(), it->text()};
+    }
+    if (const QListWidgetItem *cur = List1->currentItem())
+        c.current = IdName{cur->data(Qt::UserRole).toInt(), cur->text()};
+    else if (!c.classes.isEmpty())
+        c.current = c.classes.first();
+    c.courseChosen = Combo2->currentIndex() >= 0;
+    c.kid = Combo2->currentData().toInt();
+    c.lesson = Combo2->currentText();
+    c.teacherChosen = Combo3->currentIndex() > 0;
+    c.jsid = c.teacherChosen ? Combo3->currentData().toInt() : 0;
+    c.teacher = c.teacherChosen ? Combo3->currentText() : QString();
+    c.roomid = Combo4->currentIndex() > 0 ? Combo4->currentData().toInt() : 0;
+    c.room = Combo4->currentIndex() > 0 ? Combo4->currentText() : QString();
+    return c;
+}
+
+void frmprepk::fgrid_Click(int row, int col)
+{
+    platform::GridModel &g = fgrid->grid();
+    if (row < 1 || col < 2 || !g.contains(row, col)) return;
+    QString text = g.text(row, col);
+    const PrepkChoice c = choice();
+    if (!c.courseChosen || c.classes.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text);
+    QApplication::restoreOverrideCursor();
+    if (r == PrepkOutcome::Fixed || r == PrepkOutcome::Removed || r == PrepkOutcome::Replaced) {
+        g.setText(row, col, text);
+        fgrid->refresh();
+    }
+}
+
+} // namespace manual

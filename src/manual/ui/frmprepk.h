@@ -1,0 +1,58 @@
+// frmprepk: the pre-scheduling dialog ("手工预排课"): fixes one-period lessons of chosen classes at chosen
+// cells of the week, before automatic scheduling for several classes, after it for one class on free cells.
+#pragma once
+
+#include <QDialog>
+
+#include "prepkstore.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QTimer;
+
+namespace shell {
+struct AppState;
+}
+namespace platform {
+class GridWidget;
+}
+
+namespace manual {
+
+class frmprepk : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmprepk(shell::AppState &st, QWidget *parent = nullptr);
+
+    void Form_Load();
+    void clearfgrid();
+    void initgroup();
+    void Combo1_Click();
+    void List1_Click();
+    void List1_MouseUp();
+    void Timer1_Timer();
+    // A click on the grid cell (row, col).
+    void fgrid_Click(int row, int col);
+
+    // The choices of the controls as a click reads them.
+    PrepkChoice choice() const;
+
+    QComboBox *Combo1 = nullptr;
+    QListWidget *List1 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QComboBox *Combo3 = nullptr;
+    QComboBox *Combo4 = nullptr;
+    platform::GridWidget *fgrid = nullptr;
+    QTimer *Timer1 = nullptr;
+    QLabel *Label1[5] = {};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    shell::AppState &m_st;
+};
+
+} // namespace manual

@@ -1,0 +1,73 @@
+#include "frmpupout.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "appstate.h"
+
+namespace manual {
+
+frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("调出课次"));
+    resize(560, 240);
+    auto *h = new QHBoxLayout(this);
+    lv = new QTreeWidget(this);
+    lv->setRootIsDecorated(false);
+    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    h->addWidget(lv, 1);
+    auto *v = new QVBoxLayout;
+    cmd[0] = new QPushButton(QStringLiteral("确定"), this);
+    cmd[1] = new QPushButton(QStringLiteral("取消"), this);
+    for (QPushButton *b : cmd) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        v->addWidget(b);
+    }
+    v->addStretch(1);
+    h->addLayout(v);
+    connect(cmd[0], &QPushButton::clicked, this, [this] { cmd_Click(0); });
+    connect(cmd[1], &QPushButton::clicked, this, [this] { cmd_Click(1); });
+    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { cmd_Click(0); });
+}
+
+void frmpupout::Form_Load()
+{
+    pupid = 0;
+    if (const QScreen *s = screen()) move(s->availableGeometry().right() - width(), 2000 / 15);
+    lv->clear();
+    lv->setHeaderLabels(pickHeaders());
+    const int w = lv->width();
+    static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
+    for (int i = 0; i < 10; ++i) lv->setColumnWidth(i, w / divisors[i]);
+    QStyle *st = QApplication::style();
+    for (const LessonItem &it : pupitems) {
+        auto *item = new QTreeWidgetItem(lv, it.texts);
+        item->setData(0, Qt::UserRole, it.key);
+        item->setData(0, Qt::UserRole + 1, it.icon);
+        item->setIcon(0, st->standardIcon(it.icon == 3   ? QStyle::SP_ArrowRight
+                                          : it.icon == 4 ? QStyle::SP_DialogCancelButton
+                                                         : QStyle::SP_MessageBoxInformation));
+    }
+    if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
+}
+
+void frmpupout::cmd_Click(int index)
+{
+    if (index == 0) {
+        const QTreeWidgetItem *item = lv->currentItem();
+        // Without a selected row nothing is taken out.
+        if (lv->topLevelItemCount() > 0 && item && item->isSelected())
+            pupid = item->data(0, Qt::UserRole).toString().mid(1).toInt();
+    } else {
+        pupid = 0;
+    }
+    accept();
+}
+
+} // namespace manual

@@ -1,0 +1,40 @@
+// frmpupout: the pick list ("调出课次") of the lessons sharing a grid cell; the user chooses the one to take
+// out.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "lessonitem.h"
+
+class QPushButton;
+class QTreeWidget;
+
+namespace shell {
+struct AppState;
+}
+
+namespace manual {
+
+class frmpupout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmpupout(shell::AppState &st, QWidget *parent = nullptr);
+
+    // In: the rows to list (the caller's query of the cell's lessons). Out: the chosen conbid, 0 for none.
+    QList<LessonItem> pupitems;
+    int pupid = 0;
+
+    void Form_Load();
+    // 0 "确定" (also a double click on the list), 1 "取消".
+    void cmd_Click(int index);
+
+    QTreeWidget *lv = nullptr;
+    QPushButton *cmd[2] = {};
+
+private:
+    shell::AppState &m_st;
+};
+
+} // namespace manual
