@@ -36,10 +36,11 @@ QVector<Code> toCodes(const QString &list)
         Code c;
         c.c0 = list.at(i).unicode();
         c.c1 = list.at(i + 1).unicode();
-        const QString code = list.mid(i, 2);
-        c.xq = slotXq(code);
-        c.p = slotJieno(code);
-        c.canon = slotcode(c.xq, c.p) == code;
+        // As slotXq/slotJieno read it; only a letter from "A" on or a digit is what slotcode() writes.
+        c.xq = int(c.c0) - 71;
+        const bool digit = c.c1 >= u'0' && c.c1 <= u'9';
+        c.p = c.c1 >= 65 ? int(c.c1) - 55 : digit ? int(c.c1) - '0' : 0;
+        c.canon = c.c1 >= 65 || digit;
         out.append(c);
     }
     return out;
@@ -68,7 +69,8 @@ struct CandSet {
 
 struct Lesson {
     int conbid = 0, conaid = 0, jsid = 0, lx = 0, kid = 0, js = 0, w12 = 0, roomid = 0;
-    QVariant qyid, allren;
+    int qyid = 0, allren = 0;
+    bool hasQyid = false, hasAllren = false;
     QString bans, banc, lesson, rooms, times;
     WeekBits weeks;
 };
@@ -77,10 +79,11 @@ struct Room {
     int roomid = 0;
     QString name;
     int seat = 0;
-    QVariant qyid;
+    int qyid = 0;
+    bool hasQyid = false;
 };
 
-void removeMasked(QVector<Code> &cand, const BusyMask &mask)
+[[maybe_unused]] void removeMasked(QVector<Code> &cand, const BusyMask &mask)
 {
     cand.erase(std::remove_if(cand.begin(), cand.end(),
                               [&](const Code &c) { return c.canon && mask.has(c.xq, c.p); }),
@@ -118,30 +121,58 @@ void startCutCodes(const shell::AppState &st, int js, QVector<Code> &cand)
         }
 }
 
-// The rooms a lesson may use, fewest seats first (equal seats in the order they were entered).
-QVector<const Room *> roomsFor(const Lesson &l, const QVector<Room> &rooms, bool nearflag, bool &needsRoom)
+// Ids a room list holds as ":id:".
+QVector<int> listedIds(const QString &list)
 {
-    QVector<const Room *> out;
-    const QString kind = l.rooms.left(1);
-    const QString list = l.rooms.mid(1);
-    needsRoom = kind == QLatin1String("A") || kind == QLatin1String("B") || kind == QLatin1String("C");
-    if (!needsRoom || l.allren.isNull()) return out;
-    const int allren = l.allren.toInt();
-    const bool inArea = nearflag && kind != QLatin1String("A");
-    if (inArea && l.qyid.isNull()) return out;
-    const int qyid = l.qyid.toInt();
-    auto first = std::lower_bound(rooms.begin(), rooms.end(), allren,
-                                  [](const Room &r, int seats) { return r.seat < seats; });
-    for (auto it = first; it != rooms.end(); ++it) {
-        const Room &r = *it;
-        if (inArea && (r.qyid.isNull() || r.qyid.toInt() != qyid)) continue;
-        if (kind != QLatin1String("C")) {
-            const bool listed = list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':'));
-            if (listed != (kind == QLatin1String("A"))) continue;
-        }
-        out.append(&r);
+    QVector<int> ids;
+    const QStringList parts = list.split(QLatin1Char(':'));
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+        bool ok = false;
+        const int id = parts.at(i).toInt(&ok);
+        if (ok && QString::number(id) == parts.at(i)) ids.append(id);
     }
-    return out;
+    return ids;
+}
+
+// The rooms of the data file, fewest seats first (equal seats in the order they were entered), all of them
+// and by area.
+struct RoomTable {
+    QVector<Room> all;
+    QHash<int, QVector<const Room *>> byArea;
+    void index()
+    {
+        for (const Room &r : std::as_const(all))
+            if (r.hasQyid) byArea[r.qyid].append(&r);
+    }
+};
+
+// The rooms a lesson may use, in the order they are tried.
+void roomsFor(const Lesson &l, const RoomTable &rooms, bool nearflag, bool &needsRoom,
+              std::vector<const Room *> &out)
+{
+    out.clear();
+    const QChar kind = l.rooms.isEmpty() ? QChar() : l.rooms.at(0);
+    needsRoom = kind == u'A' || kind == u'B' || kind == u'C';
+    if (!needsRoom || !l.hasAllren) return;
+    const bool inArea = nearflag && kind != u'A';
+    if (inArea && !l.hasQyid) return;
+    const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms.mid(1));
+    auto fits = [&](const Room &r) {
+        return r.seat >= l.allren && (kind == u'C' || listed.contains(r.roomid) == (kind == u'A'));
+    };
+    if (inArea) {
+        const auto it = rooms.byArea.constFind(l.qyid);
+        if (it == rooms.byArea.constEnd()) return;
+        auto first = std::lower_bound(it->begin(), it->end(), l.allren,
+                                      [](const Room *r, int seats) { return r->seat < seats; });
+        for (auto r = first; r != it->end(); ++r)
+            if (fits(**r)) out.push_back(*r);
+    } else {
+        auto first = std::lower_bound(rooms.all.begin(), rooms.all.end(), l.allren,
+                                      [](const Room &r, int seats) { return r.seat < seats; });
+        for (auto r = first; r != rooms.all.end(); ++r)
+            if (fits(*r)) out.push_back(&*r);
+    }
 }
 
 } // namespace
@@ -188,8 +219,10 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         l.js = q.value(9).toInt();
         l.w12 = q.value(10).toInt();
         l.rooms = shell::Trim(q.value(11).toString());
-        l.qyid = q.value(12);
-        l.allren = q.value(13);
+        l.hasQyid = !q.value(12).isNull();
+        l.qyid = q.value(12).toInt();
+        l.hasAllren = !q.value(13).isNull();
+        l.allren = q.value(13).toInt();
         l.times = shell::Trim(q.value(14).toString());
         l.roomid = q.value(15).toInt();
         lessons.append(l);
@@ -209,7 +242,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 
     // Everything the tests ask of the database, read once.
     Occupancy occ;
-    QVector<Room> rooms;
+    RoomTable rooms;
     QHash<int, QString> rules; // course id -> times of its first rule
     bool loaded = occ.load(db, conb);
     {
@@ -217,7 +250,9 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                                               "order by seat,roomid"));
         loaded = loaded && r.isActive();
         while (r.next())
-            rooms.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(), r.value(3)});
+            rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(), r.value(3).toInt(),
+                              !r.value(3).isNull()});
+        rooms.index();
         if (opt.useRule == 1) {
             QSqlQuery g = db.query(QStringLiteral("select kid,times from rule order by gzid"));
             while (g.next())
@@ -278,6 +313,10 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     bool placedOne = false;
     BusyMask mask;
     CandSet member;
+    QHash<QString, QVector<Code>> timeCache[2];
+    std::vector<const Room *> lessonRooms;
+    std::vector<quint64> failedSets;
+    QVector<Code> cand;
     for (int i = 0; i < n && failure.isEmpty(); ++i) {
         const Lesson &l = lessons.at(i);
         label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
@@ -289,12 +328,18 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         if (!failure.isEmpty()) break;
 
         bool needsRoom = false;
-        const QVector<const Room *> lessonRooms = roomsFor(l, rooms, st.nearflag, needsRoom);
+        roomsFor(l, rooms, st.nearflag, needsRoom, lessonRooms);
 
-        QString c = timeCandidates(l.times, all);
-        if (opt.tykNight == 1 && isPeLesson(l.lesson, l.kid)) c = removeEvening(st, c);
-        if (opt.notNight == 1) c = removeEvening(st, c);
-        QVector<Code> saved = toCodes(c);
+        // The time restriction and the evening rules give the same list for the same text.
+        const bool peEvening = opt.tykNight == 1 && isPeLesson(l.lesson, l.kid);
+        auto cached = timeCache[peEvening ? 1 : 0].constFind(l.times);
+        if (cached == timeCache[peEvening ? 1 : 0].constEnd()) {
+            QString c = timeCandidates(l.times, all);
+            if (peEvening) c = removeEvening(st, c);
+            if (opt.notNight == 1) c = removeEvening(st, c);
+            cached = timeCache[peEvening ? 1 : 0].insert(l.times, toCodes(c));
+        }
+        QVector<Code> saved = *cached;
         mask.clear();
         if (l.jsid > 0) occ.collectBusy(BusyOf::Teacher, l.jsid, l.w12, l.weeks, mask);
         const QList<int> classes = banlist(l.bans);
@@ -316,15 +361,28 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         const bool pe = l.lesson.contains(QStringLiteral("体育"));
         const int m = needsRoom ? int(lessonRooms.size()) : 1;
         bool stopped = false, done = false;
-        QVector<Code> cand;
+        // The list a room gives depends only on which saved codes it leaves, so a room leaving the same
+        // codes as one that failed fails too (its slots are passed over, as they would all be rejected).
+        const bool memo = ctx.yieldIntervalMs > 0 && saved.size() <= 64;
+        failedSets.clear();
         for (int k = 1; k <= m && !done && !stopped; ++k) {
             const Room *room = needsRoom ? lessonRooms.at(k - 1) : nullptr;
             bar2 = k * 100 / m;
-            cand = saved;
+            quint64 survivors = 0;
             if (room) {
                 mask.clear();
                 occ.collectBusy(BusyOf::Room, room->roomid, l.w12, l.weeks, mask);
-                removeMasked(cand, mask);
+                cand.clear();
+                for (qsizetype x = 0; x < saved.size(); ++x) {
+                    const Code &c = saved.at(x);
+                    if (c.canon && mask.has(c.xq, c.p)) continue;
+                    cand.append(c);
+                    if (x < 64) survivors |= quint64(1) << x;
+                }
+                if (cand.isEmpty()) continue;
+                if (memo && std::find(failedSets.begin(), failedSets.end(), survivors) != failedSets.end()) continue;
+            } else {
+                cand = saved;
             }
             startCutCodes(st, l.js, cand);
             member.build(cand);
@@ -399,6 +457,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                 }
                 break;
             }
+            if (room && memo && !done && !stopped) failedSets.push_back(survivors);
         }
         if (stopped) break;
     }

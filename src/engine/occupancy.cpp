@@ -49,6 +49,20 @@ void BusyMask::add(int xq, int first, int last)
     }
 }
 
+void BusyMask::add(const BusyMask &other)
+{
+    for (int i = 0; i < 16; ++i)
+        bits[i] |= other.bits[i];
+    if (!other.extra.isEmpty()) extra += other.extra;
+}
+
+bool BusyMask::operator==(const BusyMask &o) const
+{
+    for (int i = 0; i < 16; ++i)
+        if (bits[i] != o.bits[i]) return false;
+    return extra == o.extra;
+}
+
 bool BusyMask::has(int xq, int p) const
 {
     if (xq >= 0 && xq < 16 && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
@@ -110,14 +124,30 @@ bool Occupancy::load(platform::Db &db, const QString &conb)
     return true;
 }
 
+void Occupancy::addToGroups(Groups &groups, const PlacedLesson &l)
+{
+    for (Group &g : groups)
+        if (g.w12 == l.w12 && g.weeks.text == l.weeks.text) {
+            g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
+            return;
+        }
+    Group g;
+    g.w12 = l.w12;
+    g.weeks = l.weeks;
+    g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
+    groups.append(g);
+}
+
 void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     m_placed.append(l);
-    m_byTeacher[l.jsid].append(i);
-    for (const int id : framedIds(l.bans))
+    addToGroups(m_teacherBusy[l.jsid], l);
+    for (const int id : framedIds(l.bans)) {
         m_byClass[id].append(i);
-    m_byRoom[l.roomid].append(i);
+        addToGroups(m_classBusy[id], l);
+    }
+    addToGroups(m_roomBusy[l.roomid], l);
     m_byCondition[l.conaid].append(i);
     QVector<int> &days = m_days[DayKey{l.lx, l.kid, l.bans}];
     if (!days.contains(l.xq)) days.append(l.xq);
@@ -133,14 +163,12 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
-    const QHash<int, QVector<int>> &index =
-        kind == BusyOf::Teacher ? m_byTeacher : kind == BusyOf::Class ? m_byClass : m_byRoom;
+    const QHash<int, Groups> &index =
+        kind == BusyOf::Teacher ? m_teacherBusy : kind == BusyOf::Class ? m_classBusy : m_roomBusy;
     const auto it = index.constFind(id);
     if (it == index.constEnd()) return;
-    for (const int i : *it) {
-        const PlacedLesson &o = m_placed.at(i);
-        if (weeksCollide(w12, weeks, o.w12, o.weeks)) mask.add(o.xq, o.jieno, o.jieno + o.js - 1);
-    }
+    for (const Group &g : *it)
+        if (weeksCollide(w12, weeks, g.w12, g.weeks)) mask.add(g.mask);
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

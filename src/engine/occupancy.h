@@ -36,7 +36,9 @@ struct BusyMask {
     QVector<std::array<int, 3>> extra; // weekday, first and last period
     void clear();
     void add(int xq, int first, int last);
+    void add(const BusyMask &other);
     bool has(int xq, int p) const;
+    bool operator==(const BusyMask &o) const;
 };
 
 struct PlacedLesson {
@@ -74,8 +76,19 @@ public:
     bool jskBefore(int kid, int xq, int jieno) const;
 
 private:
+    // The periods a teacher, class or room is taken, grouped by the week pattern of the lessons: every
+    // lesson of a group collides with a given lesson or none does.
+    struct Group {
+        int w12 = 0;
+        WeekBits weeks;
+        BusyMask mask;
+    };
+    using Groups = QVector<Group>;
+    static void addToGroups(Groups &groups, const PlacedLesson &l);
+
     QVector<PlacedLesson> m_placed;
-    QHash<int, QVector<int>> m_byTeacher, m_byClass, m_byRoom, m_byCondition;
+    QHash<int, Groups> m_teacherBusy, m_classBusy, m_roomBusy;
+    QHash<int, QVector<int>> m_byClass, m_byCondition;
     struct DayKey {
         int lx, kid;
         QString bans;

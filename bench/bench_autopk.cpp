@@ -1,0 +1,323 @@
+// bench_autopk: times the decomposition and the automatic scheduler on a large generated university, against
+// the floor of just reading the same lessons in the scheduler's order and writing one placement per lesson
+// with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+#include "appstate.h"
+#include "autopk.h"
+#include "createdata.h"
+#include "edition.h"
+#include "kcbdoc.h"
+#include "settings.h"
+#include "slotcode.h"
+#include "splitcona.h"
+#include "startup.h"
+
+namespace {
+
+void say(const QString &s)
+{
+    std::printf("%s\n", s.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+[[noreturn]] void die(const QString &s)
+{
+    std::fprintf(stderr, "%s\n", s.toUtf8().constData());
+    std::exit(1);
+}
+
+struct Prepared {
+    QSqlQuery q;
+    Prepared(platform::Db &db, const QString &sql) : q(db.handle())
+    {
+        if (!q.prepare(sql)) die(q.lastError().text());
+    }
+    int run(const QVariantList &binds)
+    {
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        if (!q.exec()) die(q.lastError().text());
+        return q.lastInsertId().toInt();
+    }
+};
+
+// A deterministic large university: 4 areas of 80 rooms, 600 classes in majors of six, 900 teachers, 6 days
+// of 4+4+2 periods, about 5,000 conditions giving about 15,000 lessons, and some fixed lessons.
+int generate(shell::AppState &st)
+{
+    platform::Db &db = *st.conn;
+    QRandomGenerator rnd(20261214);
+    platform::Transaction tx(db);
+    if (!db.exec("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,curzt) "
+                 "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)"))
+        die(db.lastError());
+    const int kbid = int(db.lastInsertId());
+    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    const QString cona = QStringLiteral("cona%1").arg(kbid), conb = QStringLiteral("conb%1").arg(kbid);
+
+    const int areas = 4, roomsPerArea = 80, classes = 600, teachers = 900;
+    Prepared area(db, "insert into zdarea (name) values (?)");
+    for (int a = 1; a <= areas; ++a)
+        area.run({QStringLiteral("校区%1").arg(a)});
+    Prepared room(db, "insert into zdroom (name,seat,lbid,qyid) values (?,?,0,?)");
+    QVector<QVector<QPair<int, int>>> roomsOf(areas + 1); // area -> (roomid, seats)
+    for (int i = 0; i < areas * roomsPerArea; ++i) {
+        const int a = 1 + i % areas;
+        const int r = rnd.bounded(100);
+        const int seat = r < 40 ? 40 + 5 * rnd.bounded(5) : r < 70 ? 60 + 10 * rnd.bounded(5)
+                       : r < 90 ? 100 + 10 * rnd.bounded(6) : 160 + 20 * rnd.bounded(5);
+        const int id = room.run({QStringLiteral("%1-%2").arg(a).arg(101 + i / areas), seat, a});
+        roomsOf[a].append({id, seat});
+    }
+    Prepared ban(db, "insert into zdban (name,xbid,zyid,man,woman,allren,bzr) values (?,0,0,?,?,?,' ')");
+    QVector<int> size(classes + 1);
+    for (int c = 1; c <= classes; ++c) {
+        const int man = 10 + rnd.bounded(20), woman = 8 + rnd.bounded(20);
+        size[c] = man + woman;
+        ban.run({QStringLiteral("班%1").arg(c), man, woman, man + woman});
+    }
+    Prepared teacher(db, "insert into zdteacher (name,xbid) values (?,0)");
+    for (int t = 1; t <= teachers; ++t)
+        teacher.run({QStringLiteral("教师%1").arg(t)});
+
+    Prepared cond(db, QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
+                                     "allren,jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
+                                     "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                          .arg(cona));
+    const QStringList every = {"22", "111", "21", "12", "222", "1111", "211", "112", "22", "11", "3", "221", "1111", "4"};
+    const QString all16(16, QLatin1Char('1'));
+    const QString first8 = QString(8, QLatin1Char('1')) + QString(8, QLatin1Char('0'));
+    const QString last8 = QString(8, QLatin1Char('0')) + QString(8, QLatin1Char('1'));
+    auto code = [&](int xq, int from, int to) { return engine::slotcode(xq, from + rnd.bounded(to - from + 1)); };
+    for (int i = 0; i < 5000; ++i) {
+        // Classes of one major (six neighbouring classes of one area) share big lectures.
+        const int r = rnd.bounded(100);
+        const int k = r < 70 ? 1 : r < 85 ? 2 : r < 94 ? 3 : 4;
+        const int major = rnd.bounded(classes / 6);
+        const int first = major * 6 + 1 + rnd.bounded(6 - k + 1);
+        const int a = 1 + major % areas;
+        QString bans = QStringLiteral(":"), banc;
+        int men = 0, allren = 0;
+        for (int c = first; c < first + k; ++c) {
+            bans += QString::number(c) + QLatin1Char(':');
+            banc += (banc.isEmpty() ? QString() : QStringLiteral("、")) + QStringLiteral("班%1").arg(c);
+            allren += size[c];
+            men += size[c] / 2;
+        }
+        const int jsid = a + areas * rnd.bounded(teachers / areas);
+        const bool pe = rnd.bounded(100) < 8;
+        int kid = 1 + rnd.bounded(200), lx = rnd.bounded(100) < 80 ? 1 : 2;
+        QString lesson = QStringLiteral("课程%1").arg(kid);
+        if (pe) {
+            const int p = rnd.bounded(4);
+            kid = p == 0 ? 20000 : p == 1 ? 30000 + first : 300;
+            lesson = p == 0 ? QStringLiteral("男生体育") : p == 1 ? QStringLiteral("女生体育") : QStringLiteral("大学体育");
+            lx = 3;
+        }
+        QString jspw = every.at(rnd.bounded(int(every.size())));
+        QString jspw1 = QStringLiteral(" "), jspw2 = QStringLiteral(" ");
+        const int w = rnd.bounded(100);
+        if (w < 12) {
+            jspw1 = rnd.bounded(2) ? "2" : "1";
+            jspw2 = rnd.bounded(2) ? "2" : "1";
+            if (rnd.bounded(2)) jspw = " ";
+        } else if (w < 20) {
+            (rnd.bounded(2) ? jspw1 : jspw2) = "2";
+        }
+        QString rooms = QStringLiteral("C"), roomc = QStringLiteral("任何课室");
+        const int rr = rnd.bounded(100);
+        if (pe || (lx == 2 && rr < 50)) {
+            rooms = QStringLiteral("D");
+            roomc = QStringLiteral("不需课室");
+        } else if (rr < 10) {
+            rooms = QStringLiteral("A:");
+            for (int n = 0; n < 3; ++n) {
+                const auto &[id, seat] = roomsOf[a].at(rnd.bounded(roomsPerArea));
+                Q_UNUSED(seat);
+                rooms += QString::number(id) + QLatin1Char(':');
+            }
+            roomc = QStringLiteral("指定课室");
+        } else if (rr < 18) {
+            rooms = QStringLiteral("B:%1:").arg(roomsOf[a].at(rnd.bounded(roomsPerArea)).first);
+            roomc = QStringLiteral("除外课室");
+        }
+        QString times = QStringLiteral("C");
+        const int tr = rnd.bounded(100);
+        if (tr < 8) {
+            times = QStringLiteral("A");
+            for (int n = 0; n < 12; ++n)
+                times += code(1 + rnd.bounded(6), 1, 8);
+        } else if (tr < 18) {
+            times = QStringLiteral("B");
+            for (int n = 0; n < 4; ++n)
+                times += code(1 + rnd.bounded(6), 1, 8);
+        }
+        const int wk = rnd.bounded(100);
+        const QString weeks2 = wk < 70 ? all16 : wk < 85 ? first8 : last8;
+        const QString weeks1 = wk < 70 ? QStringLiteral("1-16") : wk < 85 ? QStringLiteral("1-8") : QStringLiteral("9-16");
+        cond.run({lx, bans, banc, kid, lesson, jsid, QStringLiteral("教师%1").arg(jsid), a, QStringLiteral("校区%1").arg(a),
+                  men, allren - men, allren, jspw, jspw1, jspw2, rooms, roomc, times, weeks1, weeks2});
+    }
+    // Fixed lessons of pre-scheduling: placed, every week, no teaching-week bitmap.
+    Prepared fixed(db, QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
+                                      "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
+                                      "(0,1,?,?,?,'班会',?,'',?,'',0,0,30,2,0,?,'',?,'','',1,?,?,?,?)")
+                           .arg(conb));
+    for (int i = 0; i < 120; ++i) {
+        const int c = 1 + rnd.bounded(classes);
+        const int a = 1 + ((c - 1) / 6) % areas;
+        const auto &[roomid, seat] = roomsOf[a].at(rnd.bounded(roomsPerArea));
+        Q_UNUSED(seat);
+        const int xq = 1 + rnd.bounded(6), jieno = 1 + 2 * rnd.bounded(4);
+        fixed.run({QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c), 900 + rnd.bounded(10),
+                   a + areas * rnd.bounded(teachers / areas), a, QStringLiteral("C"),
+                   QStringLiteral("A") + engine::slotcode(xq, jieno), roomid, QStringLiteral("固定"), xq, jieno});
+    }
+    if (!tx.commit()) die(db.lastError());
+    return kbid;
+}
+
+// The floor: the scheduler's read of the lessons, and one placement written per lesson, committed at the
+// same pace as the scheduler commits.
+int floorRun(shell::AppState &st, int pacingMs)
+{
+    platform::Db &db = *st.conn;
+    const QString conb = st.conb();
+    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
+                                          "allren,times,roomid from %1 where flag=0 and conaid>0 order by "
+                                          "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
+                                          "allren,conbid")
+                               .arg(conb));
+    struct Row {
+        int conbid;
+        QString a, b, c, d, e;
+    };
+    QVector<Row> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(3).toString(), q.value(5).toString(), q.value(6).toString(),
+                     q.value(11).toString(), q.value(14).toString()});
+    q.finish();
+    QSqlQuery w(db.handle());
+    w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
+    QElapsedTimer clock;
+    clock.start();
+    db.begin();
+    int i = 0;
+    for (const Row &r : rows) {
+        w.bindValue(0, 1 + i % 320);
+        w.bindValue(1, QStringLiteral("R"));
+        w.bindValue(2, 1 + i % 6);
+        w.bindValue(3, 1 + i % 8);
+        w.bindValue(4, r.conbid);
+        if (!w.exec()) die(w.lastError().text());
+        ++i;
+        if (clock.elapsed() >= pacingMs) {
+            if (!db.commit()) die(db.lastError());
+            clock.restart();
+            db.begin();
+        }
+    }
+    if (!db.commit()) die(db.lastError());
+    return i;
+}
+
+int placedCount(shell::AppState &st)
+{
+    return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb())).toInt();
+}
+
+QString secs(qint64 ns) { return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s"); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTemporaryDir dir;
+    if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
+
+    const shell::Edition &edition = shell::ulvixEdition();
+    platform::Settings settings(edition.title, dir.filePath(QStringLiteral("empty.ini"))); // an empty store
+    platform::Db db;
+    shell::AppState st;
+    st.edition = &edition;
+    st.conn = &db;
+    st.settings = &settings;
+
+    const int dataAt = int(args.indexOf(QStringLiteral("--data")));
+    const int kbidAt = int(args.indexOf(QStringLiteral("--kbid")));
+    if (dataAt > 0) {
+        if (dataAt + 1 >= args.size() || kbidAt < 0 || kbidAt + 1 >= args.size())
+            die(QStringLiteral("usage: bench_autopk [--data FILE --kbid N]"));
+        if (!db.open(args.at(dataAt + 1))) die(db.lastError());
+        const int kbid = args.at(kbidAt + 1).toInt();
+        shell::openTimetable(st, kbid);
+        if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in the file").arg(kbid));
+        QElapsedTimer t;
+        t.start();
+        if (st.curzt == 0 && !engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        const qint64 dec = t.nsecsElapsed();
+        t.restart();
+        engine::autopk(st, 0);
+        const qint64 run = t.nsecsElapsed();
+        say(QStringLiteral("decomposition: %1").arg(secs(dec)));
+        say(QStringLiteral("autopk: %1").arg(secs(run)));
+        say(QStringLiteral("lessons placed: %1 of %2")
+                .arg(placedCount(st))
+                .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt()));
+        return 0;
+    }
+
+    // A fresh data file made like the program makes one: from an empty template with the edition's tables.
+    {
+        QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
+        t.setDatabaseName(dir.filePath(edition.templateFile));
+        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive()) die(QStringLiteral("template"));
+        t.exec(QStringLiteral("create table t(a)"));
+        t.exec(QStringLiteral("drop table t"));
+        t.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("template"));
+    if (!shell::opendb(st, dir.path())) die(QStringLiteral("cannot create the data file"));
+
+    QElapsedTimer t;
+    t.start();
+    const int kbid = generate(st);
+    say(QStringLiteral("generated in %1").arg(secs(t.nsecsElapsed())));
+    shell::openTimetable(st, kbid);
+    say(QStringLiteral("classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
+            .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
+
+    t.restart();
+    if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+    const qint64 dec = t.nsecsElapsed();
+    const int lessons = db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
+    say(QStringLiteral("decomposition: %1 (%2 lessons)").arg(secs(dec)).arg(lessons));
+
+    const engine::AutopkContext defaults;
+    t.restart();
+    const int written = floorRun(st, defaults.yieldIntervalMs);
+    const qint64 floorNs = t.nsecsElapsed();
+    say(QStringLiteral("floor: %1 (%2 placements written)").arg(secs(floorNs)).arg(written));
+    if (!db.exec(QStringLiteral("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(st.conb())))
+        die(db.lastError());
+
+    t.restart();
+    engine::autopk(st, 0);
+    const qint64 runNs = t.nsecsElapsed();
+    say(QStringLiteral("autopk: %1").arg(secs(runNs)));
+    say(QStringLiteral("lessons placed: %1 of %2").arg(placedCount(st)).arg(lessons));
+    say(QStringLiteral("autopk/floor ratio: %1").arg(double(runNs) / double(floorNs), 0, 'f', 2));
+    return 0;
+}
