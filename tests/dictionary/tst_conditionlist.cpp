@@ -333,6 +333,8 @@ void tst_conditionlist::sinkRows()
     w.rewriteSelectedCondition(QStringList(11, QStringLiteral("y")));
     QCOMPARE(k->text(0), QStringLiteral("体育课"));
     QCOMPARE(k->text(1), QStringLiteral("y"));
+    w.rewriteSelectedConditionType(QStringLiteral("讲授课"));
+    QCOMPARE(k->text(0), QStringLiteral("讲授课"));
 
     w.lv1_ItemClick(w.lv1->topLevelItem(1));
     w.lv2->setCurrentItem(w.lv2->topLevelItem(1));

@@ -15,8 +15,8 @@ public:
     virtual void appendCondition(int conaid, const QString &typeName, const QStringList &columns) = 0;
     // The selected condition was changed: its columns 1..11 (its text stays).
     virtual void rewriteSelectedCondition(const QStringList &columns) = 0;
-    // The selected condition was changed to another lesson type: its text becomes typeName. Called after
-    // rewriteSelectedCondition; a list that keeps the text as it was need not implement it.
+    // The selected condition was changed: its text becomes the (possibly new) lesson type. Called after
+    // rewriteSelectedCondition.
     virtual void rewriteSelectedConditionType(const QString &typeName) { (void)typeName; }
     // The selected lesson was changed: its text typeName and subitems 1..10 (key and icon stay). For the
     // lesson list of manual scheduling the subitems are 1..9, the ninth being the area.

@@ -352,6 +352,12 @@ void frmcondition::rewriteSelectedCondition(const QStringList &columns)
         item->setText(i + 1, columns.at(i));
 }
 
+void frmcondition::rewriteSelectedConditionType(const QString &typeName)
+{
+    // A changed condition shows its new lesson type as the item's text.
+    if (QTreeWidgetItem *item = lv1->currentItem()) item->setText(0, typeName);
+}
+
 void frmcondition::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)
 {
     QTreeWidgetItem *item = lv2->currentItem();

@@ -54,6 +54,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     // ConditionListSink: condition entry writes new and changed rows back.
     void appendCondition(int conaid, const QString &typeName, const QStringList &columns) override;
     void rewriteSelectedCondition(const QStringList &columns) override;
+    void rewriteSelectedConditionType(const QString &typeName) override;
     void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) override;
 
     // Layout of the panes (on resize and after a drag), sizes in twips.
