@@ -1,0 +1,29 @@
+// dwitem ("单位" item): the text of an entry of the timetable view's lists (display name, 160 blanks, the
+// id), the readings of its name and id, and the entries of the dictionary by kind.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+// name + 160 blanks + id in decimal.
+QString dwitem(const QString &name, int id);
+// The number in the last 20 characters of an entry (0 when there is none).
+int dwitemId(const QString &text);
+// The first 100 characters of an entry without surrounding blanks.
+QString dwitemName(const QString &text);
+
+// The entries of the dictionary of kind lb (0 classes, 1 teachers, any other rooms), ordered by name; rooms
+// show their seats: 101[60座]. Empty when the dictionary cannot be read.
+QStringList refreshdw(const shell::AppState &st, int lb);
+
+// Kind label of a tab: "班别", "教师" or "课室" (0, 1, 2).
+QString kindLabel(int lb);
+
+} // namespace reports

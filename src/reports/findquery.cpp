@@ -1,0 +1,63 @@
+#include "findquery.h"
+
+#include <QSqlQuery>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+
+namespace reports {
+
+QList<FindFilter> findFilters(const shell::AppState &st, int lb)
+{
+    QList<FindFilter> list;
+    const bool rooms = lb == 2;
+    list.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
+    if (!st.conn) return list;
+    QSqlQuery q = st.conn->query(rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
+                                       : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"));
+    while (q.isActive() && q.next()) list.append({q.value(0).toInt(), q.value(1).toString()});
+    return list;
+}
+
+QString findPattern(const QString &typed)
+{
+    QString p = shell::Trim(typed);
+    if (p.isEmpty()) p = QStringLiteral("*");
+    p.replace(QLatin1Char('*'), QLatin1Char('%'));
+    p.replace(QLatin1Char('?'), QLatin1Char('_'));
+    return p;
+}
+
+FindQuery findkcbQuery(int lb, const QString &typed, int filterId)
+{
+    FindQuery q;
+    QString filterColumn;
+    if (lb == 0) {
+        q.sql = QStringLiteral("select banid as id,name from zdban where name like ?");
+        filterColumn = QStringLiteral("xbid");
+    } else if (lb == 1) {
+        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ?");
+        filterColumn = QStringLiteral("xbid");
+    } else {
+        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ?");
+        filterColumn = QStringLiteral("lbid");
+    }
+    q.binds << findPattern(typed);
+    if (filterId > 0) {
+        q.sql += QStringLiteral(" and ") + filterColumn + QStringLiteral("=?");
+        q.binds << filterId;
+    }
+    q.sql += QStringLiteral(" order by name collate zh");
+    return q;
+}
+
+QList<QPair<int, QString>> runFind(const shell::AppState &st, const FindQuery &fq)
+{
+    QList<QPair<int, QString>> rows;
+    if (!st.conn || fq.isEmpty()) return rows;
+    QSqlQuery q = st.conn->query(fq.sql, fq.binds);
+    while (q.isActive() && q.next()) rows.append({q.value(0).toInt(), q.value(1).toString()});
+    return rows;
+}
+
+} // namespace reports

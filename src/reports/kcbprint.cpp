@@ -1,0 +1,109 @@
+#include "kcbprint.h"
+
+#include "appstate.h"
+#include "dwitem.h"
+#include "kcbcomm.h"
+#include "kcbgrid.h"
+#include "kcbtext.h"
+
+namespace reports {
+
+namespace {
+
+constexpr double U = platform::ReportUnit;
+
+int tw(double v)
+{
+    return int(platform::roundHalfEven(v));
+}
+
+const QString kai = QStringLiteral("楷体_GB2312");
+
+} // namespace
+
+QString printDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+int titleLeft(const QString &title, double gridWidth)
+{
+    const double x0 = (gridWidth - U * shell::ansilen(title) / 2) / 2;
+    return x0 > 0 ? tw(4 * U + x0) : tw(4 * U);
+}
+
+platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
+                                  int tab, const QDate &date)
+{
+    const int oldW = fgrid.width(), oldH = fgrid.height();
+    fgrid.setWidth(CurprintWidth);
+    fgrid.setHeight(CurprintHeight);
+    shell::setkcbgrid(fgrid, st, 0);
+    const double w = fgrid.width(), h = fgrid.height();
+
+    platform::ReportDocument doc;
+    doc.setOrientation(platform::ReportDocument::Landscape);
+    platform::ReportPage page;
+    page.setFont(QStringLiteral("宋体"), 12, true);
+    page.drawText(titleLeft(st.kbtitle, w), platform::units(3), st.kbtitle);
+    page.setFont(kai, 9, false);
+    page.drawText(platform::units(4), platform::units(4.2), kindLabel(tab) + QStringLiteral(":") + dwitemName(tag));
+    page.drawText(platform::units(46), platform::units(4.2), QStringLiteral("日期：") + printDate(date));
+    page.drawRect(platform::units(4) - 2, platform::units(5) - 2, w + 30, h + 40);
+    page.drawGrid(fgrid, platform::units(4), platform::units(5), w, h);
+    page.drawText(platform::units(4), tw(h + 5.2 * U), QStringLiteral("制表：") + st.schoolname);
+    doc.insertPage(doc.pageCount(), page);
+
+    fgrid.setWidth(oldW);
+    fgrid.setHeight(oldH);
+    shell::setkcbgrid(fgrid, st, -1);
+    return doc;
+}
+
+platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag, int tab,
+                                  const QStringList &entries, const QDate &date)
+{
+    platform::ReportDocument doc;
+    doc.setPaperWidth(platform::ReportDocument::A4Width);
+    doc.setPaperHeight(platform::ReportDocument::A4Height);
+    doc.setOrientation(platform::ReportDocument::Portrait);
+
+    const int oldW = fgrid.width(), oldH = fgrid.height();
+    fgrid.setWidth(PrintkcbWidth);
+    fgrid.setHeight(PrintkcbHeight);
+    shell::setkcbgrid(fgrid, st, 0);
+    const double w = fgrid.width(), h = fgrid.height();
+    const int titleX = titleLeft(st.kbtitle, w);
+
+    // Two timetables a page; entries beyond the page store get no page.
+    const int count = std::min<qsizetype>(entries.size(), 2 * PrintkcbMaxPages);
+    platform::ReportPage page;
+    for (int k = 0; k < count; ++k) {
+        const int b = k % 2;
+        const double dy = b == 0 ? 0 : 5 * U + h; // the lower block is the upper one moved down
+        page.setFont(QStringLiteral("黑体"), 12, true);
+        page.drawText(titleX, tw(3 * U + dy), st.kbtitle);
+        page.setFont(kai, 9, false);
+        const QString &item = entries.at(k);
+        const QString name = dwitemName(item);
+        tag = name;
+        viewkcb(st, fgrid, tab, dwitemId(item));
+        page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
+        page.drawText(platform::units(31), tw(4.2 * U + dy), QStringLiteral("日期：") + printDate(date));
+        page.drawRect(platform::units(4) - 2, tw(5 * U + dy) - 2, w + 30, h + 40);
+        page.drawGrid(fgrid, platform::units(4), tw(5 * U + dy), w, h);
+        page.drawText(platform::units(4), tw(h + 5.2 * U + dy), QStringLiteral("制表：") + st.schoolname);
+        if (b == 1 || k == count - 1) {
+            doc.insertPage(doc.pageCount(), page);
+            page = platform::ReportPage();
+        }
+    }
+
+    fgrid.setWidth(oldW);
+    fgrid.setHeight(oldH);
+    shell::setkcbgrid(fgrid, st, -1);
+    doc.setPrintRange(1, doc.pageCount());
+    return doc;
+}
+
+} // namespace reports
