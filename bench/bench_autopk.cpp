@@ -198,14 +198,17 @@ int floorRun(shell::AppState &st, int pacingMs)
                                           "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
                                           "allren,conbid")
                                .arg(conb));
+    // Every column the scheduler reads.
     struct Row {
-        int conbid;
-        QString a, b, c, d, e;
+        int conbid, conaid, jsid, lx, kid, js, w12, qyid, allren, roomid;
+        QString bans, banc, lesson, weeks2, rooms, times;
     };
     QVector<Row> rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(3).toString(), q.value(5).toString(), q.value(6).toString(),
-                     q.value(11).toString(), q.value(14).toString()});
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(), q.value(8).toInt(),
+                     q.value(9).toInt(), q.value(10).toInt(), q.value(12).toInt(), q.value(13).toInt(),
+                     q.value(15).toInt(), q.value(3).toString(), q.value(5).toString(), q.value(6).toString(),
+                     q.value(7).toString(), q.value(11).toString(), q.value(14).toString()});
     q.finish();
     QSqlQuery w(db.handle());
     w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));

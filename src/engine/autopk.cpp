@@ -281,9 +281,10 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     QElapsedTimer clock;
     clock.start();
     unsigned ticks = 0;
-    QString label;     // the lesson's progress text
+    const Lesson *current = nullptr; // the lesson whose progress text the window shows
     int slotNo = 0, slotCount = 0; // position in the candidate list, when inside the slot loop
     int bar = 0, bar2 = 0;
+    static const QString parity = QStringLiteral("全单双");
     auto yieldNow = [&]() {
         if (inTx && !db.commit()) {
             failure = db.lastError();
@@ -291,6 +292,10 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         }
         inTx = false;
         if (progress && failure.isEmpty()) {
+            const Lesson &l = *current;
+            const QString label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
+                                  QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
+                                  QStringLiteral("周");
             progress->setLabel(slotCount == 0 ? label
                                               : label + QStringLiteral("  %1/%2").arg(slotNo).arg(slotCount));
             progress->setBar(bar);
@@ -308,7 +313,6 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         yieldNow();
     };
 
-    static const QString parity = QStringLiteral("全单双");
     static const QString weekdays = QStringLiteral("一二三四五六日");
     bool placedOne = false;
     BusyMask mask;
@@ -319,9 +323,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     QVector<Code> cand;
     for (int i = 0; i < n && failure.isEmpty(); ++i) {
         const Lesson &l = lessons.at(i);
-        label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
-                QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
-                QStringLiteral("周");
+        current = &l;
         slotCount = 0;
         bar = int(float(i) / float(n) * 100);
         tick();

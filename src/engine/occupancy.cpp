@@ -41,7 +41,7 @@ void BusyMask::clear()
 void BusyMask::add(int xq, int first, int last)
 {
     if (last < first) return;
-    if (xq >= 0 && xq < 16 && first >= 0 && last < 64) {
+    if (xq >= 0 && xq < kDays && first >= 0 && last < 64) {
         const quint64 upto = last == 63 ? ~quint64(0) : (quint64(1) << (last + 1)) - 1;
         bits[xq] |= upto & ~((quint64(1) << first) - 1);
     } else {
@@ -51,21 +51,21 @@ void BusyMask::add(int xq, int first, int last)
 
 void BusyMask::add(const BusyMask &other)
 {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kDays; ++i)
         bits[i] |= other.bits[i];
     if (!other.extra.isEmpty()) extra += other.extra;
 }
 
 bool BusyMask::operator==(const BusyMask &o) const
 {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kDays; ++i)
         if (bits[i] != o.bits[i]) return false;
     return extra == o.extra;
 }
 
 bool BusyMask::has(int xq, int p) const
 {
-    if (xq >= 0 && xq < 16 && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
+    if (xq >= 0 && xq < kDays && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
     for (const auto &e : extra)
         if (e[0] == xq && p >= e[1] && p <= e[2]) return true;
     return false;
@@ -76,11 +76,18 @@ namespace {
 QVector<int> framedIds(const QString &bans)
 {
     QVector<int> ids;
-    const QStringList parts = bans.split(QLatin1Char(':'));
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+    qsizetype start = bans.indexOf(QLatin1Char(':'));
+    while (start >= 0) {
+        const qsizetype end = bans.indexOf(QLatin1Char(':'), start + 1);
+        if (end < 0) break;
+        // Only the text QString::number writes for an id can be found as ":id:".
+        const QStringView part = QStringView(bans).mid(start + 1, end - start - 1);
         bool ok = false;
-        const int id = parts.at(i).toInt(&ok);
-        if (ok && QString::number(id) == parts.at(i) && !ids.contains(id)) ids.append(id);
+        const int id = part.toInt(&ok);
+        if (ok && !part.isEmpty() && part.at(0) != u'+' && (part.size() == 1 || part.at(0) != u'0') &&
+            !(part.size() > 1 && part.at(0) == u'-' && part.at(1) == u'0') && !ids.contains(id))
+            ids.append(id);
+        start = end;
     }
     return ids;
 }

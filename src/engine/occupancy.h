@@ -29,10 +29,11 @@ struct WeekBits {
 // and they share a teaching week (an empty bitmap standing for every week).
 bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow);
 
-// Periods taken on each weekday, for the usual range (weekday 0..15, period 0..63), with a list for the
+// Periods taken on each weekday, for the usual range (weekday 0..7, period 0..63), with a list for the
 // rest.
 struct BusyMask {
-    quint64 bits[16] = {};
+    static constexpr int kDays = 8;
+    quint64 bits[kDays] = {};
     QVector<std::array<int, 3>> extra; // weekday, first and last period
     void clear();
     void add(int xq, int first, int last);
