@@ -1,0 +1,285 @@
+// Fixing lessons in the pre-scheduling dialog's logic: the rows written, replaced and removed by a click,
+// the refusals in their order, and the pick lists.
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "builders.h"
+#include "prepkstore.h"
+#include "tempprogram.h"
+
+using namespace testing;
+using manual::PrepkOutcome;
+
+namespace {
+QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+
+struct Fixture {
+    TempProgram p;
+    int part = 0, c1 = 0, c2 = 0, c3 = 0, k1 = 0, k2 = 0, t1 = 0, t2 = 0, r1 = 0;
+    Fixture(int curzt = 1)
+    {
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 3, 18, curzt);
+        part = addPart(p, QStringLiteral("计算机系"));
+        c1 = addClass(p, QStringLiteral("一班"), 20, 20, part);
+        c2 = addClass(p, QStringLiteral("二班"), 20, 20, part);
+        c3 = addClass(p, QStringLiteral("三班"));
+        k1 = addCourse(p, QStringLiteral("数学"));
+        k2 = addCourse(p, QStringLiteral("语文"));
+        t1 = addTeacher(p, QStringLiteral("张三"));
+        t2 = addTeacher(p, QStringLiteral("李四"));
+        r1 = addRoom(p, QStringLiteral("R1"), 60);
+    }
+    manual::PrepkChoice choice(QList<int> classes, int kid, int jsid = 0, int roomid = 0) const
+    {
+        manual::PrepkChoice c;
+        for (int id : classes) c.classes << manual::IdName{id, id == c1 ? QStringLiteral("一班") : QStringLiteral("二班")};
+        if (!c.classes.isEmpty()) c.current = c.classes.first();
+        c.courseChosen = kid > 0;
+        c.kid = kid;
+        c.lesson = kid == k1 ? QStringLiteral("数学") : QStringLiteral("语文");
+        c.teacherChosen = jsid > 0;
+        c.jsid = jsid;
+        c.teacher = jsid == t1 ? QStringLiteral("张三") : jsid == t2 ? QStringLiteral("李四") : QString();
+        c.roomid = roomid;
+        c.room = roomid ? QStringLiteral("R1") : QString();
+        return c;
+    }
+    // Fixed lessons as "bans kid jsid roomid xq jieno flag".
+    QStringList fixed() const
+    {
+        QStringList out;
+        QSqlQuery q = const_cast<platform::Db &>(p.db).query(
+            QStringLiteral("select bans, kid, jsid, roomid, xq, jieno, flag from ") + p.st.conb() +
+            QStringLiteral(" where conaid=0 order by conbid"));
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                       .arg(q.value(0).toString())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toInt())
+                       .arg(q.value(3).toInt())
+                       .arg(q.value(4).toInt())
+                       .arg(q.value(5).toInt())
+                       .arg(q.value(6).toInt());
+        return out;
+    }
+    int ordinary(int xq, int jieno, int js, int jsid, int roomid, int banid)
+    {
+        LessonRow r;
+        r.flag = true;
+        r.xq = xq;
+        r.jieno = jieno;
+        r.js = js;
+        r.jsid = jsid;
+        r.roomid = roomid;
+        r.bans = framed(banid);
+        r.lesson = QStringLiteral("英语");
+        return addLesson(p, r);
+    }
+};
+} // namespace
+
+class tst_prepk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lists();
+    void fixTwoClasses();
+    void refusals_data();
+    void refusals();
+    void removeAndReplace();
+    void ordinaryLessonCell();
+    void afterScheduling();
+    void unplacedRowIsRewritten();
+    void failedWriteChangesNothing();
+};
+
+void tst_prepk::lists()
+{
+    Fixture f;
+    QCOMPARE(manual::prepkClasses(f.p.st, 0).size(), 3);
+    QCOMPARE(manual::prepkClasses(f.p.st, f.part).size(), 2);
+    QCOMPARE(manual::prepkClasses(f.p.st, f.part)[0].name, QStringLiteral("二班")); // 二 (er) before 一 (yi)
+    QCOMPARE(manual::prepkTimes(1, 3), QStringLiteral("AH3"));
+    QCOMPARE(manual::prepkTimes(7, 11), QStringLiteral("AN11"));
+
+    LessonRow r;
+    r.flag = true;
+    r.bans = QStringLiteral(":%1:%2:").arg(f.c2).arg(f.c1); // a combined lesson
+    r.lesson = QStringLiteral("体育");
+    r.teacher = QStringLiteral("张三");
+    r.xq = 2;
+    r.jieno = 3;
+    r.js = 2;
+    addLesson(f.p, r);
+    const QList<manual::ClassLesson> ls = manual::classLessons(f.p.st, f.c1);
+    QCOMPARE(ls.size(), 1);
+    QCOMPARE(ls[0].js, 2);
+    QCOMPARE(ls[0].text, QStringLiteral("体育\r\n张三"));
+    QVERIFY(manual::classLessons(f.p.st, f.c3).isEmpty());
+}
+
+void tst_prepk::fixTwoClasses()
+{
+    Fixture f;
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, 0), 1, 3, cell), PrepkOutcome::Nothing);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({}, f.k1), 1, 3, cell), PrepkOutcome::Nothing);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    QCOMPARE(cell, QStringLiteral("数学"));
+    QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
+                                     QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k1)}));
+    QSqlQuery q = f.p.db.query(QStringLiteral("select lx, banc, js, w12, rooms, roomc, times, lesson, teacher, room from ") +
+                               f.p.st.conb() + QStringLiteral(" order by conbid"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("一班"));
+    QCOMPARE(q.value(2).toInt(), 1);
+    QCOMPARE(q.value(3).toInt(), 0);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("A"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("<本班课室>"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("AH3"));
+    QCOMPARE(q.value(7).toString(), QStringLiteral("数学"));
+    QCOMPARE(q.value(8).toString(), QString());
+    QCOMPARE(q.value(9).toString(), QString());
+    QVERIFY(f.p.prompter.texts().isEmpty());
+}
+
+void tst_prepk::refusals_data()
+{
+    QTest::addColumn<int>("curzt");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("classes");
+    QTest::addColumn<bool>("teacher");
+    QTest::addColumn<bool>("room");
+    QTest::addColumn<QString>("box"); // empty: accepted
+
+    QTest::newRow("several classes after scheduling come first") << 2 << "" << 2 << true << false
+                                                                  << "已排过课，不能再对多班进行预排！";
+    QTest::newRow("one teacher for several classes") << 1 << "" << 2 << true << false << "一个教师不能在同一时间内上几个班！";
+    QTest::newRow("room used by a double lesson") << 1 << "room-double" << 1 << false << true
+                                                  << "此课室的此位置上已安排了课，不能在这里排！";
+    QTest::newRow("room of the class's own fixed lesson") << 1 << "own-fixed-room" << 1 << false << true
+                                                          << "此课室的此位置上已安排了课，不能在这里排！";
+    QTest::newRow("no room chosen: no room test") << 1 << "room-double" << 1 << false << false << "";
+    QTest::newRow("teacher with a double lesson") << 1 << "teacher-double" << 1 << true << false
+                                                  << "对不起，此教师在时间内还有别的课在上！";
+    QTest::newRow("teacher's own fixed lesson of the class") << 1 << "own-fixed-teacher" << 1 << true << false << "";
+}
+
+void tst_prepk::refusals()
+{
+    QFETCH(int, curzt);
+    QFETCH(QString, setup);
+    QFETCH(int, classes);
+    QFETCH(bool, teacher);
+    QFETCH(bool, room);
+    QFETCH(QString, box);
+
+    Fixture f(curzt);
+    // Everything at Monday period 3; the double lessons start at period 2.
+    if (setup == QLatin1String("room-double")) f.ordinary(1, 2, 2, 0, f.r1, f.c3);
+    if (setup == QLatin1String("teacher-double")) f.ordinary(1, 2, 2, f.t1, 0, f.c3);
+    if (setup.startsWith(QLatin1String("own-fixed"))) {
+        QString c;
+        QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c) == PrepkOutcome::Fixed);
+    }
+    const QStringList before = f.fixed();
+    QString cell = setup.startsWith(QLatin1String("own-fixed")) ? QStringLiteral("语文\r\n张三") : QString();
+    f.p.prompter.answerYes();
+    const PrepkOutcome r = manual::prepkClick(f.p.st, f.choice(classes == 2 ? QList<int>{f.c1, f.c2} : QList<int>{f.c1},
+                                                               f.k1, teacher ? f.t1 : 0, room ? f.r1 : 0),
+                                              1, 3, cell);
+    if (box.isEmpty()) {
+        QVERIFY(r != PrepkOutcome::Refused);
+        QVERIFY(!f.p.prompter.texts().contains(QStringLiteral("对不起，此教师在时间内还有别的课在上！")));
+    } else {
+        QCOMPARE(r, PrepkOutcome::Refused);
+        QCOMPARE(f.p.prompter.texts(), QStringList{box});
+        QCOMPARE(f.fixed(), before);
+    }
+}
+
+void tst_prepk::removeAndReplace()
+{
+    Fixture f;
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    // Another course on the filled cell: the question, then only the current class is rewritten.
+    manual::PrepkChoice other = f.choice({f.c1, f.c2}, f.k2, 0, f.r1);
+    other.current = other.classes[1];
+    f.p.prompter.answerNo();
+    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Declined);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("星期一第3节课的位置上原已排了课,您确定要冲掉原来排的课吗?"));
+    QCOMPARE(cell, QStringLiteral("数学"));
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Replaced);
+    QCOMPARE(cell, QStringLiteral("语文"));
+    QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
+                                     QStringLiteral("%1 %2 0 %3 1 3 1").arg(framed(f.c2)).arg(f.k2).arg(f.r1)}));
+    // The same course and teacher again: every selected class's row at the cell goes.
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
+    QCOMPARE(cell, QString());
+    QVERIFY(f.fixed().isEmpty());
+}
+
+void tst_prepk::ordinaryLessonCell()
+{
+    Fixture f;
+    const int ord = f.ordinary(2, 1, 1, 0, 0, f.c1);
+    QString cell = QStringLiteral("数学");
+    // Same text as the cell shows but no fixed lesson: the cell empties, nothing is deleted.
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 1, cell), PrepkOutcome::Removed);
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 1);
+    // A confirmed click with another course adds a fixed lesson beside the ordinary one.
+    cell = QStringLiteral("英语");
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 1, cell), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed().size(), 1);
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select flag from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"), {ord})
+                 .toInt(),
+             1);
+}
+
+void tst_prepk::afterScheduling()
+{
+    Fixture f(2);
+    f.ordinary(1, 1, 1, 0, 0, f.c1);
+    QString cell = QStringLiteral("英语");
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 1, cell), PrepkOutcome::Refused);
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此位置上已有课，不允许再在此位置上预排！")});
+    cell.clear();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 2, cell), PrepkOutcome::Fixed);
+    // Its own fixed lesson may be replaced.
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 2, cell), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 1 2 1").arg(framed(f.c1)).arg(f.k2)});
+}
+
+void tst_prepk::unplacedRowIsRewritten()
+{
+    Fixture f;
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 3, 11, cell), PrepkOutcome::Fixed);
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select times from ") + f.p.st.conb()).toString(), QStringLiteral("AJ11"));
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0"));
+    cell.clear(); // not shown in the grid any more
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t2), 3, 11, cell), PrepkOutcome::Fixed);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 %3 0 3 11 0").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+}
+
+void tst_prepk::failedWriteChangesNothing()
+{
+    Fixture f;
+    f.p.exec(QStringLiteral("create trigger nowrite before insert on ") + f.p.st.conb() +
+                 QStringLiteral(" when new.bans=? begin select raise(fail, 'disk full'); end")
+                     .replace(QStringLiteral("?"), QStringLiteral("'%1'").arg(framed(f.c2))));
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::WriteFailed);
+    QCOMPARE(cell, QString());
+    QVERIFY(f.fixed().isEmpty()); // the first class's row went with the failed second
+    QCOMPARE(f.p.prompter.texts().size(), 1);
+    QVERIFY(f.p.prompter.last().contains(QStringLiteral("disk full")));
+}
+
+QTEST_GUILESS_MAIN(tst_prepk)
+#include "tst_prepk.moc"
