@@ -1,6 +1,7 @@
 // bench_autopk: times the decomposition and the automatic scheduler on a large generated university, against
 // the floor of just reading the same lessons in the scheduler's order and writing one placement per lesson
-// with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead.
+// with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
+// --write FILE it only writes the generated university (not yet decomposed) to FILE.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,12 +95,12 @@ int generate(shell::AppState &st)
                                      "allren,jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
                                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                           .arg(cona));
-    const QStringList every = {"22", "111", "21", "12", "222", "1111", "211", "112", "22", "11", "3", "221", "1111", "4"};
+    const QStringList every = {"22", "111", "21", "12", "222", "1111", "211", "112", "22", "111", "3", "221", "1111", "4"};
     const QString all16(16, QLatin1Char('1'));
     const QString first8 = QString(8, QLatin1Char('1')) + QString(8, QLatin1Char('0'));
     const QString last8 = QString(8, QLatin1Char('0')) + QString(8, QLatin1Char('1'));
     auto code = [&](int xq, int from, int to) { return engine::slotcode(xq, from + rnd.bounded(to - from + 1)); };
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5200; ++i) {
         // Classes of one major (six neighbouring classes of one area) share big lectures.
         const int r = rnd.bounded(100);
         const int k = r < 70 ? 1 : r < 85 ? 2 : r < 94 ? 3 : 4;
@@ -127,11 +128,11 @@ int generate(shell::AppState &st)
         QString jspw = every.at(rnd.bounded(int(every.size())));
         QString jspw1 = QStringLiteral(" "), jspw2 = QStringLiteral(" ");
         const int w = rnd.bounded(100);
-        if (w < 12) {
+        if (w < 20) {
             jspw1 = rnd.bounded(2) ? "2" : "1";
             jspw2 = rnd.bounded(2) ? "2" : "1";
             if (rnd.bounded(2)) jspw = " ";
-        } else if (w < 20) {
+        } else if (w < 40) {
             (rnd.bounded(2) ? jspw1 : jspw2) = "2";
         }
         QString rooms = QStringLiteral("C"), roomc = QStringLiteral("任何课室");
@@ -298,6 +299,14 @@ int main(int argc, char **argv)
     t.start();
     const int kbid = generate(st);
     say(QStringLiteral("generated in %1").arg(secs(t.nsecsElapsed())));
+    const int writeAt = int(args.indexOf(QStringLiteral("--write")));
+    if (writeAt > 0 && writeAt + 1 < args.size()) {
+        db.close();
+        QFile::remove(args.at(writeAt + 1));
+        if (!QFile::copy(st.datafile, args.at(writeAt + 1))) die(QStringLiteral("cannot write %1").arg(args.at(writeAt + 1)));
+        say(QStringLiteral("written to %1, timetable %2").arg(args.at(writeAt + 1)).arg(kbid));
+        return 0;
+    }
     shell::openTimetable(st, kbid);
     say(QStringLiteral("classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
             .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));

@@ -234,11 +234,19 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         return false;
     }
 
-    const SchedOptions opt = SchedOptions::read(*st.settings);
+    const SchedOptions opt = st.settings ? SchedOptions::read(*st.settings) : SchedOptions();
     st.nearflag = opt.nearOpt == 1;
     st.pkrunning = true;
-    const QString all = allslots(st);
-    const int periods = st.js1 + st.js2 + st.js3;
+    // The periods and days of the timetable the run started on, whatever a command does meanwhile.
+    shell::AppState week;
+    week.js1 = st.js1;
+    week.js2 = st.js2;
+    week.js3 = st.js3;
+    for (int d = 1; d <= 7; ++d)
+        week.days[d] = st.days[d];
+    week.ndays = st.ndays;
+    const QString all = allslots(week);
+    const int periods = week.js1 + week.js2 + week.js3;
 
     // Everything the tests ask of the database, read once.
     Occupancy occ;
@@ -337,8 +345,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         auto cached = timeCache[peEvening ? 1 : 0].constFind(l.times);
         if (cached == timeCache[peEvening ? 1 : 0].constEnd()) {
             QString c = timeCandidates(l.times, all);
-            if (peEvening) c = removeEvening(st, c);
-            if (opt.notNight == 1) c = removeEvening(st, c);
+            if (peEvening) c = removeEvening(week, c);
+            if (opt.notNight == 1) c = removeEvening(week, c);
             cached = timeCache[peEvening ? 1 : 0].insert(l.times, toCodes(c));
         }
         QVector<Code> saved = *cached;
@@ -386,7 +394,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
             } else {
                 cand = saved;
             }
-            startCutCodes(st, l.js, cand);
+            startCutCodes(week, l.js, cand);
             member.build(cand);
             const int count = int(cand.size());
             for (int idx = 0; idx < count; ++idx) {
@@ -398,7 +406,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                     break;
                 }
                 const int xq = cand.at(idx).xq, jieno = cand.at(idx).p;
-                if (!keepsInPart(st, jieno, l.js)) continue;
+                if (!keepsInPart(week, jieno, l.js)) continue;
                 bool free = true;
                 for (int p = jieno; p <= jieno + l.js - 1 && free; ++p)
                     free = member.has(xq, p);
@@ -409,8 +417,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                     if (!free) continue;
                 }
                 if (opt.tykNum > 0 && pe && !occ.tykNum(opt.tykNum, l.kid, xq, jieno)) continue;
-                if (opt.autoRule2 == 1 && xq > 1 && xq < st.ndays && !occ.spread(l.conaid, xq, jieno)) continue;
-                if (opt.sckAfterJsk == 1 && l.lx == 2 && xq < st.ndays && !occ.jskBefore(l.kid, xq, jieno))
+                if (opt.autoRule2 == 1 && xq > 1 && xq < week.ndays && !occ.spread(l.conaid, xq, jieno)) continue;
+                if (opt.sckAfterJsk == 1 && l.lx == 2 && xq < week.ndays && !occ.jskBefore(l.kid, xq, jieno))
                     continue;
 
                 // The slot is taken.
