@@ -586,6 +586,47 @@ private slots:
         QVERIFY(!p.st.pkrunning);
     }
 
+    void practicalAfterLecture()
+    {
+        // Without any lecture of the course, a practical lesson can only go on the last weekday.
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        shell::setOption(*p.settings, "SckAfterJsk", "1");
+        LessonRow r = lesson();
+        r.lx = 2;
+        r.rooms = "D";
+        const int id = addLesson(p, r);
+        QVERIFY(engine::autopk(p.st, 0));
+        QSqlQuery q = p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), p.st.ndays);
+        QCOMPARE(q.value(1).toInt(), 1);
+    }
+
+    void rulesOfPe()
+    {
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        p.exec("insert into rule (kid,times,text) values (20000,'AK1K2','r')");
+        p.exec("insert into rule (kid,times,text) values (7,'BH1','r')");
+        p.exec("insert into rule (kid,times,text) values (7,'AI1','second')");
+        QCOMPARE(engine::ruleTimes(p.st, 20000), QString("AK1K2"));
+        QCOMPARE(engine::ruleTimes(p.st, 30000), QString("AK1K2"));
+        QCOMPARE(engine::ruleTimes(p.st, 7), QString("BH1"));
+        QCOMPARE(engine::ruleTimes(p.st, 8), QString());
+        shell::setOption(*p.settings, "UseRule", "1");
+        LessonRow r = lesson();
+        r.kid = 30000;
+        r.lesson = "女生体育";
+        r.rooms = "D";
+        const int id = addLesson(p, r);
+        QVERIFY(engine::autopk(p.st, 0));
+        QSqlQuery q = p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.value(1).toInt(), 1);
+    }
+
     void failedWrite()
     {
         TempProgram p;
