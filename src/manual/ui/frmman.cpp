@@ -266,10 +266,10 @@ void frmman::fgrid_DragDrop(int row, int col)
     const bool dialog = m_st.settings && shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
-        const QString typeMark = item->text(0).trimmed() == QLatin1String("实操课") ? QStringLiteral("(实操)") : QString();
+        const QString typeMark = item->text(0).trimmed() == QStringLiteral("实操课") ? QStringLiteral("(实操)") : QString();
         const QString wk = item->text(6).trimmed();
-        const QString weekMark = wk == QLatin1String("单周")   ? QStringLiteral("(单)")
-                                 : wk == QLatin1String("双周") ? QStringLiteral("(双)")
+        const QString weekMark = wk == QStringLiteral("单周")   ? QStringLiteral("(单)")
+                                 : wk == QStringLiteral("双周") ? QStringLiteral("(双)")
                                                                : QString();
         const QString text = item->text(2) + CellBreak + item->text(1) + typeMark + weekMark;
         writeLesson(fgrid->grid(), xq, jieno, item->text(5).toInt(), text);

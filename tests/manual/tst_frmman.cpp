@@ -1,0 +1,290 @@
+// The manual scheduling window driven without a frame: room choice, drops, marks, take-out, the list menu,
+// sorting and the printed room timetable (its page operations).
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "builders.h"
+#include "frmman.h"
+#include "gridwidget.h"
+#include "kcbgrid.h"
+#include "options.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+namespace {
+QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+
+struct Fixture {
+    TempProgram p;
+    int room = 0, c1 = 0;
+    QList<int> lessons;
+    std::unique_ptr<manual::frmman> w;
+    QList<platform::ReportDocument> printed;
+    QList<QPair<int, int>> entries;
+    Fixture(int curzt = 1)
+    {
+        p.addTimetable(QStringLiteral("计算机系秋季学期课表"), 4, 4, 2, 18, curzt);
+        p.st.schoolname = QStringLiteral("某某学院");
+        const int area = addArea(p, QStringLiteral("东区"));
+        room = addRoom(p, QStringLiteral("R1"), 60, area, addRoomType(p, QStringLiteral("课室")));
+        c1 = addClass(p, QStringLiteral("一班"));
+        for (int i = 0; i < 3; ++i) {
+            LessonRow r;
+            r.lesson = QStringLiteral("课%1").arg(i + 1);
+            r.banc = QStringLiteral("一班");
+            r.bans = framed(c1);
+            r.kid = i + 1;
+            r.qyid = area;
+            r.lx = i + 1;
+            r.js = i == 0 ? 2 : 1;
+            r.w12 = i == 2 ? 1 : 0;
+            lessons << addLesson(p, r);
+        }
+        w = std::make_unique<manual::frmman>(nullptr, p.st);
+        w->resize(1200, 700);
+        w->fgrid->resize(800, 600);
+        w->showReport = [this](const platform::ReportDocument &d) { printed << d; };
+        w->today = [] { return QDate(2026, 3, 5); };
+        w->openEntry = [this](int mode, int id) { entries << qMakePair(mode, id); };
+    }
+    platform::GridModel &g() { return w->fgrid->grid(); }
+    QStringList keys() const
+    {
+        QStringList out;
+        for (int i = 0; i < w->lv->topLevelItemCount(); ++i) out << manual::frmman::keyOf(w->lv->topLevelItem(i));
+        return out;
+    }
+    QString key(int i) const { return QStringLiteral("F%1").arg(lessons[i]); }
+};
+} // namespace
+
+class tst_frmman : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadAndChoose();
+    void dropPlaces();
+    void dropRefusedOrIgnored();
+    void takeOutByDoubleClick();
+    void marksAndSorting();
+    void listMenu();
+    void printPage();
+};
+
+void tst_frmman::loadAndChoose()
+{
+    Fixture f(2);
+    QCOMPARE(f.w->indicatorCaption(), QStringLiteral("当前[目的课表]"));
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("手工排课"));
+    QCOMPARE(f.w->tab1->tabText(0), QStringLiteral("未排条件"));
+    QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(1), f.key(2)}));
+    QCOMPARE(f.w->lv->topLevelItem(0)->data(0, manual::frmman::IconRole).toInt(), 4);
+    QCOMPARE(f.w->lv->topLevelItem(1)->text(0), QStringLiteral("实操课"));
+    QCOMPARE(f.w->lv->topLevelItem(2)->text(6), QStringLiteral("单周"));
+    QVERIFY(f.w->lv->topLevelItem(0)->isSelected());
+
+    QVERIFY(f.w->chooseNodeByKey(QStringLiteral("D")));
+    QCOMPARE(f.w->state().curroom, -1);
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("手工排课 - [不安排课室]"));
+    QVERIFY(f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room)));
+    QCOMPARE(f.w->windowTitle(), QStringLiteral("手工排课 - R1[60座][东区]"));
+}
+
+void tst_frmman::dropPlaces()
+{
+    Fixture f;
+    shell::setOption(*f.p.settings, QStringLiteral("ManDialog"), QStringLiteral("1"));
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.g().setCellBackground(7, 3, shell::kcbcolor::candidate());
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(0))); // the double lecture
+    f.p.prompter.answerYes();
+    f.w->fgrid_DragDrop(3, 3); // Tuesday, period 3
+    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
+                                                QStringLiteral("此位置排课成功！")}));
+    QCOMPARE(f.keys(), (QStringList{f.key(1), f.key(2)}));
+    QCOMPARE(f.g().text(3, 3), QStringLiteral("课1\r\n一班"));
+    QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
+    QVERIFY(f.g().cellBackground(7, 3) != shell::kcbcolor::candidate());
+
+    // An odd-week lesson of another class into the same cell with ManDialog off: the texts stack, no box
+    // after.
+    shell::setOption(*f.p.settings, QStringLiteral("ManDialog"), QStringLiteral("0"));
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=':999:' where conbid=?"),
+             {f.lessons[2]});
+    f.p.prompter.clear();
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(2)));
+    f.p.prompter.answerYes(2); // the room is shared; final
+    f.w->fgrid_DragDrop(3, 3);
+    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("此课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？"),
+                                                QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？")}));
+    QCOMPARE(f.g().text(3, 3), QStringLiteral("课1\r\n一班\r\n课3\r\n一班(单)"));
+}
+
+void tst_frmman::dropRefusedOrIgnored()
+{
+    Fixture f;
+    f.w->fgrid_DragDrop(3, 3);
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("尚没有选择课室！")});
+    f.w->chooseNodeByKey(QStringLiteral("D"));
+    f.p.prompter.clear();
+    f.w->fgrid_DragDrop(0, 3); // header row
+    f.w->fgrid_DragDrop(3, 1); // period column
+    QVERIFY(f.p.prompter.texts().isEmpty());
+    f.w->fgrid_DragDrop(3, 3); // needs a room: stop, then the failure box (ManDialog defaults to 1)
+    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！"),
+                                                QStringLiteral("此位置排课不成功！")}));
+    QCOMPARE(f.keys().size(), 3);
+    QCOMPARE(f.g().text(3, 3), QString());
+}
+
+void tst_frmman::takeOutByDoubleClick()
+{
+    Fixture f(2);
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3"), {f.room});
+    f.w->refreshconb(false, 0);
+    QVERIFY(f.keys().isEmpty());
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    QVERIFY(f.g().text(3, 3).count(QLatin1Char('\n')) >= 2); // three lessons share the cell
+
+    // Several lessons: the pick list chooses, no question.
+    QList<manual::LessonItem> offered;
+    f.w->pickOut = [&](const QList<manual::LessonItem> &items) {
+        offered = items;
+        return items[1].conbid();
+    };
+    f.w->fgrid_DblClick(3, 3);
+    QCOMPARE(offered.size(), 3);
+    QCOMPARE(offered[0].key, QStringLiteral("T%1").arg(f.lessons[0]));
+    QVERIFY(f.p.prompter.texts().isEmpty());
+    QCOMPARE(f.keys(), QStringList{f.key(1)});
+    QCOMPARE(f.w->lv->currentItem()->data(0, manual::frmman::IconRole).toInt(), 2);
+
+    // The pick list cancelled: nothing.
+    f.w->pickOut = [](const QList<manual::LessonItem> &) { return 0; };
+    f.w->fgrid_DblClick(3, 3);
+    QCOMPARE(f.keys().size(), 1);
+
+    // One lesson left in row 4 (the double): the question, No keeps it, Yes takes it out.
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"), {f.lessons[2]});
+    f.w->showkcb();
+    QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
+    f.p.prompter.answerNo();
+    f.w->fgrid_DblClick(4, 3);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("这是2节一班班的连堂课《课1》，您确定要调出来吗？"));
+    QCOMPARE(f.keys().size(), 1);
+    f.p.prompter.answerYes();
+    f.w->fgrid_DblClick(4, 3);
+    QCOMPARE(f.keys().last(), f.key(0));
+    QCOMPARE(f.g().text(3, 3), QString());
+    QCOMPARE(f.g().text(4, 3), QString());
+
+    // Empty cells, labels and no node do nothing.
+    f.p.prompter.clear();
+    f.w->fgrid_DblClick(4, 3);
+    f.w->fgrid_DblClick(4, 1);
+    QVERIFY(f.p.prompter.texts().isEmpty());
+}
+
+void tst_frmman::marksAndSorting()
+{
+    Fixture f;
+    f.w->lv_DblClick();
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("您尚未选择课室！")});
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.w->lv_DblClick();
+    QCOMPARE(f.g().cellBackground(1, 2), shell::kcbcolor::candidate());
+    f.w->lv_ColumnClick(2); // sorting clears the marks
+    QVERIFY(f.g().cellBackground(1, 2) != shell::kcbcolor::candidate());
+    const QStringList first = f.keys();
+    f.w->lv_ColumnClick(2);
+    QStringList reversed = f.keys();
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(reversed, first);
+}
+
+void tst_frmman::listMenu()
+{
+    Fixture f;
+    // Lesson commands and the type filters.
+    f.w->mcon_Click(6);
+    QCOMPARE(f.keys(), QStringList{f.key(1)});
+    f.w->mcon_Click(0);
+    f.w->mcon_Click(2);
+    QCOMPARE(f.entries, (QList<QPair<int, int>>{{4, f.lessons[1]}, {3, f.lessons[1]}}));
+    f.w->rewriteSelectedLesson(QStringLiteral("讲授课"), QStringList{QStringLiteral("二班")});
+    QCOMPARE(f.w->lv->currentItem()->text(0), QStringLiteral("讲授课"));
+    QCOMPARE(f.w->lv->currentItem()->text(1), QStringLiteral("二班"));
+    f.p.prompter.answerYes();
+    f.w->mcon_Click(3);
+    QVERIFY(f.keys().isEmpty());
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 2);
+    f.w->prepareMenu();
+    QVERIFY(!f.w->mcon[0]->isEnabled() && !f.w->mcon[10]->isEnabled() && f.w->mcon[5]->isEnabled());
+
+    // The scheduler on one lesson: removed on success, the one above selected; a warning otherwise.
+    f.w->mcon_Click(8);
+    QCOMPARE(f.keys().size(), 2);
+    f.w->prepareMenu();
+    QVERIFY(f.w->mcon[3]->isEnabled());
+    f.w->runAutopk = [](int) { return false; };
+    f.w->lv->setCurrentItem(f.w->lv->topLevelItem(1));
+    f.w->mcon_Click(10);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("此课没有排成功！"));
+    QCOMPARE(f.keys().size(), 2);
+    f.w->runAutopk = [](int) { return true; };
+    f.w->mcon_Click(10);
+    QCOMPARE(f.keys(), QStringList{f.key(0)});
+    QVERIFY(f.w->lv->topLevelItem(0)->isSelected());
+    f.w->mcon_Click(10);
+    QVERIFY(f.keys().isEmpty());
+}
+
+void tst_frmman::printPage()
+{
+    Fixture f;
+    f.w->curprint();
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("目前尚没有选定课室！")});
+    QVERIFY(f.printed.isEmpty());
+
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.w->lv_DblClick();
+    QCOMPARE(f.g().cellBackground(1, 2), shell::kcbcolor::candidate());
+    const int width = f.g().width();
+    f.w->curprint();
+    QCOMPARE(f.printed.size(), 1);
+    const platform::ReportDocument &doc = f.printed[0];
+    QCOMPARE(doc.orientation(), platform::ReportDocument::Landscape);
+    QCOMPARE(doc.pageCount(), 1);
+    const QStringList ops = doc.page(0).dump();
+    // A title of 20 bytes is centred over the 14000 twips of the grid: 1140 + (14000 - 20 * 142.5) / 2.
+    QVERIFY(ops.contains(QStringLiteral("text 6715 855 计算机系秋季学期课表")));
+    QVERIFY(ops.contains(QStringLiteral("text 1140 1197 课室：R1[60座][东区]")));
+    QVERIFY(ops.contains(QStringLiteral("text 13110 1197 日期：2026年03月05日")));
+    QVERIFY(ops.contains(QStringLiteral("rect 1138 1423 14030 8640")));
+    QVERIFY(ops.contains(QStringLiteral("grid 1140 1425 14000 8600 11x7")));
+    QVERIFY(ops.contains(QStringLiteral("text 1140 10082 制表：某某学院")));
+    QVERIFY(ops.indexOf(QStringLiteral("font 楷体_GB2312 9")) > ops.indexOf(QStringLiteral("font 宋体 12 bold")));
+    // The picture carries no candidate marks, and neither does the screen afterwards.
+    for (const platform::ReportOp &op : doc.page(0).ops())
+        if (op.kind == platform::ReportOp::Grid) QCOMPARE(op.grid->cellBackground(1, 2), shell::kcbcolor::plain());
+    QVERIFY(f.g().cellBackground(1, 2) != shell::kcbcolor::candidate());
+    QCOMPARE(f.g().cellBackground(5, 2), shell::kcbcolor::afternoon());
+    QCOMPARE(f.g().width(), width);
+
+    // A title wider than the grid starts at 4 units.
+    f.p.st.kbtitle = QString(60, QChar(0x8BFE));
+    f.w->curprint();
+    QVERIFY(f.printed[1].page(0).dump().contains(QStringLiteral("text 1140 855 ") + f.p.st.kbtitle));
+    // The no-room node prints like a room.
+    f.w->chooseNodeByKey(QStringLiteral("D"));
+    f.w->curprint();
+    QVERIFY(f.printed[2].page(0).dump().contains(QStringLiteral("text 1140 1197 课室：[不安排课室]")));
+}
+
+QTEST_MAIN(tst_frmman)
+#include "tst_frmman.moc"
