@@ -1,0 +1,162 @@
+#include "taskbook.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+#include "settings.h"
+
+namespace reports {
+
+QString getroomname(const shell::AppState &st, int roomid)
+{
+    if (!st.conn) return {};
+    const QVariant v = st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid});
+    return v.isValid() ? v.toString() : QString();
+}
+
+int sumjspw(const QString &pattern)
+{
+    if (shell::Trim(pattern).isEmpty()) return 0;
+    int n = 0;
+    for (const QChar ch : pattern)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) n += ch.unicode() - '0';
+    return n;
+}
+
+QString termperiods(int weeks, const QString &weeks2, int e, int o, int v)
+{
+    auto flagged = [&](int i) { return i <= weeks2.size() && weeks2.at(i - 1) == QLatin1Char('1'); };
+    if (e != 0 || o != 0 || v != 0) {
+        long long total = 0;
+        for (int i = 1; i <= weeks; ++i)
+            if (flagged(i)) total += e + (i % 2 == 0 ? v : o);
+        return total == 0 ? QStringLiteral(" ") : QString::number(total);
+    }
+    int count = 0;
+    for (int i = 1; i <= 30; ++i)
+        if (flagged(i)) ++count;
+    return count == 0 ? QStringLiteral(" ") : QString::number(count) + QStringLiteral("周");
+}
+
+QString weekPeriods(int e, int o, int v)
+{
+    return QString::number(e + (o + v) / 2.0, 'g', 15);
+}
+
+QString TaskClass::line1() const
+{
+    return QStringLiteral("一、班别：") + name + QStringLiteral("  男生：") + man + QStringLiteral("人  女生：") + woman +
+           QStringLiteral("人  总数：") + QString::number(total) + QStringLiteral("人   班主任：") + bzr;
+}
+
+QString TaskClass::line2() const
+{
+    return QStringLiteral("    系别：") + part;
+}
+
+TaskClass taskClass(const shell::AppState &st, int banid)
+{
+    TaskClass c;
+    if (!st.conn) return c;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban,zdpart "
+                       "where banid=? and zdpart.xbid=zdban.xbid order by zdpart.xbid"),
+        {banid});
+    if (!q.isActive() || !q.next()) return c;
+    c.found = true;
+    c.name = q.value(0).toString();
+    c.man = q.value(1).toString();
+    c.woman = q.value(2).toString();
+    c.bzr = q.value(3).toString();
+    c.part = q.value(4).toString();
+    c.total = q.value(1).toInt() + q.value(2).toInt();
+    return c;
+}
+
+QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMatch)
+{
+    QList<CourseRow> rows;
+    if (!st.conn || st.kbid < 1) return rows;
+    QSqlQuery q = st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
+                                                "where instr(bans,?)>0 order by kid,lx,conaid")
+                                     .arg(st.cona()),
+                                 {QStringLiteral(":%1:").arg(banid)});
+    while (q.isActive() && q.next()) {
+        const QString lesson = q.value(0).toString();
+        const int e = sumjspw(q.value(2).toString());
+        const int o = sumjspw(q.value(3).toString());
+        const int v = sumjspw(q.value(4).toString());
+        const int lx = q.value(7).toInt();
+        int r = -1;
+        if (lx == 2) {
+            for (int i = 0; i < rows.size() && r < 0; ++i) {
+                const QString have = trimmedMatch ? shell::Trim(rows.at(i)[0]) : rows.at(i)[0];
+                if (have == lesson) r = i;
+            }
+        }
+        if (r < 0) {
+            rows.append(CourseRow());
+            r = int(rows.size()) - 1;
+            rows[r][0] = lesson;
+        }
+        const int g = lx == 2 ? 4 : 0;
+        rows[r][1 + g] = q.value(1).toString();
+        rows[r][2 + g] = weekPeriods(e, o, v);
+        rows[r][3 + g] = q.value(5).toString();
+        rows[r][4 + g] = termperiods(st.weeks, q.value(6).toString(), e, o, v);
+    }
+    return rows;
+}
+
+QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks)
+{
+    QList<TaskLesson> list;
+    if (!st.conn || st.kbid < 1) return list;
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
+                                                "where flag=1 and instr(bans,?)>0 order by conbid")
+                                     .arg(st.conb()),
+                                 {QStringLiteral(":%1:").arg(banid)});
+    while (q.isActive() && q.next()) {
+        TaskLesson l;
+        l.xq = q.value(0).toInt();
+        l.jieno = q.value(1).toInt();
+        l.js = q.value(2).toInt();
+        const QString banc = q.value(3).toString();
+        l.text = shell::Trim(q.value(4).toString());
+        if (q.value(6).toInt() == 2) l.text += QStringLiteral("(实操)");
+        const int w12 = q.value(7).toInt();
+        if (w12 == 1) l.text += QStringLiteral("(单)");
+        if (w12 == 2) l.text += QStringLiteral("(双)");
+        if (weeks) l.text += q.value(8).toString();
+        if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
+        l.room = getroomname(st, q.value(5).toInt());
+        list.append(l);
+    }
+    return list;
+}
+
+bool tastWeeks(const shell::AppState &st)
+{
+    const QString v = st.settings ? st.settings->get(QStringLiteral("Option"), QStringLiteral("TastWeeks"), QStringLiteral("0"))
+                                  : QStringLiteral("0");
+    return shell::Val(v) == 1;
+}
+
+QList<int> idlistIds(const QString &keys)
+{
+    QList<int> ids;
+    QString rest = keys.mid(1);
+    int id = shell::ValInt(rest);
+    while (id > 0) {
+        ids.append(id);
+        const int colon = int(rest.indexOf(QLatin1Char(':')));
+        if (colon < 0) break; // a last id without ":" is read once
+        rest = rest.mid(colon + 1);
+        id = shell::ValInt(rest);
+    }
+    return ids;
+}
+
+} // namespace reports

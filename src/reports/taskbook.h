@@ -1,0 +1,60 @@
+// taskbook: the teaching-task book ("教学任务书") of a class: its figures (room names, periods of a period
+// pattern, periods of the term), the class block, the course rows and the placed lessons it shows.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+// Name of room roomid, empty when there is none.
+QString getroomname(const shell::AppState &st, int roomid);
+// Periods of one week of a period pattern: the digits added up (blanks and letters count 0).
+int sumjspw(const QString &pattern);
+// Periods of the term of a condition (weeks2 its week bits, e/o/v the periods of every, odd and even weeks),
+// or the number of teaching weeks and "周" when it has no periods, or one blank.
+QString termperiods(int weeks, const QString &weeks2, int e, int o, int v);
+// Periods a week e + (o + v) / 2 in its shortest form: "4", "4.5", "0".
+QString weekPeriods(int e, int o, int v);
+
+// The class block of the book: class, boys, girls, head teacher, department. found is false when the class
+// or its department has no row (the fields then stay empty).
+struct TaskClass {
+    bool found = false;
+    QString name, bzr, part;
+    QString man, woman;
+    int total = 0;
+    QString line1() const; // "一、班别：..."
+    QString line2() const; // "    系别：..."
+};
+TaskClass taskClass(const shell::AppState &st, int banid);
+
+// One course row: column 0 the course, 1..4 the lecture group, 5..8 the practical group (teacher, periods a
+// week, teaching weeks, term periods).
+using CourseRow = std::array<QString, 9>;
+// The course rows of a class from its conditions, by course and type. A lecture or PE condition takes a new
+// row; a practical joins the first row of its course (trimmedMatch: that row's name compared without its
+// surrounding blanks) or takes a new row.
+QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMatch = true);
+
+// One placed lesson of a class as the book shows it.
+struct TaskLesson {
+    int xq = 0, jieno = 0, js = 0;
+    QString text; // course, markers, teaching weeks when asked for, class names of a shared lesson
+    QString room;
+};
+// The placed lessons of a class, in table order; weeks: the option TastWeeks is on.
+QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks);
+// The option TastWeeks.
+bool tastWeeks(const shell::AppState &st);
+
+// The class ids of an idlist (":12:15:"), in order, up to the first that is not above 0.
+QList<int> idlistIds(const QString &keys);
+
+} // namespace reports

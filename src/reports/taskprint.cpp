@@ -1,0 +1,206 @@
+#include "taskprint.h"
+
+#include "appstate.h"
+#include "kcbcomm.h"
+#include "taskbook.h"
+
+namespace reports {
+
+namespace {
+
+constexpr double U = platform::ReportUnit;
+
+int tw(double v)
+{
+    return int(platform::roundHalfEven(v));
+}
+
+int heightOf(const platform::GridModel &g)
+{
+    int h = 0;
+    for (int r = 0; r < g.rows(); ++r) h += g.rowHeight(r);
+    return h;
+}
+
+} // namespace
+
+void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, const QColor &fixedBack)
+{
+    g.clear();
+    g.setWordWrap(true);
+    const double w = g.width();
+    const Qt::Alignment centre = platform::GridModel::flexAlignment(4);
+
+    if (mode == 1) {
+        g.setRows(4);
+        g.setCols(9);
+        g.setFixedCols(0);
+        g.setFixedRows(3);
+        g.setFixedBackground(Qt::white);
+        const int cw = tw((w - 2000) / 8);
+        for (int r = 0; r <= 3; ++r) {
+            for (int c = 0; c <= 8; ++c) {
+                g.setCurrent(r, c);
+                g.setAlignment(r, c, centre);
+                g.setCellFontSize(r, c, 9);
+                g.setRowHeight(r, 300);
+                if (cw >= 0 || c == 0) g.setColWidth(c, c == 0 ? 2000 : cw);
+            }
+        }
+        g.setHeight(1200);
+        g.setMergeCells(platform::MergeMode::RestrictColumns);
+        for (int r = 0; r <= 2; ++r) g.setMergeRow(r, true);
+        g.setColWidth(0, 2000);
+        for (int c = 0; c <= 8; ++c) {
+            g.setText(0, c, QStringLiteral("本学期执行教学计划情况"));
+            if (c > 0 && c < 5) g.setText(1, c, QStringLiteral("讲  授"));
+            if (c > 4) g.setText(1, c, QStringLiteral("实  操"));
+        }
+        g.setText(1, 0, QStringLiteral("课 程 名 称"));
+        g.setText(2, 0, QStringLiteral("课 程 名 称"));
+        g.setMergeCol(0, true);
+        static const char *const heads[4] = {"教师姓名", "节/周", "起止周", "总学时"};
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 4; ++i) g.setText(2, 4 * k + 1 + i, QString::fromUtf8(heads[i]));
+        return;
+    }
+
+    const int p = st.js1 + st.js2 + st.js3;
+    const int d = std::max(0, st.ndays);
+    g.setFixedRows(2);
+    g.setFixedCols(0);
+    g.setFixedBackground(fixedBack);
+    g.setRows(2 * d + 2);
+    g.setCols(p + 1);
+    g.setColWidth(0, 1000);
+    static const QString dayNames = QStringLiteral("一二三四五六日");
+    int day = 0;
+    for (int r = 0; r <= 2 * d + 1; ++r) {
+        if (r < 2) {
+            g.setRowHeight(r, 250);
+        } else if (r % 2 == 1) {
+            g.setRowHeight(r, 200);
+            g.setText(r, 0, QStringLiteral("课室"));
+        } else {
+            ++day;
+            g.setRowHeight(r, 500);
+            g.setText(r, 0, dayNames.mid(day - 1, 1));
+        }
+        for (int c = 0; c <= p; ++c) {
+            g.setCurrent(r, c);
+            g.setAlignment(r, c, centre);
+            g.setFontSize(9);
+            if (r == 0 && c > 0)
+                g.setText(0, c, c <= st.js1 ? QStringLiteral("上午")
+                                  : c <= st.js1 + st.js2 ? QStringLiteral("下午")
+                                                         : QStringLiteral("晚上"));
+            if (r == 1 && c > 0) g.setText(1, c, QString::number(c));
+            if (c > 0 && p > 0) {
+                const int cw = tw((w - g.colWidth(0)) / p);
+                if (cw >= 0) g.setColWidth(c, cw);
+            }
+        }
+    }
+    g.setText(0, 0, QStringLiteral("星期/课程"));
+    g.setText(1, 0, QStringLiteral("星期/课程"));
+}
+
+void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, platform::ReportPage &page)
+{
+    // Heading lines and the class block.
+    const TaskClass cls = taskClass(st, banid);
+    const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
+    auto centred = [](const QString &s) { return (42 - shell::ansilen(s) / 2.0) / 2 * U; };
+    page.setFont(kai, 12, false);
+    page.drawText(tw(centred(st.schoolname)), platform::units(4), st.schoolname);
+    page.setFont(QStringLiteral("黑体"), 18, true);
+    page.drawText(platform::units(15.5), platform::units(5), QStringLiteral("教 学 任 务 书"));
+    page.setFont(kai, 12, false);
+    page.drawText(tw(centred(st.kbtitle)), platform::units(7), st.kbtitle);
+    page.setFont(song, 12, false);
+    page.drawText(platform::units(3), platform::units(9), cls.line1());
+    page.drawText(platform::units(3), platform::units(10.5), cls.line2());
+    page.drawText(platform::units(3), platform::units(12), QStringLiteral("二、课程安排情况："));
+
+    // Course-plan table.
+    g.setWidth(TaskGridWidth);
+    setfgrid1head(g, st, 1);
+    g.setRows(3);
+    for (const CourseRow &row : courseRows(st, banid, true)) {
+        g.addItem(QString());
+        const int r = g.rows() - 1;
+        for (int c = 0; c < 9; ++c) g.setText(r, c, row[c]);
+    }
+    g.addItem(QStringLiteral("停课考试及统考科目（注明）"));
+    const int rr = g.rows() - 1;
+    g.setRowHeight(rr, 800);
+    g.setMergeRow(rr, true);
+    for (int r = 0; r <= rr; ++r)
+        for (int c = 0; c < g.cols(); ++c) {
+            g.setAlignment(r, c, platform::GridModel::flexAlignment(4));
+            if (r == rr && c > 0) g.setText(r, c, QStringLiteral(" "));
+        }
+    const double h = heightOf(g);
+    g.setHeight(int(h));
+    const double w = g.width();
+    page.drawRect(tw(3 * U) - 8, tw(13.5 * U) - 12, w + 30, h + 40);
+    page.drawGrid(g, platform::units(3), platform::units(13.5), w, h);
+    page.drawRect(platform::units(3) + g.colWidth(0), tw(13.5 * U + 14 + h - g.rowHeight(rr)),
+                  w - g.colWidth(0) + 22, g.rowHeight(rr) + 20);
+
+    // Teaching calendar: one column per week.
+    page.drawText(platform::units(3), tw(14 * U + h), QStringLiteral("三、日历表："));
+    page.drawRect(platform::units(3), tw(15 * U + h), w, platform::units(3));
+    page.drawLine(platform::units(3), tw(16.5 * U + h), tw(3 * U + w), tw(16.5 * U + h));
+    page.setFont(song, 9, false);
+    page.drawText(tw(3.2 * U), tw(15.5 * U + h), QStringLiteral("周次"));
+    page.drawText(tw(3.2 * U), tw(17 * U + h), QStringLiteral("安排"));
+    for (int i = 1; i <= st.weeks; ++i) {
+        const double x = w * i / (st.weeks + 1);
+        page.drawLine(tw(3 * U + x), tw(15 * U + h), tw(3 * U + x), tw(18 * U + h));
+        page.drawText(tw(3.2 * U + x), tw(15.5 * U + h), QStringLiteral(" %1 ").arg(i));
+    }
+    page.drawText(tw(3.2 * U), tw(18.5 * U + h),
+                  QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"));
+    page.setFont(song, 12, false);
+    page.drawText(platform::units(3), tw(20 * U + h), QStringLiteral("四、课程表："));
+
+    // Weekly timetable.
+    setfgrid1head(g, st, 2);
+    const double h2 = heightOf(g);
+    g.setHeight(int(h2));
+    g.setMergeCells(platform::MergeMode::RestrictRows);
+    for (const TaskLesson &l : taskLessons(st, banid, tastWeeks(st))) {
+        const int r = 2 * l.xq;
+        if (r < 2 || r + 1 >= g.rows()) continue;
+        g.setMergeRow(r, true);
+        g.setMergeRow(r + 1, true);
+        for (int k = l.jieno; k < l.jieno + l.js; ++k) {
+            if (k < 1 || k >= g.cols()) continue;
+            const QString old = g.text(r, k);
+            g.setText(r, k, old.isEmpty() ? l.text : old + QStringLiteral("\r\n") + l.text);
+            g.setText(r + 1, k, l.room);
+        }
+    }
+    const double w2 = g.width();
+    page.drawRect(platform::units(3) - 6, tw(21 * U + h) - 6, w2 + 30, h2 + 40);
+    page.drawGrid(g, platform::units(3), tw(21 * U + h), w2, h2);
+}
+
+platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1, const QString &keys)
+{
+    platform::ReportDocument doc;
+    doc.setPaperWidth(platform::ReportDocument::A4Width);
+    doc.setPaperHeight(platform::ReportDocument::A4Height);
+    doc.setOrientation(platform::ReportDocument::Portrait);
+    for (int banid : idlistIds(keys)) {
+        if (doc.pageCount() >= PrintrwsMaxPages) break;
+        platform::ReportPage page;
+        drawTaskPage(st, fgrid1, banid, page);
+        doc.insertPage(doc.pageCount(), page);
+    }
+    doc.setPrintRange(1, doc.pageCount());
+    return doc;
+}
+
+} // namespace reports

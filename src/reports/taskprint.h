@@ -1,0 +1,33 @@
+// taskprint: the teaching-task book on report pages (printrws): the two layouts of the work grid fgrid1
+// (setfgrid1head) and one A4 portrait page per class.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "gridmodel.h"
+#include "reportpage.h"
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+// Pages of one printrws run.
+constexpr int PrintrwsMaxPages = 300;
+// Width the task book gives fgrid1 before its first layout, twips.
+constexpr int TaskGridWidth = 10000;
+
+// Lays fgrid1 out for its present width: mode 1 the course-plan table, any other mode the weekly timetable
+// (two rows a weekday: lessons and rooms). fixedBack is the background of the timetable's fixed cells.
+void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int mode,
+                   const QColor &fixedBack = platform::vbColour(0x8000000FLL));
+
+// Draws the task book of class banid on page (course table and timetable laid out in fgrid1).
+void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid, platform::ReportPage &page);
+
+// The task books of the classes of keys (":12:15:"), one page each, at most 300.
+platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1, const QString &keys);
+
+} // namespace reports

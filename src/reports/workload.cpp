@@ -1,0 +1,199 @@
+#include "workload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+
+namespace reports {
+
+namespace {
+
+QString blanks(int n)
+{
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+
+// s padded with blanks on the right to width display columns; a wider text is left whole.
+QString padRight(const QString &s, int width)
+{
+    return s + blanks(width - shell::ansilen(s));
+}
+
+// "####": the digits, nothing for 0.
+QString hashes(int n)
+{
+    return n == 0 ? QString() : QString::number(n);
+}
+
+QList<QPair<QString, int>> dictionaryRows(const shell::AppState &st, const QString &sql)
+{
+    QList<QPair<QString, int>> rows;
+    if (!st.conn) return rows;
+    QSqlQuery q = st.conn->query(sql);
+    while (q.isActive() && q.next()) rows.append({q.value(1).toString(), q.value(0).toInt()});
+    return rows;
+}
+
+QStringList heading(const QString &title, const QString &columns, int rule)
+{
+    return {QStringLiteral("                     ") + title, QStringLiteral("                   ") + QString(19, QLatin1Char('^')),
+            columns, QString(rule, QLatin1Char('='))};
+}
+
+} // namespace
+
+int termLessonPeriods(int weeks, const QString &weeks2, int w12, int js)
+{
+    const QString bits = shell::Trim(weeks2);
+    int p = 0;
+    for (int i = 1; i <= weeks && i <= bits.size(); ++i) {
+        if (bits.at(i - 1) != QLatin1Char('1')) continue;
+        if (w12 == 0 || (w12 == 1 && i % 2 == 1) || (w12 == 2 && i % 2 == 0)) p += js;
+    }
+    return p;
+}
+
+Workload teacherWorkload(const shell::AppState &st, int jsid)
+{
+    Workload w;
+    if (!st.conn || st.kbid < 1) return w;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select lx,w12,js,weeks2 from %1 where jsid=? and flag=1 order by conbid").arg(st.conb()), {jsid});
+    while (q.isActive() && q.next()) {
+        const int p = termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt());
+        switch (q.value(0).toInt()) {
+        case 1: w.lecture += p; break;
+        case 2: w.practical += p; break;
+        case 3: w.pe += p; break;
+        default: break;
+        }
+    }
+    return w;
+}
+
+int possiblePeriods(const shell::AppState &st)
+{
+    int n = 0;
+    for (int d = 1; d <= 7; ++d) {
+        const QString &p = st.days[d];
+        if (p.mid(0, 1) == QLatin1String("1")) n += st.js1;
+        if (p.mid(1, 1) == QLatin1String("1")) n += st.js2;
+        if (p.mid(2, 1) == QLatin1String("1")) n += st.js3;
+    }
+    return n;
+}
+
+double roomUsedPeriods(const shell::AppState &st, int roomid)
+{
+    double used = 0;
+    if (!st.conn || st.kbid < 1) return used;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select w12,js from %1 where roomid=? and flag=1 order by conbid").arg(st.conb()), {roomid});
+    while (q.isActive() && q.next()) {
+        const int js = q.value(1).toInt();
+        used += q.value(0).toInt() == 0 ? js : js / 2.0;
+    }
+    return used;
+}
+
+QString gzlLine(const QString &name, const Workload &w)
+{
+    const QString ten = blanks(10);
+    return QStringLiteral(" ") + padRight(name, 10) + blanks(5) + padRight(hashes(w.lecture), 4) + ten +
+           padRight(hashes(w.practical), 4) + ten + padRight(hashes(w.pe), 4) + ten + hashes(w.total());
+}
+
+QString printNumber(double v)
+{
+    QString digits = QString::number(std::abs(v), 'g', 15);
+    if (digits.startsWith(QLatin1String("0."))) digits.remove(0, 1);
+    return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits + QStringLiteral(" ");
+}
+
+QString lylLine(const QString &name, int possible, double used)
+{
+    QStringList items;
+    if (possible == 0) {
+        items << printNumber(0) << printNumber(0) << printNumber(0);
+    } else {
+        QString rate = QString::number(used / possible * 100, 'f', 2);
+        if (rate.startsWith(QLatin1String("0."))) rate.remove(0, 1);
+        items << printNumber(possible) << printNumber(used) << rate + QStringLiteral("%");
+    }
+    QString line = QStringLiteral(" ") + padRight(name, 12);
+    for (const QString &item : items) {
+        // The next print zone (columns 1, 15, 29, ...) after the last column written.
+        const int last = shell::ansilen(line);
+        const int start = 14 * ((last - 1) / 14 + 1) + 1;
+        line += blanks(start - 1 - last) + item;
+    }
+    return line;
+}
+
+QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
+{
+    QStringList lines = heading(QStringLiteral("教师工作量统计表"),
+                                QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
+    for (const auto &t : teachers) lines << gzlLine(t.first, teacherWorkload(st, t.second));
+    lines << QString(68, QLatin1Char('='));
+    return lines;
+}
+
+QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms)
+{
+    QStringList lines = heading(QStringLiteral("课室利用率统计表"),
+                                QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
+    const int possible = possiblePeriods(st);
+    for (const auto &r : rooms) lines << lylLine(r.first, possible, roomUsedPeriods(st, r.second));
+    lines << QString(55, QLatin1Char('='));
+    return lines;
+}
+
+bool outgzl(const shell::AppState &st)
+{
+    if (st.kbid == 0 || st.curzt == 0) return false;
+    return showTextReport(
+        st, gzlreport(st, dictionaryRows(st, QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"))));
+}
+
+bool outlyl(const shell::AppState &st)
+{
+    if (st.kbid == 0 || st.curzt == 0) return false;
+    return showTextReport(
+        st, lylreport(st, dictionaryRows(st, QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"))));
+}
+
+QString textReportPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("temp.txt"));
+}
+
+bool showTextReport(const shell::AppState &st, const QStringList &lines)
+{
+    const QString path = textReportPath();
+    QString error;
+    bool ok = QDir().mkpath(QFileInfo(path).absolutePath());
+    if (ok) {
+        QSaveFile file(path);
+        QByteArray bytes;
+        for (const QString &line : lines) bytes += line.toUtf8() + "\r\n";
+        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (!ok) error = file.errorString();
+    }
+    if (!ok) {
+        st.warn(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    if (st.textviewer) st.textviewer->open(path);
+    return true;
+}
+
+} // namespace reports

@@ -1,0 +1,53 @@
+// workload: the teacher-workload (gzlreport, "工作量") and room-use (lylreport, "利用率") statistics of the
+// open timetable as fixed-width text lines, and the reports of every teacher and room (outgzl, outlyl).
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+// Periods of the whole term of one teacher's placed lessons, by lesson type.
+struct Workload {
+    int lecture = 0;
+    int practical = 0;
+    int pe = 0;
+    int total() const { return lecture + practical + pe; }
+};
+
+// Periods of the term one lesson of js periods counts with its week parity and week bits.
+int termLessonPeriods(int weeks, const QString &weeks2, int w12, int js);
+Workload teacherWorkload(const shell::AppState &st, int jsid);
+// Periods a week the day patterns offer (the same for every room).
+int possiblePeriods(const shell::AppState &st);
+// Periods a week taken by the placed lessons in a room (a lesson of odd or even weeks counts half).
+double roomUsedPeriods(const shell::AppState &st, int roomid);
+
+// One line of each layout.
+QString gzlLine(const QString &name, const Workload &w);
+QString lylLine(const QString &name, int possible, double used);
+// The number as it prints in a print list: sign blank (or "-"), shortest digits (.5), one blank after.
+QString printNumber(double v);
+
+// A report of entities (name, id) in the order given.
+QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers);
+QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms);
+
+// Every teacher (room) of the dictionary by name; nothing unless a timetable is open and decomposed.
+// Writes temp.txt and opens it; false when nothing was shown.
+bool outgzl(const shell::AppState &st);
+bool outlyl(const shell::AppState &st);
+
+// Where text reports go: temp.txt in the program's per-user data folder.
+QString textReportPath();
+// Writes lines (UTF-8, CR LF) to textReportPath() and opens the file with st.textviewer. A file that cannot
+// be written is reported with one warning and nothing is opened. True when the file was written.
+bool showTextReport(const shell::AppState &st, const QStringList &lines);
+
+} // namespace reports
