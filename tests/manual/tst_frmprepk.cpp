@@ -1,0 +1,107 @@
+// The pre-scheduling dialog: its lists at opening, the class grid, the teacher reset, the one-time warning
+// and a click that fixes a lesson.
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "builders.h"
+#include "frmprepk.h"
+#include "gridwidget.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+class tst_frmprepk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opening();
+    void classGridAndClick();
+    void warningAfterScheduling();
+};
+
+void tst_frmprepk::opening()
+{
+    TempProgram p;
+    p.addTimetable();
+    const int part = addPart(p, QStringLiteral("数学系"));
+    addPart(p, QStringLiteral("空系"));
+    addClass(p, QStringLiteral("乙班"), 20, 20, part);
+    addClass(p, QStringLiteral("甲班"));
+    addCourse(p, QStringLiteral("数学"));
+    addTeacher(p, QStringLiteral("张三"));
+    manual::frmprepk d(p.st);
+    d.Form_Load();
+    QCOMPARE(d.windowTitle(), QStringLiteral("手工预排课"));
+    QCOMPARE(d.Combo1->itemText(0), QStringLiteral("<全校所有班>"));
+    QCOMPARE(d.Combo1->count(), 3);
+    QCOMPARE(d.List1->count(), 2);
+    QCOMPARE(d.List1->item(0)->text(), QStringLiteral("甲班")); // jia before yi
+    QVERIFY(d.List1->selectedItems().isEmpty());
+    QCOMPARE(d.Combo2->currentIndex(), -1);
+    QCOMPARE(d.Combo3->currentText(), QStringLiteral("<不安排教师>"));
+    QCOMPARE(d.Combo4->currentText(), QStringLiteral("<不安排课室>"));
+    d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("数学系")));
+    QCOMPARE(d.List1->count(), 1);
+    d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("空系")));
+    QCOMPARE(d.List1->count(), 0);
+}
+
+void tst_frmprepk::classGridAndClick()
+{
+    TempProgram p;
+    p.addTimetable();
+    const int c1 = addClass(p, QStringLiteral("甲班"));
+    addClass(p, QStringLiteral("乙班"));
+    addCourse(p, QStringLiteral("数学"));
+    addTeacher(p, QStringLiteral("张三"));
+    LessonRow r;
+    r.flag = true;
+    r.bans = QStringLiteral(":%1:").arg(c1);
+    r.lesson = QStringLiteral("体育");
+    r.xq = 2;
+    r.jieno = 3;
+    r.js = 2;
+    addLesson(p, r);
+
+    manual::frmprepk d(p.st);
+    d.resize(900, 520);
+    d.fgrid->resize(600, 500);
+    d.Form_Load();
+    platform::GridModel &g = d.fgrid->grid();
+    d.List1->item(0)->setSelected(true);
+    QCOMPARE(g.text(3, 3), QStringLiteral("体育"));
+    QCOMPARE(g.text(4, 3), QStringLiteral("体育"));
+    d.List1->item(1)->setSelected(true); // a second class empties the grid
+    QCOMPARE(g.text(3, 3), QString());
+    d.Combo3->setCurrentIndex(1);
+    d.List1_MouseUp();
+    QCOMPARE(d.Combo3->currentIndex(), 0);
+
+    d.fgrid_Click(1, 2); // no course yet: nothing
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb()).toInt(), 1);
+    d.Combo2->setCurrentIndex(0);
+    d.fgrid_Click(1, 2);
+    QCOMPARE(g.text(1, 2), QStringLiteral("数学"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0")).toInt(), 2);
+    d.fgrid_Click(1, 2); // the same again removes both
+    QCOMPARE(g.text(1, 2), QString());
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0")).toInt(), 0);
+}
+
+void tst_frmprepk::warningAfterScheduling()
+{
+    for (int curzt : {1, 2}) {
+        TempProgram p;
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, curzt);
+        manual::frmprepk d(p.st);
+        d.Form_Load();
+        QTest::qWait(450); // the timer fires every 100 ms while it runs
+        QCOMPARE(p.prompter.texts().size(), curzt >= 2 ? 1 : 0);
+        QCOMPARE(d.Timer1->isActive(), curzt < 2);
+    }
+}
+
+QTEST_MAIN(tst_frmprepk)
+#include "tst_frmprepk.moc"
