@@ -1,0 +1,35 @@
+// Workbook: a spreadsheet filled cell by cell and written as an .xlsx file, which the desktop's default
+// application then opens; the stand-in for driving a spreadsheet program.
+#pragma once
+
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+namespace platform {
+
+class Workbook
+{
+public:
+    // True when this build can write .xlsx files.
+    static bool available();
+
+    // Text of a cell of the first worksheet; row and col count from 0 (A1 is 0, 0). Line breaks stay line
+    // breaks inside the cell.
+    void setCell(int row, int col, const QString &text);
+    QString cell(int row, int col) const;
+    int rowCount() const { return m_rows; }
+    int colCount() const { return m_cols; }
+
+    // Writes the workbook to path, replacing the file. False with the reason in error.
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    // Opens a file with the desktop's default application.
+    static bool openFile(const QString &path);
+
+private:
+    QMap<QPair<int, int>, QString> m_cells;
+    int m_rows = 0, m_cols = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,210 @@
+#include "findkssearch.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+#include "appstate.h"
+#include "reportpage.h"
+#include "slotcode.h"
+
+namespace reports {
+
+double ksValue(const QString &s)
+{
+    QString num;
+    bool point = false;
+    for (QChar c : s) {
+        if (c.isDigit() && c.unicode() < 128) {
+            num += c;
+        } else if (c == u'.' && !point) {
+            point = true;
+            num += c;
+        } else {
+            break;
+        }
+    }
+    return num.isEmpty() || num == QStringLiteral(".") ? 0 : num.toDouble();
+}
+
+bool ksCharsValid(const QString &text)
+{
+    static const QString allowed = QStringLiteral("0123456789.*-");
+    for (QChar c : text)
+        if (!allowed.contains(c)) return false;
+    return true;
+}
+
+namespace {
+int whole(double v)
+{
+    return int(platform::roundHalfEven(v));
+}
+} // namespace
+
+KsSlots parseKsinput(const QString &text, int nper)
+{
+    QString t = text;
+    t.remove(u' ');
+    KsSlots r;
+    const int n = int(t.size());
+    if (n == 1 || (n == 3 && t.mid(1, 2) == QStringLiteral(".*"))) {
+        const double d = ksValue(t);
+        if (d > 0) {
+            r.form = KsSlots::Day;
+            r.d = whole(d);
+        }
+        return r;
+    }
+    if (n >= 3 && !t.contains(u'-') && t.at(1) == u'.') {
+        const double p = ksValue(t.mid(2));
+        const double d = ksValue(t.left(1));
+        if (p > 0 && d > 0) {
+            r.form = KsSlots::Period;
+            r.d = whole(d);
+            r.p = p;
+        }
+        return r;
+    }
+    const int dash = int(t.indexOf(u'-'));
+    if (n >= 7 && t.at(1) == u'.' && dash >= 3 && dash + 2 < n && t.at(dash + 2) == u'.') {
+        const QString left = t.left(dash);
+        const QString right = t.mid(dash + 1);
+        if (right.contains(u'-')) return r;
+        const int d1 = whole(ksValue(left.left(1)));
+        const int p1 = whole(ksValue(left.mid(2)));
+        const int d2 = whole(ksValue(right.left(1)));
+        const int p2 = whole(ksValue(right.mid(2)));
+        QString codes;
+        if (d1 == d2) {
+            for (int p = p1; p <= p2; ++p) codes += engine::slotcode(d1, p);
+        } else if (d1 < d2) {
+            for (int p = p1; p <= nper; ++p) codes += engine::slotcode(d1, p);
+            for (int d = d1 + 1; d < d2; ++d)
+                for (int p = 1; p <= nper; ++p) codes += engine::slotcode(d, p);
+            for (int p = 1; p <= p2; ++p) codes += engine::slotcode(d2, p);
+        }
+        if (!codes.isEmpty()) {
+            r.form = KsSlots::Range;
+            r.codes = codes;
+        }
+    }
+    return r;
+}
+
+QList<KsColumn> ksColumns(int kslx)
+{
+    if (kslx == 0)
+        return {{QStringLiteral("班名"), 1.0 / 3}, {QStringLiteral("系别"), 1.0 / 3},
+                {QStringLiteral("男生"), 1.0 / 7},  {QStringLiteral("女生"), 1.0 / 7},
+                {QStringLiteral("总数"), 1.0 / 7},  {QStringLiteral("班主任"), 1.0 / 3}};
+    if (kslx == 1) return {{QStringLiteral("系别"), 1.0 / 2}, {QStringLiteral("姓名"), 1.0 / 2}};
+    return {{QStringLiteral("区域"), 1.0 / 4}, {QStringLiteral("类别"), 1.0 / 4},
+            {QStringLiteral("课室"), 1.0 / 3}, {QStringLiteral("座位数"), 1.0 / 6}};
+}
+
+QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx)
+{
+    QList<KsNode> nodes;
+    const bool rooms = kslx == 2;
+    nodes.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
+    if (!st.conn) return nodes;
+    QSqlQuery q = st.conn->query(rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh,lbid")
+                                       : QStringLiteral("select xbid as id,name from zdpart order by name collate zh,xbid"));
+    if (!q.isActive()) return nodes;
+    while (q.next()) nodes.append({q.value(0).toInt(), q.value(1).toString()});
+    return nodes;
+}
+
+namespace {
+// Whether entity id has a placed lesson in the asked slots; a failed query finds nothing.
+bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
+{
+    QString cond;
+    QVariant key;
+    if (kslx == 0) {
+        cond = QStringLiteral("instr(bans,?)>0");
+        key = QStringLiteral(":%1:").arg(id);
+    } else {
+        cond = kslx == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
+        key = id;
+    }
+    if (ask.form == KsSlots::Range) {
+        QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js from ") + st.conb() + QStringLiteral(" where ")
+                                         + cond + QStringLiteral(" and flag=1 order by conbid"),
+                                     {key});
+        if (!q.isActive()) return false;
+        while (q.next()) {
+            const int xq = q.value(0).toInt();
+            const int jieno = q.value(1).toInt();
+            const int js = q.value(2).toInt();
+            for (int j = jieno; j <= jieno + js - 1; ++j)
+                if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
+        }
+        return false;
+    }
+    QString sql = QStringLiteral("select count(*) as ff from ") + st.conb() + QStringLiteral(" where ") + cond
+                  + QStringLiteral(" and flag=1 and xq=?");
+    QVariantList binds{key, ask.d};
+    if (ask.form == KsSlots::Period) {
+        sql += QStringLiteral(" and jieno<=? and jieno+js-1>=?");
+        binds << ask.p << ask.p;
+    }
+    const QVariant count = st.conn->scalar(sql, binds);
+    return count.isValid() && count.toInt() > 0;
+}
+} // namespace
+
+QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
+{
+    QList<KsItem> items;
+    if (!st.conn || !ask.valid()) return items;
+    QString sql;
+    int fields = 0;
+    if (kslx == 0) {
+        sql = QStringLiteral("select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,"
+                             "allren as f5,bzr as f6 from zdban,zdpart where zdban.xbid=zdpart.xbid");
+        if (filterId > 0) sql += QStringLiteral(" and zdpart.xbid=?");
+        sql += QStringLiteral(" order by banid");
+        fields = 6;
+    } else if (kslx == 1) {
+        sql = QStringLiteral("select jsid as id,zdpart.name as f1,zdteacher.name as f2 from zdpart,zdteacher "
+                             "where zdpart.xbid=zdteacher.xbid");
+        if (filterId > 0) sql += QStringLiteral(" and zdpart.xbid=?");
+        sql += QStringLiteral(" order by jsid");
+        fields = 2;
+    } else {
+        sql = QStringLiteral("select roomid as id,zdarea.name as f1,zdroomlb.name as f2,zdroom.name as f3,"
+                             "seat as f4 from zdarea,zdroomlb,zdroom where zdroomlb.lbid=zdroom.lbid and "
+                             "zdarea.qyid=zdroom.qyid");
+        if (filterId > 0) sql += QStringLiteral(" and zdroom.lbid=?");
+        sql += QStringLiteral(" order by roomid");
+        fields = 4;
+    }
+    QVariantList binds;
+    if (filterId > 0) binds << filterId;
+    QSqlQuery q = st.conn->query(sql, binds);
+    if (!q.isActive()) return items;
+    while (q.next()) {
+        KsItem it;
+        it.id = q.value(0).toInt();
+        for (int f = 1; f <= fields; ++f) it.fields << q.value(f).toString();
+        const bool found = hasLesson(st, ask, kslx, it.id);
+        if (found == (ksmode == 0)) items.append(it);
+    }
+    return items;
+}
+
+QString ksStatus(int n)
+{
+    return QStringLiteral("共查询到%1条记录").arg(n);
+}
+
+QStringList ksOutputLines(const QList<dictionary::PrintColumn> &columns, const QList<QStringList> &rows)
+{
+    dictionary::PrintSection s;
+    s.columns = columns;
+    s.rows = rows;
+    return dictionary::sectionLines(s);
+}
+
+} // namespace reports

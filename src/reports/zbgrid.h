@@ -1,0 +1,43 @@
+// zbgrid: the layout of a master-timetable grid (setkcbhead), its kind labels, and what a right click on
+// the master table does (which kind is ticked, which popup shows, the row the hide command acts on).
+#pragma once
+
+#include <QString>
+
+#include "gridmodel.h"
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+// The two-character label of a kind: 0 "班别", 1 "教师", 2 "课室" (other values: empty).
+QString kindLabel(int zblx);
+// The corner text of a master table: the label followed by "\星期节次".
+QString cornerText(int zblx);
+
+// The period code of period k of a day: "1".."9", "A".."G"; empty beyond 16.
+QString periodCode(int k);
+
+// setkcbhead: lays fgd out as an empty master table (two header rows, the label column, one column per
+// period of every weekday shown) for kind zblx. Recomputes st.ndays first from the day patterns (it keeps
+// its value when every pattern is all "0").
+void setkcbhead(platform::GridModel &fgd, shell::AppState &st, int zblx);
+
+// Writes the corner text of kind zblx into cells (0, 0) and (1, 0).
+void setCorner(platform::GridModel &fgd, int zblx);
+
+// zbpopup: what a right click at (x, y) twips of the table does. kindItem is the kind item to tick (from the
+// corner text). menu says which popup shows. The grid's current row is moved as the window does.
+struct ZbPopup {
+    enum Menu { None, Hide, Commands };
+    int kindItem = 0;
+    Menu menu = Commands;
+};
+ZbPopup zbMouseDown(platform::GridModel &fgd, int xTwips, int yTwips);
+
+// hiderec: removes the current row when it is a data row. Returns whether a row went.
+bool hideCurrentRow(platform::GridModel &fgd);
+
+} // namespace reports

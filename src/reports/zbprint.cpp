@@ -1,0 +1,233 @@
+#include "zbprint.h"
+
+#include <cmath>
+
+#include "appstate.h"
+#include "kcbcomm.h"
+#include "options.h"
+#include "zbgrid.h"
+
+namespace reports {
+
+using platform::GridModel;
+using platform::ReportDocument;
+using platform::ReportPage;
+using platform::roundHalfEven;
+using platform::units;
+
+namespace {
+const QString Kai = QStringLiteral("楷体_GB2312");
+const QString NoRows = QStringLiteral("没有需要输出的课表！");
+constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+QString pageLine(int p, int count)
+{
+    return QStringLiteral("第%1页  共%2页").arg(p).arg(count);
+}
+
+// The trimmed text of a cell of the shown table; empty outside it.
+QString source(const GridModel &g, int row, int col)
+{
+    if (!g.contains(row, col)) return {};
+    return shell::Trim(g.text(row, col));
+}
+} // namespace
+
+QString zbDateLine(const QDate &today)
+{
+    return QStringLiteral("制表日期：") + today.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+int centredLeft(double a, int u, const QString &t)
+{
+    const double l = shell::ansilen(t) / 2.0;
+    return l > u ? units(a) : units(a + (u - l) / 2);
+}
+
+int rightLeft(double a, int u, const QString &t)
+{
+    const double l = shell::ansilen(t) / 2.0;
+    return l > u ? units(a) : units(a + u - l);
+}
+
+bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
+             ReportDocument &doc)
+{
+    if (fgrid.rows() <= 2) {
+        st.warn(NoRows);
+        return false;
+    }
+    const QString marker =
+        st.settings ? shell::option(*st.settings, QStringLiteral("zkjb"), QStringLiteral("√")) : QStringLiteral("√");
+    setkcbhead(fgrid1, st, zblx);
+    doc.setPaperWidth(ReportDocument::A4Width);
+    doc.setPaperHeight(ReportDocument::A4Height);
+    doc.setOrientation(ReportDocument::Landscape);
+    const int w = 14000;
+    const int u = w / platform::ReportUnit;
+    fgrid1.setWidth(w);
+    const int c = fgrid.cols();
+    for (int i = 1; i < c && i < fgrid1.cols(); ++i) {
+        fgrid1.setMergeCol(i, false);
+        fgrid1.setColWidth(i, int(roundHalfEven(double(w - fgrid1.colWidth(0)) / c - 1)));
+    }
+    const int n = fgrid.rows() - 2;
+    const int pages = (n - 1) / 20 + 1;
+    const QString label = kindLabel(zblx);
+    for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
+        const int f = (p - 1) * 20 + 1;
+        const int l = p == pages ? n : f + 19;
+        fgrid1.setRows(2);
+        fgrid1.setRows(l - f + 3);
+        const int h = fgrid1.rowHeight(0) + fgrid1.rowHeight(1) + 400 * (l - f + 1);
+        fgrid1.setHeight(h);
+        for (int r = f; r <= l; ++r) {
+            const int q = r - f + 2;
+            fgrid1.setRowHeight(q, 400);
+            for (int col = 0; col < fgrid1.cols(); ++col) {
+                fgrid1.setAlignment(q, col, Centre);
+                fgrid1.setCellFontSize(q, col, 9);
+                const QString t = source(fgrid, r + 1, col);
+                if (col == 0)
+                    fgrid1.setText(q, col, t);
+                else if (!t.isEmpty())
+                    fgrid1.setText(q, col, marker);
+            }
+        }
+        ReportPage page;
+        page.setFont(Kai, 12, true);
+        page.drawText(centredLeft(4.4, u, st.kbtitle), units(3), st.kbtitle);
+        page.setFont(Kai, 10, false);
+        const QString maker = QStringLiteral("制表：") + st.schoolname;
+        page.drawText(rightLeft(4.4, u, maker), h + 1465, maker);
+        page.drawText(units(4.4), units(4), label + QStringLiteral("课程总表(简表)"));
+        page.drawText(units(u - 8), units(4), zbDateLine(today));
+        page.drawRect(units(4.4) - 12, units(5) - 2, w + 30, h + 40);
+        page.drawGrid(fgrid1, units(4.4), units(5), w, h);
+        const QString pl = pageLine(p, pages);
+        page.drawText(centredLeft(4.4, u, pl), h + 1750, pl);
+        doc.insertPage(doc.pageCount(), page);
+    }
+    doc.setPrintRange(1, doc.pageCount());
+    return true;
+}
+
+void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
+{
+    const int nper = st.periodsPerDay();
+    fgd.setMergeCells(platform::MergeMode::RestrictColumns);
+    fgd.setCols(1 + 3 * nper);
+    fgd.setRows(2);
+    fgd.setFixedRows(2);
+    fgd.setFixedCols(1);
+    fgd.setColWidth(0, 18 * 90);
+    for (int r = 0; r < 2; ++r) {
+        fgd.setCellFontSize(r, 0, 9);
+        fgd.setText(r, 0, cornerText(zblx));
+        fgd.setAlignment(r, 0, Centre);
+    }
+    fgd.setMergeCol(0, true);
+    if (fgd.cols() > 1) fgd.setMergeCol(1, true);
+    fgd.setMergeRow(0, true);
+    fgd.setRowHeight(0, 4 * 90);
+    const QString days = fx == 1 ? QStringLiteral("一二三") : QStringLiteral("四五六");
+    for (int i = 1; i <= 3 * nper; ++i) {
+        fgd.setMergeCol(i, true);
+        fgd.setCellFontSize(0, i, 9);
+        fgd.setText(0, i, QStringLiteral("星    期    ") + days.mid((i - 1) / nper, 1));
+        const int k = i % nper == 0 ? nper : i % nper;
+        fgd.setCellFontSize(1, i, 9);
+        fgd.setText(1, i, periodCode(k));
+        fgd.setAlignment(0, i, Centre);
+        fgd.setAlignment(1, i, Centre);
+        fgd.setColWidth(i, 12 * 90);
+    }
+}
+
+namespace {
+// One half-week table of a page: entities s..e of fgrid, its weekday columns from offset on.
+void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
+              int e, double h, int w)
+{
+    const int nper = st.periodsPerDay();
+    setprinthead(fgrid1, st, zblx, fx);
+    fgrid1.setMergeCells(platform::MergeMode::RestrictRows);
+    fgrid1.setCols(1 + 3 * nper);
+    const int colw = int(roundHalfEven(double(w - fgrid1.colWidth(0)) / (1 + 3 * nper) - 1));
+    for (int i = 1; i <= 3 * nper; ++i) {
+        fgrid1.setMergeCol(i, false);
+        fgrid1.setColWidth(i, colw);
+    }
+    fgrid1.setRows(e - s + 3);
+    const int offset = fx == 1 ? 0 : 3 * nper;
+    for (int t = s; t <= e; ++t) {
+        const int q = t - s + 2;
+        fgrid1.setRowHeight(q, int(roundHalfEven(h)));
+        fgrid1.setMergeRow(q, true);
+        for (int j = 0; j <= 3 * nper; ++j) {
+            fgrid1.setCellFontSize(q, j, 9);
+            fgrid1.setAlignment(q, j, Centre);
+            if (j > 0) fgrid1.setMergeCol(j, false);
+            const QString text = source(fgrid, t + 1, j == 0 ? 0 : j + offset);
+            if (j == 0 || !text.isEmpty()) fgrid1.setText(q, j, text);
+        }
+    }
+}
+} // namespace
+
+bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, const ZbPaper &paper,
+             const QDate &today, ReportDocument &doc)
+{
+    if (fgrid.rows() <= 2) {
+        st.warn(NoRows);
+        return false;
+    }
+    paper.applyTo(doc);
+    const QSizeF sheet = doc.pageSize();
+    const int w = int(roundHalfEven(sheet.width() - 1000));
+    fgrid1.setWidth(w);
+    const int u = w / platform::ReportUnit;
+    const int n = fgrid.rows() - 2;
+    // A fractional count of rows a page would misplace the rows: it is taken whole.
+    const int recs = st.settings ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
+                                 : 10;
+    double h = 0;
+    if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
+        h = std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
+    else if (recs > 0)
+        h = (sheet.height() - 4000) / (2.0 * recs);
+    const QString label = kindLabel(zblx);
+    if (recs > 0) {
+        const int pages = (n - 1) / recs + 1;
+        for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
+            const int s = (p - 1) * recs + 1;
+            const int e = p == pages ? n : s + recs - 1;
+            // The header is laid out before its height is taken, so that every print (also the first one
+            // after the window opened) gives the table the height its rows need.
+            setprinthead(fgrid1, st, zblx, 1);
+            const int hh = int(roundHalfEven((e - s + 1) * h)) + fgrid1.rowHeight(0) + fgrid1.rowHeight(1);
+            fgrid1.setHeight(hh);
+            ReportPage page;
+            fillHalf(fgrid, fgrid1, st, zblx, 1, s, e, h, w);
+            page.drawRect(387, 1423, w + 30, hh + 40);
+            page.drawGrid(fgrid1, 399, 1425, w, hh);
+            fillHalf(fgrid, fgrid1, st, zblx, 2, s, e, h, w);
+            page.drawRect(387, hh + 1435, w + 30, hh + 40);
+            page.drawGrid(fgrid1, 399, hh + 1445, w, hh);
+            page.setFont(Kai, 12, true);
+            page.drawText(centredLeft(1.4, u, st.kbtitle), 855, st.kbtitle);
+            page.setFont(Kai, 10, false);
+            const QString maker = QStringLiteral("制表：") + st.schoolname;
+            page.drawText(rightLeft(3.4, u, maker), 2 * hh + 1465, maker);
+            page.drawText(399, 1140, label + QStringLiteral("课程总表"));
+            page.drawText(units(u - 8), 1140, zbDateLine(today));
+            const QString pl = pageLine(p, pages);
+            page.drawText(centredLeft(4.4, u, pl), 2 * hh + 1754, pl);
+            doc.insertPage(doc.pageCount(), page);
+        }
+    }
+    doc.setPrintRange(1, doc.pageCount());
+    return true;
+}
+
+} // namespace reports
