@@ -1,5 +1,6 @@
 // The manual scheduling window driven without a frame: room choice, drops, marks, take-out, the list menu,
 // sorting and the printed room timetable (its page operations).
+#include <QMimeData>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -101,7 +102,10 @@ void tst_frmman::dropPlaces()
     f.g().setCellBackground(7, 3, shell::kcbcolor::candidate());
     f.w->lv->setCurrentItem(f.w->findKey(f.key(0))); // the double lecture
     f.p.prompter.answerYes();
-    f.w->fgrid_DragDrop(3, 3); // Tuesday, period 3
+    f.w->show();
+    QMimeData data;
+    data.setText(QStringLiteral("lesson"));
+    QVERIFY(f.w->fgrid->handleDrop(&data, f.w->fgrid->cellRectPixels(3, 3).center(), f.w->lv)); // Tuesday, period 3
     QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
                                                 QStringLiteral("此位置排课成功！")}));
     QCOMPARE(f.keys(), (QStringList{f.key(1), f.key(2)}));

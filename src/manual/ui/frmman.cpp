@@ -48,6 +48,9 @@ public:
     explicit LessonList(frmman *owner) : QTreeWidget(owner), m_owner(owner) {}
 
 protected:
+    // A lesson is only ever copied onto the grid: a move would let the view drop the item by itself, while
+    // the list follows the placement's outcome instead.
+    void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
     void mousePressEvent(QMouseEvent *e) override
     {
         QTreeWidget::mousePressEvent(e);
@@ -81,7 +84,6 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
     for (int i = 0; i < 10; ++i) lv->setColumnWidth(i, int(6500.0 / divisors[i] / 15));
     lv->header()->setSectionsClickable(true);
-    lv->header()->setSortIndicatorShown(true);
     tw = new QTreeWidget(this);
     tw->setHeaderHidden(true);
     tab1->addTab(lv, QStringLiteral("未排条件"));
@@ -245,6 +247,7 @@ void frmman::lv_ColumnClick(int column)
 {
     m_order = m_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     lv->sortItems(column, m_order);
+    lv->header()->setSortIndicatorShown(true);
     lv->header()->setSortIndicator(column, m_order);
     ClsGreen();
 }
