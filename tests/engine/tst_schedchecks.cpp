@@ -150,7 +150,8 @@ private slots:
         QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 3));
         // Text that reaches the query is bound, never spliced.
         QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2));
-        const QVector<int> *days = load(p).sameLessonDays(1, 7, ":1:2:");
+        const engine::Occupancy o = load(p);
+        const QVector<int> *days = o.sameLessonDays(1, 7, ":1:2:");
         QVERIFY(days && *days == QVector<int>{2});
     }
 
