@@ -29,7 +29,7 @@ frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st
 {
     setWindowTitle(QStringLiteral("手工预排课"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    resize(900, 520);
+    setFixedSize(900, 520);
     auto *h = new QHBoxLayout(this);
     auto *left = new QGridLayout;
     static const char *labels[5] = {"系别：", "班别列表：", "选择课程：", "指定教师：", "指定地点："};
