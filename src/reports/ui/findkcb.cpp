@@ -1,0 +1,106 @@
+#include "findkcb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTabWidget>
+
+#include "appstate.h"
+
+namespace reports {
+
+namespace {
+constexpr int px(int twips) { return twips / 15; }
+} // namespace
+
+findkcb::findkcb(const shell::AppState &st, int kind, QWidget *parent) : QDialog(parent), lb(kind), m_st(st)
+{
+    setWindowTitle(QStringLiteral("查询报表"));
+    SSTab1 = new QTabWidget(this);
+    auto *page = new QWidget;
+    SSTab1->addTab(page, QStringLiteral("名称和位置"));
+    SSTab1->setGeometry(px(120), px(120), px(5175), px(3255));
+
+    Label1[0] = new QLabel(QStringLiteral("名称："), page);
+    Label1[0]->move(px(240), px(600) - 16);
+    Combo1[0] = new QComboBox(page);
+    Combo1[0]->setEditable(true);
+    Combo1[0]->setGeometry(px(1080), px(600) - 20, px(3615), 22);
+    Label1[1] = new QLabel(QStringLiteral("搜索："), page);
+    Label1[1]->move(px(240), px(1320) - 16);
+    Combo1[1] = new QComboBox(page);
+    Combo1[1]->setGeometry(px(1080), px(1200) - 20, px(3615), 22);
+    static const char *const kinds[3] = {"班别", "教师", "课室"};
+    for (int i = 0; i < 3; ++i) {
+        Option1[i] = new QRadioButton(QString::fromUtf8(kinds[i]), page);
+        Option1[i]->move(px(1080), px(1680 + 480 * i) - 20);
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) Option1_Click(i);
+        });
+    }
+    cmd[0] = new QPushButton(QStringLiteral("开始"), this);
+    cmd[0]->setGeometry(px(5400), px(360), px(1215), px(375));
+    cmd[0]->setDefault(true);
+    cmd[1] = new QPushButton(QStringLiteral("取消"), this);
+    cmd[1]->setGeometry(px(5400), px(840), px(1215), px(375));
+    connect(cmd[0], &QPushButton::clicked, this, [this] { cmd_Click(0); });
+    connect(cmd[1], &QPushButton::clicked, this, [this] { cmd_Click(1); });
+
+    setMinimumWidth(px(6810));
+    setFixedHeight(px(3900));
+    resize(px(6810), px(3900));
+
+    // Load: the pattern starts as "*", the kind the caller shows is selected.
+    Combo1[0]->setEditText(QStringLiteral("*"));
+    const int k = lb >= 0 && lb <= 2 ? lb : 0;
+    if (Option1[k]->isChecked())
+        Option1_Click(k);
+    else
+        Option1[k]->setChecked(true);
+}
+
+void findkcb::Option1_Click(int index)
+{
+    if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
+    lb = index;
+    Combo1[1]->clear();
+    const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
+    for (const FindFilter &f : findFilters(m_st, index)) Combo1[1]->addItem(icon, f.name, f.id);
+    Combo1[1]->setCurrentIndex(0);
+}
+
+int findkcb::filterId() const
+{
+    const int id = Combo1[1]->currentData().toInt();
+    return id < 0 ? 0 : id;
+}
+
+void findkcb::cmd_Click(int index)
+{
+    if (index == 0) {
+        strsql = findkcbQuery(lb, Combo1[0]->currentText(), filterId());
+        accept();
+    } else {
+        strsql = FindQuery();
+        reject();
+    }
+}
+
+void findkcb::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    const int w = width();
+    SSTab1->resize(w - px(1500), SSTab1->height());
+    const int left = SSTab1->x() + SSTab1->width() + 2;
+    cmd[0]->move(left, cmd[0]->y());
+    cmd[1]->move(left, cmd[1]->y());
+    const int cw = SSTab1->width() - Combo1[0]->x() - px(150);
+    Combo1[0]->resize(cw, Combo1[0]->height());
+    Combo1[1]->resize(cw, Combo1[1]->height());
+}
+
+} // namespace reports

@@ -1,0 +1,347 @@
+#include "frmreport1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QFrame>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include "appstate.h"
+#include "dwitem.h"
+#include "findkcb.h"
+#include "gridwidget.h"
+#include "kcbcomm.h"
+#include "kcbgrid.h"
+#include "kcbprint.h"
+#include "kcbtext.h"
+#include "rpttemplate.h"
+#include "taskprint.h"
+#include "taskword.h"
+#include "workload.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int Tw = platform::GridWidget::TwipsPerPixel;
+constexpr int Margin = 50; // twips between the window's edges and its controls
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
+    : shell::MdiChild(frame, 109, true, parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("课程报表"));
+    tab1 = new QTabWidget(this);
+    static const char *const tabs[3] = {"班别", "教师", "课室"};
+    for (int i = 0; i < 3; ++i) {
+        List[i] = new QListWidget;
+        List[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        List[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+        tab1->addTab(List[i], QString::fromUtf8(tabs[i]));
+        connect(List[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem *item) {
+            if (!item) return;
+            const QString t = item->text();
+            if (m_st.curzt >= 1 && m_st.kbid >= 1) {
+                viewkcb(i, shell::ValInt(t.right(10)));
+                m_tag = t;
+            }
+        });
+        connect(List[i], &QListWidget::customContextMenuRequested, this, [this, i](const QPoint &pos) {
+            preparePopup(i);
+            POP1->popup(List[i]->viewport()->mapToGlobal(pos));
+        });
+    }
+    fgrid = new platform::GridWidget(this);
+    platform::GridModel &g = fgrid->grid();
+    g.setFont(platform::GridFont{QStringLiteral("宋体"), 9, false});
+    connect(fgrid, &platform::GridWidget::resized, this, [this] { layoutGrid(); });
+
+    Splitter = new QFrame(this);
+    Splitter->setCursor(Qt::SplitHCursor);
+    Splitter->setAutoFillBackground(true);
+    Splitter->installEventFilter(this);
+
+    POP1 = new QMenu(QStringLiteral("弹出"), this);
+    static const char *const items[9] = {"打开课表", "-", "全选", "全不选", "查找...", "-", "输出", "打印课表",
+                                         "打印《教学任务书》至Word"};
+    for (int i = 0; i < 9; ++i) {
+        if (QLatin1String(items[i]) == QLatin1String("-")) {
+            VIEW1[i] = POP1->addSeparator();
+        } else {
+            VIEW1[i] = POP1->addAction(QString::fromUtf8(items[i]));
+            connect(VIEW1[i], &QAction::triggered, this, [this, i] { VIEW1_Click(i); });
+        }
+    }
+
+    showReport = [this](const platform::ReportDocument &doc) {
+        platform::rpttemplate w(doc, this);
+        w.exec();
+    };
+    findDialog = [this](int &lb) {
+        findkcb dlg(m_st, lb, this);
+        dlg.exec();
+        lb = dlg.lb;
+        return dlg.strsql;
+    };
+
+    if (m_st.kbid >= 1 && m_st.curzt >= 1) {
+        refreshdw(0);
+        refreshdw(1);
+        refreshdw(2);
+    }
+    m_tag.clear();
+    resize(800, 500);
+    layoutWindow();
+}
+
+frmReport1::~frmReport1() = default;
+
+void frmReport1::refreshdw(int lb)
+{
+    QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
+    list->clear();
+    list->addItems(reports::refreshdw(m_st, lb));
+}
+
+void frmReport1::viewkcb(int lb, int id)
+{
+    reports::viewkcb(m_st, fgrid->grid(), lb, id);
+    fgrid->refresh();
+}
+
+void frmReport1::layoutGrid()
+{
+    shell::setkcbgrid(fgrid->grid(), m_st, -1);
+    fgrid->refresh();
+}
+
+void frmReport1::selectTab(int index)
+{
+    if (index >= 0 && index <= 2) tab1->setCurrentIndex(index);
+}
+
+QString frmReport1::currentEntry(int lb) const
+{
+    const QListWidgetItem *item = List[lb]->currentItem();
+    return item ? item->text() : QString();
+}
+
+QString frmReport1::selectedEntryText(int list) const
+{
+    if (list < 0 || list > 2) return {};
+    const QListWidgetItem *item = List[list]->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+int frmReport1::listCount(int list) const
+{
+    return list >= 0 && list <= 2 ? List[list]->count() : 0;
+}
+
+QStringList frmReport1::selectedEntries(int lb) const
+{
+    QStringList out;
+    const int n = List[lb]->count();
+    for (int i = 0; i < n; ++i)
+        if (List[lb]->item(i)->isSelected()) out << List[lb]->item(i)->text();
+    return out;
+}
+
+QList<QPair<QString, int>> frmReport1::selectedEntities(int lb) const
+{
+    QList<QPair<QString, int>> out;
+    for (const QString &s : selectedEntries(lb)) {
+        const QString t = shell::Trim(s);
+        out.append({shell::Trim(t.left(120)), shell::ValInt(t.right(20))});
+    }
+    return out;
+}
+
+void frmReport1::preparePopup(int i)
+{
+    VIEW1[8]->setVisible(false);
+    VIEW1[6]->setText(i == 0   ? QStringLiteral("预览《教学任务书》")
+                      : i == 1 ? QStringLiteral("输出《教师工作量》")
+                               : QStringLiteral("输出《课室利用率》"));
+    if (i == 0)
+        VIEW1[8]->setVisible(List[0]->selectedItems().size() == 1 && m_st.js1 == 4 && m_st.js2 == 3);
+    const bool any = List[i]->count() > 0;
+    for (int k : {0, 2, 3, 4, 6, 7}) VIEW1[k]->setEnabled(any);
+    if (List[i]->selectedItems().size() > 1) VIEW1[0]->setEnabled(false);
+    VIEW1[4]->setEnabled(true);
+}
+
+void frmReport1::VIEW1_Click(int index)
+{
+    bool refused = false;
+    if (m_st.kbid == 0) {
+        m_st.warn(QStringLiteral("尚没有打开课表！"));
+        refused = true;
+    }
+    if (m_st.curzt == 0) {
+        m_st.warn(QStringLiteral("当前尚未分解条件！"));
+        refused = true;
+    }
+    if (refused) return;
+
+    int lb = tab1->currentIndex();
+    const QString t = currentEntry(lb);
+    const int id = shell::ValInt(t.right(20));
+    switch (index) {
+    case 0: {
+        WaitCursor wait;
+        viewkcb(lb, id);
+        m_tag = t;
+        break;
+    }
+    case 2: List[lb]->selectAll(); break;
+    case 3: List[lb]->clearSelection(); break;
+    case 4: {
+        const FindQuery q = findDialog ? findDialog(lb) : FindQuery();
+        if (q.isEmpty()) return;
+        if (lb < 0 || lb > 2) lb = 0;
+        tab1->setCurrentIndex(lb);
+        List[lb]->clear();
+        for (const auto &row : runFind(m_st, q)) List[lb]->addItem(dwitem(row.second, row.first));
+        break;
+    }
+    case 6: {
+        if (lb == 0) {
+            QString k = QStringLiteral(":");
+            for (const QString &s : selectedEntries(0)) k += shell::Trim(s.mid(119)).remove(QLatin1Char(' ')) + QStringLiteral(":");
+            if (k.size() > 1) {
+                platform::ReportDocument doc;
+                {
+                    WaitCursor wait;
+                    doc = printrws(m_st, m_fgrid1, k);
+                }
+                if (showReport) showReport(doc);
+            }
+        }
+        WaitCursor wait;
+        if (lb == 1) printgzl();
+        if (lb == 2) printlyl();
+        break;
+    }
+    case 7:
+        if (!List[lb]->selectedItems().isEmpty()) printkcb();
+        break;
+    case 8: {
+        WaitCursor wait;
+        wordrws(m_st, id);
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmReport1::curprint()
+{
+    const platform::ReportDocument doc =
+        reports::curprint(m_st, fgrid->grid(), m_tag, tab1->currentIndex(), QDate::currentDate());
+    fgrid->refresh();
+    if (showReport) showReport(doc);
+}
+
+void frmReport1::printkcb()
+{
+    const int lb = tab1->currentIndex();
+    platform::ReportDocument doc;
+    {
+        WaitCursor wait;
+        doc = reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb), QDate::currentDate());
+        fgrid->refresh();
+    }
+    if (showReport) showReport(doc);
+}
+
+void frmReport1::printgzl()
+{
+    showTextReport(m_st, gzlreport(m_st, selectedEntities(1)));
+}
+
+void frmReport1::printlyl()
+{
+    showTextReport(m_st, lylreport(m_st, selectedEntities(2)));
+}
+
+void frmReport1::layoutWindow()
+{
+    const int m = Margin;
+    const int w = width() * Tw, h = height() * Tw;
+    const int t = m_tabWidth;
+    const int current = tab1->currentIndex();
+    auto place = [](QWidget *wdg, int l, int tp, int wd, int ht) {
+        if (wd < 0 || ht < 0) return; // a size the control cannot take keeps it where it was
+        wdg->setGeometry(l / Tw, tp / Tw, wd / Tw, ht / Tw);
+    };
+    place(tab1, m - 1, m, t, h - 2 * m);
+    const int x = m + t + 19;
+    place(fgrid, x, m, w - x - m + 1, h - 2 * m);
+    place(Splitter, m + t - 1, m, 20, h - 2 * m);
+    tab1->setCurrentIndex(current);
+    layoutGrid();
+}
+
+void frmReport1::dropSplitter(int left)
+{
+    const int w = width() * Tw;
+    if (left > 60 && left < w - 60)
+        m_tabWidth = left - (Margin - 1);
+    else if (left <= 60)
+        m_tabWidth = 60;
+    else
+        m_tabWidth = w - 60;
+    layoutWindow();
+}
+
+void frmReport1::resizeEvent(QResizeEvent *e)
+{
+    shell::MdiChild::resizeEvent(e);
+    layoutWindow();
+}
+
+bool frmReport1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Splitter) return shell::MdiChild::eventFilter(watched, event);
+    auto *me = static_cast<QMouseEvent *>(event);
+    auto finish = [this](int x) {
+        m_dragX = 2147483647;
+        Splitter->setStyleSheet(QString());
+        dropSplitter(Splitter->x() * Tw + x);
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton) {
+            Splitter->setStyleSheet(QStringLiteral("background: rgb(128,128,128)"));
+            m_dragX = int(me->position().x()) * Tw;
+        } else if (m_dragX != 2147483647) {
+            finish(int(me->position().x()) * Tw);
+        }
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragX != 2147483647) {
+            const int x = int(me->position().x()) * Tw;
+            if (x != m_dragX) {
+                Splitter->move(Splitter->x() + x / Tw, Splitter->y());
+                m_dragX = x;
+            }
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_dragX != 2147483647) finish(0);
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace reports

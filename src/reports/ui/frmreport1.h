@@ -1,0 +1,94 @@
+// frmReport1 ("课程报表" form 1): the timetable view, with the lists of classes, teachers and rooms on the
+// left and the weekly timetable of one of them on the right; from its popup menu the user finds, prints
+// and outputs timetables, statistics and task books.
+#pragma once
+
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "findquery.h"
+#include "gridmodel.h"
+#include "mdichild.h"
+#include "reportpage.h"
+
+class QAction;
+class QFrame;
+class QListWidget;
+class QMenu;
+class QTabWidget;
+
+namespace platform {
+class GridWidget;
+}
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+class frmReport1 : public shell::MdiChild
+{
+    Q_OBJECT
+public:
+    frmReport1(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr);
+    ~frmReport1() override;
+
+    QString indicatorCaption() const override { return QStringLiteral("当前[单元课表]"); }
+    void curprint() override;
+    void popupCommand(int index) override { VIEW1_Click(index); }
+    void selectTab(int index) override;
+    QString selectedEntryText(int list) const override;
+    int listCount(int list) const override;
+
+    // Refills List(lb) from the dictionary.
+    void refreshdw(int lb);
+    // Shows the timetable of class, teacher or room id in fgrid.
+    void viewkcb(int lb, int id);
+    // Popup commands 0..8.
+    void VIEW1_Click(int index);
+    // Prepares the popup menu for a right click on List(i) (captions, visibility, enabled items).
+    void preparePopup(int i);
+    // The timetables of the selected entries of the current list.
+    void printkcb();
+    // Workload of the selected teachers, use of the selected rooms.
+    void printgzl();
+    void printlyl();
+    // Lays fgrid out for its present size with the coloured part-of-day rows.
+    void layoutGrid();
+    // The tab width after the splitter bar was dropped with its left edge at x (twips).
+    void dropSplitter(int xTwips);
+
+    QString tag() const { return m_tag; } // fgrid.Tag: the entry shown
+    platform::GridModel &fgrid1() { return m_fgrid1; }
+
+    // Shows a finished printout (default: the report window, modal). Tests put their own here.
+    std::function<void(const platform::ReportDocument &)> showReport;
+    // Shows the search dialog for kind lb; returns the query (empty: cancelled) and sets lb to the kind chosen.
+    std::function<FindQuery(int &lb)> findDialog;
+
+    QTabWidget *tab1 = nullptr;
+    std::array<QListWidget *, 3> List{};
+    platform::GridWidget *fgrid = nullptr;
+    QFrame *Splitter = nullptr;
+    QMenu *POP1 = nullptr;
+    std::array<QAction *, 9> VIEW1{};
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutWindow();
+    QString currentEntry(int lb) const;
+    QStringList selectedEntries(int lb) const;
+    QList<QPair<QString, int>> selectedEntities(int lb) const;
+
+    shell::AppState &m_st;
+    platform::GridModel m_fgrid1;
+    QString m_tag;
+    int m_tabWidth = 2655; // twips
+    int m_dragX = 2147483647;
+};
+
+} // namespace reports
