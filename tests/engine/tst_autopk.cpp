@@ -348,6 +348,8 @@ private slots:
         // The fixture must exercise both outcomes.
         QVERIFY(placedCount > got.size() / 3);
         QVERIFY(placedCount < got.size());
+        QCOMPARE(infoState(p), 2);
+        QCOMPARE(p.st.curzt, 2);
         // Yielding (and committing) at every point, without skipped rooms, places the same way.
         if (seed > 2) return;
         p.exec(QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
@@ -355,8 +357,6 @@ private slots:
         everyPoint.yieldIntervalMs = 0;
         QVERIFY(engine::autopk(p.st, 0, everyPoint));
         QCOMPARE(placements(p), expected);
-        QCOMPARE(infoState(p), 2);
-        QCOMPARE(p.st.curzt, 2);
     }
 
     void nothingToSchedule()
