@@ -13,12 +13,6 @@ const QString Codes = QStringLiteral("123456789ABCDEFG");
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-QString kindLabel(int zblx)
-{
-    if (zblx < 0 || zblx > 2) return {};
-    return Labels.mid(zblx * 2, 2);
-}
-
 QString cornerText(int zblx)
 {
     return kindLabel(zblx) + QStringLiteral("\\星期节次");

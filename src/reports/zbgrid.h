@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "dwitem.h"
 #include "gridmodel.h"
 
 namespace shell {
@@ -12,8 +13,6 @@ struct AppState;
 
 namespace reports {
 
-// The two-character label of a kind: 0 "班别", 1 "教师", 2 "课室" (other values: empty).
-QString kindLabel(int zblx);
 // The corner text of a master table: the label followed by "\星期节次".
 QString cornerText(int zblx);
 

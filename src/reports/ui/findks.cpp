@@ -1,0 +1,284 @@
+#include "findks.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "appstate.h"
+#include "findkssearch.h"
+#include "kcbcomm.h"
+#include "listprint.h"
+
+namespace reports {
+
+namespace {
+// Form positions are laid out in twips; the screen has 15 twips a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+const QString Start = QStringLiteral("开始");
+const QString Stop = QStringLiteral("停止");
+const QString BadInput = QStringLiteral("星期与节号输入不正确！");
+constexpr int TabPageTop = 330; // the tab's own captions above its page, twips
+} // namespace
+
+findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("课时查询"));
+    setModal(false);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setGeometry(px(45), px(120), px(5175), px(3135));
+    auto *page = new QWidget;
+    SSTab1->addTab(page, QStringLiteral("课时与类型"));
+    auto place = [](QWidget *w, int l, int t, int wd = -1, int ht = -1) {
+        w->move(px(l), px(t - TabPageTop));
+        if (wd > 0) w->resize(px(wd), ht > 0 ? px(ht) : w->sizeHint().height());
+    };
+    Label1[0] = new QLabel(QStringLiteral("课时："), page);
+    place(Label1[0], 240, 600);
+    Combo1[0] = new QComboBox(page);
+    Combo1[0]->setEditable(true);
+    place(Combo1[0], 1080, 600, 3615);
+    Label1[1] = new QLabel(QStringLiteral("搜索："), page);
+    place(Label1[1], 240, 1080);
+    Combo1[1] = new QComboBox(page);
+    place(Combo1[1], 1080, 960, 3615);
+    Frame1 = new QFrame(page);
+    place(Frame1, 1080, 1560, 3615, 615);
+    Option2[0] = new QRadioButton(QStringLiteral("有课"), Frame1);
+    Option2[0]->move(px(240), px(150));
+    Option2[1] = new QRadioButton(QStringLiteral("无课"), Frame1);
+    Option2[1]->move(px(1920), px(150));
+    const QStringList kinds{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+    for (int i = 0; i < 3; ++i) {
+        Option1[i] = new QRadioButton(kinds[i], page);
+        place(Option1[i], 1080 + 1200 * i, 2520);
+        connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) Option1_Click(i);
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        connect(Option2[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) Option2_Click(i);
+        });
+    }
+    cmd[0] = new QPushButton(Start, this);
+    cmd[0]->setGeometry(px(5400), px(360), px(1215), px(375));
+    cmd[0]->setDefault(true);
+    cmd[0]->setAutoDefault(true);
+    cmd[1] = new QPushButton(QStringLiteral("取消"), this);
+    cmd[1]->setGeometry(px(5400), px(840), px(1215), px(375));
+    cmd[1]->setAutoDefault(false);
+    for (int i = 0; i < 2; ++i) connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+    connect(Combo1[1], &QComboBox::activated, this, &findks::tw_NodeClick);
+
+    lv = new QTreeWidget(this);
+    lv->setRootIsDecorated(false);
+    lv->setGeometry(px(45), px(3360), px(4575), px(1335));
+    lv->header()->setSectionsClickable(true);
+    lv->header()->setSortIndicatorShown(true);
+    lv->setContextMenuPolicy(Qt::CustomContextMenu);
+    lv->hide();
+    connect(lv->header(), &QHeaderView::sectionClicked, this, &findks::lv_ColumnClick);
+    POP1 = new QMenu(this);
+    menuout = POP1->addAction(QStringLiteral("输出"));
+    connect(menuout, &QAction::triggered, this, &findks::menuout_Click);
+    connect(lv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { POP1->popup(lv->viewport()->mapToGlobal(pos)); });
+
+    sb = new QStatusBar(this);
+    sb->setSizeGripEnabled(false);
+    m_status = new QLabel(sb);
+    sb->addWidget(m_status, 1);
+    sb->hide();
+
+    setMinimumWidth(px(7500));
+    resize(px(7500), px(3780));
+    setFixedHeight(px(3780));
+
+    // Load: one blank in the period text (so 开始 without typing gives the empty-text message), classes
+    // and 有课 chosen.
+    Combo1[0]->setEditText(QStringLiteral(" "));
+    Option1[0]->setChecked(true);
+    Option2[0]->setChecked(true);
+    kslx = 0;
+    ksmode = 0;
+    Combo1[0]->setFocus();
+}
+
+QString findks::statusText() const
+{
+    return m_status->text();
+}
+
+void findks::Option1_Click(int index)
+{
+    if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
+    kslx = index;
+    Combo1[1]->clear();
+    for (const KsNode &n : ksFilterNodes(m_st, kslx)) Combo1[1]->addItem(n.text, n.id);
+    Combo1[1]->setCurrentIndex(0);
+    m_filterId = 0;
+    lv->clear();
+    const QList<KsColumn> cols = ksColumns(kslx);
+    QStringList headers;
+    for (const KsColumn &c : cols) headers << c.header;
+    lv->setColumnCount(int(headers.size()));
+    lv->setHeaderLabels(headers);
+    const int w = lv->width();
+    for (int i = 0; i < cols.size(); ++i) lv->setColumnWidth(i, int(w * cols[i].fraction));
+    Combo1[0]->setFocus();
+}
+
+void findks::Option2_Click(int index)
+{
+    if (index < 0 || index > 1 || !Option2[index]->isChecked()) return;
+    ksmode = index;
+    Combo1[0]->setFocus();
+}
+
+void findks::tw_NodeClick(int index)
+{
+    if (index < 0 || index >= Combo1[1]->count()) return;
+    m_filterId = Combo1[1]->itemData(index).toInt();
+    Combo1[1]->setCurrentIndex(index);
+    Combo1[0]->setFocus();
+}
+
+void findks::cmd_Click(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    if (cmd[0]->text() != Start) {
+        cmd[0]->setText(Start);
+        return;
+    }
+    if (lv->isHidden() || sb->isHidden()) {
+        lv->move(lv->x(), SSTab1->y() + SSTab1->height() + px(50));
+        lv->show();
+        sb->show();
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        if (height() < px(4000)) resize(width(), px(7000));
+        layoutRules();
+    }
+    cmd[0]->setText(Stop);
+    const QString text = shell::Trim(Combo1[0]->currentText());
+    if (text.isEmpty()) {
+        m_st.warn(QStringLiteral("请输入要查询的星期与节号！"));
+        cmd[0]->setText(Start);
+        return;
+    }
+    if (!ksCharsValid(text)) {
+        m_st.warn(BadInput);
+        Combo1[0]->setFocus();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    searchks(text);
+    QApplication::restoreOverrideCursor();
+    cmd[0]->setText(Start);
+}
+
+void findks::searchks(const QString &text)
+{
+    const KsSlots ask = parseKsinput(text, m_st.periodsPerDay());
+    if (!ask.valid()) {
+        QApplication::restoreOverrideCursor();
+        m_st.warn(BadInput);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Combo1[0]->setFocus();
+        return;
+    }
+    lv->clear();
+    const QList<KsItem> items = reports::searchks(m_st, ask, kslx, ksmode, m_filterId);
+    for (const KsItem &it : items) {
+        auto *item = new QTreeWidgetItem(lv, it.fields);
+        item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(it.id));
+    }
+    m_status->setText(ksStatus(int(items.size())));
+}
+
+void findks::lv_ColumnClick(int column)
+{
+    m_descending = !m_descending;
+    const Qt::SortOrder order = m_descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lv->sortItems(column, order);
+    lv->header()->setSortIndicator(column, order);
+}
+
+void findks::menuout_Click()
+{
+    if (lv->topLevelItemCount() == 0) {
+        m_st.warn(QStringLiteral("没有需要列印的条件！"));
+        return;
+    }
+    QList<dictionary::PrintColumn> columns;
+    for (int c = 0; c < lv->columnCount(); ++c)
+        columns.append({lv->headerItem()->text(c), lv->columnWidth(c) * 15});
+    QList<QStringList> rows;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < lv->columnCount(); ++c) row << lv->topLevelItem(i)->text(c);
+        rows.append(row);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList lines = ksOutputLines(columns, rows);
+    QApplication::restoreOverrideCursor();
+    dictionary::showTextReport(m_st, lines);
+}
+
+void findks::layoutRules()
+{
+    if (m_inLayout) return;
+    m_inLayout = true;
+    const int w = width();
+    const int h = height();
+    if (!lv->isHidden()) {
+        const int sbh = sb->isHidden() ? 0 : sb->sizeHint().height();
+        lv->resize(std::max(0, w - px(150)),
+                   std::max(0, h - SSTab1->y() - SSTab1->height() - sbh - px(500)));
+        sb->setGeometry(0, h - sbh, w, sbh);
+    }
+    SSTab1->resize(std::max(0, w - px(1500)), SSTab1->height());
+    const int left = SSTab1->x() + SSTab1->width() + px(30);
+    cmd[0]->move(left, cmd[0]->y());
+    cmd[1]->move(left, cmd[1]->y());
+    const int fw = std::max(0, SSTab1->width() - Combo1[0]->x() - px(150));
+    Combo1[0]->resize(fw, Combo1[0]->height());
+    Combo1[1]->resize(fw, Combo1[1]->height());
+    Frame1->resize(fw, Frame1->height());
+    m_inLayout = false;
+}
+
+void findks::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    layoutRules();
+}
+
+void findks::keyPressEvent(QKeyEvent *e)
+{
+    // Esc presses 取消, which closes the window (not only hides it).
+    if (e->key() == Qt::Key_Escape) {
+        cmd_Click(1);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace reports

@@ -1,0 +1,77 @@
+// findks ("find 课时"): the period-search window "课时查询": which classes, teachers or rooms have (or have
+// not) a placed lesson at the weekdays and periods typed, listed with their dictionary data, sortable by any
+// column and written out as a text table.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+class findks : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit findks(shell::AppState &st, QWidget *parent = nullptr);
+
+    int kslx = 0;   // kind searched: 0 classes, 1 teachers, 2 rooms
+    int ksmode = 0; // 0 has a lesson (有课), 1 has none (无课)
+
+    // 0 开始 (or 停止: back to 开始), 1 取消 (closes the window).
+    void cmd_Click(int index);
+    void Option1_Click(int index);
+    void Option2_Click(int index);
+    // A node of the filter list chosen.
+    void tw_NodeClick(int index);
+    // Parses the period text and fills the list, or shows the input message.
+    void searchks(const QString &text);
+    // Sorts by a column, reversing the order in force.
+    void lv_ColumnClick(int column);
+    // 输出: the list as a text table in temp.txt.
+    void menuout_Click();
+    // The filter id of the chosen department or room type; 0 = none.
+    int filterId() const { return m_filterId; }
+    // The status text of the list.
+    QString statusText() const;
+
+    QTabWidget *SSTab1 = nullptr;
+    std::array<QLabel *, 2> Label1{};
+    std::array<QComboBox *, 2> Combo1{}; // 0 the period text, 1 the filter
+    QFrame *Frame1 = nullptr;
+    std::array<QRadioButton *, 2> Option2{};
+    std::array<QRadioButton *, 3> Option1{};
+    std::array<QPushButton *, 2> cmd{};
+    QTreeWidget *lv = nullptr;
+    QStatusBar *sb = nullptr;
+    QMenu *POP1 = nullptr;
+    QAction *menuout = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void layoutRules();
+    shell::AppState &m_st;
+    QLabel *m_status = nullptr;
+    int m_filterId = 0;
+    bool m_descending = false;
+    bool m_inLayout = false;
+};
+
+} // namespace reports

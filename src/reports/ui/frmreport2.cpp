@@ -1,0 +1,223 @@
+#include "frmreport2.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include "appstate.h"
+#include "findkcb.h"
+#include "gridwidget.h"
+#include "rpttemplate.h"
+#include "workbook.h"
+#include "zbexport.h"
+#include "zbprint.h"
+#include "zbrows.h"
+
+namespace reports {
+
+namespace {
+// The hourglass over the screen while a command works.
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+};
+
+// The printer's paper size codes and the page sizes they stand for.
+const QList<QPair<int, QPageSize::PageSizeId>> &paperCodes()
+{
+    static const QList<QPair<int, QPageSize::PageSizeId>> codes{
+        {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3},
+        {9, QPageSize::A4},     {11, QPageSize::A5},   {13, QPageSize::JisB5}};
+    return codes;
+}
+
+void runPageSetup(ZbPaper &paper, QWidget *parent)
+{
+    QPrinter printer;
+    QPageSize size(QSizeF(paper.width / 20.0, paper.height / 20.0), QPageSize::Point);
+    for (const auto &c : paperCodes())
+        if (c.first == paper.code) size = QPageSize(c.second);
+    printer.setPageSize(size);
+    printer.setPageOrientation(paper.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dlg(&printer, parent);
+    dlg.exec();
+    // Whatever the answer, the paper the dialog holds now is what the full print uses.
+    const QPageSize now = printer.pageLayout().pageSize();
+    paper.code = 0;
+    for (const auto &c : paperCodes())
+        if (c.second == now.id()) paper.code = c.first;
+    const QSizeF pts = now.size(QPageSize::Point);
+    paper.width = pts.width() * 20;
+    paper.height = pts.height() * 20;
+    paper.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+} // namespace
+
+frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
+    : shell::MdiChild(frame, 110, true, parent), m_st(st)
+{
+    setWindowTitle(QStringLiteral("课程总表"));
+    fgrid = new platform::GridWidget(this);
+    fgrid->viewport()->installEventFilter(this);
+
+    MZB = new QMenu(QStringLiteral("弹出"), this);
+    const QStringList captions{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
+                               QStringLiteral("课室课程总表"), QStringLiteral("-"),
+                               QStringLiteral("查找..."),      QStringLiteral("-"),
+                               QStringLiteral("总表打印纸设置"), QStringLiteral("打印课程总表"),
+                               QStringLiteral("打印简表"),     QStringLiteral("输出总表至Excel")};
+    for (int i = 0; i < captions.size(); ++i) {
+        QAction *a = captions[i] == QStringLiteral("-") ? MZB->addSeparator() : MZB->addAction(captions[i]);
+        if (i <= 2) a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { MENUZB_Click(i); });
+        MENUZB.append(a);
+    }
+    MENUZB[0]->setChecked(true);
+    hiderec = new QMenu(QStringLiteral("隐藏"), this);
+    hiderec1 = hiderec->addAction(QStringLiteral("隐藏"));
+    connect(hiderec1, &QAction::triggered, this, &frmReport2::hiderec1_Click);
+
+    workbookPath = zbWorkbookPath();
+    findDialog = [this](int &lb) {
+        findkcb dlg(m_st, lb, this);
+        dlg.exec();
+        lb = dlg.lb;
+        return dlg.strsql;
+    };
+    showReport = [this](const platform::ReportDocument &doc) {
+        platform::rpttemplate w(doc, this);
+        w.exec();
+    };
+    pageSetup = [this](ZbPaper &paper) { runPageSetup(paper, this); };
+    openFile = &platform::Workbook::openFile;
+
+    platform::GridModel &g = fgrid->grid();
+    g.setWordWrap(true);
+    fgrid1.setWordWrap(true);
+    setkcbhead(g, m_st, 0);
+    zblx = 0;
+    refreshGrid();
+}
+
+void frmReport2::refreshGrid()
+{
+    fgrid->refresh();
+}
+
+void frmReport2::setCornerText(const QString &text)
+{
+    platform::GridModel &g = fgrid->grid();
+    if (g.rows() < 2) return;
+    g.setText(0, 0, text);
+    g.setText(1, 0, text);
+    refreshGrid();
+}
+
+void frmReport2::MENUZB_Click(int index)
+{
+    platform::GridModel &g = fgrid->grid();
+    switch (index) {
+    case 0:
+    case 1:
+    case 2: {
+        setCorner(g, index);
+        zblx = index;
+        Busy busy;
+        viewzkb(g, m_st, zblx);
+        refreshGrid();
+        break;
+    }
+    case 4: {
+        if (!findDialog) return;
+        int lb = zblx;
+        const FindQuery q = findDialog(lb);
+        if (q.isEmpty()) return;
+        zblx = lb;
+        showFound(g, m_st, zblx, q.sql, q.binds);
+        refreshGrid();
+        break;
+    }
+    case 6: {
+        if (!m_st.settings) return;
+        ZbPaper paper = ZbPaper::load(*m_st.settings);
+        if (pageSetup) pageSetup(paper);
+        paper.save(*m_st.settings);
+        break;
+    }
+    case 7:
+    case 8: {
+        platform::ReportDocument doc;
+        bool made = false;
+        {
+            if (g.rows() <= 2) {
+                m_st.warn(QStringLiteral("没有需要输出的课表！"));
+                return;
+            }
+            Busy busy;
+            if (index == 7) {
+                const ZbPaper paper = m_st.settings ? ZbPaper::load(*m_st.settings) : ZbPaper();
+                made = printzb(g, fgrid1, m_st, zblx, paper, QDate::currentDate(), doc);
+            } else {
+                made = printjb(g, fgrid1, m_st, zblx, QDate::currentDate(), doc);
+            }
+        }
+        if (made && showReport) showReport(doc);
+        break;
+    }
+    case 9:
+        outExcel(g, m_st, workbookPath, openFile);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmReport2::hiderec1_Click()
+{
+    if (hideCurrentRow(fgrid->grid())) refreshGrid();
+}
+
+ZbPopup frmReport2::fgridRightClick(int xTwips, int yTwips)
+{
+    const ZbPopup r = zbMouseDown(fgrid->grid(), xTwips, yTwips);
+    for (int i = 0; i <= 2; ++i) MENUZB[i]->setChecked(i == r.kindItem);
+    return r;
+}
+
+bool frmReport2::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == fgrid->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() != Qt::RightButton) return false;
+        // The pointer in twips of the grid's content, beyond the last row or column when it is there.
+        const platform::GridModel &g = fgrid->grid();
+        const QPoint pos = me->position().toPoint();
+        const int tw = platform::GridWidget::TwipsPerPixel;
+        const int col = fgrid->columnAt(pos.x());
+        const int row = fgrid->rowAt(pos.y());
+        const int x = col < 0 ? g.contentWidth() + 1
+                              : g.colLeft(col) + (pos.x() - fgrid->columnViewportPosition(col)) * tw;
+        const int y = row < 0 ? g.contentHeight() + 1
+                              : g.rowTop(row) + (pos.y() - fgrid->rowViewportPosition(row)) * tw;
+        const ZbPopup r = fgridRightClick(x, y);
+        const QPoint global = me->globalPosition().toPoint();
+        if (r.menu == ZbPopup::Hide)
+            hiderec->popup(global);
+        else if (r.menu == ZbPopup::Commands)
+            MZB->popup(global);
+        return true; // a right click does not move the current cell
+    }
+    return shell::MdiChild::eventFilter(watched, e);
+}
+
+void frmReport2::resizeEvent(QResizeEvent *e)
+{
+    shell::MdiChild::resizeEvent(e);
+    const int margin = 2; // 30 twips
+    fgrid->setGeometry(margin, margin, std::max(0, width() - 2 * margin), std::max(0, height() - 2 * margin));
+}
+
+} // namespace reports

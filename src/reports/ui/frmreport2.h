@@ -1,0 +1,73 @@
+// frmReport2 ("report 2"): the master-timetable window "课程总表": one grid with a row per class, teacher or
+// room and a column per period of every weekday, its popup commands (kind, find, paper setup, prints,
+// spreadsheet export) and the hide command of a row.
+#pragma once
+
+#include <QList>
+#include <functional>
+
+#include "findquery.h"
+#include "gridmodel.h"
+#include "mdichild.h"
+#include "reportpage.h"
+#include "zbgrid.h"
+#include "zbpaper.h"
+
+class QAction;
+class QMenu;
+
+namespace platform {
+class GridWidget;
+}
+namespace shell {
+struct AppState;
+}
+
+namespace reports {
+
+class frmReport2 : public shell::MdiChild
+{
+    Q_OBJECT
+public:
+    frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
+
+    QString indicatorCaption() const override { return QStringLiteral("当前[总课表]"); }
+    void popupCommand(int index) override { MENUZB_Click(index); }
+    void setCornerText(const QString &text) override;
+
+    // The commands of the popup menu MZB: 0..2 kinds, 4 find, 6 paper setup, 7 print, 8 simplified print,
+    // 9 spreadsheet export; others do nothing.
+    void MENUZB_Click(int index);
+    // The hide command: removes the current row when it is a data row.
+    void hiderec1_Click();
+    // A right click at (x, y) twips of the grid: ticks the kind item and says which popup shows (the window
+    // pops it up at the pointer).
+    ZbPopup fgridRightClick(int xTwips, int yTwips);
+
+    int zblx = 0; // the kind of the rows: 0 classes, 1 teachers, 2 rooms
+    platform::GridWidget *fgrid = nullptr;
+    platform::GridModel fgrid1; // the print grid, never shown
+    QMenu *MZB = nullptr;
+    QList<QAction *> MENUZB; // indexes 0..9, separators at 3 and 5
+    QMenu *hiderec = nullptr;
+    QAction *hiderec1 = nullptr;
+
+    // What the commands show; tests put their own here. findDialog runs the search dialog for kind lb
+    // (it may change lb) and returns its query; showReport shows a report window modally; pageSetup shows
+    // the printer-setup dialog on a paper; openFile opens the exported file.
+    std::function<FindQuery(int &lb)> findDialog;
+    std::function<void(const platform::ReportDocument &)> showReport;
+    std::function<void(ZbPaper &)> pageSetup;
+    std::function<bool(const QString &)> openFile;
+    QString workbookPath; // where the export writes
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void refreshGrid();
+    shell::AppState &m_st;
+};
+
+} // namespace reports
