@@ -375,6 +375,15 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         // codes as one that failed fails too (its slots are passed over, as they would all be rejected).
         const bool memo = ctx.yieldIntervalMs > 0 && saved.size() <= 64;
         failedSets.clear();
+        // The saved codes as periods per weekday, when all of them can be written so.
+        quint64 savedBits[BusyMask::kDays] = {};
+        bool savedSimple = true;
+        for (const Code &c : std::as_const(saved)) {
+            if (c.canon && c.xq >= 0 && c.xq < BusyMask::kDays && c.p >= 0 && c.p < 64)
+                savedBits[c.xq] |= quint64(1) << c.p;
+            else
+                savedSimple = false;
+        }
         for (int k = 1; k <= m && !done && !stopped; ++k) {
             const Room *room = needsRoom ? lessonRooms.at(k - 1) : nullptr;
             bar2 = k * 100 / m;
@@ -382,6 +391,12 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
             if (room) {
                 mask.clear();
                 occ.collectBusy(BusyOf::Room, room->roomid, l.w12, l.weeks, mask);
+                if (savedSimple && mask.extra.isEmpty()) {
+                    bool anyLeft = false;
+                    for (int d = 0; d < BusyMask::kDays && !anyLeft; ++d)
+                        anyLeft = (savedBits[d] & ~mask.bits[d]) != 0;
+                    if (!anyLeft) continue; // the room is taken at every saved code: an empty list
+                }
                 cand.clear();
                 for (qsizetype x = 0; x < saved.size(); ++x) {
                     const Code &c = saved.at(x);
