@@ -10,7 +10,8 @@
 #include "roomgrid.h"
 #include "slotcode.h"
 
-namespace manual {
+namespace manual
+{
 
 int BeginChk(const shell::AppState &st, platform::GridModel &g, const ManState &ms, int conbid)
 {
@@ -20,8 +21,8 @@ int BeginChk(const shell::AppState &st, platform::GridModel &g, const ManState &
     }
     ClsGreen(st, g);
     if (!st.conn) return 0;
-    QSqlQuery q = st.conn->query(QStringLiteral("select lx, js, bans, jsid, times, rooms, kid, w12 from ") + st.conb() +
-                                     QStringLiteral(" where conbid=?"),
+    QSqlQuery q = st.conn->query(QStringLiteral("select lx, js, bans, jsid, times, rooms, kid, w12 from ") +
+                                     st.conb() + QStringLiteral(" where conbid=?"),
                                  {conbid});
     if (!q.isActive() || !q.next()) return 0;
     const int lx = q.value(0).toInt();

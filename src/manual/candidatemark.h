@@ -5,11 +5,13 @@
 #include "gridmodel.h"
 #include "manstate.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 // BeginChk: clears the earlier marks and paints the candidate colour into the empty cells of every block
 // where lesson conbid may start. Warns "您尚未选择课室！" when no room or node is chosen. Returns the number

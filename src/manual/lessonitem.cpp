@@ -5,15 +5,20 @@
 #include "appstate.h"
 #include "timecodes.h"
 
-namespace manual {
+namespace manual
+{
 
 QString lxName(int lx)
 {
     switch (lx) {
-    case 1: return QStringLiteral("讲授课");
-    case 2: return QStringLiteral("实操课");
-    case 3: return QStringLiteral("体育课");
-    default: return {};
+    case 1:
+        return QStringLiteral("讲授课");
+    case 2:
+        return QStringLiteral("实操课");
+    case 3:
+        return QStringLiteral("体育课");
+    default:
+        return {};
     }
 }
 
@@ -28,7 +33,8 @@ LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
 {
     LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
-    it.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(q.value(QStringLiteral("conbid")).toInt());
+    it.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) +
+             QString::number(q.value(QStringLiteral("conbid")).toInt());
     it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
     auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
     it.texts << lxName(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")
@@ -52,15 +58,17 @@ QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx)
     QList<LessonItem> out;
     if (!st.conn) return out;
     QSqlQuery q = st.conn->query(sql, binds);
-    while (q.isActive() && q.next()) out << lessonItem(q, st.curzt);
+    while (q.isActive() && q.next())
+        out << lessonItem(q, st.curzt);
     return out;
 }
 
 QStringList lessonHeaders()
 {
-    return {QStringLiteral("课型"), QStringLiteral("班别"), QStringLiteral("课程"), QStringLiteral("人数"),
-            QStringLiteral("教师"), QStringLiteral("节数"), QStringLiteral("单双周"), QStringLiteral("限定课室"),
-            QStringLiteral("限定时间"), QStringLiteral("区域")};
+    return {QStringLiteral("课型"),   QStringLiteral("班别"),     QStringLiteral("课程"),
+            QStringLiteral("人数"),   QStringLiteral("教师"),     QStringLiteral("节数"),
+            QStringLiteral("单双周"), QStringLiteral("限定课室"), QStringLiteral("限定时间"),
+            QStringLiteral("区域")};
 }
 
 QStringList pickHeaders()
@@ -72,11 +80,13 @@ QStringList pickHeaders()
 
 } // namespace manual
 
-namespace manual {
+namespace manual
+{
 bool deleteLesson(const shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid}))
+    if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
+                      {conbid}))
         return true;
     st.warn(st.conn->lastError());
     return false;

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 struct LessonItem {
     QString key;       // "T<conbid>" placed, "F<conbid>" unplaced
@@ -41,7 +43,8 @@ QStringList pickHeaders();
 
 } // namespace manual
 
-namespace manual {
+namespace manual
+{
 // Deletes lesson conbid (the list menu's "删除"); false with the warning shown when the write failed.
 bool deleteLesson(const shell::AppState &st, int conbid);
 } // namespace manual

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace manual {
+namespace manual
+{
 
 struct ManState {
     int curroom = 0;  // 0 nothing chosen, -1 the node "[不安排课室]", otherwise the room's id

@@ -8,7 +8,8 @@
 #include "options.h"
 #include "slotcode.h"
 
-namespace manual {
+namespace manual
+{
 
 int partOf(const shell::AppState &st, int p)
 {
@@ -37,7 +38,8 @@ QString allowedPeriods(const shell::AppState &st, const QString &times)
     if (mode == QLatin1String("A")) return listed;
     QString open = engine::allslots(st);
     if (mode == QLatin1String("B"))
-        for (int k = 0; k < engine::slotCount(listed); ++k) open = engine::slotRemove(open, engine::slotAt(listed, k));
+        for (int k = 0; k < engine::slotCount(listed); ++k)
+            open = engine::slotRemove(open, engine::slotAt(listed, k));
     return open;
 }
 
@@ -46,9 +48,10 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
     st.nearflag = st.settings && shell::optionInt(*st.settings, QStringLiteral("Near")) == 1;
     if (!st.conn) return PlaceResult::Refused;
 
-    QSqlQuery q = st.conn->query(QStringLiteral("select lx, qyid, bans, kid, jsid, rooms, times, w12, js, allren from ") +
-                                     st.conb() + QStringLiteral(" where conbid=?"),
-                                 {conbid});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select lx, qyid, bans, kid, jsid, rooms, times, w12, js, allren from ") + st.conb() +
+            QStringLiteral(" where conbid=?"),
+        {conbid});
     if (!q.isActive() || !q.next()) {
         st.warn(QStringLiteral("条件不存在，无法排课！"));
         return PlaceResult::Refused;
@@ -76,14 +79,16 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
         return PlaceResult::Refused;
     }
     if (inRoom && !noRoomNeeded && ms.curseat < allren &&
-        !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) + QStringLiteral("比上课人数：") +
-                QString::number(allren) + QStringLiteral("要少，您仍然希望继续吗？")))
+        !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) +
+                QStringLiteral("比上课人数：") + QString::number(allren) +
+                QStringLiteral("要少，您仍然希望继续吗？")))
         return PlaceResult::Refused;
     if (ms.curroom == -1 && !noRoomNeeded) {
         st.warn(QStringLiteral("此课程需要安排课室，请先选择一间课室！"));
         return PlaceResult::Refused;
     }
-    if (inRoom && noRoomNeeded && !st.ask(QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？")))
+    if (inRoom && noRoomNeeded &&
+        !st.ask(QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？")))
         return PlaceResult::Refused;
     if (inRoom && st.nearflag && qyid != ms.curqyid.toInt() &&
         !st.ask(QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？")))
@@ -98,13 +103,15 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
     bool allIn = true;
     for (int p = jieno; p <= jieno + js - 1; ++p)
         if (!engine::slotIn(allowed, engine::slotcode(xq, p))) allIn = false;
-    if (!allIn && !st.ask(QStringLiteral("这连续的") + n + QStringLiteral("节课不全在限定的时间范围内，您仍然的继续吗？")))
+    if (!allIn && !st.ask(QStringLiteral("这连续的") + n +
+                          QStringLiteral("节课不全在限定的时间范围内，您仍然的继续吗？")))
         return PlaceResult::Refused;
     if (!engine::ChkLessonDay(st, lx, kid, bans, w12, xq) &&
         !st.ask(QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")))
         return PlaceResult::Refused;
     if (inRoom && !engine::IsRoomFree(st, ms.curroom, xq, jieno, js, w12) &&
-        !st.ask(QStringLiteral("此课室此位置已无足够的空间来排这连续的") + n + QStringLiteral("节课，您愿意压缩节数吗？")))
+        !st.ask(QStringLiteral("此课室此位置已无足够的空间来排这连续的") + n +
+                QStringLiteral("节课，您愿意压缩节数吗？")))
         return PlaceResult::Refused;
     if (jsid > 0 && !engine::IsTeacherFree(st, jsid, xq, jieno, js, w12)) {
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));

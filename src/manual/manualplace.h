@@ -6,11 +6,13 @@
 
 #include "manstate.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 // Part of the day of period p: 1 morning, 2 afternoon, 3 evening.
 int partOf(const shell::AppState &st, int p);

@@ -5,15 +5,18 @@
 
 #include "appstate.h"
 
-namespace manual {
+namespace manual
+{
 
-namespace {
+namespace
+{
 QList<IdName> idNames(const shell::AppState &st, const QString &sql, const QVariantList &binds = {})
 {
     QList<IdName> out;
     if (!st.conn) return out;
     QSqlQuery q = st.conn->query(sql, binds);
-    while (q.isActive() && q.next()) out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    while (q.isActive() && q.next())
+        out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
     return out;
 }
 
@@ -32,14 +35,17 @@ QList<IdName> prepkDepartments(const shell::AppState &st)
 
 QList<IdName> prepkClasses(const shell::AppState &st, int xbid)
 {
-    if (xbid == 0) return idNames(st, QStringLiteral("select banid, name from zdban order by name collate zh, banid"));
-    return idNames(st, QStringLiteral("select banid, name from zdban where xbid=? order by name collate zh, banid"),
-                   {xbid});
+    if (xbid == 0)
+        return idNames(st, QStringLiteral("select banid, name from zdban order by name collate zh, banid"));
+    return idNames(
+        st, QStringLiteral("select banid, name from zdban where xbid=? order by name collate zh, banid"),
+        {xbid});
 }
 
 QList<IdName> prepkCourses(const shell::AppState &st)
 {
-    return idNames(st, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
+    return idNames(st,
+                   QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
 }
 
 QList<IdName> prepkTeachers(const shell::AppState &st)
@@ -70,7 +76,10 @@ QList<ClassLesson> classLessons(const shell::AppState &st, int banid)
     return out;
 }
 
-QString framedId(int id) { return QStringLiteral(":") + QString::number(id) + QStringLiteral(":"); }
+QString framedId(int id)
+{
+    return QStringLiteral(":") + QString::number(id) + QStringLiteral(":");
+}
 
 QString prepkTimes(int xq, int jieno)
 {
@@ -81,54 +90,61 @@ QString prepkTimes(int xq, int jieno)
 bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
 {
     bool ok;
-    const int ff = countOf(st,
-                           QStringLiteral("select count(*) from ") + st.conb() +
-                               QStringLiteral(" where roomid=? and flag=1 and xq=? and jieno<=? and jieno+js-1>=?"),
-                           {roomid, xq, jieno, jieno}, ok);
+    const int ff =
+        countOf(st,
+                QStringLiteral("select count(*) from ") + st.conb() +
+                    QStringLiteral(" where roomid=? and flag=1 and xq=? and jieno<=? and jieno+js-1>=?"),
+                {roomid, xq, jieno, jieno}, ok);
     return ok && ff == 0;
 }
 
 bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans)
 {
     bool ok;
-    const int ff = countOf(st,
-                           QStringLiteral("select count(*) from ") + st.conb() +
-                               QStringLiteral(" where (instr(bans, ?)=0 or conaid>0) and flag=1 and jsid=? and xq=? "
-                                              "and jieno<=? and jieno+js-1>=?"),
-                           {bans, jsid, xq, jieno, jieno}, ok);
+    const int ff =
+        countOf(st,
+                QStringLiteral("select count(*) from ") + st.conb() +
+                    QStringLiteral(" where (instr(bans, ?)=0 or conaid>0) and flag=1 and jsid=? and xq=? "
+                                   "and jieno<=? and jieno+js-1>=?"),
+                {bans, jsid, xq, jieno, jieno}, ok);
     return ok && ff == 0;
 }
 
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno)
 {
     bool ok;
-    const int ff = countOf(st,
-                           QStringLiteral("select count(*) from ") + st.conb() +
-                               QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and conaid=0"),
-                           {bans, xq, jieno}, ok);
+    const int ff =
+        countOf(st,
+                QStringLiteral("select count(*) from ") + st.conb() +
+                    QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and conaid=0"),
+                {bans, xq, jieno}, ok);
     return ok && ff > 0;
 }
 
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid, const QString &lesson,
-           int xq, int jieno, int jsid, const QString &teacher, int roomid, const QString &room)
+bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
+           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
+           const QString &room)
 {
     if (!st.conn) return false;
-    const QVariant found = st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
-                                               QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=? "
-                                                              "order by conbid"),
-                                           {bans, xq, jieno});
+    const QVariant found =
+        st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
+                            QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=? "
+                                           "order by conbid"),
+                        {bans, xq, jieno});
     int conbid = found.toInt();
     if (!found.isValid()) {
-        if (!st.conn->exec(QStringLiteral("insert into ") + st.conb() +
-                               QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
-                                              "values (0, 1, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
-                           {bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
+        if (!st.conn->exec(
+                QStringLiteral("insert into ") + st.conb() +
+                    QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
+                                   "values (0, 1, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
+                {bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
             return false;
         conbid = int(st.conn->lastInsertId());
     }
-    return st.conn->exec(QStringLiteral("update ") + st.conb() +
-                             QStringLiteral(" set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=? where conbid=?"),
-                         {jsid, teacher, lesson, kid, roomid, room, conbid});
+    return st.conn->exec(
+        QStringLiteral("update ") + st.conb() +
+            QStringLiteral(" set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=? where conbid=?"),
+        {jsid, teacher, lesson, kid, roomid, room, conbid});
 }
 
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText)
@@ -164,7 +180,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     if (old.isEmpty()) {
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
-            if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room))
+            if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
+                       c.room))
                 return failed();
         if (!tr.commit()) return failed();
         cellText = newText;

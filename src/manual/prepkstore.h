@@ -6,11 +6,13 @@
 #include <QList>
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 struct IdName {
     int id = 0;
@@ -50,8 +52,9 @@ bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QS
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno);
 // prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
 // Runs inside the caller's transaction; false when a statement failed.
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid, const QString &lesson,
-           int xq, int jieno, int jsid, const QString &teacher, int roomid, const QString &room);
+bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
+           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
+           const QString &room);
 
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
@@ -78,6 +81,7 @@ enum class PrepkOutcome {
 };
 
 // fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
-PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText);
+PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno,
+                        QString &cellText);
 
 } // namespace manual

@@ -5,9 +5,11 @@
 #include "appstate.h"
 #include "kcbgrid.h"
 
-namespace manual {
+namespace manual
+{
 
-namespace {
+namespace
+{
 QString weekMark(int w12)
 {
     if (w12 == 1) return QStringLiteral("(单)");
@@ -36,7 +38,8 @@ void appendCell(platform::GridModel &g, int row, int col, const QString &text)
 
 void writeLesson(platform::GridModel &g, int xq, int jieno, int js, const QString &text)
 {
-    for (int k = 0; k < js; ++k) appendCell(g, jieno + k, xq + 1, text);
+    for (int k = 0; k < js; ++k)
+        appendCell(g, jieno + k, xq + 1, text);
 }
 
 QColor bandColour(const shell::AppState &st, int row)
@@ -49,7 +52,8 @@ QColor bandColour(const shell::AppState &st, int row)
 void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
 {
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c) g.setText(r, c, QString());
+        for (int c = 2; c < g.cols(); ++c)
+            g.setText(r, c, QString());
     if (!st.conn) return;
     QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() +
                                      QStringLiteral(" where roomid=? and flag=1 order by conbid"),
@@ -57,7 +61,8 @@ void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &
     while (q.isActive() && q.next()) {
         writeLesson(g, q.value(QStringLiteral("xq")).toInt(), q.value(QStringLiteral("jieno")).toInt(),
                     q.value(QStringLiteral("js")).toInt(),
-                    kcbText(q.value(QStringLiteral("lesson")).toString(), q.value(QStringLiteral("banc")).toString(),
+                    kcbText(q.value(QStringLiteral("lesson")).toString(),
+                            q.value(QStringLiteral("banc")).toString(),
                             q.value(QStringLiteral("w12")).toInt(), q.value(QStringLiteral("lx")).toInt()));
     }
 }
@@ -84,15 +89,17 @@ void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, i
                                  {roomid, xq, first, last});
     while (q.isActive() && q.next()) {
         writeLesson(g, xq, q.value(QStringLiteral("jieno")).toInt(), q.value(QStringLiteral("js")).toInt(),
-                    xqText(q.value(QStringLiteral("lesson")).toString(), q.value(QStringLiteral("banc")).toString(),
-                           q.value(QStringLiteral("w12")).toInt(), q.value(QStringLiteral("lx")).toInt()));
+                    xqText(q.value(QStringLiteral("lesson")).toString(),
+                           q.value(QStringLiteral("banc")).toString(), q.value(QStringLiteral("w12")).toInt(),
+                           q.value(QStringLiteral("lx")).toInt()));
     }
 }
 
 void ClsGreen(const shell::AppState &st, platform::GridModel &g)
 {
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c) g.setCellBackground(r, c, bandColour(st, r));
+        for (int c = 2; c < g.cols(); ++c)
+            g.setCellBackground(r, c, bandColour(st, r));
 }
 
 } // namespace manual

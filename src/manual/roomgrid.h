@@ -8,11 +8,13 @@
 #include "gridmodel.h"
 #include "manstate.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 // A line break inside a cell.
 inline const QString CellBreak = QStringLiteral("\r\n");

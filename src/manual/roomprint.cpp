@@ -4,7 +4,8 @@
 #include "kcbcomm.h"
 #include "kcbgrid.h"
 
-namespace manual {
+namespace manual
+{
 
 platform::ReportDocument roomTimetable(const shell::AppState &st, const platform::GridModel &grid,
                                        const QString &curnode, const QDate &date)

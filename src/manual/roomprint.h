@@ -8,11 +8,13 @@
 #include "gridmodel.h"
 #include "reportpage.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 // Width and height of the grid's picture on the page, twips.
 constexpr int PrintGridWidth = 14000;

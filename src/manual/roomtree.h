@@ -7,11 +7,13 @@
 
 #include "manstate.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 struct RoomNode {
     QString key;  // "D", "A<lbid>" or "B<roomid>"

@@ -5,7 +5,8 @@
 
 #include "appstate.h"
 
-namespace manual {
+namespace manual
+{
 
 QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row)
 {
@@ -15,7 +16,8 @@ QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int
                                      QStringLiteral(" where flag=1 and roomid=? and xq=? and ?>=jieno and "
                                                     "?<=jieno+js-1 order by conbid"),
                                  {roomid, xq, row, row});
-    while (q.isActive() && q.next()) out << lessonItem(q, st.curzt, LastColumn::Weeks);
+    while (q.isActive() && q.next())
+        out << lessonItem(q, st.curzt, LastColumn::Weeks);
     return out;
 }
 
@@ -27,9 +29,9 @@ bool singleLessonText(const QString &cellText)
 
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节") + banc + QStringLiteral("班的") +
-           (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") + lesson +
-           QStringLiteral("》，您确定要调出来吗？");
+    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节") + banc +
+           QStringLiteral("班的") + (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") +
+           lesson + QStringLiteral("》，您确定要调出来吗？");
 }
 
 bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson)
@@ -48,12 +50,13 @@ bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, 
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item)
 {
     if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"),
-                                 {conbid});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
     if (!q.isActive() || !q.next()) return false;
     item = lessonItem(q, st.curzt);
     q.finish();
-    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"), {conbid})) {
+    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
+                       {conbid})) {
         st.warn(st.conn->lastError());
         return false;
     }

@@ -7,11 +7,13 @@
 
 #include "lessonitem.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 // The placed lessons of room roomid (0 none) on weekday xq whose periods cover row, as pick-list items,
 // in the order they were added.

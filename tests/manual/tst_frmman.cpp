@@ -8,6 +8,7 @@
 
 #include "builders.h"
 #include "frmman.h"
+#include "frmpupout.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "options.h"
@@ -15,8 +16,12 @@
 
 using namespace testing;
 
-namespace {
-QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+namespace
+{
+QString framed(int id)
+{
+    return QStringLiteral(":%1:").arg(id);
+}
 
 struct Fixture {
     TempProgram p;
@@ -55,7 +60,8 @@ struct Fixture {
     QStringList keys() const
     {
         QStringList out;
-        for (int i = 0; i < w->lv->topLevelItemCount(); ++i) out << manual::frmman::keyOf(w->lv->topLevelItem(i));
+        for (int i = 0; i < w->lv->topLevelItemCount(); ++i)
+            out << manual::frmman::keyOf(w->lv->topLevelItem(i));
         return out;
     }
     QString key(int i) const { return QStringLiteral("F%1").arg(lessons[i]); }
@@ -65,7 +71,7 @@ struct Fixture {
 class tst_frmman : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void loadAndChoose();
     void dropPlaces();
     void dropRefusedOrIgnored();
@@ -73,6 +79,7 @@ private slots:
     void marksAndSorting();
     void listMenu();
     void printPage();
+    void pickList();
 };
 
 void tst_frmman::loadAndChoose()
@@ -105,9 +112,11 @@ void tst_frmman::dropPlaces()
     f.w->show();
     QMimeData data;
     data.setText(QStringLiteral("lesson"));
-    QVERIFY(f.w->fgrid->handleDrop(&data, f.w->fgrid->cellRectPixels(3, 3).center(), f.w->lv)); // Tuesday, period 3
-    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
-                                                QStringLiteral("此位置排课成功！")}));
+    QVERIFY(f.w->fgrid->handleDrop(&data, f.w->fgrid->cellRectPixels(3, 3).center(),
+                                   f.w->lv)); // Tuesday, period 3
+    QCOMPARE(f.p.prompter.texts(),
+             (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
+                          QStringLiteral("此位置排课成功！")}));
     QCOMPARE(f.keys(), (QStringList{f.key(1), f.key(2)}));
     QCOMPARE(f.g().text(3, 3), QStringLiteral("课1\r\n一班"));
     QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
@@ -122,8 +131,9 @@ void tst_frmman::dropPlaces()
     f.w->lv->setCurrentItem(f.w->findKey(f.key(2)));
     f.p.prompter.answerYes(2); // the room is shared; final
     f.w->fgrid_DragDrop(3, 3);
-    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("此课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？"),
-                                                QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？")}));
+    QCOMPARE(f.p.prompter.texts(),
+             (QStringList{QStringLiteral("此课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？"),
+                          QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？")}));
     QCOMPARE(f.g().text(3, 3), QStringLiteral("课1\r\n一班\r\n课3\r\n一班(单)"));
 }
 
@@ -147,7 +157,9 @@ void tst_frmman::dropRefusedOrIgnored()
 void tst_frmman::takeOutByDoubleClick()
 {
     Fixture f(2);
-    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3"), {f.room});
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
+                 QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3"),
+             {f.room});
     f.w->refreshconb(false, 0);
     QVERIFY(f.keys().isEmpty());
     f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
@@ -172,7 +184,8 @@ void tst_frmman::takeOutByDoubleClick()
     QCOMPARE(f.keys().size(), 1);
 
     // One lesson left in row 4 (the double): the question, No keeps it, Yes takes it out.
-    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"), {f.lessons[2]});
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
+             {f.lessons[2]});
     f.w->showkcb();
     QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
     f.p.prompter.answerNo();
@@ -272,10 +285,12 @@ void tst_frmman::printPage()
     QVERIFY(ops.contains(QStringLiteral("rect 1138 1423 14030 8640")));
     QVERIFY(ops.contains(QStringLiteral("grid 1140 1425 14000 8600 11x7")));
     QVERIFY(ops.contains(QStringLiteral("text 1140 10082 制表：某某学院")));
-    QVERIFY(ops.indexOf(QStringLiteral("font 楷体_GB2312 9")) > ops.indexOf(QStringLiteral("font 宋体 12 bold")));
+    QVERIFY(ops.indexOf(QStringLiteral("font 楷体_GB2312 9")) >
+            ops.indexOf(QStringLiteral("font 宋体 12 bold")));
     // The picture carries no candidate marks, and neither does the screen afterwards.
     for (const platform::ReportOp &op : doc.page(0).ops())
-        if (op.kind == platform::ReportOp::Grid) QCOMPARE(op.grid->cellBackground(1, 2), shell::kcbcolor::plain());
+        if (op.kind == platform::ReportOp::Grid)
+            QCOMPARE(op.grid->cellBackground(1, 2), shell::kcbcolor::plain());
     QVERIFY(f.g().cellBackground(1, 2) != shell::kcbcolor::candidate());
     QCOMPARE(f.g().cellBackground(5, 2), shell::kcbcolor::afternoon());
     QCOMPARE(f.g().width(), width);
@@ -288,6 +303,31 @@ void tst_frmman::printPage()
     f.w->chooseNodeByKey(QStringLiteral("D"));
     f.w->curprint();
     QVERIFY(f.printed[2].page(0).dump().contains(QStringLiteral("text 1140 1197 课室：[不安排课室]")));
+}
+
+void tst_frmman::pickList()
+{
+    Fixture f(2);
+    manual::frmpupout d(f.p.st);
+    d.pupitems = {manual::LessonItem{QStringLiteral("T7"), 3, {QStringLiteral("讲授课")}},
+                  manual::LessonItem{QStringLiteral("T9"), 3, {QStringLiteral("实操课")}}};
+    d.Form_Load();
+    QCOMPARE(d.windowTitle(), QStringLiteral("调出课次"));
+    QCOMPARE(d.lv->headerItem()->text(9), QStringLiteral("起止周"));
+    QCOMPARE(d.pupid, 0);
+    d.cmd_Click(0); // without touching the list: the first row
+    QCOMPARE(d.pupid, 7);
+    d.Form_Load();
+    d.lv->setCurrentItem(d.lv->topLevelItem(1));
+    d.cmd_Click(1);
+    QCOMPARE(d.pupid, 0);
+    d.Form_Load();
+    d.lv->setCurrentItem(d.lv->topLevelItem(1));
+    QTest::keyClick(d.lv, Qt::Key_Escape);
+    QTest::keyClick(d.lv, Qt::Key_Return);
+    QCOMPARE(d.pupid, 0);
+    d.cmd_Click(0);
+    QCOMPARE(d.pupid, 9);
 }
 
 QTEST_MAIN(tst_frmman)

@@ -15,7 +15,7 @@ using namespace testing;
 class tst_frmprepk : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void opening();
     void classGridAndClick();
     void warningAfterScheduling();
@@ -84,10 +84,16 @@ void tst_frmprepk::classGridAndClick()
     d.Combo2->setCurrentIndex(0);
     d.fgrid_Click(1, 2);
     QCOMPARE(g.text(1, 2), QStringLiteral("数学"));
-    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0")).toInt(), 2);
+    QCOMPARE(
+        p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0"))
+            .toInt(),
+        2);
     d.fgrid_Click(1, 2); // the same again removes both
     QCOMPARE(g.text(1, 2), QString());
-    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0")).toInt(), 0);
+    QCOMPARE(
+        p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0"))
+            .toInt(),
+        0);
 }
 
 void tst_frmprepk::warningAfterScheduling()

@@ -15,7 +15,7 @@ using namespace testing;
 class tst_maninstall : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void openPrintClose();
 };
 

@@ -10,8 +10,12 @@
 
 using namespace testing;
 
-namespace {
-QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+namespace
+{
+QString framed(int id)
+{
+    return QStringLiteral(":%1:").arg(id);
+}
 const QString Final = QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？");
 const QString RoomBusy2 = QStringLiteral("此课室此位置已无足够的空间来排这连续的2节课，您愿意压缩节数吗？");
 
@@ -36,7 +40,8 @@ struct Fixture {
     }
     QString ids(QString s) const
     {
-        return s.replace(QStringLiteral("{R1}"), QString::number(r1)).replace(QStringLiteral("{R2}"), QString::number(r2));
+        return s.replace(QStringLiteral("{R1}"), QString::number(r1))
+            .replace(QStringLiteral("{R2}"), QString::number(r2));
     }
     manual::ManState node(const QString &which)
     {
@@ -48,7 +53,8 @@ struct Fixture {
         const int id = which == QLatin1String("R1") ? r1 : which == QLatin1String("R2") ? r2 : r3;
         for (const manual::RoomNode &t : manual::roomTree(p.st))
             for (const manual::RoomNode &r : t.children)
-                if (r.key == QStringLiteral("B") + QString::number(id)) manual::chooseNode(p.st, ms, r.key, r.text);
+                if (r.key == QStringLiteral("B") + QString::number(id))
+                    manual::chooseNode(p.st, ms, r.key, r.text);
         return ms;
     }
 };
@@ -57,7 +63,7 @@ struct Fixture {
 class tst_manualplace : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void checks_data();
     void checks();
     void missingLesson();
@@ -84,52 +90,120 @@ void tst_manualplace::checks_data()
     auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
     const QString seats = QStringLiteral("此课室的座位数：30比上课人数：40要少，您仍然希望继续吗？");
     const QString roomOut = QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？");
-    row("free cell, Yes") << "R1" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y" << QStringList{Final} << true;
-    row("free cell, No at the end") << "R1" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N" << QStringList{Final} << false;
-    row("closed part of the day") << "R1" << "C" << "C" << 1 << 0 << true << "" << 0 << 6 << 1 << 1 << ""
+    row("free cell, Yes") << "R1"
+                          << "C"
+                          << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y" << QStringList{Final}
+                          << true;
+    row("free cell, No at the end") << "R1"
+                                    << "C"
+                                    << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
+                                    << QStringList{Final} << false;
+    row("closed part of the day") << "R1"
+                                  << "C"
+                                  << "C" << 1 << 0 << true << "" << 0 << 6 << 1 << 1 << ""
                                   << QStringList{QStringLiteral("此时间位置不存在！")} << false;
-    row("fewer seats, No") << "R2" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N" << QStringList{seats} << false;
-    row("fewer seats, Yes") << "R2" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
+    row("fewer seats, No") << "R2"
+                           << "C"
+                           << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N" << QStringList{seats}
+                           << false;
+    row("fewer seats, Yes") << "R2"
+                            << "C"
+                            << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
                             << QStringList{seats, Final} << true;
-    row("room needed on the no-room node") << "none" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << ""
-                                           << QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！")} << false;
-    row("no room needed, given a room") << "R1" << "D" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
-                                        << QStringList{QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？"), Final} << true;
-    row("no room needed, no-room node") << "none" << "D" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y"
-                                        << QStringList{Final} << true;
-    row("other area") << "R3" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
-                      << QStringList{QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？"), Final} << true;
-    row("other area, Near off") << "R3" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 0 << "Y" << QStringList{Final} << true;
-    row("room not among the allowed") << "R1" << "A:{R2}:" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
-                                      << QStringList{roomOut} << false;
-    row("room among the excluded") << "R1" << "B:{R1}:" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
+    row("room needed on the no-room node")
+        << "none"
+        << "C"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << ""
+        << QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！")} << false;
+    row("no room needed, given a room")
+        << "R1"
+        << "D"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
+        << QStringList{QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？"), Final} << true;
+    row("no room needed, no-room node")
+        << "none"
+        << "D"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y" << QStringList{Final} << true;
+    row("other area")
+        << "R3"
+        << "C"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "YY"
+        << QStringList{QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？"),
+                       Final}
+        << true;
+    row("other area, Near off") << "R3"
+                                << "C"
+                                << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 0 << "Y"
+                                << QStringList{Final} << true;
+    row("room not among the allowed")
+        << "R1"
+        << "A:{R2}:"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N" << QStringList{roomOut} << false;
+    row("room among the excluded") << "R1"
+                                   << "B:{R1}:"
+                                   << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
                                    << QStringList{roomOut} << false;
-    row("room among the allowed") << "R1" << "A:{R2}:{R1}:" << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y"
+    row("room among the allowed") << "R1"
+                                  << "A:{R2}:{R1}:"
+                                  << "C" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "Y"
                                   << QStringList{Final} << true;
-    row("double on the last morning period") << "R1" << "C" << "C" << 2 << 0 << true << "" << 0 << 1 << 4 << 1 << "YY"
-                                             << QStringList{QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？"), Final} << true;
-    row("outside the only-at periods") << "R1" << "C" << "AH3H4" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
-                                       << QStringList{QStringLiteral("这连续的2节课不全在限定的时间范围内，您仍然的继续吗？")} << false;
-    row("inside the only-at periods") << "R1" << "C" << "AH3H4" << 2 << 0 << true << "" << 0 << 1 << 3 << 1 << "Y"
-                                      << QStringList{Final} << true;
-    row("second period among the not-at") << "R1" << "C" << "BH2" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
-                                          << QStringList{QStringLiteral("这连续的2节课不全在限定的时间范围内，您仍然的继续吗？")} << false;
-    row("same course twice a day") << "R1" << "C" << "C" << 2 << 0 << true << "sameday" << 0 << 1 << 1 << 1 << "N"
-                                   << QStringList{QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")} << false;
-    row("room busy, No") << "R1" << "C" << "C" << 2 << 0 << true << "room" << 0 << 1 << 1 << 1 << "N" << QStringList{RoomBusy2} << false;
-    row("room busy, shared") << "R1" << "C" << "C" << 2 << 0 << true << "room" << 0 << 1 << 2 << 1 << "YY"
+    row("double on the last morning period")
+        << "R1"
+        << "C"
+        << "C" << 2 << 0 << true << "" << 0 << 1 << 4 << 1 << "YY"
+        << QStringList{QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？"), Final} << true;
+    row("outside the only-at periods")
+        << "R1"
+        << "C"
+        << "AH3H4" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
+        << QStringList{QStringLiteral("这连续的2节课不全在限定的时间范围内，您仍然的继续吗？")} << false;
+    row("inside the only-at periods")
+        << "R1"
+        << "C"
+        << "AH3H4" << 2 << 0 << true << "" << 0 << 1 << 3 << 1 << "Y" << QStringList{Final} << true;
+    row("second period among the not-at")
+        << "R1"
+        << "C"
+        << "BH2" << 2 << 0 << true << "" << 0 << 1 << 1 << 1 << "N"
+        << QStringList{QStringLiteral("这连续的2节课不全在限定的时间范围内，您仍然的继续吗？")} << false;
+    row("same course twice a day")
+        << "R1"
+        << "C"
+        << "C" << 2 << 0 << true << "sameday" << 0 << 1 << 1 << 1 << "N"
+        << QStringList{QStringLiteral(
+               "若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")}
+        << false;
+    row("room busy, No") << "R1"
+                         << "C"
+                         << "C" << 2 << 0 << true << "room" << 0 << 1 << 1 << 1 << "N"
+                         << QStringList{RoomBusy2} << false;
+    row("room busy, shared") << "R1"
+                             << "C"
+                             << "C" << 2 << 0 << true << "room" << 0 << 1 << 2 << 1 << "YY"
                              << QStringList{RoomBusy2, Final} << true;
-    row("odd beside even in the room") << "R1" << "C" << "C" << 2 << 1 << true << "room" << 2 << 1 << 1 << 1 << "Y"
-                                       << QStringList{Final} << true;
-    row("odd beside every week") << "R1" << "C" << "C" << 2 << 1 << true << "room" << 0 << 1 << 1 << 1 << "N"
+    row("odd beside even in the room")
+        << "R1"
+        << "C"
+        << "C" << 2 << 1 << true << "room" << 2 << 1 << 1 << 1 << "Y" << QStringList{Final} << true;
+    row("odd beside every week") << "R1"
+                                 << "C"
+                                 << "C" << 2 << 1 << true << "room" << 0 << 1 << 1 << 1 << "N"
                                  << QStringList{RoomBusy2} << false;
-    row("teacher busy") << "R1" << "C" << "C" << 2 << 0 << true << "teacher" << 0 << 1 << 2 << 1 << ""
+    row("teacher busy") << "R1"
+                        << "C"
+                        << "C" << 2 << 0 << true << "teacher" << 0 << 1 << 2 << 1 << ""
                         << QStringList{QStringLiteral("在此时间段内，教师还有其他的课在上！")} << false;
-    row("no teacher, never busy") << "R1" << "C" << "C" << 2 << 0 << false << "teacher" << 0 << 1 << 1 << 1 << "Y"
+    row("no teacher, never busy") << "R1"
+                                  << "C"
+                                  << "C" << 2 << 0 << false << "teacher" << 0 << 1 << 1 << 1 << "Y"
                                   << QStringList{Final} << true;
-    row("class busy") << "R1" << "C" << "C" << 2 << 0 << true << "class" << 0 << 1 << 1 << 1 << ""
+    row("class busy") << "R1"
+                      << "C"
+                      << "C" << 2 << 0 << true << "class" << 0 << 1 << 1 << 1 << ""
                       << QStringList{QStringLiteral("在此时间段内，上课的班冲突！")} << false;
-    row("odd class beside even") << "R1" << "C" << "C" << 2 << 1 << true << "class" << 2 << 1 << 1 << 1 << "Y"
+    row("odd class beside even") << "R1"
+                                 << "C"
+                                 << "C" << 2 << 1 << true << "class" << 2 << 1 << 1 << 1 << "Y"
                                  << QStringList{Final} << true;
 }
 
@@ -180,7 +254,8 @@ void tst_manualplace::checks()
     l.times = times;
     const int id = addLesson(f.p, l);
 
-    for (QChar a : answers) a == QLatin1Char('Y') ? f.p.prompter.answerYes() : f.p.prompter.answerNo();
+    for (QChar a : answers)
+        a == QLatin1Char('Y') ? f.p.prompter.answerYes() : f.p.prompter.answerNo();
     const manual::ManState ms = f.node(node);
     const manual::PlaceResult r = manual::chkconb(f.p.st, ms, id, xq, jieno);
     QCOMPARE(f.p.prompter.texts(), boxes);

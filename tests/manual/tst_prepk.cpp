@@ -10,8 +10,12 @@
 using namespace testing;
 using manual::PrepkOutcome;
 
-namespace {
-QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+namespace
+{
+QString framed(int id)
+{
+    return QStringLiteral(":%1:").arg(id);
+}
 
 struct Fixture {
     TempProgram p;
@@ -32,7 +36,8 @@ struct Fixture {
     manual::PrepkChoice choice(QList<int> classes, int kid, int jsid = 0, int roomid = 0) const
     {
         manual::PrepkChoice c;
-        for (int id : classes) c.classes << manual::IdName{id, id == c1 ? QStringLiteral("一班") : QStringLiteral("二班")};
+        for (int id : classes)
+            c.classes << manual::IdName{id, id == c1 ? QStringLiteral("一班") : QStringLiteral("二班")};
         if (!c.classes.isEmpty()) c.current = c.classes.first();
         c.courseChosen = kid > 0;
         c.kid = kid;
@@ -81,7 +86,7 @@ struct Fixture {
 class tst_prepk : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void lists();
     void fixTwoClasses();
     void refusals_data();
@@ -128,8 +133,9 @@ void tst_prepk::fixTwoClasses()
     QCOMPARE(cell, QStringLiteral("数学"));
     QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
                                      QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k1)}));
-    QSqlQuery q = f.p.db.query(QStringLiteral("select lx, banc, js, w12, rooms, roomc, times, lesson, teacher, room from ") +
-                               f.p.st.conb() + QStringLiteral(" order by conbid"));
+    QSqlQuery q = f.p.db.query(
+        QStringLiteral("select lx, banc, js, w12, rooms, roomc, times, lesson, teacher, room from ") +
+        f.p.st.conb() + QStringLiteral(" order by conbid"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toString(), QStringLiteral("一班"));
@@ -153,17 +159,19 @@ void tst_prepk::refusals_data()
     QTest::addColumn<bool>("room");
     QTest::addColumn<QString>("box"); // empty: accepted
 
-    QTest::newRow("several classes after scheduling come first") << 2 << "" << 2 << true << false
-                                                                  << "已排过课，不能再对多班进行预排！";
-    QTest::newRow("one teacher for several classes") << 1 << "" << 2 << true << false << "一个教师不能在同一时间内上几个班！";
-    QTest::newRow("room used by a double lesson") << 1 << "room-double" << 1 << false << true
-                                                  << "此课室的此位置上已安排了课，不能在这里排！";
-    QTest::newRow("room of the class's own fixed lesson") << 1 << "own-fixed-room" << 1 << false << true
-                                                          << "此课室的此位置上已安排了课，不能在这里排！";
+    QTest::newRow("several classes after scheduling come first")
+        << 2 << "" << 2 << true << false << "已排过课，不能再对多班进行预排！";
+    QTest::newRow("one teacher for several classes")
+        << 1 << "" << 2 << true << false << "一个教师不能在同一时间内上几个班！";
+    QTest::newRow("room used by a double lesson")
+        << 1 << "room-double" << 1 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
+    QTest::newRow("room of the class's own fixed lesson")
+        << 1 << "own-fixed-room" << 1 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
     QTest::newRow("no room chosen: no room test") << 1 << "room-double" << 1 << false << false << "";
-    QTest::newRow("teacher with a double lesson") << 1 << "teacher-double" << 1 << true << false
-                                                  << "对不起，此教师在时间内还有别的课在上！";
-    QTest::newRow("teacher's own fixed lesson of the class") << 1 << "own-fixed-teacher" << 1 << true << false << "";
+    QTest::newRow("teacher with a double lesson")
+        << 1 << "teacher-double" << 1 << true << false << "对不起，此教师在时间内还有别的课在上！";
+    QTest::newRow("teacher's own fixed lesson of the class")
+        << 1 << "own-fixed-teacher" << 1 << true << false << "";
 }
 
 void tst_prepk::refusals()
@@ -181,14 +189,17 @@ void tst_prepk::refusals()
     if (setup == QLatin1String("teacher-double")) f.ordinary(1, 2, 2, f.t1, 0, f.c3);
     if (setup.startsWith(QLatin1String("own-fixed"))) {
         QString c;
-        QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c) == PrepkOutcome::Fixed);
+        QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c) ==
+                PrepkOutcome::Fixed);
     }
     const QStringList before = f.fixed();
     QString cell = setup.startsWith(QLatin1String("own-fixed")) ? QStringLiteral("语文\r\n张三") : QString();
     f.p.prompter.answerYes();
-    const PrepkOutcome r = manual::prepkClick(f.p.st, f.choice(classes == 2 ? QList<int>{f.c1, f.c2} : QList<int>{f.c1},
-                                                               f.k1, teacher ? f.t1 : 0, room ? f.r1 : 0),
-                                              1, 3, cell);
+    const PrepkOutcome r =
+        manual::prepkClick(f.p.st,
+                           f.choice(classes == 2 ? QList<int>{f.c1, f.c2} : QList<int>{f.c1}, f.k1,
+                                    teacher ? f.t1 : 0, room ? f.r1 : 0),
+                           1, 3, cell);
     if (box.isEmpty()) {
         QVERIFY(r != PrepkOutcome::Refused);
         QVERIFY(!f.p.prompter.texts().contains(QStringLiteral("对不起，此教师在时间内还有别的课在上！")));
@@ -209,13 +220,15 @@ void tst_prepk::removeAndReplace()
     other.current = other.classes[1];
     f.p.prompter.answerNo();
     QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Declined);
-    QCOMPARE(f.p.prompter.last(), QStringLiteral("星期一第3节课的位置上原已排了课,您确定要冲掉原来排的课吗?"));
+    QCOMPARE(f.p.prompter.last(),
+             QStringLiteral("星期一第3节课的位置上原已排了课,您确定要冲掉原来排的课吗?"));
     QCOMPARE(cell, QStringLiteral("数学"));
     f.p.prompter.answerYes();
     QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Replaced);
     QCOMPARE(cell, QStringLiteral("语文"));
-    QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
-                                     QStringLiteral("%1 %2 0 %3 1 3 1").arg(framed(f.c2)).arg(f.k2).arg(f.r1)}));
+    QCOMPARE(f.fixed(),
+             (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
+                          QStringLiteral("%1 %2 0 %3 1 3 1").arg(framed(f.c2)).arg(f.k2).arg(f.r1)}));
     // The same course and teacher again: every selected class's row at the cell goes.
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
     QCOMPARE(cell, QString());
@@ -235,9 +248,12 @@ void tst_prepk::ordinaryLessonCell()
     f.p.prompter.answerYes();
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 1, cell), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed().size(), 1);
-    QCOMPARE(f.p.db.scalar(QStringLiteral("select flag from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"), {ord})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        f.p.db
+            .scalar(QStringLiteral("select flag from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"),
+                    {ord})
+            .toInt(),
+        1);
 }
 
 void tst_prepk::afterScheduling()
@@ -260,19 +276,21 @@ void tst_prepk::unplacedRowIsRewritten()
     Fixture f;
     QString cell;
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 3, 11, cell), PrepkOutcome::Fixed);
-    QCOMPARE(f.p.db.scalar(QStringLiteral("select times from ") + f.p.st.conb()).toString(), QStringLiteral("AJ11"));
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select times from ") + f.p.st.conb()).toString(),
+             QStringLiteral("AJ11"));
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0"));
     cell.clear(); // not shown in the grid any more
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t2), 3, 11, cell), PrepkOutcome::Fixed);
-    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 %3 0 3 11 0").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+    QCOMPARE(f.fixed(),
+             QStringList{QStringLiteral("%1 %2 %3 0 3 11 0").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
 }
 
 void tst_prepk::failedWriteChangesNothing()
 {
     Fixture f;
     f.p.exec(QStringLiteral("create trigger nowrite before insert on ") + f.p.st.conb() +
-                 QStringLiteral(" when new.bans=? begin select raise(fail, 'disk full'); end")
-                     .replace(QStringLiteral("?"), QStringLiteral("'%1'").arg(framed(f.c2))));
+             QStringLiteral(" when new.bans=? begin select raise(fail, 'disk full'); end")
+                 .replace(QStringLiteral("?"), QStringLiteral("'%1'").arg(framed(f.c2))));
     QString cell;
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::WriteFailed);
     QCOMPARE(cell, QString());

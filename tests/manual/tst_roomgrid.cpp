@@ -13,8 +13,12 @@
 
 using namespace testing;
 
-namespace {
-QString framed(int id) { return QStringLiteral(":%1:").arg(id); }
+namespace
+{
+QString framed(int id)
+{
+    return QStringLiteral(":%1:").arg(id);
+}
 const QString BR = QStringLiteral("\r\n");
 
 struct Fixture {
@@ -75,7 +79,8 @@ struct Fixture {
         QStringList out;
         for (int r = 1; r < g.rows(); ++r)
             for (int c = 2; c < g.cols(); ++c)
-                if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) out << QStringLiteral("%1,%2").arg(r).arg(c);
+                if (g.cellBackground(r, c) == shell::kcbcolor::candidate())
+                    out << QStringLiteral("%1,%2").arg(r).arg(c);
         return out;
     }
 };
@@ -84,7 +89,7 @@ struct Fixture {
 class tst_roomgrid : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void roomTreeNodes();
     void showkcbFillsAndShares();
     void showroomxqRedrawsOnePart();
@@ -136,8 +141,8 @@ void tst_roomgrid::showkcbFillsAndShares()
     manual::showkcb(f.p.st, f.g, f.ms);
     QCOMPARE(f.g.text(3, 3), QStringLiteral("数学") + BR + QStringLiteral("一班"));
     QCOMPARE(f.g.text(4, 3), f.g.text(3, 3));
-    QCOMPARE(f.g.text(1, 2), QStringLiteral("物理") + BR + QStringLiteral("一班(单)(实)") + BR + QStringLiteral("化学") + BR +
-                                 QStringLiteral("一班(双)"));
+    QCOMPARE(f.g.text(1, 2), QStringLiteral("物理") + BR + QStringLiteral("一班(单)(实)") + BR +
+                                 QStringLiteral("化学") + BR + QStringLiteral("一班(双)"));
     QCOMPARE(f.g.text(9, 5), QString());
     QCOMPARE(f.g.text(1, 4), QString());
 
@@ -164,7 +169,8 @@ void tst_roomgrid::showroomxqRedrawsOnePart()
 void tst_roomgrid::clsGreenRestoresBands()
 {
     Fixture f;
-    for (int r : {1, 5, 9}) f.g.setCellBackground(r, 2, shell::kcbcolor::candidate());
+    for (int r : {1, 5, 9})
+        f.g.setCellBackground(r, 2, shell::kcbcolor::candidate());
     f.g.setCellBackground(1, 1, shell::kcbcolor::candidate());
     manual::ClsGreen(f.p.st, f.g);
     QCOMPARE(f.g.cellBackground(1, 2), QColor(255, 255, 255));
@@ -185,18 +191,23 @@ void tst_roomgrid::marking_data()
 
     auto rows = [](std::initializer_list<int> rs, int col) {
         QStringList out;
-        for (int r : rs) out << QStringLiteral("%1,%2").arg(r).arg(col);
+        for (int r : rs)
+            out << QStringLiteral("%1,%2").arg(r).arg(col);
         return out;
     };
-    QTest::newRow("double: never on the last period of a part") << "" << 2 << "AH2H4H8HA" << 1 << "C" << 2
-                                                                 << rows({2, 3}, 2);
+    QTest::newRow("double: never on the last period of a part")
+        << "" << 2 << "AH2H4H8HA" << 1 << "C" << 2 << rows({2, 3}, 2);
     QTest::newRow("single: every open period") << "" << 1 << "AH1H4H9" << 1 << "C" << 2 << rows({1, 4, 9}, 2);
     QTest::newRow("occupied cell is no start, block paints empty cells only")
         << "text 2" << 2 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 3, 4}, 2);
-    QTest::newRow("teacher busy at period 2") << "teacher 2" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 3}, 2);
-    QTest::newRow("class busy at period 3") << "class 3" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 2}, 2);
-    QTest::newRow("class of other parity") << "class-even 3" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 2}, 2);
-    QTest::newRow("PE ignores its periods") << "" << 1 << "AH1" << 3 << "C" << 3 << rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3);
+    QTest::newRow("teacher busy at period 2")
+        << "teacher 2" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 3}, 2);
+    QTest::newRow("class busy at period 3")
+        << "class 3" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 2}, 2);
+    QTest::newRow("class of other parity")
+        << "class-even 3" << 1 << "AH1H2H3" << 1 << "C" << 2 << rows({1, 2}, 2);
+    QTest::newRow("PE ignores its periods")
+        << "" << 1 << "AH1" << 3 << "C" << 3 << rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3);
     QTest::newRow("not-at periods") << "" << 1 << "BI1I2I3I4I5I6I7I8I9" << 1 << "C" << 3 << rows({10}, 3);
     QTest::newRow("room outside the allowed") << "" << 1 << "C" << 1 << "A:999:" << 2 << QStringList();
 }
@@ -260,7 +271,8 @@ void tst_roomgrid::takeOut()
     QCOMPARE(cell[0].icon, 3);
 
     QVERIFY(manual::singleLessonText(QStringLiteral("数学") + BR + QStringLiteral("一班")));
-    QVERIFY(!manual::singleLessonText(QStringLiteral("物理") + BR + QStringLiteral("一班") + BR + QStringLiteral("化学")));
+    QVERIFY(!manual::singleLessonText(QStringLiteral("物理") + BR + QStringLiteral("一班") + BR +
+                                      QStringLiteral("化学")));
 
     manual::LessonItem item;
     QVERIFY(manual::addbanlesson(f.p.st, dbl, item));

@@ -26,28 +26,34 @@
 #include "rpttemplate.h"
 #include "takeout.h"
 
-namespace manual {
+namespace manual
+{
 
-namespace {
+namespace
+{
 // The list's small pictures: 2 not yet scheduled, 3 placed, 4 unplaced after scheduling.
 QIcon pictureOf(int n)
 {
     QStyle *s = QApplication::style();
     switch (n) {
-    case 2: return s->standardIcon(QStyle::SP_MessageBoxInformation);
-    case 3: return s->standardIcon(QStyle::SP_ArrowRight);
-    case 4: return s->standardIcon(QStyle::SP_DialogCancelButton);
-    default: return s->standardIcon(QStyle::SP_FileIcon);
+    case 2:
+        return s->standardIcon(QStyle::SP_MessageBoxInformation);
+    case 3:
+        return s->standardIcon(QStyle::SP_ArrowRight);
+    case 4:
+        return s->standardIcon(QStyle::SP_DialogCancelButton);
+    default:
+        return s->standardIcon(QStyle::SP_FileIcon);
     }
 }
 
 // The lesson list: items are dragged onto the grid; a right click opens the window's menu.
 class LessonList : public QTreeWidget
 {
-public:
+  public:
     explicit LessonList(frmman *owner) : QTreeWidget(owner), m_owner(owner) {}
 
-protected:
+  protected:
     // A lesson is only ever copied onto the grid: a move would let the view drop the item by itself, while
     // the list follows the placement's outcome instead.
     void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
@@ -60,7 +66,7 @@ protected:
         }
     }
 
-private:
+  private:
     frmman *m_owner;
 };
 } // namespace
@@ -82,7 +88,8 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     lv->setDragDropMode(QAbstractItemView::DragOnly);
     lv->setHeaderLabels(lessonHeaders());
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
-    for (int i = 0; i < 10; ++i) lv->setColumnWidth(i, int(6500.0 / divisors[i] / 15));
+    for (int i = 0; i < 10; ++i)
+        lv->setColumnWidth(i, int(6500.0 / divisors[i] / 15));
     lv->header()->setSectionsClickable(true);
     tw = new QTreeWidget(this);
     tw->setHeaderHidden(true);
@@ -99,8 +106,9 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     Splitter->setSizes({6500 / 15, 700});
 
     POP1 = new QMenu(QStringLiteral("弹出1"), this);
-    static const char *captions[11] = {"详细", "-", "修改", "删除", "-", "显示讲授课", "显示实操课", "显示体育课",
-                                       "显示所有", "-", "自动排此条件"};
+    static const char *captions[11] = {"详细",     "-",          "修改",        "删除",
+                                       "-",        "显示讲授课", "显示实操课",  "显示体育课",
+                                       "显示所有", "-",          "自动排此条件"};
     for (int i = 0; i < 11; ++i) {
         const QString c = QString::fromUtf8(captions[i]);
         if (c == QLatin1String("-")) {
@@ -114,8 +122,10 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
     connect(lv->header(), &QHeaderView::sectionClicked, this, [this](int c) { lv_ColumnClick(c); });
     connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { lv_DblClick(); });
-    connect(fgrid, &platform::GridWidget::dropped, this, [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
-    connect(fgrid, &platform::GridWidget::cellDoubleClicked, this, [this](int r, int c) { fgrid_DblClick(r, c); });
+    connect(fgrid, &platform::GridWidget::dropped, this,
+            [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
+    connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
+            [this](int r, int c) { fgrid_DblClick(r, c); });
     connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
 
     openEntry = [this](int djmode, int djid) {
@@ -162,7 +172,10 @@ void frmman::loadTree()
     }
 }
 
-QString frmman::keyOf(const QTreeWidgetItem *item) { return item ? item->data(0, KeyRole).toString() : QString(); }
+QString frmman::keyOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
 
 QTreeWidgetItem *frmman::findKey(const QString &key) const
 {
@@ -190,11 +203,15 @@ int frmman::selectedConbid() const
 void frmman::refreshconb(bool showAll, int lx)
 {
     lv->clear();
-    for (const LessonItem &it : manual::refreshconb(m_st, showAll, lx)) lv->addTopLevelItem(makeItem(it));
+    for (const LessonItem &it : manual::refreshconb(m_st, showAll, lx))
+        lv->addTopLevelItem(makeItem(it));
     if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
 }
 
-void frmman::refreshGrid() { fgrid->refresh(); }
+void frmman::refreshGrid()
+{
+    fgrid->refresh();
+}
 
 void frmman::relayout()
 {
@@ -202,7 +219,10 @@ void frmman::relayout()
     refreshGrid();
 }
 
-void frmman::resizeEvent(QResizeEvent *e) { shell::MdiChild::resizeEvent(e); }
+void frmman::resizeEvent(QResizeEvent *e)
+{
+    shell::MdiChild::resizeEvent(e);
+}
 
 void frmman::showkcb()
 {
@@ -252,7 +272,10 @@ void frmman::lv_ColumnClick(int column)
     ClsGreen();
 }
 
-PlaceResult frmman::chkconb(int conbid, int xq, int jieno) { return manual::chkconb(m_st, ms, conbid, xq, jieno); }
+PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
+{
+    return manual::chkconb(m_st, ms, conbid, xq, jieno);
+}
 
 void frmman::fgrid_DragDrop(int row, int col)
 {
@@ -269,11 +292,12 @@ void frmman::fgrid_DragDrop(int row, int col)
     const bool dialog = m_st.settings && shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
-        const QString typeMark = item->text(0).trimmed() == QStringLiteral("实操课") ? QStringLiteral("(实操)") : QString();
+        const QString typeMark =
+            item->text(0).trimmed() == QStringLiteral("实操课") ? QStringLiteral("(实操)") : QString();
         const QString wk = item->text(6).trimmed();
         const QString weekMark = wk == QStringLiteral("单周")   ? QStringLiteral("(单)")
                                  : wk == QStringLiteral("双周") ? QStringLiteral("(双)")
-                                                               : QString();
+                                                                : QString();
         const QString text = item->text(2) + CellBreak + item->text(1) + typeMark + weekMark;
         writeLesson(fgrid->grid(), xq, jieno, item->text(5).toInt(), text);
         delete item;
@@ -338,7 +362,8 @@ void frmman::fgrid_DblClick(int row, int col)
 void frmman::prepareMenu()
 {
     const bool any = lv->topLevelItemCount() > 0;
-    for (int i : {0, 2, 3, 10}) mcon[i]->setEnabled(any);
+    for (int i : {0, 2, 3, 10})
+        mcon[i]->setEnabled(any);
 }
 
 void frmman::mcon_Click(int index)
@@ -362,8 +387,12 @@ void frmman::mcon_Click(int index)
     }
     case 5:
     case 6:
-    case 7: refreshconb(false, index - 4); break;
-    case 8: refreshconb(false, 0); break;
+    case 7:
+        refreshconb(false, index - 4);
+        break;
+    case 8:
+        refreshconb(false, 0);
+        break;
     case 10: {
         QTreeWidgetItem *item = lv->currentItem();
         if (!item || id <= 0 || !runAutopk) break;
@@ -371,14 +400,17 @@ void frmman::mcon_Click(int index)
         if (runAutopk(id)) {
             delete lv->takeTopLevelItem(p - 1);
             lv->clearSelection();
-            if (p > 1) lv->setCurrentItem(lv->topLevelItem(p - 2));
-            else lv->setCurrentItem(nullptr);
+            if (p > 1)
+                lv->setCurrentItem(lv->topLevelItem(p - 2));
+            else
+                lv->setCurrentItem(nullptr);
         } else {
             m_st.warn(QStringLiteral("此课没有排成功！"));
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -387,7 +419,8 @@ void frmman::rewriteSelectedLesson(const QString &typeName, const QStringList &c
     QTreeWidgetItem *item = lv->currentItem();
     if (!item) return;
     item->setText(0, typeName);
-    for (int i = 0; i < columns.size() && i + 1 < lv->columnCount(); ++i) item->setText(i + 1, columns.at(i));
+    for (int i = 0; i < columns.size() && i + 1 < lv->columnCount(); ++i)
+        item->setText(i + 1, columns.at(i));
 }
 
 void frmman::curprint()
@@ -396,7 +429,8 @@ void frmman::curprint()
         m_st.warn(QStringLiteral("目前尚没有选定课室！"));
         return;
     }
-    const platform::ReportDocument doc = roomTimetable(m_st, fgrid->grid(), ms.curnode, today ? today() : QDate::currentDate());
+    const platform::ReportDocument doc =
+        roomTimetable(m_st, fgrid->grid(), ms.curnode, today ? today() : QDate::currentDate());
     // The screen grid loses its candidate marks as the printed picture does, and keeps its bands.
     shell::setkcbgrid(fgrid->grid(), m_st, 0);
     shell::setkcbgrid(fgrid->grid(), m_st, -1);

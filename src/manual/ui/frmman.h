@@ -20,19 +20,22 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
-namespace platform {
+namespace platform
+{
 class GridWidget;
 }
 
-namespace manual {
+namespace manual
+{
 
 class frmman : public shell::MdiChild, public conditions::ConditionListSink
 {
     Q_OBJECT
-public:
+  public:
     // frame may be null (tests); the state is the one given.
     frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
 
@@ -97,10 +100,10 @@ public:
     std::function<void(const platform::ReportDocument &doc)> showReport; // report window, modal
     std::function<QDate()> today;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
 
-private:
+  private:
     void loadTree();
     QTreeWidgetItem *makeItem(const LessonItem &it) const;
     int selectedConbid() const;

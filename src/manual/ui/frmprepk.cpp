@@ -14,26 +14,31 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 
-namespace manual {
+namespace manual
+{
 
-namespace {
+namespace
+{
 void fill(QComboBox *box, const QString &header, const QList<IdName> &rows)
 {
     box->clear();
     if (!header.isEmpty()) box->addItem(header, 0);
-    for (const IdName &r : rows) box->addItem(r.name, r.id);
+    for (const IdName &r : rows)
+        box->addItem(r.name, r.id);
 }
 } // namespace
 
 frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 {
     setWindowTitle(QStringLiteral("手工预排课"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
     setFixedSize(900, 520);
     auto *h = new QHBoxLayout(this);
     auto *left = new QGridLayout;
     static const char *labels[5] = {"系别：", "班别列表：", "选择课程：", "指定教师：", "指定地点："};
-    for (int i = 0; i < 5; ++i) Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+    for (int i = 0; i < 5; ++i)
+        Label1[i] = new QLabel(QString::fromUtf8(labels[i]), this);
     Combo1 = new QComboBox(this);
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -87,7 +92,8 @@ void frmprepk::clearfgrid()
 {
     platform::GridModel &g = fgrid->grid();
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c) g.setText(r, c, QString());
+        for (int c = 2; c < g.cols(); ++c)
+            g.setText(r, c, QString());
     fgrid->refresh();
 }
 
@@ -145,7 +151,8 @@ void frmprepk::Timer1_Timer()
 {
     if (m_st.curzt >= 2) {
         Timer1->stop();
-        m_st.warn(QStringLiteral("您已经进行过自动排课，系统不允许再对多班进行任意性预排！只能单班操作，并且只能在空位上操作。"));
+        m_st.warn(QStringLiteral(
+            "您已经进行过自动排课，系统不允许再对多班进行任意性预排！只能单班操作，并且只能在空位上操作。"));
     }
 }
 

@@ -11,19 +11,22 @@ class QLabel;
 class QListWidget;
 class QTimer;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
-namespace platform {
+namespace platform
+{
 class GridWidget;
 }
 
-namespace manual {
+namespace manual
+{
 
 class frmprepk : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit frmprepk(shell::AppState &st, QWidget *parent = nullptr);
 
     void Form_Load();
@@ -48,10 +51,10 @@ public:
     QTimer *Timer1 = nullptr;
     QLabel *Label1[5] = {};
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     shell::AppState &m_st;
 };
 

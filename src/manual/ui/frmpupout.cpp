@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -10,7 +11,8 @@
 
 #include "appstate.h"
 
-namespace manual {
+namespace manual
+{
 
 frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 {
@@ -44,7 +46,8 @@ void frmpupout::Form_Load()
     lv->setHeaderLabels(pickHeaders());
     const int w = lv->width();
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
-    for (int i = 0; i < 10; ++i) lv->setColumnWidth(i, w / divisors[i]);
+    for (int i = 0; i < 10; ++i)
+        lv->setColumnWidth(i, w / divisors[i]);
     QStyle *st = QApplication::style();
     for (const LessonItem &it : pupitems) {
         auto *item = new QTreeWidgetItem(lv, it.texts);
@@ -68,6 +71,17 @@ void frmpupout::cmd_Click(int index)
         pupid = 0;
     }
     accept();
+}
+
+} // namespace manual
+
+namespace manual
+{
+
+void frmpupout::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(e);
 }
 
 } // namespace manual

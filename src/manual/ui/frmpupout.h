@@ -10,16 +10,18 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace manual {
+namespace manual
+{
 
 class frmpupout : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit frmpupout(shell::AppState &st, QWidget *parent = nullptr);
 
     // In: the rows to list (the caller's query of the cell's lessons). Out: the chosen conbid, 0 for none.
@@ -33,7 +35,11 @@ public:
     QTreeWidget *lv = nullptr;
     QPushButton *cmd[2] = {};
 
-private:
+  protected:
+    // Neither button answers Enter or Escape; only the buttons, a double click and the close box end it.
+    void keyPressEvent(QKeyEvent *e) override;
+
+  private:
     shell::AppState &m_st;
 };
 

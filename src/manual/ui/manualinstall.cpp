@@ -5,7 +5,8 @@
 #include "mdiform1.h"
 #include "services.h"
 
-namespace manual {
+namespace manual
+{
 
 void install(shell::Services &services)
 {
