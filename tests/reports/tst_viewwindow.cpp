@@ -1,0 +1,241 @@
+// Timetable view window: its lists, the popup menu's captions and states, the refusals, opening an entry,
+// the search hand-off, the outputs of a selection and the splitter bar.
+#include <QAction>
+#include <QFile>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "builders.h"
+#include "dwitem.h"
+#include "frmreport1.h"
+#include "gridwidget.h"
+#include "tempprogram.h"
+#include "workload.h"
+
+using namespace reports;
+
+namespace {
+class RecordingViewer : public platform::TextViewer
+{
+public:
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+QString fileText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+class tst_viewwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void listsAtLoad();
+    void popupItems();
+    void refusals();
+    void openAndFind();
+    void outputs();
+    void printSelection();
+    void splitter();
+};
+
+struct Fixture {
+    testing::TempProgram p;
+    RecordingViewer viewer;
+    int c1 = 0, c2 = 0, t1 = 0, r1 = 0;
+    explicit Fixture(int js1 = 4, int js2 = 3, int curzt = 2)
+    {
+        p.st.textviewer = &viewer;
+        p.addTimetable(QStringLiteral("课表"), js1, js2, 0, 16, curzt);
+        c1 = testing::addClass(p, QStringLiteral("乙班"));
+        c2 = testing::addClass(p, QStringLiteral("甲班"));
+        t1 = testing::addTeacher(p, QStringLiteral("王老师"));
+        r1 = testing::addRoom(p, QStringLiteral("101"), 60);
+        testing::LessonRow r;
+        r.bans = QStringLiteral(":%1:").arg(c1);
+        r.lesson = QStringLiteral("高数");
+        r.jsid = t1;
+        r.teacher = QStringLiteral("王老师");
+        r.roomid = r1;
+        r.room = QStringLiteral("101");
+        r.flag = true;
+        r.xq = 1;
+        r.jieno = 1;
+        r.js = 2;
+        testing::addLesson(p, r);
+    }
+};
+
+void tst_viewwindow::listsAtLoad()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    QCOMPARE(w.List[0]->count(), 2);
+    QCOMPARE(w.List[2]->item(0)->text(), dwitem(QStringLiteral("101[60座]"), f.r1));
+    QCOMPARE(w.indicatorCaption(), QStringLiteral("当前[单元课表]"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("课程报表"));
+    QCOMPARE(w.tag(), QString());
+
+    // Undecomposed: the lists stay empty.
+    Fixture g(4, 3, 0);
+    frmReport1 w0(g.p.st);
+    QCOMPARE(w0.listCount(0), 0);
+}
+
+void tst_viewwindow::popupItems()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    w.List[0]->item(0)->setSelected(true);
+    w.preparePopup(0);
+    QCOMPARE(w.VIEW1[6]->text(), QStringLiteral("预览《教学任务书》"));
+    QVERIFY(w.VIEW1[8]->isVisible());
+    QVERIFY(w.VIEW1[0]->isEnabled());
+    w.List[0]->item(1)->setSelected(true);
+    w.preparePopup(0);
+    QVERIFY(!w.VIEW1[8]->isVisible());
+    QVERIFY(!w.VIEW1[0]->isEnabled());
+    w.preparePopup(1);
+    QCOMPARE(w.VIEW1[6]->text(), QStringLiteral("输出《教师工作量》"));
+    w.preparePopup(2);
+    QCOMPARE(w.VIEW1[6]->text(), QStringLiteral("输出《课室利用率》"));
+
+    // An empty list disables the commands but find.
+    w.List[1]->clear();
+    w.preparePopup(1);
+    QVERIFY(!w.VIEW1[0]->isEnabled() && !w.VIEW1[7]->isEnabled() && !w.VIEW1[6]->isEnabled());
+    QVERIFY(w.VIEW1[4]->isEnabled());
+
+    // Five morning periods: no task book in the word processor.
+    Fixture g(5, 3, 2);
+    frmReport1 w5(g.p.st);
+    w5.List[0]->item(0)->setSelected(true);
+    w5.preparePopup(0);
+    QVERIFY(!w5.VIEW1[8]->isVisible());
+}
+
+void tst_viewwindow::refusals()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    f.p.st.kbid = 0;
+    f.p.st.curzt = 0;
+    int finds = 0;
+    w.findDialog = [&](int &) {
+        ++finds;
+        return FindQuery();
+    };
+    w.VIEW1_Click(4);
+    QCOMPARE(f.p.prompter.texts(), QStringList({"尚没有打开课表！", "当前尚未分解条件！"}));
+    QCOMPARE(finds, 0);
+}
+
+void tst_viewwindow::openAndFind()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    w.resize(900, 600);
+    // Classes by name: 乙班 (yi) after 甲班 (jia).
+    QCOMPARE(dwitemName(w.List[0]->item(1)->text()), QStringLiteral("乙班"));
+    w.List[0]->setCurrentRow(1);
+    w.VIEW1_Click(0);
+    QCOMPARE(w.fgrid->grid().text(1, 2), QStringLiteral("高数\r\n王老师\r\n101"));
+    QCOMPARE(w.fgrid->grid().text(2, 2), QStringLiteral("高数\r\n王老师\r\n101"));
+    QCOMPARE(w.tag(), w.List[0]->item(1)->text());
+
+    // The search hands back rooms; the list of rooms is refilled with plain names and the tab follows.
+    w.findDialog = [](int &lb) {
+        lb = 2;
+        return findkcbQuery(2, QStringLiteral("1?1"), 0);
+    };
+    w.VIEW1_Click(4);
+    QCOMPARE(w.tab1->currentIndex(), 2);
+    QCOMPARE(w.List[2]->count(), 1);
+    QCOMPARE(w.List[2]->item(0)->text(), dwitem(QStringLiteral("101"), f.r1));
+    w.List[2]->setCurrentRow(0);
+    w.VIEW1_Click(0);
+    QCOMPARE(w.fgrid->grid().text(1, 2), QStringLiteral("高数\r\n\r\n王老师"));
+
+    // A cancelled search leaves the list.
+    w.findDialog = [](int &lb) {
+        lb = 0;
+        return FindQuery();
+    };
+    w.VIEW1_Click(4);
+    QCOMPARE(w.tab1->currentIndex(), 2);
+    QCOMPARE(w.List[2]->count(), 1);
+}
+
+void tst_viewwindow::outputs()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    QList<int> pages;
+    w.showReport = [&](const platform::ReportDocument &doc) { pages << doc.pageCount(); };
+    // Class tab: task books of the selected classes.
+    w.List[0]->selectAll();
+    w.VIEW1_Click(6);
+    QCOMPARE(pages, QList<int>({2}));
+    // Class tab with nothing selected: nothing.
+    w.List[0]->clearSelection();
+    w.VIEW1_Click(6);
+    QCOMPARE(pages.size(), 1);
+
+    // Teacher tab: workload of the selected teachers into temp.txt.
+    w.selectTab(1);
+    w.List[1]->selectAll();
+    w.VIEW1_Click(6);
+    QCOMPARE(f.viewer.opened, QStringList({textReportPath()}));
+    QVERIFY(fileText(textReportPath()).contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) + QStringLiteral("32\r\n")));
+
+    // Room tab: the seat suffix is part of the printed name.
+    w.selectTab(2);
+    w.List[2]->selectAll();
+    w.VIEW1_Click(6);
+    QVERIFY(fileText(textReportPath()).contains(QStringLiteral(" 101[60座]     35") + QString(12, QLatin1Char(' ')) + QStringLiteral("2") + QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));
+}
+
+void tst_viewwindow::printSelection()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    QList<int> pages;
+    w.showReport = [&](const platform::ReportDocument &doc) { pages << doc.pageCount(); };
+    w.VIEW1_Click(7); // nothing selected: nothing
+    QVERIFY(pages.isEmpty());
+    w.List[0]->selectAll();
+    w.VIEW1_Click(7);
+    QCOMPARE(pages, QList<int>({1}));
+    QCOMPARE(w.tag(), QStringLiteral("乙班"));
+    w.curprint();
+    QCOMPARE(pages, QList<int>({1, 1}));
+}
+
+void tst_viewwindow::splitter()
+{
+    Fixture f;
+    frmReport1 w(f.p.st);
+    w.resize(600, 400);
+    const int width = 600 * 15;
+    w.dropSplitter(40);
+    QCOMPARE(w.tab1->width(), 60 / 15);
+    w.dropSplitter(width - 30);
+    QCOMPARE(w.tab1->width(), (width - 60) / 15);
+    w.dropSplitter(3049);
+    QCOMPARE(w.tab1->width(), 3000 / 15);
+    QCOMPARE(w.fgrid->x(), (50 + 3000 + 19) / 15);
+}
+
+QTEST_MAIN(tst_viewwindow)
+#include "tst_viewwindow.moc"
