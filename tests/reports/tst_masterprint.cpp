@@ -1,0 +1,350 @@
+// Printouts of the master timetable (simplified and full) as operation lists, and the spreadsheet export.
+#include <QtTest>
+
+#include "builders.h"
+#include "options.h"
+#include "tempprogram.h"
+#include "workbook.h"
+#include "zbexport.h"
+#include "zbgrid.h"
+#include "zbprint.h"
+
+using platform::GridModel;
+using platform::ReportDocument;
+using namespace testing;
+
+class TestMasterPrint : public QObject
+{
+    Q_OBJECT
+
+    // A master table of n entities over weekdays shown, 4 + 3 + 0 periods.
+    static GridModel table(TempProgram &p, int n, int weekdays = 5)
+    {
+        p.addTimetable(QStringLiteral("2026学年课表"), 4, 3, 0, 18, 2);
+        for (int d = 1; d <= 7; ++d)
+            p.st.days[d] = d <= weekdays ? QStringLiteral("110") : QStringLiteral("000");
+        p.st.schoolname = QStringLiteral("第一中学");
+        GridModel g;
+        reports::setkcbhead(g, p.st, 0);
+        for (int i = 1; i <= n; ++i) {
+            const int r = g.rows();
+            g.setRows(r + 1);
+            g.setRowHeight(r, 400);
+            g.setText(r, 0, QStringLiteral(" 班%1 ").arg(i));
+        }
+        return g;
+    }
+    static QStringList texts(const platform::ReportPage &page)
+    {
+        QStringList out;
+        for (const QString &l : page.dump())
+            if (l.startsWith(QStringLiteral("text "))) out << l;
+        return out;
+    }
+    static QList<std::shared_ptr<const GridModel>> grids(const platform::ReportPage &page)
+    {
+        QList<std::shared_ptr<const GridModel>> out;
+        for (const platform::ReportOp &op : page.ops())
+            if (op.kind == platform::ReportOp::Grid) out << op.grid;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void emptyTableGivesMessage();
+    void simplifiedPages();
+    void simplifiedMarkers();
+    void fullPages();
+    void fullHalves();
+    void fullRowHeight_data();
+    void fullRowHeight();
+    void fullLongTitle();
+    void exportWorkbook();
+    void exportFailures();
+};
+
+void TestMasterPrint::emptyTableGivesMessage()
+{
+    TempProgram p;
+    GridModel g = table(p, 0);
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(!reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), doc));
+    QVERIFY(!reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    QCOMPARE(p.prompter.texts(), QStringList(2, QStringLiteral("没有需要输出的课表！")));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(doc.pageCount(), 0);
+}
+
+void TestMasterPrint::simplifiedPages()
+{
+    TempProgram p;
+    GridModel g = table(p, 21);
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printjb(g, g1, p.st, 1, QDate(2026, 3, 5), doc));
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(doc.orientation(), ReportDocument::Landscape);
+    QCOMPARE(doc.paperWidth(), ReportDocument::A4Width);
+    QCOMPARE(doc.fromPage(), 1);
+    QCOMPARE(doc.toPage(), 2);
+    // 20 rows: the two header rows (360 + 240) and 8000 twips.
+    const QStringList first = doc.page(0).dump();
+    QCOMPARE(first, QStringList({
+                        "font 楷体_GB2312 12 bold",
+                        "text 7382 855 2026学年课表",
+                        "font 楷体_GB2312 10",
+                        "text 13224 10065 制表：第一中学",
+                        "text 1254 1140 教师课程总表(简表)",
+                        "text 11685 1140 制表日期：2026年03月05日",
+                        "rect 1242 1423 14030 8640",
+                        "grid 1254 1425 14000 8600 22x36",
+                        "text 7382 10350 第1页  共2页",
+                    }));
+    const QList<std::shared_ptr<const GridModel>> second = grids(doc.page(1));
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second[0]->rows(), 3);
+    QCOMPARE(second[0]->text(2, 0), QStringLiteral("班21"));
+    QCOMPARE(second[0]->text(0, 0), QStringLiteral("教师\\星期节次"));
+    QVERIFY(texts(doc.page(1)).contains(QStringLiteral("text 7382 2750 第2页  共2页")));
+    // Period columns: (14000 - 1350) / 36 - 1, rounded.
+    QCOMPARE(second[0]->colWidth(1), 350);
+}
+
+void TestMasterPrint::simplifiedMarkers()
+{
+    TempProgram p;
+    GridModel g = table(p, 2);
+    g.setText(2, 1, QStringLiteral("数学\r\n张三"));
+    g.setText(2, 2, QStringLiteral("   "));
+    g.setText(3, 35, QStringLiteral("x"));
+    shell::setOption(*p.settings, QStringLiteral("zkjb"), QStringLiteral("★☆"));
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), doc));
+    const GridModel &pic = *grids(doc.page(0)).at(0);
+    QCOMPARE(pic.text(2, 0), QStringLiteral("班1"));
+    QCOMPARE(pic.text(2, 1), QStringLiteral("★☆"));
+    QCOMPARE(pic.text(2, 2), QString());
+    QCOMPARE(pic.text(3, 35), QStringLiteral("★☆"));
+    QCOMPARE(pic.text(3, 1), QString());
+}
+
+void TestMasterPrint::fullPages()
+{
+    TempProgram p;
+    GridModel g = table(p, 25);
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    QCOMPARE(doc.pageCount(), 3);
+    QCOMPARE(doc.toPage(), 3);
+    // A4 portrait: W = 10904, U = 38; h = (16832 - 4000) / 20 = 641.6.
+    const QStringList first = doc.page(0).dump();
+    QCOMPARE(first, QStringList({
+                        "rect 387 1423 10934 7056",
+                        "grid 399 1425 10904 7016 12x22",
+                        "rect 387 8451 10934 7056",
+                        "grid 399 8461 10904 7016 12x22",
+                        "font 楷体_GB2312 12 bold",
+                        "text 4959 855 2026学年课表",
+                        "font 楷体_GB2312 10",
+                        "text 9804 15497 制表：第一中学",
+                        "text 399 1140 班别课程总表",
+                        "text 8550 1140 制表日期：2026年03月05日",
+                        "text 5814 15786 第1页  共3页",
+                    }));
+    const QList<std::shared_ptr<const GridModel>> last = grids(doc.page(2));
+    QCOMPARE(last[0]->rows(), 7);
+    QCOMPARE(last[0]->text(2, 0), QStringLiteral("班21"));
+    QCOMPARE(last[0]->text(6, 0), QStringLiteral("班25"));
+    QCOMPARE(last[0]->rowHeight(2), 642);
+    QVERIFY(texts(doc.page(2)).last().endsWith(QStringLiteral("第3页  共3页")));
+
+    // N = R gives one page; R entities and one more give two, the second with one entity.
+    shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QStringLiteral("25"));
+    ReportDocument one;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), one));
+    QCOMPARE(one.pageCount(), 1);
+    shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QStringLiteral("24"));
+    ReportDocument two;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), two));
+    QCOMPARE(two.pageCount(), 2);
+    QCOMPARE(grids(two.page(1)).at(0)->rows(), 3);
+    // No entity a page: the report stays empty.
+    shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QStringLiteral("0"));
+    ReportDocument none;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), none));
+    QCOMPARE(none.pageCount(), 0);
+}
+
+void TestMasterPrint::fullHalves()
+{
+    TempProgram p;
+    GridModel g = table(p, 1, 7); // the timetable uses Sunday
+    g.setText(2, 1, QStringLiteral(" 数学 "));
+    g.setText(2, 2, QStringLiteral("数学"));
+    g.setText(2, 3 * 7 + 1, QStringLiteral("周四课"));
+    g.setText(2, 5 * 7 + 7, QStringLiteral("周六末节"));
+    g.setText(2, 6 * 7 + 1, QStringLiteral("周日课"));
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 2, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    const auto pics = grids(doc.page(0));
+    QCOMPARE(pics.size(), 2);
+    const GridModel &upper = *pics[0];
+    const GridModel &lower = *pics[1];
+    QCOMPARE(upper.cols(), 22);
+    QCOMPARE(upper.text(0, 0), QStringLiteral("课室\\星期节次"));
+    QCOMPARE(upper.text(0, 1), QStringLiteral("星    期    一"));
+    QCOMPARE(upper.text(0, 15), QStringLiteral("星    期    三"));
+    QCOMPARE(lower.text(0, 1), QStringLiteral("星    期    四"));
+    QCOMPARE(upper.text(1, 8), QStringLiteral("1"));
+    QCOMPARE(upper.text(2, 1), QStringLiteral("数学"));
+    QCOMPARE(upper.spanAt(2, 1), QRect(1, 2, 2, 1)); // two periods of one text print as one cell
+    QCOMPARE(lower.text(2, 1), QStringLiteral("周四课"));
+    QCOMPARE(lower.text(2, 21), QStringLiteral("周六末节"));
+    QCOMPARE(lower.text(2, 0), QStringLiteral("班1"));
+    for (int c = 1; c < lower.cols(); ++c) QVERIFY(lower.text(2, c) != QStringLiteral("周日课"));
+    QVERIFY(texts(doc.page(0)).contains(QStringLiteral("text 399 1140 课室课程总表")));
+
+    // Five weekdays shown: Saturday's columns of the lower table stay empty, its caption stays.
+    TempProgram q;
+    GridModel five = table(q, 1, 5);
+    five.setText(2, 5 * 7, QStringLiteral("周五末节"));
+    ReportDocument d5;
+    QVERIFY(reports::printzb(five, g1, q.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), d5));
+    const GridModel &low5 = *grids(d5.page(0)).at(1);
+    QCOMPARE(low5.text(2, 14), QStringLiteral("周五末节"));
+    QCOMPARE(low5.text(0, 15), QStringLiteral("星    期    六"));
+    QCOMPARE(low5.text(2, 15), QString());
+}
+
+void TestMasterPrint::fullRowHeight_data()
+{
+    QTest::addColumn<QString>("iLineHeight");
+    QTest::addColumn<QString>("lineHeight");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("low line height raised") << "1" << "300" << 1 << 400 << 10904 << 1800;
+    QTest::newRow("line height") << "1" << "520" << 1 << 520 << 10904 << 2160;
+    // h = (11904 - 4000) / 20 = 395.2: rows of 395, the table 3 x 395.2 high plus the headers.
+    QTest::newRow("from the paper, landscape") << "0" << "520" << 2 << 395 << 15832 << 1786;
+}
+
+void TestMasterPrint::fullRowHeight()
+{
+    QFETCH(QString, iLineHeight);
+    QFETCH(QString, lineHeight);
+    QFETCH(int, orientation);
+    TempProgram p;
+    GridModel g = table(p, 3);
+    shell::setOption(*p.settings, QStringLiteral("iLineHeight"), iLineHeight);
+    shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
+    reports::ZbPaper paper;
+    paper.orientation = orientation;
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc));
+    QCOMPARE(int(doc.orientation()), orientation);
+    const GridModel &pic = *grids(doc.page(0)).at(0);
+    QTEST(pic.rowHeight(2), "rowHeight");
+    QTEST(pic.width(), "width");
+    QTEST(pic.height(), "height");
+    QCOMPARE(pic.rowHeight(0) + pic.rowHeight(1), 600);
+}
+
+void TestMasterPrint::fullLongTitle()
+{
+    TempProgram p;
+    GridModel g = table(p, 1);
+    p.st.kbtitle = QString(40, u'长'); // wider than the 38 units of the grid
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    QVERIFY(texts(doc.page(0)).first().startsWith(QStringLiteral("text 399 855 ")));
+    ReportDocument jb;
+    QVERIFY(reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), jb));
+    QVERIFY(texts(jb.page(0)).first().startsWith(QStringLiteral("text 2536 855 "))); // 40 units centred in 49
+    p.st.kbtitle = QString(50, u'长');
+    ReportDocument jb2;
+    QVERIFY(reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), jb2));
+    QVERIFY(texts(jb2.page(0)).first().startsWith(QStringLiteral("text 1254 855 ")));
+}
+
+void TestMasterPrint::exportWorkbook()
+{
+    if (!platform::Workbook::available()) QSKIP("built without the spreadsheet writer");
+    TempProgram p;
+    GridModel g = table(p, 2);
+    g.setText(2, 1, QStringLiteral("数学\r\n张三"));
+    QStringList opened;
+    const QString path = p.path(QStringLiteral("out/课程总表.xlsx"));
+    QVERIFY(reports::outExcel(g, p.st, path, [&](const QString &f) {
+        opened << f;
+        return true;
+    }));
+    QCOMPARE(opened, QStringList{path});
+    QVERIFY(p.prompter.texts().isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(2), QByteArray("PK"));
+    f.close();
+    platform::Workbook wb;
+    reports::fillWorkbook(g, wb);
+    QCOMPARE(wb.cell(0, 0), QStringLiteral("班别\\星期节次"));
+    QCOMPARE(wb.cell(1, 0), QStringLiteral("班别\\星期节次"));
+    QCOMPARE(wb.cell(0, 7), QStringLiteral("星  期  一"));
+    QCOMPARE(wb.cell(1, 7), QStringLiteral("7"));
+    QCOMPARE(wb.rowCount(), 4);
+    QCOMPARE(wb.colCount(), 36);
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) return;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
+    QVERIFY(unzip.waitForFinished());
+    const QString all = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(all.contains(QStringLiteral("<sheetData>")) || all.contains(QStringLiteral("<sheetData")));
+    QVERIFY(all.contains(QStringLiteral("班别\\星期节次")));
+    QVERIFY(all.contains(QStringLiteral("数学\n张三")));
+    QVERIFY(all.contains(QStringLiteral("班2")));
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
+    QVERIFY(unzip.waitForFinished());
+    QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+}
+
+void TestMasterPrint::exportFailures()
+{
+    TempProgram p;
+    GridModel g = table(p, 0);
+    bool called = false;
+    auto open = [&](const QString &) {
+        called = true;
+        return true;
+    };
+    QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("a.xlsx")), open));
+    QCOMPARE(p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY(!called);
+
+    g = table(p, 1);
+    const QString failure = QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！");
+    // A folder that cannot be made (a file stands in its place).
+    QFile blocker(p.path(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("blocker/a.xlsx")), open));
+    QCOMPARE(p.prompter.last(), failure);
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(!called);
+    // No program opens the file.
+    if (platform::Workbook::available()) {
+        p.prompter.clear();
+        QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("b.xlsx")), [](const QString &) { return false; }));
+        QCOMPARE(p.prompter.texts(), QStringList{failure});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMasterPrint)
+#include "tst_masterprint.moc"
