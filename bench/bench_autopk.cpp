@@ -75,8 +75,10 @@ int generate(shell::AppState &st)
     for (int i = 0; i < areas * roomsPerArea; ++i) {
         const int a = 1 + i % areas;
         const int r = rnd.bounded(100);
-        const int seat = r < 40 ? 40 + 5 * rnd.bounded(5) : r < 70 ? 60 + 10 * rnd.bounded(5)
-                       : r < 90 ? 100 + 10 * rnd.bounded(6) : 160 + 20 * rnd.bounded(5);
+        const int seat = r < 40   ? 40 + 5 * rnd.bounded(5)
+                         : r < 70 ? 60 + 10 * rnd.bounded(5)
+                         : r < 90 ? 100 + 10 * rnd.bounded(6)
+                                  : 160 + 20 * rnd.bounded(5);
         const int id = room.run({QStringLiteral("%1-%2").arg(a).arg(101 + i / areas), seat, a});
         roomsOf[a].append({id, seat});
     }
@@ -91,15 +93,19 @@ int generate(shell::AppState &st)
     for (int t = 1; t <= teachers; ++t)
         teacher.run({QStringLiteral("教师%1").arg(t)});
 
-    Prepared cond(db, QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
-                                     "allren,jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
-                                     "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                          .arg(cona));
-    const QStringList every = {"22", "111", "21", "12", "222", "1111", "211", "112", "22", "111", "3", "221", "1111", "4"};
+    Prepared cond(db,
+                  QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
+                                 "allren,jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
+                                 "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                      .arg(cona));
+    const QStringList every = {"22",  "111", "21",  "12", "222", "1111", "211",
+                               "112", "22",  "111", "3",  "221", "1111", "4"};
     const QString all16(16, QLatin1Char('1'));
     const QString first8 = QString(8, QLatin1Char('1')) + QString(8, QLatin1Char('0'));
     const QString last8 = QString(8, QLatin1Char('0')) + QString(8, QLatin1Char('1'));
-    auto code = [&](int xq, int from, int to) { return engine::slotcode(xq, from + rnd.bounded(to - from + 1)); };
+    auto code = [&](int xq, int from, int to) {
+        return engine::slotcode(xq, from + rnd.bounded(to - from + 1));
+    };
     for (int i = 0; i < 5200; ++i) {
         // Classes of one major (six neighbouring classes of one area) share big lectures.
         const int r = rnd.bounded(100);
@@ -122,7 +128,9 @@ int generate(shell::AppState &st)
         if (pe) {
             const int p = rnd.bounded(4);
             kid = p == 0 ? 20000 : p == 1 ? 30000 + first : 300;
-            lesson = p == 0 ? QStringLiteral("男生体育") : p == 1 ? QStringLiteral("女生体育") : QStringLiteral("大学体育");
+            lesson = p == 0   ? QStringLiteral("男生体育")
+                     : p == 1 ? QStringLiteral("女生体育")
+                              : QStringLiteral("大学体育");
             lx = 3;
         }
         QString jspw = every.at(rnd.bounded(int(every.size())));
@@ -165,15 +173,36 @@ int generate(shell::AppState &st)
         }
         const int wk = rnd.bounded(100);
         const QString weeks2 = wk < 70 ? all16 : wk < 85 ? first8 : last8;
-        const QString weeks1 = wk < 70 ? QStringLiteral("1-16") : wk < 85 ? QStringLiteral("1-8") : QStringLiteral("9-16");
-        cond.run({lx, bans, banc, kid, lesson, jsid, QStringLiteral("教师%1").arg(jsid), a, QStringLiteral("校区%1").arg(a),
-                  men, allren - men, allren, jspw, jspw1, jspw2, rooms, roomc, times, weeks1, weeks2});
+        const QString weeks1 = wk < 70   ? QStringLiteral("1-16")
+                               : wk < 85 ? QStringLiteral("1-8")
+                                         : QStringLiteral("9-16");
+        cond.run({lx,
+                  bans,
+                  banc,
+                  kid,
+                  lesson,
+                  jsid,
+                  QStringLiteral("教师%1").arg(jsid),
+                  a,
+                  QStringLiteral("校区%1").arg(a),
+                  men,
+                  allren - men,
+                  allren,
+                  jspw,
+                  jspw1,
+                  jspw2,
+                  rooms,
+                  roomc,
+                  times,
+                  weeks1,
+                  weeks2});
     }
     // Fixed lessons of pre-scheduling: placed, every week, no teaching-week bitmap.
-    Prepared fixed(db, QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
-                                      "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
-                                      "(0,1,?,?,?,'班会',?,'',?,'',0,0,30,2,0,?,'',?,'','',1,?,?,?,?)")
-                           .arg(conb));
+    Prepared fixed(
+        db, QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
+                           "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
+                           "(0,1,?,?,?,'班会',?,'',?,'',0,0,30,2,0,?,'',?,'','',1,?,?,?,?)")
+                .arg(conb));
     for (int i = 0; i < 120; ++i) {
         const int c = 1 + rnd.bounded(classes);
         const int a = 1 + ((c - 1) / 6) % areas;
@@ -182,7 +211,8 @@ int generate(shell::AppState &st)
         const int xq = 1 + rnd.bounded(6), jieno = 1 + 2 * rnd.bounded(4);
         fixed.run({QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c), 900 + rnd.bounded(10),
                    a + areas * rnd.bounded(teachers / areas), a, QStringLiteral("C"),
-                   QStringLiteral("A") + engine::slotcode(xq, jieno), roomid, QStringLiteral("固定"), xq, jieno});
+                   QStringLiteral("A") + engine::slotcode(xq, jieno), roomid, QStringLiteral("固定"), xq,
+                   jieno});
     }
     if (!tx.commit()) die(db.lastError());
     return kbid;
@@ -194,11 +224,12 @@ int floorRun(shell::AppState &st, int pacingMs)
 {
     platform::Db &db = *st.conn;
     const QString conb = st.conb();
-    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
-                                          "allren,times,roomid from %1 where flag=0 and conaid>0 order by "
-                                          "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
-                                          "allren,conbid")
-                               .arg(conb));
+    QSqlQuery q =
+        db.query(QStringLiteral("select conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
+                                "allren,times,roomid from %1 where flag=0 and conaid>0 order by "
+                                "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
+                                "allren,conbid")
+                     .arg(conb));
     // Every column the scheduler reads.
     struct Row {
         int conbid, conaid, jsid, lx, kid, js, w12, qyid, allren, roomid;
@@ -206,10 +237,11 @@ int floorRun(shell::AppState &st, int pacingMs)
     };
     QVector<Row> rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(), q.value(8).toInt(),
-                     q.value(9).toInt(), q.value(10).toInt(), q.value(12).toInt(), q.value(13).toInt(),
-                     q.value(15).toInt(), q.value(3).toString(), q.value(5).toString(), q.value(6).toString(),
-                     q.value(7).toString(), q.value(11).toString(), q.value(14).toString()});
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(),
+                     q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(12).toInt(),
+                     q.value(13).toInt(), q.value(15).toInt(), q.value(3).toString(), q.value(5).toString(),
+                     q.value(6).toString(), q.value(7).toString(), q.value(11).toString(),
+                     q.value(14).toString()});
     q.finish();
     QSqlQuery w(db.handle());
     w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
@@ -237,10 +269,14 @@ int floorRun(shell::AppState &st, int pacingMs)
 
 int placedCount(shell::AppState &st)
 {
-    return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb())).toInt();
+    return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
+        .toInt();
 }
 
-QString secs(qint64 ns) { return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s"); }
+QString secs(qint64 ns)
+{
+    return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s");
+}
 
 } // namespace
 
@@ -279,7 +315,8 @@ int main(int argc, char **argv)
         say(QStringLiteral("autopk: %1").arg(secs(run)));
         say(QStringLiteral("lessons placed: %1 of %2")
                 .arg(placedCount(st))
-                .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt()));
+                .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))
+                         .toInt()));
         return 0;
     }
 
@@ -287,7 +324,8 @@ int main(int argc, char **argv)
     {
         QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
         t.setDatabaseName(dir.filePath(edition.templateFile));
-        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive()) die(QStringLiteral("template"));
+        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive())
+            die(QStringLiteral("template"));
         t.exec(QStringLiteral("create table t(a)"));
         t.exec(QStringLiteral("drop table t"));
         t.close();
@@ -303,18 +341,21 @@ int main(int argc, char **argv)
     if (writeAt > 0 && writeAt + 1 < args.size()) {
         db.close();
         QFile::remove(args.at(writeAt + 1));
-        if (!QFile::copy(st.datafile, args.at(writeAt + 1))) die(QStringLiteral("cannot write %1").arg(args.at(writeAt + 1)));
+        if (!QFile::copy(st.datafile, args.at(writeAt + 1)))
+            die(QStringLiteral("cannot write %1").arg(args.at(writeAt + 1)));
         say(QStringLiteral("written to %1, timetable %2").arg(args.at(writeAt + 1)).arg(kbid));
         return 0;
     }
     shell::openTimetable(st, kbid);
-    say(QStringLiteral("classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
+    say(QStringLiteral(
+            "classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
             .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
 
     t.restart();
     if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
     const qint64 dec = t.nsecsElapsed();
-    const int lessons = db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
+    const int lessons =
+        db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
     say(QStringLiteral("decomposition: %1 (%2 lessons)").arg(secs(dec)).arg(lessons));
 
     const engine::AutopkContext defaults;
@@ -322,7 +363,8 @@ int main(int argc, char **argv)
     const int written = floorRun(st, defaults.yieldIntervalMs);
     const qint64 floorNs = t.nsecsElapsed();
     say(QStringLiteral("floor: %1 (%2 placements written)").arg(secs(floorNs)).arg(written));
-    if (!db.exec(QStringLiteral("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(st.conb())))
+    if (!db.exec(QStringLiteral("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0")
+                     .arg(st.conb())))
         die(db.lastError());
 
     t.restart();

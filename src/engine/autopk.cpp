@@ -191,15 +191,17 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     // The run stays on the timetable that was open when it started.
     const int kbid = st.kbid;
     const QString conb = QStringLiteral("conb") + QString::number(kbid);
-    const QString columns = QStringLiteral("conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
-                                           "allren,times,roomid");
-    QSqlQuery q = conbid == 0
-                      ? db.query(QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
-                                                "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
-                                                "js desc,allren,conbid")
-                                     .arg(columns, conb))
-                      : db.query(QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb),
-                                 {conbid});
+    const QString columns =
+        QStringLiteral("conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
+                       "allren,times,roomid");
+    QSqlQuery q =
+        conbid == 0
+            ? db.query(QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
+                                      "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
+                                      "js desc,allren,conbid")
+                           .arg(columns, conb))
+            : db.query(QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb),
+                       {conbid});
     if (!q.isActive()) {
         st.warn(db.lastError());
         return false;
@@ -254,17 +256,19 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     QHash<int, QString> rules; // course id -> times of its first rule
     bool loaded = occ.load(db, conb);
     {
-        QSqlQuery r = db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
-                                              "order by seat,roomid"));
+        QSqlQuery r =
+            db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
+                                    "order by seat,roomid"));
         loaded = loaded && r.isActive();
         while (r.next())
-            rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(), r.value(3).toInt(),
-                              !r.value(3).isNull()});
+            rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(),
+                              r.value(3).toInt(), !r.value(3).isNull()});
         rooms.index();
         if (opt.useRule == 1) {
             QSqlQuery g = db.query(QStringLiteral("select kid,times from rule order by gzid"));
             while (g.next())
-                if (!rules.contains(g.value(0).toInt())) rules.insert(g.value(0).toInt(), g.value(1).toString());
+                if (!rules.contains(g.value(0).toInt()))
+                    rules.insert(g.value(0).toInt(), g.value(1).toString());
         }
     }
     if (!loaded) {
@@ -273,7 +277,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     }
 
     QSqlQuery withRoom(db.handle()), withoutRoom(db.handle());
-    withRoom.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
+    withRoom.prepare(
+        QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
     withoutRoom.prepare(QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(conb));
 
     if (progress) {
@@ -290,7 +295,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     clock.start();
     unsigned ticks = 0;
     const Lesson *current = nullptr; // the lesson whose progress text the window shows
-    int slotNo = 0, slotCount = 0; // position in the candidate list, when inside the slot loop
+    int slotNo = 0, slotCount = 0;   // position in the candidate list, when inside the slot loop
     int bar = 0, bar2 = 0;
     static const QString parity = QStringLiteral("全单双");
     auto yieldNow = [&]() {
@@ -301,8 +306,9 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         inTx = false;
         if (progress && failure.isEmpty()) {
             const Lesson &l = *current;
-            const QString label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
-                                  QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
+            const QString label = l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') +
+                                  QString::number(l.js) + QStringLiteral("节/") +
+                                  (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
                                   QStringLiteral("周");
             progress->setLabel(slotCount == 0 ? label
                                               : label + QStringLiteral("  %1/%2").arg(slotNo).arg(slotCount));
@@ -362,7 +368,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
             if (const QVector<int> *days = occ.sameLessonDays(l.lx, l.kid, l.bans))
                 saved.erase(std::remove_if(saved.begin(), saved.end(),
                                            [&](const Code &x) {
-                                               return x.canon && x.p >= 1 && x.p <= periods && days->contains(x.xq);
+                                               return x.canon && x.p >= 1 && x.p <= periods &&
+                                                      days->contains(x.xq);
                                            }),
                             saved.end());
         // A lesson without candidates is passed over without a look at the stop flag.
@@ -405,7 +412,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                     if (x < 64) survivors |= quint64(1) << x;
                 }
                 if (cand.isEmpty()) continue;
-                if (memo && std::find(failedSets.begin(), failedSets.end(), survivors) != failedSets.end()) continue;
+                if (memo && std::find(failedSets.begin(), failedSets.end(), survivors) != failedSets.end())
+                    continue;
             } else {
                 cand = saved;
             }
@@ -432,7 +440,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                     if (!free) continue;
                 }
                 if (opt.tykNum > 0 && pe && !occ.tykNum(opt.tykNum, l.kid, xq, jieno)) continue;
-                if (opt.autoRule2 == 1 && xq > 1 && xq < week.ndays && !occ.spread(l.conaid, xq, jieno)) continue;
+                if (opt.autoRule2 == 1 && xq > 1 && xq < week.ndays && !occ.spread(l.conaid, xq, jieno))
+                    continue;
                 if (opt.sckAfterJsk == 1 && l.lx == 2 && xq < week.ndays && !occ.jskBefore(l.kid, xq, jieno))
                     continue;
 
@@ -476,9 +485,10 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                         inTx = false;
                     }
                     if (failure.isEmpty())
-                        st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
-                                (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
-                                QString::number(jieno) + QStringLiteral("节"));
+                        st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName +
+                                QStringLiteral("，时间：星期") +
+                                (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) +
+                                QStringLiteral("第") + QString::number(jieno) + QStringLiteral("节"));
                 }
                 break;
             }

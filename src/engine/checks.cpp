@@ -53,7 +53,10 @@ bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, 
     return count(st, sql, binds) == 0;
 }
 
-QString idFramed(int id) { return QLatin1Char(':') + QString::number(id) + QLatin1Char(':'); }
+QString idFramed(int id)
+{
+    return QLatin1Char(':') + QString::number(id) + QLatin1Char(':');
+}
 
 } // namespace
 
@@ -91,8 +94,9 @@ bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, 
 
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq)
 {
-    QString sql = QStringLiteral("select count(*) from %1 where lx=? and kid=? and bans=? and xq=? and flag=1")
-                      .arg(st.conb());
+    QString sql =
+        QStringLiteral("select count(*) from %1 where lx=? and kid=? and bans=? and xq=? and flag=1")
+            .arg(st.conb());
     QVariantList binds{lx, kid, bans, xq};
     addParity(sql, binds, w12);
     return count(st, sql, binds) == 0;
@@ -116,7 +120,8 @@ bool ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno
 
 bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
 {
-    const qint64 n = count(st, QStringLiteral("select count(*) from %1 where conaid=?").arg(st.conb()), {conaid});
+    const qint64 n =
+        count(st, QStringLiteral("select count(*) from %1 where conaid=?").arg(st.conb()), {conaid});
     if (n < 0) return false;
     bool result = false;
     // The latest weekday the condition already uses; among lessons on that day the first one written.
@@ -182,7 +187,8 @@ QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, cons
         break;
     }
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select xq,jieno,js,w12,weeks2 from %1 where %2 and flag=1 order by conbid").arg(st.conb(), where),
+        QStringLiteral("select xq,jieno,js,w12,weeks2 from %1 where %2 and flag=1 order by conbid")
+            .arg(st.conb(), where),
         {bind});
     QString out = cand;
     while (q.next()) {

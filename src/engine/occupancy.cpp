@@ -104,9 +104,10 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 bool Occupancy::load(platform::Db &db, const QString &conb)
 {
     *this = Occupancy();
-    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,weeks2 "
-                                          "from %1 where flag=1 order by conbid")
-                               .arg(conb));
+    QSqlQuery q =
+        db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,weeks2 "
+                                "from %1 where flag=1 order by conbid")
+                     .arg(conb));
     if (!q.isActive()) return false;
     while (q.next()) {
         PlacedLesson l;
@@ -170,8 +171,9 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
-    const QHash<int, Groups> &index =
-        kind == BusyOf::Teacher ? m_teacherBusy : kind == BusyOf::Class ? m_classBusy : m_roomBusy;
+    const QHash<int, Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
+                                      : kind == BusyOf::Class ? m_classBusy
+                                                              : m_roomBusy;
     const auto it = index.constFind(id);
     if (it == index.constEnd()) return;
     for (const Group &g : *it)
@@ -211,7 +213,8 @@ bool Occupancy::spread(int conaid, int xq, int jieno) const
     if (it != m_byCondition.constEnd())
         for (const int i : *it) {
             const PlacedLesson &o = m_placed.at(i);
-            if (!latest || o.xq > latest->xq || (o.xq == latest->xq && o.conbid < latest->conbid)) latest = &o;
+            if (!latest || o.xq > latest->xq || (o.xq == latest->xq && o.conbid < latest->conbid))
+                latest = &o;
         }
     bool result = false;
     if (n == 1 || n > 3)

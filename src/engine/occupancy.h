@@ -94,15 +94,21 @@ private:
         int lx, kid;
         QString bans;
         bool operator==(const DayKey &o) const { return lx == o.lx && kid == o.kid && bans == o.bans; }
-        friend size_t qHash(const DayKey &k, size_t seed = 0) { return qHashMulti(seed, k.lx, k.kid, k.bans); }
+        friend size_t qHash(const DayKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.lx, k.kid, k.bans);
+        }
     };
     struct StartKey {
         int kid, xq, jieno;
         bool operator==(const StartKey &o) const { return kid == o.kid && xq == o.xq && jieno == o.jieno; }
-        friend size_t qHash(const StartKey &k, size_t seed = 0) { return qHashMulti(seed, k.kid, k.xq, k.jieno); }
+        friend size_t qHash(const StartKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.kid, k.xq, k.jieno);
+        }
     };
-    QHash<DayKey, QVector<int>> m_days;   // weekdays of placed lessons of one type, course and class list
-    QHash<StartKey, int> m_startCount;    // lessons of a course starting at one slot
+    QHash<DayKey, QVector<int>> m_days; // weekdays of placed lessons of one type, course and class list
+    QHash<StartKey, int> m_startCount;  // lessons of a course starting at one slot
     QHash<int, std::array<int, 2>> m_firstLecture; // kid -> earliest (xq, jieno) of a placed lecture
     QHash<int, int> m_lessonsOfCondition;
 };

@@ -17,7 +17,10 @@ void decodeslot(const QString &code, int &xq, int &jieno)
     jieno = slotJieno(code);
 }
 
-int slotXq(const QString &code) { return code.isEmpty() ? -71 : code.at(0).unicode() - 71; }
+int slotXq(const QString &code)
+{
+    return code.isEmpty() ? -71 : code.at(0).unicode() - 71;
+}
 
 int slotJieno(const QString &code)
 {
@@ -28,9 +31,15 @@ int slotJieno(const QString &code)
     return 0;
 }
 
-int slotCount(const QString &list) { return int(list.size() / 2); }
+int slotCount(const QString &list)
+{
+    return int(list.size() / 2);
+}
 
-QString slotAt(const QString &list, int k) { return list.mid(2 * k, 2); }
+QString slotAt(const QString &list, int k)
+{
+    return list.mid(2 * k, 2);
+}
 
 bool slotIn(const QString &list, const QString &code)
 {
@@ -65,6 +74,9 @@ QString allslots(const shell::AppState &st)
     return out;
 }
 
-bool isEvening(const shell::AppState &st, int jieno) { return jieno > st.js1 + st.js2; }
+bool isEvening(const shell::AppState &st, int jieno)
+{
+    return jieno > st.js1 + st.js2;
+}
 
 } // namespace engine

@@ -13,9 +13,9 @@ namespace engine {
 
 namespace {
 // Columns a lesson copies from its condition as they stand.
-const char *const kCopied[] = {"lx",     "bans", "banc",  "kid",   "lesson", "jsid",  "teacher", "qyid",
-                               "area",   "man",  "woman", "allren", "rooms", "roomc", "times",   "weeks1",
-                               "weeks2"};
+const char *const kCopied[] = {"lx",      "bans",  "banc",  "kid",    "lesson", "jsid",
+                               "teacher", "qyid",  "area",  "man",    "woman",  "allren",
+                               "rooms",   "roomc", "times", "weeks1", "weeks2"};
 } // namespace
 
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
@@ -38,11 +38,12 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
     QString columns;
     for (const char *c : kCopied)
         columns += QLatin1String(c) + QLatin1Char(',');
-    QSqlQuery conds = all ? db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 order by conaid")
-                                         .arg(columns, st.cona()))
-                          : db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 where conaid=?")
-                                         .arg(columns, st.cona()),
-                                     {conaid});
+    QSqlQuery conds =
+        all ? db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 order by conaid")
+                           .arg(columns, st.cona()))
+            : db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 where conaid=?")
+                           .arg(columns, st.cona()),
+                       {conaid});
     if (!conds.isActive()) return fail(db.lastError());
     // Read them all first: the bar needs their number, and the insert below reuses the connection.
     QList<QSqlRecord> rows;
@@ -55,8 +56,9 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
     for (int i = 0; i < ncopied + 3; ++i)
         marks += QStringLiteral("?,");
     QSqlQuery ins(db.handle());
-    if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2js,w12,flag,roomid,xq,jieno) values (%3 0,0,0,0)")
-                         .arg(st.conb(), columns, marks)))
+    if (!ins.prepare(
+            QStringLiteral("insert into %1 (conaid,%2js,w12,flag,roomid,xq,jieno) values (%3 0,0,0,0)")
+                .arg(st.conb(), columns, marks)))
         return fail(ins.lastError().text());
 
     const int n = int(rows.size());

@@ -63,11 +63,12 @@ char *toString(const Placement &p)
 QList<Placement> placements(TempProgram &p)
 {
     QList<Placement> out;
-    QSqlQuery q = p.db.query(
-        QString("select conbid,flag,roomid,xq,jieno,room from %1 where conaid>0 order by conbid").arg(p.st.conb()));
+    QSqlQuery q =
+        p.db.query(QString("select conbid,flag,roomid,xq,jieno,room from %1 where conaid>0 order by conbid")
+                       .arg(p.st.conb()));
     while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                    q.value(5).isNull() ? QString("<null>") : q.value(5).toString()});
+        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                    q.value(4).toInt(), q.value(5).isNull() ? QString("<null>") : q.value(5).toString()});
     return out;
 }
 
@@ -89,7 +90,8 @@ void reference(shell::AppState &st)
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
         const int jsid = r.value("jsid").toInt(), lx = r.value("lx").toInt(), kid = r.value("kid").toInt();
-        const int js = r.value("js").toInt(), w12 = r.value("w12").toInt(), allren = r.value("allren").toInt();
+        const int js = r.value("js").toInt(), w12 = r.value("w12").toInt(),
+                  allren = r.value("allren").toInt();
         const int qyid = r.value("qyid").toInt();
         const QString bans = r.value("bans").toString(), lesson = r.value("lesson").toString();
         const QString weeks2 = r.value("weeks2").toString();
@@ -98,12 +100,14 @@ void reference(shell::AppState &st)
         QString roomSql;
         QVariantList roomBinds;
         if (kind == "A") {
-            roomSql = "select roomid,name from zdroom where seat>=? and instr(?,':'||roomid||':')>0 order by seat,roomid";
+            roomSql = "select roomid,name from zdroom where seat>=? and instr(?,':'||roomid||':')>0 order by "
+                      "seat,roomid";
             roomBinds = {allren, list};
         } else if (kind == "B") {
-            roomSql = QString("select roomid,name from zdroom where %1 seat>=? and instr(?,':'||roomid||':')=0 "
-                              "order by seat,roomid")
-                          .arg(nearflag ? "qyid=? and" : "");
+            roomSql =
+                QString("select roomid,name from zdroom where %1 seat>=? and instr(?,':'||roomid||':')=0 "
+                        "order by seat,roomid")
+                    .arg(nearflag ? "qyid=? and" : "");
             roomBinds = nearflag ? QVariantList{qyid, allren, list} : QVariantList{allren, list};
         } else if (kind == "C") {
             roomSql = QString("select roomid,name from zdroom where %1 seat>=? order by seat,roomid")
@@ -119,8 +123,9 @@ void reference(shell::AppState &st)
                 cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
         if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
         if (opt.moreADay == 0) {
-            QSqlQuery d = db.query(QString("select xq from %1 where lx=? and kid=? and bans=? and flag=1").arg(conb),
-                                   {lx, kid, bans});
+            QSqlQuery d =
+                db.query(QString("select xq from %1 where lx=? and kid=? and bans=? and flag=1").arg(conb),
+                         {lx, kid, bans});
             while (d.next())
                 for (int p = 1; p <= periods; ++p)
                     cand = engine::slotRemove(cand, engine::slotcode(d.value(0).toInt(), p));
@@ -148,15 +153,19 @@ void reference(shell::AppState &st)
                     for (const int id : engine::banlist(bans))
                         ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12, kid);
                 if (!ok) continue;
-                if (opt.tykNum > 0 && lesson.contains("体育") && !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
+                if (opt.tykNum > 0 && lesson.contains("体育") &&
+                    !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
                     continue;
-                if (opt.autoRule2 == 1 && xq > 1 && xq < st.ndays && !engine::ChkSpread(st, conaid, xq, jieno))
+                if (opt.autoRule2 == 1 && xq > 1 && xq < st.ndays &&
+                    !engine::ChkSpread(st, conaid, xq, jieno))
                     continue;
-                if (opt.sckAfterJsk == 1 && lx == 2 && xq < st.ndays && !engine::ChkJskBefore(st, kid, xq, jieno))
+                if (opt.sckAfterJsk == 1 && lx == 2 && xq < st.ndays &&
+                    !engine::ChkJskBefore(st, kid, xq, jieno))
                     continue;
                 if (roomid >= 0)
-                    db.exec(QString("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb),
-                            {roomid, name, xq, jieno, conbid});
+                    db.exec(
+                        QString("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb),
+                        {roomid, name, xq, jieno, conbid});
                 else
                     db.exec(QString("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(conb),
                             {name, xq, jieno, conbid});
@@ -285,7 +294,10 @@ void generate(TempProgram &p, quint32 seed)
     p.exec("insert into rule (kid,times,text) values (4,'AH3H4I3','r')");
 }
 
-int infoState(TempProgram &p) { return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt(); }
+int infoState(TempProgram &p)
+{
+    return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt();
+}
 
 LessonRow lesson(int js = 2)
 {
@@ -333,7 +345,8 @@ private slots:
         }
         const QList<Placement> expected = placements(p);
         // Back to the decomposed state, then the real scheduler.
-        p.exec(QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
+        p.exec(
+            QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
         QCOMPARE(placements(p), before);
         bool shown = false;
         QVERIFY(engine::autopk(p.st, 0, nullptr, [&] { shown = true; }));
@@ -352,7 +365,8 @@ private slots:
         QCOMPARE(p.st.curzt, 2);
         // Yielding (and committing) at every point, without skipped rooms, places the same way.
         if (seed > 2) return;
-        p.exec(QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
+        p.exec(
+            QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
         engine::AutopkContext everyPoint;
         everyPoint.yieldIntervalMs = 0;
         QVERIFY(engine::autopk(p.st, 0, everyPoint));
@@ -408,7 +422,8 @@ private slots:
         addLesson(p, busy);
         const int id = addLesson(p, lesson());
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q = p.db.query(QString("select roomid,room,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        QSqlQuery q =
+            p.db.query(QString("select roomid,room,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), small);
         QCOMPARE(q.value(1).toString(), QString("小"));
@@ -443,8 +458,8 @@ private slots:
         r.roomid = 0;
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q =
-            p.db.query(QString("select flag,room,roomid,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        QSqlQuery q = p.db.query(
+            QString("select flag,room,roomid,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         if (room == "-") {
             QCOMPARE(q.value(0).toInt(), 0);
@@ -516,7 +531,8 @@ private slots:
         r.rooms = "D";
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QCOMPARE(p.db.scalar(QString("select jieno from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(), 3);
+        QCOMPARE(p.db.scalar(QString("select jieno from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(),
+                 3);
     }
 
     void peClassTest_data()
@@ -547,7 +563,8 @@ private slots:
         r.jsid = 0;
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QCOMPARE(p.db.scalar(QString("select jieno from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(), 3);
+        QCOMPARE(p.db.scalar(QString("select jieno from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(),
+                 3);
     }
 
     void progressAndStop()
@@ -588,7 +605,8 @@ private slots:
         QCOMPARE(p.st.curzt, 2);
         QCOMPARE(infoState(p), 2);
         // Lessons placed before the stop are in the file (committed), the rest untouched.
-        const int placedNow = p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
+        const int placedNow =
+            p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
         QCOMPARE(placedNow, 2);
         QVERIFY(!p.st.pkrunning);
     }

@@ -243,8 +243,9 @@ private slots:
         placed(p, 1, 1, 2, [](LessonRow &r) { r.conaid = 5; });
         placed(p, 4, 3, 2, [](LessonRow &r) { r.conaid = 5; });
         placed(p, 4, 5, 2, [](LessonRow &r) { r.conaid = 5; });
-        for (const auto &[xq, jieno, pass] : {std::tuple{2, 1, true}, std::tuple{5, 1, true}, std::tuple{4, 1, false},
-                                              std::tuple{5, 3, false}, std::tuple{5, 5, true}}) {
+        for (const auto &[xq, jieno, pass] :
+             {std::tuple{2, 1, true}, std::tuple{5, 1, true}, std::tuple{4, 1, false},
+              std::tuple{5, 3, false}, std::tuple{5, 5, true}}) {
             QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno), pass);
             QCOMPARE(load(p).spread(5, xq, jieno), pass);
         }

@@ -222,7 +222,8 @@ private slots:
         QTest::addColumn<int>("js");
         QTest::addColumn<QString>("cand");
         QTest::addColumn<QString>("result");
-        QTest::newRow("3 periods, Monday morning dropped") << 4 << 3 << 3 << "H1H2H3H4H5H6H7I1I2" << "H5H6H7I1I2";
+        QTest::newRow("3 periods, Monday morning dropped") << 4 << 3 << 3 << "H1H2H3H4H5H6H7I1I2"
+                                                           << "H5H6H7I1I2";
         QTest::newRow("4 periods from the first period 1") << 4 << 4 << 4 << "H3H4H5I1I2" << "I1I2";
         QTest::newRow("4 periods without period 1") << 4 << 4 << 4 << "H3H4H5" << "H3H4H5";
         QTest::newRow("4 periods, short morning") << 3 << 4 << 4 << "H3H4H5I1" << "H3H4H5I1";

@@ -21,7 +21,10 @@ int count(TempProgram &p, const QString &where = "1=1")
 {
     return p.db.scalar(QString("select count(*) from %1 where %2").arg(p.st.conb(), where)).toInt();
 }
-int infoState(TempProgram &p) { return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt(); }
+int infoState(TempProgram &p)
+{
+    return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt();
+}
 } // namespace
 
 class tst_splitcona : public QObject
@@ -49,9 +52,10 @@ private slots:
         r.weeks2 = "1111";
         const int conaid = addCondition(p, r);
         QVERIFY(engine::splitcona(p.st, 0));
-        QSqlQuery q = p.db.query(QString("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,allren,js,w12,"
-                                         "rooms,times,weeks1,weeks2,flag,roomid,xq,jieno,room from %1 order by conbid")
-                                     .arg(p.st.conb()));
+        QSqlQuery q =
+            p.db.query(QString("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,allren,js,w12,"
+                               "rooms,times,weeks1,weeks2,flag,roomid,xq,jieno,room from %1 order by conbid")
+                           .arg(p.st.conb()));
         QList<QPair<int, int>> jsw;
         while (q.next()) {
             QCOMPARE(q.value(0).toInt(), conaid);
@@ -139,7 +143,8 @@ private slots:
         const int conaid = addCondition(p, r);
         Recorder rec;
         QVERIFY(engine::splitcona(p.st, conaid, &rec));
-        QCOMPARE(count(p, QString("conaid=%1 and flag=0 and roomid=0 and xq=0 and jieno=0 and room is null").arg(conaid)),
+        QCOMPARE(count(p, QString("conaid=%1 and flag=0 and roomid=0 and xq=0 and jieno=0 and room is null")
+                              .arg(conaid)),
                  3);
         QCOMPARE(p.st.curzt, 2);
         QVERIFY(!rec.log.contains("show"));
