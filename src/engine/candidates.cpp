@@ -88,6 +88,19 @@ QString ruleTimes(const shell::AppState &st, int kid)
     return q.value(0).toString();
 }
 
+QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand)
+{
+    if (!st.conn) return cand;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select xq from %1 where lx=? and kid=? and bans=? and flag=1 order by conbid").arg(st.conb()),
+        {lx, kid, bans});
+    QString out = cand;
+    while (q.next())
+        for (int p = 1; p <= st.periodsPerDay(); ++p)
+            out = slotRemove(out, slotcode(q.value(0).toInt(), p));
+    return out;
+}
+
 QString startCuts(const shell::AppState &st, int js, const QString &cand)
 {
     int wanted = 0;

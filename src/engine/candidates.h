@@ -40,6 +40,9 @@ QString applyRule(const QString &cand, const QString &ruleTimes);
 // The times of the course's custom rule (course ids 20000 and above share the rule of 20000); empty
 // when there is none.
 QString ruleTimes(const shell::AppState &st, int kid);
+// Step 7: cand without every period of the weekdays that already hold a placed lesson of the same type,
+// course and class list (compared as text), whatever their weeks.
+QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand);
 // Step 8: a 4-period lesson (js1 >= 4) starts no earlier in the list than the first period-1 code, a
 // 3-period lesson (js2 = 3) no earlier than the first code of the first afternoon period.
 QString startCuts(const shell::AppState &st, int js, const QString &cand);

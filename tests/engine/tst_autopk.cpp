@@ -86,7 +86,6 @@ void reference(shell::AppState &st)
     const engine::SchedOptions opt = engine::SchedOptions::read(*st.settings);
     const bool nearflag = opt.nearOpt == 1;
     const QString all = engine::allslots(st);
-    const int periods = st.js1 + st.js2 + st.js3;
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
         const int jsid = r.value("jsid").toInt(), lx = r.value("lx").toInt(), kid = r.value("kid").toInt();
@@ -122,14 +121,7 @@ void reference(shell::AppState &st)
             for (const int id : engine::banlist(bans))
                 cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
         if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
-        if (opt.moreADay == 0) {
-            QSqlQuery d =
-                db.query(QString("select xq from %1 where lx=? and kid=? and bans=? and flag=1").arg(conb),
-                         {lx, kid, bans});
-            while (d.next())
-                for (int p = 1; p <= periods; ++p)
-                    cand = engine::slotRemove(cand, engine::slotcode(d.value(0).toInt(), p));
-        }
+        if (opt.moreADay == 0) cand = engine::removeSameDay(st, lx, kid, bans, cand);
         QList<QPair<int, QString>> roomList;
         if (!roomSql.isEmpty()) {
             QSqlQuery rq = db.query(roomSql, roomBinds);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "candidates.h"
 #include "checks.h"
 #include "occupancy.h"
 #include "tempprogram.h"
@@ -150,6 +151,9 @@ private slots:
         QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 3));
         // Text that reaches the query is bound, never spliced.
         QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2));
+        // Once a day: the whole Tuesday goes, whatever the parity.
+        QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:2:", "H1I1I2I9IAJ1"), QString("H1J1"));
+        QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:", "H1I1"), QString("H1I1"));
         const engine::Occupancy o = load(p);
         const QVector<int> *days = o.sameLessonDays(1, 7, ":1:2:");
         QVERIFY(days && *days == QVector<int>{2});
