@@ -1,0 +1,335 @@
+// Period search: the period text, the test of classes, teachers and rooms, the window's flow, sorting and
+// the text output.
+#include <QtTest>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "builders.h"
+#include "findks.h"
+#include "findkssearch.h"
+#include "listprint.h"
+#include "slotcode.h"
+#include "tempprogram.h"
+
+using namespace testing;
+using reports::KsSlots;
+
+namespace {
+class RecordingViewer : public platform::TextViewer
+{
+public:
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+QString codes(std::initializer_list<std::pair<int, int>> list)
+{
+    QString s;
+    for (auto [d, p] : list) s += engine::slotcode(d, p);
+    return s;
+}
+} // namespace
+
+class TestFindks : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture {
+        int dept = 0, other = 0;
+        int busy = 0, free = 0, unplaced = 0, orphan = 0, eleven = 0;
+        int teacher = 0, room = 0;
+    };
+    // Classes: busy (Monday periods 2-4), free, unplaced (a lesson not placed), orphan (no department),
+    // and class 11 of the other department on Tuesday.
+    static Fixture fixture(TempProgram &p)
+    {
+        Fixture f;
+        p.addTimetable(QStringLiteral("t"), 4, 3, 0, 18, 2);
+        f.dept = addPart(p, QStringLiteral("数学系"));
+        f.other = addPart(p, QStringLiteral("物理系"));
+        f.busy = addClass(p, QStringLiteral("甲班"), 20, 20, f.dept);
+        f.free = addClass(p, QStringLiteral("乙班"), 20, 20, f.dept);
+        f.unplaced = addClass(p, QStringLiteral("丙班"), 20, 20, f.dept);
+        f.orphan = addClass(p, QStringLiteral("丁班"), 20, 20, 99);
+        for (int i = 5; i <= 10; ++i) addClass(p, QStringLiteral("班%1").arg(i), 20, 20, f.other);
+        f.eleven = addClass(p, QStringLiteral("十一班"), 20, 20, f.other);
+        f.teacher = addTeacher(p, QStringLiteral("张三"), f.dept);
+        const int area = addArea(p, QStringLiteral("东区"));
+        const int type = addRoomType(p, QStringLiteral("多媒体"));
+        f.room = addRoom(p, QStringLiteral("101"), 60, area, type);
+        addRoom(p, QStringLiteral("102"), 60, area, type);
+        LessonRow l;
+        l.bans = QStringLiteral(":%1:").arg(f.busy);
+        l.jsid = f.teacher;
+        l.roomid = f.room;
+        l.flag = true;
+        l.xq = 1;
+        l.jieno = 2;
+        l.js = 3;
+        addLesson(p, l);
+        l.bans = QStringLiteral(":%1:").arg(f.unplaced);
+        l.jsid = 0;
+        l.roomid = 0;
+        l.flag = false;
+        addLesson(p, l);
+        l.bans = QStringLiteral(":%1:").arg(f.eleven);
+        l.flag = true;
+        l.xq = 2;
+        l.jieno = 1;
+        l.js = 1;
+        addLesson(p, l);
+        return f;
+    }
+    static QList<int> ids(const QList<reports::KsItem> &items)
+    {
+        QList<int> out;
+        for (const auto &i : items) out << i.id;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void parse_data();
+    void parse();
+    void characters();
+    void search_data();
+    void search();
+    void kindsAndFilter();
+    void output();
+    void windowFlow();
+    void windowSortAndOutput();
+};
+
+void TestFindks::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<QString>("slots");
+    const int none = KsSlots::None, day = KsSlots::Day, per = KsSlots::Period, range = KsSlots::Range;
+    QTest::newRow("1") << "1" << day << 1 << 0.0 << "";
+    QTest::newRow("1.*") << "1.*" << day << 1 << 0.0 << "";
+    QTest::newRow("8") << "8" << day << 8 << 0.0 << "";
+    QTest::newRow(" 1.3 ") << " 1.3 " << per << 1 << 3.0 << "";
+    QTest::newRow("1.17") << "1.17" << per << 1 << 17.0 << "";
+    QTest::newRow("1.03") << "1.03" << per << 1 << 3.0 << "";
+    QTest::newRow("1.3*") << "1.3*" << per << 1 << 3.0 << "";
+    for (const char *bad : {"0", ".", "*", "-", "12", "1.", "1.0", "12.3", "1.3-2", "1.3-2.4-5", "3.2-1.4", "1.5-1.3"})
+        QTest::newRow(bad) << bad << none << 0 << 0.0 << "";
+    QTest::newRow("1.3-1.3") << "1.3-1.3" << range << 0 << 0.0 << codes({{1, 3}});
+    QTest::newRow("1.10-1.11") << "1.10-1.11" << range << 0 << 0.0 << "HAHB";
+    QTest::newRow("1.*-2.3") << "1.*-2.3" << range << 0 << 0.0
+                             << codes({{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7},
+                                       {2, 1}, {2, 2}, {2, 3}});
+    QTest::newRow("1.3-2.*") << "1.3-2.*" << range << 0 << 0.0 << codes({{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+    QTest::newRow("1.6-3.1") << "1.6-3.1" << range << 0 << 0.0
+                             << codes({{1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7},
+                                       {3, 1}});
+}
+
+void TestFindks::parse()
+{
+    QFETCH(QString, text);
+    const KsSlots s = reports::parseKsinput(text, 7);
+    QTEST(int(s.form), "form");
+    if (s.form == KsSlots::Range) {
+        QTEST(s.codes, "slots");
+    } else if (s.form != KsSlots::None) {
+        QTEST(s.d, "d");
+        QTEST(s.p, "p");
+    }
+}
+
+void TestFindks::characters()
+{
+    QVERIFY(reports::ksCharsValid(QStringLiteral("1.3-2.*")));
+    QVERIFY(!reports::ksCharsValid(QStringLiteral("1. 3")));
+    QVERIFY(!reports::ksCharsValid(QStringLiteral("1,3")));
+    QCOMPARE(reports::ksValue(QStringLiteral("3*")), 3.0);
+    QCOMPARE(reports::ksValue(QStringLiteral("*")), 0.0);
+    QCOMPARE(reports::ksValue(QStringLiteral("2.5.1")), 2.5);
+}
+
+void TestFindks::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    for (const char *t : {"1.2", "1.3", "1.4", "1", "1.4-1.6", "1.1-2.1"}) QTest::newRow(t) << t << true;
+    for (const char *t : {"1.5", "2.2", "1.1", "2", "8", "1.5-1.7"}) QTest::newRow(t) << t << false;
+}
+
+void TestFindks::search()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    TempProgram p;
+    const Fixture f = fixture(p);
+    const KsSlots ask = reports::parseKsinput(text, p.st.periodsPerDay());
+    QVERIFY(ask.valid());
+    const QList<int> busy = ids(reports::searchks(p.st, ask, 0, 0, f.dept));
+    const QList<int> free = ids(reports::searchks(p.st, ask, 0, 1, f.dept));
+    QCOMPARE(busy.contains(f.busy), found);
+    QCOMPARE(free.contains(f.busy), !found);
+    // A lesson that is not placed is never found; a class without a department is never tested.
+    QVERIFY(!busy.contains(f.unplaced) && free.contains(f.unplaced));
+    QVERIFY(free.contains(f.free));
+    QCOMPARE(busy.size() + free.size(), 3);
+    const QList<int> all = ids(reports::searchks(p.st, ask, 0, 1, 0)) + ids(reports::searchks(p.st, ask, 0, 0, 0));
+    QVERIFY(!all.contains(f.orphan));
+}
+
+void TestFindks::kindsAndFilter()
+{
+    TempProgram p;
+    const Fixture f = fixture(p);
+    // Class 1 does not take the lessons of class 11: with ids 1 and 11 in the file, only 11 is busy on Tuesday.
+    QCOMPARE(f.eleven, 11);
+    QCOMPARE(ids(reports::searchks(p.st, reports::parseKsinput(QStringLiteral("2.1"), 7), 0, 0, 0)), QList<int>{11});
+
+    const KsSlots mon3 = reports::parseKsinput(QStringLiteral("1.3"), 7);
+    const QList<reports::KsItem> teachers = reports::searchks(p.st, mon3, 1, 0, 0);
+    QCOMPARE(teachers.size(), 1);
+    QCOMPARE(teachers[0].fields, (QStringList{QStringLiteral("数学系"), QStringLiteral("张三")}));
+    QCOMPARE(reports::searchks(p.st, mon3, 1, 0, f.other).size(), 0);
+    const QList<reports::KsItem> rooms = reports::searchks(p.st, mon3, 2, 1, 0);
+    QCOMPARE(rooms.size(), 1);
+    QCOMPARE(rooms[0].fields,
+             (QStringList{QStringLiteral("东区"), QStringLiteral("多媒体"), QStringLiteral("102"), QStringLiteral("60")}));
+    const QList<reports::KsItem> classes = reports::searchks(p.st, mon3, 0, 0, 0);
+    QCOMPARE(classes[0].fields, (QStringList{QStringLiteral("甲班"), QStringLiteral("数学系"), QStringLiteral("20"),
+                                             QStringLiteral("20"), QStringLiteral("40"), QStringLiteral(" ")}));
+    // Without an open timetable the lesson queries fail: nothing counts as found.
+    p.st.kbid = 0;
+    QCOMPARE(reports::searchks(p.st, mon3, 0, 0, 0).size(), 0);
+    QCOMPARE(reports::searchks(p.st, mon3, 0, 1, f.dept).size(), 3);
+
+    const QList<reports::KsNode> nodes = reports::ksFilterNodes(p.st, 0);
+    QCOMPARE(nodes.size(), 3);
+    QCOMPARE(nodes[0].text, QStringLiteral("<全部系别>"));
+    QCOMPARE(nodes[1].text, QStringLiteral("数学系"));
+    QCOMPARE(reports::ksFilterNodes(p.st, 2).at(0).text, QStringLiteral("<全部课室类别>"));
+    QCOMPARE(reports::ksStatus(12), QStringLiteral("共查询到12条记录"));
+}
+
+void TestFindks::output()
+{
+    // Two columns of 1000 twips: cells of 2 x (3 + 1) = 8 bytes.
+    const QStringList lines = reports::ksOutputLines(
+        {{QStringLiteral("系别"), 1000}, {QStringLiteral("姓名"), 1000}},
+        {{QStringLiteral("数学系"), QStringLiteral("欧阳长名字")}});
+    QCOMPARE(lines, (QStringList{QString(), QString(20, QChar(0x2014)), QStringLiteral("系别     姓名     "),
+                                 QString(20, QChar(0x2014)), QStringLiteral("数学系   欧阳长名")}));
+}
+
+void TestFindks::windowFlow()
+{
+    TempProgram p;
+    const Fixture f = fixture(p);
+    reports::findks w(p.st);
+    QCOMPARE(w.windowTitle(), QStringLiteral("课时查询"));
+    QVERIFY(w.lv->isHidden());
+    QCOMPARE(w.Combo1[1]->itemText(0), QStringLiteral("<全部系别>"));
+    QCOMPARE(w.lv->columnCount(), 6);
+    QCOMPARE(w.lv->headerItem()->text(5), QStringLiteral("班主任"));
+
+    // 开始 with the blank the window opens with.
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.last(), QStringLiteral("请输入要查询的星期与节号！"));
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+    QVERIFY(!w.lv->isHidden());
+
+    // A blank inside the text: refused before the search, the caption stays 停止 until the next press.
+    w.Combo1[0]->setEditText(QStringLiteral("1. 3"));
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.last(), QStringLiteral("星期与节号输入不正确！"));
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("停止"));
+    w.cmd_Click(0);
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+    QCOMPARE(p.prompter.texts().size(), 2);
+
+    w.Combo1[0]->setEditText(QStringLiteral(" 1.3 "));
+    w.cmd_Click(0);
+    QCOMPARE(w.lv->topLevelItemCount(), 1);
+    QCOMPARE(w.lv->topLevelItem(0)->text(0), QStringLiteral("甲班"));
+    QCOMPARE(w.statusText(), QStringLiteral("共查询到1条记录"));
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+
+    // An invalid text keeps the list and the status text.
+    w.Combo1[0]->setEditText(QStringLiteral("1.5-1.3"));
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.last(), QStringLiteral("星期与节号输入不正确！"));
+    QCOMPARE(w.lv->topLevelItemCount(), 1);
+    QCOMPARE(w.statusText(), QStringLiteral("共查询到1条记录"));
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+
+    // 无课 with the department filter; then back to all departments.
+    w.Option2[1]->setChecked(true);
+    QCOMPARE(w.ksmode, 1);
+    w.tw_NodeClick(1);
+    QCOMPARE(w.filterId(), f.dept);
+    w.Combo1[0]->setEditText(QStringLiteral("1.3"));
+    w.cmd_Click(0);
+    QCOMPARE(w.lv->topLevelItemCount(), 2);
+    w.tw_NodeClick(0);
+    QCOMPARE(w.filterId(), 0);
+    w.cmd_Click(0);
+    QCOMPARE(w.lv->topLevelItemCount(), 9);
+
+    // Another kind: filter and columns of rooms, the list emptied, the status left.
+    w.Option1[2]->setChecked(true);
+    QCOMPARE(w.kslx, 2);
+    QCOMPARE(w.Combo1[1]->itemText(0), QStringLiteral("<全部课室类别>"));
+    QCOMPARE(w.lv->columnCount(), 4);
+    QCOMPARE(w.lv->topLevelItemCount(), 0);
+    QCOMPARE(w.statusText(), QStringLiteral("共查询到9条记录"));
+}
+
+void TestFindks::windowSortAndOutput()
+{
+    TempProgram p;
+    fixture(p);
+    RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    reports::findks w(p.st);
+    w.menuout_Click();
+    QCOMPARE(p.prompter.last(), QStringLiteral("没有需要列印的条件！"));
+    QVERIFY(viewer.opened.isEmpty());
+
+    w.Option2[1]->setChecked(true);
+    w.Combo1[0]->setEditText(QStringLiteral("8"));
+    w.cmd_Click(0);
+    QCOMPARE(w.lv->topLevelItemCount(), 10); // weekday 8 matches nothing: every class with a department
+    auto first = [&] { return w.lv->topLevelItem(0)->text(0); };
+    w.lv_ColumnClick(0); // descending
+    const QString top = first();
+    w.lv_ColumnClick(0); // ascending
+    QVERIFY(first() != top);
+    w.lv_ColumnClick(1); // another column also reverses: descending by department
+    QCOMPARE(w.lv->topLevelItem(0)->text(1), QStringLiteral("物理系") < QStringLiteral("数学系")
+                                                 ? QStringLiteral("数学系")
+                                                 : QStringLiteral("物理系"));
+
+    w.lv->setColumnWidth(0, 1000 / 15);
+    w.menuout_Click();
+    QCOMPARE(viewer.opened.size(), 1);
+    QFile f(viewer.opened[0]);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines[0], QString());
+    QCOMPARE(lines[1], QString(60, QChar(0x2014)));
+    QVERIFY(lines[2].startsWith(QStringLiteral("班名     ")));
+    QCOMPARE(lines[4].left(w.lv->topLevelItem(0)->text(0).size()), w.lv->topLevelItem(0)->text(0));
+}
+
+QTEST_MAIN(TestFindks)
+#include "tst_findks.moc"
