@@ -80,6 +80,8 @@ class tst_frmman : public QObject
     void listMenu();
     void printPage();
     void pickList();
+    void splitterBar_data();
+    void splitterBar();
 };
 
 void tst_frmman::loadAndChoose()
@@ -328,6 +330,38 @@ void tst_frmman::pickList()
     QCOMPARE(d.pupid, 0);
     d.cmd_Click(0);
     QCOMPARE(d.pupid, 9);
+}
+
+void tst_frmman::splitterBar_data()
+{
+    QTest::addColumn<int>("left");  // where the bar's left edge is released, twips; -20 means SW - 20
+    QTest::addColumn<int>("width"); // the width tab1 takes; -60 means SW - 60
+    QTest::newRow("near the left edge") << 30 << 60;
+    QTest::newRow("exactly 60") << 60 << 60;
+    QTest::newRow("inside") << 3000 << 2951;
+    QTest::newRow("near the right edge") << -20 << -60;
+}
+
+void tst_frmman::splitterBar()
+{
+    QFETCH(int, left);
+    QFETCH(int, width);
+    Fixture f;
+    f.w->show();
+    const int SW = f.w->width() * 15;
+    if (left < 0) left += SW;
+    if (width < 0) width += SW;
+    const int barLeft = f.w->tabWidth() + 49;
+    f.w->Splitter_MouseDown(1, 0);
+    f.w->Splitter_MouseMove(500);
+    f.w->Splitter_MouseUp(left - barLeft - 500);
+    QCOMPARE(f.w->tabWidth(), width);
+    // Without a drag in progress a release changes nothing; another button ends a drag like a release.
+    f.w->Splitter_MouseUp(1000);
+    QCOMPARE(f.w->tabWidth(), width);
+    f.w->Splitter_MouseDown(1, 0);
+    f.w->Splitter_MouseDown(2, 0);
+    QCOMPARE(f.w->tabWidth(), width);
 }
 
 QTEST_MAIN(tst_frmman)

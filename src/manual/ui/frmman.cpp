@@ -1,15 +1,14 @@
 #include "frmman.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "appstate.h"
 #include "autopk.h"
@@ -69,18 +68,47 @@ class LessonList : public QTreeWidget
   private:
     frmman *m_owner;
 };
+
+// The bar between the panes; its mouse events go to the window with x in twips.
+class SplitterBar : public QFrame
+{
+  public:
+    explicit SplitterBar(frmman *owner) : QFrame(owner), m_owner(owner)
+    {
+        setCursor(Qt::SplitHCursor);
+        setAutoFillBackground(true);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        m_owner->Splitter_MouseDown(e->button() == Qt::LeftButton ? 1 : 2, e->position().x() * 15);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override { m_owner->Splitter_MouseMove(e->position().x() * 15); }
+    void mouseReleaseEvent(QMouseEvent *e) override { m_owner->Splitter_MouseUp(e->position().x() * 15); }
+
+  private:
+    frmman *m_owner;
+};
+
+void setColour(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+constexpr int Twips = 15; // twips a pixel
 } // namespace
 
 frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     : shell::MdiChild(frame, 108, true, parent), m_st(st)
 {
     setWindowTitle(QStringLiteral("手工排课"));
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(3, 3, 3, 3);
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    box->addWidget(Splitter);
+    Splitter = new SplitterBar(this);
+    setColour(Splitter, palette().color(QPalette::Button));
 
-    tab1 = new QTabWidget(Splitter);
+    tab1 = new QTabWidget(this);
     lv = new LessonList(this);
     lv->setRootIsDecorated(false);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,14 +124,9 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     tab1->addTab(lv, QStringLiteral("未排条件"));
     tab1->addTab(tw, QStringLiteral("选择课室"));
 
-    fgrid = new platform::GridWidget(Splitter);
+    fgrid = new platform::GridWidget(this);
     fgrid->grid().setFixedRows(1);
     fgrid->grid().setFixedCols(2);
-    Splitter->addWidget(tab1);
-    Splitter->addWidget(fgrid);
-    Splitter->setHandleWidth(2);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({6500 / 15, 700});
 
     POP1 = new QMenu(QStringLiteral("弹出1"), this);
     static const char *captions[11] = {"详细",     "-",          "修改",        "删除",
@@ -222,6 +245,61 @@ void frmman::relayout()
 void frmman::resizeEvent(QResizeEvent *e)
 {
     shell::MdiChild::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmman::Form_Resize()
+{
+    const int M = margin, W = m_tabWidth;
+    const int SW = width() * Twips, SH = height() * Twips;
+    if (SH - 2 * M < 0 || SW - W - 128 < 0) return; // a size the panes cannot take is skipped
+    auto place = [](QWidget *w, int left, int top, int wd, int ht) {
+        w->setGeometry(left / Twips, top / Twips, wd / Twips, ht / Twips);
+    };
+    place(tab1, M - 1, M, W, SH - 2 * M);
+    place(fgrid, W + M + 29, M, SW - W - 128, SH - 2 * M);
+    m_barLeft = W + 49;
+    place(Splitter, m_barLeft, M, 30, SH - 2 * M);
+    relayout();
+}
+
+void frmman::Splitter_MouseDown(int button, double x)
+{
+    if (button == 1) {
+        setColour(Splitter, QColor(0x80, 0x80, 0x80));
+        splitx = int(qRound(x));
+        return;
+    }
+    if (splitx != NoDrag) Splitter_MouseUp(x);
+    splitx = NoDrag;
+}
+
+void frmman::Splitter_MouseMove(double x)
+{
+    if (splitx == NoDrag || qRound(x) == splitx) return;
+    m_barLeft += int(qRound(x));
+    Splitter->move(m_barLeft / Twips, margin / Twips);
+    splitx = int(qRound(x));
+}
+
+void frmman::Splitter_MouseUp(double x)
+{
+    if (splitx == NoDrag) return;
+    if (qRound(x) != splitx) {
+        m_barLeft += int(qRound(x));
+        Splitter->move(m_barLeft / Twips, margin / Twips);
+    }
+    splitx = NoDrag;
+    setColour(Splitter, palette().color(QPalette::Button));
+    const int SW = width() * Twips;
+    const int L = m_barLeft;
+    if (L > 60 && L < SW - 60)
+        m_tabWidth = L - (margin - 1);
+    else if (L <= 60)
+        m_tabWidth = 60;
+    else
+        m_tabWidth = SW - 60;
+    Form_Resize();
 }
 
 void frmman::showkcb()
@@ -266,6 +344,7 @@ bool frmman::chooseNodeByKey(const QString &key)
 void frmman::lv_ColumnClick(int column)
 {
     m_order = m_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
     lv->sortItems(column, m_order);
     lv->header()->setSortIndicatorShown(true);
     lv->header()->setSortIndicator(column, m_order);
@@ -328,6 +407,7 @@ void frmman::addbanlesson(int conbid)
     if (!manual::addbanlesson(m_st, conbid, it)) return;
     QTreeWidgetItem *item = makeItem(it);
     lv->addTopLevelItem(item);
+    if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order); // once on, sorting places new items too
     lv->setCurrentItem(item);
 }
 

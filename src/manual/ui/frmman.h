@@ -15,7 +15,7 @@
 #include "reportpage.h"
 
 class QMenu;
-class QSplitter;
+class QFrame;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -70,6 +70,18 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     void prepareMenu();
     void mcon_Click(int index);
 
+    // Form_Resize: places the panes for the window's inner size (twips: SW wide, SH high).
+    void Form_Resize();
+    // The splitter bar: button 1 starts a drag, the bar follows the mouse, the release sets the width of
+    // tab1 (at least 60 twips, at most SW - 60). x is in twips from the bar's left edge.
+    void Splitter_MouseDown(int button, double x);
+    void Splitter_MouseMove(double x);
+    void Splitter_MouseUp(double x);
+    // Width of tab1 in twips, kept over every relayout.
+    int tabWidth() const { return m_tabWidth; }
+    static constexpr int margin = 50;
+    static constexpr int NoDrag = 0x7FFFFFFF;
+
     // ConditionListSink: a lesson changed through "修改" rewrites the selected item.
     void appendCondition(int, const QString &, const QStringList &) override {}
     void rewriteSelectedCondition(const QStringList &) override {}
@@ -88,7 +100,7 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     QTabWidget *tab1 = nullptr;
     QTreeWidget *lv = nullptr;
     QTreeWidget *tw = nullptr;
-    QSplitter *Splitter = nullptr;
+    QFrame *Splitter = nullptr;
     platform::GridWidget *fgrid = nullptr;
     QMenu *POP1 = nullptr;
     QAction *mcon[11] = {};
@@ -111,6 +123,10 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
 
     shell::AppState &m_st;
     ManState ms;
+    int m_tabWidth = 6500;
+    int m_barLeft = 0; // twips
+    int splitx = NoDrag;
+    int m_sortColumn = -1;                      // sorting is on once a header was clicked
     Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
 };
 
