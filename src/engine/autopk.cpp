@@ -175,6 +175,18 @@ void roomsFor(const Lesson &l, const RoomTable &rooms, bool nearflag, bool &need
     }
 }
 
+// Forwards everything but the closing.
+struct KeepOpen : shell::Progress {
+    shell::Progress *to;
+    explicit KeepOpen(shell::Progress *p) : to(p) {}
+    void show() override { to->show(); }
+    void setLabel(const QString &t) override { to->setLabel(t); }
+    void setBar(int v) override { to->setBar(v); }
+    void setBar2(int v) override { to->setBar2(v); }
+    void setBar2Visible(bool v) override { to->setBar2Visible(v); }
+    void yield() override { to->yield(); }
+};
+
 } // namespace
 
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
@@ -183,9 +195,22 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     platform::Db &db = *st.conn;
     shell::Progress *progress = ctx.progress;
 
+    bool windowOpen = false; // left open by the decomposition
+    auto giveUp = [&](const QString &message) {
+        if (windowOpen) progress->close();
+        st.warn(message);
+        return false;
+    };
     if (st.curzt == 0) {
         if (!st.ask(QStringLiteral("尚没有分解条件，您确定现在就分解条件吗？"))) return false;
-        if (!splitcona(st, 0, progress)) return false;
+        // The window stays open from the decomposition into the run, so its clock keeps counting.
+        KeepOpen keep(progress);
+        const bool split = splitcona(st, 0, progress ? &keep : nullptr);
+        if (!split) {
+            if (progress) progress->close();
+            return false;
+        }
+        windowOpen = progress != nullptr;
     }
 
     // The run stays on the timetable that was open when it started.
@@ -202,10 +227,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                            .arg(columns, conb))
             : db.query(QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb),
                        {conbid});
-    if (!q.isActive()) {
-        st.warn(db.lastError());
-        return false;
-    }
+    if (!q.isActive()) return giveUp(db.lastError());
     QVector<Lesson> lessons;
     while (q.next()) {
         Lesson l;
@@ -231,10 +253,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
     }
     q.finish();
     const int n = int(lessons.size());
-    if (n == 0) {
-        st.warn(QStringLiteral("没有需要排课的条件，排课不成功！"));
-        return false;
-    }
+    if (n == 0) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     const SchedOptions opt = st.settings ? SchedOptions::read(*st.settings) : SchedOptions();
     st.nearflag = opt.nearOpt == 1;
@@ -271,10 +290,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
                     rules.insert(g.value(0).toInt(), g.value(1).toString());
         }
     }
-    if (!loaded) {
-        st.warn(db.lastError());
-        return false;
-    }
+    if (!loaded) return giveUp(db.lastError());
 
     QSqlQuery withRoom(db.handle()), withoutRoom(db.handle());
     withRoom.prepare(

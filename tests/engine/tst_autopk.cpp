@@ -365,6 +365,18 @@ private slots:
         QCOMPARE(placements(p), expected);
     }
 
+    void nothingAfterDecomposition()
+    {
+        TempProgram p;
+        p.addTimetable();
+        p.prompter.answerYes();
+        Recorder rec;
+        QVERIFY(!engine::autopk(p.st, 0, &rec));
+        QCOMPARE(p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
+        QCOMPARE(rec.closes, 1);
+        QCOMPARE(p.st.curzt, 1);
+    }
+
     void nothingToSchedule()
     {
         TempProgram p;
@@ -391,9 +403,13 @@ private slots:
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(p.db.scalar(QString("select count(*) from %1").arg(p.st.conb())).toInt(), 0);
         p.prompter.answerYes();
-        QVERIFY(engine::autopk(p.st, 0));
+        Recorder rec;
+        QVERIFY(engine::autopk(p.st, 0, &rec));
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 1);
         QCOMPARE(p.st.curzt, 2);
+        // One window from the decomposition to the end of the run.
+        QCOMPARE(rec.labels.first(), QString("正在分解条件，请稍候..."));
+        QCOMPARE(rec.closes, 1);
     }
 
     void smallestRoomFirst()
