@@ -243,12 +243,15 @@ void generate(TempProgram &p, quint32 seed)
         default:
             r.times = "C";
         }
-        switch (rnd.bounded(4)) {
+        switch (rnd.bounded(5)) {
         case 0:
             r.weeks2 = "1111111100000000";
             break;
         case 1:
             r.weeks2 = "0000000011111111";
+            break;
+        case 2:
+            r.weeks2 = "000000001"; // entered when the term was shorter
             break;
         default:
             r.weeks2 = "1111111111111111";
