@@ -315,9 +315,7 @@ void TestFindks::windowSortAndOutput()
     w.lv_ColumnClick(0); // ascending
     QVERIFY(first() != top);
     w.lv_ColumnClick(1); // another column also reverses: descending by department
-    QCOMPARE(w.lv->topLevelItem(0)->text(1), QStringLiteral("物理系") < QStringLiteral("数学系")
-                                                 ? QStringLiteral("数学系")
-                                                 : QStringLiteral("物理系"));
+    QCOMPARE(w.lv->topLevelItem(0)->text(1), std::max(QStringLiteral("物理系"), QStringLiteral("数学系")));
 
     w.lv->setColumnWidth(0, 1000 / 15);
     w.menuout_Click();

@@ -1,0 +1,242 @@
+// The master-timetable window: its commands, the corner written by the main window, find, paper setup,
+// prints, export and the hide command, with the dialogs replaced by recorders.
+#include <QtTest>
+
+#include <QMenu>
+
+#include "builders.h"
+#include "frmreport2.h"
+#include "gridwidget.h"
+#include "settings.h"
+#include "tempprogram.h"
+#include "workbook.h"
+
+using namespace testing;
+using reports::frmReport2;
+
+class TestMasterWindow : public QObject
+{
+    Q_OBJECT
+
+    static void open(TempProgram &p, int curzt)
+    {
+        p.addTimetable(QStringLiteral("总表"), 4, 3, 0, 18, curzt);
+        for (int d = 1; d <= 7; ++d) p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
+        addClass(p, QStringLiteral("一班"));
+        addClass(p, QStringLiteral("二班"));
+        addTeacher(p, QStringLiteral("张三"));
+        addRoom(p, QStringLiteral("101"), 40);
+    }
+    struct Recorder {
+        QList<platform::ReportDocument> reports;
+        QStringList opened;
+        int setups = 0;
+    };
+    static void record(frmReport2 &w, Recorder &r)
+    {
+        w.showReport = [&r](const platform::ReportDocument &d) { r.reports << d; };
+        w.openFile = [&r](const QString &f) {
+            r.opened << f;
+            return true;
+        };
+        w.pageSetup = [&r](reports::ZbPaper &paper) {
+            ++r.setups;
+            paper.code = 8; // the user picks A3 landscape
+            paper.width = 16838;
+            paper.height = 23811;
+            paper.orientation = 2;
+        };
+    }
+    static int rows(frmReport2 &w) { return w.fgrid->grid().rows(); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void newWindow();
+    void kindCommands();
+    void cornerFromMainWindow();
+    void find();
+    void printsAndPaper();
+    void exportAndHide();
+    void rightClickKeepsCurrentCell();
+};
+
+void TestMasterWindow::newWindow()
+{
+    TempProgram p;
+    open(p, 2);
+    frmReport2 w(nullptr, p.st);
+    QCOMPARE(w.windowTitle(), QStringLiteral("课程总表"));
+    QCOMPARE(w.indicatorCaption(), QStringLiteral("当前[总课表]"));
+    QCOMPARE(w.entryTool(), 110);
+    QCOMPARE(rows(w), 2);
+    QCOMPARE(w.fgrid->grid().cols(), 36);
+    QCOMPARE(w.fgrid->grid().text(1, 0), QStringLiteral("班别\\星期节次"));
+    QCOMPARE(w.zblx, 0);
+    QCOMPARE(w.MENUZB.size(), 10);
+    QCOMPARE(w.MENUZB[9]->text(), QStringLiteral("输出总表至Excel"));
+    QVERIFY(w.MENUZB[3]->isSeparator() && w.MENUZB[5]->isSeparator());
+    QVERIFY(w.MENUZB[0]->isChecked());
+    QCOMPARE(w.hiderec1->text(), QStringLiteral("隐藏"));
+}
+
+void TestMasterWindow::kindCommands()
+{
+    TempProgram p;
+    open(p, 0);
+    frmReport2 w(nullptr, p.st);
+    // Not decomposed: the corner and the kind change, the rows do not.
+    w.MENUZB_Click(1);
+    QCOMPARE(w.zblx, 1);
+    QCOMPARE(w.fgrid->grid().text(0, 0), QStringLiteral("教师\\星期节次"));
+    QCOMPARE(rows(w), 2);
+    p.st.curzt = 1;
+    w.MENUZB_Click(0);
+    QCOMPARE(rows(w), 4);
+    w.MENUZB_Click(2);
+    QCOMPARE(rows(w), 3);
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("101"));
+    w.MENUZB_Click(3); // a separator: nothing
+    w.MENUZB_Click(12);
+    QCOMPARE(rows(w), 3);
+    QVERIFY(p.prompter.texts().isEmpty());
+}
+
+void TestMasterWindow::cornerFromMainWindow()
+{
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    w.MENUZB_Click(0);
+    w.setCornerText(QStringLiteral("教师\\星期节次"));
+    QCOMPARE(w.zblx, 0);
+    QCOMPARE(rows(w), 4);
+    QCOMPARE(w.fgrid->grid().text(1, 0), QStringLiteral("教师\\星期节次"));
+    w.fgridRightClick(100, 100);
+    QVERIFY(w.MENUZB[1]->isChecked());
+    QVERIFY(!w.MENUZB[0]->isChecked());
+}
+
+void TestMasterWindow::find()
+{
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    w.MENUZB_Click(0);
+    int asked = -1;
+    w.findDialog = [&](int &lb) {
+        asked = lb;
+        return reports::FindQuery{};
+    };
+    w.popupCommand(4);
+    QCOMPARE(asked, 0);
+    QCOMPARE(w.zblx, 0);
+    QCOMPARE(rows(w), 4);
+
+    w.findDialog = [&](int &lb) {
+        lb = 1;
+        return reports::FindQuery{QStringLiteral("select jsid as id,name from zdteacher where name=?"),
+                                  {QStringLiteral("张三")}};
+    };
+    w.popupCommand(4);
+    QCOMPARE(w.zblx, 1);
+    QCOMPARE(rows(w), 3);
+    QCOMPARE(w.fgrid->grid().text(0, 0), QStringLiteral("教师\\星期节次"));
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("张三"));
+
+    w.findDialog = [&](int &lb) {
+        lb = 2;
+        return reports::FindQuery{QStringLiteral("select roomid as id,name from zdroom where name=?"),
+                                  {QStringLiteral("无此课室")}};
+    };
+    w.MENUZB_Click(4);
+    QCOMPARE(w.zblx, 2);
+    QCOMPARE(rows(w), 2);
+    QCOMPARE(w.fgrid->grid().text(1, 0), QStringLiteral("课室\\星期节次"));
+}
+
+void TestMasterWindow::printsAndPaper()
+{
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    Recorder r;
+    record(w, r);
+    w.popupCommand(7);
+    w.MENUZB_Click(8);
+    QCOMPARE(p.prompter.texts(), QStringList(2, QStringLiteral("没有需要输出的课表！")));
+    QVERIFY(r.reports.isEmpty());
+
+    w.MENUZB_Click(0);
+    w.popupCommand(7);
+    QCOMPARE(r.reports.size(), 1);
+    QCOMPARE(r.reports[0].pageCount(), 1);
+    QCOMPARE(r.reports[0].orientation(), platform::ReportDocument::Portrait);
+
+    // The paper setup keeps what the dialog holds afterwards; the next full print takes it.
+    w.MENUZB_Click(6);
+    QCOMPARE(r.setups, 1);
+    QCOMPARE(reports::ZbPaper::load(*p.settings).code, 8);
+    w.MENUZB_Click(7);
+    QCOMPARE(r.reports.size(), 2);
+    QCOMPARE(r.reports[1].orientation(), platform::ReportDocument::Landscape);
+    QCOMPARE(r.reports[1].paperSizeCode(), 8);
+
+    // The simplified print is always A4 landscape.
+    w.MENUZB_Click(8);
+    QCOMPARE(r.reports.size(), 3);
+    QCOMPARE(r.reports[2].paperWidth(), platform::ReportDocument::A4Width);
+    QCOMPARE(r.reports[2].orientation(), platform::ReportDocument::Landscape);
+    QCOMPARE(p.prompter.texts().size(), 2);
+}
+
+void TestMasterWindow::exportAndHide()
+{
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    Recorder r;
+    record(w, r);
+    w.workbookPath = p.path(QStringLiteral("课程总表.xlsx"));
+    w.MENUZB_Click(9);
+    QCOMPARE(p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
+    w.MENUZB_Click(0);
+    w.MENUZB_Click(9);
+    if (platform::Workbook::available()) {
+        QCOMPARE(r.opened, QStringList{w.workbookPath});
+        QVERIFY(QFile::exists(w.workbookPath));
+    }
+
+    // Right after filling, the current row is the last: 隐藏 hides it.
+    QCOMPARE(w.fgrid->grid().text(3, 0), QStringLiteral("一班")); // pinyin order: er before yi
+    w.hiderec1_Click();
+    QCOMPARE(rows(w), 3);
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("二班"));
+    w.hiderec1_Click();
+    QCOMPARE(rows(w), 2);
+    w.hiderec1_Click();
+    QCOMPARE(rows(w), 2);
+}
+
+void TestMasterWindow::rightClickKeepsCurrentCell()
+{
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    w.resize(800, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MENUZB_Click(0);
+    w.fgrid->grid().setRow(2);
+    const QRect cell = w.fgrid->cellRectPixels(3, 0);
+    QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, cell.center());
+    QCOMPARE(w.fgrid->grid().row(), 2);
+    QVERIFY(w.hiderec->isVisible());
+    w.hiderec->hide();
+    const QRect header = w.fgrid->cellRectPixels(0, 5);
+    QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, header.center());
+    QVERIFY(w.MZB->isVisible());
+    w.MZB->hide();
+}
+
+QTEST_MAIN(TestMasterWindow)
+#include "tst_masterwindow.moc"
