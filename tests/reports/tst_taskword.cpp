@@ -1,0 +1,181 @@
+// Task book as a word-processor document: the document stand-in, and the class block, course table and
+// weekly timetable written into it, with its merges, the file and the failure message.
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "builders.h"
+#include "taskword.h"
+#include "tempprogram.h"
+#include "worddocument.h"
+
+using namespace reports;
+
+namespace {
+class RecordingViewer : public platform::TextViewer
+{
+public:
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return ok;
+    }
+    QStringList opened;
+    bool ok = true;
+};
+} // namespace
+
+class tst_taskword : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void wordDocument();
+    void columns();
+    void document();
+    void written();
+};
+
+void tst_taskword::wordDocument()
+{
+    platform::WordDocument doc;
+    doc.addParagraph(QStringLiteral("一\r\n二"));
+    const int t = doc.addTable(2, 3);
+    QCOMPARE(t, 1);
+    QVERIFY(doc.setCellText(t, 1, 1, QStringLiteral("a\r\nb")));
+    QCOMPARE(doc.cellText(t, 1, 1), QStringLiteral("a\nb"));
+    QVERIFY(!doc.setCellText(t, 3, 1, QStringLiteral("x")));
+    QVERIFY(doc.insertRowBefore(t, 1));
+    QCOMPARE(doc.rowCount(t), 3);
+    QCOMPARE(doc.cellText(t, 2, 1), QStringLiteral("a\nb"));
+    doc.setCellText(t, 2, 2, QStringLiteral("x"));
+    QVERIFY(doc.mergeCells(t, 2, 2, 1, 2));
+    QCOMPARE(doc.cellSpan(t, 2, 2), QSize(2, 1));
+    QCOMPARE(doc.cellText(t, 2, 2), QStringLiteral("x"));
+    QVERIFY(!doc.mergeCells(t, 3, 3, 1, 2));
+    QVERIFY(doc.plainText().startsWith(QStringLiteral("一\n二")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.odt");
+    QVERIFY(doc.save(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(2), QByteArray("PK")); // an OpenDocument package
+    QVERIFY(!doc.save(dir.filePath("missing/a.odt")));
+}
+
+void tst_taskword::columns()
+{
+    QCOMPARE(wordPeriodColumn(1), 2);
+    QCOMPARE(wordPeriodColumn(4), 5);
+    QCOMPARE(wordPeriodColumn(5), 7);
+    QCOMPARE(wordPeriodColumn(7), 9);
+    QCOMPARE(wordPeriodColumn(8), 11);
+}
+
+void tst_taskword::document()
+{
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 2, 16, 2);
+    p.st.schoolname = QStringLiteral("一中");
+    const int part = testing::addPart(p, QStringLiteral("计算机系"));
+    const int c = testing::addClass(p, QStringLiteral("计一"), 30, 12, part);
+    p.exec("update zdban set bzr=? where banid=?", {QStringLiteral("李老师"), c});
+    const int room = testing::addRoom(p, QStringLiteral("101"), 60);
+    const QString key = QStringLiteral(":%1:").arg(c);
+    auto cond = [&](int kid, int lx, const QString &lesson, const QString &jspw, const QString &jspw1 = " ") {
+        testing::ConditionRow r;
+        r.kid = kid;
+        r.lx = lx;
+        r.bans = key;
+        r.lesson = lesson;
+        r.teacher = QStringLiteral("T%1").arg(kid);
+        r.jspw = jspw;
+        r.jspw1 = jspw1;
+        testing::addCondition(p, r);
+    };
+    cond(1, 1, "甲", "2");
+    cond(2, 1, "乙", "22", "1");
+    cond(2, 2, "乙", "2");
+    cond(3, 1, "丙", "2");
+    auto lesson = [&](int xq, int jieno, int js, const QString &name, const QString &banc, int w12 = 0) {
+        testing::LessonRow r;
+        r.bans = key;
+        r.banc = banc;
+        r.lesson = name;
+        r.w12 = w12;
+        r.roomid = room;
+        r.flag = true;
+        r.xq = xq;
+        r.jieno = jieno;
+        r.js = js;
+        testing::addLesson(p, r);
+    };
+    lesson(2, 5, 2, "乙", "计一");              // Tuesday periods 5-6: merged
+    lesson(3, 8, 2, "晚", "计一");              // evening: twice in column 11
+    lesson(1, 1, 1, "单", "计一、计二", 1);      // shared lesson, odd weeks
+    lesson(1, 1, 1, "双", "计一", 2);
+
+    platform::WordDocument doc;
+    buildTaskDocument(p.st, c, doc);
+    const QString text = doc.plainText();
+    QVERIFY(text.startsWith(QStringLiteral("一中\n教 学 任 务 书\n课表\n")));
+    QVERIFY(text.contains(QStringLiteral("一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师\n    系别：计算机系")));
+    QCOMPARE(doc.tableCount(), 3);
+
+    // Course table: the courses in their order, lecture and practical of 乙 on one row.
+    QCOMPARE(doc.rowCount(1), 3 + 3);
+    QCOMPARE(doc.cellText(1, 4, 1), QStringLiteral("甲"));
+    QCOMPARE(doc.cellText(1, 5, 1), QStringLiteral("乙"));
+    QCOMPARE(doc.cellText(1, 5, 3), QStringLiteral("4.5"));
+    QCOMPARE(doc.cellText(1, 5, 6), QStringLiteral("T2"));
+    QCOMPARE(doc.cellText(1, 6, 1), QStringLiteral("丙"));
+    QCOMPARE(doc.cellSpan(1, 1, 1), QSize(9, 1));
+
+    // Calendar: 16 weeks and the label column.
+    QCOMPARE(doc.colCount(2), 17);
+
+    // Timetable.
+    QCOMPARE(doc.cellText(3, 2, 2), QStringLiteral("单(单)\n计一、计二\n双(双)"));
+    QCOMPARE(doc.cellText(3, 4, 7), QStringLiteral("乙"));
+    QCOMPARE(doc.cellSpan(3, 4, 7), QSize(2, 1));
+    QCOMPARE(doc.cellText(3, 5, 7), QStringLiteral("101"));
+    QCOMPARE(doc.cellSpan(3, 5, 7), QSize(2, 1));
+    QCOMPARE(doc.cellText(3, 6, 11), QStringLiteral("晚\n晚"));
+    // Free periods of a part of the day join too; the morning never joins the afternoon.
+    QCOMPARE(doc.cellSpan(3, 2, 3), QSize(3, 1));
+    QCOMPARE(doc.cellSpan(3, 4, 2), QSize(4, 1));
+    QCOMPARE(doc.cellText(3, 2, 1), QStringLiteral("一"));
+    QCOMPARE(doc.cellText(3, 3, 1), QStringLiteral("课室"));
+
+    // TastWeeks adds the weeks text.
+    p.settings->set("Option", "TastWeeks", "1");
+    p.exec(QStringLiteral("update %1 set weeks1=?").arg(p.st.conb()), {QStringLiteral("1-16")});
+    platform::WordDocument doc2;
+    buildTaskDocument(p.st, c, doc2);
+    QCOMPARE(doc2.cellText(3, 4, 7), QStringLiteral("乙1-16"));
+}
+
+void tst_taskword::written()
+{
+    testing::TempProgram p;
+    RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
+    const int c = testing::addClass(p, QStringLiteral("计一"));
+    QVERIFY(!wordrws(p.st, 0));
+    QVERIFY(viewer.opened.isEmpty());
+    QVERIFY(p.prompter.texts().isEmpty());
+
+    // A class without a department keeps the fixed words.
+    QVERIFY(wordrws(p.st, c));
+    QCOMPARE(viewer.opened, QStringList({taskDocumentPath()}));
+    QVERIFY(QFile::exists(taskDocumentPath()));
+
+    viewer.ok = false;
+    QVERIFY(!wordrws(p.st, c));
+    QCOMPARE(p.prompter.last(), QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+}
+
+QTEST_MAIN(tst_taskword)
+#include "tst_taskword.moc"
