@@ -10,7 +10,8 @@
 #include <xlsxwriter.h>
 #endif
 
-namespace platform {
+namespace platform
+{
 
 bool Workbook::available()
 {

@@ -6,11 +6,12 @@
 #include <QPair>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 class Workbook
 {
-public:
+  public:
     // True when this build can write .xlsx files.
     static bool available();
 
@@ -27,7 +28,7 @@ public:
     // Opens a file with the desktop's default application.
     static bool openFile(const QString &path);
 
-private:
+  private:
     QMap<QPair<int, int>, QString> m_cells;
     int m_rows = 0, m_cols = 0;
 };

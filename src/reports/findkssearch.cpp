@@ -7,7 +7,8 @@
 #include "reportpage.h"
 #include "slotcode.h"
 
-namespace reports {
+namespace reports
+{
 
 double ksValue(const QString &s)
 {
@@ -34,7 +35,8 @@ bool ksCharsValid(const QString &text)
     return true;
 }
 
-namespace {
+namespace
+{
 int whole(double v)
 {
     return int(platform::roundHalfEven(v));
@@ -76,12 +78,16 @@ KsSlots parseKsinput(const QString &text, int nper)
         const int p2 = whole(ksValue(right.mid(2)));
         QString codes;
         if (d1 == d2) {
-            for (int p = p1; p <= p2; ++p) codes += engine::slotcode(d1, p);
+            for (int p = p1; p <= p2; ++p)
+                codes += engine::slotcode(d1, p);
         } else if (d1 < d2) {
-            for (int p = p1; p <= nper; ++p) codes += engine::slotcode(d1, p);
+            for (int p = p1; p <= nper; ++p)
+                codes += engine::slotcode(d1, p);
             for (int d = d1 + 1; d < d2; ++d)
-                for (int p = 1; p <= nper; ++p) codes += engine::slotcode(d, p);
-            for (int p = 1; p <= p2; ++p) codes += engine::slotcode(d2, p);
+                for (int p = 1; p <= nper; ++p)
+                    codes += engine::slotcode(d, p);
+            for (int p = 1; p <= p2; ++p)
+                codes += engine::slotcode(d2, p);
         }
         if (!codes.isEmpty()) {
             r.form = KsSlots::Range;
@@ -95,11 +101,13 @@ QList<KsColumn> ksColumns(int kslx)
 {
     if (kslx == 0)
         return {{QStringLiteral("班名"), 1.0 / 3}, {QStringLiteral("系别"), 1.0 / 3},
-                {QStringLiteral("男生"), 1.0 / 7},  {QStringLiteral("女生"), 1.0 / 7},
-                {QStringLiteral("总数"), 1.0 / 7},  {QStringLiteral("班主任"), 1.0 / 3}};
+                {QStringLiteral("男生"), 1.0 / 7}, {QStringLiteral("女生"), 1.0 / 7},
+                {QStringLiteral("总数"), 1.0 / 7}, {QStringLiteral("班主任"), 1.0 / 3}};
     if (kslx == 1) return {{QStringLiteral("系别"), 1.0 / 2}, {QStringLiteral("姓名"), 1.0 / 2}};
-    return {{QStringLiteral("区域"), 1.0 / 4}, {QStringLiteral("类别"), 1.0 / 4},
-            {QStringLiteral("课室"), 1.0 / 3}, {QStringLiteral("座位数"), 1.0 / 6}};
+    return {{QStringLiteral("区域"), 1.0 / 4},
+            {QStringLiteral("类别"), 1.0 / 4},
+            {QStringLiteral("课室"), 1.0 / 3},
+            {QStringLiteral("座位数"), 1.0 / 6}};
 }
 
 QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx)
@@ -108,14 +116,17 @@ QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx)
     const bool rooms = kslx == 2;
     nodes.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
     if (!st.conn) return nodes;
-    QSqlQuery q = st.conn->query(rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh,lbid")
-                                       : QStringLiteral("select xbid as id,name from zdpart order by name collate zh,xbid"));
+    QSqlQuery q = st.conn->query(
+        rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh,lbid")
+              : QStringLiteral("select xbid as id,name from zdpart order by name collate zh,xbid"));
     if (!q.isActive()) return nodes;
-    while (q.next()) nodes.append({q.value(0).toInt(), q.value(1).toString()});
+    while (q.next())
+        nodes.append({q.value(0).toInt(), q.value(1).toString()});
     return nodes;
 }
 
-namespace {
+namespace
+{
 // Whether entity id has a placed lesson in the asked slots; a failed query finds nothing.
 bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
 {
@@ -129,8 +140,9 @@ bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
         key = id;
     }
     if (ask.form == KsSlots::Range) {
-        QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js from ") + st.conb() + QStringLiteral(" where ")
-                                         + cond + QStringLiteral(" and flag=1 order by conbid"),
+        QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js from ") + st.conb() +
+                                         QStringLiteral(" where ") + cond +
+                                         QStringLiteral(" and flag=1 order by conbid"),
                                      {key});
         if (!q.isActive()) return false;
         while (q.next()) {
@@ -142,8 +154,8 @@ bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
         }
         return false;
     }
-    QString sql = QStringLiteral("select count(*) as ff from ") + st.conb() + QStringLiteral(" where ") + cond
-                  + QStringLiteral(" and flag=1 and xq=?");
+    QString sql = QStringLiteral("select count(*) as ff from ") + st.conb() + QStringLiteral(" where ") +
+                  cond + QStringLiteral(" and flag=1 and xq=?");
     QVariantList binds{key, ask.d};
     if (ask.form == KsSlots::Period) {
         sql += QStringLiteral(" and jieno<=? and jieno+js-1>=?");
@@ -187,7 +199,8 @@ QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, 
     while (q.next()) {
         KsItem it;
         it.id = q.value(0).toInt();
-        for (int f = 1; f <= fields; ++f) it.fields << q.value(f).toString();
+        for (int f = 1; f <= fields; ++f)
+            it.fields << q.value(f).toString();
         const bool found = hasLesson(st, ask, kslx, it.id);
         if (found == (ksmode == 0)) items.append(it);
     }

@@ -8,19 +8,21 @@
 
 #include "listprint.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // The slots a period text asks for.
 struct KsSlots {
     enum Form { None, Day, Period, Range };
     Form form = None;
-    int d = 0;        // weekday (Day, Period)
-    double p = 0;     // period (Period)
-    QString codes;    // slot codes (Range), ascending
+    int d = 0;     // weekday (Day, Period)
+    double p = 0;  // period (Period)
+    QString codes; // slot codes (Range), ascending
     bool valid() const { return form != None; }
 };
 

@@ -7,12 +7,14 @@
 #include "listprint.h"
 #include "workbook.h"
 
-namespace reports {
+namespace reports
+{
 
 void fillWorkbook(const platform::GridModel &fgrid, platform::Workbook &wb)
 {
     for (int i = 0; i < fgrid.rows(); ++i)
-        for (int j = 0; j < fgrid.cols(); ++j) wb.setCell(i, j, fgrid.text(i, j));
+        for (int j = 0; j < fgrid.cols(); ++j)
+            wb.setCell(i, j, fgrid.text(i, j));
 }
 
 QString zbWorkbookPath()

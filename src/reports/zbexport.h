@@ -7,15 +7,18 @@
 
 #include "gridmodel.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace platform {
+namespace platform
+{
 class Workbook;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Every cell of fgrid, header rows and label column included, into the workbook (cell (i, j) of the grid
 // is row i + 1, column j + 1 of the sheet).

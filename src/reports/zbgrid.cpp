@@ -4,9 +4,11 @@
 #include "kcbcomm.h"
 #include "reportpage.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 const QString Labels = QStringLiteral("班别教师课室");
 const QString Weekdays = QStringLiteral("一二三四五六天");
 const QString Codes = QStringLiteral("123456789ABCDEFG");
@@ -78,7 +80,8 @@ ZbPopup zbMouseDown(platform::GridModel &fgd, int xTwips, int yTwips)
         const int remembered = fgd.row();
         const int last = fgd.rows() - 1;
         fgd.setRow(last);
-        const int rememberedHeight = remembered >= 0 && remembered < fgd.rows() ? fgd.rowHeight(remembered) : 0;
+        const int rememberedHeight =
+            remembered >= 0 && remembered < fgd.rows() ? fgd.rowHeight(remembered) : 0;
         if (fgd.rows() > 2 && yTwips <= fgd.rowTop(last) + rememberedHeight) {
             fgd.setRow(remembered);
             r.menu = ZbPopup::Hide;

@@ -7,11 +7,13 @@
 #include "dwitem.h"
 #include "gridmodel.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // The corner text of a master table: the label followed by "\星期节次".
 QString cornerText(int zblx);

@@ -2,9 +2,11 @@
 
 #include "settings.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 const QString Section = QStringLiteral("Printer");
 }
 

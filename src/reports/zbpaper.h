@@ -4,17 +4,19 @@
 
 #include "reportpage.h"
 
-namespace platform {
+namespace platform
+{
 class Settings;
 }
 
-namespace reports {
+namespace reports
+{
 
 struct ZbPaper {
-    int code = 9;          // the printer's paper size code (9 = A4); 0 for a size without a code
+    int code = 9; // the printer's paper size code (9 = A4); 0 for a size without a code
     double width = platform::ReportDocument::A4Width;   // twips, held upright
     double height = platform::ReportDocument::A4Height; // twips, held upright
-    int orientation = 1;   // 1 portrait, 2 landscape
+    int orientation = 1;                                // 1 portrait, 2 landscape
 
     // The kept paper; A4 portrait until the paper setup stored another.
     static ZbPaper load(const platform::Settings &settings);

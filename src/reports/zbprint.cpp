@@ -7,7 +7,8 @@
 #include "options.h"
 #include "zbgrid.h"
 
-namespace reports {
+namespace reports
+{
 
 using platform::GridModel;
 using platform::ReportDocument;
@@ -15,7 +16,8 @@ using platform::ReportPage;
 using platform::roundHalfEven;
 using platform::units;
 
-namespace {
+namespace
+{
 const QString Kai = QStringLiteral("楷体_GB2312");
 const QString NoRows = QStringLiteral("没有需要输出的课表！");
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -57,8 +59,9 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
         st.warn(NoRows);
         return false;
     }
-    const QString marker =
-        st.settings ? shell::option(*st.settings, QStringLiteral("zkjb"), QStringLiteral("√")) : QStringLiteral("√");
+    const QString marker = st.settings
+                               ? shell::option(*st.settings, QStringLiteral("zkjb"), QStringLiteral("√"))
+                               : QStringLiteral("√");
     setkcbhead(fgrid1, st, zblx);
     doc.setPaperWidth(ReportDocument::A4Width);
     doc.setPaperHeight(ReportDocument::A4Height);
@@ -144,7 +147,8 @@ void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
     }
 }
 
-namespace {
+namespace
+{
 // One half-week table of a page: entities s..e of fgrid, its weekday columns from offset on.
 void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
               int e, double h, int w)
@@ -175,8 +179,8 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
 }
 } // namespace
 
-bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, const ZbPaper &paper,
-             const QDate &today, ReportDocument &doc)
+bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
+             const ZbPaper &paper, const QDate &today, ReportDocument &doc)
 {
     if (fgrid.rows() <= 2) {
         st.warn(NoRows);
@@ -189,8 +193,9 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
     const int u = w / platform::ReportUnit;
     const int n = fgrid.rows() - 2;
     // A fractional count of rows a page would misplace the rows: it is taken whole.
-    const int recs = st.settings ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
-                                 : 10;
+    const int recs =
+        st.settings ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
+                    : 10;
     double h = 0;
     if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
         h = std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));

@@ -10,11 +10,13 @@
 #include "reportpage.h"
 #include "zbpaper.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Pages a master-table printout produces at most.
 constexpr int ZbPageStore = 300;
@@ -38,7 +40,7 @@ void setprinthead(platform::GridModel &fgd, const shell::AppState &st, int zblx,
 
 // printzb: the full master table of fgrid on paper (the kept paper setup) into doc, built in fgrid1.
 // Returns false after the message "没有需要输出的课表！" when fgrid has no data rows.
-bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st, int zblx,
-             const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
+bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
+             int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
 
 } // namespace reports

@@ -8,9 +8,11 @@
 #include "kcbtext.h"
 #include "zbgrid.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
@@ -34,10 +36,10 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
         where = zblx == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
         key = id;
     }
-    QSqlQuery q = st.conn->query(QStringLiteral("select lesson,banc,teacher,room,weeks1,lx,w12,xq,jieno,js from ")
-                                     + st.conb() + QStringLiteral(" where ") + where
-                                     + QStringLiteral(" and flag=1 order by conbid"),
-                                 {key});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select lesson,banc,teacher,room,weeks1,lx,w12,xq,jieno,js from ") + st.conb() +
+            QStringLiteral(" where ") + where + QStringLiteral(" and flag=1 order by conbid"),
+        {key});
     if (!q.isActive()) return;
     const KcbSwitches sw = zkcbSwitches(st.settings, zblx);
     const int nper = st.periodsPerDay();
@@ -102,7 +104,8 @@ void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx)
     if (!st.conn) return;
     QSqlQuery q = st.conn->query(sql, {});
     if (!q.isActive()) return;
-    while (q.next()) addzb(fgrid, st, zblx, q.value(1).toString(), q.value(0).toInt());
+    while (q.next())
+        addzb(fgrid, st, zblx, q.value(1).toString(), q.value(0).toInt());
 }
 
 } // namespace reports

@@ -7,11 +7,13 @@
 
 #include "gridmodel.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // addzb: appends the row of entity id named sname to fgrid and writes its placed lessons into the row's
 // period cells. The row stays also when the lessons cannot be read.

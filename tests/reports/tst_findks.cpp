@@ -19,10 +19,11 @@
 using namespace testing;
 using reports::KsSlots;
 
-namespace {
+namespace
+{
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -34,7 +35,8 @@ public:
 QString codes(std::initializer_list<std::pair<int, int>> list)
 {
     QString s;
-    for (auto [d, p] : list) s += engine::slotcode(d, p);
+    for (auto [d, p] : list)
+        s += engine::slotcode(d, p);
     return s;
 }
 } // namespace
@@ -60,7 +62,8 @@ class TestFindks : public QObject
         f.free = addClass(p, QStringLiteral("乙班"), 20, 20, f.dept);
         f.unplaced = addClass(p, QStringLiteral("丙班"), 20, 20, f.dept);
         f.orphan = addClass(p, QStringLiteral("丁班"), 20, 20, 99);
-        for (int i = 5; i <= 10; ++i) addClass(p, QStringLiteral("班%1").arg(i), 20, 20, f.other);
+        for (int i = 5; i <= 10; ++i)
+            addClass(p, QStringLiteral("班%1").arg(i), 20, 20, f.other);
         f.eleven = addClass(p, QStringLiteral("十一班"), 20, 20, f.other);
         f.teacher = addTeacher(p, QStringLiteral("张三"), f.dept);
         const int area = addArea(p, QStringLiteral("东区"));
@@ -92,11 +95,12 @@ class TestFindks : public QObject
     static QList<int> ids(const QList<reports::KsItem> &items)
     {
         QList<int> out;
-        for (const auto &i : items) out << i.id;
+        for (const auto &i : items)
+            out << i.id;
         return out;
     }
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void parse_data();
     void parse();
@@ -124,17 +128,19 @@ void TestFindks::parse_data()
     QTest::newRow("1.17") << "1.17" << per << 1 << 17.0 << "";
     QTest::newRow("1.03") << "1.03" << per << 1 << 3.0 << "";
     QTest::newRow("1.3*") << "1.3*" << per << 1 << 3.0 << "";
-    for (const char *bad : {"0", ".", "*", "-", "12", "1.", "1.0", "12.3", "1.3-2", "1.3-2.4-5", "3.2-1.4", "1.5-1.3"})
+    for (const char *bad :
+         {"0", ".", "*", "-", "12", "1.", "1.0", "12.3", "1.3-2", "1.3-2.4-5", "3.2-1.4", "1.5-1.3"})
         QTest::newRow(bad) << bad << none << 0 << 0.0 << "";
     QTest::newRow("1.3-1.3") << "1.3-1.3" << range << 0 << 0.0 << codes({{1, 3}});
     QTest::newRow("1.10-1.11") << "1.10-1.11" << range << 0 << 0.0 << "HAHB";
-    QTest::newRow("1.*-2.3") << "1.*-2.3" << range << 0 << 0.0
-                             << codes({{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7},
-                                       {2, 1}, {2, 2}, {2, 3}});
-    QTest::newRow("1.3-2.*") << "1.3-2.*" << range << 0 << 0.0 << codes({{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
-    QTest::newRow("1.6-3.1") << "1.6-3.1" << range << 0 << 0.0
-                             << codes({{1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7},
-                                       {3, 1}});
+    QTest::newRow("1.*-2.3")
+        << "1.*-2.3" << range << 0 << 0.0
+        << codes({{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}});
+    QTest::newRow("1.3-2.*") << "1.3-2.*" << range << 0 << 0.0
+                             << codes({{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+    QTest::newRow("1.6-3.1")
+        << "1.6-3.1" << range << 0 << 0.0
+        << codes({{1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {3, 1}});
 }
 
 void TestFindks::parse()
@@ -164,8 +170,10 @@ void TestFindks::search_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("found");
-    for (const char *t : {"1.2", "1.3", "1.4", "1", "1.4-1.6", "1.1-2.1"}) QTest::newRow(t) << t << true;
-    for (const char *t : {"1.5", "2.2", "1.1", "2", "8", "1.5-1.7"}) QTest::newRow(t) << t << false;
+    for (const char *t : {"1.2", "1.3", "1.4", "1", "1.4-1.6", "1.1-2.1"})
+        QTest::newRow(t) << t << true;
+    for (const char *t : {"1.5", "2.2", "1.1", "2", "8", "1.5-1.7"})
+        QTest::newRow(t) << t << false;
 }
 
 void TestFindks::search()
@@ -184,7 +192,8 @@ void TestFindks::search()
     QVERIFY(!busy.contains(f.unplaced) && free.contains(f.unplaced));
     QVERIFY(free.contains(f.free));
     QCOMPARE(busy.size() + free.size(), 3);
-    const QList<int> all = ids(reports::searchks(p.st, ask, 0, 1, 0)) + ids(reports::searchks(p.st, ask, 0, 0, 0));
+    const QList<int> all =
+        ids(reports::searchks(p.st, ask, 0, 1, 0)) + ids(reports::searchks(p.st, ask, 0, 0, 0));
     QVERIFY(!all.contains(f.orphan));
 }
 
@@ -192,9 +201,11 @@ void TestFindks::kindsAndFilter()
 {
     TempProgram p;
     const Fixture f = fixture(p);
-    // Class 1 does not take the lessons of class 11: with ids 1 and 11 in the file, only 11 is busy on Tuesday.
+    // Class 1 does not take the lessons of class 11: with ids 1 and 11 in the file, only 11 is busy on
+    // Tuesday.
     QCOMPARE(f.eleven, 11);
-    QCOMPARE(ids(reports::searchks(p.st, reports::parseKsinput(QStringLiteral("2.1"), 7), 0, 0, 0)), QList<int>{11});
+    QCOMPARE(ids(reports::searchks(p.st, reports::parseKsinput(QStringLiteral("2.1"), 7), 0, 0, 0)),
+             QList<int>{11});
 
     const KsSlots mon3 = reports::parseKsinput(QStringLiteral("1.3"), 7);
     const QList<reports::KsItem> teachers = reports::searchks(p.st, mon3, 1, 0, 0);
@@ -203,11 +214,12 @@ void TestFindks::kindsAndFilter()
     QCOMPARE(reports::searchks(p.st, mon3, 1, 0, f.other).size(), 0);
     const QList<reports::KsItem> rooms = reports::searchks(p.st, mon3, 2, 1, 0);
     QCOMPARE(rooms.size(), 1);
-    QCOMPARE(rooms[0].fields,
-             (QStringList{QStringLiteral("东区"), QStringLiteral("多媒体"), QStringLiteral("102"), QStringLiteral("60")}));
+    QCOMPARE(rooms[0].fields, (QStringList{QStringLiteral("东区"), QStringLiteral("多媒体"),
+                                           QStringLiteral("102"), QStringLiteral("60")}));
     const QList<reports::KsItem> classes = reports::searchks(p.st, mon3, 0, 0, 0);
-    QCOMPARE(classes[0].fields, (QStringList{QStringLiteral("甲班"), QStringLiteral("数学系"), QStringLiteral("20"),
-                                             QStringLiteral("20"), QStringLiteral("40"), QStringLiteral(" ")}));
+    QCOMPARE(classes[0].fields,
+             (QStringList{QStringLiteral("甲班"), QStringLiteral("数学系"), QStringLiteral("20"),
+                          QStringLiteral("20"), QStringLiteral("40"), QStringLiteral(" ")}));
     // Without an open timetable the lesson queries fail: nothing counts as found.
     p.st.kbid = 0;
     QCOMPARE(reports::searchks(p.st, mon3, 0, 0, 0).size(), 0);
@@ -224,9 +236,9 @@ void TestFindks::kindsAndFilter()
 void TestFindks::output()
 {
     // Two columns of 1000 twips: cells of 2 x (3 + 1) = 8 bytes.
-    const QStringList lines = reports::ksOutputLines(
-        {{QStringLiteral("系别"), 1000}, {QStringLiteral("姓名"), 1000}},
-        {{QStringLiteral("数学系"), QStringLiteral("欧阳长名字")}});
+    const QStringList lines =
+        reports::ksOutputLines({{QStringLiteral("系别"), 1000}, {QStringLiteral("姓名"), 1000}},
+                               {{QStringLiteral("数学系"), QStringLiteral("欧阳长名字")}});
     QCOMPARE(lines, (QStringList{QString(), QString(20, QChar(0x2014)), QStringLiteral("系别     姓名     "),
                                  QString(20, QChar(0x2014)), QStringLiteral("数学系   欧阳长名")}));
 }

@@ -49,7 +49,7 @@ class TestMasterPrint : public QObject
         return out;
     }
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void emptyTableGivesMessage();
     void simplifiedPages();
@@ -205,7 +205,8 @@ void TestMasterPrint::fullHalves()
     QCOMPARE(lower.text(2, 1), QStringLiteral("周四课"));
     QCOMPARE(lower.text(2, 21), QStringLiteral("周六末节"));
     QCOMPARE(lower.text(2, 0), QStringLiteral("班1"));
-    for (int c = 1; c < lower.cols(); ++c) QVERIFY(lower.text(2, c) != QStringLiteral("周日课"));
+    for (int c = 1; c < lower.cols(); ++c)
+        QVERIFY(lower.text(2, c) != QStringLiteral("周日课"));
     QVERIFY(texts(doc.page(0)).contains(QStringLiteral("text 399 1140 课室课程总表")));
 
     // Five weekdays shown: Saturday's columns of the lower table stay empty, its caption stays.
@@ -228,10 +229,13 @@ void TestMasterPrint::fullRowHeight_data()
     QTest::addColumn<int>("rowHeight");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("low line height raised") << "1" << "300" << 1 << 400 << 10904 << 1800;
-    QTest::newRow("line height") << "1" << "520" << 1 << 520 << 10904 << 2160;
+    QTest::newRow("low line height raised") << "1"
+                                            << "300" << 1 << 400 << 10904 << 1800;
+    QTest::newRow("line height") << "1"
+                                 << "520" << 1 << 520 << 10904 << 2160;
     // h = (11904 - 4000) / 20 = 395.2: rows of 395, the table 3 x 395.2 high plus the headers.
-    QTest::newRow("from the paper, landscape") << "0" << "520" << 2 << 395 << 15832 << 1786;
+    QTest::newRow("from the paper, landscape") << "0"
+                                               << "520" << 2 << 395 << 15832 << 1786;
 }
 
 void TestMasterPrint::fullRowHeight()
@@ -311,7 +315,8 @@ void TestMasterPrint::exportWorkbook()
     QVERIFY(all.contains(QStringLiteral("班2")));
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), path});
     QVERIFY(unzip.waitForFinished());
-    QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput())
+                .contains(QStringLiteral("xl/worksheets/sheet1.xml")));
 }
 
 void TestMasterPrint::exportFailures()
@@ -341,7 +346,8 @@ void TestMasterPrint::exportFailures()
     // No program opens the file.
     if (platform::Workbook::available()) {
         p.prompter.clear();
-        QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("b.xlsx")), [](const QString &) { return false; }));
+        QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("b.xlsx")),
+                                   [](const QString &) { return false; }));
         QCOMPARE(p.prompter.texts(), QStringList{failure});
     }
 }

@@ -18,7 +18,8 @@ class TestMasterRows : public QObject
     static void open(TempProgram &p)
     {
         p.addTimetable(QStringLiteral("总表"), 4, 3, 0, 18, 1);
-        for (int d = 1; d <= 7; ++d) p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
+        for (int d = 1; d <= 7; ++d)
+            p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
     }
     static int lesson(TempProgram &p, LessonRow r)
     {
@@ -26,7 +27,7 @@ class TestMasterRows : public QObject
         return addLesson(p, r);
     }
 
-private slots:
+  private slots:
     void layout_data();
     void layout();
     void headerTexts();
@@ -56,7 +57,8 @@ void TestMasterRows::layout()
     QFETCH(int, ndaysBefore);
     TempProgram p;
     p.addTimetable(QStringLiteral("t"), 4, 3, 0, 18, 1);
-    for (int d = 1; d <= 7; ++d) p.st.days[d] = pattern[d - 1] == u'1' ? QStringLiteral("010") : QStringLiteral("000");
+    for (int d = 1; d <= 7; ++d)
+        p.st.days[d] = pattern[d - 1] == u'1' ? QStringLiteral("010") : QStringLiteral("000");
     p.st.ndays = ndaysBefore;
     GridModel g;
     g.setRows(7); // rows left from an earlier table go
@@ -78,7 +80,8 @@ void TestMasterRows::headerTexts()
 {
     TempProgram p;
     p.addTimetable(QStringLiteral("t"), 9, 6, 2, 18, 1); // 17 periods a day
-    for (int d = 1; d <= 7; ++d) p.st.days[d] = d <= 2 ? QStringLiteral("111") : QStringLiteral("000");
+    for (int d = 1; d <= 7; ++d)
+        p.st.days[d] = d <= 2 ? QStringLiteral("111") : QStringLiteral("000");
     GridModel g;
     reports::setkcbhead(g, p.st, 0);
     QCOMPARE(g.cols(), 35);
@@ -102,16 +105,21 @@ void TestMasterRows::rowTexts_data()
     QTest::addColumn<QString>("banc");
     QTest::addColumn<QString>("expected");
     const QString br = QStringLiteral("\r\n");
-    QTest::newRow("class, every item") << 0 << QStringList() << "一班" << "数学" + br + "张三" + br + "101";
+    QTest::newRow("class, every item") << 0 << QStringList() << "一班"
+                                       << "数学" + br + "张三" + br + "101";
     QTest::newRow("class, joint lesson") << 0 << QStringList() << "一班、二班"
                                          << "数学" + br + "张三" + br + "101(合)";
     QTest::newRow("teacher, joint lesson has no marker") << 1 << QStringList() << "一班、二班"
-                                                          << "数学" + br + "一班、二班" + br + "101";
-    QTest::newRow("room") << 2 << QStringList() << "一班" << "数学" + br + "一班" + br + "张三";
-    QTest::newRow("class, course off") << 0 << QStringList{"zkcbbanlesson=0"} << "一班" << br + "张三" + br + "101";
+                                                         << "数学" + br + "一班、二班" + br + "101";
+    QTest::newRow("room") << 2 << QStringList() << "一班"
+                          << "数学" + br + "一班" + br + "张三";
+    QTest::newRow("class, course off")
+        << 0 << QStringList{"zkcbbanlesson=0"} << "一班" << br + "张三" + br + "101";
     QTest::newRow("class, single-timetable keys do not count")
-        << 0 << QStringList{"kcbbanjs=0", "kcbbanroom=0"} << "一班" << "数学" + br + "张三" + br + "101";
-    QTest::newRow("teacher, blank class names kept") << 1 << QStringList{"zkcbjsroom=0"} << " " << "数学" + br + " ";
+        << 0 << QStringList{"kcbbanjs=0", "kcbbanroom=0"} << "一班"
+        << "数学" + br + "张三" + br + "101";
+    QTest::newRow("teacher, blank class names kept") << 1 << QStringList{"zkcbjsroom=0"} << " "
+                                                     << "数学" + br + " ";
     QTest::newRow("weeks, empty") << 2 << QStringList{"kcbweek=1", "zkcbroomban=0", "zkcbroomjs=0"} << "一班"
                                   << "数学()";
 }
@@ -123,7 +131,8 @@ void TestMasterRows::rowTexts()
     QFETCH(QString, banc);
     TempProgram p;
     open(p);
-    for (const QString &o : options) shell::setOption(*p.settings, o.section(u'=', 0, 0), o.section(u'=', 1));
+    for (const QString &o : options)
+        shell::setOption(*p.settings, o.section(u'=', 0, 0), o.section(u'=', 1));
     const int c = addClass(p, QStringLiteral("一班"));
     const int t = addTeacher(p, QStringLiteral("张三"));
     const int r = addRoom(p, QStringLiteral("101"), 50);
@@ -220,7 +229,8 @@ void TestMasterRows::idFramingAndPlacedOnly()
     GridModel g;
     reports::setkcbhead(g, p.st, 0);
     reports::addzb(g, p.st, 0, QStringLiteral("班1"), one);
-    for (int c = 1; c < g.cols(); ++c) QCOMPARE(g.text(2, c), QString());
+    for (int c = 1; c < g.cols(); ++c)
+        QCOMPARE(g.text(2, c), QString());
 }
 
 void TestMasterRows::viewzkbByState()
@@ -257,7 +267,8 @@ void TestMasterRows::found()
     const int t = addTeacher(p, QStringLiteral("王五"));
     GridModel g;
     reports::setkcbhead(g, p.st, 0);
-    reports::showFound(g, p.st, 1, QStringLiteral("select jsid as id,name from zdteacher where name=? order by name"),
+    reports::showFound(g, p.st, 1,
+                       QStringLiteral("select jsid as id,name from zdteacher where name=? order by name"),
                        {QStringLiteral("王五")});
     QCOMPARE(g.rows(), 3);
     QCOMPARE(g.text(0, 0), QStringLiteral("教师\\星期节次"));
@@ -294,13 +305,14 @@ void TestMasterRows::rightClickAndHide()
     QCOMPARE(reports::zbMouseDown(g, 100, 100).kindItem, 0);
 
     reports::setkcbhead(g, p.st, 0);
-    for (const char *n : {"甲", "乙", "丙"}) reports::addzb(g, p.st, 0, QString::fromUtf8(n), 0);
+    for (const char *n : {"甲", "乙", "丙"})
+        reports::addzb(g, p.st, 0, QString::fromUtf8(n), 0);
     // After filling, the current row is the last one.
     QCOMPARE(g.row(), 4);
     g.setRow(2);
     r = reports::zbMouseDown(g, 100, 600 + 400 + 10); // on the second data row
     QCOMPARE(r.menu, reports::ZbPopup::Hide);
-    QCOMPARE(g.row(), 2); // the hide acts on the row selected before
+    QCOMPARE(g.row(), 2);                                  // the hide acts on the row selected before
     r = reports::zbMouseDown(g, 100, 600 + 3 * 400 + 500); // below the last row
     QCOMPARE(r.menu, reports::ZbPopup::None);
     QCOMPARE(g.row(), 4);

@@ -21,7 +21,8 @@ class TestMasterWindow : public QObject
     static void open(TempProgram &p, int curzt)
     {
         p.addTimetable(QStringLiteral("总表"), 4, 3, 0, 18, curzt);
-        for (int d = 1; d <= 7; ++d) p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
+        for (int d = 1; d <= 7; ++d)
+            p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
         addClass(p, QStringLiteral("一班"));
         addClass(p, QStringLiteral("二班"));
         addTeacher(p, QStringLiteral("张三"));
@@ -49,7 +50,7 @@ class TestMasterWindow : public QObject
     }
     static int rows(frmReport2 &w) { return w.fgrid->grid().rows(); }
 
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void newWindow();
     void kindCommands();

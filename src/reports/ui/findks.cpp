@@ -19,9 +19,11 @@
 #include "kcbcomm.h"
 #include "listprint.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 // Form positions are laid out in twips; the screen has 15 twips a pixel.
 constexpr int px(int twips)
 {
@@ -81,7 +83,8 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     cmd[1] = new QPushButton(QStringLiteral("取消"), this);
     cmd[1]->setGeometry(px(5400), px(840), px(1215), px(375));
     cmd[1]->setAutoDefault(false);
-    for (int i = 0; i < 2; ++i) connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
     connect(Combo1[1], &QComboBox::activated, this, &findks::tw_NodeClick);
 
     lv = new QTreeWidget(this);
@@ -128,17 +131,20 @@ void findks::Option1_Click(int index)
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     kslx = index;
     Combo1[1]->clear();
-    for (const KsNode &n : ksFilterNodes(m_st, kslx)) Combo1[1]->addItem(n.text, n.id);
+    for (const KsNode &n : ksFilterNodes(m_st, kslx))
+        Combo1[1]->addItem(n.text, n.id);
     Combo1[1]->setCurrentIndex(0);
     m_filterId = 0;
     lv->clear();
     const QList<KsColumn> cols = ksColumns(kslx);
     QStringList headers;
-    for (const KsColumn &c : cols) headers << c.header;
+    for (const KsColumn &c : cols)
+        headers << c.header;
     lv->setColumnCount(int(headers.size()));
     lv->setHeaderLabels(headers);
     const int w = lv->width();
-    for (int i = 0; i < cols.size(); ++i) lv->setColumnWidth(i, int(w * cols[i].fraction));
+    for (int i = 0; i < cols.size(); ++i)
+        lv->setColumnWidth(i, int(w * cols[i].fraction));
     Combo1[0]->setFocus();
 }
 
@@ -233,7 +239,8 @@ void findks::menuout_Click()
     QList<QStringList> rows;
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         QStringList row;
-        for (int c = 0; c < lv->columnCount(); ++c) row << lv->topLevelItem(i)->text(c);
+        for (int c = 0; c < lv->columnCount(); ++c)
+            row << lv->topLevelItem(i)->text(c);
         rows.append(row);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -250,8 +257,7 @@ void findks::layoutRules()
     const int h = height();
     if (!lv->isHidden()) {
         const int sbh = sb->isHidden() ? 0 : sb->sizeHint().height();
-        lv->resize(std::max(0, w - px(150)),
-                   std::max(0, h - SSTab1->y() - SSTab1->height() - sbh - px(500)));
+        lv->resize(std::max(0, w - px(150)), std::max(0, h - SSTab1->y() - SSTab1->height() - sbh - px(500)));
         sb->setGeometry(0, h - sbh, w, sbh);
     }
     SSTab1->resize(std::max(0, w - px(1500)), SSTab1->height());

@@ -17,16 +17,18 @@ class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 class findks : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit findks(shell::AppState &st, QWidget *parent = nullptr);
 
     int kslx = 0;   // kind searched: 0 classes, 1 teachers, 2 rooms
@@ -61,11 +63,11 @@ public:
     QMenu *POP1 = nullptr;
     QAction *menuout = nullptr;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
-private:
+  private:
     void layoutRules();
     shell::AppState &m_st;
     QLabel *m_status = nullptr;

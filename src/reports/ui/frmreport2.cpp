@@ -16,9 +16,11 @@
 #include "zbprint.h"
 #include "zbrows.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 // The hourglass over the screen while a command works.
 struct Busy {
     Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -64,11 +66,11 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *par
     fgrid->viewport()->installEventFilter(this);
 
     MZB = new QMenu(QStringLiteral("弹出"), this);
-    const QStringList captions{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
-                               QStringLiteral("课室课程总表"), QStringLiteral("-"),
-                               QStringLiteral("查找..."),      QStringLiteral("-"),
+    const QStringList captions{QStringLiteral("班别课程总表"),   QStringLiteral("教师课程总表"),
+                               QStringLiteral("课室课程总表"),   QStringLiteral("-"),
+                               QStringLiteral("查找..."),        QStringLiteral("-"),
                                QStringLiteral("总表打印纸设置"), QStringLiteral("打印课程总表"),
-                               QStringLiteral("打印简表"),     QStringLiteral("输出总表至Excel")};
+                               QStringLiteral("打印简表"),       QStringLiteral("输出总表至Excel")};
     for (int i = 0; i < captions.size(); ++i) {
         QAction *a = captions[i] == QStringLiteral("-") ? MZB->addSeparator() : MZB->addAction(captions[i]);
         if (i <= 2) a->setCheckable(true);
@@ -183,7 +185,8 @@ void frmReport2::hiderec1_Click()
 ZbPopup frmReport2::fgridRightClick(int xTwips, int yTwips)
 {
     const ZbPopup r = zbMouseDown(fgrid->grid(), xTwips, yTwips);
-    for (int i = 0; i <= 2; ++i) MENUZB[i]->setChecked(i == r.kindItem);
+    for (int i = 0; i <= 2; ++i)
+        MENUZB[i]->setChecked(i == r.kindItem);
     return r;
 }
 

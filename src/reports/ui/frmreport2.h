@@ -16,19 +16,22 @@
 class QAction;
 class QMenu;
 
-namespace platform {
+namespace platform
+{
 class GridWidget;
 }
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 class frmReport2 : public shell::MdiChild
 {
     Q_OBJECT
-public:
+  public:
     frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
 
     QString indicatorCaption() const override { return QStringLiteral("当前[总课表]"); }
@@ -61,11 +64,11 @@ public:
     std::function<bool(const QString &)> openFile;
     QString workbookPath; // where the export writes
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+  private:
     void refreshGrid();
     shell::AppState &m_st;
 };

@@ -6,7 +6,8 @@
 #include "mdiform1.h"
 #include "services.h"
 
-namespace reports {
+namespace reports
+{
 
 void installMaster(shell::Services &services)
 {
