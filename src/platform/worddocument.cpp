@@ -8,9 +8,11 @@
 
 #include "textviewer.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 QString paragraphs(QString s)
 {
@@ -54,7 +56,8 @@ int WordDocument::addTable(int rows, int cols, const QList<double> &widthsPercen
     tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     if (!widthsPercent.isEmpty()) {
         QList<QTextLength> widths;
-        for (double p : widthsPercent) widths << QTextLength(QTextLength::PercentageLength, p);
+        for (double p : widthsPercent)
+            widths << QTextLength(QTextLength::PercentageLength, p);
         tf.setColumnWidthConstraints(widths);
     }
     QTextTable *t = c.insertTable(rows, cols, tf);

@@ -10,13 +10,14 @@
 class QTextDocument;
 class QTextTable;
 
-namespace platform {
+namespace platform
+{
 
 class TextViewer;
 
 class WordDocument
 {
-public:
+  public:
     WordDocument();
     ~WordDocument();
     WordDocument(const WordDocument &) = delete;
@@ -52,7 +53,7 @@ public:
     // Writes the document and opens it with the viewer (the desktop's default application).
     bool saveAndOpen(const QString &path, TextViewer &viewer, QString *error = nullptr) const;
 
-private:
+  private:
     QTextTable *table(int n) const;
     std::unique_ptr<QTextDocument> m_doc;
     QList<QTextTable *> m_tables;

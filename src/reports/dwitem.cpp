@@ -5,7 +5,8 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 
-namespace reports {
+namespace reports
+{
 
 QString dwitem(const QString &name, int id)
 {
@@ -27,9 +28,10 @@ QStringList refreshdw(const shell::AppState &st, int lb)
     QStringList items;
     if (!st.conn) return items;
     const QString sql =
-        lb == 0   ? QStringLiteral("select banid as id,name from zdban order by name collate zh, banid")
-        : lb == 1 ? QStringLiteral("select jsid as id,name from zdteacher order by name collate zh, jsid")
-                  : QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh, roomid");
+        lb == 0 ? QStringLiteral("select banid as id,name from zdban order by name collate zh, banid")
+        : lb == 1
+            ? QStringLiteral("select jsid as id,name from zdteacher order by name collate zh, jsid")
+            : QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh, roomid");
     QSqlQuery q = st.conn->query(sql);
     if (!q.isActive()) return items;
     while (q.next()) {

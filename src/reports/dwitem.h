@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // name + 160 blanks + id in decimal.
 QString dwitem(const QString &name, int id);

@@ -5,7 +5,8 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 
-namespace reports {
+namespace reports
+{
 
 QList<FindFilter> findFilters(const shell::AppState &st, int lb)
 {
@@ -13,9 +14,11 @@ QList<FindFilter> findFilters(const shell::AppState &st, int lb)
     const bool rooms = lb == 2;
     list.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
     if (!st.conn) return list;
-    QSqlQuery q = st.conn->query(rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
-                                       : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"));
-    while (q.isActive() && q.next()) list.append({q.value(0).toInt(), q.value(1).toString()});
+    QSqlQuery q = st.conn->query(
+        rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
+              : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"));
+    while (q.isActive() && q.next())
+        list.append({q.value(0).toInt(), q.value(1).toString()});
     return list;
 }
 
@@ -56,7 +59,8 @@ QList<QPair<int, QString>> runFind(const shell::AppState &st, const FindQuery &f
     QList<QPair<int, QString>> rows;
     if (!st.conn || fq.isEmpty()) return rows;
     QSqlQuery q = st.conn->query(fq.sql, fq.binds);
-    while (q.isActive() && q.next()) rows.append({q.value(0).toInt(), q.value(1).toString()});
+    while (q.isActive() && q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
     return rows;
 }
 

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QVariantList>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // A finished search: the query and its bound values. An empty query means "cancelled".
 struct FindQuery {

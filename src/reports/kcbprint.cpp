@@ -6,9 +6,11 @@
 #include "kcbgrid.h"
 #include "kcbtext.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 
 constexpr double U = platform::ReportUnit;
 
@@ -47,7 +49,8 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
     page.setFont(QStringLiteral("宋体"), 12, true);
     page.drawText(titleLeft(st.kbtitle, w), platform::units(3), st.kbtitle);
     page.setFont(kai, 9, false);
-    page.drawText(platform::units(4), platform::units(4.2), kindLabel(tab) + QStringLiteral(":") + dwitemName(tag));
+    page.drawText(platform::units(4), platform::units(4.2),
+                  kindLabel(tab) + QStringLiteral(":") + dwitemName(tag));
     page.drawText(platform::units(46), platform::units(4.2), QStringLiteral("日期：") + printDate(date));
     page.drawRect(platform::units(4) - 2, platform::units(5) - 2, w + 30, h + 40);
     page.drawGrid(fgrid, platform::units(4), platform::units(5), w, h);
@@ -60,8 +63,8 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
     return doc;
 }
 
-platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag, int tab,
-                                  const QStringList &entries, const QDate &date)
+platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
+                                  int tab, const QStringList &entries, const QDate &date)
 {
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);

@@ -9,11 +9,13 @@
 #include "gridmodel.h"
 #include "reportpage.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Grid sizes of the printed pictures, twips.
 constexpr int CurprintWidth = 14000;
@@ -35,7 +37,7 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
 // into fgrid. tag receives the name of the last entry printed; fgrid keeps its timetable.
-platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag, int tab,
-                                  const QStringList &entries, const QDate &date);
+platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
+                                  int tab, const QStringList &entries, const QDate &date);
 
 } // namespace reports

@@ -7,9 +7,11 @@
 #include "kcbcomm.h"
 #include "settings.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 
 bool switchOn(const platform::Settings *settings, const QString &key, const QString &def)
 {
@@ -103,7 +105,8 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
 void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id)
 {
     for (int r = 1; r < fgrid.rows(); ++r)
-        for (int c = 2; c < fgrid.cols(); ++c) fgrid.setText(r, c, QString());
+        for (int c = 2; c < fgrid.cols(); ++c)
+            fgrid.setText(r, c, QString());
     if (!st.conn || st.kbid < 1) return;
 
     QString where;

@@ -8,14 +8,17 @@
 
 class QSqlQuery;
 
-namespace platform {
+namespace platform
+{
 class Settings;
 }
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // The fields of a lesson row that its cell text is made of. teacher and room are taken as stored (a blank
 // counts as present); lesson and banc are trimmed by the reader.
@@ -49,7 +52,10 @@ QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l);
 LessonFields lessonFields(const QSqlQuery &q);
 
 // Line break inside a cell.
-inline QString cellBreak() { return QStringLiteral("\r\n"); }
+inline QString cellBreak()
+{
+    return QStringLiteral("\r\n");
+}
 
 // Appends text under what cell (row, col) holds (its blanks trimmed), or makes it the cell's text when the
 // cell is empty. Cells outside the grid are left alone.

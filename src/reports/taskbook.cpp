@@ -7,7 +7,8 @@
 #include "kcbcomm.h"
 #include "settings.h"
 
-namespace reports {
+namespace reports
+{
 
 QString getroomname(const shell::AppState &st, int roomid)
 {
@@ -47,8 +48,9 @@ QString weekPeriods(int e, int o, int v)
 
 QString TaskClass::line1() const
 {
-    return QStringLiteral("一、班别：") + name + QStringLiteral("  男生：") + man + QStringLiteral("人  女生：") + woman +
-           QStringLiteral("人  总数：") + QString::number(total) + QStringLiteral("人   班主任：") + bzr;
+    return QStringLiteral("一、班别：") + name + QStringLiteral("  男生：") + man +
+           QStringLiteral("人  女生：") + woman + QStringLiteral("人  总数：") + QString::number(total) +
+           QStringLiteral("人   班主任：") + bzr;
 }
 
 QString TaskClass::line2() const
@@ -60,10 +62,10 @@ TaskClass taskClass(const shell::AppState &st, int banid)
 {
     TaskClass c;
     if (!st.conn) return c;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban,zdpart "
-                       "where banid=? and zdpart.xbid=zdban.xbid order by zdpart.xbid"),
-        {banid});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban,zdpart "
+                                      "where banid=? and zdpart.xbid=zdban.xbid order by zdpart.xbid"),
+                       {banid});
     if (!q.isActive() || !q.next()) return c;
     c.found = true;
     c.name = q.value(0).toString();
@@ -79,10 +81,11 @@ QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMa
 {
     QList<CourseRow> rows;
     if (!st.conn || st.kbid < 1) return rows;
-    QSqlQuery q = st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
-                                                "where instr(bans,?)>0 order by kid,lx,conaid")
-                                     .arg(st.cona()),
-                                 {QStringLiteral(":%1:").arg(banid)});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
+                                      "where instr(bans,?)>0 order by kid,lx,conaid")
+                           .arg(st.cona()),
+                       {QStringLiteral(":%1:").arg(banid)});
     while (q.isActive() && q.next()) {
         const QString lesson = q.value(0).toString();
         const int e = sumjspw(q.value(2).toString());
@@ -139,7 +142,8 @@ QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks)
 
 bool tastWeeks(const shell::AppState &st)
 {
-    const QString v = st.settings ? st.settings->get(QStringLiteral("Option"), QStringLiteral("TastWeeks"), QStringLiteral("0"))
+    const QString v = st.settings ? st.settings->get(QStringLiteral("Option"), QStringLiteral("TastWeeks"),
+                                                     QStringLiteral("0"))
                                   : QStringLiteral("0");
     return shell::Val(v) == 1;
 }

@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <array>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Name of room roomid, empty when there is none.
 QString getroomname(const shell::AppState &st, int roomid);

@@ -4,9 +4,11 @@
 #include "kcbcomm.h"
 #include "taskbook.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 
 constexpr double U = platform::ReportUnit;
 
@@ -18,7 +20,8 @@ int tw(double v)
 int heightOf(const platform::GridModel &g)
 {
     int h = 0;
-    for (int r = 0; r < g.rows(); ++r) h += g.rowHeight(r);
+    for (int r = 0; r < g.rows(); ++r)
+        h += g.rowHeight(r);
     return h;
 }
 
@@ -49,7 +52,8 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
         }
         g.setHeight(1200);
         g.setMergeCells(platform::MergeMode::RestrictColumns);
-        for (int r = 0; r <= 2; ++r) g.setMergeRow(r, true);
+        for (int r = 0; r <= 2; ++r)
+            g.setMergeRow(r, true);
         g.setColWidth(0, 2000);
         for (int c = 0; c <= 8; ++c) {
             g.setText(0, c, QStringLiteral("本学期执行教学计划情况"));
@@ -61,7 +65,8 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
         g.setMergeCol(0, true);
         static const char *const heads[4] = {"教师姓名", "节/周", "起止周", "总学时"};
         for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 4; ++i) g.setText(2, 4 * k + 1 + i, QString::fromUtf8(heads[i]));
+            for (int i = 0; i < 4; ++i)
+                g.setText(2, 4 * k + 1 + i, QString::fromUtf8(heads[i]));
         return;
     }
 
@@ -91,9 +96,10 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
             g.setAlignment(r, c, centre);
             g.setFontSize(9);
             if (r == 0 && c > 0)
-                g.setText(0, c, c <= st.js1 ? QStringLiteral("上午")
-                                  : c <= st.js1 + st.js2 ? QStringLiteral("下午")
-                                                         : QStringLiteral("晚上"));
+                g.setText(0, c,
+                          c <= st.js1            ? QStringLiteral("上午")
+                          : c <= st.js1 + st.js2 ? QStringLiteral("下午")
+                                                 : QStringLiteral("晚上"));
             if (r == 1 && c > 0) g.setText(1, c, QString::number(c));
             if (c > 0 && p > 0) {
                 const int cw = tw((w - g.colWidth(0)) / p);
@@ -129,7 +135,8 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, 
     for (const CourseRow &row : courseRows(st, banid, true)) {
         g.addItem(QString());
         const int r = g.rows() - 1;
-        for (int c = 0; c < 9; ++c) g.setText(r, c, row[c]);
+        for (int c = 0; c < 9; ++c)
+            g.setText(r, c, row[c]);
     }
     g.addItem(QStringLiteral("停课考试及统考科目（注明）"));
     const int rr = g.rows() - 1;
@@ -160,8 +167,9 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, 
         page.drawLine(tw(3 * U + x), tw(15 * U + h), tw(3 * U + x), tw(18 * U + h));
         page.drawText(tw(3.2 * U + x), tw(15.5 * U + h), QStringLiteral(" %1 ").arg(i));
     }
-    page.drawText(tw(3.2 * U), tw(18.5 * U + h),
-                  QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"));
+    page.drawText(
+        tw(3.2 * U), tw(18.5 * U + h),
+        QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"));
     page.setFont(song, 12, false);
     page.drawText(platform::units(3), tw(20 * U + h), QStringLiteral("四、课程表："));
 

@@ -8,11 +8,13 @@
 #include "gridmodel.h"
 #include "reportpage.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Pages of one printrws run.
 constexpr int PrintrwsMaxPages = 300;
@@ -25,9 +27,11 @@ void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int m
                    const QColor &fixedBack = platform::vbColour(0x8000000FLL));
 
 // Draws the task book of class banid on page (course table and timetable laid out in fgrid1).
-void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid, platform::ReportPage &page);
+void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
+                  platform::ReportPage &page);
 
 // The task books of the classes of keys (":12:15:"), one page each, at most 300.
-platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1, const QString &keys);
+platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1,
+                                  const QString &keys);
 
 } // namespace reports

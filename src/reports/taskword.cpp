@@ -8,20 +8,23 @@
 #include "taskbook.h"
 #include "worddocument.h"
 
-namespace reports {
+namespace reports
+{
 
 int wordPeriodColumn(int jieno)
 {
     return jieno <= 4 ? jieno + 1 : jieno <= 7 ? jieno + 2 : 11;
 }
 
-namespace {
+namespace
+{
 
 // Joins the runs of equal lesson texts among the given columns of one weekday (rows row and row + 1).
 void mergeRuns(platform::WordDocument &doc, int row, const QList<int> &cols)
 {
     QStringList texts;
-    for (int c : cols) texts << doc.cellText(WordTimetableTable, row, c);
+    for (int c : cols)
+        texts << doc.cellText(WordTimetableTable, row, c);
     int start = 0;
     for (int i = 1; i <= cols.size(); ++i) {
         if (i < cols.size() && texts.at(i) == texts.at(start)) continue;
@@ -52,17 +55,20 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     // Course table: three heading rows, then one row per course.
     doc.addParagraph(QStringLiteral("二、课程安排情况："), song, 12);
     const QList<CourseRow> rows = courseRows(st, banid, false);
-    const int t1 = doc.addTable(3 + std::max<int>(1, int(rows.size())), 9, {20, 10, 10, 10, 10, 10, 10, 10, 10});
+    const int t1 =
+        doc.addTable(3 + std::max<int>(1, int(rows.size())), 9, {20, 10, 10, 10, 10, 10, 10, 10, 10});
     doc.setCellText(t1, 1, 1, QStringLiteral("本学期执行教学计划情况"));
     doc.setCellText(t1, 2, 1, QStringLiteral("课 程 名 称"));
     doc.setCellText(t1, 2, 2, QStringLiteral("讲  授"));
     doc.setCellText(t1, 2, 6, QStringLiteral("实  操"));
     static const char *const heads[4] = {"教师姓名", "节/周", "起止周", "总学时"};
     for (int g = 0; g < 2; ++g)
-        for (int i = 0; i < 4; ++i) doc.setCellText(t1, 3, 2 + 4 * g + i, QString::fromUtf8(heads[i]));
+        for (int i = 0; i < 4; ++i)
+            doc.setCellText(t1, 3, 2 + 4 * g + i, QString::fromUtf8(heads[i]));
     for (int k = 0; k < rows.size(); ++k) {
         if (rows.at(k)[0].isEmpty()) break;
-        for (int j = 0; j < 9; ++j) doc.setCellText(t1, 4 + k, j + 1, rows.at(k)[j]);
+        for (int j = 0; j < 9; ++j)
+            doc.setCellText(t1, 4 + k, j + 1, rows.at(k)[j]);
     }
     doc.mergeCells(t1, 1, 1, 1, 9);
     doc.mergeCells(t1, 2, 1, 2, 1);
@@ -75,16 +81,20 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     const int t2 = doc.addTable(2, weeks + 1);
     doc.setCellText(t2, 1, 1, QStringLiteral("周次"));
     doc.setCellText(t2, 2, 1, QStringLiteral("安排"));
-    for (int i = 1; i <= weeks; ++i) doc.setCellText(t2, 1, i + 1, QString::number(i));
-    doc.addParagraph(QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"),
-                     song, 9);
+    for (int i = 1; i <= weeks; ++i)
+        doc.setCellText(t2, 1, i + 1, QString::number(i));
+    doc.addParagraph(
+        QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"), song,
+        9);
 
     // Weekly timetable: periods 1-4, noon, 5-7, a break, the evening.
     doc.addParagraph(QStringLiteral("四、课程表："), song, 12);
     const int days = std::max(6, std::min(7, st.ndays));
     const int t3 = doc.addTable(1 + 2 * days, 11, {12, 9, 9, 9, 9, 6, 9, 9, 9, 6, 13});
-    static const char *const header[11] = {"星期/节次", "1", "2", "3", "4", "午休", "5", "6", "7", "课外活动", "晚上"};
-    for (int c = 0; c < 11; ++c) doc.setCellText(t3, 1, c + 1, QString::fromUtf8(header[c]));
+    static const char *const header[11] = {"星期/节次", "1", "2", "3",        "4",   "午休",
+                                           "5",         "6", "7", "课外活动", "晚上"};
+    for (int c = 0; c < 11; ++c)
+        doc.setCellText(t3, 1, c + 1, QString::fromUtf8(header[c]));
     static const QString dayNames = QStringLiteral("一二三四五六日");
     for (int d = 1; d <= days; ++d) {
         doc.setCellText(t3, 2 * d, 1, dayNames.mid(d - 1, 1));

@@ -4,14 +4,17 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 class WordDocument;
 }
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Table numbers of the document.
 constexpr int WordCourseTable = 1;

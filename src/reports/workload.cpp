@@ -10,9 +10,11 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 
 QString blanks(int n)
 {
@@ -36,14 +38,16 @@ QList<QPair<QString, int>> dictionaryRows(const shell::AppState &st, const QStri
     QList<QPair<QString, int>> rows;
     if (!st.conn) return rows;
     QSqlQuery q = st.conn->query(sql);
-    while (q.isActive() && q.next()) rows.append({q.value(1).toString(), q.value(0).toInt()});
+    while (q.isActive() && q.next())
+        rows.append({q.value(1).toString(), q.value(0).toInt()});
     return rows;
 }
 
 QStringList heading(const QString &title, const QString &columns, int rule)
 {
-    return {QStringLiteral("                     ") + title, QStringLiteral("                   ") + QString(19, QLatin1Char('^')),
-            columns, QString(rule, QLatin1Char('='))};
+    return {QStringLiteral("                     ") + title,
+            QStringLiteral("                   ") + QString(19, QLatin1Char('^')), columns,
+            QString(rule, QLatin1Char('='))};
 }
 
 } // namespace
@@ -64,14 +68,24 @@ Workload teacherWorkload(const shell::AppState &st, int jsid)
     Workload w;
     if (!st.conn || st.kbid < 1) return w;
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select lx,w12,js,weeks2 from %1 where jsid=? and flag=1 order by conbid").arg(st.conb()), {jsid});
+        QStringLiteral("select lx,w12,js,weeks2 from %1 where jsid=? and flag=1 order by conbid")
+            .arg(st.conb()),
+        {jsid});
     while (q.isActive() && q.next()) {
-        const int p = termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt());
+        const int p =
+            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt());
         switch (q.value(0).toInt()) {
-        case 1: w.lecture += p; break;
-        case 2: w.practical += p; break;
-        case 3: w.pe += p; break;
-        default: break;
+        case 1:
+            w.lecture += p;
+            break;
+        case 2:
+            w.practical += p;
+            break;
+        case 3:
+            w.pe += p;
+            break;
+        default:
+            break;
         }
     }
     return w;
@@ -94,7 +108,8 @@ double roomUsedPeriods(const shell::AppState &st, int roomid)
     double used = 0;
     if (!st.conn || st.kbid < 1) return used;
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select w12,js from %1 where roomid=? and flag=1 order by conbid").arg(st.conb()), {roomid});
+        QStringLiteral("select w12,js from %1 where roomid=? and flag=1 order by conbid").arg(st.conb()),
+        {roomid});
     while (q.isActive() && q.next()) {
         const int js = q.value(1).toInt();
         used += q.value(0).toInt() == 0 ? js : js / 2.0;
@@ -138,9 +153,11 @@ QString lylLine(const QString &name, int possible, double used)
 
 QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
 {
-    QStringList lines = heading(QStringLiteral("教师工作量统计表"),
-                                QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
-    for (const auto &t : teachers) lines << gzlLine(t.first, teacherWorkload(st, t.second));
+    QStringList lines =
+        heading(QStringLiteral("教师工作量统计表"),
+                QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
+    for (const auto &t : teachers)
+        lines << gzlLine(t.first, teacherWorkload(st, t.second));
     lines << QString(68, QLatin1Char('='));
     return lines;
 }
@@ -150,7 +167,8 @@ QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>
     QStringList lines = heading(QStringLiteral("课室利用率统计表"),
                                 QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
     const int possible = possiblePeriods(st);
-    for (const auto &r : rooms) lines << lylLine(r.first, possible, roomUsedPeriods(st, r.second));
+    for (const auto &r : rooms)
+        lines << lylLine(r.first, possible, roomUsedPeriods(st, r.second));
     lines << QString(55, QLatin1Char('='));
     return lines;
 }
@@ -159,14 +177,19 @@ bool outgzl(const shell::AppState &st)
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     return showTextReport(
-        st, gzlreport(st, dictionaryRows(st, QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"))));
+        st,
+        gzlreport(st,
+                  dictionaryRows(
+                      st, QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"))));
 }
 
 bool outlyl(const shell::AppState &st)
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     return showTextReport(
-        st, lylreport(st, dictionaryRows(st, QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"))));
+        st, lylreport(st, dictionaryRows(
+                              st, QStringLiteral(
+                                      "select roomid,name from zdroom order by name collate zh, roomid"))));
 }
 
 QString textReportPath()
@@ -184,7 +207,8 @@ bool showTextReport(const shell::AppState &st, const QStringList &lines)
     if (ok) {
         QSaveFile file(path);
         QByteArray bytes;
-        for (const QString &line : lines) bytes += line.toUtf8() + "\r\n";
+        for (const QString &line : lines)
+            bytes += line.toUtf8() + "\r\n";
         ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
         if (!ok) error = file.errorString();
     }

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 // Periods of the whole term of one teacher's placed lessons, by lesson type.
 struct Workload {

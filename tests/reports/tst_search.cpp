@@ -16,7 +16,7 @@ using namespace reports;
 class tst_search : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void pattern_data();
     void pattern();
     void query();
@@ -31,12 +31,18 @@ void tst_search::pattern_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "%";
-    QTest::newRow("blanks") << "   " << "%";
-    QTest::newRow("star") << "计*" << "计%";
-    QTest::newRow("question") << " 王? " << "王_";
-    QTest::newRow("percent kept") << "a%b_" << "a%b_";
-    QTest::newRow("quote kept") << "o'k" << "o'k";
+    QTest::newRow("empty") << ""
+                           << "%";
+    QTest::newRow("blanks") << "   "
+                            << "%";
+    QTest::newRow("star") << "计*"
+                          << "计%";
+    QTest::newRow("question") << " 王? "
+                              << "王_";
+    QTest::newRow("percent kept") << "a%b_"
+                                  << "a%b_";
+    QTest::newRow("quote kept") << "o'k"
+                                << "o'k";
 }
 
 void tst_search::pattern()
@@ -49,12 +55,17 @@ void tst_search::pattern()
 void tst_search::query()
 {
     FindQuery q = findkcbQuery(0, QStringLiteral("计*"), 3);
-    QCOMPARE(q.sql, QStringLiteral("select banid as id,name from zdban where name like ? and xbid=? order by name collate zh"));
+    QCOMPARE(q.sql,
+             QStringLiteral(
+                 "select banid as id,name from zdban where name like ? and xbid=? order by name collate zh"));
     QCOMPARE(q.binds, QVariantList({QStringLiteral("计%"), 3}));
     q = findkcbQuery(2, QString(), -4);
-    QCOMPARE(q.sql, QStringLiteral("select roomid as id,name from zdroom where name like ? order by name collate zh"));
-    QCOMPARE(findkcbQuery(1, "x", 2).sql,
-             QStringLiteral("select jsid as id,name from zdteacher where name like ? and xbid=? order by name collate zh"));
+    QCOMPARE(q.sql, QStringLiteral(
+                        "select roomid as id,name from zdroom where name like ? order by name collate zh"));
+    QCOMPARE(
+        findkcbQuery(1, "x", 2).sql,
+        QStringLiteral(
+            "select jsid as id,name from zdteacher where name like ? and xbid=? order by name collate zh"));
     QVERIFY(FindQuery().isEmpty());
 }
 
@@ -94,7 +105,8 @@ void tst_search::found()
     testing::addRoom(p, QStringLiteral("教室"), 50, 0, 0);
     const int id = filter == 0 ? 0 : lb == 2 ? lb1 : filter == 1 ? d1 : d2;
     QStringList got;
-    for (const auto &row : runFind(p.st, findkcbQuery(lb, typed, id))) got << row.second;
+    for (const auto &row : runFind(p.st, findkcbQuery(lb, typed, id)))
+        got << row.second;
     QCOMPARE(got, names);
 }
 

@@ -12,7 +12,7 @@ using namespace reports;
 class tst_taskbook : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void sumjspw_data();
     void sumjspw();
     void termperiods_data();
@@ -133,12 +133,13 @@ void tst_taskbook::courseLayout()
     QCOMPARE(g.text(1, 0), QStringLiteral("课 程 名 称"));
     QCOMPARE(g.text(1, 4), QStringLiteral("讲  授"));
     QCOMPARE(g.text(1, 5), QStringLiteral("实  操"));
-    QCOMPARE(g.rowTexts(2).mid(1), QStringList({"教师姓名", "节/周", "起止周", "总学时", "教师姓名", "节/周", "起止周", "总学时"}));
+    QCOMPARE(g.rowTexts(2).mid(1),
+             QStringList({"教师姓名", "节/周", "起止周", "总学时", "教师姓名", "节/周", "起止周", "总学时"}));
     const QList<QRect> spans = g.spans();
-    QVERIFY(spans.contains(QRect(0, 0, 9, 1)));  // the title band
-    QVERIFY(spans.contains(QRect(1, 1, 4, 1)));  // 讲授
-    QVERIFY(spans.contains(QRect(5, 1, 4, 1)));  // 实操
-    QVERIFY(spans.contains(QRect(0, 1, 1, 2)));  // 课程名称 down two rows
+    QVERIFY(spans.contains(QRect(0, 0, 9, 1))); // the title band
+    QVERIFY(spans.contains(QRect(1, 1, 4, 1))); // 讲授
+    QVERIFY(spans.contains(QRect(5, 1, 4, 1))); // 实操
+    QVERIFY(spans.contains(QRect(0, 1, 1, 2))); // 课程名称 down two rows
 }
 
 void tst_taskbook::timetableLayout_data()
@@ -206,12 +207,12 @@ void tst_taskbook::courses()
         c.weeks1 = "1-4";
         testing::addCondition(p, c);
     };
-    cond(3, 2, "化学", ":1:", "2");       // practical alone: a row of its own
-    cond(1, 1, "数学", ":1:", "22");      // lecture
-    cond(1, 2, "数学", ":1:", "2", "1");  // practical joins it
-    cond(2, 3, "体育", ":1:", "2");       // PE like a lecture
-    cond(2, 1, "体育", ":11:", "2");      // other class
-    cond(4, 1, "空", ":1:", " ");         // no periods
+    cond(3, 2, "化学", ":1:", "2");      // practical alone: a row of its own
+    cond(1, 1, "数学", ":1:", "22");     // lecture
+    cond(1, 2, "数学", ":1:", "2", "1"); // practical joins it
+    cond(2, 3, "体育", ":1:", "2");      // PE like a lecture
+    cond(2, 1, "体育", ":11:", "2");     // other class
+    cond(4, 1, "空", ":1:", " ");        // no periods
     const QList<CourseRow> rows = courseRows(p.st, 1);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0)[0], QStringLiteral("数学"));
@@ -293,10 +294,11 @@ void tst_taskbook::page()
     QCOMPARE(doc.pageCount(), 1);
     QCOMPARE(doc.orientation(), platform::ReportDocument::Portrait);
     const QStringList ops = doc.page(0).dump();
-    QVERIFY(ops.contains("text 5700 1140 一中"));       // (42 - 2) / 2 units
+    QVERIFY(ops.contains("text 5700 1140 一中")); // (42 - 2) / 2 units
     QVERIFY(ops.contains("text 4418 1425 教 学 任 务 书"));
     QVERIFY(ops.contains("text 5700 1995 课表"));
-    QVERIFY(ops.contains("text 855 2565 一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师"));
+    QVERIFY(
+        ops.contains("text 855 2565 一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师"));
     QVERIFY(ops.contains("text 855 2992 " + QStringLiteral("    系别：计算机系")));
     // Course table: three heading rows of 300, one course row of 240, the remarks row of 800.
     const int h = 900 + 240 + 800;
@@ -330,7 +332,8 @@ void tst_taskbook::pageCount()
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 4, 2);
     platform::GridModel g;
     QString keys = QStringLiteral(":");
-    for (int i = 1; i <= 301; ++i) keys += QString::number(i) + QStringLiteral(":");
+    for (int i = 1; i <= 301; ++i)
+        keys += QString::number(i) + QStringLiteral(":");
     QCOMPARE(printrws(p.st, g, keys).pageCount(), 300);
     QCOMPARE(printrws(p.st, g, QStringLiteral(":")).pageCount(), 0);
     const platform::ReportDocument two = printrws(p.st, g, QStringLiteral(":12:15:"));

@@ -11,10 +11,11 @@
 
 using namespace reports;
 
-namespace {
+namespace
+{
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -28,7 +29,7 @@ public:
 class tst_taskword : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void wordDocument();
     void columns();
@@ -110,16 +111,17 @@ void tst_taskword::document()
         r.js = js;
         testing::addLesson(p, r);
     };
-    lesson(2, 5, 2, "乙", "计一");              // Tuesday periods 5-6: merged
-    lesson(3, 8, 2, "晚", "计一");              // evening: twice in column 11
-    lesson(1, 1, 1, "单", "计一、计二", 1);      // shared lesson, odd weeks
+    lesson(2, 5, 2, "乙", "计一");          // Tuesday periods 5-6: merged
+    lesson(3, 8, 2, "晚", "计一");          // evening: twice in column 11
+    lesson(1, 1, 1, "单", "计一、计二", 1); // shared lesson, odd weeks
     lesson(1, 1, 1, "双", "计一", 2);
 
     platform::WordDocument doc;
     buildTaskDocument(p.st, c, doc);
     const QString text = doc.plainText();
     QVERIFY(text.startsWith(QStringLiteral("一中\n教 学 任 务 书\n课表\n")));
-    QVERIFY(text.contains(QStringLiteral("一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师\n    系别：计算机系")));
+    QVERIFY(text.contains(QStringLiteral(
+        "一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师\n    系别：计算机系")));
     QCOMPARE(doc.tableCount(), 3);
 
     // Course table: the courses in their order, lecture and practical of 乙 on one row.
@@ -173,7 +175,8 @@ void tst_taskword::written()
 
     viewer.ok = false;
     QVERIFY(!wordrws(p.st, c));
-    QCOMPARE(p.prompter.last(), QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
+    QCOMPARE(p.prompter.last(),
+             QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
 }
 

@@ -12,7 +12,7 @@ using namespace reports;
 class tst_viewkcb : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void cellText_data();
     void cellText();
     void switchesFromOptions();
@@ -33,19 +33,46 @@ void tst_viewkcb::cellText_data()
     QTest::addColumn<QString>("weeks1");
     QTest::addColumn<QString>("expected");
     QTest::newRow("class, every item, joint, practical, odd, weeks")
-        << 0 << "1111" << "王" << "101" << "甲、乙" << 2 << 1 << "1-16" << "高数\r\n王\r\n101(合)(实操)(单)(1-16)";
-    QTest::newRow("class without course starts with a break") << 0 << "0100" << "王" << "101" << "甲" << 1 << 0 << ""
-                                                                 << "\r\n王";
-    QTest::newRow("class, empty teacher and room add nothing") << 0 << "1110" << "" << "" << "甲" << 1 << 2 << ""
-                                                                  << "高数(双)";
-    QTest::newRow("class, a blank teacher counts") << 0 << "1100" << " " << "" << "甲" << 1 << 0 << "" << "高数\r\n ";
-    QTest::newRow("teacher: class names and room, no joint marker")
-        << 1 << "1110" << "王" << "101" << "甲、乙" << 1 << 0 << "" << "高数\r\n甲、乙\r\n101";
-    QTest::newRow("room without classes keeps the empty line") << 2 << "1110" << "王" << "101" << "" << 1 << 0 << ""
-                                                                  << "高数\r\n\r\n王";
-    QTest::newRow("kind 7 is the room timetable") << 7 << "1110" << "王" << "101" << "甲、乙" << 1 << 0 << ""
-                                                     << "高数\r\n甲、乙\r\n王";
-    QTest::newRow("weeks on with empty weeks gives ()") << 0 << "1001" << "" << "" << "" << 1 << 0 << "" << "高数()";
+        << 0 << "1111"
+        << "王"
+        << "101"
+        << "甲、乙" << 2 << 1 << "1-16"
+        << "高数\r\n王\r\n101(合)(实操)(单)(1-16)";
+    QTest::newRow("class without course starts with a break") << 0 << "0100"
+                                                              << "王"
+                                                              << "101"
+                                                              << "甲" << 1 << 0 << ""
+                                                              << "\r\n王";
+    QTest::newRow("class, empty teacher and room add nothing") << 0 << "1110"
+                                                               << ""
+                                                               << ""
+                                                               << "甲" << 1 << 2 << ""
+                                                               << "高数(双)";
+    QTest::newRow("class, a blank teacher counts") << 0 << "1100"
+                                                   << " "
+                                                   << ""
+                                                   << "甲" << 1 << 0 << ""
+                                                   << "高数\r\n ";
+    QTest::newRow("teacher: class names and room, no joint marker") << 1 << "1110"
+                                                                    << "王"
+                                                                    << "101"
+                                                                    << "甲、乙" << 1 << 0 << ""
+                                                                    << "高数\r\n甲、乙\r\n101";
+    QTest::newRow("room without classes keeps the empty line") << 2 << "1110"
+                                                               << "王"
+                                                               << "101"
+                                                               << "" << 1 << 0 << ""
+                                                               << "高数\r\n\r\n王";
+    QTest::newRow("kind 7 is the room timetable") << 7 << "1110"
+                                                  << "王"
+                                                  << "101"
+                                                  << "甲、乙" << 1 << 0 << ""
+                                                  << "高数\r\n甲、乙\r\n王";
+    QTest::newRow("weeks on with empty weeks gives ()") << 0 << "1001"
+                                                        << ""
+                                                        << ""
+                                                        << "" << 1 << 0 << ""
+                                                        << "高数()";
 }
 
 void tst_viewkcb::cellText()
@@ -82,7 +109,8 @@ void tst_viewkcb::grid()
 {
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
-    for (int i = 1; i <= 11; ++i) testing::addClass(p, QStringLiteral("班%1").arg(i));
+    for (int i = 1; i <= 11; ++i)
+        testing::addClass(p, QStringLiteral("班%1").arg(i));
     auto lesson = [&](const QString &bans, const QString &name, int xq, int jieno, int js, int w12) {
         testing::LessonRow r;
         r.bans = bans;
@@ -130,7 +158,8 @@ void tst_viewkcb::grid()
     // Another entity clears the cells and keeps the labels.
     viewkcb(p.st, g, 0, 5);
     for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c) QCOMPARE(g.text(r, c), QString());
+        for (int c = 2; c < g.cols(); ++c)
+            QCOMPARE(g.text(r, c), QString());
     QCOMPARE(g.text(1, 0), QStringLiteral("上      午"));
 }
 

@@ -13,7 +13,7 @@ using namespace reports;
 class tst_viewprint : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void titleAndDate();
     void curprintPage();
     void printkcbPages();
@@ -62,7 +62,8 @@ void tst_viewprint::curprintPage()
     QCOMPARE(g.text(1, 2), QStringLiteral("高数"));
 
     // After an entry was shown, its name under the kind of the tab now current.
-    const platform::ReportDocument doc2 = curprint(p.st, g, dwitem(QStringLiteral("王"), 3), 2, QDate(2001, 3, 5));
+    const platform::ReportDocument doc2 =
+        curprint(p.st, g, dwitem(QStringLiteral("王"), 3), 2, QDate(2001, 3, 5));
     QVERIFY(doc2.page(0).dump().contains("text 1140 1197 课室:王"));
 }
 
@@ -126,7 +127,8 @@ void tst_viewprint::printkcbLimit()
     platform::GridModel g;
     QString tag;
     QStringList entries;
-    for (int i = 1; i <= 401; ++i) entries << dwitem(QString::number(i), i);
+    for (int i = 1; i <= 401; ++i)
+        entries << dwitem(QString::number(i), i);
     QCOMPARE(printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5)).pageCount(), 200);
     entries = entries.mid(0, 201);
     // An odd count above 200 still gets its last page.

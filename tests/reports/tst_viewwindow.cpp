@@ -16,10 +16,11 @@
 
 using namespace reports;
 
-namespace {
+namespace
+{
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -39,7 +40,7 @@ QString fileText(const QString &path)
 class tst_viewwindow : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void listsAtLoad();
     void popupItems();
@@ -197,13 +198,17 @@ void tst_viewwindow::outputs()
     w.List[1]->selectAll();
     w.VIEW1_Click(6);
     QCOMPARE(f.viewer.opened, QStringList({textReportPath()}));
-    QVERIFY(fileText(textReportPath()).contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) + QStringLiteral("32\r\n")));
+    QVERIFY(fileText(textReportPath())
+                .contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) +
+                          QStringLiteral("32\r\n")));
 
     // Room tab: the seat suffix is part of the printed name.
     w.selectTab(2);
     w.List[2]->selectAll();
     w.VIEW1_Click(6);
-    QVERIFY(fileText(textReportPath()).contains(QStringLiteral(" 101[60座]     35") + QString(12, QLatin1Char(' ')) + QStringLiteral("2") + QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));
+    QVERIFY(fileText(textReportPath())
+                .contains(QStringLiteral(" 101[60座]     35") + QString(12, QLatin1Char(' ')) +
+                          QStringLiteral("2") + QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));
 }
 
 void tst_viewwindow::printSelection()

@@ -9,10 +9,11 @@
 
 using namespace reports;
 
-namespace {
+namespace
+{
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;
@@ -30,7 +31,7 @@ QString sp(int n)
 class tst_workload : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void termPeriods_data();
     void termPeriods();
@@ -79,12 +80,16 @@ void tst_workload::gzlLines_data()
     QTest::addColumn<int>("practical");
     QTest::addColumn<int>("pe");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no lessons: name and blanks") << "王五" << 0 << 0 << 0 << " 王五" + sp(6) + sp(5) + sp(4 + 10 + 4 + 10 + 4 + 10);
+    QTest::newRow("no lessons: name and blanks")
+        << "王五" << 0 << 0 << 0 << " 王五" + sp(6) + sp(5) + sp(4 + 10 + 4 + 10 + 4 + 10);
     QTest::newRow("counts under their heads")
         << "王五" << 40 << 8 << 0 << " 王五" + sp(11) + "40" + sp(12) + "8" + sp(13) + sp(4 + 10) + "48";
-    QTest::newRow("ten columns get no blanks") << "王老师傅好" << 1 << 0 << 0 << " 王老师傅好" + sp(5) + "1" + sp(41) + "1";
-    QTest::newRow("eleven columns shift the line") << "abcdefghijk" << 1 << 0 << 0 << " abcdefghijk" + sp(5) + "1" + sp(41) + "1";
-    QTest::newRow("five digits unpadded") << "a" << 12345 << 0 << 0 << " a" + sp(9) + sp(5) + "12345" + sp(38) + "12345";
+    QTest::newRow("ten columns get no blanks")
+        << "王老师傅好" << 1 << 0 << 0 << " 王老师傅好" + sp(5) + "1" + sp(41) + "1";
+    QTest::newRow("eleven columns shift the line")
+        << "abcdefghijk" << 1 << 0 << 0 << " abcdefghijk" + sp(5) + "1" + sp(41) + "1";
+    QTest::newRow("five digits unpadded")
+        << "a" << 12345 << 0 << 0 << " a" + sp(9) + sp(5) + "12345" + sp(38) + "12345";
 }
 
 void tst_workload::gzlLines()
@@ -109,7 +114,8 @@ void tst_workload::lylLines_data()
     QTest::newRow("full") << "101" << 42 << 42.0 << n + " 42 " + sp(10) + " 42 " + sp(10) + "100.00%";
     QTest::newRow("nothing possible") << "101" << 0 << 3.0 << n + " 0 " + sp(11) + " 0 " + sp(11) + " 0 ";
     QTest::newRow("long name moves to the next zone")
-        << "abcdefghijklmn" << 42 << 12.5 << " abcdefghijklmn" + sp(13) + " 42 " + sp(10) + " 12.5 " + sp(8) + "29.76%";
+        << "abcdefghijklmn" << 42 << 12.5
+        << " abcdefghijklmn" + sp(13) + " 42 " + sp(10) + " 12.5 " + sp(8) + "29.76%";
 }
 
 void tst_workload::lylLines()
@@ -127,13 +133,15 @@ void tst_workload::possible()
     st.js1 = 4;
     st.js2 = 3;
     st.js3 = 0;
-    for (int d = 1; d <= 6; ++d) st.days[d] = "110";
+    for (int d = 1; d <= 6; ++d)
+        st.days[d] = "110";
     st.days[7] = "000";
     QCOMPARE(possiblePeriods(st), 42);
     st.js3 = 2;
     st.days[7] = "001";
     QCOMPARE(possiblePeriods(st), 44);
-    for (int d = 1; d <= 7; ++d) st.days[d] = "000";
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = "000";
     QCOMPARE(possiblePeriods(st), 0);
 }
 
@@ -178,7 +186,8 @@ void tst_workload::reports()
     QCOMPARE(lines.size(), 7 + 1); // six lines and the empty rest after the last line end
     QCOMPARE(lines.at(0), sp(21) + "教师工作量统计表");
     QCOMPARE(lines.at(1), sp(19) + QString(19, QLatin1Char('^')));
-    QCOMPARE(lines.at(2), QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"));
+    QCOMPARE(lines.at(2),
+             QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"));
     QCOMPARE(lines.at(3), QString(68, QLatin1Char('=')));
     QCOMPARE(lines.at(4), gzlLine(QStringLiteral("李四"), Workload())); // by name: li before zhang
     QCOMPARE(lines.at(5), gzlLine(QStringLiteral("张三"), w));

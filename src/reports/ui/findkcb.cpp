@@ -11,10 +11,15 @@
 
 #include "appstate.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
-constexpr int px(int twips) { return twips / 15; }
+namespace
+{
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 } // namespace
 
 findkcb::findkcb(const shell::AppState &st, int kind, QWidget *parent) : QDialog(parent), lb(kind), m_st(st)
@@ -69,7 +74,8 @@ void findkcb::Option1_Click(int index)
     lb = index;
     Combo1[1]->clear();
     const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
-    for (const FindFilter &f : findFilters(m_st, index)) Combo1[1]->addItem(icon, f.name, f.id);
+    for (const FindFilter &f : findFilters(m_st, index))
+        Combo1[1]->addItem(icon, f.name, f.id);
     Combo1[1]->setCurrentIndex(0);
 }
 

@@ -13,21 +13,23 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 class findkcb : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     // lb: the kind the caller shows (0 classes, 1 teachers, 2 rooms).
     findkcb(const shell::AppState &st, int lb, QWidget *parent = nullptr);
 
-    int lb = 0;          // the kind searched
-    FindQuery strsql;    // the finished query after 开始; empty after 取消 or a close of the window
+    int lb = 0;       // the kind searched
+    FindQuery strsql; // the finished query after 开始; empty after 取消 or a close of the window
 
     // Kind selection: fills the filter list of the kind and resets the filter to "all".
     void Option1_Click(int index);
@@ -42,10 +44,10 @@ public:
     std::array<QRadioButton *, 3> Option1{};
     std::array<QPushButton *, 2> cmd{};
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
 
-private:
+  private:
     const shell::AppState &m_st;
 };
 

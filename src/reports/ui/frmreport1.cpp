@@ -22,9 +22,11 @@
 #include "taskword.h"
 #include "workload.h"
 
-namespace reports {
+namespace reports
+{
 
-namespace {
+namespace
+{
 
 constexpr int Tw = platform::GridWidget::TwipsPerPixel;
 constexpr int Margin = 50; // twips between the window's edges and its controls
@@ -71,8 +73,8 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
     Splitter->installEventFilter(this);
 
     POP1 = new QMenu(QStringLiteral("弹出"), this);
-    static const char *const items[9] = {"打开课表", "-", "全选", "全不选", "查找...", "-", "输出", "打印课表",
-                                         "打印《教学任务书》至Word"};
+    static const char *const items[9] = {
+        "打开课表", "-", "全选", "全不选", "查找...", "-", "输出", "打印课表", "打印《教学任务书》至Word"};
     for (int i = 0; i < 9; ++i) {
         if (QLatin1String(items[i]) == QLatin1String("-")) {
             VIEW1[i] = POP1->addSeparator();
@@ -172,10 +174,10 @@ void frmReport1::preparePopup(int i)
     VIEW1[6]->setText(i == 0   ? QStringLiteral("预览《教学任务书》")
                       : i == 1 ? QStringLiteral("输出《教师工作量》")
                                : QStringLiteral("输出《课室利用率》"));
-    if (i == 0)
-        VIEW1[8]->setVisible(List[0]->selectedItems().size() == 1 && m_st.js1 == 4 && m_st.js2 == 3);
+    if (i == 0) VIEW1[8]->setVisible(List[0]->selectedItems().size() == 1 && m_st.js1 == 4 && m_st.js2 == 3);
     const bool any = List[i]->count() > 0;
-    for (int k : {0, 2, 3, 4, 6, 7}) VIEW1[k]->setEnabled(any);
+    for (int k : {0, 2, 3, 4, 6, 7})
+        VIEW1[k]->setEnabled(any);
     if (List[i]->selectedItems().size() > 1) VIEW1[0]->setEnabled(false);
     VIEW1[4]->setEnabled(true);
 }
@@ -203,21 +205,27 @@ void frmReport1::VIEW1_Click(int index)
         m_tag = t;
         break;
     }
-    case 2: List[lb]->selectAll(); break;
-    case 3: List[lb]->clearSelection(); break;
+    case 2:
+        List[lb]->selectAll();
+        break;
+    case 3:
+        List[lb]->clearSelection();
+        break;
     case 4: {
         const FindQuery q = findDialog ? findDialog(lb) : FindQuery();
         if (q.isEmpty()) return;
         if (lb < 0 || lb > 2) lb = 0;
         tab1->setCurrentIndex(lb);
         List[lb]->clear();
-        for (const auto &row : runFind(m_st, q)) List[lb]->addItem(dwitem(row.second, row.first));
+        for (const auto &row : runFind(m_st, q))
+            List[lb]->addItem(dwitem(row.second, row.first));
         break;
     }
     case 6: {
         if (lb == 0) {
             QString k = QStringLiteral(":");
-            for (const QString &s : selectedEntries(0)) k += shell::Trim(s.mid(119)).remove(QLatin1Char(' ')) + QStringLiteral(":");
+            for (const QString &s : selectedEntries(0))
+                k += shell::Trim(s.mid(119)).remove(QLatin1Char(' ')) + QStringLiteral(":");
             if (k.size() > 1) {
                 platform::ReportDocument doc;
                 {
@@ -240,7 +248,8 @@ void frmReport1::VIEW1_Click(int index)
         wordrws(m_st, id);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -340,7 +349,8 @@ bool frmReport1::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (m_dragX != 2147483647) finish(0);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

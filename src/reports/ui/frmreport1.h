@@ -18,19 +18,22 @@ class QListWidget;
 class QMenu;
 class QTabWidget;
 
-namespace platform {
+namespace platform
+{
 class GridWidget;
 }
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace reports {
+namespace reports
+{
 
 class frmReport1 : public shell::MdiChild
 {
     Q_OBJECT
-public:
+  public:
     frmReport1(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr);
     ~frmReport1() override;
 
@@ -64,7 +67,8 @@ public:
 
     // Shows a finished printout (default: the report window, modal). Tests put their own here.
     std::function<void(const platform::ReportDocument &)> showReport;
-    // Shows the search dialog for kind lb; returns the query (empty: cancelled) and sets lb to the kind chosen.
+    // Shows the search dialog for kind lb; returns the query (empty: cancelled) and sets lb to the kind
+    // chosen.
     std::function<FindQuery(int &lb)> findDialog;
 
     QTabWidget *tab1 = nullptr;
@@ -74,11 +78,11 @@ public:
     QMenu *POP1 = nullptr;
     std::array<QAction *, 9> VIEW1{};
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void layoutWindow();
     QString currentEntry(int lb) const;
     QStringList selectedEntries(int lb) const;

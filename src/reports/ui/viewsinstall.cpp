@@ -7,7 +7,8 @@
 #include "taskprint.h"
 #include "workload.h"
 
-namespace reports {
+namespace reports
+{
 
 void installViews(shell::Services &services)
 {
