@@ -200,7 +200,7 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
     if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
         h = std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
     else if (recs > 0)
-        h = (sheet.height() - 4000) / (2.0 * recs);
+        h = std::max(0.0, (sheet.height() - 4000) / (2.0 * recs)); // paper lower than the margins: no room
     const QString label = kindLabel(zblx);
     if (recs > 0) {
         const int pages = (n - 1) / recs + 1;

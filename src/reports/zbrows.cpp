@@ -16,10 +16,12 @@ namespace
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id)
+namespace
 {
-    const int r = fgrid.rows();
-    fgrid.setRows(r + 1);
+// Fills row r (already in the grid) with the entity's label and lessons.
+void fillRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, int r, const QString &sname,
+             int id)
+{
     fgrid.setText(r, 0, sname);
     fgrid.setCurrent(r, 0);
     fgrid.setAlignment(r, 0, Centre);
@@ -74,6 +76,24 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
     }
 }
 
+// Appends the rows of the entities at once: the grid grows once instead of once a row.
+void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+             const QList<QPair<int, QString>> &rows)
+{
+    const int first = fgrid.rows();
+    fgrid.setRows(first + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        fillRow(fgrid, st, zblx, first + i, rows[i].second, rows[i].first);
+}
+} // namespace
+
+void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id)
+{
+    const int r = fgrid.rows();
+    fgrid.setRows(r + 1);
+    fillRow(fgrid, st, zblx, r, sname, id);
+}
+
 void showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
                const QVariantList &binds)
 {
@@ -85,8 +105,10 @@ void showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, 
     const int idField = q.record().indexOf(QStringLiteral("id"));
     const int nameField = q.record().indexOf(QStringLiteral("name"));
     if (idField < 0 || nameField < 0) return;
+    QList<QPair<int, QString>> rows;
     while (q.next())
-        addzb(fgrid, st, zblx, q.value(nameField).toString(), q.value(idField).toInt());
+        rows.append({q.value(idField).toInt(), q.value(nameField).toString()});
+    addRows(fgrid, st, zblx, rows);
 }
 
 void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx)

@@ -52,6 +52,7 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     place(Label1[0], 240, 600);
     Combo1[0] = new QComboBox(page);
     Combo1[0]->setEditable(true);
+    Combo1[0]->setInsertPolicy(QComboBox::NoInsert); // a text field: its list stays empty
     place(Combo1[0], 1080, 600, 3615);
     Label1[1] = new QLabel(QStringLiteral("搜索："), page);
     place(Label1[1], 240, 1080);
