@@ -1,0 +1,66 @@
+// The timetable view, the statistics and the task book as the main window reaches them once installed.
+#include <QFile>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "builders.h"
+#include "frmreport1.h"
+#include "mdiform1.h"
+#include "reportsinstall.h"
+#include "services.h"
+#include "tempprogram.h"
+#include "workload.h"
+
+namespace
+{
+class RecordingViewer : public platform::TextViewer
+{
+  public:
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+} // namespace
+
+class tst_viewinstall : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void toolsReachTheView();
+};
+
+void tst_viewinstall::toolsReachTheView()
+{
+    testing::TempProgram p;
+    RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
+    testing::addTeacher(p, QStringLiteral("王五"));
+    shell::Services s;
+    reports::install(s);
+    QVERIFY(s.printrws && s.outgzl && s.outlyl && s.children.count(shell::Child::Report1));
+
+    shell::MDIForm1 f(p.st, s);
+    f.toolClick(21);
+    auto *v = qobject_cast<reports::frmReport1 *>(f.child(shell::Child::Report1));
+    QVERIFY(v);
+    QCOMPARE(v->tab1->currentIndex(), 1);
+    QCOMPARE(v->List[1]->count(), 1);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
+
+    QFile::remove(reports::textReportPath());
+    f.toolClick(10);
+    QCOMPARE(viewer.opened, QStringList({reports::textReportPath()}));
+    QFile file(reports::textReportPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral(" 王五")));
+}
+
+QTEST_MAIN(tst_viewinstall)
+#include "tst_viewinstall.moc"
