@@ -5,8 +5,12 @@
 #include <QMenu>
 
 #include "builders.h"
+#include "findks.h"
 #include "frmreport2.h"
 #include "gridwidget.h"
+#include "mdiform1.h"
+#include "reportsinstall.h"
+#include "services.h"
 #include "settings.h"
 #include "tempprogram.h"
 #include "workbook.h"
@@ -59,6 +63,7 @@ class TestMasterWindow : public QObject
     void printsAndPaper();
     void exportAndHide();
     void rightClickKeepsCurrentCell();
+    void fromMainWindow();
 };
 
 void TestMasterWindow::newWindow()
@@ -237,6 +242,35 @@ void TestMasterWindow::rightClickKeepsCurrentCell()
     QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, header.center());
     QVERIFY(w.MZB->isVisible());
     w.MZB->hide();
+}
+
+void TestMasterWindow::fromMainWindow()
+{
+    TempProgram p;
+    open(p, 1);
+    shell::Services s;
+    reports::install(s);
+    shell::MDIForm1 f(p.st, s);
+    f.toolClick(24);
+    auto *w = qobject_cast<frmReport2 *>(f.child(shell::Child::Report2));
+    QVERIFY(w);
+    w->MENUZB_Click(0);
+    f.toolClick(26); // the room tool on an open window: only the corner changes
+    QCOMPARE(f.child(shell::Child::Report2), w);
+    QCOMPARE(w->fgrid->grid().text(0, 0), QStringLiteral("课室\\星期节次"));
+    QCOMPARE(w->zblx, 0);
+    QCOMPARE(rows(*w), 4);
+
+    f.toolClick(18);
+    const QList<reports::findks *> shown = f.findChildren<reports::findks *>();
+    QCOMPARE(shown.size(), 1);
+    f.toolClick(18); // shown again: the same window
+    QCOMPARE(f.findChildren<reports::findks *>(), shown);
+    shown[0]->cmd_Click(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(f.findChildren<reports::findks *>().isEmpty());
+    f.toolClick(18);
+    QCOMPARE(f.findChildren<reports::findks *>().size(), 1);
 }
 
 QTEST_MAIN(TestMasterWindow)
