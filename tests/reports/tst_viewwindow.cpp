@@ -240,6 +240,14 @@ void tst_viewwindow::splitter()
     w.dropSplitter(3049);
     QCOMPARE(w.tab1->width(), 3000 / 15);
     QCOMPARE(w.fgrid->x(), (50 + 3000 + 19) / 15);
+
+    // Dragging with the mouse: the tabs end where the bar was let go.
+    w.show();
+    const int barLeft = w.Splitter->x();
+    QTest::mousePress(w.Splitter, Qt::LeftButton, {}, QPoint(0, 10));
+    QTest::mouseRelease(w.Splitter, Qt::LeftButton, {}, QPoint(-100, 10));
+    QCOMPARE(w.tab1->width(), ((barLeft - 100) * 15 - 49) / 15);
+    QCOMPARE(w.Splitter->x(), (50 + (barLeft - 100) * 15 - 49 - 1) / 15);
 }
 
 QTEST_MAIN(tst_viewwindow)

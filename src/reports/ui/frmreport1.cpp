@@ -323,10 +323,13 @@ bool frmReport1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != Splitter) return shell::MdiChild::eventFilter(watched, event);
     auto *me = static_cast<QMouseEvent *>(event);
+    // Button up (or another button during a drag): the bar follows the pointer once more, then the tabs
+    // take the width up to the bar.
     auto finish = [this](int x) {
+        if (x != m_dragX) Splitter->move(Splitter->x() + x / Tw, Splitter->y());
         m_dragX = 2147483647;
         Splitter->setStyleSheet(QString());
-        dropSplitter(Splitter->x() * Tw + x);
+        dropSplitter(Splitter->x() * Tw);
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -347,7 +350,7 @@ bool frmReport1::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     case QEvent::MouseButtonRelease:
-        if (m_dragX != 2147483647) finish(0);
+        if (m_dragX != 2147483647) finish(int(me->position().x()) * Tw);
         return true;
     default:
         return false;
