@@ -155,6 +155,11 @@ void tst_viewwindow::openAndFind()
     QCOMPARE(w.fgrid->grid().text(2, 2), QStringLiteral("高数\r\n王老师\r\n101"));
     QCOMPARE(w.tag(), w.List[0]->item(1)->text());
 
+    // A double-click opens the entry as well.
+    w.fgrid->grid().setText(1, 2, QString());
+    emit w.List[0]->itemDoubleClicked(w.List[0]->item(1));
+    QCOMPARE(w.fgrid->grid().text(1, 2), QStringLiteral("高数\r\n王老师\r\n101"));
+
     // The search hands back rooms; the list of rooms is refilled with plain names and the tab follows.
     w.findDialog = [](int &lb) {
         lb = 2;
