@@ -1,5 +1,7 @@
 #include "zbrows.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -18,53 +20,52 @@ constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
 namespace
 {
-// Fills row r (already in the grid) with the entity's label and lessons.
-void fillRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, int r, const QString &sname,
-             int id)
+// A placed lesson as the master table shows it.
+struct Placed {
+    LessonFields f;
+    int xq = 0, jieno = 0, js = 0;
+};
+
+const QString PlacedColumns = QStringLiteral("lesson,banc,teacher,room,weeks1,lx,w12,xq,jieno,js");
+
+// The lesson of the query's present row, its columns from column `from` on in the order of PlacedColumns.
+Placed placedAt(const QSqlQuery &q, int from)
+{
+    // The master table takes course and class names as stored, blanks included.
+    Placed p;
+    p.f.lesson = q.value(from).toString();
+    p.f.banc = q.value(from + 1).toString();
+    p.f.teacher = q.value(from + 2).toString();
+    p.f.room = q.value(from + 3).toString();
+    p.f.weeks1 = q.value(from + 4).toString();
+    p.f.lx = q.value(from + 5).toInt();
+    p.f.w12 = q.value(from + 6).toInt();
+    p.xq = q.value(from + 7).toInt();
+    p.jieno = q.value(from + 8).toInt();
+    p.js = q.value(from + 9).toInt();
+    return p;
+}
+
+// Writes the label of row r and the texts of its lessons, in the order given.
+void writeRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, int r, const QString &sname,
+              const QList<const Placed *> &lessons)
 {
     fgrid.setText(r, 0, sname);
     fgrid.setCurrent(r, 0);
     fgrid.setAlignment(r, 0, Centre);
     fgrid.setCellFontSize(r, 0, 9);
     fgrid.setRowHeight(r, 400);
-    if (!st.conn || st.kbid == 0) return;
-
-    QString where;
-    QVariant key;
-    if (zblx == 0) {
-        where = QStringLiteral("instr(bans,?)>0");
-        key = QStringLiteral(":%1:").arg(id);
-    } else {
-        where = zblx == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
-        key = id;
-    }
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select lesson,banc,teacher,room,weeks1,lx,w12,xq,jieno,js from ") + st.conb() +
-            QStringLiteral(" where ") + where + QStringLiteral(" and flag=1 order by conbid"),
-        {key});
-    if (!q.isActive()) return;
+    if (lessons.isEmpty()) return;
     const KcbSwitches sw = zkcbSwitches(st.settings, zblx);
     const int nper = st.periodsPerDay();
-    while (q.next()) {
-        // The master table takes course and class names as stored, blanks included.
-        LessonFields l;
-        l.lesson = q.value(0).toString();
-        l.banc = q.value(1).toString();
-        l.teacher = q.value(2).toString();
-        l.room = q.value(3).toString();
-        l.weeks1 = q.value(4).toString();
-        l.lx = q.value(5).toInt();
-        l.w12 = q.value(6).toInt();
-        const int xq = q.value(7).toInt();
-        const int jieno = q.value(8).toInt();
-        const int js = q.value(9).toInt();
-        const QString text = lessonCellText(zblx, sw, l);
-        for (int k = 1; k <= js; ++k) {
-            const int period = jieno + k - 1;
+    for (const Placed *p : lessons) {
+        const QString text = lessonCellText(zblx, sw, p->f);
+        for (int k = 1; k <= p->js; ++k) {
+            const int period = p->jieno + k - 1;
             // A part outside the day (or beyond the weekdays shown) has no cell of its own: it is not
             // written rather than spilling into the next weekday's columns.
-            if (xq < 1 || period < 1 || period > nper) continue;
-            const int c = (xq - 1) * nper + period;
+            if (p->xq < 1 || period < 1 || period > nper) continue;
+            const int c = (p->xq - 1) * nper + period;
             if (c >= fgrid.cols()) continue;
             const QString present = shell::Trim(fgrid.text(r, c));
             fgrid.setCurrent(r, c);
@@ -76,14 +77,67 @@ void fillRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, in
     }
 }
 
-// Appends the rows of the entities at once: the grid grows once instead of once a row.
+// The placed lessons of one entity, read by their own query.
+QList<Placed> entityLessons(const shell::AppState &st, int zblx, int id)
+{
+    QList<Placed> out;
+    if (!st.conn || st.kbid == 0) return out;
+    QString where;
+    QVariant key;
+    if (zblx == 0) {
+        where = QStringLiteral("instr(bans,?)>0");
+        key = QStringLiteral(":%1:").arg(id);
+    } else {
+        where = zblx == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
+        key = id;
+    }
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select ") + PlacedColumns + QStringLiteral(" from ") + st.conb() +
+                           QStringLiteral(" where ") + where + QStringLiteral(" and flag=1 order by conbid"),
+                       {key});
+    if (!q.isActive()) return out;
+    while (q.next())
+        out.append(placedAt(q, 0));
+    return out;
+}
+
+// Appends the rows of many entities. The placed lessons are read once and shared out by entity (the same
+// lessons in the same order as one query per entity gives), and the grid grows once, not once a row.
 void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
              const QList<QPair<int, QString>> &rows)
 {
+    QList<Placed> lessons;
+    QHash<QString, QList<int>> byEntity; // entity id as decimal text -> indexes into lessons
+    if (st.conn && st.kbid != 0 && !rows.isEmpty()) {
+        QSqlQuery q = st.conn->query(QStringLiteral("select bans,jsid,roomid,") + PlacedColumns +
+                                     QStringLiteral(" from ") + st.conb() +
+                                     QStringLiteral(" where flag=1 order by conbid"));
+        while (q.isActive() && q.next()) {
+            const int index = int(lessons.size());
+            lessons.append(placedAt(q, 3));
+            if (zblx == 0) {
+                // The class ids framed by colons on both sides, each once, as instr(bans, ':id:') finds them.
+                const QStringList parts = q.value(0).toString().split(u':');
+                QSet<QString> seen;
+                for (int i = 1; i + 1 < parts.size(); ++i)
+                    if (!seen.contains(parts[i])) {
+                        seen.insert(parts[i]);
+                        byEntity[parts[i]].append(index);
+                    }
+            } else {
+                const QVariant v = q.value(zblx == 1 ? 1 : 2);
+                if (!v.isNull()) byEntity[QString::number(v.toLongLong())].append(index);
+            }
+        }
+    }
     const int first = fgrid.rows();
     fgrid.setRows(first + int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i)
-        fillRow(fgrid, st, zblx, first + i, rows[i].second, rows[i].first);
+    for (int i = 0; i < rows.size(); ++i) {
+        QList<const Placed *> own;
+        for (int index : byEntity.value(QString::number(rows[i].first)))
+            own.append(&lessons[index]);
+        writeRow(fgrid, st, zblx, first + i, rows[i].second, own);
+    }
 }
 } // namespace
 
@@ -91,7 +145,11 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
 {
     const int r = fgrid.rows();
     fgrid.setRows(r + 1);
-    fillRow(fgrid, st, zblx, r, sname, id);
+    const QList<Placed> lessons = entityLessons(st, zblx, id);
+    QList<const Placed *> own;
+    for (const Placed &p : lessons)
+        own.append(&p);
+    writeRow(fgrid, st, zblx, r, sname, own);
 }
 
 void showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
@@ -126,8 +184,10 @@ void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx)
     if (!st.conn) return;
     QSqlQuery q = st.conn->query(sql, {});
     if (!q.isActive()) return;
+    QList<QPair<int, QString>> rows;
     while (q.next())
-        addzb(fgrid, st, zblx, q.value(1).toString(), q.value(0).toInt());
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    addRows(fgrid, st, zblx, rows);
 }
 
 } // namespace reports

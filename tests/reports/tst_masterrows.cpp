@@ -1,6 +1,8 @@
 // Master-timetable layout, rows and the right-click and hide commands of the master table.
 #include <QtTest>
 
+#include <QSqlQuery>
+
 #include "builders.h"
 #include "options.h"
 #include "tempprogram.h"
@@ -36,6 +38,8 @@ class TestMasterRows : public QObject
     void placementAndStacking();
     void idFramingAndPlacedOnly();
     void viewzkbByState();
+    void viewzkbMatchesOneQueryPerEntity_data();
+    void viewzkbMatchesOneQueryPerEntity();
     void found();
     void rightClickAndHide();
 };
@@ -257,6 +261,71 @@ void TestMasterRows::viewzkbByState()
     p.st.kbid = 0;
     reports::viewzkb(g, p.st, 1);
     QCOMPARE(g.rows(), 5);
+}
+
+void TestMasterRows::viewzkbMatchesOneQueryPerEntity_data()
+{
+    QTest::addColumn<int>("zblx");
+    QTest::newRow("classes") << 0;
+    QTest::newRow("teachers") << 1;
+    QTest::newRow("rooms") << 2;
+}
+
+void TestMasterRows::viewzkbMatchesOneQueryPerEntity()
+{
+    QFETCH(int, zblx);
+    TempProgram p;
+    open(p);
+    QList<int> cls, tea, rms;
+    for (int i = 1; i <= 12; ++i)
+        cls << addClass(p, QStringLiteral("班%1").arg(i, 2, 10, QChar(u'0')));
+    for (int i = 1; i <= 3; ++i)
+        tea << addTeacher(p, QStringLiteral("师%1").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        rms << addRoom(p, QStringLiteral("室%1").arg(i), 40);
+    const QStringList bans{":1:", ":1:11:", ":11:", ":2:2:", "1:3:", ":12:1:", ":3:", ":", ""};
+    int n = 0;
+    for (const QString &b : bans) {
+        for (int w12 = 0; w12 <= 2; ++w12) {
+            LessonRow l;
+            l.bans = b;
+            l.banc = QStringLiteral("班、班");
+            l.lesson = QStringLiteral("课%1").arg(++n);
+            l.jsid = tea[n % 3];
+            l.teacher = QStringLiteral("师");
+            l.roomid = n % 4 == 0 ? 0 : rms[n % 3];
+            l.room = QStringLiteral("室");
+            l.w12 = w12;
+            l.xq = 1 + n % 5;
+            l.jieno = 1 + n % 3;
+            l.js = 1 + n % 2;
+            l.flag = n % 5 != 0;
+            addLesson(p, l);
+        }
+    }
+    GridModel all;
+    reports::setkcbhead(all, p.st, zblx);
+    reports::viewzkb(all, p.st, zblx);
+    GridModel each;
+    reports::setkcbhead(each, p.st, zblx);
+    QSqlQuery q = p.db.query(
+        zblx == 0   ? QStringLiteral("select banid,name from zdban order by name collate zh,banid")
+        : zblx == 1 ? QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid")
+                    : QStringLiteral("select roomid,name from zdroom order by name collate zh,roomid"));
+    while (q.next())
+        reports::addzb(each, p.st, zblx, q.value(1).toString(), q.value(0).toInt());
+    QCOMPARE(all.rows(), each.rows());
+    int written = 0;
+    for (int r = 2; r < all.rows(); ++r) {
+        QCOMPARE(all.rowTexts(r), each.rowTexts(r));
+        for (int c = 1; c < all.cols(); ++c)
+            written += all.text(r, c).isEmpty() ? 0 : 1;
+    }
+    QVERIFY(written > 5);
+    for (int c = 0; c < all.cols(); ++c)
+        QCOMPARE(all.mergeCol(c), each.mergeCol(c));
+    QCOMPARE(all.row(), each.row());
+    QCOMPARE(all.col(), each.col());
 }
 
 void TestMasterRows::found()
