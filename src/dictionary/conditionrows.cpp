@@ -69,34 +69,6 @@ QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QV
 
 } // namespace
 
-QString lxname(int lx)
-{
-    switch (lx) {
-    case 1:
-        return QStringLiteral("讲授课");
-    case 2:
-        return QStringLiteral("实操课");
-    case 3:
-        return QStringLiteral("体育课");
-    default:
-        return QString();
-    }
-}
-
-QString w12name(int w12)
-{
-    switch (w12) {
-    case 0:
-        return QStringLiteral("  ");
-    case 1:
-        return QStringLiteral("单周");
-    case 2:
-        return QStringLiteral("双周");
-    default:
-        return QString();
-    }
-}
-
 int keyId(const QString &key)
 {
     return shell::ValInt(key.mid(1));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kcbcomm.h"
+
 namespace shell {
 struct AppState;
 }
@@ -24,10 +26,8 @@ struct ListRow {
 // Small icons of the lists.
 enum ListIcon { IconCondition = 1, IconLesson = 2, IconPlaced = 3, IconUnplaced = 4 };
 
-// Lesson type name of lx: 1 "讲授课", 2 "实操课", 3 "体育课", anything else empty.
-QString lxname(int lx);
-// Week parity text of w12: 0 two blanks, 1 "单周", 2 "双周", anything else empty.
-QString w12name(int w12);
+using shell::lxname;
+using shell::w12name;
 // The id a list key stands for: the number after its first letter ("A12" -> 12, "P" -> 0).
 int keyId(const QString &key);
 

@@ -3,31 +3,11 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "kcbcomm.h"
 #include "timecodes.h"
 
 namespace manual
 {
-
-QString lxName(int lx)
-{
-    switch (lx) {
-    case 1:
-        return QStringLiteral("讲授课");
-    case 2:
-        return QStringLiteral("实操课");
-    case 3:
-        return QStringLiteral("体育课");
-    default:
-        return {};
-    }
-}
-
-QString w12Text(int w12)
-{
-    if (w12 == 1) return QStringLiteral("单周");
-    if (w12 == 2) return QStringLiteral("双周");
-    return QStringLiteral("  ");
-}
 
 LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
 {
@@ -37,10 +17,10 @@ LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
              QString::number(q.value(QStringLiteral("conbid")).toInt());
     it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
     auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
-    it.texts << lxName(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")
+    it.texts << shell::lxname(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")
              << QString::number(q.value(QStringLiteral("allren")).toInt()) << s("teacher")
              << QString::number(q.value(QStringLiteral("js")).toInt())
-             << w12Text(q.value(QStringLiteral("w12")).toInt()) << s("roomc") << engine::timesdesc(s("times"))
+             << shell::w12name(q.value(QStringLiteral("w12")).toInt()) << s("roomc") << engine::timesdesc(s("times"))
              << (last == LastColumn::Area ? s("area") : s("weeks1"));
     return it;
 }

@@ -23,10 +23,6 @@ struct LessonItem {
     int conbid() const { return key.mid(1).toInt(); }
 };
 
-// Lesson type name: 1 "讲授课", 2 "实操课", 3 "体育课", anything else empty.
-QString lxName(int lx);
-// Week-parity text: two blanks (every week), "单周" (odd), "双周" (even).
-QString w12Text(int w12);
 
 // The item of the lesson row q stands on. The last column is the area in the lesson list and the teaching
 // weeks as typed in the pick list.

@@ -97,4 +97,24 @@ QString RTrim(const QString &s)
 
 QString Trim(const QString &s) { return LTrim(RTrim(s)); }
 
+QString lxname(int lx)
+{
+    switch (lx) {
+    case 1: return QStringLiteral("讲授课");
+    case 2: return QStringLiteral("实操课");
+    case 3: return QStringLiteral("体育课");
+    default: return QString();
+    }
+}
+
+QString w12name(int w12)
+{
+    switch (w12) {
+    case 0: return QStringLiteral("  ");
+    case 1: return QStringLiteral("单周");
+    case 2: return QStringLiteral("双周");
+    default: return QString();
+    }
+}
+
 } // namespace shell

@@ -16,6 +16,11 @@ int ValInt(const QString &s);
 // A number as text with a leading blank when it is not negative (" 3", "-3").
 QString Str(long long n);
 
+// Lesson type name of lx: 1 "讲授课", 2 "实操课", 3 "体育课", anything else empty.
+QString lxname(int lx);
+// Week parity text of w12: 0 two blanks (every week), 1 "单周", 2 "双周", anything else empty.
+QString w12name(int w12);
+
 // Removes leading and trailing blanks (U+0020 only).
 QString Trim(const QString &s);
 QString LTrim(const QString &s);

@@ -146,8 +146,6 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
 
 QString setinfo(AppState &st)
 {
-    static const QString names[4] = {QString(), QStringLiteral("讲授课"), QStringLiteral("实操课"),
-                                     QStringLiteral("体育课")};
     QStringList lines;
     lines << QString();
     if (st.curzt == 0) {
@@ -163,7 +161,7 @@ QString setinfo(AppState &st)
         lines << QStringLiteral("  尚未排课，条件分解前各类条件如下：")
               << QStringLiteral("  ") + QString(34, QLatin1Char('=')) << QStringLiteral("  ");
         for (int lx = 1; lx <= 3; ++lx)
-            lines << QStringLiteral("    %1共%2条。").arg(names[lx]).arg(count[lx]) << QStringLiteral("  ");
+            lines << QStringLiteral("    %1共%2条。").arg(lxname(lx)).arg(count[lx]) << QStringLiteral("  ");
         lines << QStringLiteral("  ") + QString(34, QLatin1Char('='))
               << QStringLiteral("  合计：%1条").arg(count[1] + count[2] + count[3]) << QStringLiteral("    ");
         return lines.join(QStringLiteral("\r\n"));
@@ -190,7 +188,7 @@ QString setinfo(AppState &st)
     long long sumL = 0, sumP = 0, sumPl = 0, sumPp = 0;
     for (int lx = 1; lx <= 3; ++lx) {
         lines
-            << QStringLiteral("    %1：共%2次课，计%3课时；").arg(names[lx]).arg(lessons[lx]).arg(periods[lx])
+            << QStringLiteral("    %1：共%2次课，计%3课时；").arg(lxname(lx)).arg(lessons[lx]).arg(periods[lx])
             << QStringLiteral("      成功：共%1次课，计%2课时；").arg(placed[lx]).arg(placedPeriods[lx])
             << QStringLiteral("  ");
         sumL += lessons[lx];
