@@ -321,7 +321,10 @@ void frmReport1::resizeEvent(QResizeEvent *e)
 
 bool frmReport1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Splitter) return shell::MdiChild::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (watched != Splitter ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+        return shell::MdiChild::eventFilter(watched, event);
     auto *me = static_cast<QMouseEvent *>(event);
     // Button up (or another button during a drag): the bar follows the pointer once more, then the tabs
     // take the width up to the bar.
