@@ -65,6 +65,8 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
     fgrid = new platform::GridWidget(this);
     platform::GridModel &g = fgrid->grid();
     g.setFont(platform::GridFont{QStringLiteral("宋体"), 9, false});
+    g.setFixedRows(1);
+    g.setFixedCols(2); // part of the day and period number
     connect(fgrid, &platform::GridWidget::resized, this, [this] { layoutGrid(); });
 
     Splitter = new QFrame(this);
