@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "textreport.h"
+
 namespace shell {
 struct AppState;
 }
@@ -42,12 +44,9 @@ QStringList sectionLines(const PrintSection &section);
 // The sections one after another, an empty line between two of them.
 QStringList reportLines(const QList<PrintSection> &sections);
 
-// Where text reports go: temp.txt in the program's per-user data folder (never the current folder).
-QString textReportPath();
-// Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
-bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
-// Writes lines to textReportPath() and opens the file with st.textviewer. A file that cannot be written is
-// reported with one warning and nothing is opened. True when the file was written.
-bool showTextReport(const shell::AppState &st, const QStringList &lines);
+// Writing temp.txt and opening it: shared with every other text report.
+using shell::showTextReport;
+using shell::textReportPath;
+using shell::writeTextReport;
 
 } // namespace dictionary

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "appstate.h"
+#include "textreport.h"
 #include "taskbook.h"
 #include "worddocument.h"
 
@@ -117,12 +118,7 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     }
 }
 
-QString taskDocumentPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("temp.odt"));
-}
+QString taskDocumentPath() { return shell::userDataFile(QStringLiteral("temp.odt")); }
 
 bool wordrws(const shell::AppState &st, int banid)
 {

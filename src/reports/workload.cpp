@@ -192,32 +192,4 @@ bool outlyl(const shell::AppState &st)
                                       "select roomid,name from zdroom order by name collate zh, roomid"))));
 }
 
-QString textReportPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("temp.txt"));
-}
-
-bool showTextReport(const shell::AppState &st, const QStringList &lines)
-{
-    const QString path = textReportPath();
-    QString error;
-    bool ok = QDir().mkpath(QFileInfo(path).absolutePath());
-    if (ok) {
-        QSaveFile file(path);
-        QByteArray bytes;
-        for (const QString &line : lines)
-            bytes += line.toUtf8() + "\r\n";
-        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!ok) error = file.errorString();
-    }
-    if (!ok) {
-        st.warn(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    if (st.textviewer) st.textviewer->open(path);
-    return true;
-}
-
 } // namespace reports

@@ -2,6 +2,8 @@
 // open timetable as fixed-width text lines, and the reports of every teacher and room (outgzl, outlyl).
 #pragma once
 
+#include "textreport.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,10 +48,7 @@ QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>
 bool outgzl(const shell::AppState &st);
 bool outlyl(const shell::AppState &st);
 
-// Where text reports go: temp.txt in the program's per-user data folder.
-QString textReportPath();
-// Writes lines (UTF-8, CR LF) to textReportPath() and opens the file with st.textviewer. A file that cannot
-// be written is reported with one warning and nothing is opened. True when the file was written.
-bool showTextReport(const shell::AppState &st, const QStringList &lines);
+using shell::showTextReport;
+using shell::textReportPath;
 
 } // namespace reports

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "appstate.h"
-#include "listprint.h"
+#include "textreport.h"
 #include "workbook.h"
 
 namespace reports
@@ -19,7 +19,7 @@ void fillWorkbook(const platform::GridModel &fgrid, platform::Workbook &wb)
 
 QString zbWorkbookPath()
 {
-    return QFileInfo(dictionary::textReportPath()).absoluteDir().filePath(QStringLiteral("课程总表.xlsx"));
+    return shell::userDataFile(QStringLiteral("课程总表.xlsx"));
 }
 
 bool outExcel(const platform::GridModel &fgrid, const shell::AppState &st, const QString &path,

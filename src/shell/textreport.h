@@ -1,0 +1,22 @@
+// textreport: where the program writes the files it hands to the desktop (temp.txt and the exported
+// documents), and the writing and showing of a text report.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+struct AppState;
+
+// A file of the given name in the program's per-user data folder (never the process's current folder).
+QString userDataFile(const QString &name);
+// temp.txt in the per-user data folder.
+QString textReportPath();
+// Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
+bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
+// Writes lines to textReportPath() and opens the file with st.textviewer. A file that cannot be written is
+// reported with one warning and nothing is opened. True when the file was written.
+bool showTextReport(const AppState &st, const QStringList &lines);
+
+} // namespace shell
