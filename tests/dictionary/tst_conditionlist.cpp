@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "conditioncommands.h"
 #include "frmcondition.h"
@@ -22,16 +23,7 @@ using testing::TempProgram;
 
 namespace {
 
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
 
 QStringList keys(const QTreeWidget *lv)
 {

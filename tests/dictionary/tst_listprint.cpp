@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "appstate.h"
 #include "listprint.h"
 #include "scriptedprompter.h"
@@ -12,16 +13,8 @@
 using namespace dictionary;
 
 namespace {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
+
 } // namespace
 
 class tst_listprint : public QObject

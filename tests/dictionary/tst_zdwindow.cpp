@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "dictionaryinstall.h"
 #include "frmzd.h"
@@ -27,16 +28,7 @@ using testing::TempProgram;
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
 
 QStringList rows(const frmzd &w)
 {

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "findks.h"
 #include "findkssearch.h"
@@ -21,16 +22,7 @@ using reports::KsSlots;
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
 
 QString codes(std::initializer_list<std::pair<int, int>> list)
 {

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "taskword.h"
 #include "tempprogram.h"
@@ -13,17 +14,8 @@ using namespace reports;
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return ok;
-    }
-    QStringList opened;
-    bool ok = true;
-};
+using testing::RecordingViewer;
+
 } // namespace
 
 class tst_taskword : public QObject

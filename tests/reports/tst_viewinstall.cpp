@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "frmreport1.h"
 #include "mdiform1.h"
@@ -15,16 +16,8 @@
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
+
 } // namespace
 
 class tst_viewinstall : public QObject

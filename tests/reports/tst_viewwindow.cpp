@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "dwitem.h"
 #include "frmreport1.h"
@@ -18,16 +19,7 @@ using namespace reports;
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
 
 QString fileText(const QString &path)
 {

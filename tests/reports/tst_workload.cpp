@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "recordingviewer.h"
 #include "builders.h"
 #include "tempprogram.h"
 #include "workload.h"
@@ -11,16 +12,7 @@ using namespace reports;
 
 namespace
 {
-class RecordingViewer : public platform::TextViewer
-{
-  public:
-    bool open(const QString &path) override
-    {
-        opened << path;
-        return true;
-    }
-    QStringList opened;
-};
+using testing::RecordingViewer;
 
 QString sp(int n)
 {
