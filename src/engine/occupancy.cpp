@@ -101,13 +101,13 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 }
 } // namespace
 
-bool Occupancy::load(platform::Db &db, const QString &conb)
+bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
 {
     *this = Occupancy();
     QSqlQuery q =
-        db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,weeks2 "
+        db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
                                 "from %1 where flag=1 order by conbid")
-                     .arg(conb));
+                     .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
     if (!q.isActive()) return false;
     while (q.next()) {
         PlacedLesson l;

@@ -61,8 +61,9 @@ class Occupancy
 {
 public:
     // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
-    // query failed.
-    bool load(platform::Db &db, const QString &conb);
+    // query failed. Without withWeeks (a lesson table with no teaching weeks) every lesson is taught
+    // every week.
+    bool load(platform::Db &db, const QString &conb, bool withWeeks = true);
     void add(const PlacedLesson &l);
 
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with

@@ -11,14 +11,25 @@
 
 namespace engine {
 
-namespace {
-// Columns a lesson copies from its condition as they stand.
-const char *const kCopied[] = {"lx",      "bans",  "banc",  "kid",    "lesson", "jsid",
-                               "teacher", "qyid",  "area",  "man",    "woman",  "allren",
-                               "rooms",   "roomc", "times", "weeks1", "weeks2"};
-} // namespace
+SplitColumns SplitColumns::university()
+{
+    // Columns a lesson copies from its condition as they stand.
+    SplitColumns c;
+    c.copied = QStringList{QStringLiteral("lx"),     QStringLiteral("bans"),   QStringLiteral("banc"),
+                           QStringLiteral("kid"),    QStringLiteral("lesson"), QStringLiteral("jsid"),
+                           QStringLiteral("teacher"), QStringLiteral("qyid"),  QStringLiteral("area"),
+                           QStringLiteral("man"),    QStringLiteral("woman"),  QStringLiteral("allren"),
+                           QStringLiteral("rooms"),  QStringLiteral("roomc"),  QStringLiteral("times"),
+                           QStringLiteral("weeks1"), QStringLiteral("weeks2")};
+    return c;
+}
 
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
+{
+    return splitcona(st, conaid, progress, SplitColumns::university());
+}
+
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &how)
 {
     if (!st.conn) return false;
     platform::Db &db = *st.conn;
@@ -36,8 +47,11 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
     if (!tx.ok()) return fail(db.lastError());
 
     QString columns;
-    for (const char *c : kCopied)
-        columns += QLatin1String(c) + QLatin1Char(',');
+    for (const QString &c : how.copied)
+        columns += c + QLatin1Char(',');
+    QString fixedColumns;
+    for (const auto &f : how.fixed)
+        fixedColumns += f.first + QLatin1Char(',');
     QSqlQuery conds =
         all ? db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 order by conaid")
                            .arg(columns, st.cona()))
@@ -51,14 +65,14 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
         rows.append(conds.record());
     conds.finish();
 
-    const int ncopied = int(std::size(kCopied));
+    const int ncopied = int(how.copied.size());
+    const int nfixed = int(how.fixed.size());
     QString marks;
-    for (int i = 0; i < ncopied + 3; ++i)
+    for (int i = 0; i < ncopied + nfixed + 3; ++i)
         marks += QStringLiteral("?,");
     QSqlQuery ins(db.handle());
-    if (!ins.prepare(
-            QStringLiteral("insert into %1 (conaid,%2js,w12,flag,roomid,xq,jieno) values (%3 0,0,0,0)")
-                .arg(st.conb(), columns, marks)))
+    if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) values (%4 0,0,0,0)")
+                         .arg(st.conb(), columns, fixedColumns, marks)))
         return fail(ins.lastError().text());
 
     const int n = int(rows.size());
@@ -73,14 +87,16 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
                 ins.bindValue(0, r.value(0));
                 for (int k = 0; k < ncopied; ++k)
                     ins.bindValue(k + 1, r.value(k + 1));
-                ins.bindValue(ncopied + 1, shell::ValInt(QString(c)));
-                ins.bindValue(ncopied + 2, w);
+                for (int k = 0; k < nfixed; ++k)
+                    ins.bindValue(ncopied + 1 + k, how.fixed.at(k).second);
+                ins.bindValue(ncopied + nfixed + 1, shell::ValInt(QString(c)));
+                ins.bindValue(ncopied + nfixed + 2, w);
                 if (!ins.exec()) return fail(ins.lastError().text());
             }
         }
     }
 
-    const bool moveState = st.curzt == 0;
+    const bool moveState = st.curzt == 0 && (!how.stateNeedsRows || n > 0);
     if (moveState && !db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid}))
         return fail(db.lastError());
     if (!tx.commit()) return fail(db.lastError());

@@ -1,6 +1,11 @@
 // splitcona: decomposition of registered conditions into single unplaced lessons.
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+
 namespace shell {
 struct AppState;
 class Progress;
@@ -13,5 +18,14 @@ namespace engine {
 // a timetable in state 0 moves to 1 (also when nothing was decomposed). On a failed write nothing is
 // kept, one warning with the database's error text is shown and the result is false.
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr);
+
+// What a lesson row takes from its condition, where the editions' lesson tables differ.
+struct SplitColumns {
+    QStringList copied;                    // columns copied from the condition as they stand
+    QList<QPair<QString, QVariant>> fixed; // further columns every new lesson starts with
+    bool stateNeedsRows = false;           // state 0 moves to 1 only when a condition was read
+    static SplitColumns university();
+};
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &columns);
 
 } // namespace engine

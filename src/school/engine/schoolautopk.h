@@ -1,0 +1,22 @@
+// schoolautopk: the school edition's automatic scheduler. Takes the unplaced lessons by their time code,
+// room code, length of time code and length (longest first), and places each on the first listed special
+// room (or none, for the class's own room) and candidate slot that pass every test, answering the tests
+// from an in-memory occupancy of the open timetable that it keeps up to date with every placement.
+#pragma once
+
+#include "autopk.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// Offers the decomposition first in state 0. Ends every run that got to its lessons (finished or stopped)
+// in state 2 with the statistics. False when the decomposition was declined, nothing waited to be placed,
+// or the state could not be written.
+bool autopk(shell::AppState &st, const engine::AutopkContext &ctx);
+
+} // namespace school

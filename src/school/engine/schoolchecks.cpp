@@ -1,0 +1,53 @@
+#include "schoolchecks.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+
+namespace school
+{
+
+namespace
+{
+// The count of a query, or -1 when it failed.
+qint64 count(const shell::AppState &st, const QString &sql, const QVariantList &binds)
+{
+    if (!st.conn) return -1;
+    QSqlQuery q = st.conn->query(sql, binds);
+    if (!q.isActive() || !q.next()) return -1;
+    bool ok = false;
+    const qint64 n = q.value(0).toLongLong(&ok);
+    return ok ? n : -1;
+}
+} // namespace
+
+bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js)
+{
+    const qint64 conditions =
+        count(st, QStringLiteral("select count(*) from %1 where jsid=?").arg(st.cona()), {jsid});
+    if (conditions < 0) return false;
+    if (conditions < 2) return true;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select jieno,js from %1 where jsid=? and flag=1 and xq=? order by conbid")
+            .arg(st.conb()),
+        {jsid, xq});
+    if (!q.isActive()) return false;
+    if (!q.next()) return true;
+    const int j0 = q.value(0).toInt(), s0 = q.value(1).toInt();
+    return j0 == jieno + js || j0 + s0 == jieno;
+}
+
+bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq)
+{
+    QString sql =
+        QStringLiteral("select count(*) from %1 where kid=? and bans=? and xq=? and flag=1").arg(st.conb());
+    QVariantList binds{kid, bans, xq};
+    if (w12 != 0) {
+        sql += QStringLiteral(" and (w12=0 or w12=?)");
+        binds << w12;
+    }
+    return count(st, sql, binds) == 0;
+}
+
+} // namespace school

@@ -1,0 +1,25 @@
+// schoolchecks: the school edition's own tests on the placed lessons of the open timetable, each asking
+// the database (the scheduler answers the same questions from its in-memory occupancy).
+#pragma once
+
+#include <QString>
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// Whether teacher jsid may take the block of js periods from jieno on weekday xq: always for a teacher
+// with fewer than two registered conditions or without a placed lesson that day; otherwise only when the
+// block ends right before, or starts right after, the teacher's first placed lesson of that day (in the
+// order the lessons were written). A failed query refuses.
+bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js);
+
+// True when no placed lesson of course kid for exactly the class list bans (compared as text, whatever its
+// type) lies on weekday xq in a week it shares with a lesson of parity w12. A failed query refuses.
+bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq);
+
+} // namespace school

@@ -1,0 +1,71 @@
+#include "schooloccupancy.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "db.h"
+
+namespace school
+{
+
+bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb)
+{
+    m_days.clear();
+    m_firstOfDay.clear();
+    m_conditionsOfTeacher.clear();
+    // The shared part reads the lessons into its own indexes; the school indexes need only a few columns.
+    if (!m_occ.load(db, conb, false)) return false;
+    QSqlQuery q = db.query(
+        QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
+            .arg(conb));
+    if (!q.isActive()) return false;
+    while (q.next()) {
+        engine::PlacedLesson l;
+        l.conbid = q.value(0).toInt();
+        l.jsid = q.value(1).toInt();
+        l.kid = q.value(2).toInt();
+        l.bans = q.value(3).toString();
+        l.js = q.value(4).toInt();
+        l.xq = q.value(5).toInt();
+        l.jieno = q.value(6).toInt();
+        QVector<int> &days = m_days[qMakePair(l.kid, l.bans)];
+        if (!days.contains(l.xq)) days.append(l.xq);
+        const QPair<int, int> day(l.jsid, l.xq);
+        if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
+    }
+    QSqlQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
+    if (!c.isActive()) return false;
+    while (c.next())
+        m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
+    return true;
+}
+
+void SchoolOccupancy::add(const engine::PlacedLesson &l)
+{
+    m_occ.add(l);
+    QVector<int> &days = m_days[qMakePair(l.kid, l.bans)];
+    if (!days.contains(l.xq)) days.append(l.xq);
+    // The first lesson of the day is the one written first in the table, not the one placed first.
+    const QPair<int, int> day(l.jsid, l.xq);
+    const auto it = m_firstOfDay.find(day);
+    if (it == m_firstOfDay.end())
+        m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
+    else if (l.conbid < it->conbid)
+        *it = {l.conbid, l.jieno, l.js};
+}
+
+const QVector<int> *SchoolOccupancy::lessonDays(int kid, const QString &bans) const
+{
+    const auto it = m_days.constFind(qMakePair(kid, bans));
+    return it == m_days.constEnd() ? nullptr : &*it;
+}
+
+bool SchoolOccupancy::jsAdjacent(int jsid, int xq, int jieno, int js) const
+{
+    if (m_conditionsOfTeacher.value(jsid, 0) < 2) return true;
+    const auto it = m_firstOfDay.constFind(qMakePair(jsid, xq));
+    if (it == m_firstOfDay.constEnd()) return true;
+    return it->jieno == jieno + js || it->jieno + it->js == jieno;
+}
+
+} // namespace school

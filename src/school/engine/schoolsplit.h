@@ -1,0 +1,20 @@
+// schoolsplit: the school edition's decomposition of registered conditions into single unplaced lessons.
+#pragma once
+
+namespace shell
+{
+struct AppState;
+class Progress;
+} // namespace shell
+
+namespace school
+{
+
+// conaid 0: every condition of the open timetable, reporting through progress; otherwise only that
+// condition. One lesson per digit of the three period patterns, copied from the condition, unplaced and
+// with an empty room name. State 0 moves to 1 when at least one condition was read. All lessons are
+// written in one transaction; on a failed write nothing is kept, the database's reason is shown and the
+// result is false.
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr);
+
+} // namespace school
