@@ -1,6 +1,7 @@
 #include "createdata.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace shell {
@@ -25,6 +26,14 @@ QString createStatement(const TableDef &def, const QString &name)
 CreateResult createdb(const AppState &st, QString *error)
 {
     if (!QFile::exists(st.createfile)) return CreateResult::TemplateMissing;
+    if (!st.edition->templateCopy.isEmpty()) {
+        // A spare copy of the template beside it; an existing copy is left as it is.
+        const QString copy = QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
+        if (!QFile::exists(copy) && !QFile::copy(st.createfile, copy)) {
+            if (error) *error = QStringLiteral("cannot copy %1").arg(st.createfile);
+            return CreateResult::Failed;
+        }
+    }
     if (QFile::exists(st.datafile)) return CreateResult::Ready;
 
     auto fail = [&](const QString &why) {

@@ -24,6 +24,7 @@ struct Edition {
     QString programName;  // "ulvix"
     QString dataFile;     // "ulvix.dat"
     QString templateFile; // "create.dll"
+    QString templateCopy; // a copy of the template written at start when missing ("odrix.tmp"); empty: none
     QString helpFile;     // "ulvix.html"
     QString backupFile;   // "ulvix1.bak"
     QList<TableDef> dataTables;      // tables of every data file, in creation order
@@ -36,5 +37,8 @@ struct Edition {
 
 // The university edition.
 const Edition &ulvixEdition();
+
+// The school edition.
+const Edition &odrixEdition();
 
 } // namespace shell

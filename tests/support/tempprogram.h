@@ -17,7 +17,8 @@ class TempProgram
 public:
     // With withDataFile the data file is created and opened (as start-up would); otherwise the folder holds
     // only the template.
-    explicit TempProgram(bool withDataFile = true);
+    // edition: the program the folder belongs to (the university edition when null).
+    explicit TempProgram(bool withDataFile = true, const shell::Edition *edition = nullptr);
     ~TempProgram();
 
     QString folder() const;         // ends in "/"
@@ -29,7 +30,8 @@ public:
     std::unique_ptr<platform::Settings> settings;
     ScriptedPrompter prompter;
 
-    // Creates a timetable row and its tables (kbid returned) and makes it the open timetable.
+    // Creates a timetable row and its tables (kbid returned) and makes it the open timetable. weeks is
+    // stored only by an edition whose info table has that column.
     int addTimetable(const QString &title = QStringLiteral("测试课表"), int js1 = 4, int js2 = 4, int js3 = 2,
                      int weeks = 18, int curzt = 0);
     // Runs a statement and fails the current test when it fails.
