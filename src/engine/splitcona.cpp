@@ -71,8 +71,9 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     for (int i = 0; i < ncopied + nfixed + 3; ++i)
         marks += QStringLiteral("?,");
     QSqlQuery ins(db.handle());
-    if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) values (%4 0,0,0,0)")
-                         .arg(st.conb(), columns, fixedColumns, marks)))
+    if (!ins.prepare(
+            QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) values (%4 0,0,0,0)")
+                .arg(st.conb(), columns, fixedColumns, marks)))
         return fail(ins.lastError().text());
 
     const int n = int(rows.size());

@@ -16,11 +16,9 @@
 #include "schoolsplit.h"
 #include "slotcode.h"
 
-namespace school
-{
+namespace school {
 
-namespace
-{
+namespace {
 
 // One candidate code with its decoded weekday and period; canon tells whether the code is the one
 // slotcode() writes for them (only such codes can equal a code built from a weekday and a period).

@@ -10,13 +10,11 @@
 
 #include "occupancy.h"
 
-namespace platform
-{
+namespace platform {
 class Db;
 }
 
-namespace school
-{
+namespace school {
 
 class SchoolOccupancy
 {

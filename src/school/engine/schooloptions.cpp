@@ -4,11 +4,9 @@
 
 #include "kcbcomm.h"
 
-namespace school
-{
+namespace school {
 
-namespace
-{
+namespace {
 shell::OptionKey k(const char *key, const char *formDefault)
 {
     return {QString::fromUtf8(key), QString::fromUtf8(formDefault)};

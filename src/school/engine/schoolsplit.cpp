@@ -2,8 +2,7 @@
 
 #include "splitcona.h"
 
-namespace school
-{
+namespace school {
 
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
 {
