@@ -1,5 +1,6 @@
 // The grid on screen: joined cells, sizes in pixels, hit tests and drops.
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +15,7 @@ class tst_gridwidget : public QObject
 private slots:
     void showsTheModel();
     void drops();
+    void refreshKeepsTheScrollPosition();
 };
 
 void tst_gridwidget::showsTheModel()
@@ -82,6 +84,31 @@ void tst_gridwidget::drops()
 
     QVERIFY(!w.handleDrop(&item, QPoint(390, 290), nullptr)); // beyond the cells
     QCOMPARE(dropped.count(), 1);
+}
+
+void tst_gridwidget::refreshKeepsTheScrollPosition()
+{
+    // A wide table whose fill leaves the current cell in its label column: the labels must stay in view.
+    GridWidget w;
+    w.resize(300, 200);
+    w.show();
+    platform::GridModel &g = w.grid();
+    g.setRows(30);
+    g.setCols(40);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    for (int c = 0; c < g.cols(); ++c)
+        g.setColWidth(c, 1350);
+    for (int r = 0; r < g.rows(); ++r)
+        g.setText(r, 0, QStringLiteral("label %1").arg(r));
+    g.setCurrent(29, 1);
+    w.refresh();
+    QCOMPARE(w.horizontalScrollBar()->value(), 0);
+    QCOMPARE(w.verticalScrollBar()->value(), 0);
+    w.horizontalScrollBar()->setValue(5);
+    g.setCurrent(2, 0);
+    w.refresh();
+    QCOMPARE(w.horizontalScrollBar()->value(), 5);
 }
 
 QTEST_MAIN(tst_gridwidget)

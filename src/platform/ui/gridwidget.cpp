@@ -1,5 +1,7 @@
 #include "gridwidget.h"
 
+#include <QScrollBar>
+
 #include <QAbstractTableModel>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -107,6 +109,12 @@ void GridWidget::setGrid(const GridModel &grid)
 
 void GridWidget::refresh()
 {
+    // A refresh redraws the same grid with new contents: the view stays where the user scrolled it, and
+    // moving the current cell does not scroll it either (the label columns would slide out of sight).
+    const int hpos = horizontalScrollBar()->value();
+    const int vpos = verticalScrollBar()->value();
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     m_items->reset();
     clearSpans();
     for (const QRect &s : m_grid.spans()) setSpan(s.top(), s.left(), s.height(), s.width());
@@ -120,6 +128,9 @@ void GridWidget::refresh()
     if (m_grid.contains(m_grid.row(), m_grid.col()))
         selectionModel()->setCurrentIndex(m_items->index(m_grid.row(), m_grid.col()),
                                           QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
+    horizontalScrollBar()->setValue(hpos);
+    verticalScrollBar()->setValue(vpos);
 }
 
 void GridWidget::syncSize()
