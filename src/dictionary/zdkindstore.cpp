@@ -23,8 +23,11 @@ QString valueText(const QVariant &v)
 bool ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
 {
     out->clear();
-    // The rows come in the order they were added, as the users saw them entered.
-    QSqlQuery q = m_db.query(kind.listSql + QStringLiteral(" order by id"));
+    // The rows come in the order they were added, as the users saw them entered, unless the kind's query
+    // orders them itself.
+    QString sql = kind.listSql;
+    if (!sql.contains(QStringLiteral("order by"), Qt::CaseInsensitive)) sql += QStringLiteral(" order by id");
+    QSqlQuery q = m_db.query(sql);
     if (!q.isActive()) {
         m_error = m_db.lastError();
         return false;

@@ -111,8 +111,8 @@ class ZdSplitter : public QFrame
     int m_splitpos = kNoDrag;
 };
 
-frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
-    : MdiChild(frame, 105, false, parent), m_st(st), m_store(*st.conn)
+frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const QList<ZdKind> &kinds)
+    : MdiChild(frame, 105, false, parent), m_st(st), m_kinds(kinds), m_store(*st.conn)
 {
     setObjectName(QStringLiteral("frmzd"));
     setWindowTitle(QStringLiteral("字典维护"));
@@ -190,7 +190,7 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
     connect(lv, &QTreeWidget::customContextMenuRequested, this, &frmzd::popup);
     connect(lv->header(), &QHeaderView::sectionClicked, this, &frmzd::sortBy);
 
-    for (const ZdKind &k : zdkinds())
+    for (const ZdKind &k : m_kinds)
         List1->addItem(k.caption);
     List1->setCurrentRow(0);
     layoutPanes();
@@ -245,7 +245,9 @@ void frmzd::listKind()
 {
     const QListWidgetItem *it = List1->currentItem();
     if (!it) return;
-    const ZdKind *kind = zdkind(it->text());
+    const ZdKind *kind = nullptr;
+    for (const ZdKind &k : m_kinds)
+        if (!kind && k.caption == it->text()) kind = &k;
     if (!kind) return;
     m_entry.setKind(kind);
 

@@ -34,7 +34,9 @@ class frmzd : public shell::MdiChild
 {
     Q_OBJECT
   public:
-    explicit frmzd(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr);
+    // kinds: the kinds the kind list offers (the school program keeps other dictionary tables).
+    explicit frmzd(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr,
+                   const QList<ZdKind> &kinds = zdkinds());
     ~frmzd() override;
 
     QString indicatorCaption() const override { return QStringLiteral("当前[字典项]"); }
@@ -88,6 +90,7 @@ class frmzd : public shell::MdiChild
     QTreeWidgetItem *itemOf(int id) const;
 
     shell::AppState &m_st;
+    const QList<ZdKind> &m_kinds;
     ZdKindStore m_store;
     ZdKindEntry m_entry;
     bool m_frameShown = false;

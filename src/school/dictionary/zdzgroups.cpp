@@ -1,0 +1,176 @@
+#include "zdzgroups.h"
+
+#include <QSqlQuery>
+
+#include "db.h"
+#include "djcodes.h"
+#include "kcbcomm.h"
+#include "prompter.h"
+
+namespace school
+{
+
+namespace
+{
+struct GroupTables {
+    const char *group;     // table of the groups
+    const char *groupKey;  // its counter
+    const char *member;    // table of the members
+    const char *memberKey; // its counter
+};
+
+GroupTables tables(int zulx)
+{
+    if (zulx == 1) return {"zdpart", "xbid", "zdban", "banid"};
+    return {"zdkz", "kzid", "zdteacher", "jsid"};
+}
+
+QStringList items(platform::Db &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.isActive() && q.next())
+        out << conditions::nameidItem(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+    return out;
+}
+} // namespace
+
+QString ZdzGroups::caption() const
+{
+    return m_zulx == 1 ? QStringLiteral("班别组成员管理") : QStringLiteral("教师组成员管理");
+}
+
+QStringList ZdzGroups::groupItems() const
+{
+    const GroupTables t = tables(m_zulx);
+    return items(m_db, QStringLiteral("select %1 as id,name from %2 order by name collate zh,%1")
+                           .arg(QLatin1String(t.groupKey), QLatin1String(t.group)));
+}
+
+QStringList ZdzGroups::candidateItems() const
+{
+    const GroupTables t = tables(m_zulx);
+    return items(m_db, QStringLiteral("select %1 as id,name from %2 order by name collate zh,%1")
+                           .arg(QLatin1String(t.memberKey), QLatin1String(t.member)));
+}
+
+QList<int> ZdzGroups::memberIds(const QString &member)
+{
+    QList<int> ids;
+    for (const QString &part : member.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok) ids << id;
+    }
+    return ids;
+}
+
+QString ZdzGroups::addMember(const QString &member, int id)
+{
+    if (conditions::idlistHas(member, id)) return member;
+    QString m = member.isEmpty() ? QStringLiteral(":") : member;
+    if (!m.endsWith(QLatin1Char(':'))) m += QLatin1Char(':');
+    return m + QString::number(id) + QLatin1Char(':');
+}
+
+QString ZdzGroups::removeMember(const QString &member, int id)
+{
+    QString m = member;
+    const QString seg = QLatin1Char(':') + QString::number(id) + QLatin1Char(':');
+    const int at = m.indexOf(seg);
+    if (at >= 0) m.replace(at, seg.size(), QStringLiteral(":"));
+    return m;
+}
+
+QStringList ZdzGroups::choose(int id)
+{
+    m_curzuid = id;
+    if (id == 0) return {};
+    const GroupTables t = tables(m_zulx);
+    QString m;
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select member from %1 where %2=?")
+                                     .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
+                                 {id});
+        if (q.isActive() && q.next() && !q.value(0).isNull()) m = shell::Trim(q.value(0).toString());
+    }
+    QStringList members;
+    // Only numbers reach the statement, whatever the stored text holds.
+    const QList<int> ids = memberIds(m);
+    if (!ids.isEmpty()) {
+        QStringList list;
+        for (int i : ids)
+            list << QString::number(i);
+        members = items(
+            m_db, QStringLiteral("select %1 as id,name from %2 where %1 in (%3) order by name collate zh,%1")
+                      .arg(QLatin1String(t.memberKey), QLatin1String(t.member), list.join(QLatin1Char(','))));
+    }
+    m_kept = m.isEmpty() ? QStringLiteral(":") : m;
+    return members;
+}
+
+bool ZdzGroups::check(const QStringList &selected, const QString &word, platform::Prompter *prompter) const
+{
+    if (m_curzuid == 0) {
+        if (prompter) prompter->warn(QStringLiteral("请先选择一个组，再管理该组下的成员！"));
+        return false;
+    }
+    if (selected.isEmpty()) {
+        if (prompter) prompter->warn(QStringLiteral("请先选定成员，再") + word + QStringLiteral("！"));
+        return false;
+    }
+    return true;
+}
+
+bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
+{
+    const GroupTables t = tables(m_zulx);
+    // A group that went away since it was listed has no row to take the list: nothing is stored then.
+    if (!m_db.exec(QStringLiteral("update %1 set member=? where %2=?")
+                       .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
+                   {member, m_curzuid})) {
+        if (prompter) prompter->warn(m_db.lastError());
+        return false;
+    }
+    m_kept = member;
+    return true;
+}
+
+namespace
+{
+QString framed(QString m)
+{
+    if (!m.startsWith(QLatin1Char(':'))) m.prepend(QLatin1Char(':'));
+    if (!m.endsWith(QLatin1Char(':'))) m += QLatin1Char(':');
+    return m;
+}
+} // namespace
+
+ZdzGroups::Result ZdzGroups::add(const QStringList &selected, QStringList *appended,
+                                 platform::Prompter *prompter)
+{
+    if (appended) appended->clear();
+    if (!check(selected, QStringLiteral("加入到该组中"), prompter)) return Refused;
+    QString m = m_kept;
+    QStringList added;
+    for (const QString &item : selected) {
+        const int id = conditions::nameidId(item);
+        if (conditions::idlistHas(m, id)) continue;
+        added << item;
+        m = addMember(m, id);
+    }
+    if (!store(framed(m), prompter)) return Failed;
+    if (appended) *appended = added;
+    return Stored;
+}
+
+ZdzGroups::Result ZdzGroups::remove(const QStringList &selected, platform::Prompter *prompter)
+{
+    if (!check(selected, QStringLiteral("从本组中移去"), prompter)) return Refused;
+    QString m = m_kept;
+    for (qsizetype i = selected.size() - 1; i >= 0; --i)
+        m = removeMember(m, conditions::nameidId(selected.at(i)));
+    return store(framed(m), prompter) ? Stored : Failed;
+}
+
+} // namespace school

@@ -1,0 +1,61 @@
+// ZdzGroups ("字典组" groups): what the group member editor holds and does apart from its widgets: the
+// groups and candidates of a kind of group, the group shown with its kept member list, and the adding and
+// removing of members, written at once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform
+{
+class Db;
+class Prompter;
+} // namespace platform
+
+namespace school
+{
+
+class ZdzGroups
+{
+  public:
+    // zulx: 1 class groups (members are classes), 2 teacher groups (members are teachers).
+    ZdzGroups(platform::Db &db, int zulx) : m_db(db), m_zulx(zulx) {}
+
+    int zulx() const { return m_zulx; }
+    QString caption() const;
+
+    // The groups and every candidate member, by name; nameid items.
+    QStringList groupItems() const;
+    QStringList candidateItems() const;
+
+    // Shows group id: its members by name (nameid items; ids of deleted rows are not shown). Id 0 chooses
+    // no group and leaves everything else as it was.
+    QStringList choose(int id);
+    int curzuid() const { return m_curzuid; }
+    // The member list of the group shown, as stored; ":" while it holds none.
+    const QString &kept() const { return m_kept; }
+
+    enum Result { Refused, Failed, Stored };
+    // Adds the selected candidates (nameid items in list order) that are no members yet; appended receives
+    // them for the member list. The list is written at once, also when nothing changed.
+    Result add(const QStringList &selected, QStringList *appended, platform::Prompter *prompter);
+    // Removes the selected members (nameid items) and writes the list.
+    Result remove(const QStringList &selected, platform::Prompter *prompter);
+
+    // Member-list helpers: the ids of a stored list, in order (anything but a number is passed over), and
+    // the list with one id added at the end or taken out.
+    static QList<int> memberIds(const QString &member);
+    static QString addMember(const QString &member, int id);
+    static QString removeMember(const QString &member, int id);
+
+  private:
+    bool store(const QString &member, platform::Prompter *prompter);
+    bool check(const QStringList &selected, const QString &word, platform::Prompter *prompter) const;
+
+    platform::Db &m_db;
+    int m_zulx;
+    int m_curzuid = 0;
+    QString m_kept = QStringLiteral(":");
+};
+
+} // namespace school

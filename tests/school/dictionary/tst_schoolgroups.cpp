@@ -1,0 +1,229 @@
+// Group members: the stored member lists of class and teacher groups as the member editor adds and removes
+// members, its messages, and the dialog's lists.
+#include <QComboBox>
+#include <QListWidget>
+#include <QtTest>
+
+#include "djcodes.h"
+#include "edition.h"
+#include "frmzdz.h"
+#include "tempprogram.h"
+#include "zdzgroups.h"
+
+using school::ZdzGroups;
+using testing::TempProgram;
+
+namespace
+{
+struct Fixture {
+    TempProgram p{true, &shell::odrixEdition()};
+    // Classes 1..n named as given; class groups with the given member lists (a null QVariant for Null).
+    void classes(const QStringList &names)
+    {
+        for (const QString &n : names)
+            p.exec(QStringLiteral("insert into zdban (name) values (?)"), {n});
+    }
+    void group(const QString &name, const QVariant &member)
+    {
+        p.exec(QStringLiteral("insert into zdpart (name,member) values (?,?)"), {name, member});
+    }
+    QVariant member(int xbid)
+    {
+        return p.db.scalar(QStringLiteral("select member from zdpart where xbid=?"), {xbid});
+    }
+};
+
+QString it(const QString &name, int id)
+{
+    return conditions::nameidItem(name, id);
+}
+
+QStringList texts(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << conditions::nameidName(l->item(i)->text());
+    return out;
+}
+
+void select(QListWidget *l, const QStringList &names)
+{
+    for (int i = 0; i < l->count(); ++i)
+        l->item(i)->setSelected(names.contains(conditions::nameidName(l->item(i)->text())));
+}
+} // namespace
+
+class tst_schoolgroups : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void memberListText_data();
+    void memberListText();
+    void addAndRemoveStoreAtOnce();
+    void deletedMemberStaysInList();
+    void messages();
+    void failedWriteKeepsList();
+    void dialogShowsGroups();
+};
+
+void tst_schoolgroups::memberListText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("removed");
+    QTest::newRow("empty") << "" << 5 << ":5:"
+                           << "";
+    QTest::newRow("no members") << ":" << 5 << ":5:"
+                                << ":";
+    QTest::newRow("last") << ":12:2:" << 2 << ":12:2:"
+                          << ":12:";
+    QTest::newRow("not a longer id") << ":12:3:" << 2 << ":12:3:2:"
+                                     << ":12:3:";
+    QTest::newRow("only member") << ":7:" << 7 << ":7:"
+                                 << ":";
+    QTest::newRow("middle") << ":4:9:6:" << 9 << ":4:9:6:"
+                            << ":4:6:";
+}
+
+void tst_schoolgroups::memberListText()
+{
+    QFETCH(QString, before);
+    QFETCH(int, id);
+    QFETCH(QString, added);
+    QFETCH(QString, removed);
+    QCOMPARE(ZdzGroups::addMember(before, id), added);
+    QCOMPARE(ZdzGroups::removeMember(before, id), removed);
+    QCOMPARE(ZdzGroups::memberIds(QStringLiteral(":12:3:")), (QList<int>{12, 3}));
+    QCOMPARE(ZdzGroups::memberIds(QStringLiteral(":x:3:")), (QList<int>{3}));
+}
+
+void tst_schoolgroups::addAndRemoveStoreAtOnce()
+{
+    Fixture f;
+    f.classes({"三班", "一班", "二班", "四班"}); // ids 1..4
+    f.group(QStringLiteral("初一"), QVariant());
+    ZdzGroups g(f.p.db, 1);
+    QCOMPARE(g.choose(1), QStringList());
+    QCOMPARE(g.kept(), QStringLiteral(":"));
+
+    // Three candidates, one of them already a member: the two others in the candidate order.
+    QStringList appended;
+    QCOMPARE(g.add({it("一班", 2)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":2:"));
+    QCOMPARE(g.add({it("四班", 4), it("一班", 2), it("三班", 1)}, &appended, &f.p.prompter),
+             ZdzGroups::Stored);
+    QCOMPARE(appended, (QStringList{it("四班", 4), it("三班", 1)}));
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":2:4:1:"));
+    // Adding a member again stores the same list.
+    QCOMPARE(g.add({it("四班", 4)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QVERIFY(appended.isEmpty());
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":2:4:1:"));
+
+    // Members are listed by name when the group is chosen again.
+    QCOMPARE(g.choose(1), (QStringList{it("三班", 1), it("四班", 4), it("一班", 2)}));
+    QCOMPARE(g.remove({it("四班", 4), it("一班", 2)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
+    QCOMPARE(g.remove({it("三班", 1)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":"));
+    QVERIFY(f.p.prompter.texts().isEmpty());
+
+    // Teacher groups keep their teachers in zdkz.
+    f.p.exec(QStringLiteral("insert into zdteacher (name) values ('王五')"));
+    f.p.exec(QStringLiteral("insert into zdkz (name,member) values ('语文组',':')"));
+    ZdzGroups t(f.p.db, 2);
+    QCOMPARE(t.caption(), QStringLiteral("教师组成员管理"));
+    QCOMPARE(t.groupItems(), QStringList{it("语文组", 1)});
+    t.choose(1);
+    QCOMPARE(t.add({it("王五", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select member from zdkz where kzid=1")).toString(),
+             QStringLiteral(":1:"));
+}
+
+void tst_schoolgroups::deletedMemberStaysInList()
+{
+    Fixture f;
+    f.classes({"一班", "二班", "三班", "四班"});
+    f.group(QStringLiteral("初一"), QStringLiteral(":4:9:"));
+    ZdzGroups g(f.p.db, 1);
+    QCOMPARE(g.choose(1), QStringList{it("四班", 4)});
+    QCOMPARE(g.remove({it("四班", 4)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":9:"));
+}
+
+void tst_schoolgroups::messages()
+{
+    Fixture f;
+    f.classes({"一班"});
+    f.group(QStringLiteral("初一"), QVariant());
+    ZdzGroups g(f.p.db, 1);
+    QStringList appended;
+    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Refused);
+    QCOMPARE(g.remove({it("一班", 1)}, &f.p.prompter), ZdzGroups::Refused);
+    g.choose(1);
+    QCOMPARE(g.add({}, &appended, &f.p.prompter), ZdzGroups::Refused);
+    QCOMPARE(g.remove({}, &f.p.prompter), ZdzGroups::Refused);
+    QCOMPARE(f.p.prompter.texts(),
+             (QStringList{"请先选择一个组，再管理该组下的成员！", "请先选择一个组，再管理该组下的成员！",
+                          "请先选定成员，再加入到该组中！", "请先选定成员，再从本组中移去！"}));
+    QVERIFY(f.member(1).isNull());
+}
+
+void tst_schoolgroups::failedWriteKeepsList()
+{
+    Fixture f;
+    f.classes({"一班"});
+    f.group(QStringLiteral("初一"), QStringLiteral(":"));
+    f.p.exec(QStringLiteral(
+        "create trigger nowrite before update on zdpart begin select raise(abort,'locked'); end"));
+    ZdzGroups g(f.p.db, 1);
+    g.choose(1);
+    QStringList appended;
+    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Failed);
+    QVERIFY(appended.isEmpty());
+    QCOMPARE(g.kept(), QStringLiteral(":"));
+    QCOMPARE(f.p.prompter.texts().size(), 1);
+    QVERIFY(f.p.prompter.last().contains(QStringLiteral("locked")));
+}
+
+void tst_schoolgroups::dialogShowsGroups()
+{
+    Fixture f;
+    f.classes({"一班", "二班", "七班"}); // ids 1..3
+    f.group(QStringLiteral("初二"), QStringLiteral(":1:2:"));
+    f.group(QStringLiteral("初一"), QStringLiteral(":"));
+
+    school::frmzdz d(f.p.st, 1, 1);
+    QCOMPARE(d.windowTitle(), QStringLiteral("班别组成员管理"));
+    QCOMPARE(d.curzuid(), 1);
+    QCOMPARE(conditions::nameidName(d.Combo1->currentText()), QStringLiteral("初二"));
+    QCOMPARE(texts(d.List1[0]), (QStringList{"二班", "一班"}));
+    QCOMPARE(texts(d.List1[1]), (QStringList{"二班", "七班", "一班"}));
+
+    // Choosing the group without members after one with members shows none and adds to its own list only.
+    d.chooseGroup(d.Combo1->findText(it("初一", 2)));
+    QCOMPARE(d.curzuid(), 2);
+    QVERIFY(texts(d.List1[0]).isEmpty());
+    select(d.List1[1], {"七班"});
+    d.cmdsel(0);
+    QCOMPARE(texts(d.List1[0]), QStringList{"七班"});
+    QVERIFY(d.List1[1]->selectedItems().isEmpty());
+    QCOMPARE(f.member(2).toString(), QStringLiteral(":3:"));
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":1:2:"));
+
+    // Removing keeps the candidates.
+    select(d.List1[0], {"七班"});
+    d.cmdsel(1);
+    QVERIFY(texts(d.List1[0]).isEmpty());
+    QCOMPARE(d.List1[1]->count(), 3);
+    QCOMPARE(f.member(2).toString(), QStringLiteral(":"));
+
+    // Opened without a group, the buttons ask for one first.
+    school::frmzdz none(f.p.st, 1, 0);
+    QCOMPARE(none.curzuid(), 0);
+    none.cmdsel(0);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("请先选择一个组，再管理该组下的成员！"));
+}
+
+QTEST_MAIN(tst_schoolgroups)
+#include "tst_schoolgroups.moc"
