@@ -18,7 +18,6 @@
 #include "mdiform1.h"
 #include "openkcb.h"
 #include "progress.h"
-#include "splitcona.h"
 #include "treeprint.h"
 
 namespace dictionary {
@@ -76,8 +75,9 @@ class WaitCursor
 
 } // namespace
 
-frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
-    : shell::MdiChild(frame, EntryTool, true, parent), m_st(st)
+frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent,
+                           const ConditionListVariant &variant)
+    : shell::MdiChild(frame, EntryTool, true, parent), m_st(st), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("课程条件"));
 
@@ -137,8 +137,8 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
     int w = 800;
     if (frame && frame->mdiArea()) w = qMax(frame->mdiArea()->viewport()->width(), 100);
     resize(w, 600);
-    setColumns(lv1, conditionHeaders(), conditionDivisors(), w * TwipsPerPixel);
-    setColumns(lv2, lessonHeaders(), lessonDivisors(), w * TwipsPerPixel);
+    setColumns(lv1, m_variant.conditionHeaders, m_variant.conditionDivisors, w * TwipsPerPixel);
+    setColumns(lv2, m_variant.lessonHeaders, m_variant.lessonDivisors, w * TwipsPerPixel);
 
     openEntry = [this](int djmode, int djid, int djfrom) {
         conditions::openConditionForm(m_st, this, djmode, djid, djfrom, this, this);
@@ -202,14 +202,14 @@ void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
 
 void frmcondition::initcona()
 {
-    setRow(lv1, conditionRows(m_st));
+    setRow(lv1, m_variant.conditionRows(m_st));
 }
 
 void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
 {
-    if (m_st.curzt == 0 || !item) return;
+    if ((m_st.curzt == 0 && !m_variant.lessonsBeforeSplit) || !item) return;
     lv2->clear();
-    setRow(lv2, lessonRowsOf(m_st, keyOf(item)));
+    setRow(lv2, m_variant.lessonRowsOf(m_st, keyOf(item)));
 }
 
 void frmcondition::lvColumnClick(QTreeWidget *list, int column)
@@ -244,12 +244,12 @@ void frmcondition::mcon_Click(int index)
     case 3: {
         if (lv1->topLevelItemCount() < 1) return;
         if (refusedWhileRunning()) return;
-        if (!m_st.ask(deleteConditionQuestion(m_st.curzt))) return;
         QTreeWidgetItem *item = lv1->currentItem();
+        if (!m_st.ask(m_variant.deleteConditionQuestion(m_st.curzt, keyOf(item)))) return;
         if (!item) return;
         // The row leaves the list only when its deletion was written.
-        if (!deleteCondition(m_st, keyId(keyOf(item)))) return;
-        delete item;
+        if (!m_variant.deleteCondition(m_st, keyOf(item))) return;
+        if (!(m_variant.fixedRowStays && keyOf(item) == QLatin1String("P"))) delete item;
         lv2->clear();
         break;
     }
@@ -258,7 +258,7 @@ void frmcondition::mcon_Click(int index)
         if (!m_st.ask(splitQuestion())) return;
         std::unique_ptr<shell::Progress> progress = progressWindow ? progressWindow() : nullptr;
         WaitCursor wait;
-        engine::splitcona(m_st, 0, progress.get());
+        m_variant.split(m_st, progress.get());
         break;
     }
     case 6: {
@@ -297,7 +297,7 @@ void frmcondition::mcon2_Click(int index)
         if (lv2->topLevelItemCount() < 1 || !item) return;
         if (refusedWhileRunning()) return;
         const QString key = keyOf(item);
-        if (!m_st.ask(deleteLessonQuestion(key.startsWith(QLatin1Char('T'))))) return;
+        if (!m_st.ask(m_variant.deleteLessonQuestion(key))) return;
         if (!deleteLesson(m_st, keyId(key))) return;
         delete item;
         break;
@@ -306,13 +306,13 @@ void frmcondition::mcon2_Click(int index)
         if (m_st.curzt != 1) return;
         if (refusedWhileRunning()) return;
         if (!m_st.ask(clearQuestion())) return;
-        if (!clearDecomposition(m_st)) return;
+        if (!m_variant.clearDecomposition(m_st)) return;
         lv2->clear();
         break;
     case 4:
         if (lv1->topLevelItemCount() < 1) return;
         lv2->clear();
-        setRow(lv2, allLessonRows(m_st));
+        setRow(lv2, m_variant.allLessonRows(m_st));
         break;
     default:
         break;
@@ -332,7 +332,7 @@ void frmcondition::prepareMenu1()
 
 void frmcondition::prepareMenu2()
 {
-    const LessonMenu m = lessonMenu(lv2->topLevelItemCount(), m_st.curzt);
+    const LessonMenu m = m_variant.lessonMenu(lv2->topLevelItemCount(), m_st.curzt);
     mcon2[0]->setEnabled(m.edit);
     mcon2[1]->setEnabled(m.remove);
     mcon2[3]->setEnabled(m.clear);
@@ -394,7 +394,7 @@ bool frmcondition::eventFilter(QObject *watched, QEvent *event)
                 mcon_Click(2);
             else if (key == Qt::Key_Delete)
                 mcon_Click(3);
-            else if (key == Qt::Key_F2)
+            else if (key == Qt::Key_F2 && m_variant.f2Adds)
                 mcon_Click(0);
             else
                 return false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "conditionlistvariant.h"
 #include "conditionrows.h"
 #include "conditionsink.h"
 #include "listmenus.h"
@@ -29,8 +30,10 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
 {
     Q_OBJECT
   public:
-    // frame may be null (tests); the state is the frame's or the one given.
-    frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
+    // frame may be null (tests); the state is the frame's or the one given. variant: what the program's
+    // condition list lists and writes (the school program's differs).
+    frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr,
+                 const ConditionListVariant &variant = universityConditionList());
 
     QString indicatorCaption() const override;
     void curprint() override;
@@ -99,6 +102,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     void endDrag();
 
     shell::AppState &m_st;
+    const ConditionListVariant m_variant;
     ConditionMenu m_menu1;
     Qt::SortOrder m_order1 = Qt::AscendingOrder;
     Qt::SortOrder m_order2 = Qt::AscendingOrder;

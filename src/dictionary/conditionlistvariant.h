@@ -1,0 +1,48 @@
+// ConditionListVariant: what differs between the programs' condition list windows, as data and functions:
+// the columns, the rows with their keys and icons, the delete questions and writes, the clearing of the
+// decomposition, the lesson menu's enabling and the decomposition itself. The window is written once.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "conditionrows.h"
+#include "listmenus.h"
+
+namespace shell
+{
+struct AppState;
+class Progress;
+} // namespace shell
+
+namespace dictionary
+{
+
+struct ConditionListVariant {
+    QStringList conditionHeaders; // lv1; the first is the item's text
+    QList<int> conditionDivisors;
+    QStringList lessonHeaders; // lv2
+    QList<int> lessonDivisors;
+    std::function<QList<ListRow>(const shell::AppState &)> conditionRows;
+    std::function<QList<ListRow>(const shell::AppState &, const QString &key)> lessonRowsOf;
+    std::function<QList<ListRow>(const shell::AppState &)> allLessonRows;
+    bool lessonsBeforeSplit = false; // a click on a condition lists its lessons also before decomposition
+    bool f2Adds = true;              // F2 on the condition list adds a condition
+    bool fixedRowStays = false;      // deleting the fixed lessons keeps their row "预排课"
+    // The question before deleting the condition row key, and the deletion (true when written).
+    std::function<QString(int curzt, const QString &key)> deleteConditionQuestion;
+    std::function<bool(shell::AppState &, const QString &key)> deleteCondition;
+    // The question before deleting the lesson row key.
+    std::function<QString(const QString &key)> deleteLessonQuestion;
+    std::function<bool(shell::AppState &)> clearDecomposition;
+    std::function<LessonMenu(int rowCount, int curzt)> lessonMenu;
+    // Decomposes every condition of the open timetable.
+    std::function<bool(shell::AppState &, shell::Progress *)> split;
+};
+
+// The university program's condition list.
+const ConditionListVariant &universityConditionList();
+
+} // namespace dictionary
