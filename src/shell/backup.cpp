@@ -73,13 +73,16 @@ void report(AppState &st, const QString &text, platform::Prompter::Icon icon)
 }
 } // namespace
 
-bool isDataFile(const QString &path)
+bool isDataFile(const QString &path, const Edition *edition)
 {
     if (!platform::isSqliteFile(path)) return false;
     platform::Db db;
     if (!db.open(path)) return false;
-    const bool ok = tableexists(db, QStringLiteral("info")) &&
-                    db.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
+    bool ok = tableexists(db, QStringLiteral("info")) &&
+              db.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
+    if (edition)
+        for (const TableDef &t : edition->dataTables)
+            if (ok) ok = tableexists(db, t.name);
     db.close();
     return ok;
 }
@@ -106,7 +109,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         QFile::remove(staged);
         return RestoreResult::Failed;
     }
-    if (!isDataFile(staged)) {
+    if (!isDataFile(staged, st.edition)) {
         QFile::remove(staged);
         return RestoreResult::NotADataFile;
     }

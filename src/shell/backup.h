@@ -9,6 +9,8 @@
 namespace shell
 {
 
+struct Edition;
+
 // Copies the data file to folder + the backup name ("ulvix1.bak"), replacing an older backup only once
 // the new copy is complete. The connection is closed for the copy, so the copy is consistent, and always
 // reopened. False with the reason in *error on failure.
@@ -25,7 +27,9 @@ enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly 
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr);
 
 // True when path is a readable data file of this system (SQLite with an info table).
-bool isDataFile(const QString &path);
+// With an edition, the file must also hold every data table of that edition (a data file of the other
+// program is refused).
+bool isDataFile(const QString &path, const Edition *edition = nullptr);
 
 // The backup command with its questions: getfolder chooses the folder ("" = cancelled); closeChildren
 // closes the child windows after a restore, which leaves no timetable open.

@@ -1,5 +1,6 @@
 #include "clearpk.h"
 
+#include "edition.h"
 #include "options.h"
 
 namespace shell {
@@ -17,12 +18,12 @@ bool clearpk(AppState &st)
     platform::Db &db = *st.conn;
     platform::Transaction tx(db);
     bool ok = tx.ok();
-    // Fixed lessons of pre-scheduling carry conaid 0; they stay placed unless the option drops them.
-    if (ok && dropFixed) ok = db.exec(QStringLiteral("delete from %1 where conaid=0").arg(st.conb()));
+    // Fixed lessons of pre-scheduling stay placed unless the option drops them.
+    if (ok && dropFixed)
+        ok = db.exec(QStringLiteral("delete from %1 where %2").arg(st.conb(), st.edition->fixedLesson));
     if (ok)
-        ok = db.exec(dropFixed ? QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1").arg(st.conb())
-                               : QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1 and conaid>0")
-                                     .arg(st.conb()));
+        ok = db.exec(QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1 and %2")
+                         .arg(st.conb(), st.edition->ordinaryLesson));
     if (ok) ok = db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
     if (ok) ok = tx.commit();
     if (!ok) {

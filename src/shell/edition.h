@@ -19,6 +19,13 @@ struct TableDef {
     QList<ColumnDef> columns;
 };
 
+// A kind of condition or lesson counted in the statistics text: its name and the lx values it takes in
+// (none: every row).
+struct LessonKind {
+    QString name;
+    QList<int> lx;
+};
+
 struct Edition {
     QString title;        // application title: captions, message boxes, settings store
     QString programName;  // "ulvix"
@@ -31,8 +38,15 @@ struct Edition {
     QList<TableDef> timetableTables; // tables every timetable adds, named prefix + kbid
     QList<platform::ToolDef> tools;
     QList<platform::BandDef> bands;
+    QList<LessonKind> conditionKinds; // statistics before decomposition
+    QList<LessonKind> lessonKinds;    // statistics after decomposition
+    QString fixedLesson;              // SQL condition of a fixed (pre-scheduled) lesson row
+    QString ordinaryLesson;           // SQL condition of every other lesson row
+    QString masterIndicator;          // the master timetable's kind in the indicator "当前[...]"
+    int masterPrintCommand = 7;       // the master timetable's popup command that prints it
 
     const TableDef *dataTable(const QString &name) const;
+    bool hasColumn(const QString &table, const QString &column) const;
 };
 
 // The university edition.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "createdata.h"
+#include "edition.h"
 #include "kcbcomm.h"
 
 namespace shell
@@ -49,7 +50,7 @@ QString periodBoxNumber(const QString &text)
     return numberText(Val(text));
 }
 
-InfoCheck checkInfo(const InfoInput &in)
+InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
 {
     const QString title = Trim(in.title);
     if (title.isEmpty() || ansilen(title) > 120)
@@ -63,7 +64,7 @@ InfoCheck checkInfo(const InfoInput &in)
                     fields[p]};
     }
     const double w = Val(in.weeks);
-    if (w < 1 || w > 30) return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
+    if (withWeeks && (w < 1 || w > 30)) return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
     return {};
 }
 
@@ -82,6 +83,7 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
     for (int d = 1; d <= 7; ++d)
         days[d] = pattern.mid((d - 1) * 3, 3);
 
+    const bool withWeeks = st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks"));
     platform::Db &db = *st.conn;
     int id = st.kbid;
     bool ok = false;
@@ -92,12 +94,14 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
             QVariantList values = {title, js[0], js[1], js[2]};
             for (int d = 1; d <= 7; ++d)
                 values << days[d];
-            values << weeks;
+            if (withWeeks) values << weeks;
             if (infomode == 0) {
-                ok = db.exec(
-                    QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,"
-                                   "day6,day7,weeks,curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,0)"),
-                    values);
+                ok = db.exec(withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
+                                                        "day5,day6,day7,weeks,curzt) values "
+                                                        "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
+                                       : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
+                                                        "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                             values);
                 if (ok) {
                     id = static_cast<int>(db.lastInsertId());
                     ok = id > 0 && createkcb(st, id);
@@ -105,9 +109,11 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
             } else {
                 values << st.kbid;
                 QSqlQuery q =
-                    db.query(QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
-                                            "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
-                                            "where kbid=?"),
+                    db.query(withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
+                                                        "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
+                                                        "where kbid=?")
+                                       : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
+                                                        "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
                              values);
                 ok = q.isActive();
                 if (ok && q.numRowsAffected() < 1) {
@@ -135,7 +141,7 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
     st.js3 = js[2];
     for (int d = 1; d <= 7; ++d)
         st.days[d] = days[d];
-    st.weeks = weeks;
+    if (withWeeks) st.weeks = weeks;
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
     if (infomode == 0) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
@@ -146,28 +152,43 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
 
 QString setinfo(AppState &st)
 {
+    // Rows counted per kind: a kind takes the rows of its lx values, or every row when it names none.
+    auto sumOf = [](const LessonKind &k, const long long *perLx, long long all) {
+        if (k.lx.isEmpty()) return all;
+        long long n = 0;
+        for (int lx : k.lx)
+            if (lx >= 1 && lx <= 3) n += perLx[lx];
+        return n;
+    };
     QStringList lines;
     lines << QString();
     if (st.curzt == 0) {
         long long count[4] = {0, 0, 0, 0};
+        long long all = 0;
         if (st.conn) {
             QSqlQuery q =
                 st.conn->query(QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()));
             while (q.next()) {
                 const int lx = q.value(0).toInt();
                 if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
+                all += q.value(1).toLongLong();
             }
         }
         lines << QStringLiteral("  尚未排课，条件分解前各类条件如下：")
               << QStringLiteral("  ") + QString(34, QLatin1Char('=')) << QStringLiteral("  ");
-        for (int lx = 1; lx <= 3; ++lx)
-            lines << QStringLiteral("    %1共%2条。").arg(lxname(lx)).arg(count[lx]) << QStringLiteral("  ");
+        long long total = 0;
+        for (const LessonKind &k : st.edition->conditionKinds) {
+            const long long n = sumOf(k, count, all);
+            total += n;
+            lines << QStringLiteral("    %1共%2条。").arg(k.name).arg(n) << QStringLiteral("  ");
+        }
         lines << QStringLiteral("  ") + QString(34, QLatin1Char('='))
-              << QStringLiteral("  合计：%1条").arg(count[1] + count[2] + count[3]) << QStringLiteral("    ");
+              << QStringLiteral("  合计：%1条").arg(total) << QStringLiteral("    ");
         return lines.join(QStringLiteral("\r\n"));
     }
 
     long long lessons[4] = {}, periods[4] = {}, placed[4] = {}, placedPeriods[4] = {};
+    long long allL = 0, allP = 0, allPl = 0, allPp = 0;
     if (st.conn) {
         QSqlQuery q = st.conn->query(QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()));
         while (q.next()) {
@@ -176,9 +197,13 @@ QString setinfo(AppState &st)
             const long long js = q.value(1).toLongLong();
             ++lessons[lx];
             periods[lx] += js;
+            ++allL;
+            allP += js;
             if (q.value(2).toInt() != 0) {
                 ++placed[lx];
                 placedPeriods[lx] += js;
+                ++allPl;
+                allPp += js;
             }
         }
     }
@@ -186,15 +211,15 @@ QString setinfo(AppState &st)
                             : QStringLiteral("  已排过课，课程条件统计如下："))
           << QStringLiteral("  ") + QString(29, QLatin1Char('=')) << QStringLiteral("    ");
     long long sumL = 0, sumP = 0, sumPl = 0, sumPp = 0;
-    for (int lx = 1; lx <= 3; ++lx) {
-        lines
-            << QStringLiteral("    %1：共%2次课，计%3课时；").arg(lxname(lx)).arg(lessons[lx]).arg(periods[lx])
-            << QStringLiteral("      成功：共%1次课，计%2课时；").arg(placed[lx]).arg(placedPeriods[lx])
-            << QStringLiteral("  ");
-        sumL += lessons[lx];
-        sumP += periods[lx];
-        sumPl += placed[lx];
-        sumPp += placedPeriods[lx];
+    for (const LessonKind &k : st.edition->lessonKinds) {
+        const long long l = sumOf(k, lessons, allL), p = sumOf(k, periods, allP);
+        const long long pl = sumOf(k, placed, allPl), pp = sumOf(k, placedPeriods, allPp);
+        lines << QStringLiteral("    %1：共%2次课，计%3课时；").arg(k.name).arg(l).arg(p)
+              << QStringLiteral("      成功：共%1次课，计%2课时；").arg(pl).arg(pp) << QStringLiteral("  ");
+        sumL += l;
+        sumP += p;
+        sumPl += pl;
+        sumPp += pp;
     }
     QString rate = QStringLiteral("0%");
     if (sumP > 0 && sumPp >= 0) {

@@ -32,8 +32,9 @@ QString periodBoxRule(const QString &text, double *value = nullptr);
 // The text OK writes back into a period box: the number it holds ("" -> "0", "3a" -> "3").
 QString periodBoxNumber(const QString &text);
 
-// The checks of OK, in the order of the form, stopping at the first failure.
-InfoCheck checkInfo(const InfoInput &in);
+// The checks of OK, in the order of the form, stopping at the first failure. withWeeks: the edition keeps
+// the weeks of the term.
+InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 
 // OK of the dialog: infomode 0 creates a new timetable (its info row and its tables in one transaction)
 // and makes it the open one; 1 and 2 rewrite the open timetable's row. The state follows only after the

@@ -146,6 +146,13 @@ const Edition &odrixEdition()
         ed.timetableTables = odrixTimetableTables();
         ed.tools = odrixTools();
         ed.bands = odrixBands();
+        // Before decomposition every condition counts as taught; afterwards the fixed lessons stand apart.
+        ed.conditionKinds = {{QStringLiteral("讲授课"), {}}};
+        ed.lessonKinds = {{QStringLiteral("正常课"), {1, 2}}, {QStringLiteral("预排课"), {3}}};
+        ed.fixedLesson = QStringLiteral("lx=3");
+        ed.ordinaryLesson = QStringLiteral("lx<3");
+        ed.masterIndicator = QStringLiteral("总课简表");
+        ed.masterPrintCommand = 6;
         return ed;
     }();
     return e;

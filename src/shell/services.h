@@ -39,6 +39,11 @@ struct Services {
     std::function<void(MDIForm1 *)> decompose;                // splitcona(0) with the progress window
     std::function<bool(MDIForm1 *)> autopk;                   // autopk(0); true when the windows must refresh
 
+    // The edition's own commands: runs the command of tool id and returns true, or returns false to leave
+    // it to the main window.
+    std::function<bool(MDIForm1 *, int id)> editionTool;
+    std::function<void(MDIForm1 *)> beginTempTk;              // temporary adjustment (school)
+
     // Reports.
     std::function<void(MDIForm1 *, const QString &keys)> printrws; // task books of classes ":id:"
     std::function<void(MDIForm1 *)> outgzl;                   // teacher workload text report

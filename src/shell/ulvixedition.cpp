@@ -137,6 +137,14 @@ const TableDef *Edition::dataTable(const QString &name) const
     return nullptr;
 }
 
+bool Edition::hasColumn(const QString &table, const QString &column) const
+{
+    if (const TableDef *t = dataTable(table))
+        for (const ColumnDef &c : t->columns)
+            if (c.name == column) return true;
+    return false;
+}
+
 const Edition &ulvixEdition()
 {
     static const Edition e = [] {
@@ -151,6 +159,13 @@ const Edition &ulvixEdition()
         ed.timetableTables = ulvixTimetableTables();
         ed.tools = ulvixTools();
         ed.bands = ulvixBands();
+        ed.conditionKinds = {{QStringLiteral("讲授课"), {1}}, {QStringLiteral("实操课"), {2}},
+                             {QStringLiteral("体育课"), {3}}};
+        ed.lessonKinds = ed.conditionKinds;
+        ed.fixedLesson = QStringLiteral("conaid=0");
+        ed.ordinaryLesson = QStringLiteral("conaid>0");
+        ed.masterIndicator = QStringLiteral("总课表");
+        ed.masterPrintCommand = 7;
         return ed;
     }();
     return e;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "edition.h"
 #include "kcbcomm.h"
 #include "kcbinfo.h"
 #include "startup.h"
@@ -42,8 +43,13 @@ info::info(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     }
     m_combo1 = new QComboBox;
     m_combo1->setEditable(true);
-    grid->addWidget(new QLabel(QStringLiteral("本学期周数:")), 2, 0);
+    auto *weeksLabel = new QLabel(QStringLiteral("本学期周数:"));
+    grid->addWidget(weeksLabel, 2, 0);
     grid->addWidget(m_combo1, 2, 1);
+    // An edition that keeps no weeks of the term has no weeks box.
+    const bool withWeeks = st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks"));
+    weeksLabel->setVisible(withWeeks);
+    m_combo1->setVisible(withWeeks);
 
     auto *daysBox = new QGroupBox(QStringLiteral("一周内每天排课时段"));
     auto *dgrid = new QGridLayout(daysBox);
@@ -167,7 +173,7 @@ void info::okClick()
     for (int i = 0; i < 21; ++i)
         in.pattern[i] = m_sd[i]->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
 
-    const InfoCheck check = checkInfo(in);
+    const InfoCheck check = checkInfo(in, m_st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks")));
     if (!check.ok()) {
         if (m_st.prompter) m_st.prompter->say(check.message, platform::Prompter::Critical);
         QWidget *focus = nullptr;

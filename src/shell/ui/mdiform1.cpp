@@ -181,7 +181,7 @@ void MDIForm1::refreshTimetableWindows()
         closeChild(k);
     if (s.contains(QStringLiteral("单元课表")))
         openChild(Child::Report1);
-    else if (s.contains(QStringLiteral("总课表")))
+    else if (s.contains(m_st.edition->masterIndicator))
         openChild(Child::Report2);
     else if (s.contains(QStringLiteral("目的课表")))
         openChild(Child::Manual);
@@ -252,8 +252,8 @@ void MDIForm1::print()
         c = child(Child::Manual);
     else if (s.contains(QStringLiteral("[单元课表]")))
         c = child(Child::Report1);
-    else if (s.contains(QStringLiteral("[总课表]"))) {
-        if (MdiChild *r = child(Child::Report2)) r->popupCommand(7);
+    else if (s.contains(QLatin1Char('[') + m_st.edition->masterIndicator + QLatin1Char(']'))) {
+        if (MdiChild *r = child(Child::Report2)) r->popupCommand(m_st.edition->masterPrintCommand);
         return;
     } else if (s.contains(QStringLiteral("条件]")))
         c = child(Child::ConditionList);
@@ -268,7 +268,7 @@ void MDIForm1::find(bool openViewWhenNone)
     const QString s = indicator();
     if (s.contains(QStringLiteral("[单元课表]"))) {
         if (MdiChild *c = child(Child::Report1)) c->popupCommand(4);
-    } else if (s.contains(QStringLiteral("[总课表]"))) {
+    } else if (s.contains(QLatin1Char('[') + m_st.edition->masterIndicator + QLatin1Char(']'))) {
         if (MdiChild *c = child(Child::Report2)) c->popupCommand(4);
     } else if (openViewWhenNone) {
         if (MdiChild *c = openChild(Child::Report1)) c->popupCommand(4);
@@ -278,6 +278,7 @@ void MDIForm1::find(bool openViewWhenNone)
 void MDIForm1::toolClick(int id)
 {
     if (refusedWhileRunning(id)) return;
+    if (m_services.editionTool && m_services.editionTool(this, id)) return;
     switch (id) {
     case 1: {
         const int before = m_st.kbid;

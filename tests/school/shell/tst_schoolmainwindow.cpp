@@ -1,0 +1,238 @@
+// The school program's main window: its bands, its start-up, and the commands whose dispatch differs from
+// the university program's.
+#include <QAction>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QtTest>
+
+#include "edition.h"
+#include "mainflow.h"
+#include "mdichild.h"
+#include "mdiform1.h"
+#include "schoolcommands.h"
+#include "startup.h"
+#include "statuspanels.h"
+#include "tempprogram.h"
+#include "tooltable.h"
+
+using shell::Child;
+using testing::TempProgram;
+
+namespace {
+class FakeChild : public shell::MdiChild
+{
+public:
+    FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
+        : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
+    {
+        setWindowTitle(m_caption);
+    }
+    QString indicatorCaption() const override { return m_caption; }
+    void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
+    void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
+    void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
+    void setCornerText(const QString &t) override { m_log->append(m_caption + QStringLiteral(" corner ") + t); }
+
+private:
+    QString m_caption;
+    QStringList *m_log;
+};
+
+// The school services with recording stand-ins for the windows and dialogs of other folders.
+void installFakes(shell::Services &s, QStringList *log)
+{
+    school::installShell(s);
+    auto make = [log](int entry, const char *caption, bool reset) {
+        return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
+            return new FakeChild(f, entry, QString::fromUtf8(caption), reset, log);
+        };
+    };
+    s.children[Child::Dictionary] = make(105, "当前[字典项]", false);
+    s.children[Child::ConditionList] = make(107, "当前[分解前条件]", true);
+    s.children[Child::Manual] = make(108, "当前[目的课表]", true);
+    s.children[Child::Report1] = make(109, "当前[单元课表]", true);
+    s.children[Child::Report2] = make(110, "当前[总课简表]", true);
+    s.showOptions = [log](shell::MDIForm1 *) { log->append(QStringLiteral("options")); };
+    s.showPrepk = [log](shell::MDIForm1 *) { log->append(QStringLiteral("prepk")); };
+    s.beginTempTk = [log](shell::MDIForm1 *) { log->append(QStringLiteral("temptk")); };
+    s.printrws = [log](shell::MDIForm1 *, const QString &) { log->append(QStringLiteral("printrws")); };
+}
+
+QList<int> bandTools(shell::MDIForm1 &f, const QString &band)
+{
+    QList<int> out;
+    const int b = f.tb()->bandPosition(band);
+    for (int i = 0; QAction *a = f.tb()->tool(b, i); ++i)
+        out << a->property("toolId").toInt();
+    return out;
+}
+} // namespace
+
+class tst_schoolmainwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toolsAndBands();
+    void noTimetable_data();
+    void noTimetable();
+    void commandsOfTheSchool();
+    void printFindAndRefresh();
+    void startupFlow_data();
+    void startupFlow();
+};
+
+void tst_schoolmainwindow::toolsAndBands()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    shell::Services s;
+    shell::MDIForm1 f(p.st, s);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Zorvik(中小学版)"));
+    QCOMPARE(bandTools(f, QStringLiteral("Standard")), QList<int>({1, 2, 7, 100, 13, 12, 14, 15, 16, 20, 24, 30, 90, 8, 28}));
+    QCOMPARE(bandTools(f, QStringLiteral("mnuFile")), QList<int>({1, 2, 3, 4, 5, 6, 7, 100, 8}));
+    QCOMPARE(bandTools(f, QStringLiteral("mnuKcb")), QList<int>({114, 13, 12, 14, 15, 115, 16}));
+    QCOMPARE(bandTools(f, QStringLiteral("mnuOut")), QList<int>({112, 9, 10, 11}));
+    QCOMPARE(f.tb()->def(5)->caption, QStringLiteral("选项(&S)..."));
+    QCOMPARE(f.tb()->def(114)->name, QStringLiteral("tb.prepk"));
+    QCOMPARE(f.tb()->def(115)->caption, QStringLiteral("临时调课(&T)"));
+    QCOMPARE(f.tb()->def(30)->tooltip, QStringLiteral("打印"));
+    // No menu entry or button opens mnuOut: the indicator and the report tools 9 to 11 are not offered.
+    QMenu *out = f.tb()->popup(QStringLiteral("mnuOut"));
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 30, 90, 100})
+        for (QAction *a : f.tb()->actions(id))
+            QVERIFY(a->menu() != out);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
+}
+
+void tst_schoolmainwindow::noTimetable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged");
+    const QString none = QStringLiteral("您还没有打开课表，不能进行此项操作！");
+    for (int id : {4, 5, 12, 13, 14, 16, 18, 20, 21, 22, 24, 25, 26, 107, 108, 109, 110, 114})
+        QTest::newRow(qPrintable(QString::number(id))) << id << none << QString();
+    QTest::newRow("7") << 7 << QStringLiteral("尚没有打开课表，不能查看课表属性！") << QString();
+    QTest::newRow("3 silent") << 3 << QString() << QString();
+    QTest::newRow("9 nothing") << 9 << QString() << QString();
+    QTest::newRow("90 nothing") << 90 << QString() << QString();
+    // The find command has no timetable test of its own: the view's find answers.
+    QTest::newRow("19 opens the view") << 19 << QString() << QStringLiteral("当前[单元课表] cmd4");
+    QTest::newRow("115 own tests") << 115 << QString() << QStringLiteral("temptk");
+}
+
+void tst_schoolmainwindow::noTimetable()
+{
+    QFETCH(int, id);
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    TempProgram p(true, &shell::odrixEdition());
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+    f.toolClick(id);
+    QCOMPARE(p.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(log, logged.isEmpty() ? QStringList() : QStringList{logged});
+}
+
+void tst_schoolmainwindow::commandsOfTheSchool()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable();
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+    for (int id : {5, 114, 115, 9})
+        f.toolClick(id);
+    QCOMPARE(log, QStringList({"options", "prepk", "temptk"}));
+    QVERIFY(p.prompter.shown().isEmpty());
+}
+
+void tst_schoolmainwindow::printFindAndRefresh()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable();
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    shell::MDIForm1 f(p.st, s);
+
+    f.toolClick(25);
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] corner 教师\\星期节次"));
+    f.toolClick(30);
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd6"));
+    f.toolClick(90);
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd4"));
+    f.toolClick(13);
+    f.toolClick(90); // the condition list is current: nothing
+    QVERIFY(log.isEmpty());
+    f.toolClick(112);
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[分解前条件] print"));
+
+    // After a refresh the master timetable comes back when it was current.
+    f.openChild(Child::Manual);
+    f.openChild(Child::Report2);
+    f.refreshTimetableWindows();
+    QVERIFY(f.isOpen(Child::Report2));
+    QVERIFY(!f.isOpen(Child::Manual));
+    QVERIFY(f.isOpen(Child::ConditionList));
+}
+
+void tst_schoolmainwindow::startupFlow_data()
+{
+    QTest::addColumn<int>("timetables");
+    QTest::addColumn<QString>("set1005"); // empty: not in the settings store
+    QTest::addColumn<int>("chosenState"); // -1: the dialog is cancelled
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("first start, create cancelled") << 0 << "" << -1 << "info0" << "";
+    QTest::newRow("first start, created") << 0 << "" << 0 << "info0" << "当前[分解前条件]";
+    QTest::newRow("switched off") << 1 << "0" << 0 << "" << "";
+    QTest::newRow("default is on") << 1 << "" << 1 << "open0" << "当前[分解前条件]";
+    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0" << "";
+    QTest::newRow("open scheduled") << 1 << "1" << 2 << "open0" << "当前[单元课表]";
+}
+
+void tst_schoolmainwindow::startupFlow()
+{
+    QFETCH(int, timetables);
+    QFETCH(QString, set1005);
+    QFETCH(int, chosenState);
+    QFETCH(QString, dialog);
+    QFETCH(QString, window);
+    TempProgram p(false, &shell::odrixEdition());
+    if (timetables) {
+        QVERIFY(shell::opendb(p.st, p.folder()));
+        p.addTimetable();
+        p.db.close();
+        p.st.kbid = 0;
+    }
+    if (!set1005.isEmpty()) p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1005"), set1005);
+    QStringList log;
+    QString shownDialog;
+    shell::Services s;
+    installFakes(s, &log);
+    auto choose = [&](const QString &name, int mode) {
+        shownDialog = name + QString::number(mode);
+        if (chosenState >= 0) {
+            p.st.kbid = 1;
+            p.st.curzt = chosenState;
+        }
+    };
+    s.showInfo = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("info"), mode); };
+    s.showOpen = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("open"), mode); };
+    auto frame = shell::Main(p.st, s, p.folder());
+    QVERIFY(frame);
+    QVERIFY(QFile::exists(p.path(QStringLiteral("odrix.dat"))));
+    QVERIFY(QFile::exists(p.path(QStringLiteral("odrix.tmp"))));
+    QCOMPARE(shownDialog, dialog);
+    QVERIFY(frame->windowTitle().startsWith(QStringLiteral("Zorvik(中小学版)")));
+    QCOMPARE(frame->indicator(), window.isEmpty() ? QStringLiteral("当前[无]") : window);
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
+    p.prompter.answerYes();
+    frame->close();
+}
+
+QTEST_MAIN(tst_schoolmainwindow)
+#include "tst_schoolmainwindow.moc"
