@@ -1,11 +1,15 @@
 // The school program's main window: its bands, its start-up, and the commands whose dispatch differs from
 // the university program's.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QtTest>
 
 #include "edition.h"
+#include "info.h"
 #include "mainflow.h"
 #include "mdichild.h"
 #include "mdiform1.h"
@@ -79,6 +83,7 @@ private slots:
     void printFindAndRefresh();
     void startupFlow_data();
     void startupFlow();
+    void propertiesDialogHasNoWeeks();
 };
 
 void tst_schoolmainwindow::toolsAndBands()
@@ -232,6 +237,30 @@ void tst_schoolmainwindow::startupFlow()
     QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
     p.prompter.answerYes();
     frame->close();
+}
+
+void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    shell::info d(p.st);
+    d.infomode = 0;
+    d.load();
+    QVERIFY(d.combo1()->isHidden());
+    QCOMPARE(d.windowTitle(), QStringLiteral("创建新的课表"));
+    d.text1(1)->setText(QStringLiteral("新课表"));
+    d.text1(2)->setText(QStringLiteral("3abc"));
+    d.okClick();
+    QVERIFY(p.st.kbid > 0);
+    QCOMPARE(p.st.js1, 3);
+    QCOMPARE(p.prompter.last(), QStringLiteral("《新课表》建立成功！"));
+
+    // A scheduled timetable's properties are only shown.
+    p.st.curzt = 2;
+    shell::info shown(p.st);
+    shown.infomode = 2;
+    shown.load();
+    QVERIFY(!shown.cmdOk()->isEnabled());
+    QCOMPARE(shown.text1(1)->text(), QStringLiteral("新课表"));
 }
 
 QTEST_MAIN(tst_schoolmainwindow)
