@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "frmcondition.h"
 #include "frmzdschool.h"
 #include "mdiform1.h"
 #include "recordingviewer.h"
@@ -223,6 +224,14 @@ void tst_schooldictionary::installed()
     shell::MDIForm1 frame(f.p.st, services);
     shell::MdiChild *child = services.children[shell::Child::Dictionary](&frame);
     QVERIFY(qobject_cast<school::frmzd *>(child));
+    delete child;
+    // The condition list comes with the school columns.
+    f.p.addTimetable();
+    child = services.children[shell::Child::ConditionList](&frame);
+    auto *list = qobject_cast<dictionary::frmcondition *>(child);
+    QVERIFY(list);
+    QCOMPARE(list->lv1->columnCount(), 8);
+    QVERIFY(!list->openEntry);
     delete child;
 }
 

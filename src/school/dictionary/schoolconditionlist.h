@@ -1,0 +1,25 @@
+// schoolconditionlist: the school program's condition list as a variant of the shared window: conditions
+// keyed "K" by their classes, lessons keyed "P", "T", "F", fixed lessons told by lx 3 and kept when the
+// decomposition is cleared, lessons listed also before decomposition, and the school decomposition.
+#pragma once
+
+#include "conditionlistvariant.h"
+
+namespace school
+{
+
+const dictionary::ConditionListVariant &conditionList();
+
+// The rows and writes of the variant, by themselves.
+QList<dictionary::ListRow> conditionRows(const shell::AppState &st);
+QList<dictionary::ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
+QList<dictionary::ListRow> allLessonRows(const shell::AppState &st);
+QString deleteConditionQuestion(int curzt, const QString &key);
+QString deleteLessonQuestion(const QString &key);
+// "P": every fixed lesson; otherwise the condition and, once decomposed, its lessons.
+bool deleteCondition(shell::AppState &st, const QString &key);
+// Deletes the decomposed lessons (fixed lessons stay) and moves the timetable to state 0.
+bool clearDecomposition(shell::AppState &st);
+dictionary::LessonMenu lessonMenu(int rowCount, int curzt);
+
+} // namespace school
