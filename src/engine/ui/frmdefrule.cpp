@@ -18,8 +18,9 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;
 }
 
-frmDefRule::frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent)
-    : QDialog(parent), m_st(st), m_list(list), m_ruleid(ruleid)
+frmDefRule::frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent,
+                       bool withPeCourse)
+    : QDialog(parent), m_st(st), m_list(list), m_ruleid(ruleid), m_withPeCourse(withPeCourse)
 {
     setWindowTitle(QStringLiteral("定义规则"));
     Label1 = new QLabel(QStringLiteral("课程："), this);
@@ -57,7 +58,11 @@ frmDefRule::frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWid
 void frmDefRule::initlist()
 {
     Combo1->clear();
-    if (m_st.conn) Combo1->addItems(ruleCourseItems(*m_st.conn));
+    if (m_st.conn) {
+        QStringList items = ruleCourseItems(*m_st.conn);
+        if (!m_withPeCourse) items.removeFirst();
+        Combo1->addItems(items);
+    }
     Combo2->setCurrentIndex(0);
     if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
     cmd[0]->setEnabled(Combo1->currentIndex() >= 0);

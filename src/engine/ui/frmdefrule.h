@@ -22,7 +22,9 @@ public:
     // list: the options form's rule list, which the editor updates after a save. ruleid: the rule to change;
     // when it is 1 or more the dialog opens with that rule filled in. The caller captions cmd[0] "增加"
     // (add) or "修改" (change) before showing the dialog.
-    frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent = nullptr);
+    // withPeCourse: the course list starts with the pseudo-course of every PE lesson (the university's).
+    frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent = nullptr,
+               bool withPeCourse = true);
 
     // Fills the course list and the period tree.
     void initlist();
@@ -51,6 +53,7 @@ private:
     shell::AppState &m_st;
     QListWidget *m_list;
     int &m_ruleid;
+    bool m_withPeCourse = true;
     QList<PeriodNode> m_nodes;
 };
 

@@ -6,6 +6,7 @@
 #include "mdiform1.h"
 #include "progress.h"
 #include "schoolautopk.h"
+#include "schoolfrmoption.h"
 #include "schoolsplit.h"
 #include "services.h"
 
@@ -33,6 +34,12 @@ void installScheduling(shell::Services &services)
             if (frame->services().showInfo) frame->services().showInfo(frame, 2);
         };
         return autopk(frame->state(), ctx);
+    };
+    // The rule editor's rule to change keeps its value for the whole run of the program.
+    auto ruleid = std::make_shared<int>(0);
+    services.showOptions = [ruleid](shell::MDIForm1 *frame) {
+        frmOption dlg(frame->state(), *ruleid, frame);
+        dlg.exec();
     };
 }
 

@@ -1,4 +1,5 @@
-// Installs the school edition's decomposition and automatic scheduling into the main window's services.
+// Installs the school edition's decomposition, automatic scheduling and options form into the main
+// window's services.
 #pragma once
 
 namespace shell {
@@ -6,6 +7,7 @@ struct Services;
 }
 
 namespace school {
-// services.decompose and services.autopk run the school decomposition and scheduler.
+// services.decompose and services.autopk run the school decomposition and scheduler; services.showOptions
+// shows the school options form.
 void installScheduling(shell::Services &services);
 } // namespace school
