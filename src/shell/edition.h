@@ -44,6 +44,7 @@ struct Edition {
     QString ordinaryLesson;           // SQL condition of every other lesson row
     QString masterIndicator;          // the master timetable's kind in the indicator "当前[...]"
     int masterPrintCommand = 7;       // the master timetable's popup command that prints it
+    int progressWidth = 6795;         // fixed width of the progress window, in twips
 
     const TableDef *dataTable(const QString &name) const;
     bool hasColumn(const QString &table, const QString &column) const;

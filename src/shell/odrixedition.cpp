@@ -153,6 +153,7 @@ const Edition &odrixEdition()
         ed.ordinaryLesson = QStringLiteral("lx<3");
         ed.masterIndicator = QStringLiteral("总课简表");
         ed.masterPrintCommand = 6;
+        ed.progressWidth = 6600;
         return ed;
     }();
     return e;

@@ -19,15 +19,15 @@ constexpr int px(int twips)
 }
 } // namespace
 
-frmmsg::frmmsg(QWidget *parent)
+frmmsg::frmmsg(QWidget *parent, int widthTwips)
     : QFrame(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
     // The outer size never changes.
-    setFixedSize(px(6795), px(1395));
+    setFixedSize(px(widthTwips), px(1395));
     const int left = px(120);
-    const int barWidth = px(6495);
+    const int barWidth = px(widthTwips - 300);
 
     m_label1 = new QLabel(QStringLiteral("Label1"), this);
     m_label1->move(left, px(120));

@@ -17,7 +17,8 @@ class frmmsg : public QFrame, public Progress
 {
     Q_OBJECT
   public:
-    explicit frmmsg(QWidget *parent = nullptr);
+    // widthTwips: the window's fixed width, which differs between the programs.
+    explicit frmmsg(QWidget *parent = nullptr, int widthTwips = 6795);
     ~frmmsg() override;
 
     // Progress

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "backup.h"
+#include "edition.h"
 #include "frmmsg.h"
 #include "info.h"
 #include "mdiform1.h"
@@ -34,8 +35,8 @@ void install(Services &services)
                     f->closeChild(k);
             });
     };
-    services.progressWindow = [](MDIForm1 *) -> std::unique_ptr<Progress> {
-        return std::make_unique<frmmsg>();
+    services.progressWindow = [](MDIForm1 *f) -> std::unique_ptr<Progress> {
+        return std::make_unique<frmmsg>(nullptr, f ? f->state().edition->progressWidth : 6795);
     };
 }
 

@@ -14,6 +14,7 @@
 #include "mdichild.h"
 #include "mdiform1.h"
 #include "schoolcommands.h"
+#include "shellinstall.h"
 #include "startup.h"
 #include "statuspanels.h"
 #include "tempprogram.h"
@@ -84,6 +85,7 @@ private slots:
     void startupFlow_data();
     void startupFlow();
     void propertiesDialogHasNoWeeks();
+    void progressWindowSize();
 };
 
 void tst_schoolmainwindow::toolsAndBands()
@@ -261,6 +263,20 @@ void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
     shown.load();
     QVERIFY(!shown.cmdOk()->isEnabled());
     QCOMPARE(shown.text1(1)->text(), QStringLiteral("新课表"));
+}
+
+void tst_schoolmainwindow::progressWindowSize()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    shell::Services s;
+    shell::install(s);
+    shell::MDIForm1 f(p.st, s);
+    std::unique_ptr<shell::Progress> w = s.progressWindow(&f);
+    auto *widget = dynamic_cast<QWidget *>(w.get());
+    QVERIFY(widget);
+    // 6600 x 1395 twips at 15 twips per pixel, whatever it is asked to become.
+    widget->resize(100, 100);
+    QCOMPARE(widget->size(), QSize(440, 93));
 }
 
 QTEST_MAIN(tst_schoolmainwindow)
