@@ -15,7 +15,8 @@
 
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 void addLesson(TempProgram &p, int lx, int js, bool placed, const QString &room = QString())
 {
     p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,js,w12,rooms,flag,roomid,room,xq,jieno) "
@@ -28,7 +29,7 @@ void addLesson(TempProgram &p, int lx, int js, bool placed, const QString &room 
 class tst_schooldocuments : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void createAndChangeWithoutWeeks();
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition();
@@ -95,8 +96,8 @@ void tst_schooldocuments::statisticsAfterDecomposition()
     QCOMPARE(lines, QStringList({"", "  尚未排课，课程条件统计如下：", "  " + QString(29, '='), "    ",
                                  "    正常课：共10次课，计12课时；", "      成功：共0次课，计0课时；", "  ",
                                  "    预排课：共2次课，计2课时；", "      成功：共2次课，计2课时；", "  ",
-                                 "  " + QString(29, '='), "  合计：12次课，共14课时；", "  成功：2次课，共2课时。",
-                                 "    ", "  ", "  成功率：14.29%"}));
+                                 "  " + QString(29, '='), "  合计：12次课，共14课时；",
+                                 "  成功：2次课，共2课时。", "    ", "  ", "  成功率：14.29%"}));
     p.exec(QStringLiteral("delete from %1").arg(p.st.conb()));
     QVERIFY(shell::setinfo(p.st).endsWith(QStringLiteral("  成功率：0%")));
 }
@@ -120,11 +121,13 @@ void tst_schooldocuments::clearKeepsOrDropsFixedLessons()
     QVERIFY(shell::clearpk(p.st));
     QCOMPARE(p.st.curzt, 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info where kbid=?"), {p.st.kbid}).toInt(), 1);
-    QSqlQuery q = p.db.query(QStringLiteral("select flag,roomid,xq,jieno,room from %1 where lx=1").arg(p.st.conb()));
+    QSqlQuery q =
+        p.db.query(QStringLiteral("select flag,roomid,xq,jieno,room from %1 where lx=1").arg(p.st.conb()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt() + q.value(3).toInt(), 0);
     QCOMPARE(q.value(4).toString(), QStringLiteral("实验室")); // the room text stays
-    const int fixed = p.db.scalar(QStringLiteral("select count(*) from %1 where lx=3 and flag=1").arg(p.st.conb())).toInt();
+    const int fixed =
+        p.db.scalar(QStringLiteral("select count(*) from %1 where lx=3 and flag=1").arg(p.st.conb())).toInt();
     QCOMPARE(fixed, clearPrePk == QLatin1String("1") ? 0 : 1);
     QCOMPARE(p.prompter.last(), QStringLiteral("清除排课成功！"));
 }

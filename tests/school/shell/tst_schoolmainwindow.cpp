@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 #include "edition.h"
@@ -23,10 +23,11 @@
 using shell::Child;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 class FakeChild : public shell::MdiChild
 {
-public:
+  public:
     FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
         : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
     {
@@ -36,9 +37,12 @@ public:
     void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
     void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
     void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
-    void setCornerText(const QString &t) override { m_log->append(m_caption + QStringLiteral(" corner ") + t); }
+    void setCornerText(const QString &t) override
+    {
+        m_log->append(m_caption + QStringLiteral(" corner ") + t);
+    }
 
-private:
+  private:
     QString m_caption;
     QStringList *m_log;
 };
@@ -76,7 +80,7 @@ QList<int> bandTools(shell::MDIForm1 &f, const QString &band)
 class tst_schoolmainwindow : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void toolsAndBands();
     void noTimetable_data();
     void noTimetable();
@@ -94,7 +98,8 @@ void tst_schoolmainwindow::toolsAndBands()
     shell::Services s;
     shell::MDIForm1 f(p.st, s);
     QCOMPARE(f.windowTitle(), QStringLiteral("Zorvik(中小学版)"));
-    QCOMPARE(bandTools(f, QStringLiteral("Standard")), QList<int>({1, 2, 7, 100, 13, 12, 14, 15, 16, 20, 24, 30, 90, 8, 28}));
+    QCOMPARE(bandTools(f, QStringLiteral("Standard")),
+             QList<int>({1, 2, 7, 100, 13, 12, 14, 15, 16, 20, 24, 30, 90, 8, 28}));
     QCOMPARE(bandTools(f, QStringLiteral("mnuFile")), QList<int>({1, 2, 3, 4, 5, 6, 7, 100, 8}));
     QCOMPARE(bandTools(f, QStringLiteral("mnuKcb")), QList<int>({114, 13, 12, 14, 15, 115, 16}));
     QCOMPARE(bandTools(f, QStringLiteral("mnuOut")), QList<int>({112, 9, 10, 11}));
@@ -193,12 +198,18 @@ void tst_schoolmainwindow::startupFlow_data()
     QTest::addColumn<int>("chosenState"); // -1: the dialog is cancelled
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("window");
-    QTest::newRow("first start, create cancelled") << 0 << "" << -1 << "info0" << "";
-    QTest::newRow("first start, created") << 0 << "" << 0 << "info0" << "当前[分解前条件]";
-    QTest::newRow("switched off") << 1 << "0" << 0 << "" << "";
-    QTest::newRow("default is on") << 1 << "" << 1 << "open0" << "当前[分解前条件]";
-    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0" << "";
-    QTest::newRow("open scheduled") << 1 << "1" << 2 << "open0" << "当前[单元课表]";
+    QTest::newRow("first start, create cancelled") << 0 << "" << -1 << "info0"
+                                                   << "";
+    QTest::newRow("first start, created") << 0 << "" << 0 << "info0"
+                                          << "当前[分解前条件]";
+    QTest::newRow("switched off") << 1 << "0" << 0 << ""
+                                  << "";
+    QTest::newRow("default is on") << 1 << "" << 1 << "open0"
+                                   << "当前[分解前条件]";
+    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0"
+                                    << "";
+    QTest::newRow("open scheduled") << 1 << "1" << 2 << "open0"
+                                    << "当前[单元课表]";
 }
 
 void tst_schoolmainwindow::startupFlow()

@@ -9,12 +9,14 @@
 
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 QStringList columnsOf(platform::Db &db, const QString &table)
 {
     QSqlQuery q = db.query(QStringLiteral("pragma table_info(%1)").arg(table));
     QStringList out;
-    while (q.next()) out << q.value(1).toString();
+    while (q.next())
+        out << q.value(1).toString();
     return out;
 }
 } // namespace
@@ -22,7 +24,7 @@ QStringList columnsOf(platform::Db &db, const QString &table)
 class tst_schoolstartup : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void firstStartCreatesTheSchoolFile();
     void templateCopyIsWrittenOnceAndNeverOverwritten();
     void missingTemplateStopsEvenWithDataFile();
@@ -41,15 +43,18 @@ void tst_schoolstartup::firstStartCreatesTheSchoolFile()
     QCOMPARE(p.st.js2, 3);
     QCOMPARE(p.st.days[6], QStringLiteral("110"));
 
-    QSqlQuery t = p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
-                                            "'sqlite_%' order by rowid"));
+    QSqlQuery t =
+        p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                                  "'sqlite_%' order by rowid"));
     QStringList tables;
-    while (t.next()) tables << t.value(0).toString();
+    while (t.next())
+        tables << t.value(0).toString();
     QCOMPARE(tables,
              QStringList({"info", "rule", "zdpart", "zdban", "zdkz", "zdteacher", "zdlesson", "zdroom"}));
     const QHash<QString, QStringList> expected = {
-        {"info", {"kbid", "title", "js1", "js2", "js3", "day1", "day2", "day3", "day4", "day5", "day6", "day7",
-                  "curzt"}},
+        {"info",
+         {"kbid", "title", "js1", "js2", "js3", "day1", "day2", "day3", "day4", "day5", "day6", "day7",
+          "curzt"}},
         {"rule", {"gzid", "kid", "times", "text"}},
         {"zdpart", {"xbid", "name", "member"}},
         {"zdban", {"banid", "name", "xbid"}},
@@ -64,7 +69,8 @@ void tst_schoolstartup::firstStartCreatesTheSchoolFile()
     }
     // A member list longer than any text(n) limit is kept whole.
     const QString members = QStringLiteral(":1:").repeated(400);
-    p.exec(QStringLiteral("insert into zdpart (name,member) values (?,?)"), {QStringLiteral("初一"), members});
+    p.exec(QStringLiteral("insert into zdpart (name,member) values (?,?)"),
+           {QStringLiteral("初一"), members});
     QCOMPARE(p.db.scalar(QStringLiteral("select member from zdpart")).toString(), members);
 }
 
@@ -111,11 +117,11 @@ void tst_schoolstartup::timetableTablesOfTheSchool()
              QStringList({"conaid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "jspw", "jspw1",
                           "jspw2", "rooms", "roomc", "times"}));
     QCOMPARE(columnsOf(p.db, QStringLiteral("conb12")),
-             QStringList({"conbid", "conaid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "js", "w12",
-                          "rooms", "roomc", "times", "flag", "roomid", "room", "xq", "jieno"}));
+             QStringList({"conbid", "conaid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "js",
+                          "w12", "rooms", "roomc", "times", "flag", "roomid", "room", "xq", "jieno"}));
     QCOMPARE(columnsOf(p.db, QStringLiteral("conc12")),
-             QStringList({"concid", "conbid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "w12", "flag",
-                          "roomid", "room", "xq", "jieno"}));
+             QStringList({"concid", "conbid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "w12",
+                          "flag", "roomid", "room", "xq", "jieno"}));
 }
 
 QTEST_GUILESS_MAIN(tst_schoolstartup)

@@ -6,9 +6,11 @@
 #include "mdiform1.h"
 #include "services.h"
 
-namespace school {
+namespace school
+{
 
-namespace {
+namespace
+{
 
 bool needTimetable(shell::AppState &st)
 {
@@ -63,6 +65,9 @@ bool schoolToolClick(shell::MDIForm1 *frame, int id)
     }
 }
 
-void installShell(shell::Services &services) { services.editionTool = &schoolToolClick; }
+void installShell(shell::Services &services)
+{
+    services.editionTool = &schoolToolClick;
+}
 
 } // namespace school

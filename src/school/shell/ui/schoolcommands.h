@@ -2,12 +2,14 @@
 // command differs from the university program's (options, pre-scheduling, temporary adjustment, find).
 #pragma once
 
-namespace shell {
+namespace shell
+{
 class MDIForm1;
 struct Services;
 } // namespace shell
 
-namespace school {
+namespace school
+{
 
 // Runs the school command of tool id and returns true; returns false for a tool the main window's shared
 // dispatch handles.
