@@ -1,0 +1,283 @@
+#include "schooldj.h"
+
+#include <QSqlQuery>
+
+#include "appstate.h"
+#include "db.h"
+#include "djcodes.h"
+#include "kcbcomm.h"
+#include "prompter.h"
+#include "timecodes.h"
+
+namespace school
+{
+
+namespace
+{
+QString slotLetter(int n)
+{
+    return n <= 9 ? QString::number(n) : QString(QChar(n + 55));
+}
+
+int itemId(const QString &item)
+{
+    return conditions::nameidId(item);
+}
+
+QString courseName(const DjInput &in)
+{
+    return shell::Trim(in.courseItem.left(50));
+}
+
+QString teacherName(const DjInput &in)
+{
+    return shell::Trim(in.teacherItem.left(50));
+}
+
+int patternSum(const DjInput &in)
+{
+    int sum = 0;
+    for (const QString &t : in.patternText)
+        sum += shell::ValInt(conditions::patternDigits(t));
+    return sum;
+}
+} // namespace
+
+QList<DjTimeNode> djTimeTree(const QString days[8], int js1, int js2, int js3)
+{
+    static const QString weekdays = QStringLiteral("一二三四五六日");
+    static const QString parts = QStringLiteral("上午下午晚上");
+    const int counts[4] = {0, js1, js2, js3};
+    QList<DjTimeNode> nodes;
+    for (int d = 1; d <= 7; ++d) {
+        const QString &pattern = days[d];
+        const QChar dayLetter(71 + d);
+        int first = 1;
+        for (int p = 1; p <= 3; ++p) {
+            first += counts[p - 1];
+            if (pattern.mid(p - 1, 1) != QLatin1String("1")) continue;
+            const bool earlier = shell::ValInt(pattern.left(p - 1)) != 0;
+            const QString partName = parts.mid(2 * p - 2, 2);
+            nodes.append({QStringLiteral("A") + dayLetter + QChar(71 + p),
+                          earlier ? QString(6, QLatin1Char(' ')) + partName
+                                  : QStringLiteral("星期") + weekdays.at(d - 1) + partName,
+                          true});
+            for (int n = first; n < first + counts[p]; ++n)
+                nodes.append({QString(dayLetter) + slotLetter(n), QStringLiteral("第%1节").arg(n), false});
+        }
+    }
+    return nodes;
+}
+
+DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompter)
+{
+    if (in.combined && in.classItems.size() < 2) {
+        prompter.warn(QStringLiteral("合班上课至少要选择两个班！"));
+        return DjFocus::Classes;
+    }
+    if (in.courseIndex < 0) {
+        prompter.warn(QStringLiteral("必须选择排课的课程名！"));
+        return DjFocus::Course;
+    }
+    QString p[3];
+    for (int i = 0; i < 3; ++i) {
+        p[i] = in.patternText[i];
+        p[i].remove(QLatin1Char('_'));
+    }
+    if (in.djmode == 3 && (p[0] + p[1] + p[2]).size() != 1) {
+        prompter.warn(QStringLiteral("分解后的条件，课时分布只能录入一个字符！"));
+        return DjFocus::Pattern1;
+    }
+    if ((p[0] + p[1] + p[2]).isEmpty()) {
+        prompter.warn(QStringLiteral("课时分布一定要输入！"));
+        return DjFocus::Pattern1;
+    }
+    for (int i = 0; i < 3; ++i)
+        out.pattern[i] = p[i].isEmpty() ? QStringLiteral(" ") : p[i];
+
+    QList<conditions::TickedNode> ticked;
+    for (const QString &k : in.timeTicked)
+        ticked.append({k, QString()});
+    out.timesCode = conditions::buildTimesCode(in.timeMode, ticked);
+
+    if (in.ownRoom) {
+        out.roomsCode = QStringLiteral("A");
+        out.roomText = QStringLiteral("<使用本班课室>");
+    } else {
+        if (in.roomItems.isEmpty()) {
+            prompter.warn(QStringLiteral("请选定要限定的专用室!"));
+            return DjFocus::Rooms;
+        }
+        out.roomsCode = QStringLiteral("B:");
+        QStringList names;
+        for (const QString &r : in.roomItems) {
+            out.roomsCode += QString::number(itemId(r)) + QLatin1Char(':');
+            names << conditions::nameidName(r);
+        }
+        out.roomText = QStringLiteral("限定在:") + names.join(QStringLiteral("、"));
+    }
+    if (out.roomsCode.size() > 250) {
+        prompter.warn(QStringLiteral("限定专用室数量太多！"));
+        return DjFocus::Rooms;
+    }
+
+    if (out.timesCode.startsWith(QLatin1Char('A'))) {
+        // Odd-week and even-week lessons need their periods in full, like every-week ones.
+        QString digits = shell::Trim(out.pattern[0] + out.pattern[1] + out.pattern[2]);
+        digits.remove(QLatin1Char(' '));
+        int needed = 0;
+        for (QChar c : digits)
+            needed += shell::ValInt(QString(c));
+        if (needed > (out.timesCode.size() - 1) / 2) {
+            prompter.warn(QStringLiteral("您限定的上课节数不足以容纳所有的课时!"));
+            return DjFocus::TimeTree;
+        }
+    }
+    return DjFocus::None;
+}
+
+QList<DjEntry> djEntries(const DjInput &in)
+{
+    QList<DjEntry> entries;
+    QList<int> ids;
+    QStringList names;
+    for (const QString &c : in.classItems) {
+        const int id = itemId(c);
+        ids << id;
+        names << conditions::nameidName(c);
+        if (!in.combined) entries.append({conditions::idlist({id}), conditions::joinNames({names.last()})});
+    }
+    if (in.combined) entries.append({conditions::idlist(ids), conditions::joinNames(names)});
+    return entries;
+}
+
+QStringList djConditionColumns(const DjInput &in, const DjValues &v)
+{
+    QStringList c;
+    c << courseName(in) << teacherName(in);
+    for (const QString &t : in.patternText)
+        c << QString(t).remove(QLatin1Char('_'));
+    c << v.roomText << engine::timesdesc(v.timesCode);
+    return c;
+}
+
+QStringList djLessonColumns(const DjInput &in, const DjValues &v)
+{
+    QString parity = QStringLiteral("  ");
+    if (!conditions::patternDigits(in.patternText[1]).isEmpty())
+        parity = QStringLiteral("单周");
+    else if (!conditions::patternDigits(in.patternText[2]).isEmpty())
+        parity = QStringLiteral("双周");
+    return {courseName(in), teacherName(in), QString::number(patternSum(in)),
+            parity,         v.roomText,      engine::timesdesc(v.timesCode)};
+}
+
+namespace
+{
+// The teacher's id and stored name: none for "<无>".
+int teacherId(const DjInput &in)
+{
+    return itemId(in.teacherItem);
+}
+QString teacherStored(const DjInput &in)
+{
+    return teacherId(in) == 0 ? QString() : teacherName(in);
+}
+
+void failed(const shell::AppState &st)
+{
+    st.warn(QStringLiteral("保存失败：") + st.conn->lastError());
+}
+} // namespace
+
+bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
+           const DjSplit &split)
+{
+    const QList<DjEntry> entries = djEntries(in);
+    if (entries.isEmpty()) {
+        // Nothing to register: saying it was added would report a write that did not happen.
+        st.warn(QStringLiteral("请选择上课的班别！"));
+        return false;
+    }
+    const int kid = itemId(in.courseItem);
+    for (const DjEntry &e : entries) {
+        const QVariant dup = st.conn->scalar(
+            QStringLiteral("select count(*) from %1 where bans=? and kid=?").arg(st.cona()), {e.bans, kid});
+        if (!dup.isValid()) {
+            failed(st);
+            return false;
+        }
+        if (dup.toInt() > 0) {
+            st.warn(QStringLiteral("此班别的该门课程条件已经登记过，不能重新登记！"));
+            return false;
+        }
+        if (!st.conn->exec(
+                QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
+                               "roomc,times) values (1,?,?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(st.cona()),
+                {e.bans, e.banc, kid, courseName(in), teacherId(in), teacherStored(in), v.pattern[0],
+                 v.pattern[1], v.pattern[2], v.roomsCode, v.roomText, v.timesCode})) {
+            failed(st);
+            return false;
+        }
+        const int conaid = int(st.conn->lastInsertId());
+        if (append) append(conaid, e.banc, djConditionColumns(in, v));
+        if (st.curzt > 0 && split) split(st, conaid);
+    }
+    st.warn(QStringLiteral("增加条件成功！"));
+    return true;
+}
+
+bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &v)
+{
+    QList<int> ids;
+    QStringList names;
+    for (const QString &c : in.classItems) {
+        ids << itemId(c);
+        names << conditions::nameidName(c);
+    }
+    QVariantList binds{conditions::idlist(ids),
+                       conditions::joinNames(names),
+                       itemId(in.courseItem),
+                       courseName(in),
+                       teacherId(in),
+                       teacherStored(in),
+                       v.roomsCode,
+                       v.roomText,
+                       v.timesCode};
+    QString sql;
+    if (in.djmode == 2) {
+        sql = QStringLiteral(
+                  "update %1 set bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,rooms=?,roomc=?,times=?,"
+                  "jspw=?,jspw1=?,jspw2=? where conaid=?")
+                  .arg(st.cona());
+        binds << v.pattern[0] << v.pattern[1] << v.pattern[2];
+    } else {
+        int w12 = 0;
+        while (w12 < 2 && shell::Trim(v.pattern[w12]).isEmpty())
+            ++w12;
+        sql = QStringLiteral(
+                  "update %1 set bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,rooms=?,roomc=?,times=?,"
+                  "js=?,w12=? where conbid=?")
+                  .arg(st.conb());
+        binds << shell::ValInt(v.pattern[w12]) << w12;
+    }
+    binds << djid;
+    int changed = 0;
+    {
+        QSqlQuery q = st.conn->query(sql, binds);
+        if (!q.isActive()) {
+            failed(st);
+            return false;
+        }
+        changed = q.numRowsAffected();
+    }
+    if (changed < 1) {
+        st.warn(QStringLiteral("要修改的记录已不存在。"));
+        return false;
+    }
+    st.warn(QStringLiteral("修改成功！"));
+    return true;
+}
+
+} // namespace school

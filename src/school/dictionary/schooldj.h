@@ -1,0 +1,86 @@
+// schooldj (school "登记", registration): the school condition form apart from its widgets: the period tree
+// of the week, the check of the inputs with the codes it leaves, and the saving of new conditions, a changed
+// condition or a changed lesson with the rows written back into the caller's list.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform
+{
+class Prompter;
+}
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// One node of the period tree: a part of a weekday (key "A" + weekday letter + part letter) or one of
+// its periods (key the slot code).
+struct DjTimeNode {
+    QString key;
+    QString text;
+    bool dayPart = false;
+};
+// The nodes in tree order: weekday by weekday, each taught part followed by its periods. days[1..7] are the
+// day patterns; js1..js3 the periods of the morning, afternoon and evening.
+QList<DjTimeNode> djTimeTree(const QString days[8], int js1, int js2, int js3);
+
+// What the form holds when OK is pressed.
+struct DjInput {
+    int djmode = 1;
+    bool combined = false;  // "合班上课"
+    QStringList classItems; // ticked classes, nameid items in list order
+    int courseIndex = -1;   // -1: no course chosen
+    QString courseItem;     // nameid item of the course
+    QString teacherItem;    // nameid item of the teacher, "<无>" for none
+    QString patternText[3]; // masked texts of every, odd and even weeks
+    int timeMode = 1;       // 0 no restriction, 1 only at, 2 not at
+    QStringList timeTicked; // keys of the ticked nodes, in tree order
+    bool ownRoom = true;    // "使用本班课室"
+    QStringList roomItems;  // ticked special rooms, nameid items in list order
+};
+
+// The input a refusal puts the focus on.
+enum class DjFocus { None, Classes, Course, Pattern1, Rooms, TimeTree };
+
+// The normalised values the check leaves for the save.
+struct DjValues {
+    QString pattern[3]; // jspattern, " " when empty
+    QString timesCode;
+    QString roomsCode;
+    QString roomText;
+};
+
+// Runs the checks in their order; on the first failure shows its message and returns the input to focus.
+DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompter);
+
+// One condition of an add: its classes and their names.
+struct DjEntry {
+    QString bans;
+    QString banc;
+};
+// Single mode: one entry per ticked class; combined mode: one for all of them.
+QList<DjEntry> djEntries(const DjInput &in);
+
+// Columns 1..7 of a condition item and 1..6 of a lesson item.
+QStringList djConditionColumns(const DjInput &in, const DjValues &v);
+QStringList djLessonColumns(const DjInput &in, const DjValues &v);
+
+using DjAppend = std::function<void(int conaid, const QString &names, const QStringList &columns)>;
+using DjSplit = std::function<bool(shell::AppState &st, int conaid)>;
+
+// Adds one condition per entry, in order, each after the duplicate test; the first duplicate stops the add
+// (earlier ones stay). Each new condition is decomposed at once on a decomposed timetable. True when every
+// entry was added ("增加条件成功！" said).
+bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
+           const DjSplit &split);
+// Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said).
+bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &v);
+
+} // namespace school

@@ -1,0 +1,326 @@
+// School condition entry without its window: the period tree, the checks in their order with the codes they
+// leave, and the saving of added conditions, a changed condition and a changed lesson.
+#include <QtTest>
+
+#include "djcodes.h"
+#include "edition.h"
+#include "schooldj.h"
+#include "tempprogram.h"
+
+using conditions::nameidItem;
+using school::DjFocus;
+using school::DjInput;
+using school::DjValues;
+using testing::TempProgram;
+
+namespace
+{
+DjInput valid()
+{
+    DjInput in;
+    in.classItems = {nameidItem(QStringLiteral("一班"), 1)};
+    in.courseIndex = 0;
+    in.courseItem = nameidItem(QStringLiteral("语文"), 4);
+    in.teacherItem = nameidItem(QStringLiteral("张三"), 7);
+    in.patternText[0] = QStringLiteral("22_____");
+    in.patternText[1] = QStringLiteral("_______");
+    in.patternText[2] = QStringLiteral("_______");
+    in.timeMode = 0;
+    return in;
+}
+
+QStringList periodKeys(int n)
+{
+    QStringList keys{QStringLiteral("AHH")};
+    for (int i = 1; i <= n; ++i)
+        keys << QStringLiteral("H%1").arg(i);
+    return keys;
+}
+} // namespace
+
+class tst_schoolconditionentry : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void timeTree_data();
+    void timeTree();
+    void checks_data();
+    void checks();
+    void codes();
+    void entries();
+    void addStopsAtDuplicate();
+    void addNothingIsRefused();
+    void changeLessonAndCondition();
+};
+
+void tst_schoolconditionentry::timeTree_data()
+{
+    QTest::addColumn<QString>("monday");
+    QTest::addColumn<QString>("nodes");
+    QTest::newRow("morning and evening")
+        << "101"
+        << "AHH 星期一上午|H1 第1节|H2 第2节|H3 第3节|H4 第4节|AHJ       晚上|H9 第9节|HA 第10节";
+    QTest::newRow("afternoon first")
+        << "011"
+        << "AHI 星期一下午|H5 第5节|H6 第6节|H7 第7节|H8 第8节|AHJ       晚上|H9 第9节|HA 第10节";
+    QTest::newRow("not taught") << "000"
+                                << "";
+}
+
+void tst_schoolconditionentry::timeTree()
+{
+    QFETCH(QString, monday);
+    QFETCH(QString, nodes);
+    QString days[8];
+    days[1] = monday;
+    for (int d = 2; d <= 7; ++d)
+        days[d] = QStringLiteral("000");
+    QStringList got;
+    for (const school::DjTimeNode &n : school::djTimeTree(days, 4, 4, 2))
+        got << n.key + QLatin1Char(' ') + n.text;
+    QCOMPARE(got.join(QLatin1Char('|')), nodes);
+}
+
+void tst_schoolconditionentry::checks_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("combined one class") << 0 << "合班上课至少要选择两个班！" << int(DjFocus::Classes);
+    QTest::newRow("no course") << 1 << "必须选择排课的课程名！" << int(DjFocus::Course);
+    QTest::newRow("lesson two digits")
+        << 2 << "分解后的条件，课时分布只能录入一个字符！" << int(DjFocus::Pattern1);
+    QTest::newRow("lesson two fields")
+        << 3 << "分解后的条件，课时分布只能录入一个字符！" << int(DjFocus::Pattern1);
+    QTest::newRow("no pattern") << 4 << "课时分布一定要输入！" << int(DjFocus::Pattern1);
+    QTest::newRow("no special room") << 5 << "请选定要限定的专用室!" << int(DjFocus::Rooms);
+    QTest::newRow("room code 251") << 6 << "限定专用室数量太多！" << int(DjFocus::Rooms);
+    QTest::newRow("room code 250") << 7 << "" << int(DjFocus::None);
+    QTest::newRow("five periods for six")
+        << 8 << "您限定的上课节数不足以容纳所有的课时!" << int(DjFocus::TimeTree);
+    QTest::newRow("six periods for six") << 9 << "" << int(DjFocus::None);
+    QTest::newRow("not at never counts") << 10 << "" << int(DjFocus::None);
+    QTest::newRow("only at with none ticked") << 11 << "" << int(DjFocus::None);
+}
+
+void tst_schoolconditionentry::checks()
+{
+    QFETCH(int, variant);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    DjInput in = valid();
+    // A room list whose code "B:" + ids is n characters long.
+    auto rooms = [&in](int length) {
+        in.ownRoom = false;
+        int used = 2;
+        int id = 1000;
+        while (used + 5 <= length) {
+            in.roomItems << nameidItem(QStringLiteral("室"), id++);
+            used += 5;
+        }
+        in.roomItems << nameidItem(QStringLiteral("室"),
+                                   QString(length - used - 1, QLatin1Char('9')).toLongLong());
+    };
+    switch (variant) {
+    case 0:
+        in.combined = true;
+        break;
+    case 1:
+        in.courseIndex = -1;
+        break;
+    case 2:
+        in.djmode = 3;
+        break;
+    case 3:
+        in.djmode = 3;
+        in.patternText[0] = QStringLiteral("2______");
+        in.patternText[1] = QStringLiteral("1______");
+        break;
+    case 4:
+        in.patternText[0] = QStringLiteral("_______");
+        break;
+    case 5:
+        in.ownRoom = false;
+        break;
+    case 6:
+        rooms(251);
+        break;
+    case 7:
+        rooms(250);
+        break;
+    case 8:
+    case 9:
+        in.patternText[1] = in.patternText[2] = QStringLiteral("1______");
+        in.timeMode = 1;
+        in.timeTicked = periodKeys(variant == 8 ? 5 : 6);
+        break;
+    case 10:
+        in.timeMode = 2;
+        in.timeTicked = periodKeys(1);
+        break;
+    case 11:
+        in.timeMode = 1;
+        in.timeTicked = {QStringLiteral("AHH")};
+        break;
+    }
+    testing::ScriptedPrompter prompter;
+    DjValues v;
+    QCOMPARE(int(school::checkenter(in, v, prompter)), focus);
+    QCOMPARE(prompter.last(), message);
+    if (variant == 7) QCOMPARE(v.roomsCode.size(), 250);
+    if (variant == 11) QCOMPARE(v.timesCode, QStringLiteral("C"));
+}
+
+void tst_schoolconditionentry::codes()
+{
+    DjInput in = valid();
+    in.ownRoom = false;
+    in.roomItems = {nameidItem(QStringLiteral("实验室"), 3), nameidItem(QStringLiteral("机房"), 7)};
+    in.timeMode = 2;
+    in.timeTicked = {QStringLiteral("AHH"), QStringLiteral("H1"), QStringLiteral("H2")};
+    testing::ScriptedPrompter prompter;
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, prompter), DjFocus::None);
+    QCOMPARE(v.roomsCode, QStringLiteral("B:3:7:"));
+    QCOMPARE(v.roomText, QStringLiteral("限定在:实验室、机房"));
+    QCOMPARE(v.timesCode, QStringLiteral("BH1H2"));
+    QCOMPARE(v.pattern[0], QStringLiteral("22"));
+    QCOMPARE(v.pattern[1], QStringLiteral(" "));
+    in.ownRoom = true;
+    QCOMPARE(school::checkenter(in, v, prompter), DjFocus::None);
+    QCOMPARE(v.roomsCode, QStringLiteral("A"));
+    QCOMPARE(v.roomText, QStringLiteral("<使用本班课室>"));
+}
+
+void tst_schoolconditionentry::entries()
+{
+    DjInput in = valid();
+    in.classItems = {nameidItem(QStringLiteral("一班"), 1), nameidItem(QStringLiteral("二班"), 2),
+                     nameidItem(QStringLiteral("三班"), 3)};
+    QList<school::DjEntry> e = school::djEntries(in);
+    QCOMPARE(e.size(), 3);
+    QCOMPARE(e.at(1).bans, QStringLiteral(":2:"));
+    QCOMPARE(e.at(1).banc, QStringLiteral("二班"));
+    in.combined = true;
+    e = school::djEntries(in);
+    QCOMPARE(e.size(), 1);
+    QCOMPARE(e.at(0).bans, QStringLiteral(":1:2:3:"));
+    QCOMPARE(e.at(0).banc, QStringLiteral("一班、二班、三班"));
+    // Names wider than 250 bytes are cut to their first 125 characters; 250 bytes stay whole.
+    const QString wide(25, QChar(0x73ED)); // 50 bytes
+    in.classItems.clear();
+    for (int i = 1; i <= 4; ++i)
+        in.classItems << nameidItem(wide, i);
+    in.classItems << nameidItem(QString(21, QChar(0x73ED)), 5);
+    QCOMPARE(school::djEntries(in).at(0).banc.size(), 4 * 25 + 21 + 4);
+    QVERIFY(school::djEntries(in).at(0).banc.endsWith(QStringLiteral("、") + QString(21, QChar(0x73ED))));
+    in.classItems.last() = nameidItem(QString(22, QChar(0x73ED)), 5);
+    QCOMPARE(school::djEntries(in).at(0).banc,
+             (QStringList(4, wide) << QString(22, QChar(0x73ED))).join(QStringLiteral("、")).left(125));
+}
+
+void tst_schoolconditionentry::addStopsAtDuplicate()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 1);
+    p.exec(QStringLiteral(
+               "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,times)"
+               " values (1,':2:','二班',4,'语文',0,'','2',' ',' ','A','<使用本班课室>','C')")
+               .arg(p.st.cona()));
+    DjInput in = valid();
+    in.classItems = {nameidItem(QStringLiteral("一班"), 1), nameidItem(QStringLiteral("二班"), 2),
+                     nameidItem(QStringLiteral("三班"), 3)};
+    in.teacherItem = QStringLiteral("<无>");
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    QList<int> appended, split;
+    const bool ok = school::djAdd(
+        p.st, in, v,
+        [&](int conaid, const QString &, const QStringList &cols) {
+            appended << conaid;
+            QCOMPARE(cols.at(1), QStringLiteral("<无>"));
+        },
+        [&](shell::AppState &, int conaid) {
+            split << conaid;
+            return true;
+        });
+    QVERIFY(!ok);
+    QCOMPARE(p.prompter.last(), QStringLiteral("此班别的该门课程条件已经登记过，不能重新登记！"));
+    QCOMPARE(appended, QList<int>{2});
+    QCOMPARE(split, QList<int>{2});
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.cona())).toInt(), 2);
+    QCOMPARE(p.db.scalar(QStringLiteral("select jsid from %1 where conaid=2").arg(p.st.cona())).toInt(), 0);
+    QCOMPARE(p.db.scalar(QStringLiteral("select teacher from %1 where conaid=2").arg(p.st.cona())).toString(),
+             QString());
+    QCOMPARE(p.db.scalar(QStringLiteral("select jspw1 from %1 where conaid=2").arg(p.st.cona())).toString(),
+             QStringLiteral(" "));
+
+    // Before decomposition nothing is decomposed, and every entry saved is said once.
+    p.st.curzt = 0;
+    in.classItems = {nameidItem(QStringLiteral("四班"), 4)};
+    QVERIFY(school::djAdd(p.st, in, v, nullptr, [&](shell::AppState &, int c) {
+        split << c;
+        return true;
+    }));
+    QCOMPARE(split, QList<int>{2});
+    QCOMPARE(p.prompter.last(), QStringLiteral("增加条件成功！"));
+}
+
+void tst_schoolconditionentry::addNothingIsRefused()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable();
+    DjInput in = valid();
+    in.classItems.clear();
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    QVERIFY(!school::djAdd(p.st, in, v, nullptr, nullptr));
+    QVERIFY(p.prompter.last() != QStringLiteral("增加条件成功！"));
+}
+
+void tst_schoolconditionentry::changeLessonAndCondition()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 1);
+    p.exec(QStringLiteral(
+               "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag)"
+               " values (1,1,':1:','一班',4,'语文',7,'张三',1,0,'A','<使用本班课室>','C',1)")
+               .arg(p.st.conb()));
+    DjInput in = valid();
+    in.djmode = 3;
+    in.patternText[0] = QStringLiteral("_______");
+    in.patternText[1] = QStringLiteral("2______");
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    QVERIFY(school::djChange(p.st, 1, in, v));
+    QCOMPARE(p.prompter.last(), QStringLiteral("修改成功！"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select js from %1").arg(p.st.conb())).toInt(), 2);
+    QCOMPARE(p.db.scalar(QStringLiteral("select w12 from %1").arg(p.st.conb())).toInt(), 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt(), 1);
+    QCOMPARE(school::djLessonColumns(in, v).at(3), QStringLiteral("单周"));
+    QCOMPARE(school::djLessonColumns(in, v).at(2), QStringLiteral("2"));
+    in.patternText[1] = QStringLiteral("_______");
+    in.patternText[0] = QStringLiteral("1______");
+    QCOMPARE(school::djLessonColumns(in, v).at(3), QStringLiteral("  "));
+
+    // A row that went away is not reported as changed.
+    QVERIFY(!school::djChange(p.st, 99, in, v));
+    QVERIFY(p.prompter.last() != QStringLiteral("修改成功！"));
+
+    // A condition gets its classes and patterns.
+    p.exec(QStringLiteral(
+               "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,times)"
+               " values (1,':1:','一班',4,'语文',7,'张三','2',' ',' ','A','<使用本班课室>','C')")
+               .arg(p.st.cona()));
+    in = valid();
+    in.djmode = 2;
+    in.classItems << nameidItem(QStringLiteral("二班"), 2);
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    QVERIFY(school::djChange(p.st, 1, in, v));
+    QCOMPARE(
+        p.db.scalar(QStringLiteral("select bans||'|'||banc||'|'||jspw from %1").arg(p.st.cona())).toString(),
+        QStringLiteral(":1:2:|一班、二班|22"));
+}
+
+QTEST_MAIN(tst_schoolconditionentry)
+#include "tst_schoolconditionentry.moc"
