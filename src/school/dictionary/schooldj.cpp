@@ -280,4 +280,29 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
     return true;
 }
 
+DjStored djLoad(shell::AppState &st, int djmode, int djid)
+{
+    DjStored r;
+    if (!st.conn) return r;
+    const QString sql = djmode == 2 ? QStringLiteral("select * from %1 where conaid=?").arg(st.cona())
+                                    : QStringLiteral("select * from %1 where conbid=?").arg(st.conb());
+    QSqlQuery q = st.conn->query(sql, {djid});
+    if (!q.isActive() || !q.next()) return r;
+    r.found = true;
+    r.bans = q.value(QStringLiteral("bans")).toString();
+    r.rooms = q.value(QStringLiteral("rooms")).toString();
+    r.times = q.value(QStringLiteral("times")).toString();
+    r.kid = q.value(QStringLiteral("kid")).toInt();
+    r.jsid = q.value(QStringLiteral("jsid")).toInt();
+    if (djmode == 2) {
+        r.pattern[0] = shell::Trim(q.value(QStringLiteral("jspw")).toString());
+        r.pattern[1] = shell::Trim(q.value(QStringLiteral("jspw1")).toString());
+        r.pattern[2] = shell::Trim(q.value(QStringLiteral("jspw2")).toString());
+    } else {
+        r.js = q.value(QStringLiteral("js")).toInt();
+        r.w12 = q.value(QStringLiteral("w12")).toInt();
+    }
+    return r;
+}
+
 } // namespace school

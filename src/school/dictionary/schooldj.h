@@ -83,4 +83,14 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
 // Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said).
 bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &v);
 
+// The stored condition (mode 2) or lesson (modes 3 and 4) the form opens with.
+struct DjStored {
+    bool found = false;
+    QString bans, rooms, times;
+    QString pattern[3]; // mode 2: jspw, jspw1, jspw2
+    int kid = 0, jsid = 0;
+    int js = 0, w12 = 0; // lessons
+};
+DjStored djLoad(shell::AppState &st, int djmode, int djid);
+
 } // namespace school

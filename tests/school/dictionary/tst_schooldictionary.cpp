@@ -231,7 +231,7 @@ void tst_schooldictionary::installed()
     auto *list = qobject_cast<dictionary::frmcondition *>(child);
     QVERIFY(list);
     QCOMPARE(list->lv1->columnCount(), 8);
-    QVERIFY(!list->openEntry);
+    QVERIFY(list->openEntry);
     delete child;
 }
 

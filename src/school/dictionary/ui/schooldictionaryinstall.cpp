@@ -4,6 +4,7 @@
 #include "frmzdschool.h"
 #include "mdiform1.h"
 #include "schoolconditionlist.h"
+#include "schoolfrmdjcon.h"
 #include "services.h"
 
 namespace school
@@ -16,9 +17,12 @@ void installDictionary(shell::Services &services)
     };
     services.children[shell::Child::ConditionList] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         auto *w = new dictionary::frmcondition(frame, frame->state(), nullptr, school::conditionList());
-        // SCHOOL CONDITION ENTRY: the school entry form is not built yet; until it is, the list opens no
-        // entry form rather than the university one, whose columns the school tables do not have.
-        w->openEntry = nullptr;
+        // The school entry form, not the university one: the school tables have other columns.
+        shell::AppState *st = &frame->state();
+        w->openEntry = [w, st](int djmode, int djid, int djfrom) {
+            frmdjcon form(*st, djmode, djid, djfrom, w, w);
+            form.exec();
+        };
         return w;
     };
 }

@@ -1,0 +1,446 @@
+#include "schoolfrmdjcon.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include "appstate.h"
+#include "conditionsink.h"
+#include "db.h"
+#include "djcodes.h"
+#include "kcbcomm.h"
+#include "schoolsplit.h"
+#include "zdzgroups.h"
+
+namespace school
+{
+
+namespace
+{
+constexpr int KeyRole = Qt::UserRole;
+
+QRect tw(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QStringList nameidItems(platform::Db &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.isActive() && q.next())
+        out << conditions::nameidItem(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+    return out;
+}
+
+void fillChecks(QListWidget *list, const QStringList &items)
+{
+    list->clear();
+    for (const QString &t : items) {
+        auto *it = new QListWidgetItem(t, list);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+    }
+}
+
+QStringList ticked(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+
+QString masked(const QString &text)
+{
+    const QString digits = conditions::patternDigits(text);
+    return digits + QString(qMax(0, 7 - int(digits.size())), QLatin1Char('_'));
+}
+} // namespace
+
+frmdjcon::frmdjcon(shell::AppState &st, int djmode, int djid, int djfrom, conditions::ConditionListSink *sink,
+                   QWidget *parent)
+    : QDialog(parent), m_st(st), m_djmode(djmode < 2 ? 1 : djmode), m_djid(djid), m_djfrom(djfrom),
+      m_sink(sink)
+{
+    setObjectName(QStringLiteral("frmdjcon"));
+    setWindowTitle(QStringLiteral("登记课程条件"));
+    setFixedSize(8400 / 15, 6675 / 15);
+    auto *frame = new QFrame(this);
+    frame->setGeometry(tw(120, 0, 8175, 5895));
+
+    auto label = [frame](const char *text, QRect r) {
+        auto *l = new QLabel(QString::fromUtf8(text), frame);
+        l->setGeometry(r.adjusted(0, -3, 40, 3));
+    };
+    label("方式：", tw(120, 360, 540, 180));
+    label("班组：", tw(120, 840, 540, 180));
+    label("课程：", tw(2880, 3720, 540, 180));
+    label("教师：", tw(2880, 4200, 540, 180));
+    label("课时分布：每周", tw(2880, 4605, 1260, 180));
+    label("单周", tw(3720, 5040, 360, 180));
+    label("双周", tw(3720, 5475, 360, 180));
+
+    const QRect combos2[2] = {tw(720, 240, 1935, 300), tw(5520, 240, 2535, 300)};
+    const QRect combos1[3] = {tw(720, 720, 1935, 300), tw(3360, 3600, 1935, 300), tw(3360, 4080, 1935, 300)};
+    for (int i = 0; i < 2; ++i) {
+        Combo2[i] = new QComboBox(frame);
+        Combo2[i]->setObjectName(QStringLiteral("Combo2_%1").arg(i));
+        Combo2[i]->setGeometry(combos2[i].adjusted(0, 0, 0, 6));
+    }
+    for (int i = 0; i < 3; ++i) {
+        Combo1[i] = new QComboBox(frame);
+        Combo1[i]->setObjectName(QStringLiteral("Combo1_%1").arg(i));
+        Combo1[i]->setGeometry(combos1[i].adjusted(0, 0, 0, 6));
+    }
+    List1 = new QListWidget(frame);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(tw(120, 1080, 2535, 4680));
+    Option1[0] = new QRadioButton(QStringLiteral("使用本班课室"), frame);
+    Option1[0]->setGeometry(tw(2880, 360, 1695, 255));
+    Option1[1] = new QRadioButton(QStringLiteral("限定专用室："), frame);
+    Option1[1]->setGeometry(tw(2880, 720, 1815, 255));
+    List2 = new QListWidget(frame);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->setGeometry(tw(2880, 1080, 2415, 2370));
+    const int tops[4] = {0, 4560, 4980, 5400};
+    for (int i = 1; i <= 3; ++i) {
+        Text1[i] = new QLineEdit(frame);
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setInputMask(QStringLiteral("9999999;_"));
+        Text1[i]->setGeometry(tw(4200, tops[i], 1095, 300).adjusted(0, 0, 0, 4));
+        Text1[i]->installEventFilter(this);
+    }
+    tw1 = new QTreeWidget(frame);
+    tw1->setObjectName(QStringLiteral("tw1"));
+    tw1->setHeaderHidden(true);
+    tw1->setGeometry(tw(5520, 600, 2535, 5175));
+    cmdButton[0] = new QPushButton(QStringLiteral("确定"), this);
+    cmdButton[0]->setGeometry(tw(5760, 6120, 1215, 375));
+    cmdButton[1] = new QPushButton(QStringLiteral("取消"), this);
+    cmdButton[1]->setGeometry(tw(7080, 6120, 1215, 375));
+    for (int i = 0; i < 2; ++i) {
+        cmdButton[i]->setAutoDefault(false);
+        connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmd(i); });
+    }
+
+    QWidget *order[] = {List1,     Option1[0],   Option1[1],   List2,     Combo1[1],
+                        Combo1[2], Text1[1],     Text1[2],     Text1[3],  Combo2[1],
+                        tw1,       cmdButton[0], cmdButton[1], Combo2[0], Combo1[0]};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget *w : order)
+        if (w != cmdButton[0] && w != cmdButton[1]) w->installEventFilter(this);
+
+    connect(Combo1[0], QOverload<int>::of(&QComboBox::activated), this, &frmdjcon::chooseGroup);
+    connect(Combo2[1], QOverload<int>::of(&QComboBox::activated), this, &frmdjcon::chooseTimeMode);
+    connect(Option1[0], &QRadioButton::clicked, this, [this] { chooseRoomOption(0); });
+    connect(Option1[1], &QRadioButton::clicked, this, [this] { chooseRoomOption(1); });
+    connect(tw1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
+        if (!m_ticking) tickNode(item, item->checkState(0) == Qt::Checked);
+    });
+
+    initlimmit();
+    loadMode();
+    List1->setFocus();
+}
+
+void frmdjcon::initlimmit()
+{
+    platform::Db &db = *m_st.conn;
+    Combo1[0]->clear();
+    Combo1[0]->addItem(QStringLiteral("<全校所有班>"));
+    Combo1[0]->addItems(
+        nameidItems(db, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid")));
+    Combo1[1]->clear();
+    Combo1[1]->addItems(nameidItems(
+        db, QStringLiteral("select lessonid,name from zdlesson order by name collate zh,lessonid")));
+    Combo1[1]->setCurrentIndex(-1);
+    Combo1[2]->clear();
+    Combo1[2]->addItem(QStringLiteral("<无>"));
+    Combo1[2]->addItems(
+        nameidItems(db, QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid")));
+    Combo1[2]->setCurrentIndex(0);
+    Combo2[0]->clear();
+    Combo2[0]->addItems({QStringLiteral("单班上课"), QStringLiteral("合班上课")});
+    Combo2[1]->clear();
+    Combo2[1]->addItems(
+        {QStringLiteral("不限定时间"), QStringLiteral("限定在："), QStringLiteral("限定不在：")});
+    fillChecks(List2, nameidItems(db, QStringLiteral(
+                                          "select roomid,name from zdroom order by name collate zh,roomid")));
+
+    m_ticking = true;
+    tw1->clear();
+    QTreeWidgetItem *part = nullptr;
+    for (const DjTimeNode &n : djTimeTree(m_st.days, m_st.js1, m_st.js2, m_st.js3)) {
+        auto *item = n.dayPart ? new QTreeWidgetItem(tw1) : new QTreeWidgetItem(part);
+        if (n.dayPart) part = item;
+        item->setText(0, n.text);
+        item->setData(0, KeyRole, n.key);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+    }
+    tw1->collapseAll();
+    m_ticking = false;
+
+    Combo2[1]->setCurrentIndex(1);
+    chooseTimeMode(1);
+    for (int i = 1; i <= 3; ++i)
+        Text1[i]->setText(QString());
+    Option1[0]->setChecked(true);
+    chooseRoomOption(0);
+    Combo1[0]->setCurrentIndex(0);
+    chooseGroup(0);
+    Combo2[0]->setCurrentIndex(0);
+}
+
+void frmdjcon::chooseGroup(int index)
+{
+    QStringList items;
+    if (index == 0) {
+        items = nameidItems(*m_st.conn,
+                            QStringLiteral("select banid,name from zdban order by name collate zh,banid"));
+    } else if (index > 0) {
+        const int id = conditions::nameidId(Combo1[0]->itemText(index));
+        const QString member =
+            m_st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {id}).toString();
+        QStringList ids;
+        for (int m : ZdzGroups::memberIds(member))
+            ids << QString::number(m);
+        if (!ids.isEmpty())
+            items = nameidItems(*m_st.conn,
+                                QStringLiteral("select banid,name from zdban where banid in (%1) order by "
+                                               "name collate zh,banid")
+                                    .arg(ids.join(QLatin1Char(','))));
+    }
+    fillChecks(List1, items);
+}
+
+void frmdjcon::chooseTimeMode(int index)
+{
+    if (index == 0) {
+        m_ticking = true;
+        for (int i = 0; i < tw1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *p = tw1->topLevelItem(i);
+            p->setCheckState(0, Qt::Unchecked);
+            for (int j = 0; j < p->childCount(); ++j)
+                p->child(j)->setCheckState(0, Qt::Unchecked);
+        }
+        m_ticking = false;
+    }
+    tw1->setEnabled(index != 0);
+}
+
+void frmdjcon::chooseRoomOption(int index)
+{
+    if (index == 0)
+        for (int i = 0; i < List2->count(); ++i)
+            List2->item(i)->setCheckState(Qt::Unchecked);
+    List2->setEnabled(index == 1);
+}
+
+void frmdjcon::tickNode(QTreeWidgetItem *node, bool on)
+{
+    if (!node) return;
+    m_ticking = true;
+    node->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    if (node->data(0, KeyRole).toString().startsWith(QLatin1Char('A'))) {
+        for (int j = 0; j < node->childCount(); ++j)
+            node->child(j)->setCheckState(0, node->checkState(0));
+        node->setExpanded(on);
+    } else if (QTreeWidgetItem *parent = node->parent()) {
+        bool any = false;
+        for (int j = 0; j < parent->childCount(); ++j)
+            any = any || parent->child(j)->checkState(0) == Qt::Checked;
+        if (on)
+            parent->setCheckState(0, Qt::Checked);
+        else if (!any)
+            parent->setCheckState(0, Qt::Unchecked);
+    }
+    m_ticking = false;
+}
+
+void frmdjcon::loadMode()
+{
+    cmdButton[0]->setText(m_djmode == 1 ? QStringLiteral("增加") : QStringLiteral("修改"));
+    if (m_djmode == 1) return;
+    if (m_djmode == 2 && m_st.curzt > 0) cmdButton[0]->setEnabled(false);
+    const DjStored r = djLoad(m_st, m_djmode, m_djid);
+    if (r.found) {
+        Combo1[0]->setCurrentIndex(0);
+        chooseGroup(0);
+        int n = 0;
+        for (int i = 0; i < List1->count(); ++i) {
+            const bool on = conditions::idlistHas(r.bans, conditions::nameidId(List1->item(i)->text()));
+            List1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            n += on ? 1 : 0;
+        }
+        if (n > 1) Combo2[0]->setCurrentIndex(1);
+        Combo1[1]->setCurrentIndex(-1);
+        for (int i = 0; i < Combo1[1]->count(); ++i)
+            if (conditions::nameidId(Combo1[1]->itemText(i)) == r.kid) {
+                Combo1[1]->setCurrentIndex(i);
+                break;
+            }
+        for (int i = 0; i < Combo1[2]->count(); ++i)
+            if (conditions::nameidId(Combo1[2]->itemText(i)) == r.jsid) {
+                Combo1[2]->setCurrentIndex(i);
+                break;
+            }
+        if (r.rooms.startsWith(QLatin1Char('B'))) {
+            Option1[1]->setChecked(true);
+            chooseRoomOption(1);
+            for (int i = 0; i < List2->count(); ++i)
+                List2->item(i)->setCheckState(
+                    conditions::idlistHas(r.rooms, conditions::nameidId(List2->item(i)->text()))
+                        ? Qt::Checked
+                        : Qt::Unchecked);
+        }
+        const QChar mode = r.times.isEmpty() ? QChar() : r.times.at(0);
+        if (mode == QLatin1Char('A') || mode == QLatin1Char('B') || mode == QLatin1Char('C')) {
+            const int index = mode == QLatin1Char('A') ? 1 : mode == QLatin1Char('B') ? 2 : 0;
+            Combo2[1]->setCurrentIndex(index);
+            chooseTimeMode(index);
+        }
+        if (mode != QLatin1Char('C')) {
+            m_ticking = true;
+            // A slot code is ticked where it stands in the code, not merely where its letters meet.
+            for (int i = 0; i < tw1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *p = tw1->topLevelItem(i);
+                for (int j = 0; j < p->childCount(); ++j)
+                    if (conditions::timesHasSlot(r.times, p->child(j)->data(0, KeyRole).toString())) {
+                        p->child(j)->setCheckState(0, Qt::Checked);
+                        p->setCheckState(0, Qt::Checked);
+                        p->setExpanded(true);
+                    }
+            }
+            m_ticking = false;
+        }
+        if (m_djmode == 2) {
+            for (int i = 0; i < 3; ++i)
+                Text1[i + 1]->setText(r.pattern[i]);
+        } else if (r.w12 >= 0 && r.w12 <= 2) {
+            Text1[r.w12 + 1]->setText(QString::number(r.js));
+        }
+    }
+    if (m_djmode == 4) cmdButton[0]->setEnabled(false);
+    Combo2[0]->setEnabled(false);
+    Combo1[0]->setEnabled(false);
+}
+
+DjInput frmdjcon::input() const
+{
+    DjInput in;
+    in.djmode = m_djmode;
+    in.combined = Combo2[0]->currentIndex() != 0;
+    in.classItems = ticked(List1);
+    in.courseIndex = Combo1[1]->currentIndex();
+    in.courseItem = Combo1[1]->currentText();
+    in.teacherItem = Combo1[2]->currentText();
+    for (int i = 0; i < 3; ++i)
+        in.patternText[i] = masked(Text1[i + 1]->text());
+    in.timeMode = Combo2[1]->currentIndex();
+    for (int i = 0; i < tw1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *p = tw1->topLevelItem(i);
+        if (p->checkState(0) == Qt::Checked) in.timeTicked << p->data(0, KeyRole).toString();
+        for (int j = 0; j < p->childCount(); ++j)
+            if (p->child(j)->checkState(0) == Qt::Checked)
+                in.timeTicked << p->child(j)->data(0, KeyRole).toString();
+    }
+    in.ownRoom = Option1[0]->isChecked();
+    in.roomItems = ticked(List2);
+    return in;
+}
+
+void frmdjcon::focusInput(DjFocus focus)
+{
+    switch (focus) {
+    case DjFocus::Classes:
+        List1->setFocus();
+        break;
+    case DjFocus::Course:
+        Combo1[1]->setFocus();
+        break;
+    case DjFocus::Pattern1:
+        Text1[1]->setFocus();
+        break;
+    case DjFocus::Rooms:
+        List2->setFocus();
+        break;
+    case DjFocus::TimeTree:
+        tw1->setFocus();
+        break;
+    case DjFocus::None:
+        break;
+    }
+}
+
+void frmdjcon::cmd(int index)
+{
+    if (index != 0) {
+        reject();
+        return;
+    }
+    if (m_djmode == 4 || !cmdButton[0]->isEnabled()) return;
+    const DjInput in = input();
+    DjValues v;
+    const DjFocus f = checkenter(in, v, *m_st.prompter);
+    if (f != DjFocus::None) {
+        focusInput(f);
+        return;
+    }
+    if (m_djmode == 1) {
+        const bool ok = djAdd(
+            m_st, in, v,
+            [this](int conaid, const QString &names, const QStringList &columns) {
+                if (m_sink) m_sink->appendCondition(conaid, names, columns);
+            },
+            [](shell::AppState &st, int conaid) { return school::splitcona(st, conaid); });
+        if (!ok) return;
+        // Ready for the next condition: the patterns empty and the own room chosen, the rest as it was.
+        for (int i = 1; i <= 3; ++i)
+            Text1[i]->setText(QString());
+        Option1[0]->setChecked(true);
+        chooseRoomOption(0);
+        return;
+    }
+    if (!djChange(m_st, m_djid, in, v)) return;
+    // A change keeps every ticked class in one row, whatever the teaching mode.
+    DjInput together = in;
+    together.combined = true;
+    const QString names = djEntries(together).value(0).banc;
+    if (m_sink) {
+        if (m_djmode == 2) {
+            m_sink->rewriteSelectedCondition(djConditionColumns(in, v));
+            m_sink->rewriteSelectedConditionType(names);
+        } else {
+            m_sink->rewriteSelectedLesson(names, djLessonColumns(in, v));
+        }
+    }
+    accept();
+}
+
+bool frmdjcon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        for (int i = 1; i <= 3; ++i)
+            if (watched == Text1[i])
+                QMetaObject::invokeMethod(Text1[i], &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace school
