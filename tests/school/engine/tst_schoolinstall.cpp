@@ -1,0 +1,55 @@
+// The school scheduling services as the main window runs them: decomposition, the scheduler ending on the
+// statistics dialog, and the options form.
+#include <QtTest>
+
+#include "edition.h"
+#include "mdiform1.h"
+#include "schoolengineinstall.h"
+#include "services.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+class tst_schoolinstall : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void decomposeAndSchedule()
+    {
+        TempProgram p(true, &shell::odrixEdition());
+        p.addTimetable("课表", 4, 3, 0, 0, 0);
+        p.exec(QString(
+                   "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,times) "
+                   "values (1,':1:','一班',1,'语文',2,'王','2',' ',' ','A','<使用本班课室>','C')")
+                   .arg(p.st.cona()));
+        shell::Services s;
+        school::installScheduling(s);
+        QVERIFY(s.decompose);
+        QVERIFY(s.autopk);
+        QVERIFY(s.showOptions);
+        QList<int> infomodes;
+        s.showInfo = [&](shell::MDIForm1 *, int mode) { infomodes << mode; };
+        shell::MDIForm1 f(p.st, s);
+
+        s.decompose(&f);
+        QCOMPARE(p.st.curzt, 1);
+        QCOMPARE(p.db.scalar(QString("select count(*) from %1 where room=''").arg(p.st.conb())).toInt(), 1);
+
+        QVERIFY(s.autopk(&f));
+        QCOMPARE(p.st.curzt, 2);
+        QCOMPARE(infomodes, QList<int>{2});
+        QCOMPARE(
+            p.db.scalar(QString("select xq*100+jieno from %1 where flag=1 and roomid=0").arg(p.st.conb()))
+                .toInt(),
+            101);
+        QVERIFY(p.prompter.texts().isEmpty());
+
+        // Nothing left to place: refused, no statistics.
+        QVERIFY(!s.autopk(&f));
+        QCOMPARE(p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
+        QCOMPARE(infomodes.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_schoolinstall)
+#include "tst_schoolinstall.moc"
