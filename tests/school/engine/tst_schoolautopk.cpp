@@ -562,6 +562,12 @@ class tst_schoolautopk : public QObject
         QTest::addColumn<int>("teacherBusyAt"); // a placed lesson of the teacher on Monday at this period
         QTest::addColumn<QString>("expected");
         QTest::newRow("3 periods in 2+2") << 2 << 2 << 3 << "C" << 0 << "-";
+        QString every = "B";
+        for (int d = 1; d <= 5; ++d)
+            for (int q = 1; q <= 7; ++q)
+                every += engine::slotcode(d, q);
+        QTest::newRow("not at every slot of the week") << 4 << 3 << 1 << every << 0 << "-";
+        QTest::newRow("only at a slot outside the week") << 4 << 3 << 1 << "AM1" << 0 << "6/1 0 ";
         QTest::newRow("double not over the midday, nor off the list")
             << 4 << 3 << 2 << "AH4H5H3" << 0 << "1/3 0 ";
         QTest::newRow("double not into a busy period") << 4 << 3 << 2 << "C" << 2 << "1/3 0 ";
