@@ -1,0 +1,38 @@
+// schoolmantakeout: the lesson lists of school manual scheduling (unplaced lessons, pick list) and taking a
+// placed lesson off a class's or special room's grid.
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include "lessonitem.h"
+#include "schoolgridchoice.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// The item of the lesson row q stands on: key "T"/"F" and conbid; texts class names, course, teacher,
+// periods, week text, room text, time text; picture 2 before scheduling, then 3 placed, 4 unplaced.
+manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt);
+// Column headers of the lesson list and of the pick list.
+QStringList manLessonHeaders();
+// refreshconb: every unplaced lesson of the open timetable, in the order they were added.
+QList<manual::LessonItem> manRefreshconb(const shell::AppState &st);
+// The placed lessons of the shown grid on weekday xq whose periods cover period row.
+QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row);
+// The question before taking out one lesson.
+QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson);
+// addbanlesson: marks lesson conbid unplaced (its place is kept) and gives its list item (picture 2). False
+// when it is missing or the write failed (the warning is shown then).
+bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item);
+// Deletes an unplaced lesson from the list's menu; false with the warning shown when the write failed.
+bool manDeleteLesson(const shell::AppState &st, int conbid);
+
+} // namespace school

@@ -1,0 +1,236 @@
+// School manual scheduling: the cell texts of a class's or special room's grid, placing a lesson by hand
+// with its stops and questions, and the candidate marks.
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "edition.h"
+#include "gridmodel.h"
+#include "kcbgrid.h"
+#include "schoolmangrid.h"
+#include "schoolmanplace.h"
+#include "schoolmantakeout.h"
+#include "tempprogram.h"
+
+using namespace testing;
+using school::SchoolGridChoice;
+
+namespace
+{
+
+struct School {
+    TempProgram p{true, &shell::odrixEdition()};
+    School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
+    int lesson(const QString &bans, int jsid, const QString &rooms, int js = 1, int w12 = 0, bool flag = false,
+               int xq = 0, int jieno = 0, int roomid = 0, const QString &times = "C", int conaid = 1)
+    {
+        p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (?,1,?,'',7,'语文',?,'王老师',?,?,?,'',?,?,?,?,?,?)")
+                   .arg(p.st.conb()),
+               {conaid, bans, jsid, js, w12, rooms, times, flag ? 1 : 0, roomid, roomid ? "实验室" : "", xq,
+                jieno});
+        return p.db.scalar("select max(conbid) from " + p.st.conb()).toInt();
+    }
+    QList<int> placement(int conbid)
+    {
+        QSqlQuery q = p.db.query("select flag,xq,jieno,roomid from " + p.st.conb() + " where conbid=?", {conbid});
+        q.next();
+        return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    }
+    platform::GridModel grid() { return platform::GridModel(8, 9); }
+};
+
+SchoolGridChoice klass(int id) { return {id, "B一班"}; }
+SchoolGridChoice room(int id) { return {id, "C实验室"}; }
+
+} // namespace
+
+class tst_schoolmanualplace : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void cellText_data()
+    {
+        QTest::addColumn<QString>("lessonOpt");
+        QTest::addColumn<QString>("teacherOpt");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("w12");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all lines, odd week") << "1" << "1" << " 实验室 " << 1 << "语文\r\n王老师\r\n实验室(单)";
+        QTest::newRow("no course: starts with a break") << "0" << " 1" << "" << 0 << "\r\n王老师";
+        QTest::newRow("no teacher, even week") << "1" << "0" << "" << 2 << "语文(双)";
+    }
+    void cellText()
+    {
+        QFETCH(QString, lessonOpt);
+        QFETCH(QString, teacherOpt);
+        QFETCH(QString, room);
+        QFETCH(int, w12);
+        QFETCH(QString, text);
+        School s;
+        s.p.settings->set("Option", "kcbbanlesson", lessonOpt);
+        s.p.settings->set("Option", "kcbbanjs", teacherOpt);
+        QCOMPARE(school::manCellText(s.p.settings.get(), " 语文 ", "王老师", room, w12), text);
+    }
+
+    void gridShowsClassAndRoomLessons()
+    {
+        School s;
+        s.lesson(":1:2:", 3, "A", 2, 0, true, 1, 1);          // both classes, Monday 1-2
+        s.lesson(":12:", 3, "B:5:", 1, 1, true, 2, 5, 5);     // class 12 only, in room 5
+        s.lesson(":1:", 4, "A", 1, 0, true, 1, 1);            // shares Monday 1 with the first
+        auto g = s.grid();
+        school::manShowkcb(s.p.st, g, klass(1));
+        QCOMPARE(g.text(1, 2), QString("语文\r\n王老师\r\n语文\r\n王老师"));
+        QCOMPARE(g.text(2, 2), QString("语文\r\n王老师"));
+        QCOMPARE(g.text(5, 3), QString()); // ":12:" does not hold ":1:"
+        school::manShowkcb(s.p.st, g, room(5));
+        QCOMPARE(g.text(1, 2), QString());
+        QCOMPARE(g.text(5, 3), QString("语文\r\n王老师\r\n实验室(单)"));
+        // Redrawing the afternoon of Tuesday after the room's lesson is gone empties it; the morning stays.
+        g.setText(1, 3, "x");
+        s.p.exec("update " + s.p.st.conb() + " set flag=0 where roomid=5");
+        school::manShowroomxq(s.p.st, g, room(5), 2, 6);
+        QCOMPARE(g.text(5, 3), QString());
+        QCOMPARE(g.text(1, 3), QString("x"));
+    }
+
+    void memberTerm_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("two ids") << " :3:12: " << "(3,12)";
+        QTest::newRow("empty") << ":" << "";
+        QTest::newRow("text never reaches the query") << ":1) or (1=1:" << "(1)";
+    }
+    void memberTerm()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, term);
+        QCOMPARE(school::memberTerm(member), term);
+    }
+
+    void place_data()
+    {
+        QTest::addColumn<QString>("rooms");
+        QTest::addColumn<bool>("onRoom");
+        QTest::addColumn<int>("xq");
+        QTest::addColumn<int>("jieno");
+        QTest::addColumn<QStringList>("answers"); // "y"/"n" in order
+        QTest::addColumn<QString>("lastText");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::newRow("own room on its class") << "A" << false << 1 << 1 << QStringList{"y"}
+                                               << "现在没有什么问题了，您确定把课排在此位置吗？"
+                                               << QList<int>{1, 1, 1, 0};
+        QTest::newRow("special-room lesson on a class, yes") << "B:5:" << false << 2 << 3
+                                                             << QStringList{"y", "y"}
+                                                             << "现在没有什么问题了，您确定把课排在此位置吗？"
+                                                             << QList<int>{1, 2, 3, 0};
+        QTest::newRow("own-room lesson in a special room") << "A" << true << 1 << 2 << QStringList{"y", "y"}
+                                                           << "现在没有什么问题了，您确定把课排在此位置吗？"
+                                                           << QList<int>{1, 1, 2, 5};
+        QTest::newRow("room not listed, no") << "B:6:" << true << 1 << 2 << QStringList{"n"}
+                                             << "此专用课室不在所限定的专用室之中，您仍然希望继续吗？"
+                                             << QList<int>{0, 0, 0, 0};
+        QTest::newRow("closed part of the day") << "A" << false << 7 << 1 << QStringList{}
+                                                << "此时间位置不存在！" << QList<int>{0, 0, 0, 0};
+        QTest::newRow("block over noon, no") << "A" << false << 1 << 4 << QStringList{"n"}
+                                             << "此位置不能放下连续的2节课，您仍然希望继续吗？"
+                                             << QList<int>{0, 0, 0, 0};
+    }
+    void place()
+    {
+        QFETCH(QString, rooms);
+        QFETCH(bool, onRoom);
+        QFETCH(int, xq);
+        QFETCH(int, jieno);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, lastText);
+        QFETCH(QList<int>, stored);
+        School s;
+        const int id = s.lesson(":1:", 3, rooms, rooms == "A" && !onRoom && jieno == 4 ? 2 : 1);
+        for (const QString &a : answers)
+            a == "y" ? s.p.prompter.answerYes() : s.p.prompter.answerNo();
+        const auto r = school::manChkconb(s.p.st, onRoom ? room(5) : klass(1), id, xq, jieno);
+        QCOMPARE(r == manual::PlaceResult::Placed, stored[0] == 1);
+        QCOMPARE(s.p.prompter.last(), lastText);
+        QCOMPARE(s.placement(id), stored);
+    }
+
+    void hardStops_data()
+    {
+        QTest::addColumn<int>("other"); // 0 none, 1 teacher busy, 2 class busy, 3 other parity
+        QTest::addColumn<QString>("bans");
+        QTest::addColumn<QString>("lastText");
+        QTest::newRow("not one of its classes") << 0 << ":2:" << "此课室不是当前条件的班课室！";
+        QTest::newRow("teacher busy") << 1 << ":1:" << "在此时间段内，教师还有其他的课在上！";
+        QTest::newRow("class busy") << 2 << ":1:" << "在此时间段内，上课的班冲突！";
+        QTest::newRow("odd beside even week") << 3 << ":1:" << "现在没有什么问题了，您确定把课排在此位置吗？";
+    }
+    void hardStops()
+    {
+        QFETCH(int, other);
+        QFETCH(QString, bans);
+        QFETCH(QString, lastText);
+        School s;
+        if (other == 1) s.lesson(":9:", 3, "A", 1, 0, true, 1, 1);
+        if (other == 2) s.lesson(":1:", 8, "A", 1, 0, true, 1, 1);
+        if (other == 3) s.lesson(":1:", 3, "A", 1, 2, true, 1, 1);
+        const int id = s.lesson(bans, 3, "A", 1, other == 3 ? 1 : 0);
+        s.p.prompter.answerYes();
+        school::manChkconb(s.p.st, klass(1), id, 1, 1);
+        QCOMPARE(s.p.prompter.last(), lastText);
+    }
+
+    void missingLesson()
+    {
+        School s;
+        QCOMPARE(school::manChkconb(s.p.st, klass(1), 99, 1, 1), manual::PlaceResult::Refused);
+        QCOMPARE(s.p.prompter.last(), QString("条件不存在，无法排课！"));
+    }
+
+    void candidates()
+    {
+        School s;
+        s.lesson(":1:", 8, "A", 1, 0, true, 1, 1); // class 1 busy on Monday 1
+        const int id = s.lesson(":1:", 3, "A", 2, 0, false, 0, 0, 0, "AH1H3");
+        auto g = s.grid();
+        school::manShowkcb(s.p.st, g, klass(1));
+        // Monday 1 is taken; Monday 3 leaves room for two periods in the morning.
+        QCOMPARE(school::manBeginChk(s.p.st, g, klass(1), id), 1);
+        QCOMPARE(g.cellBackground(3, 2), shell::kcbcolor::candidate());
+        QCOMPARE(g.cellBackground(4, 2), shell::kcbcolor::candidate());
+        // Nothing for the own-room lesson in a special room, nor on another class's grid.
+        auto g2 = s.grid();
+        QCOMPARE(school::manBeginChk(s.p.st, g2, room(5), id), 0);
+        QCOMPARE(school::manBeginChk(s.p.st, g2, klass(2), id), 0);
+        // A fixed lesson ignores its time restriction when marked.
+        s.p.exec("update " + s.p.st.conb() + " set lx=3 where conbid=?", {id});
+        QVERIFY(school::manBeginChk(s.p.st, g, klass(1), id) > 1);
+    }
+    void takeOut()
+    {
+        School s;
+        const int odd = s.lesson(":1:", 3, "A", 2, 1, true, 1, 1);
+        const int even = s.lesson(":1:", 4, "B:5:", 1, 2, true, 1, 2, 5);
+        // Period 2 of Monday holds both parities on the class grid, only the even one in room 5.
+        auto both = school::manCellLessons(s.p.st, klass(1), 1, 2);
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both[0].key, QString("T%1").arg(odd));
+        QCOMPARE(both[0].texts.at(4), QString("单周"));
+        QCOMPARE(school::manCellLessons(s.p.st, room(5), 1, 2).size(), 1);
+        QCOMPARE(school::manCellLessons(s.p.st, klass(2), 1, 2).size(), 0);
+        QCOMPARE(school::manCellLessons(s.p.st, klass(1), 1, 3).size(), 0);
+        QCOMPARE(school::manTakeOutQuestion(2, "一班", "语文"), QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
+        QCOMPARE(school::manTakeOutQuestion(1, "一班", "语文"), QString("这是1节《一班》班的课《语文》，您确定要调出来吗？"));
+        // Taking out clears the flag only and gives the unplaced item.
+        manual::LessonItem it;
+        QVERIFY(school::manAddbanlesson(s.p.st, even, it));
+        QCOMPARE(it.key, QString("F%1").arg(even));
+        QCOMPARE(s.placement(even), (QList<int>{0, 1, 2, 5}));
+        QCOMPARE(school::manRefreshconb(s.p.st).size(), 1);
+        QVERIFY(!school::manAddbanlesson(s.p.st, 999, it));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_schoolmanualplace)
+#include "tst_schoolmanualplace.moc"
