@@ -1,0 +1,37 @@
+// schoolkcbprint ("课程表" print of the school): the school edition's printed single timetables: the one shown
+// (one landscape page, the university's layout) and those of the selected entries, two to a page with a
+// larger title, in the school's cell font size.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "gridmodel.h"
+#include "reportpage.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// Left edge of the title of the two-to-a-page print, centred over a grid of gridWidth twips by the estimate
+// 2/3 unit a byte, twips.
+int schoolTitleLeft(const QString &title, double gridWidth);
+
+// Gives every lesson cell of fgrid (rows 1.., columns 2..) the cell font size of the settings.
+void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid);
+
+// The page of the timetable shown in fgrid; tag is the entry (or name) shown, tab the current tab.
+platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
+                                        int tab, const QDate &date);
+
+// The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
+// into fgrid; tag receives the name of the last entry printed. No paper or orientation is set.
+platform::ReportDocument schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
+                                        int tab, const QStringList &entries, const QDate &date);
+
+} // namespace school
