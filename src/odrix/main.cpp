@@ -14,6 +14,8 @@
 #include "schoolcommands.h"
 #include "schooldictionaryinstall.h"
 #include "schoolengineinstall.h"
+#include "schoolmanualinstall.h"
+#include "schoolreportsinstall.h"
 #include "shellinstall.h"
 
 int main(int argc, char *argv[])
@@ -40,6 +42,8 @@ int main(int argc, char *argv[])
     school::installShell(services);
     school::installScheduling(services);
     school::installDictionary(services);
+    school::installManual(services);
+    school::installReports(services);
 
     auto frame = shell::Main(st, services, QCoreApplication::applicationDirPath());
     if (!frame) return 1;

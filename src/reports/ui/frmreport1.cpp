@@ -113,12 +113,15 @@ void frmReport1::refreshdw(int lb)
 {
     QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
     list->clear();
-    list->addItems(reports::refreshdw(m_st, lb));
+    list->addItems(variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb));
 }
 
 void frmReport1::viewkcb(int lb, int id)
 {
-    reports::viewkcb(m_st, fgrid->grid(), lb, id);
+    if (variant.timetable)
+        variant.timetable(fgrid->grid(), lb, id);
+    else
+        reports::viewkcb(m_st, fgrid->grid(), lb, id);
     fgrid->refresh();
 }
 
@@ -177,6 +180,10 @@ void frmReport1::preparePopup(int i)
                       : i == 1 ? QStringLiteral("输出《教师工作量》")
                                : QStringLiteral("输出《课室利用率》"));
     if (i == 0) VIEW1[8]->setVisible(List[0]->selectedItems().size() == 1 && m_st.js1 == 4 && m_st.js2 == 3);
+    if (variant.roomOutputOnly) {
+        VIEW1[8]->setVisible(false);
+        VIEW1[6]->setVisible(i == 2);
+    }
     const bool any = List[i]->count() > 0;
     for (int k : {0, 2, 3, 4, 6, 7})
         VIEW1[k]->setEnabled(any);
@@ -224,6 +231,7 @@ void frmReport1::VIEW1_Click(int index)
         break;
     }
     case 6: {
+        if (variant.roomOutputOnly && lb != 2) break;
         if (lb == 0) {
             QString k = QStringLiteral(":");
             for (const QString &s : selectedEntries(0))
@@ -246,6 +254,7 @@ void frmReport1::VIEW1_Click(int index)
         if (!List[lb]->selectedItems().isEmpty()) printkcb();
         break;
     case 8: {
+        if (variant.roomOutputOnly) break;
         WaitCursor wait;
         wordrws(m_st, id);
         break;
@@ -258,7 +267,9 @@ void frmReport1::VIEW1_Click(int index)
 void frmReport1::curprint()
 {
     const platform::ReportDocument doc =
-        reports::curprint(m_st, fgrid->grid(), m_tag, tab1->currentIndex(), QDate::currentDate());
+        variant.printShown
+            ? variant.printShown(fgrid->grid(), m_tag, tab1->currentIndex())
+            : reports::curprint(m_st, fgrid->grid(), m_tag, tab1->currentIndex(), QDate::currentDate());
     fgrid->refresh();
     if (showReport) showReport(doc);
 }
@@ -269,7 +280,9 @@ void frmReport1::printkcb()
     platform::ReportDocument doc;
     {
         WaitCursor wait;
-        doc = reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb), QDate::currentDate());
+        doc = variant.printSelected
+                  ? variant.printSelected(fgrid->grid(), m_tag, lb, selectedEntries(lb))
+                  : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb), QDate::currentDate());
         fgrid->refresh();
     }
     if (showReport) showReport(doc);

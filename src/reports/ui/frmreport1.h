@@ -71,6 +71,19 @@ class frmReport1 : public shell::MdiChild
     // chosen.
     std::function<FindQuery(int &lb)> findDialog;
 
+    // What an edition puts in place of the university's lists, timetables and printouts; an unset member
+    // keeps the university's. roomOutputOnly: the output item on the room tab only and no task book item.
+    struct Variant {
+        std::function<QStringList(int lb)> entries;
+        std::function<void(platform::GridModel &fgrid, int lb, int id)> timetable;
+        std::function<platform::ReportDocument(platform::GridModel &fgrid, const QString &tag, int tab)> printShown;
+        std::function<platform::ReportDocument(platform::GridModel &fgrid, QString &tag, int tab,
+                                               const QStringList &entries)>
+            printSelected;
+        bool roomOutputOnly = false;
+    };
+    Variant variant;
+
     QTabWidget *tab1 = nullptr;
     std::array<QListWidget *, 3> List{};
     platform::GridWidget *fgrid = nullptr;

@@ -1,0 +1,64 @@
+#include "schoolreportsinstall.h"
+
+#include <QDate>
+#include <QListWidget>
+#include <QPointer>
+#include <memory>
+
+#include "appstate.h"
+#include "findks.h"
+#include "frmreport1.h"
+#include "frmreport2.h"
+#include "mdiform1.h"
+#include "schoolkcb.h"
+#include "schoolkcbprint.h"
+#include "services.h"
+
+namespace school
+{
+
+reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *frame)
+{
+    auto *w = new reports::frmReport1(st, frame);
+    shell::AppState *s = &st;
+    w->variant.entries = [s](int lb) { return schoolRefreshdw(*s, lb); };
+    w->variant.timetable = [s](platform::GridModel &g, int lb, int id) { schoolViewkcb(*s, g, lb, id); };
+    w->variant.printShown = [s](platform::GridModel &g, const QString &tag, int tab) {
+        return schoolCurprint(*s, g, tag, tab, QDate::currentDate());
+    };
+    w->variant.printSelected = [s](platform::GridModel &g, QString &tag, int tab, const QStringList &entries) {
+        return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate());
+    };
+    w->variant.roomOutputOnly = true;
+    w->VIEW1[8]->setVisible(false);
+    // The window filled its lists the university's way while it was built; fill them again.
+    for (int lb = 0; lb < 3; ++lb)
+        w->List[lb]->clear();
+    if (st.kbid >= 1 && st.curzt >= 1)
+        for (int lb = 0; lb < 3; ++lb)
+            w->refreshdw(lb);
+    return w;
+}
+
+void installReports(shell::Services &services)
+{
+    services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
+        return newSchoolReport1(frame->state(), frame);
+    };
+    services.children[shell::Child::Report2] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
+        return new reports::frmReport2(frame, frame->state());
+    };
+    // The period search: one window, brought to the front when it is shown again.
+    auto window = std::make_shared<QPointer<reports::findks>>();
+    services.showFindks = [window](shell::MDIForm1 *frame) {
+        if (!*window) {
+            *window = new reports::findks(frame->state(), frame);
+            (*window)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*window)->show();
+        (*window)->raise();
+        (*window)->activateWindow();
+    };
+}
+
+} // namespace school

@@ -1,0 +1,26 @@
+// Installs the school edition's timetable view, master timetables and period search into the main window's
+// services.
+#pragma once
+
+namespace shell
+{
+struct Services;
+struct AppState;
+class MDIForm1;
+} // namespace shell
+
+namespace reports
+{
+class frmReport1;
+}
+
+namespace school
+{
+
+void installReports(shell::Services &services);
+
+// The timetable view of the school: the university's window with the school's lists, timetables, prints
+// and popup items.
+reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *frame);
+
+} // namespace school
