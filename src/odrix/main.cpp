@@ -14,7 +14,6 @@
 #include "schoolcommands.h"
 #include "schooldictionaryinstall.h"
 #include "schoolengineinstall.h"
-#include "schoolmanualinstall.h"
 #include "schoolreportsinstall.h"
 #include "shellinstall.h"
 
@@ -42,7 +41,6 @@ int main(int argc, char *argv[])
     school::installShell(services);
     school::installScheduling(services);
     school::installDictionary(services);
-    school::installManual(services);
     school::installReports(services);
 
     auto frame = shell::Main(st, services, QCoreApplication::applicationDirPath());
