@@ -14,6 +14,7 @@
 #include "schoolcommands.h"
 #include "schooldictionaryinstall.h"
 #include "schoolengineinstall.h"
+#include "schoolmanualinstall.h"
 #include "schoolreportsinstall.h"
 #include "shellinstall.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     school::installShell(services);
     school::installScheduling(services);
     school::installDictionary(services);
+    school::installManual(services);
     school::installReports(services);
 
     auto frame = shell::Main(st, services, QCoreApplication::applicationDirPath());

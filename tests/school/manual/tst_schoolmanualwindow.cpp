@@ -1,0 +1,164 @@
+// The school manual scheduling window: its tree of class groups and special rooms, dropping a lesson on
+// a grid, taking a lesson out by double click, the pick list for shared cells and the menus' enabling.
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "builders.h"
+#include "edition.h"
+#include "gridwidget.h"
+#include "schoolfrmman.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+namespace
+{
+
+struct Fixture {
+    TempProgram p{true, &shell::odrixEdition()};
+    int ban1 = 0, ban2 = 0, room = 0;
+    Fixture()
+    {
+        p.addTimetable("课表", 4, 3, 0, 0, 1);
+        ban1 = p.db.scalar("select 0").toInt();
+        p.exec("insert into zdban (name) values ('一班')");
+        ban1 = p.db.scalar("select max(banid) from zdban").toInt();
+        p.exec("insert into zdban (name) values ('二班')");
+        ban2 = p.db.scalar("select max(banid) from zdban").toInt();
+        p.exec("insert into zdpart (name, member) values ('初一', ?)",
+               {QString(":%1:%2:").arg(ban1).arg(ban2)});
+        p.exec("insert into zdpart (name, member) values ('高一', ':')");
+        p.exec("insert into zdroom (name) values ('实验室')");
+        room = p.db.scalar("select max(roomid) from zdroom").toInt();
+    }
+    int lesson(int ban, int js, int w12 = 0, bool flag = false, int xq = 0, int jieno = 0)
+    {
+        p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (1,1,?,'一班',7,'语文',3,'王老师',?,?,'A','','C',?,0,'',?,?)")
+                   .arg(p.st.conb()),
+               {QString(":%1:").arg(ban), js, w12, flag ? 1 : 0, xq, jieno});
+        return p.db.scalar("select max(conbid) from " + p.st.conb()).toInt();
+    }
+    int flag(int id) { return p.db.scalar("select flag from " + p.st.conb() + " where conbid=?", {id}).toInt(); }
+};
+
+} // namespace
+
+class tst_schoolmanualwindow : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void tree()
+    {
+        Fixture f;
+        school::frmman w(nullptr, f.p.st);
+        QCOMPARE(w.tw->topLevelItemCount(), 3);
+        QCOMPARE(w.tw->topLevelItem(0)->text(0), QString("初一"));
+        QCOMPARE(w.tw->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(school::frmman::keyOf(w.tw->topLevelItem(0)->child(1)),
+                 QString("B%1TTTTTTTTTT3").arg(f.ban1)); // 二班 sorts first
+        QCOMPARE(w.tw->topLevelItem(1)->childCount(), 0); // a group without members
+        QCOMPARE(school::frmman::keyOf(w.tw->topLevelItem(2)), QString("AZ"));
+        QCOMPARE(w.tw->topLevelItem(2)->child(0)->text(0), QString("实验室"));
+        // A group node chooses nothing; a class does.
+        w.tw_DblClick(w.tw->topLevelItem(0));
+        QCOMPARE(w.choice().curroom, 0);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        QCOMPARE(w.choice().curnode, QString("B一班"));
+        QCOMPARE(w.windowTitle(), QString("手工排课 - 一班"));
+    }
+
+    void dropAndTakeOut()
+    {
+        Fixture f;
+        const int id = f.lesson(f.ban1, 2);
+        school::frmman w(nullptr, f.p.st);
+        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        w.fgrid_DragDrop(1, 2);
+        QCOMPARE(f.p.prompter.last(), QString("尚没有选择课室！"));
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        f.p.prompter.answerYes();
+        w.fgrid_DragDrop(1, 2);
+        QCOMPARE(f.p.prompter.last(), QString("此位置排课成功！"));
+        QCOMPARE(f.flag(id), 1);
+        QCOMPARE(w.lv->topLevelItemCount(), 0);
+        QCOMPARE(w.fgrid->grid().text(2, 2), QString("语文\r\n王老师"));
+        // Double click on the second period: the question names the double period; No keeps it.
+        f.p.prompter.answerNo();
+        w.fgrid_DblClick(2, 2);
+        QCOMPARE(f.p.prompter.last(), QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
+        QCOMPARE(f.flag(id), 1);
+        f.p.prompter.answerYes();
+        w.fgrid_DblClick(2, 2);
+        QCOMPARE(f.flag(id), 0);
+        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(school::frmman::keyOf(w.lv->currentItem()), QString("F%1").arg(id));
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString());
+        // Empty cells and header cells take nothing out and ask nothing.
+        const int boxes = f.p.prompter.texts().size();
+        w.fgrid_DblClick(1, 2);
+        w.fgrid_DblClick(0, 2);
+        QCOMPARE(f.p.prompter.texts().size(), boxes);
+    }
+
+    void pickListForSharedCell()
+    {
+        Fixture f;
+        const int odd = f.lesson(f.ban1, 1, 1, true, 1, 1);
+        f.lesson(f.ban1, 1, 2, true, 1, 1);
+        school::frmman w(nullptr, f.p.st);
+        QList<manual::LessonItem> offered;
+        w.pickOut = [&](const QList<manual::LessonItem> &items) {
+            offered = items;
+            return items.value(0).conbid();
+        };
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.fgrid_DblClick(1, 2);
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(f.flag(odd), 0);
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString("语文\r\n王老师(双)"));
+    }
+
+    void menus()
+    {
+        Fixture f;
+        f.lesson(f.ban1, 1, 0, true, 1, 1);
+        school::frmman w(nullptr, f.p.st);
+        w.prepareListMenu();
+        QVERIFY(!w.MCON[0]->isEnabled());
+        QVERIFY(!w.MCON[3]->isEnabled());
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 2);
+        w.prepareGridMenu();
+        QVERIFY(w.MCON1[0]->isEnabled());
+        QVERIFY(w.MCON1[2]->isEnabled());
+        w.setCurrentCell(2, 2);
+        w.prepareGridMenu();
+        QVERIFY(!w.MCON1[0]->isEnabled());
+        f.p.exec("update " + f.p.st.conb() + " set roomid=?", {f.room});
+        QVERIFY(w.chooseNodeByKey(QString("C%1").arg(f.room)));
+        w.setCurrentCell(1, 2);
+        w.prepareGridMenu();
+        QVERIFY(w.MCON1[0]->isEnabled());
+        QVERIFY(!w.MCON1[2]->isEnabled()); // no swap on a special room's grid
+    }
+
+    void deleteFromList()
+    {
+        Fixture f;
+        const int id = f.lesson(f.ban1, 1);
+        school::frmman w(nullptr, f.p.st);
+        f.p.prompter.answerNo();
+        w.MCON_Click(3);
+        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        f.p.prompter.answerYes();
+        w.MCON_Click(3);
+        QCOMPARE(f.p.prompter.last(), QString("您确定要删除此条记录吗？"));
+        QCOMPARE(w.lv->topLevelItemCount(), 0);
+        QCOMPARE(f.p.db.scalar("select count(*) from " + f.p.st.conb() + " where conbid=?", {id}).toInt(), 0);
+    }
+};
+
+QTEST_MAIN(tst_schoolmanualwindow)
+#include "tst_schoolmanualwindow.moc"
