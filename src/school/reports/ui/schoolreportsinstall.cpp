@@ -8,10 +8,10 @@
 #include "appstate.h"
 #include "findks.h"
 #include "frmreport1.h"
-#include "frmreport2.h"
 #include "mdiform1.h"
 #include "schoolkcb.h"
 #include "schoolkcbprint.h"
+#include "schoolreport2.h"
 #include "services.h"
 
 namespace school
@@ -46,7 +46,7 @@ void installReports(shell::Services &services)
         return newSchoolReport1(frame->state(), frame);
     };
     services.children[shell::Child::Report2] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new reports::frmReport2(frame, frame->state());
+        return new schoolReport2(frame, frame->state());
     };
     // The period search: one window, brought to the front when it is shown again.
     auto window = std::make_shared<QPointer<reports::findks>>();

@@ -1,0 +1,127 @@
+// The school master timetable: the rows of classes, teachers and special rooms with the school's cell text
+// and font size, the found rows, and the window's items, indicator, kinds, find and export refusal.
+#include <QAction>
+#include <QtTest>
+
+#include "edition.h"
+#include "findquery.h"
+#include "gridwidget.h"
+#include "schoolreport2.h"
+#include "schoolzb.h"
+#include "tempprogram.h"
+#include "zbgrid.h"
+
+namespace
+{
+
+struct School {
+    testing::TempProgram p{true, &shell::odrixEdition()};
+    explicit School(int curzt = 2)
+    {
+        p.addTimetable(QStringLiteral("总表"), 4, 4, 0, 0, curzt);
+        p.exec("insert into zdban (name,xbid) values ('乙班',0)");
+        p.exec("insert into zdban (name,xbid) values ('甲班',0)");
+        p.exec("insert into zdteacher (name,kzid) values ('王',0)");
+        placed(":1:", "乙班", "物理", 1, "王", 0, "", 1, 2, 3, 2);
+        placed(":1:", "乙班", "化学", 0, "", 0, "", 2, 2, 3, 1);
+        placed(":2:", "甲班", "语文", 1, "王", 0, "", 0, 1, 1, 1);
+    }
+    void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid, const QString &teacher,
+                int roomid, const QString &room, int w12, int xq, int jieno, int js)
+    {
+        p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (1,1,?,?,1,?,?,?,?,?,'','','',1,?,?,?,?)")
+                   .arg(p.st.conb()),
+               {bans, banc, lesson, jsid, teacher, js, w12, roomid, room, xq, jieno});
+    }
+};
+
+} // namespace
+
+class tst_schoolmaster : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void rows();
+    void window();
+};
+
+void tst_schoolmaster::rows()
+{
+    School s;
+    s.p.settings->set("Option", "kbfontsize", "41");
+    platform::GridModel g;
+    reports::setkcbhead(g, s.p.st, 0);
+    school::schoolViewzkb(g, s.p.st, 0);
+    QCOMPARE(g.rows(), 4);
+    QCOMPARE(g.text(2, 0), QStringLiteral("甲班"));
+    QCOMPARE(g.text(2, 1), QStringLiteral("语文\r\n王"));
+    // Tuesday periods 3 and 4 of an eight-period day are columns 11 and 12; parities stack.
+    QCOMPARE(g.text(3, 11), QStringLiteral("物理\r\n王(单)\r\n化学(双)"));
+    QCOMPARE(g.text(3, 12), QStringLiteral("物理\r\n王(单)"));
+    QCOMPARE(g.cellFont(3, 11).size, 40.0);
+    QCOMPARE(g.cellFont(3, 0).size, 9.0);
+    QCOMPARE(g.rowHeight(3), 400);
+
+    s.p.settings->set("Option", "zkcbbanlesson", "0");
+    s.p.settings->set("Option", "zkcbbanroom", "0");
+    school::schoolViewzkb(g, s.p.st, 0);
+    QCOMPARE(g.text(2, 1), QStringLiteral("\r\n王"));
+
+    // Found rows: the corner of the kind chosen; a query that cannot run leaves the header rows only.
+    QVERIFY(school::schoolShowFound(g, s.p.st, 1, "select jsid as id,name from zdteacher", {}));
+    QCOMPARE(g.rows(), 3);
+    QCOMPARE(g.text(0, 0), QStringLiteral("教师\\星期节次"));
+    QCOMPARE(g.text(2, 11), QStringLiteral("物理\r\n乙班(单)"));
+    QVERIFY(!school::schoolShowFound(g, s.p.st, 0, "select nothing from nowhere", {}));
+    QCOMPARE(g.rows(), 2);
+}
+
+void tst_schoolmaster::window()
+{
+    School s(0);
+    school::schoolReport2 w(nullptr, s.p.st);
+    QCOMPARE(w.indicatorCaption(), QStringLiteral("当前[总课简表]"));
+    QCOMPARE(w.MENUZB.size(), 9);
+    QCOMPARE(w.MENUZB[6]->text(), QStringLiteral("打印总表"));
+    QCOMPARE(w.MENUZB[7]->text(), QStringLiteral("打印简表"));
+    QCOMPARE(w.MENUZB[8]->text(), QStringLiteral("输出总表至Excel"));
+    QVERIFY(w.MENUZB[3]->isSeparator() && w.MENUZB[5]->isSeparator());
+
+    // Not decomposed: the corner and the kind change, the rows do not.
+    w.MENUZB_Click(2);
+    QCOMPARE(w.zblx, 2);
+    QCOMPARE(w.fgrid->grid().text(0, 0), QStringLiteral("课室\\星期节次"));
+    QCOMPARE(w.fgrid->grid().rows(), 2);
+    s.p.st.curzt = 2;
+    w.MENUZB_Click(0);
+    QCOMPARE(w.fgrid->grid().rows(), 4);
+
+    // Find cancelled keeps rows and kind; a find for teachers replaces the rows.
+    w.findDialog = [](int &lb) {
+        lb = 1;
+        return reports::FindQuery();
+    };
+    w.popupCommand(4);
+    QCOMPARE(w.zblx, 0);
+    QCOMPARE(w.fgrid->grid().rows(), 4);
+    w.findDialog = [](int &lb) {
+        lb = 1;
+        reports::FindQuery q;
+        q.sql = "select jsid as id,name from zdteacher where name=?";
+        q.binds = {QStringLiteral("王")};
+        return q;
+    };
+    w.popupCommand(4);
+    QCOMPARE(w.zblx, 1);
+    QCOMPARE(w.fgrid->grid().rows(), 3);
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("王"));
+
+    // Export without data rows refuses.
+    w.fgrid->grid().setRows(2);
+    w.MENUZB_Click(8);
+    QCOMPARE(s.p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
+}
+
+QTEST_MAIN(tst_schoolmaster)
+#include "tst_schoolmaster.moc"
