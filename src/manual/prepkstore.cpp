@@ -98,46 +98,55 @@ bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
     return ok && ff == 0;
 }
 
-bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans)
+PrepkRules PrepkRules::university()
+{
+    return {QStringLiteral("conaid=0"), QStringLiteral("conaid>0"), 1,
+            QStringLiteral("对不起，此教师在时间内还有别的课在上！"),
+            QStringLiteral("节课的位置上原已排了课,您确定要冲掉原来排的课吗?")};
+}
+
+bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
+                const PrepkRules &rules)
 {
     bool ok;
     const int ff =
         countOf(st,
                 QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where (instr(bans, ?)=0 or conaid>0) and flag=1 and jsid=? and xq=? "
-                                   "and jieno<=? and jieno+js-1>=?"),
+                    QStringLiteral(" where (instr(bans, ?)=0 or ") + rules.notOwnFixed +
+                    QStringLiteral(") and flag=1 and jsid=? and xq=? and jieno<=? and jieno+js-1>=?"),
                 {bans, jsid, xq, jieno, jieno}, ok);
     return ok && ff == 0;
 }
 
-bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno)
+bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno, const PrepkRules &rules)
 {
     bool ok;
     const int ff =
         countOf(st,
                 QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and conaid=0"),
+                    QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and ") +
+                    rules.fixedKey,
                 {bans, xq, jieno}, ok);
     return ok && ff > 0;
 }
 
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room)
+           const QString &room, const PrepkRules &rules)
 {
     if (!st.conn) return false;
     const QVariant found =
         st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
-                            QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=? "
-                                           "order by conbid"),
+                            QStringLiteral(" where ") + rules.fixedKey +
+                            QStringLiteral(" and bans=? and xq=? and jieno=? order by conbid"),
                         {bans, xq, jieno});
     int conbid = found.toInt();
     if (!found.isValid()) {
         if (!st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
-                                   "values (0, 1, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
-                {bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
+                                   "values (0, ?, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
+                {rules.lx, bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
             return false;
         conbid = int(st.conn->lastInsertId());
     }
@@ -147,7 +156,8 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
         {jsid, teacher, lesson, kid, roomid, room, conbid});
 }
 
-PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText)
+PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
+                        const PrepkRules &rules)
 {
     if (!c.courseChosen || c.classes.isEmpty() || !st.conn) return PrepkOutcome::Nothing;
     const QString old = cellText.trimmed();
@@ -167,8 +177,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     }
     const QString newText = prepkText(c.lesson, c.teacherChosen ? c.teacher : QString());
     const QString firstBans = framedId(c.classes.first().id);
-    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, xq, jieno, firstBans)) {
-        st.warn(QStringLiteral("对不起，此教师在时间内还有别的课在上！"));
+    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, xq, jieno, firstBans, rules)) {
+        st.warn(rules.teacherBusy);
         return PrepkOutcome::Refused;
     }
 
@@ -181,13 +191,13 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
             if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
-                       c.room))
+                       c.room, rules))
                 return failed();
         if (!tr.commit()) return failed();
         cellText = newText;
         return PrepkOutcome::Fixed;
     }
-    if (after && !ChkPrePk(st, firstBans, xq, jieno)) {
+    if (after && !ChkPrePk(st, firstBans, xq, jieno, rules)) {
         st.warn(QStringLiteral("此位置上已有课，不允许再在此位置上预排！"));
         return PrepkOutcome::Refused;
     }
@@ -195,7 +205,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
             if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() +
-                                   QStringLiteral(" where conaid=0 and bans=? and xq=? and jieno=?"),
+                                   QStringLiteral(" where ") + rules.fixedKey +
+                                       QStringLiteral(" and bans=? and xq=? and jieno=?"),
                                {framedId(k.id), xq, jieno}))
                 return failed();
         if (!tr.commit()) return failed();
@@ -204,12 +215,12 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     }
     static const QString days = QStringLiteral("一二三四五六日");
     if (!st.ask(QStringLiteral("星期") + days.mid(xq - 1, 1) + QStringLiteral("第") + QString::number(jieno) +
-                QStringLiteral("节课的位置上原已排了课,您确定要冲掉原来排的课吗?")))
+                rules.replaceTail))
         return PrepkOutcome::Declined;
     {
         platform::Transaction tr(*st.conn);
         if (!prepk(st, framedId(c.current.id), c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher,
-                   c.roomid, c.room))
+                   c.roomid, c.room, rules))
             return failed();
         if (!tr.commit()) return failed();
     }

@@ -43,18 +43,31 @@ QString framedId(int id);
 // Time restriction of a fixed lesson: "A", the weekday letter, the period in decimal digits.
 QString prepkTimes(int xq, int jieno);
 
+// What differs between the editions in fixing lessons: how a fixed lesson is told apart in the lesson
+// table, the type a new one gets, and two texts. The SQL terms are constants of the code.
+struct PrepkRules {
+    QString fixedKey;    // term that selects fixed lessons
+    QString notOwnFixed; // term for rows that are not fixed lessons
+    int lx = 1;          // type written into a new fixed lesson
+    QString teacherBusy; // warning when the teacher has a lesson at the cell
+    QString replaceTail; // question after "星期<day>第<period>"
+    static PrepkRules university();
+};
+
 // No placed lesson of room roomid covers the cell.
 bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno);
 // No placed lesson of teacher jsid covers the cell, apart from fixed lessons whose classes include bans
 // (the first selected class).
-bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans);
+bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
+                const PrepkRules &rules = PrepkRules::university());
 // Class bans has its one-period fixed lesson at the cell.
-bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno);
+bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
+             const PrepkRules &rules = PrepkRules::university());
 // prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
 // Runs inside the caller's transaction; false when a statement failed.
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room);
+           const QString &room, const PrepkRules &rules = PrepkRules::university());
 
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
@@ -82,6 +95,6 @@ enum class PrepkOutcome {
 
 // fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno,
-                        QString &cellText);
+                        QString &cellText, const PrepkRules &rules = PrepkRules::university());
 
 } // namespace manual

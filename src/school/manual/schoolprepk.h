@@ -1,0 +1,24 @@
+// schoolprepk: fixing lessons of classes in the school program: its rules for the shared pre-scheduling
+// logic (fixed lessons are lx 3), the classes of a class group and the lessons a class's grid shows.
+#pragma once
+
+#include <QList>
+
+#include "prepkstore.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+manual::PrepkRules schoolPrepkRules();
+// The classes of group xbid by name (0 every class); found false when the group lists no class, so the
+// dialog keeps what it showed.
+QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found);
+// The lessons of exactly this one class with a place (placed or not), as the dialog's grid shows them.
+QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int banid);
+
+} // namespace school

@@ -1,0 +1,142 @@
+// School pre-scheduling: fixed lessons (lx 3) written, removed and replaced by clicks on a class's grid,
+// the teacher and own-fixed-lesson checks, and the classes of a group.
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "edition.h"
+#include "schoolprepk.h"
+#include "tempprogram.h"
+
+using namespace testing;
+using manual::PrepkOutcome;
+
+namespace
+{
+
+struct Fixture {
+    TempProgram p{true, &shell::odrixEdition()};
+    Fixture() { p.addTimetable("课表", 4, 4, 3, 0, 1); }
+    manual::PrepkChoice choice(QList<int> classes, int kid, int jsid = 0)
+    {
+        manual::PrepkChoice c;
+        for (int id : classes)
+            c.classes << manual::IdName{id, QString("班%1").arg(id)};
+        if (!c.classes.isEmpty()) c.current = c.classes.last();
+        c.courseChosen = kid > 0;
+        c.kid = kid;
+        c.lesson = QString("课%1").arg(kid);
+        c.teacherChosen = jsid > 0;
+        c.jsid = jsid;
+        c.teacher = jsid ? QString("师%1").arg(jsid) : QString();
+        return c;
+    }
+    int fixed(int ban) { return count(QString("lx=3 and bans=':%1:'").arg(ban)); }
+    int count(const QString &where)
+    {
+        return p.db.scalar("select count(*) from " + p.st.conb() + " where " + where).toInt();
+    }
+};
+
+} // namespace
+
+class tst_schoolprepk : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void fixSeveralThenRemove()
+    {
+        Fixture f;
+        const auto rules = school::schoolPrepkRules();
+        QString cell;
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 0), 1, 2, cell, rules), PrepkOutcome::Nothing);
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 5), 1, 11, cell, rules), PrepkOutcome::Fixed);
+        QCOMPARE(cell, QString("课5"));
+        QCOMPARE(f.count("lx=3 and conaid=0 and flag=1 and xq=1 and jieno=11 and js=1 and rooms='A' and "
+                         "roomc='<本班课室>' and times='AH11' and roomid=0"),
+                 3);
+        // The same course again removes the three without a question.
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 5), 1, 11, cell, rules), PrepkOutcome::Removed);
+        QCOMPARE(cell, QString());
+        QCOMPARE(f.count("1=1"), 0);
+        QVERIFY(f.p.prompter.texts().isEmpty());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("curzt");
+        QTest::addColumn<QList<int>>("classes");
+        QTest::addColumn<int>("jsid");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("several after scheduling") << 2 << QList<int>{1, 2} << 0 << "" << "已排过课，不能再对多班进行预排！";
+        QTest::newRow("teacher for several classes") << 1 << QList<int>{1, 2} << 9 << "" << "一个教师不能在同一时间内上几个班！";
+        QTest::newRow("teacher busy in another class") << 1 << QList<int>{1} << 7 << "" << "此位置该教师已还有课，不能安排在这里！";
+        QTest::newRow("ordinary lesson after scheduling") << 2 << QList<int>{1} << 0 << "语文" << "此位置上已有课，不允许再在此位置上预排！";
+    }
+    void refusals()
+    {
+        QFETCH(int, curzt);
+        QFETCH(QList<int>, classes);
+        QFETCH(int, jsid);
+        QFETCH(QString, cell);
+        QFETCH(QString, warning);
+        Fixture f;
+        f.p.st.curzt = curzt;
+        // Teacher 7 teaches class 2 on Wednesday periods 3-4; class 1 has an ordinary lesson at Wednesday 4.
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':2:',1,7,2,0,1,3,3)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':1:',1,8,1,0,1,3,4)");
+        const int before = f.count("1=1");
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice(classes, 5, jsid), 3, 4, cell, school::schoolPrepkRules()),
+                 PrepkOutcome::Refused);
+        QCOMPARE(f.p.prompter.last(), warning);
+        QCOMPARE(f.count("1=1"), before);
+    }
+
+    void replaceOwnFixedAfterScheduling()
+    {
+        Fixture f;
+        const auto rules = school::schoolPrepkRules();
+        QString cell;
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5, 7), 3, 4, cell, rules), PrepkOutcome::Fixed);
+        const int id = f.p.db.scalar("select conbid from " + f.p.st.conb()).toInt();
+        f.p.st.curzt = 2;
+        // The class's own fixed lesson of the same teacher does not make the teacher busy.
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6, 7), 3, 4, cell, rules), PrepkOutcome::Replaced);
+        QCOMPARE(f.p.prompter.last(),
+                 QString("星期三第4节课的位置上原已预排过课,您确定要冲掉原来的预排课吗?"));
+        QCOMPARE(cell, QString("课6\r\n师7"));
+        QCOMPARE(f.p.db.scalar("select kid from " + f.p.st.conb() + " where conbid=?", {id}).toInt(), 6);
+        QCOMPARE(f.fixed(1), 1);
+    }
+
+    void groupClasses()
+    {
+        Fixture f;
+        f.p.exec("insert into zdban (name) values ('二班')");
+        f.p.exec("insert into zdban (name) values ('一班')");
+        f.p.exec("insert into zdpart (name, member) values ('初一', ':2:')");
+        f.p.exec("insert into zdpart (name, member) values ('初二', null)");
+        bool found = false;
+        QCOMPARE(school::schoolPrepkClasses(f.p.st, 0, found).size(), 2);
+        const auto one = school::schoolPrepkClasses(f.p.st, 1, found);
+        QVERIFY(found);
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one[0].name, QString("一班"));
+        QVERIFY(school::schoolPrepkClasses(f.p.st, 2, found).isEmpty());
+        QVERIFY(!found);
+        // Only lessons of exactly this class with a place are drawn.
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:',1,'语文','',2,0,1,1)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:3:',1,'数学','',1,1,2,1)");
+        const auto lessons = school::schoolClassLessons(f.p.st, 2);
+        QCOMPARE(lessons.size(), 1);
+        QCOMPARE(lessons[0].text, QString("语文"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_schoolprepk)
+#include "tst_schoolprepk.moc"
