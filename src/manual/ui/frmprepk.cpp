@@ -116,7 +116,10 @@ void frmprepk::Combo1_Click()
     const QSignalBlocker block(List1);
     List1->clear();
     const int xbid = Combo1->currentIndex() <= 0 ? 0 : Combo1->currentData().toInt();
-    for (const IdName &k : prepkClasses(m_st, xbid)) {
+    bool found = true;
+    const QList<IdName> classes = classesOf ? classesOf(xbid, found) : prepkClasses(m_st, xbid);
+    if (!found) return;
+    for (const IdName &k : classes) {
         auto *item = new QListWidgetItem(k.name, List1);
         item->setData(Qt::UserRole, k.id);
     }
@@ -134,7 +137,8 @@ void frmprepk::List1_Click()
     const QListWidgetItem *cur = List1->currentItem();
     if (!cur) cur = List1->selectedItems().first();
     platform::GridModel &g = fgrid->grid();
-    for (const ClassLesson &l : classLessons(m_st, cur->data(Qt::UserRole).toInt())) {
+    const int banid = cur->data(Qt::UserRole).toInt();
+    for (const ClassLesson &l : lessonsOf ? lessonsOf(banid) : classLessons(m_st, banid)) {
         if (l.xq <= 0 || l.jieno <= 0) continue;
         for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)
             if (g.contains(p, l.xq + 1) && p >= 1 && l.xq + 1 >= 2) g.setText(p, l.xq + 1, l.text);
@@ -187,7 +191,7 @@ void frmprepk::fgrid_Click(int row, int col)
     const PrepkChoice c = choice();
     if (!c.courseChosen || c.classes.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text);
+    const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, rules);
     QApplication::restoreOverrideCursor();
     if (r == PrepkOutcome::Fixed || r == PrepkOutcome::Removed || r == PrepkOutcome::Replaced) {
         g.setText(row, col, text);

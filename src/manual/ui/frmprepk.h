@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "prepkstore.h"
 
@@ -50,6 +51,12 @@ class frmprepk : public QDialog
     platform::GridWidget *fgrid = nullptr;
     QTimer *Timer1 = nullptr;
     QLabel *Label1[5] = {};
+
+    // What an edition answers differently; empty hooks keep this program's own queries. classesOf gives
+    // found false when a group lists no class (the grid then keeps what it showed).
+    std::function<QList<IdName>(int xbid, bool &found)> classesOf;
+    std::function<QList<ClassLesson>(int banid)> lessonsOf;
+    PrepkRules rules = PrepkRules::university();
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,20 @@
+// schoolprepkform: turns the shared pre-scheduling dialog into the school's: class groups and their
+// members, no room picker, fixed lessons of type 3.
+#pragma once
+
+namespace shell
+{
+struct AppState;
+}
+namespace manual
+{
+class frmprepk;
+}
+
+namespace school
+{
+
+// To be called before the dialog's Form_Load.
+void schoolPrepkForm(manual::frmprepk &dlg, shell::AppState &st);
+
+} // namespace school

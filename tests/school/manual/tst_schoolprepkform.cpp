@@ -1,0 +1,52 @@
+// The school pre-scheduling dialog: its group and member pickers, no room picker, the class grid, and a
+// click fixing a lesson of type 3; a group without members keeps the grid as it was.
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QtTest>
+
+#include "edition.h"
+#include "frmprepk.h"
+#include "gridwidget.h"
+#include "schoolprepkform.h"
+#include "tempprogram.h"
+
+using namespace testing;
+
+class tst_schoolprepkform : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void dialog()
+    {
+        TempProgram p{true, &shell::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, 1);
+        p.exec("insert into zdban (name) values ('一班')");
+        p.exec("insert into zdpart (name, member) values ('初一', ':1:')");
+        p.exec("insert into zdpart (name, member) values ('高一', '')");
+        p.exec("insert into zdlesson (name) values ('语文')");
+        manual::frmprepk dlg(p.st);
+        school::schoolPrepkForm(dlg, p.st);
+        dlg.Form_Load();
+        QCOMPARE(dlg.Label1[0]->text(), QString("班别组："));
+        QVERIFY(dlg.Combo4->isHidden());
+        QCOMPARE(dlg.List1->count(), 1);
+        dlg.Combo1->setCurrentIndex(1); // 初一
+        QCOMPARE(dlg.List1->count(), 1);
+        dlg.List1->item(0)->setSelected(true);
+        dlg.List1->setCurrentItem(dlg.List1->item(0));
+        dlg.Combo2->setCurrentIndex(0);
+        dlg.fgrid_Click(2, 3);
+        QCOMPARE(p.db.scalar("select count(*) from " + p.st.conb() +
+                             " where lx=3 and bans=':1:' and xq=2 and jieno=2 and lesson='语文'")
+                     .toInt(),
+                 1);
+        QCOMPARE(dlg.fgrid->grid().text(2, 3), QString("语文"));
+        dlg.Combo1->setCurrentIndex(2); // 高一: no members
+        QCOMPARE(dlg.List1->count(), 0);
+        QCOMPARE(dlg.fgrid->grid().text(2, 3), QString("语文"));
+    }
+};
+
+QTEST_MAIN(tst_schoolprepkform)
+#include "tst_schoolprepkform.moc"
