@@ -10,7 +10,7 @@
 #include "schoolzb.h"
 #include "zbexport.h"
 #include "zbgrid.h"
-#include "zbprint.h"
+#include "schoolzbprint.h"
 
 namespace school
 {
@@ -72,7 +72,7 @@ void schoolReport2::MENUZB_Click(int index)
     }
     case 6:
     case 7: {
-        if (g.rows() <= 2) {
+        if (g.rows() <= 2) { // said before the hourglass shows
             m_school.warn(QStringLiteral("没有需要输出的课表！"));
             return;
         }
@@ -80,13 +80,8 @@ void schoolReport2::MENUZB_Click(int index)
         bool made = false;
         {
             Busy busy;
-            if (index == 6) {
-                const reports::ZbPaper paper =
-                    m_school.settings ? reports::ZbPaper::load(*m_school.settings) : reports::ZbPaper();
-                made = reports::printzb(g, fgrid1, m_school, zblx, paper, QDate::currentDate(), doc);
-            } else {
-                made = reports::printjb(g, fgrid1, m_school, zblx, QDate::currentDate(), doc);
-            }
+            made = index == 6 ? schoolPrintzb(g, fgrid1, m_school, zblx, QDate::currentDate(), doc)
+                              : schoolPrintjb(g, fgrid1, m_school, zblx, QDate::currentDate(), doc);
         }
         if (made && showReport) showReport(doc);
         break;

@@ -1,0 +1,30 @@
+// schoolzbprint ("总表" print of the school): the school's printed master tables: the full one (the week in
+// two halves stacked on a landscape page, a chosen number of entities a page) and the simplified one
+// (a marker in every busy period, 20 entities a page). The half-week and whole-week headers are the
+// university's.
+#pragma once
+
+#include <QDate>
+
+#include "gridmodel.h"
+#include "reportpage.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// The full master table of fgrid into doc, built half by half in fgrid1. Returns false after the message
+// "没有需要输出的课表！" when fgrid has no data rows. A rows-a-page option of 0 or no number gives no page.
+bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
+                   int zblx, const QDate &today, platform::ReportDocument &doc);
+
+// The simplified master table of fgrid into doc, built page by page in fgrid1 (laid out for the whole week
+// of kind zblx). Returns false after the message "没有需要输出的课表！" when fgrid has no data rows.
+bool schoolPrintjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
+                   const QDate &today, platform::ReportDocument &doc);
+
+} // namespace school
