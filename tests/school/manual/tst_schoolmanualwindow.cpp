@@ -7,6 +7,7 @@
 #include "builders.h"
 #include "edition.h"
 #include "gridwidget.h"
+#include "kcbgrid.h"
 #include "schoolfrmman.h"
 #include "tempprogram.h"
 
@@ -157,6 +158,34 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(f.p.prompter.last(), QString("您确定要删除此条记录吗？"));
         QCOMPARE(w.lv->topLevelItemCount(), 0);
         QCOMPARE(f.p.db.scalar("select count(*) from " + f.p.st.conb() + " where conbid=?", {id}).toInt(), 0);
+    }
+    void swapInGrid()
+    {
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 0, true, 1, 1);
+        const int b = f.lesson(f.ban1, 1, 0, true, 2, 1);
+        f.lesson(f.ban1, 2, 0, true, 3, 1); // a double period never takes part
+        f.p.exec("update " + f.p.st.conb() + " set jsid=jsid+conbid, lesson='课'||conbid");
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 4);
+        w.MCON1_Click(2);
+        QCOMPARE(f.p.prompter.last(), QString("这是2节连堂课，不充许直接对调！"));
+        QVERIFY(!w.dtmode);
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        QVERIFY(w.dtmode);
+        const auto &g = w.fgrid->grid();
+        QCOMPARE(g.cellBackground(1, 3), shell::kcbcolor::candidate());
+        QVERIFY(g.cellBackground(1, 4) != shell::kcbcolor::candidate());
+        w.fgrid_Click(1, 4); // not green: nothing
+        QVERIFY(w.dtmode);
+        w.fgrid_Click(1, 3);
+        QVERIFY(!w.dtmode);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {a}).toInt(), 2);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {b}).toInt(), 1);
+        QVERIFY(g.text(1, 2).startsWith(QString("课%1").arg(b)));
+        QVERIFY(g.text(1, 3).startsWith(QString("课%1").arg(a)));
     }
 };
 

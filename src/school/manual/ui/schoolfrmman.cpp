@@ -21,6 +21,7 @@
 #include "schoolfrmdjcon.h"
 #include "schoolmangrid.h"
 #include "schoolmanplace.h"
+#include "schoolmanswap.h"
 #include "schoolmantakeout.h"
 
 namespace school
@@ -111,7 +112,7 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { lv_DblClick(); });
     connect(fgrid, &platform::GridWidget::dropped, this,
             [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
-    connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { setCurrentCell(r, c); });
+    connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
     connect(fgrid, &platform::GridWidget::cellDoubleClicked, this, [this](int r, int c) { fgrid_DblClick(r, c); });
     connect(fgrid, &platform::GridWidget::cellRightClicked, this, [this](int r, int c, const QPoint &at) {
         setCurrentCell(r, c);
@@ -409,6 +410,34 @@ void frmman::MCON_Click(int index)
 void frmman::MCON1_Click(int index)
 {
     if (index == 0) OutConb();
+    if (index == 2) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        StartDt();
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void frmman::StartDt()
+{
+    if (!ch.isClass() || ch.curroom == 0 || m_col < 2 || m_row < 1) return;
+    if (manStartDt(m_st, fgrid->grid(), ch.curroom, m_col - 1, m_row, m_pick)) dtmode = true;
+    refreshGrid();
+}
+
+void frmman::fgrid_Click(int row, int col)
+{
+    setCurrentCell(row, col);
+    platform::GridModel &g = fgrid->grid();
+    if (!dtmode || !g.contains(row, col) || row < 1 || col < 2) return;
+    if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    if (!manSwap(m_st, ch.curroom, m_pick, col - 1, row)) return;
+    // The texts change places at once; the grid is not reloaded.
+    EndDt();
+    const int sr = m_pick.srcjieno, sc = m_pick.srcxq + 1;
+    const QString target = g.text(row, col).trimmed();
+    g.setText(row, col, g.text(sr, sc));
+    g.setText(sr, sc, target);
+    refreshGrid();
 }
 
 void frmman::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)

@@ -11,6 +11,7 @@
 #include "manualplace.h"
 #include "mdichild.h"
 #include "schoolgridchoice.h"
+#include "schoolmanswap.h"
 
 class QMenu;
 class QSplitter;
@@ -50,6 +51,10 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     void EndDt();
     // Takes out the lesson of the grid's current cell: a question for one lesson, the pick list otherwise.
     void OutConb();
+    // Picks up the one-period lesson of the shown class at the grid's current cell ("对调课").
+    void StartDt();
+    // A click on a cell: during a pick-up, a green cell receives the picked lesson.
+    void fgrid_Click(int row, int col);
     // Makes (row, col) the grid's current cell, as a click does.
     void setCurrentCell(int row, int col);
 
@@ -108,6 +113,7 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     Qt::SortOrder m_order = Qt::AscendingOrder;
     int m_sortColumn = -1;
     int m_row = 0, m_col = 0; // the grid's current cell
+    SwapPick m_pick;
 };
 
 } // namespace school

@@ -1,0 +1,113 @@
+#include "schoolmanswap.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+#include "checks.h"
+#include "db.h"
+#include "kcbgrid.h"
+#include "manualplace.h"
+#include "slotcode.h"
+
+namespace school
+{
+
+namespace
+{
+struct Cover {
+    bool found = false;
+    int conbid = 0, conaid = 0, js = 0, jsid = 0, w12 = 0;
+    QString times;
+};
+
+// The first placed lesson of the class covering period jieno of weekday xq, in table order.
+Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
+{
+    Cover c;
+    QSqlQuery q = st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times from ") + st.conb() +
+                                     QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
+                                                    "jieno+js-1>=? order by conbid"),
+                                 {key, xq, jieno, jieno});
+    if (q.isActive() && q.next()) {
+        c.found = true;
+        c.conbid = q.value(0).toInt();
+        c.conaid = q.value(1).toInt();
+        c.js = q.value(2).toInt();
+        c.jsid = q.value(3).toInt();
+        c.w12 = q.value(4).toInt();
+        c.times = q.value(5).toString();
+    }
+    return c;
+}
+
+QString allowedOf(const shell::AppState &st, const Cover &c)
+{
+    return c.conaid == 0 ? engine::allslots(st) : manual::allowedPeriods(st, c.times);
+}
+} // namespace
+
+bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno, SwapPick &pick)
+{
+    if (!st.conn) return false;
+    const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+    const Cover picked = coverOf(st, key, xq, jieno);
+    if (picked.js != 1) {
+        st.warn(QStringLiteral("这是") + QString::number(picked.js) +
+                QStringLiteral("节连堂课，不充许直接对调！"));
+        return false;
+    }
+    pick = SwapPick{xq, jieno, picked.conbid};
+    const QString allowed = allowedOf(st, picked);
+    if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
+    const int periods = st.js1 + st.js2 + st.js3;
+    for (int d = 1; d <= 7; ++d) {
+        for (int p = 1; p <= periods; ++p) {
+            if (!g.contains(p, d + 1)) continue;
+            if (!manual::partOpen(st, d, p)) continue;
+            if (d == xq && p == jieno) continue;
+            if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
+            if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) continue;
+            if (!g.text(p, d + 1).trimmed().isEmpty()) {
+                const Cover target = coverOf(st, key, d, p);
+                if (target.found) {
+                    if (target.js > 1) continue;
+                    if (!engine::slotIn(allowedOf(st, target), engine::slotcode(xq, jieno))) continue;
+                    if (target.jsid > 0 &&
+                        st.conn
+                                ->scalar(QStringLiteral("select count(*) from ") + st.conb() +
+                                             QStringLiteral(" where flag=1 and jsid=? and xq=? and jieno=?"),
+                                         {target.jsid, xq, jieno})
+                                .toInt() != 0)
+                        continue;
+                }
+            }
+            g.setCellBackground(p, d + 1, shell::kcbcolor::candidate());
+        }
+    }
+    return true;
+}
+
+bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno)
+{
+    if (!st.conn || pick.conbid <= 0) return false;
+    const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+    platform::Transaction tr(*st.conn);
+    const QVariant other = st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
+                                               QStringLiteral(" where flag=1 and js=1 and instr(bans,?)>0 and "
+                                                              "xq=? and jieno=? and conbid<>? order by conbid"),
+                                           {key, dstxq, dstjieno, pick.conbid});
+    bool ok = true;
+    if (other.isValid())
+        ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
+                               QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
+                           {pick.srcxq, pick.srcjieno, other.toInt()});
+    ok = ok && st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                 QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
+                             {dstxq, dstjieno, pick.conbid});
+    ok = ok && tr.commit();
+    if (!ok) st.warn(st.conn->lastError());
+    return ok;
+}
+
+} // namespace school
