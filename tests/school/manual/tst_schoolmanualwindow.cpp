@@ -187,6 +187,31 @@ class tst_schoolmanualwindow : public QObject
         QVERIFY(g.text(1, 2).startsWith(QString("课%1").arg(b)));
         QVERIFY(g.text(1, 3).startsWith(QString("课%1").arg(a)));
     }
+    void print()
+    {
+        Fixture f;
+        f.lesson(f.ban1, 1, 0, true, 1, 1);
+        school::frmman w(nullptr, f.p.st);
+        QList<platform::ReportDocument> printed;
+        w.showReport = [&](const platform::ReportDocument &d) { printed << d; };
+        w.today = [] { return QDate(2026, 3, 5); };
+        w.curprint(); // nothing chosen: the empty grid, "课室：" alone
+        QVERIFY(printed[0].page(0).dump().contains("text 1140 1197 课室："));
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.fgrid->grid().setCellBackground(1, 3, shell::kcbcolor::candidate());
+        w.curprint();
+        QCOMPARE(printed.size(), 2);
+        const QStringList ops = printed[1].page(0).dump();
+        QVERIFY(ops.contains("text 1140 1197 课室：一班"));
+        QVERIFY(ops.contains("text 13110 1197 日期：2026年03月05日"));
+        for (const platform::ReportOp &op : printed[1].page(0).ops())
+            if (op.kind == platform::ReportOp::Grid) {
+                QCOMPARE(op.grid->text(1, 2), QString("语文\r\n王老师"));
+                QCOMPARE(op.grid->cellBackground(1, 3), shell::kcbcolor::plain());
+            }
+        // The screen keeps its marks.
+        QCOMPARE(w.fgrid->grid().cellBackground(1, 3), shell::kcbcolor::candidate());
+    }
 };
 
 QTEST_MAIN(tst_schoolmanualwindow)

@@ -18,6 +18,8 @@
 #include "kcbgrid.h"
 #include "options.h"
 #include "roomgrid.h"
+#include "roomprint.h"
+#include "rpttemplate.h"
 #include "schoolfrmdjcon.h"
 #include "schoolmangrid.h"
 #include "schoolmanplace.h"
@@ -137,6 +139,12 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
         dlg.exec();
         return dlg.pupid;
     };
+
+    showReport = [this](const platform::ReportDocument &doc) {
+        platform::rpttemplate w(doc, this);
+        w.exec();
+    };
+    today = [] { return QDate::currentDate(); };
 
     // Form_Load
     loadTree();
@@ -447,6 +455,16 @@ void frmman::rewriteSelectedLesson(const QString &typeName, const QStringList &c
     item->setText(0, typeName);
     for (int i = 0; i < columns.size() && i + 1 < lv->columnCount(); ++i)
         item->setText(i + 1, columns.at(i));
+}
+
+void frmman::curprint()
+{
+    // The page pictures a copy of the grid; the screen keeps its marks and bands.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::ReportDocument doc = manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1),
+                                                               today ? today() : QDate::currentDate());
+    QApplication::restoreOverrideCursor();
+    if (showReport) showReport(doc);
 }
 
 } // namespace school

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QAction>
+#include <QDate>
 #include <functional>
 
 #include "conditionsink.h"
 #include "lessonitem.h"
 #include "manualplace.h"
 #include "mdichild.h"
+#include "reportpage.h"
 #include "schoolgridchoice.h"
 #include "schoolmanswap.h"
 
@@ -40,6 +42,8 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
 
     QString indicatorCaption() const override { return QStringLiteral("当前[目的课表]"); }
     void popupCommand(int index) override { MCON_Click(index); }
+    // Prints the shown grid through a report window (nothing chosen prints the empty grid).
+    void curprint() override;
 
     // Public procedures of the window.
     void refreshconb();
@@ -97,6 +101,8 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     // Hooks to modal windows; tests replace them.
     std::function<void(int djmode, int djid)> openEntry;                // condition form
     std::function<int(const QList<manual::LessonItem> &items)> pickOut; // frmpupout: the chosen conbid
+    std::function<void(const platform::ReportDocument &doc)> showReport; // report window, modal
+    std::function<QDate()> today;
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
