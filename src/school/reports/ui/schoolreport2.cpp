@@ -7,6 +7,7 @@
 
 #include "appstate.h"
 #include "gridwidget.h"
+#include "schoolfindkcb.h"
 #include "schoolzb.h"
 #include "zbexport.h"
 #include "zbgrid.h"
@@ -44,6 +45,12 @@ schoolReport2::schoolReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidge
         MENUZB.append(a);
     }
     MENUZB[0]->setChecked(true);
+    findDialog = [this](int &lb) {
+        schoolFindkcb dlg(m_school, lb, this);
+        dlg.exec();
+        lb = dlg.lb;
+        return dlg.strsql;
+    };
 }
 
 void schoolReport2::MENUZB_Click(int index)

@@ -9,6 +9,7 @@
 #include "findks.h"
 #include "frmreport1.h"
 #include "mdiform1.h"
+#include "schoolfindkcb.h"
 #include "schoolkcb.h"
 #include "schoolkcbprint.h"
 #include "schoolreport2.h"
@@ -30,6 +31,12 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
         return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate());
     };
     w->variant.roomOutputOnly = true;
+    w->findDialog = [s, w](int &lb) {
+        schoolFindkcb dlg(*s, lb, w);
+        dlg.exec();
+        lb = dlg.lb;
+        return dlg.strsql;
+    };
     w->VIEW1[8]->setVisible(false);
     // The window filled its lists the university's way while it was built; fill them again.
     for (int lb = 0; lb < 3; ++lb)

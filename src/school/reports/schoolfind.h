@@ -1,0 +1,38 @@
+// schoolfind: the search of the school's timetable windows: the groups a class or teacher search can be
+// narrowed to (class groups, teacher groups) and the query of the found classes, teachers or rooms. The
+// name pattern and the running of the query are the university's.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "findquery.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// One group of the filter: its name and member list as stored (":12:15:"); the first, "all", has none.
+struct FindGroup {
+    int id = 0;
+    QString name;
+    QString member;
+};
+
+// "<全部班别组>" (kind 0) or "<全部教师组>" (kind 1), then the class or teacher groups by name; rooms
+// (any other kind) have no filter.
+QList<FindGroup> schoolFindGroups(const shell::AppState &st, int lb);
+
+// The ids of a member list as the "in" term reads them: ":12:15:" gives "(12,15)". A list that holds no id
+// gives the empty text (no term). Only whole numbers reach the query.
+QString memberInList(const QString &member);
+
+// The query of kind lb for a typed pattern and a group member list (empty: no group). Columns id and name,
+// ordered by name.
+reports::FindQuery schoolFindQuery(int lb, const QString &typed, const QString &member);
+
+} // namespace school
