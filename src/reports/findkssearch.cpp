@@ -125,10 +125,7 @@ QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx)
     return nodes;
 }
 
-namespace
-{
-// Whether entity id has a placed lesson in the asked slots; a failed query finds nothing.
-bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
+bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
 {
     QString cond;
     QVariant key;
@@ -164,7 +161,6 @@ bool hasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
     const QVariant count = st.conn->scalar(sql, binds);
     return count.isValid() && count.toInt() > 0;
 }
-} // namespace
 
 QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
 {
@@ -201,7 +197,7 @@ QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, 
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        const bool found = hasLesson(st, ask, kslx, it.id);
+        const bool found = ksHasLesson(st, ask, kslx, it.id);
         if (found == (ksmode == 0)) items.append(it);
     }
     return items;

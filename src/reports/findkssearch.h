@@ -54,6 +54,10 @@ struct KsItem {
     QStringList fields;
 };
 
+// Whether class, teacher or room id (kind kslx) has a placed lesson in the asked slots; a failed query finds
+// nothing.
+bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id);
+
 // searchks without the window: the entities of kind kslx (filter id > 0: that department or room type)
 // with (ksmode 0) or without (ksmode 1) a placed lesson in the asked slots, in the database's order. A
 // query that fails counts as no lesson found.
