@@ -1,0 +1,133 @@
+#include "schooltemptk.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "appstate.h"
+#include "db.h"
+#include "kcbcomm.h"
+#include "kcbgrid.h"
+#include "manualplace.h"
+#include "options.h"
+#include "roomgrid.h"
+
+namespace school
+{
+
+namespace
+{
+QString keyOf(int banid)
+{
+    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+}
+
+struct Row {
+    bool found = false;
+    int concid = 0, jsid = 0, lx = 1;
+};
+
+// The first row of the class at a cell, in table order.
+Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+{
+    Row r;
+    QSqlQuery q = st.conn->query(QStringLiteral("select concid, jsid, lx from ") + concTable(st) +
+                                     QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
+                                 {keyOf(banid), xq, jieno});
+    if (q.isActive() && q.next()) r = Row{true, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    return r;
+}
+
+bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
+{
+    return st.conn
+               ->scalar(QStringLiteral("select count(*) from ") + concTable(st) +
+                            QStringLiteral(" where jsid=? and xq=? and jieno=?"),
+                        {jsid, xq, jieno})
+               .toInt() > 0;
+}
+} // namespace
+
+QString concTable(const shell::AppState &st)
+{
+    return QStringLiteral("conc") + QString::number(st.kbid);
+}
+
+QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
+{
+    QList<TempCell> out;
+    if (!st.conn) return out;
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + concTable(st) +
+                                     QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
+                                 {keyOf(banid)});
+    while (q.isActive() && q.next()) {
+        const QString teacher = q.value(3).toString().trimmed();
+        out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
+                        q.value(2).toString() + (teacher.isEmpty() ? QString() : manual::CellBreak + teacher)};
+    }
+    return out;
+}
+
+void tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
+{
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 2; c < g.cols(); ++c)
+            g.setText(r, c, QString());
+    for (const TempCell &c : tempClassCells(st, banid))
+        if (c.xq > 0 && c.jieno > 0 && g.contains(c.jieno, c.xq + 1)) g.setText(c.jieno, c.xq + 1, c.text);
+}
+
+bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
+                 TempPick &pick)
+{
+    if (!st.conn) return false;
+    const Row picked = rowAt(st, banid, xq, jieno);
+    const bool noFixed =
+        st.settings &&
+        shell::ValInt(shell::option(*st.settings, QStringLiteral("TempPrePk"), QStringLiteral("0"))) == 1;
+    if (noFixed && picked.found && picked.lx == 3) {
+        st.warn(QStringLiteral("手工预排课不允许临时调动！"));
+        return false;
+    }
+    pick = TempPick{xq, jieno, picked.concid, picked.jsid};
+    if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
+    const int periods = st.js1 + st.js2 + st.js3;
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= periods; ++j) {
+            if (!g.contains(j, i + 1)) continue;
+            if (!manual::partOpen(st, i, j)) continue;
+            if (i == xq && j == jieno) continue;
+            if (pick.jsid > 0 && teacherAt(st, pick.jsid, i, j)) continue;
+            if (!g.text(j, i + 1).trimmed().isEmpty()) {
+                const Row target = rowAt(st, banid, i, j);
+                if (target.found && target.jsid > 0 && teacherAt(st, target.jsid, xq, jieno)) continue;
+            }
+            g.setCellBackground(j, i + 1, shell::kcbcolor::candidate());
+        }
+    return true;
+}
+
+bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
+              TempTkLog &log)
+{
+    if (!st.conn) return false;
+    const Row target = rowAt(st, banid, dstxq, dstjieno);
+    const QString move =
+        QStringLiteral("update ") + concTable(st) + QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
+    platform::Transaction tr(*st.conn);
+    bool ok = true;
+    if (target.found && target.concid != pick.concid)
+        ok = st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid});
+    if (ok && pick.concid > 0) ok = st.conn->exec(move, {dstxq, dstjieno, pick.concid});
+    ok = ok && tr.commit();
+    if (!ok) {
+        st.warn(st.conn->lastError());
+        return false;
+    }
+    const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
+    if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
+    if (target.found && !log.put(target.concid, dstxq, dstjieno, pick.srcxq, pick.srcjieno, banid, target.jsid))
+        st.warn(full);
+    return true;
+}
+
+} // namespace school

@@ -1,0 +1,47 @@
+// schooltemptk: the temporary adjustment on the temporary table conc<kbid>: a class's cells, the pick-up
+// of one period with its marks, and the drop that moves the picked row and the class's row at the target.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "gridmodel.h"
+#include "temptklog.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// The temporary table of the open timetable.
+QString concTable(const shell::AppState &st);
+
+struct TempCell {
+    int xq = 0;
+    int jieno = 0;
+    QString text; // course, and a break and the teacher when it has one
+};
+// The placed rows of class banid in table order (a later row in a cell overwrites an earlier one).
+QList<TempCell> tempClassCells(const shell::AppState &st, int banid);
+// Writes the class's cells into the emptied grid.
+void tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid);
+
+struct TempPick {
+    int srcxq = 0, srcjieno = 0;
+    int concid = 0; // 0 when the cell holds no row of the class
+    int jsid = 0;
+};
+// StartDt at (xq, jieno) of class banid: refuses a fixed lesson with a message when TempPrePk is 1;
+// otherwise paints the source cell and every cell it may go to. True when the pick-up started.
+bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
+                 TempPick &pick);
+// The drop on (dstxq, dstjieno): the class's first row there goes to the source cell, the picked row to
+// the target; both lose their room; both moves are logged. One transaction; false with the warning shown
+// when a write failed (nothing is logged then).
+bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
+              TempTkLog &log);
+
+} // namespace school
