@@ -1,0 +1,57 @@
+// TempTk ("临时调课"): the temporary adjustment window: a class chosen by group, its temporary timetable,
+// a pick-up by click and a drop on a green cell moving rows of the temporary table only; the swap log, and
+// the button that empties the temporary table.
+#pragma once
+
+#include <QDialog>
+
+#include "schooltemptk.h"
+#include "temptklog.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+namespace shell
+{
+struct AppState;
+}
+namespace platform
+{
+class GridWidget;
+}
+
+namespace school
+{
+
+class TempTk : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit TempTk(shell::AppState &st, QWidget *parent = nullptr);
+
+    void Form_Load();
+    void initgroup();
+    void Combo1_Click();
+    void List1_Click();
+    void fgrid_Click(int row, int col);
+    void EndDt();
+    // 0 class notices, 1 teacher notices, 2 clear the temporary table, 3 close.
+    void cmd_Click(int index);
+
+    bool dtmode = false;
+    int curbanid = 0; // the class shown; 0 while the grid shows no class
+    TempTkLog tkarray;
+
+    QComboBox *Combo1 = nullptr;
+    QListWidget *List1 = nullptr;
+    platform::GridWidget *fgrid = nullptr;
+    QPushButton *cmd[4] = {};
+
+  private:
+    void clearfgrid();
+    shell::AppState &m_st;
+    TempPick m_pick;
+};
+
+} // namespace school
