@@ -132,12 +132,21 @@ void findks::Option1_Click(int index)
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     kslx = index;
     Combo1[1]->clear();
-    for (const KsNode &n : ksFilterNodes(m_st, kslx))
-        Combo1[1]->addItem(n.text, n.id);
+    if (variant.filter) {
+        const auto nodes = variant.filter(kslx);
+        for (const auto &n : nodes)
+            Combo1[1]->addItem(n.first, n.second);
+        Label1[1]->setVisible(!nodes.isEmpty());
+        Combo1[1]->setVisible(!nodes.isEmpty());
+    } else {
+        for (const KsNode &n : ksFilterNodes(m_st, kslx))
+            Combo1[1]->addItem(n.text, n.id);
+    }
     Combo1[1]->setCurrentIndex(0);
     m_filterId = 0;
+    m_filterData = Combo1[1]->itemData(0);
     lv->clear();
-    const QList<KsColumn> cols = ksColumns(kslx);
+    const QList<KsColumn> cols = variant.columns ? variant.columns(kslx) : ksColumns(kslx);
     QStringList headers;
     for (const KsColumn &c : cols)
         headers << c.header;
@@ -160,6 +169,7 @@ void findks::tw_NodeClick(int index)
 {
     if (index < 0 || index >= Combo1[1]->count()) return;
     m_filterId = Combo1[1]->itemData(index).toInt();
+    m_filterData = Combo1[1]->itemData(index);
     Combo1[1]->setCurrentIndex(index);
     Combo1[0]->setFocus();
 }
@@ -212,7 +222,8 @@ void findks::searchks(const QString &text)
         return;
     }
     lv->clear();
-    const QList<KsItem> items = reports::searchks(m_st, ask, kslx, ksmode, m_filterId);
+    const QList<KsItem> items = variant.search ? variant.search(ask, kslx, ksmode, m_filterData)
+                                               : reports::searchks(m_st, ask, kslx, ksmode, m_filterId);
     for (const KsItem &it : items) {
         auto *item = new QTreeWidgetItem(lv, it.fields);
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(it.id));

@@ -4,7 +4,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <array>
+#include <functional>
+
+#include "findkssearch.h"
 
 class QComboBox;
 class QFrame;
@@ -51,6 +57,15 @@ class findks : public QDialog
     // The status text of the list.
     QString statusText() const;
 
+    // An edition's own filter list, result columns and search; an unset member keeps the university's.
+    // filter gives the nodes (text, data); none hides the filter. search receives the chosen node's data.
+    struct Variant {
+        std::function<QList<QPair<QString, QVariant>>(int kslx)> filter;
+        std::function<QList<KsColumn>(int kslx)> columns;
+        std::function<QList<KsItem>(const KsSlots &ask, int kslx, int ksmode, const QVariant &filter)> search;
+    };
+    Variant variant;
+
     QTabWidget *SSTab1 = nullptr;
     std::array<QLabel *, 2> Label1{};
     std::array<QComboBox *, 2> Combo1{}; // 0 the period text, 1 the filter
@@ -72,6 +87,7 @@ class findks : public QDialog
     shell::AppState &m_st;
     QLabel *m_status = nullptr;
     int m_filterId = 0;
+    QVariant m_filterData;
     bool m_descending = false;
     bool m_inLayout = false;
 };

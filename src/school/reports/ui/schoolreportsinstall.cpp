@@ -2,7 +2,7 @@
 
 #include <QDate>
 #include <QListWidget>
-#include <QPointer>
+#include <QRadioButton>
 #include <memory>
 
 #include "appstate.h"
@@ -11,6 +11,7 @@
 #include "mdiform1.h"
 #include "schoolfindkcb.h"
 #include "schoolkcb.h"
+#include "schoolks.h"
 #include "schoolkcbprint.h"
 #include "schoolreport2.h"
 #include "services.h"
@@ -47,6 +48,26 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
     return w;
 }
 
+reports::findks *newSchoolFindks(shell::AppState &st, QWidget *parent)
+{
+    auto *w = new reports::findks(st, parent);
+    shell::AppState *s = &st;
+    w->variant.filter = [s](int kslx) {
+        QList<QPair<QString, QVariant>> nodes;
+        for (const FindGroup &g : schoolFindGroups(*s, kslx))
+            nodes.append({g.name, g.member});
+        return nodes;
+    };
+    w->variant.columns = [](int kslx) { return QList<reports::KsColumn>{schoolKsColumn(kslx)}; };
+    w->variant.search = [s](const reports::KsSlots &ask, int kslx, int ksmode, const QVariant &filter) {
+        return schoolSearchks(*s, ask, kslx, ksmode, filter.toString());
+    };
+    // The dialog set itself up for classes the university's way while it was built; again the school's.
+    w->Option1[0]->setChecked(true);
+    w->Option1_Click(0);
+    return w;
+}
+
 void installReports(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
@@ -55,16 +76,10 @@ void installReports(shell::Services &services)
     services.children[shell::Child::Report2] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         return new schoolReport2(frame, frame->state());
     };
-    // The period search: one window, brought to the front when it is shown again.
-    auto window = std::make_shared<QPointer<reports::findks>>();
-    services.showFindks = [window](shell::MDIForm1 *frame) {
-        if (!*window) {
-            *window = new reports::findks(frame->state(), frame);
-            (*window)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        (*window)->show();
-        (*window)->raise();
-        (*window)->activateWindow();
+    // The period search is modal in the school program.
+    services.showFindks = [](shell::MDIForm1 *frame) {
+        std::unique_ptr<reports::findks> dlg(newSchoolFindks(frame->state(), frame));
+        dlg->exec();
     };
 }
 

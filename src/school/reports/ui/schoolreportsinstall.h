@@ -2,6 +2,8 @@
 // services.
 #pragma once
 
+class QWidget;
+
 namespace shell
 {
 struct Services;
@@ -12,7 +14,8 @@ class MDIForm1;
 namespace reports
 {
 class frmReport1;
-}
+class findks;
+} // namespace reports
 
 namespace school
 {
@@ -22,5 +25,9 @@ void installReports(shell::Services &services);
 // The timetable view of the school: the university's window with the school's lists, timetables, prints
 // and popup items.
 reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *frame);
+
+// The period search of the school: the university's dialog with the class and teacher groups as filter, no
+// filter for rooms, one result column and the school's search.
+reports::findks *newSchoolFindks(shell::AppState &st, QWidget *parent);
 
 } // namespace school
