@@ -1,5 +1,6 @@
 #include "temptk.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -10,7 +11,9 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "roomgrid.h"
+#include "rpttemplate.h"
 #include "schoolprepk.h"
+#include "schooltempnotice.h"
 
 namespace school
 {
@@ -54,6 +57,11 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
         List1_Click();
     });
     connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
+    showReport = [this](const platform::ReportDocument &doc) {
+        platform::rpttemplate w(doc, this);
+        w.exec();
+    };
+    today = [] { return QDate::currentDate(); };
 }
 
 void TempTk::Form_Load()
@@ -146,12 +154,20 @@ void TempTk::cmd_Click(int index)
 {
     switch (index) {
     case 0:
-        if (tkarray.banids().isEmpty()) m_st.warn(QStringLiteral("没有进行临时调课，不能打印调课通知单！"));
+    case 1: {
+        const QList<int> ids = index == 0 ? tkarray.banids() : tkarray.jsids();
+        if (ids.isEmpty()) {
+            m_st.warn(index == 0 ? QStringLiteral("没有进行临时调课，不能打印调课通知单！")
+                                 : QStringLiteral("没有教师进行临时调课，不能打印教师调课通知单！"));
+            break;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const platform::ReportDocument doc =
+            tempNotices(m_st, index, ids, tkarray, today ? today() : QDate::currentDate());
+        QApplication::restoreOverrideCursor();
+        if (showReport) showReport(doc);
         break;
-    case 1:
-        if (tkarray.jsids().isEmpty())
-            m_st.warn(QStringLiteral("没有教师进行临时调课，不能打印教师调课通知单！"));
-        break;
+    }
     case 2:
         if (!m_st.ask(QStringLiteral("清除临时表即把临时课表从系统中清除出去，当您的正式课表做过手工调整、新增加了条件、"
                                      "重新自动排过课其中之一操作时，您最好先把临时表清除，然后再进入一次临时调课，"

@@ -3,8 +3,11 @@
 // the button that empties the temporary table.
 #pragma once
 
+#include <QDate>
 #include <QDialog>
+#include <functional>
 
+#include "reportpage.h"
 #include "schooltemptk.h"
 #include "temptklog.h"
 
@@ -47,6 +50,10 @@ class TempTk : public QDialog
     QListWidget *List1 = nullptr;
     platform::GridWidget *fgrid = nullptr;
     QPushButton *cmd[4] = {};
+
+    // Hooks to the report window; tests replace them.
+    std::function<void(const platform::ReportDocument &doc)> showReport;
+    std::function<QDate()> today;
 
   private:
     void clearfgrid();

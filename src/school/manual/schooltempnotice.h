@@ -1,0 +1,30 @@
+// schooltempnotice: the swap notices ("临 时 调 课 单") of a temporary adjustment: the temporary timetable
+// of one class or teacher with its moved periods marked, two notices to a page.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "gridmodel.h"
+#include "reportpage.h"
+#include "temptklog.h"
+
+namespace shell
+{
+struct AppState;
+}
+
+namespace school
+{
+
+// viewkcb: writes the temporary timetable of class (lb 0) or teacher (lb 1) id into the emptied grid,
+// moved rows in red (TemDanRed) and unmoved ones left out with TemDanAll 1; name gets the class names or
+// teacher of the last row read.
+void tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int id, const TempTkLog &log,
+                 QString &name);
+// PrintTkd: the notices of the classes (kind 0) or teachers (kind 1) ids, in their order.
+platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const QList<int> &ids,
+                                     const TempTkLog &log, const QDate &date);
+
+} // namespace school
