@@ -121,12 +121,11 @@ bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QS
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno, const PrepkRules &rules)
 {
     bool ok;
-    const int ff =
-        countOf(st,
-                QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and ") +
-                    rules.fixedKey,
-                {bans, xq, jieno}, ok);
+    const int ff = countOf(st,
+                           QStringLiteral("select count(*) from ") + st.conb() +
+                               QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and ") +
+                               rules.fixedKey,
+                           {bans, xq, jieno}, ok);
     return ok && ff > 0;
 }
 
@@ -135,11 +134,10 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
            const QString &room, const PrepkRules &rules)
 {
     if (!st.conn) return false;
-    const QVariant found =
-        st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
-                            QStringLiteral(" where ") + rules.fixedKey +
-                            QStringLiteral(" and bans=? and xq=? and jieno=? order by conbid"),
-                        {bans, xq, jieno});
+    const QVariant found = st.conn->scalar(
+        QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where ") + rules.fixedKey +
+            QStringLiteral(" and bans=? and xq=? and jieno=? order by conbid"),
+        {bans, xq, jieno});
     int conbid = found.toInt();
     if (!found.isValid()) {
         if (!st.conn->exec(
@@ -204,9 +202,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     if (newText == old) {
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
-            if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() +
-                                   QStringLiteral(" where ") + rules.fixedKey +
-                                       QStringLiteral(" and bans=? and xq=? and jieno=?"),
+            if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
+                                   rules.fixedKey + QStringLiteral(" and bans=? and xq=? and jieno=?"),
                                {framedId(k.id), xq, jieno}))
                 return failed();
         if (!tr.commit()) return failed();

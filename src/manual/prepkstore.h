@@ -62,7 +62,7 @@ bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QS
                 const PrepkRules &rules = PrepkRules::university());
 // Class bans has its one-period fixed lesson at the cell.
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
-             const PrepkRules &rules = PrepkRules::university());
+              const PrepkRules &rules = PrepkRules::university());
 // prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
 // Runs inside the caller's transaction; false when a statement failed.
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
@@ -94,7 +94,7 @@ enum class PrepkOutcome {
 };
 
 // fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
-PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno,
-                        QString &cellText, const PrepkRules &rules = PrepkRules::university());
+PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
+                        const PrepkRules &rules = PrepkRules::university());
 
 } // namespace manual

@@ -8,8 +8,8 @@ namespace school
 {
 
 struct SchoolGridChoice {
-    int curroom = 0;  // class or special room id; 0 nothing chosen
-    QString curnode;  // kind letter and node text: "B<class name>" or "C<room name>"; empty nothing chosen
+    int curroom = 0; // class or special room id; 0 nothing chosen
+    QString curnode; // kind letter and node text: "B<class name>" or "C<room name>"; empty nothing chosen
 
     bool isClass() const { return curnode.startsWith(QLatin1Char('B')); }
     bool isRoom() const { return curnode.startsWith(QLatin1Char('C')); }

@@ -22,8 +22,8 @@ bool optionOn(const platform::Settings *settings, const QString &key)
 void drawRows(const shell::AppState &st, platform::GridModel &g, QSqlQuery &q)
 {
     while (q.isActive() && q.next()) {
-        manual::writeLesson(g, q.value(QStringLiteral("xq")).toInt(), q.value(QStringLiteral("jieno")).toInt(),
-                            q.value(QStringLiteral("js")).toInt(),
+        manual::writeLesson(g, q.value(QStringLiteral("xq")).toInt(),
+                            q.value(QStringLiteral("jieno")).toInt(), q.value(QStringLiteral("js")).toInt(),
                             manCellText(st.settings, q.value(QStringLiteral("lesson")).toString(),
                                         q.value(QStringLiteral("teacher")).toString(),
                                         q.value(QStringLiteral("room")).toString(),

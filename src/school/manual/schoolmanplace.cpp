@@ -18,9 +18,10 @@ using manual::PlaceResult;
 PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conbid, int xq, int jieno)
 {
     if (!st.conn) return PlaceResult::Refused;
-    QSqlQuery q = st.conn->query(QStringLiteral("select conaid, bans, kid, jsid, rooms, times, w12, js from ") +
-                                     st.conb() + QStringLiteral(" where conbid=?"),
-                                 {conbid});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conaid, bans, kid, jsid, rooms, times, w12, js from ") +
+                           st.conb() + QStringLiteral(" where conbid=?"),
+                       {conbid});
     if (!q.isActive() || !q.next()) {
         st.warn(QStringLiteral("条件不存在，无法排课！"));
         return PlaceResult::Refused;
@@ -47,8 +48,7 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
         return PlaceResult::Refused;
     }
     if (isClass && specialRoom &&
-        !st.ask(QStringLiteral(
-            "此课程需要安排在专用课室，但当前课室不是专用室，您仍然希望安排在这里吗？")))
+        !st.ask(QStringLiteral("此课程需要安排在专用课室，但当前课室不是专用室，您仍然希望安排在这里吗？")))
         return PlaceResult::Refused;
     if (isRoom && ownRoom &&
         !st.ask(QStringLiteral("此课程要安排在本班课室，您仍然希望安排此专用课室给它吗？")))

@@ -25,10 +25,11 @@ struct Cover {
 Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
 {
     Cover c;
-    QSqlQuery q = st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times from ") + st.conb() +
-                                     QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
-                                                    "jieno+js-1>=? order by conbid"),
-                                 {key, xq, jieno, jieno});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times from ") + st.conb() +
+                           QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
+                                          "jieno+js-1>=? order by conbid"),
+                       {key, xq, jieno, jieno});
     if (q.isActive() && q.next()) {
         c.found = true;
         c.conbid = q.value(0).toInt();
@@ -47,7 +48,8 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 }
 } // namespace
 
-bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno, SwapPick &pick)
+bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
+                SwapPick &pick)
 {
     if (!st.conn) return false;
     const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
@@ -74,10 +76,9 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                     if (target.js > 1) continue;
                     if (!engine::slotIn(allowedOf(st, target), engine::slotcode(xq, jieno))) continue;
                     if (target.jsid > 0 &&
-                        st.conn
-                                ->scalar(QStringLiteral("select count(*) from ") + st.conb() +
-                                             QStringLiteral(" where flag=1 and jsid=? and xq=? and jieno=?"),
-                                         {target.jsid, xq, jieno})
+                        st.conn->scalar(QStringLiteral("select count(*) from ") + st.conb() +
+                                            QStringLiteral(" where flag=1 and jsid=? and xq=? and jieno=?"),
+                                        {target.jsid, xq, jieno})
                                 .toInt() != 0)
                         continue;
                 }
@@ -93,10 +94,11 @@ bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dst
     if (!st.conn || pick.conbid <= 0) return false;
     const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
     platform::Transaction tr(*st.conn);
-    const QVariant other = st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
-                                               QStringLiteral(" where flag=1 and js=1 and instr(bans,?)>0 and "
-                                                              "xq=? and jieno=? and conbid<>? order by conbid"),
-                                           {key, dstxq, dstjieno, pick.conbid});
+    const QVariant other =
+        st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
+                            QStringLiteral(" where flag=1 and js=1 and instr(bans,?)>0 and "
+                                           "xq=? and jieno=? and conbid<>? order by conbid"),
+                        {key, dstxq, dstjieno, pick.conbid});
     bool ok = true;
     if (other.isValid())
         ok = st.conn->exec(QStringLiteral("update ") + st.conb() +

@@ -22,7 +22,8 @@ struct SwapPick {
 // StartDt: picks the lesson of class banid at (xq, jieno). A cell without a one-period lesson of the class
 // is refused with the warning. Otherwise paints the picked cell and every cell it may move to; returns
 // whether a pick-up started.
-bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno, SwapPick &pick);
+bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
+                SwapPick &pick);
 // The swap: the first one-period lesson of the class at (dstxq, dstjieno) takes the picked cell, the picked
 // lesson the target cell; both lose their room. One transaction; false with the warning shown on failure.
 bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno);

@@ -17,15 +17,16 @@ manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt)
     it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
     auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
     const int w12 = q.value(QStringLiteral("w12")).toInt();
-    it.texts << s("banc") << s("lesson") << s("teacher") << QString::number(q.value(QStringLiteral("js")).toInt())
+    it.texts << s("banc") << s("lesson") << s("teacher")
+             << QString::number(q.value(QStringLiteral("js")).toInt())
              << QStringLiteral("  单周双周").mid(w12 * 2, 2) << s("roomc") << engine::timesdesc(s("times"));
     return it;
 }
 
 QStringList manLessonHeaders()
 {
-    return {QStringLiteral("班别"),   QStringLiteral("课程"),     QStringLiteral("教师"),
-            QStringLiteral("节数"),   QStringLiteral("单双周"),   QStringLiteral("限定课室"),
+    return {QStringLiteral("班别"),    QStringLiteral("课程"),   QStringLiteral("教师"),
+            QStringLiteral("节数"),    QStringLiteral("单双周"), QStringLiteral("限定课室"),
             QStringLiteral("限定时间")};
 }
 
@@ -40,15 +41,17 @@ QList<manual::LessonItem> manRefreshconb(const shell::AppState &st)
     return out;
 }
 
-QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row)
+QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
+                                         int row)
 {
     QList<manual::LessonItem> out;
     if (!st.conn || ch.curroom == 0 || xq <= 0 || row <= 0) return out;
     const QString who = ch.isClass() ? QStringLiteral(" where flag=1 and instr(bans,?)>0")
                                      : QStringLiteral(" where flag=1 and roomid=?");
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() + who +
-                                     QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
-                                 {ch.isClass() ? QVariant(ch.framed()) : QVariant(ch.curroom), xq, row, row});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select * from ") + st.conb() + who +
+                           QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
+                       {ch.isClass() ? QVariant(ch.framed()) : QVariant(ch.curroom), xq, row, row});
     while (q.isActive() && q.next())
         out << manLessonItem(q, st.curzt);
     return out;
@@ -56,16 +59,16 @@ QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const School
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节《") + banc + QStringLiteral("》班的") +
-           (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") + lesson +
-           QStringLiteral("》，您确定要调出来吗？");
+    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节《") + banc +
+           QStringLiteral("》班的") + (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") +
+           lesson + QStringLiteral("》，您确定要调出来吗？");
 }
 
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item)
 {
     if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"),
-                                 {conbid});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
     if (!q.isActive() || !q.next()) return false;
     item = manLessonItem(q, st.curzt);
     q.finish();
@@ -82,7 +85,8 @@ bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &
 bool manDeleteLesson(const shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
-    if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid})) {
+    if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
+                       {conbid})) {
         st.warn(st.conn->lastError());
         return false;
     }

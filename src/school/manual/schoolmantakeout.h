@@ -26,7 +26,8 @@ QStringList manLessonHeaders();
 // refreshconb: every unplaced lesson of the open timetable, in the order they were added.
 QList<manual::LessonItem> manRefreshconb(const shell::AppState &st);
 // The placed lessons of the shown grid on weekday xq whose periods cover period row.
-QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row);
+QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
+                                         int row);
 // The question before taking out one lesson.
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson);
 // addbanlesson: marks lesson conbid unplaced (its place is kept) and gives its list item (picture 2). False

@@ -18,7 +18,8 @@ namespace
 int optionValue(const shell::AppState &st, const char *key, const char *fallback)
 {
     if (!st.settings) return QString::fromLatin1(fallback).toInt();
-    return shell::ValInt(shell::option(*st.settings, QString::fromLatin1(key), QString::fromLatin1(fallback)));
+    return shell::ValInt(
+        shell::option(*st.settings, QString::fromLatin1(key), QString::fromLatin1(fallback)));
 }
 
 bool moved(const TempTkLog &log, int concid)
@@ -101,8 +102,10 @@ platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const 
         tempViewkcb(st, g, kind, id, log, name);
         const double top = upper ? 5 * u : 10 * u + H;
         const double y = upper ? 4.2 * u : 9.2 * u + H;
-        page.drawText(r(4 * u), r(y), (kind == 0 ? QStringLiteral("班别：") : QStringLiteral("教师：")) + name);
-        page.drawText(r(31 * u), r(y), QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy年MM月dd日")));
+        page.drawText(r(4 * u), r(y),
+                      (kind == 0 ? QStringLiteral("班别：") : QStringLiteral("教师：")) + name);
+        page.drawText(r(31 * u), r(y),
+                      QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy年MM月dd日")));
         page.drawRect(r(4 * u - 2), r(top - 2), W + 30, H + 40);
         page.drawGrid(g, r(4 * u), r(top), W, H);
         page.drawText(r(4 * u), r(top + H + 0.2 * u), QStringLiteral("制表：") + st.schoolname);

@@ -18,20 +18,18 @@ bool beginTempTable(const shell::AppState &st)
         return false;
     }
     if (st.curzt < 2) {
-        st.warn(QStringLiteral(
-            "您的排课还没有完成，一定要把所有的课程条件全部排完后，才能进行临时调课！"));
+        st.warn(QStringLiteral("您的排课还没有完成，一定要把所有的课程条件全部排完后，才能进行临时调课！"));
         return false;
     }
     const QString conb = st.conb();
     const QString conc = QStringLiteral("conc") + QString::number(st.kbid);
-    if (st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0")).toInt() >
-        0) {
+    if (st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0"))
+            .toInt() > 0) {
         st.warn(QStringLiteral("临时调课一定要在所有的课全部排完之后，才能进行，现在不能进行临时调课！"));
         return false;
     }
-    const bool keep =
-        !st.settings ||
-        shell::ValInt(shell::option(*st.settings, QStringLiteral("TempSavTem"), QStringLiteral("1"))) == 1;
+    const bool keep = !st.settings || shell::ValInt(shell::option(*st.settings, QStringLiteral("TempSavTem"),
+                                                                  QStringLiteral("1"))) == 1;
 
     // Emptying and refilling belong together: a failure leaves the table as it was.
     platform::Transaction tr(*st.conn);
@@ -39,20 +37,22 @@ bool beginTempTable(const shell::AppState &st)
     const QVariant rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
     ok = ok && rows.isValid();
     if (ok && rows.toInt() == 0) {
-        QSqlQuery q = st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
-                                                    "w12, roomid, room, xq, jieno, js from ") +
-                                     conb + QStringLiteral(" order by conbid"));
+        QSqlQuery q =
+            st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
+                                          "w12, roomid, room, xq, jieno, js from ") +
+                           conb + QStringLiteral(" order by conbid"));
         ok = q.isActive();
         while (ok && q.next()) {
             const int js = q.value(13).toInt();
             for (int k = 1; ok && k <= js; ++k)
-                ok = st.conn->exec(QStringLiteral("insert into ") + conc +
-                                       QStringLiteral(" (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, "
-                                                      "w12, roomid, room, xq, jieno) "
-                                                      "values (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"),
-                                   {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
-                                    q.value(6), q.value(7), q.value(8), q.value(9), q.value(10), q.value(11),
-                                    q.value(12).toInt() + k - 1});
+                ok = st.conn->exec(
+                    QStringLiteral("insert into ") + conc +
+                        QStringLiteral(" (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, "
+                                       "w12, roomid, room, xq, jieno) "
+                                       "values (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"),
+                    {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6),
+                     q.value(7), q.value(8), q.value(9), q.value(10), q.value(11),
+                     q.value(12).toInt() + k - 1});
         }
     }
     ok = ok && tr.commit();

@@ -30,9 +30,10 @@ struct Row {
 Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 {
     Row r;
-    QSqlQuery q = st.conn->query(QStringLiteral("select concid, jsid, lx from ") + concTable(st) +
-                                     QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
-                                 {keyOf(banid), xq, jieno});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select concid, jsid, lx from ") + concTable(st) +
+                           QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
+                       {keyOf(banid), xq, jieno});
     if (q.isActive() && q.next()) r = Row{true, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     return r;
 }
@@ -62,7 +63,8 @@ QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
     while (q.isActive() && q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
-                        q.value(2).toString() + (teacher.isEmpty() ? QString() : manual::CellBreak + teacher)};
+                        q.value(2).toString() +
+                            (teacher.isEmpty() ? QString() : manual::CellBreak + teacher)};
     }
     return out;
 }
@@ -81,9 +83,8 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
 {
     if (!st.conn) return false;
     const Row picked = rowAt(st, banid, xq, jieno);
-    const bool noFixed =
-        st.settings &&
-        shell::ValInt(shell::option(*st.settings, QStringLiteral("TempPrePk"), QStringLiteral("0"))) == 1;
+    const bool noFixed = st.settings && shell::ValInt(shell::option(*st.settings, QStringLiteral("TempPrePk"),
+                                                                    QStringLiteral("0"))) == 1;
     if (noFixed && picked.found && picked.lx == 3) {
         st.warn(QStringLiteral("手工预排课不允许临时调动！"));
         return false;
@@ -111,8 +112,8 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
 {
     if (!st.conn) return false;
     const Row target = rowAt(st, banid, dstxq, dstjieno);
-    const QString move =
-        QStringLiteral("update ") + concTable(st) + QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
+    const QString move = QStringLiteral("update ") + concTable(st) +
+                         QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     platform::Transaction tr(*st.conn);
     bool ok = true;
     if (target.found && target.concid != pick.concid)
@@ -125,7 +126,8 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     }
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
-    if (target.found && !log.put(target.concid, dstxq, dstjieno, pick.srcxq, pick.srcjieno, banid, target.jsid))
+    if (target.found &&
+        !log.put(target.concid, dstxq, dstjieno, pick.srcxq, pick.srcjieno, banid, target.jsid))
         st.warn(full);
     return true;
 }

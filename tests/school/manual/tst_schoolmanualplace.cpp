@@ -20,27 +20,36 @@ namespace
 struct School {
     TempProgram p{true, &shell::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
-    int lesson(const QString &bans, int jsid, const QString &rooms, int js = 1, int w12 = 0, bool flag = false,
-               int xq = 0, int jieno = 0, int roomid = 0, const QString &times = "C", int conaid = 1)
+    int lesson(const QString &bans, int jsid, const QString &rooms, int js = 1, int w12 = 0,
+               bool flag = false, int xq = 0, int jieno = 0, int roomid = 0, const QString &times = "C",
+               int conaid = 1)
     {
-        p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                       "flag,roomid,room,xq,jieno) values (?,1,?,'',7,'语文',?,'王老师',?,?,?,'',?,?,?,?,?,?)")
-                   .arg(p.st.conb()),
-               {conaid, bans, jsid, js, w12, rooms, times, flag ? 1 : 0, roomid, roomid ? "实验室" : "", xq,
-                jieno});
+        p.exec(
+            QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                    "flag,roomid,room,xq,jieno) values (?,1,?,'',7,'语文',?,'王老师',?,?,?,'',?,?,?,?,?,?)")
+                .arg(p.st.conb()),
+            {conaid, bans, jsid, js, w12, rooms, times, flag ? 1 : 0, roomid, roomid ? "实验室" : "", xq,
+             jieno});
         return p.db.scalar("select max(conbid) from " + p.st.conb()).toInt();
     }
     QList<int> placement(int conbid)
     {
-        QSqlQuery q = p.db.query("select flag,xq,jieno,roomid from " + p.st.conb() + " where conbid=?", {conbid});
+        QSqlQuery q =
+            p.db.query("select flag,xq,jieno,roomid from " + p.st.conb() + " where conbid=?", {conbid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
     }
     platform::GridModel grid() { return platform::GridModel(8, 9); }
 };
 
-SchoolGridChoice klass(int id) { return {id, "B一班"}; }
-SchoolGridChoice room(int id) { return {id, "C实验室"}; }
+SchoolGridChoice klass(int id)
+{
+    return {id, "B一班"};
+}
+SchoolGridChoice room(int id)
+{
+    return {id, "C实验室"};
+}
 
 } // namespace
 
@@ -55,9 +64,15 @@ class tst_schoolmanualplace : public QObject
         QTest::addColumn<QString>("room");
         QTest::addColumn<int>("w12");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all lines, odd week") << "1" << "1" << " 实验室 " << 1 << "语文\r\n王老师\r\n实验室(单)";
-        QTest::newRow("no course: starts with a break") << "0" << " 1" << "" << 0 << "\r\n王老师";
-        QTest::newRow("no teacher, even week") << "1" << "0" << "" << 2 << "语文(双)";
+        QTest::newRow("all lines, odd week") << "1"
+                                             << "1"
+                                             << " 实验室 " << 1 << "语文\r\n王老师\r\n实验室(单)";
+        QTest::newRow("no course: starts with a break") << "0"
+                                                        << " 1"
+                                                        << "" << 0 << "\r\n王老师";
+        QTest::newRow("no teacher, even week") << "1"
+                                               << "0"
+                                               << "" << 2 << "语文(双)";
     }
     void cellText()
     {
@@ -75,9 +90,9 @@ class tst_schoolmanualplace : public QObject
     void gridShowsClassAndRoomLessons()
     {
         School s;
-        s.lesson(":1:2:", 3, "A", 2, 0, true, 1, 1);          // both classes, Monday 1-2
-        s.lesson(":12:", 3, "B:5:", 1, 1, true, 2, 5, 5);     // class 12 only, in room 5
-        s.lesson(":1:", 4, "A", 1, 0, true, 1, 1);            // shares Monday 1 with the first
+        s.lesson(":1:2:", 3, "A", 2, 0, true, 1, 1);      // both classes, Monday 1-2
+        s.lesson(":12:", 3, "B:5:", 1, 1, true, 2, 5, 5); // class 12 only, in room 5
+        s.lesson(":1:", 4, "A", 1, 0, true, 1, 1);        // shares Monday 1 with the first
         auto g = s.grid();
         school::manShowkcb(s.p.st, g, klass(1));
         QCOMPARE(g.text(1, 2), QString("语文\r\n王老师\r\n语文\r\n王老师"));
@@ -98,9 +113,12 @@ class tst_schoolmanualplace : public QObject
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("term");
-        QTest::newRow("two ids") << " :3:12: " << "(3,12)";
-        QTest::newRow("empty") << ":" << "";
-        QTest::newRow("text never reaches the query") << ":1) or (1=1:" << "(1)";
+        QTest::newRow("two ids") << " :3:12: "
+                                 << "(3,12)";
+        QTest::newRow("empty") << ":"
+                               << "";
+        QTest::newRow("text never reaches the query") << ":1) or (1=1:"
+                                                      << "(1)";
     }
     void memberTerm()
     {
@@ -118,24 +136,23 @@ class tst_schoolmanualplace : public QObject
         QTest::addColumn<QStringList>("answers"); // "y"/"n" in order
         QTest::addColumn<QString>("lastText");
         QTest::addColumn<QList<int>>("stored");
-        QTest::newRow("own room on its class") << "A" << false << 1 << 1 << QStringList{"y"}
-                                               << "现在没有什么问题了，您确定把课排在此位置吗？"
-                                               << QList<int>{1, 1, 1, 0};
-        QTest::newRow("special-room lesson on a class, yes") << "B:5:" << false << 2 << 3
-                                                             << QStringList{"y", "y"}
-                                                             << "现在没有什么问题了，您确定把课排在此位置吗？"
-                                                             << QList<int>{1, 2, 3, 0};
-        QTest::newRow("own-room lesson in a special room") << "A" << true << 1 << 2 << QStringList{"y", "y"}
-                                                           << "现在没有什么问题了，您确定把课排在此位置吗？"
-                                                           << QList<int>{1, 1, 2, 5};
-        QTest::newRow("room not listed, no") << "B:6:" << true << 1 << 2 << QStringList{"n"}
-                                             << "此专用课室不在所限定的专用室之中，您仍然希望继续吗？"
-                                             << QList<int>{0, 0, 0, 0};
-        QTest::newRow("closed part of the day") << "A" << false << 7 << 1 << QStringList{}
-                                                << "此时间位置不存在！" << QList<int>{0, 0, 0, 0};
-        QTest::newRow("block over noon, no") << "A" << false << 1 << 4 << QStringList{"n"}
-                                             << "此位置不能放下连续的2节课，您仍然希望继续吗？"
-                                             << QList<int>{0, 0, 0, 0};
+        QTest::newRow("own room on its class")
+            << "A" << false << 1 << 1 << QStringList{"y"} << "现在没有什么问题了，您确定把课排在此位置吗？"
+            << QList<int>{1, 1, 1, 0};
+        QTest::newRow("special-room lesson on a class, yes")
+            << "B:5:" << false << 2 << 3 << QStringList{"y", "y"}
+            << "现在没有什么问题了，您确定把课排在此位置吗？" << QList<int>{1, 2, 3, 0};
+        QTest::newRow("own-room lesson in a special room")
+            << "A" << true << 1 << 2 << QStringList{"y", "y"}
+            << "现在没有什么问题了，您确定把课排在此位置吗？" << QList<int>{1, 1, 2, 5};
+        QTest::newRow("room not listed, no")
+            << "B:6:" << true << 1 << 2 << QStringList{"n"}
+            << "此专用课室不在所限定的专用室之中，您仍然希望继续吗？" << QList<int>{0, 0, 0, 0};
+        QTest::newRow("closed part of the day")
+            << "A" << false << 7 << 1 << QStringList{} << "此时间位置不存在！" << QList<int>{0, 0, 0, 0};
+        QTest::newRow("block over noon, no")
+            << "A" << false << 1 << 4 << QStringList{"n"} << "此位置不能放下连续的2节课，您仍然希望继续吗？"
+            << QList<int>{0, 0, 0, 0};
     }
     void place()
     {
@@ -161,10 +178,14 @@ class tst_schoolmanualplace : public QObject
         QTest::addColumn<int>("other"); // 0 none, 1 teacher busy, 2 class busy, 3 other parity
         QTest::addColumn<QString>("bans");
         QTest::addColumn<QString>("lastText");
-        QTest::newRow("not one of its classes") << 0 << ":2:" << "此课室不是当前条件的班课室！";
-        QTest::newRow("teacher busy") << 1 << ":1:" << "在此时间段内，教师还有其他的课在上！";
-        QTest::newRow("class busy") << 2 << ":1:" << "在此时间段内，上课的班冲突！";
-        QTest::newRow("odd beside even week") << 3 << ":1:" << "现在没有什么问题了，您确定把课排在此位置吗？";
+        QTest::newRow("not one of its classes") << 0 << ":2:"
+                                                << "此课室不是当前条件的班课室！";
+        QTest::newRow("teacher busy") << 1 << ":1:"
+                                      << "在此时间段内，教师还有其他的课在上！";
+        QTest::newRow("class busy") << 2 << ":1:"
+                                    << "在此时间段内，上课的班冲突！";
+        QTest::newRow("odd beside even week") << 3 << ":1:"
+                                              << "现在没有什么问题了，您确定把课排在此位置吗？";
     }
     void hardStops()
     {
@@ -220,8 +241,10 @@ class tst_schoolmanualplace : public QObject
         QCOMPARE(school::manCellLessons(s.p.st, room(5), 1, 2).size(), 1);
         QCOMPARE(school::manCellLessons(s.p.st, klass(2), 1, 2).size(), 0);
         QCOMPARE(school::manCellLessons(s.p.st, klass(1), 1, 3).size(), 0);
-        QCOMPARE(school::manTakeOutQuestion(2, "一班", "语文"), QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
-        QCOMPARE(school::manTakeOutQuestion(1, "一班", "语文"), QString("这是1节《一班》班的课《语文》，您确定要调出来吗？"));
+        QCOMPARE(school::manTakeOutQuestion(2, "一班", "语文"),
+                 QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
+        QCOMPARE(school::manTakeOutQuestion(1, "一班", "语文"),
+                 QString("这是1节《一班》班的课《语文》，您确定要调出来吗？"));
         // Taking out clears the flag only and gives the unplaced item.
         manual::LessonItem it;
         QVERIFY(school::manAddbanlesson(s.p.st, even, it));

@@ -36,12 +36,16 @@ struct Fixture {
     int lesson(int ban, int js, int w12 = 0, bool flag = false, int xq = 0, int jieno = 0)
     {
         p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                       "flag,roomid,room,xq,jieno) values (1,1,?,'一班',7,'语文',3,'王老师',?,?,'A','','C',?,0,'',?,?)")
+                       "flag,roomid,room,xq,jieno) values "
+                       "(1,1,?,'一班',7,'语文',3,'王老师',?,?,'A','','C',?,0,'',?,?)")
                    .arg(p.st.conb()),
                {QString(":%1:").arg(ban), js, w12, flag ? 1 : 0, xq, jieno});
         return p.db.scalar("select max(conbid) from " + p.st.conb()).toInt();
     }
-    int flag(int id) { return p.db.scalar("select flag from " + p.st.conb() + " where conbid=?", {id}).toInt(); }
+    int flag(int id)
+    {
+        return p.db.scalar("select flag from " + p.st.conb() + " where conbid=?", {id}).toInt();
+    }
 };
 
 } // namespace
@@ -58,7 +62,7 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(w.tw->topLevelItem(0)->text(0), QString("初一"));
         QCOMPARE(w.tw->topLevelItem(0)->childCount(), 2);
         QCOMPARE(school::frmman::keyOf(w.tw->topLevelItem(0)->child(1)),
-                 QString("B%1TTTTTTTTTT3").arg(f.ban1)); // 二班 sorts first
+                 QString("B%1TTTTTTTTTT3").arg(f.ban1));  // 二班 sorts first
         QCOMPARE(w.tw->topLevelItem(1)->childCount(), 0); // a group without members
         QCOMPARE(school::frmman::keyOf(w.tw->topLevelItem(2)), QString("AZ"));
         QCOMPARE(w.tw->topLevelItem(2)->child(0)->text(0), QString("实验室"));

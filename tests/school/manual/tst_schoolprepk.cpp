@@ -48,14 +48,16 @@ class tst_schoolprepk : public QObject
         Fixture f;
         const auto rules = school::schoolPrepkRules();
         QString cell;
-        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 0), 1, 2, cell, rules), PrepkOutcome::Nothing);
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 0), 1, 2, cell, rules),
+                 PrepkOutcome::Nothing);
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 5), 1, 11, cell, rules), PrepkOutcome::Fixed);
         QCOMPARE(cell, QString("课5"));
         QCOMPARE(f.count("lx=3 and conaid=0 and flag=1 and xq=1 and jieno=11 and js=1 and rooms='A' and "
                          "roomc='<本班课室>' and times='AH11' and roomid=0"),
                  3);
         // The same course again removes the three without a question.
-        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 5), 1, 11, cell, rules), PrepkOutcome::Removed);
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1, 2, 3}, 5), 1, 11, cell, rules),
+                 PrepkOutcome::Removed);
         QCOMPARE(cell, QString());
         QCOMPARE(f.count("1=1"), 0);
         QVERIFY(f.p.prompter.texts().isEmpty());
@@ -68,10 +70,14 @@ class tst_schoolprepk : public QObject
         QTest::addColumn<int>("jsid");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("several after scheduling") << 2 << QList<int>{1, 2} << 0 << "" << "已排过课，不能再对多班进行预排！";
-        QTest::newRow("teacher for several classes") << 1 << QList<int>{1, 2} << 9 << "" << "一个教师不能在同一时间内上几个班！";
-        QTest::newRow("teacher busy in another class") << 1 << QList<int>{1} << 7 << "" << "此位置该教师已还有课，不能安排在这里！";
-        QTest::newRow("ordinary lesson after scheduling") << 2 << QList<int>{1} << 0 << "语文" << "此位置上已有课，不允许再在此位置上预排！";
+        QTest::newRow("several after scheduling") << 2 << QList<int>{1, 2} << 0 << ""
+                                                  << "已排过课，不能再对多班进行预排！";
+        QTest::newRow("teacher for several classes") << 1 << QList<int>{1, 2} << 9 << ""
+                                                     << "一个教师不能在同一时间内上几个班！";
+        QTest::newRow("teacher busy in another class") << 1 << QList<int>{1} << 7 << ""
+                                                       << "此位置该教师已还有课，不能安排在这里！";
+        QTest::newRow("ordinary lesson after scheduling") << 2 << QList<int>{1} << 0 << "语文"
+                                                          << "此位置上已有课，不允许再在此位置上预排！";
     }
     void refusals()
     {
@@ -88,8 +94,9 @@ class tst_schoolprepk : public QObject
         f.p.exec("insert into " + f.p.st.conb() +
                  " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':1:',1,8,1,0,1,3,4)");
         const int before = f.count("1=1");
-        QCOMPARE(manual::prepkClick(f.p.st, f.choice(classes, 5, jsid), 3, 4, cell, school::schoolPrepkRules()),
-                 PrepkOutcome::Refused);
+        QCOMPARE(
+            manual::prepkClick(f.p.st, f.choice(classes, 5, jsid), 3, 4, cell, school::schoolPrepkRules()),
+            PrepkOutcome::Refused);
         QCOMPARE(f.p.prompter.last(), warning);
         QCOMPARE(f.count("1=1"), before);
     }
@@ -128,10 +135,12 @@ class tst_schoolprepk : public QObject
         QVERIFY(school::schoolPrepkClasses(f.p.st, 2, found).isEmpty());
         QVERIFY(!found);
         // Only lessons of exactly this class with a place are drawn.
-        f.p.exec("insert into " + f.p.st.conb() +
-                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:',1,'语文','',2,0,1,1)");
-        f.p.exec("insert into " + f.p.st.conb() +
-                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:3:',1,'数学','',1,1,2,1)");
+        f.p.exec(
+            "insert into " + f.p.st.conb() +
+            " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:',1,'语文','',2,0,1,1)");
+        f.p.exec(
+            "insert into " + f.p.st.conb() +
+            " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:3:',1,'数学','',1,1,2,1)");
         const auto lessons = school::schoolClassLessons(f.p.st, 2);
         QCOMPARE(lessons.size(), 1);
         QCOMPARE(lessons[0].text, QString("语文"));

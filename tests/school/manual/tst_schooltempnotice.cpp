@@ -36,8 +36,10 @@ class tst_schooltempnotice : public QObject
         QTest::addColumn<QString>("all");
         QTest::addColumn<QColor>("movedColour");
         QTest::addColumn<bool>("unmovedShown");
-        QTest::newRow("defaults") << "" << "" << QColor(255, 0, 0) << true;
-        QTest::newRow("black, moved only") << "0" << "1" << QColor(0, 0, 0) << false;
+        QTest::newRow("defaults") << ""
+                                  << "" << QColor(255, 0, 0) << true;
+        QTest::newRow("black, moved only") << "0"
+                                           << "1" << QColor(0, 0, 0) << false;
     }
     void timetable()
     {
@@ -77,8 +79,11 @@ class tst_schooltempnotice : public QObject
         QCOMPARE(first.filter(QRegularExpression("^line ")).size(), 2);
         QCOMPARE(doc.page(1).dump().filter("临 时 调 课 单").size(), 1);
         f.p.settings->set("Option", "TemDanLine", "0");
-        QVERIFY(school::tempNotices(f.p.st, 0, {1}, log, QDate(2026, 3, 5)).page(0).dump()
-                    .filter(QRegularExpression("^line ")).isEmpty());
+        QVERIFY(school::tempNotices(f.p.st, 0, {1}, log, QDate(2026, 3, 5))
+                    .page(0)
+                    .dump()
+                    .filter(QRegularExpression("^line "))
+                    .isEmpty());
     }
 };
 

@@ -18,7 +18,8 @@ struct Fixture {
     void lesson(int lx, int js, int xq, int jieno, bool flag = true)
     {
         p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                       "flag,roomid,room,xq,jieno) values (1,?,':1:','一班',7,'语文',3,'王',?,1,'A','','C',?,4,'室',?,?)")
+                       "flag,roomid,room,xq,jieno) values "
+                       "(1,?,':1:','一班',7,'语文',3,'王',?,1,'A','','C',?,4,'室',?,?)")
                    .arg(p.st.conb()),
                {lx, js, flag ? 1 : 0, xq, jieno});
     }
@@ -37,10 +38,10 @@ class tst_schooltemptable : public QObject
         QTest::addColumn<bool>("unplaced");
         QTest::addColumn<QString>("warning");
         QTest::newRow("none open") << 0 << 2 << false << "您还没有打开课表，不能进行此项操作！";
-        QTest::newRow("not scheduled") << 1 << 1 << false
-                                       << "您的排课还没有完成，一定要把所有的课程条件全部排完后，才能进行临时调课！";
-        QTest::newRow("a lesson unplaced") << 1 << 2 << true
-                                           << "临时调课一定要在所有的课全部排完之后，才能进行，现在不能进行临时调课！";
+        QTest::newRow("not scheduled")
+            << 1 << 1 << false << "您的排课还没有完成，一定要把所有的课程条件全部排完后，才能进行临时调课！";
+        QTest::newRow("a lesson unplaced")
+            << 1 << 2 << true << "临时调课一定要在所有的课全部排完之后，才能进行，现在不能进行临时调课！";
     }
     void refusals()
     {
@@ -68,8 +69,10 @@ class tst_schooltemptable : public QObject
         f.lesson(3, 1, 1, 1);
         QVERIFY(school::beginTempTable(f.p.st));
         QCOMPARE(f.rows(), 3);
-        QCOMPARE(f.p.db.scalar("select group_concat(jieno) from " + f.conc() + " where xq=2 and conbid=1 and "
-                               "flag=1 and roomid=4 and room='室' and w12=1")
+        QCOMPARE(f.p.db
+                     .scalar("select group_concat(jieno) from " + f.conc() +
+                             " where xq=2 and conbid=1 and "
+                             "flag=1 and roomid=4 and room='室' and w12=1")
                      .toString(),
                  QString("3,4"));
         QCOMPARE(f.p.db.scalar("select lx from " + f.conc() + " where conbid=2").toInt(), 3);

@@ -20,14 +20,14 @@ struct Fixture {
         p.exec("insert into " + school::concTable(p.st) +
                    " (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
                    "values (1,?,?,'',1,?,?,?,1,0,4,'室',?,?)",
-               {lx, bans, QString("课%1").arg(xq * 10 + jieno), jsid, jsid ? QString("师%1").arg(jsid) : "", xq,
-                jieno});
+               {lx, bans, QString("课%1").arg(xq * 10 + jieno), jsid, jsid ? QString("师%1").arg(jsid) : "",
+                xq, jieno});
         return p.db.scalar("select max(concid) from " + school::concTable(p.st)).toInt();
     }
     QList<int> place(int concid)
     {
-        QSqlQuery q = p.db.query("select xq, jieno, roomid from " + school::concTable(p.st) + " where concid=?",
-                                 {concid});
+        QSqlQuery q = p.db.query(
+            "select xq, jieno, roomid from " + school::concTable(p.st) + " where concid=?", {concid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
@@ -51,10 +51,10 @@ class tst_schooltemptk : public QObject
     void pickMarksAndDrop()
     {
         Fixture f;
-        const int a = f.row(":1:", 7, 1, 1);    // picked: teacher 7
-        const int b = f.row(":1:2:", 8, 2, 1);  // combined lesson of teacher 8
-        f.row(":3:", 7, 3, 1);                  // teacher 7 busy on Wednesday 1 in another class
-        const int c = f.row(":1:", 9, 4, 1);    // teacher 9 also teaches at Monday 1 elsewhere
+        const int a = f.row(":1:", 7, 1, 1);   // picked: teacher 7
+        const int b = f.row(":1:2:", 8, 2, 1); // combined lesson of teacher 8
+        f.row(":3:", 7, 3, 1);                 // teacher 7 busy on Wednesday 1 in another class
+        const int c = f.row(":1:", 9, 4, 1);   // teacher 9 also teaches at Monday 1 elsewhere
         f.row(":4:", 9, 1, 1);
         auto g = f.grid(1);
         QCOMPARE(g.text(1, 2), QString("课11\r\n师7"));

@@ -8,8 +8,8 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "schooltemptable.h"
-#include "temptk.h"
 #include "tempprogram.h"
+#include "temptk.h"
 
 using namespace testing;
 
@@ -23,7 +23,8 @@ class tst_schooltemptkwindow : public QObject
         p.addTimetable("课表", 4, 3, 0, 0, 2);
         p.exec("insert into zdban (name) values ('一班')");
         p.exec("insert into " + p.st.conb() +
-               " (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,roomid,room,xq,jieno) "
+               " (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,roomid,room,xq,"
+               "jieno) "
                "values (1,1,':1:','一班',1,'语文',0,'',1,0,'A','','C',1,0,'',1,1)");
         QVERIFY(school::beginTempTable(p.st));
         school::TempTk w(p.st);

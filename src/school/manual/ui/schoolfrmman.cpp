@@ -1,6 +1,7 @@
 #include "schoolfrmman.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -28,6 +29,17 @@
 
 namespace school
 {
+
+namespace
+{
+// Focus moved to another control of the window; a message box or a popup menu over the grid does not count.
+bool lostFocus(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+} // namespace
 
 namespace
 {
@@ -99,14 +111,16 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         const QString c = QString::fromUtf8(listCaptions[i]);
         MCON[i] = c == QLatin1String("-") ? POP1->addSeparator() : POP1->addAction(c);
-        if (c != QLatin1String("-")) connect(MCON[i], &QAction::triggered, this, [this, i] { MCON_Click(i); });
+        if (c != QLatin1String("-"))
+            connect(MCON[i], &QAction::triggered, this, [this, i] { MCON_Click(i); });
     }
     POP2 = new QMenu(QStringLiteral("弹出2"), this);
     static const char *gridCaptions[3] = {"调出此课", "-", "对调课"};
     for (int i = 0; i < 3; ++i) {
         const QString c = QString::fromUtf8(gridCaptions[i]);
         MCON1[i] = c == QLatin1String("-") ? POP2->addSeparator() : POP2->addAction(c);
-        if (c != QLatin1String("-")) connect(MCON1[i], &QAction::triggered, this, [this, i] { MCON1_Click(i); });
+        if (c != QLatin1String("-"))
+            connect(MCON1[i], &QAction::triggered, this, [this, i] { MCON1_Click(i); });
     }
 
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
@@ -115,13 +129,15 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     connect(fgrid, &platform::GridWidget::dropped, this,
             [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
     connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
-    connect(fgrid, &platform::GridWidget::cellDoubleClicked, this, [this](int r, int c) { fgrid_DblClick(r, c); });
+    connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
+            [this](int r, int c) { fgrid_DblClick(r, c); });
     connect(fgrid, &platform::GridWidget::cellRightClicked, this, [this](int r, int c, const QPoint &at) {
         setCurrentCell(r, c);
         prepareGridMenu();
         if (!dtmode) POP2->popup(at);
     });
     connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
+    fgrid->installEventFilter(this);
 
     openEntry = [this](int djmode, int djid) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -159,20 +175,27 @@ void frmman::resizeEvent(QResizeEvent *e)
     split->setGeometry(m, m, width() - 2 * m, height() - 2 * m);
 }
 
+bool frmman::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fgrid && lostFocus(event)) EndDt();
+    return shell::MdiChild::eventFilter(watched, event);
+}
+
 void frmman::loadTree()
 {
     tw->clear();
     if (!m_st.conn) return;
     int count = 0;
-    QSqlQuery g = m_st.conn->query(QStringLiteral("select xbid, name, member from zdpart order by name collate zh"));
+    QSqlQuery g =
+        m_st.conn->query(QStringLiteral("select xbid, name, member from zdpart order by name collate zh"));
     while (g.isActive() && g.next()) {
         auto *top = new QTreeWidgetItem(tw, {g.value(1).toString()});
         top->setData(0, KeyRole, QStringLiteral("A") + QString::number(g.value(0).toInt()));
         ++count;
         const QString term = memberTerm(g.value(2).toString());
         if (term.isEmpty()) continue;
-        QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban where banid in ") + term +
-                                       QStringLiteral(" order by name collate zh"));
+        QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban where banid in ") +
+                                       term + QStringLiteral(" order by name collate zh"));
         while (c.isActive() && c.next()) {
             auto *child = new QTreeWidgetItem(top, {c.value(1).toString()});
             child->setData(0, KeyRole,
@@ -183,7 +206,8 @@ void frmman::loadTree()
     }
     auto *rooms = new QTreeWidgetItem(tw, {QStringLiteral("专用室")});
     rooms->setData(0, KeyRole, QStringLiteral("AZ"));
-    QSqlQuery r = m_st.conn->query(QStringLiteral("select roomid, name from zdroom order by name collate zh"));
+    QSqlQuery r =
+        m_st.conn->query(QStringLiteral("select roomid, name from zdroom order by name collate zh"));
     while (r.isActive() && r.next()) {
         auto *child = new QTreeWidgetItem(rooms, {r.value(1).toString()});
         child->setData(0, KeyRole, QStringLiteral("C") + QString::number(r.value(0).toInt()));
@@ -387,7 +411,8 @@ void frmman::prepareListMenu()
 void frmman::prepareGridMenu()
 {
     const platform::GridModel &g = fgrid->grid();
-    const bool text = g.contains(m_row, m_col) && m_row >= 1 && m_col >= 2 && !g.text(m_row, m_col).trimmed().isEmpty();
+    const bool text =
+        g.contains(m_row, m_col) && m_row >= 1 && m_col >= 2 && !g.text(m_row, m_col).trimmed().isEmpty();
     MCON1[0]->setEnabled(text);
     MCON1[2]->setEnabled(text && !ch.isRoom());
 }
@@ -461,8 +486,8 @@ void frmman::curprint()
 {
     // The page pictures a copy of the grid; the screen keeps its marks and bands.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::ReportDocument doc = manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1),
-                                                               today ? today() : QDate::currentDate());
+    const platform::ReportDocument doc =
+        manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1), today ? today() : QDate::currentDate());
     QApplication::restoreOverrideCursor();
     if (showReport) showReport(doc);
 }

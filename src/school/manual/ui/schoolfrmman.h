@@ -99,13 +99,15 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
     QAction *MCON1[3] = {};
 
     // Hooks to modal windows; tests replace them.
-    std::function<void(int djmode, int djid)> openEntry;                // condition form
-    std::function<int(const QList<manual::LessonItem> &items)> pickOut; // frmpupout: the chosen conbid
+    std::function<void(int djmode, int djid)> openEntry;                 // condition form
+    std::function<int(const QList<manual::LessonItem> &items)> pickOut;  // frmpupout: the chosen conbid
     std::function<void(const platform::ReportDocument &doc)> showReport; // report window, modal
     std::function<QDate()> today;
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    // The grid losing the focus ends a pick-up (fgrid_LostFocus).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void loadTree();

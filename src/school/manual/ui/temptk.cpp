@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +18,17 @@
 
 namespace school
 {
+
+namespace
+{
+// Focus moved to another control of the window; a message box or a popup menu over the grid does not count.
+bool lostFocus(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+} // namespace
 
 namespace
 {
@@ -57,11 +69,18 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
         List1_Click();
     });
     connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
+    fgrid->installEventFilter(this);
     showReport = [this](const platform::ReportDocument &doc) {
         platform::rpttemplate w(doc, this);
         w.exec();
     };
     today = [] { return QDate::currentDate(); };
+}
+
+bool TempTk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fgrid && lostFocus(event) && dtmode) EndDt();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TempTk::Form_Load()
@@ -169,9 +188,10 @@ void TempTk::cmd_Click(int index)
         break;
     }
     case 2:
-        if (!m_st.ask(QStringLiteral("清除临时表即把临时课表从系统中清除出去，当您的正式课表做过手工调整、新增加了条件、"
-                                     "重新自动排过课其中之一操作时，您最好先把临时表清除，然后再进入一次临时调课，"
-                                     "这样您的临时课表就会自动与正式课表保持一致。您确定要清除临时课表吗？")))
+        if (!m_st.ask(QStringLiteral(
+                "清除临时表即把临时课表从系统中清除出去，当您的正式课表做过手工调整、新增加了条件、"
+                "重新自动排过课其中之一操作时，您最好先把临时表清除，然后再进入一次临时调课，"
+                "这样您的临时课表就会自动与正式课表保持一致。您确定要清除临时课表吗？")))
             break;
         if (!m_st.conn || !m_st.conn->exec(QStringLiteral("delete from ") + concTable(m_st))) {
             if (m_st.conn) m_st.warn(m_st.conn->lastError());

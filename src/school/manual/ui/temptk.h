@@ -55,6 +55,10 @@ class TempTk : public QDialog
     std::function<void(const platform::ReportDocument &doc)> showReport;
     std::function<QDate()> today;
 
+  protected:
+    // The grid losing the focus ends a pick-up (fgrid_LostFocus).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     void clearfgrid();
     shell::AppState &m_st;
