@@ -92,6 +92,12 @@ void tst_schoolviewwindow::openOutputPrint()
     w->List[1]->selectAll();
     w->VIEW1_Click(6);
     QVERIFY(f.viewer.opened.isEmpty());
+    // On the room tab it writes the room-use report of the selected rooms.
+    w->tab1->setCurrentIndex(2);
+    w->List[2]->selectAll();
+    w->VIEW1_Click(6);
+    QCOMPARE(f.viewer.opened.size(), 1);
+    w->tab1->setCurrentIndex(1);
 
     QList<QStringList> pages;
     w->showReport = [&](const platform::ReportDocument &doc) {
