@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "cellglide.h"
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
@@ -184,8 +185,9 @@ class tst_schoolmanualwindow : public QObject
         QVERIFY(g.cellBackground(1, 4) != shell::kcbcolor::candidate());
         w.fgrid_Click(1, 4); // not green: nothing
         QVERIFY(w.dtmode);
-        w.fgrid_Click(1, 3);
+        w.fgrid_Click(1, 3); // glides by default: the texts change places at its end
         QVERIFY(!w.dtmode);
+        QTRY_VERIFY(!w.glide->running());
         QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {a}).toInt(), 2);
         QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {b}).toInt(), 1);
         QVERIFY(g.text(1, 2).startsWith(QString("课%1").arg(b)));

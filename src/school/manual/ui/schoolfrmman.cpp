@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "appstate.h"
+#include "cellglide.h"
 #include "frmpupout.h"
 #include "gridwidget.h"
 #include "kcbcomm.h"
@@ -138,6 +139,7 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     });
     connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
     fgrid->installEventFilter(this);
+    glide = new CellGlide(fgrid);
 
     openEntry = [this](int djmode, int djid) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -463,14 +465,27 @@ void frmman::fgrid_Click(int row, int col)
     platform::GridModel &g = fgrid->grid();
     if (!dtmode || !g.contains(row, col) || row < 1 || col < 2) return;
     if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    const int ani =
+        m_st.settings
+            ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
+            : 1;
     if (!manSwap(m_st, ch.curroom, m_pick, col - 1, row)) return;
-    // The texts change places at once; the grid is not reloaded.
-    EndDt();
+    // The two texts change places; the grid is not reloaded. The exchange keeps the cells of this swap.
     const int sr = m_pick.srcjieno, sc = m_pick.srcxq + 1;
-    const QString target = g.text(row, col).trimmed();
-    g.setText(row, col, g.text(sr, sc));
-    g.setText(sr, sc, target);
-    refreshGrid();
+    auto exchange = [this, sr, sc, row, col] {
+        platform::GridModel &m = fgrid->grid();
+        const QString target = m.text(row, col).trimmed();
+        m.setText(row, col, m.text(sr, sc));
+        m.setText(sr, sc, target);
+        refreshGrid();
+    };
+    if (ani == 1) {
+        EndDt();
+        glide->start(sr, sc, row, col, exchange);
+    } else if (ani == 0) {
+        EndDt();
+        exchange();
+    }
 }
 
 void frmman::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)

@@ -87,6 +87,7 @@ class frmman : public shell::MdiChild, public conditions::ConditionListSink
 
     const SchoolGridChoice &choice() const { return ch; }
     bool dtmode = false; // a swap pick-up is under way
+    class CellGlide *glide = nullptr;
 
     QTabWidget *tab1 = nullptr;
     QTreeWidget *lv = nullptr;

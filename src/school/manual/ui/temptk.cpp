@@ -8,9 +8,12 @@
 #include <QPushButton>
 
 #include "appstate.h"
+#include "cellglide.h"
 #include "db.h"
 #include "gridwidget.h"
+#include "kcbcomm.h"
 #include "kcbgrid.h"
+#include "options.h"
 #include "roomgrid.h"
 #include "rpttemplate.h"
 #include "schoolprepk.h"
@@ -70,6 +73,7 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     });
     connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
     fgrid->installEventFilter(this);
+    glide = new CellGlide(fgrid);
     showReport = [this](const platform::ReportDocument &doc) {
         platform::rpttemplate w(doc, this);
         w.exec();
@@ -160,13 +164,26 @@ void TempTk::fgrid_Click(int row, int col)
         return;
     }
     if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    const int ani =
+        m_st.settings
+            ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("TempAnimo"), QStringLiteral("0")))
+            : 0;
     if (!tempDrop(m_st, curbanid, m_pick, col - 1, row, tkarray)) return;
-    EndDt();
     const int sr = m_pick.srcjieno, sc = m_pick.srcxq + 1;
-    const QString target = g.text(row, col).trimmed();
-    g.setText(row, col, g.text(sr, sc));
-    g.setText(sr, sc, target);
-    fgrid->refresh();
+    auto exchange = [this, sr, sc, row, col] {
+        platform::GridModel &m = fgrid->grid();
+        const QString target = m.text(row, col).trimmed();
+        m.setText(row, col, m.text(sr, sc));
+        m.setText(sr, sc, target);
+        fgrid->refresh();
+    };
+    if (ani == 1) {
+        EndDt();
+        glide->start(sr, sc, row, col, exchange);
+    } else if (ani == 0) {
+        EndDt();
+        exchange();
+    }
 }
 
 void TempTk::cmd_Click(int index)

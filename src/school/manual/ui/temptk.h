@@ -45,6 +45,7 @@ class TempTk : public QDialog
     bool dtmode = false;
     int curbanid = 0; // the class shown; 0 while the grid shows no class
     TempTkLog tkarray;
+    class CellGlide *glide = nullptr;
 
     QComboBox *Combo1 = nullptr;
     QListWidget *List1 = nullptr;
