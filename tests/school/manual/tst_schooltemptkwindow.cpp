@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "cellglide.h"
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
@@ -40,9 +41,14 @@ class tst_schooltemptkwindow : public QObject
         QCOMPARE(w.fgrid->grid().text(1, 2), QString("语文"));
         w.fgrid_Click(1, 2);
         QVERIFY(w.dtmode);
+        p.settings->set("Option", "TempAnimo", "1");
         w.fgrid_Click(3, 4);
         QVERIFY(!w.dtmode);
+        // The table changes at the drop, the texts at the end of the glide.
+        QCOMPARE(p.db.scalar("select xq*10+jieno from conc" + QString::number(p.st.kbid)).toInt(), 33);
+        QTRY_VERIFY(!w.glide->running());
         QCOMPARE(w.fgrid->grid().text(3, 4), QString("语文"));
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString());
         QCOMPARE(p.db.scalar("select xq*10+jieno from conc" + QString::number(p.st.kbid)).toInt(), 33);
         QCOMPARE(p.db.scalar("select xq*10+jieno from " + p.st.conb()).toInt(), 11);
         QCOMPARE(w.tkarray.entries().size(), 1);
