@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "appstate.h"
+#include "candcodes.h"
 #include "candidates.h"
 #include "checks.h"
 #include "kcbcomm.h"
@@ -18,79 +19,14 @@
 
 namespace school {
 
+using engine::CandSet;
+using engine::Code;
+using engine::KeepOpen;
+using engine::applyRuleCodes;
+using engine::removeMasked;
+using engine::toCodes;
+
 namespace {
-
-// One candidate code with its decoded weekday and period; canon tells whether the code is the one
-// slotcode() writes for them (only such codes can equal a code built from a weekday and a period).
-struct Code {
-    char16_t c0 = 0, c1 = 0;
-    int xq = 0, p = 0;
-    bool canon = false;
-    bool operator==(const Code &o) const { return c0 == o.c0 && c1 == o.c1; }
-};
-
-QVector<Code> toCodes(const QString &list)
-{
-    QVector<Code> out;
-    out.reserve(list.size() / 2);
-    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
-        Code c;
-        c.c0 = list.at(i).unicode();
-        c.c1 = list.at(i + 1).unicode();
-        c.xq = int(c.c0) - 71;
-        const bool digit = c.c1 >= u'0' && c.c1 <= u'9';
-        c.p = c.c1 >= 65 ? int(c.c1) - 55 : digit ? int(c.c1) - '0' : 0;
-        c.canon = c.c1 >= 65 || digit;
-        out.append(c);
-    }
-    return out;
-}
-
-// Membership of the codes of one pass's list, by weekday and period.
-struct CandSet {
-    quint64 bits[16] = {};
-    const QVector<Code> *codes = nullptr;
-    void build(const QVector<Code> &list)
-    {
-        codes = &list;
-        for (quint64 &b : bits)
-            b = 0;
-        for (const Code &c : list)
-            if (c.canon && c.xq >= 0 && c.xq < 16 && c.p >= 0 && c.p < 64) bits[c.xq] |= quint64(1) << c.p;
-    }
-    bool has(int xq, int p) const
-    {
-        if (xq >= 0 && xq < 16 && p >= 0 && p < 64) return (bits[xq] >> p) & 1;
-        for (const Code &c : *codes)
-            if (c.canon && c.xq == xq && c.p == p) return true;
-        return false;
-    }
-};
-
-void removeMasked(QVector<Code> &cand, const engine::BusyMask &mask)
-{
-    cand.erase(std::remove_if(cand.begin(), cand.end(),
-                              [&](const Code &c) { return c.canon && mask.has(c.xq, c.p); }),
-               cand.end());
-}
-
-// The custom rule: "A" keeps the rule's codes that are still candidates, in the rule's order; "B" removes
-// the rule's codes; anything else leaves the list alone.
-void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)
-{
-    if (ruleTimes.isEmpty()) return;
-    const QString kind = ruleTimes.left(1);
-    const QVector<Code> list = toCodes(shell::Trim(ruleTimes.mid(1)));
-    if (kind == QLatin1String("A")) {
-        QVector<Code> out;
-        for (const Code &c : list)
-            if (cand.contains(c)) out.append(c);
-        cand = out;
-    } else if (kind == QLatin1String("B")) {
-        cand.erase(std::remove_if(cand.begin(), cand.end(), [&](const Code &c) { return list.contains(c); }),
-                   cand.end());
-    }
-}
 
 struct Lesson {
     int conbid = 0, conaid = 0, jsid = 0, lx = 0, kid = 0, js = 0, w12 = 0;
@@ -101,18 +37,6 @@ struct Lesson {
 struct Room {
     int roomid = 0;
     QString name;
-};
-
-// Forwards everything but the closing: the decomposition's window stays open into the run.
-struct KeepOpen : shell::Progress {
-    shell::Progress *to;
-    explicit KeepOpen(shell::Progress *p) : to(p) {}
-    void show() override { to->show(); }
-    void setLabel(const QString &t) override { to->setLabel(t); }
-    void setBar(int v) override { to->setBar(v); }
-    void setBar2(int v) override { to->setBar2(v); }
-    void setBar2Visible(bool v) override { to->setBar2Visible(v); }
-    void yield() override { to->yield(); }
 };
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "candcodes.h"
+
+#include <algorithm>
+
+#include "kcbcomm.h"
+#include "occupancy.h"
+
+namespace engine {
+
+QVector<Code> toCodes(const QString &list)
+{
+    QVector<Code> out;
+    out.reserve(list.size() / 2);
+    for (qsizetype i = 0; i + 1 < list.size(); i += 2) {
+        Code c;
+        c.c0 = list.at(i).unicode();
+        c.c1 = list.at(i + 1).unicode();
+        // As slotXq/slotJieno read it; only a letter from "A" on or a digit is what slotcode() writes.
+        c.xq = int(c.c0) - 71;
+        const bool digit = c.c1 >= u'0' && c.c1 <= u'9';
+        c.p = c.c1 >= 65 ? int(c.c1) - 55 : digit ? int(c.c1) - '0' : 0;
+        c.canon = c.c1 >= 65 || digit;
+        out.append(c);
+    }
+    return out;
+}
+
+void removeMasked(QVector<Code> &cand, const BusyMask &mask)
+{
+    cand.erase(std::remove_if(cand.begin(), cand.end(),
+                              [&](const Code &c) { return c.canon && mask.has(c.xq, c.p); }),
+               cand.end());
+}
+
+void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)
+{
+    if (ruleTimes.isEmpty()) return;
+    const QString kind = ruleTimes.left(1);
+    const QVector<Code> list = toCodes(shell::Trim(ruleTimes.mid(1)));
+    if (kind == QLatin1String("A")) {
+        QVector<Code> out;
+        for (const Code &c : list)
+            if (cand.contains(c)) out.append(c);
+        cand = out;
+    } else if (kind == QLatin1String("B")) {
+        cand.erase(std::remove_if(cand.begin(), cand.end(), [&](const Code &c) { return list.contains(c); }),
+                   cand.end());
+    }
+}
+
+} // namespace engine

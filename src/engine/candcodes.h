@@ -1,0 +1,67 @@
+// candcodes: a lesson's candidate slots as decoded codes, the fast membership test the schedulers use,
+// and the list operations both schedulers share (busy removal, custom rules).
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include "progress.h"
+
+namespace engine {
+
+struct BusyMask;
+
+// One candidate code with its decoded weekday and period; canon tells whether the code is the one
+// slotcode() writes for them (only such codes can equal a code built from a weekday and a period).
+struct Code {
+    char16_t c0 = 0, c1 = 0;
+    int xq = 0, p = 0;
+    bool canon = false;
+    bool operator==(const Code &o) const { return c0 == o.c0 && c1 == o.c1; }
+};
+
+// The two-character codes of a slot list, in order.
+QVector<Code> toCodes(const QString &list);
+
+// Membership of the codes of one candidate list, by weekday and period.
+struct CandSet {
+    quint64 bits[16] = {};
+    const QVector<Code> *codes = nullptr;
+    void build(const QVector<Code> &list)
+    {
+        codes = &list;
+        for (quint64 &b : bits)
+            b = 0;
+        for (const Code &c : list)
+            if (c.canon && c.xq >= 0 && c.xq < 16 && c.p >= 0 && c.p < 64) bits[c.xq] |= quint64(1) << c.p;
+    }
+    // Inline: the schedulers ask this for every slot of every room.
+    bool has(int xq, int p) const
+    {
+        if (xq >= 0 && xq < 16 && p >= 0 && p < 64) return (bits[xq] >> p) & 1;
+        for (const Code &c : *codes)
+            if (c.canon && c.xq == xq && c.p == p) return true;
+        return false;
+    }
+};
+
+// Drops the candidates the mask marks busy.
+void removeMasked(QVector<Code> &cand, const BusyMask &mask);
+
+// The custom rule: "A" keeps the rule's codes that are still candidates, in the rule's order; "B" removes
+// the rule's codes; anything else leaves the list alone.
+void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes);
+
+// Forwards everything but the closing: the decomposition's progress window stays open into the run.
+struct KeepOpen : shell::Progress {
+    shell::Progress *to;
+    explicit KeepOpen(shell::Progress *p) : to(p) {}
+    void show() override { to->show(); }
+    void setLabel(const QString &t) override { to->setLabel(t); }
+    void setBar(int v) override { to->setBar(v); }
+    void setBar2(int v) override { to->setBar2(v); }
+    void setBar2Visible(bool v) override { to->setBar2Visible(v); }
+    void yield() override { to->yield(); }
+};
+
+} // namespace engine
