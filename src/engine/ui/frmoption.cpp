@@ -1,5 +1,7 @@
 #include "frmoption.h"
 
+#include "optionwidgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -66,40 +68,6 @@ const CheckDef kChecks[] = {
     {"kcbweek", 2, 18, "报表中显示起止周。"},
 };
 
-QFrame *hrule(QWidget *parent)
-{
-    auto *f = new QFrame(parent);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
-}
-
-// A heading followed by a horizontal rule across the rest of the line.
-QWidget *heading(const QString &text, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new QLabel(text, w));
-    h->addWidget(hrule(w), 1);
-    return w;
-}
-
-QComboBox *editableCombo(QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-// Adds list items to an editable combo box without changing the text it shows.
-void addKeepingText(QComboBox *c, const QStringList &items)
-{
-    const QString text = c->currentText();
-    c->addItems(items);
-    c->setEditText(text);
-}
 
 } // namespace
 

@@ -1,0 +1,43 @@
+#include "optionwidgets.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace engine {
+
+QFrame *hrule(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::HLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QWidget *heading(const QString &text, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(text, w));
+    h->addWidget(hrule(w), 1);
+    return w;
+}
+
+QComboBox *editableCombo(QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void addKeepingText(QComboBox *c, const QStringList &items)
+{
+    const QString text = c->currentText();
+    c->addItems(items);
+    c->setEditText(text);
+}
+
+} // namespace engine
