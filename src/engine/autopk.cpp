@@ -119,17 +119,9 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         st.warn(message);
         return false;
     };
-    if (st.curzt == 0) {
-        if (!st.ask(QStringLiteral("尚没有分解条件，您确定现在就分解条件吗？"))) return false;
-        // The window stays open from the decomposition into the run, so its clock keeps counting.
-        KeepOpen keep(progress);
-        const bool split = splitcona(st, 0, progress ? &keep : nullptr);
-        if (!split) {
-            if (progress) progress->close();
-            return false;
-        }
-        windowOpen = progress != nullptr;
-    }
+    if (!decomposeFirst(
+            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); }, windowOpen))
+        return false;
 
     // The run stays on the timetable that was open when it started.
     const int kbid = st.kbid;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "appstate.h"
 #include "kcbcomm.h"
 #include "occupancy.h"
 
@@ -46,6 +47,21 @@ void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)
         cand.erase(std::remove_if(cand.begin(), cand.end(), [&](const Code &c) { return list.contains(c); }),
                    cand.end());
     }
+}
+
+bool decomposeFirst(shell::AppState &st, shell::Progress *progress,
+                    const std::function<bool(shell::AppState &, shell::Progress *)> &split, bool &windowOpen)
+{
+    windowOpen = false;
+    if (st.curzt != 0) return true;
+    if (!st.ask(QStringLiteral("尚没有分解条件，您确定现在就分解条件吗？"))) return false;
+    KeepOpen keep(progress);
+    if (!split(st, progress ? &keep : nullptr)) {
+        if (progress) progress->close();
+        return false;
+    }
+    windowOpen = progress != nullptr;
+    return true;
 }
 
 } // namespace engine

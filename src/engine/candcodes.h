@@ -4,8 +4,13 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "progress.h"
+
+namespace shell {
+struct AppState;
+}
 
 namespace engine {
 
@@ -63,5 +68,11 @@ struct KeepOpen : shell::Progress {
     void setBar2Visible(bool v) override { to->setBar2Visible(v); }
     void yield() override { to->yield(); }
 };
+
+// The start of a run on a timetable still in state 0: asks, then decomposes with split. The progress
+// window stays open from the decomposition into the run (its clock keeps counting); windowOpen tells
+// whether it is. False when the user said No or the decomposition failed (the window is then closed).
+bool decomposeFirst(shell::AppState &st, shell::Progress *progress,
+                    const std::function<bool(shell::AppState &, shell::Progress *)> &split, bool &windowOpen);
 
 } // namespace engine

@@ -21,7 +21,6 @@ namespace school {
 
 using engine::CandSet;
 using engine::Code;
-using engine::KeepOpen;
 using engine::applyRuleCodes;
 using engine::removeMasked;
 using engine::toCodes;
@@ -53,15 +52,9 @@ bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
         st.warn(message);
         return false;
     };
-    if (st.curzt == 0) {
-        if (!st.ask(QStringLiteral("尚没有分解条件，您确定现在就分解条件吗？"))) return false;
-        KeepOpen keep(progress);
-        if (!splitcona(st, 0, progress ? &keep : nullptr)) {
-            if (progress) progress->close();
-            return false;
-        }
-        windowOpen = progress != nullptr;
-    }
+    if (!engine::decomposeFirst(
+            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); }, windowOpen))
+        return false;
 
     // The run stays on the timetable that was open when it started.
     const int kbid = st.kbid;
