@@ -1,15 +1,7 @@
 // ulvix: the university program.
-#include <QApplication>
-
-#include "appstate.h"
-#include "db.h"
-#include "desktoptextviewer.h"
 #include "edition.h"
 #include "mainflow.h"
-#include "mdiform1.h"
-#include "messageboxprompter.h"
 #include "services.h"
-#include "settings.h"
 
 #include "conditionsinstall.h"
 #include "dictionaryinstall.h"
@@ -20,33 +12,12 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    shell::installFontSubstitutions();
-
-    const shell::Edition &edition = shell::ulvixEdition();
-    platform::MessageBoxPrompter prompter(edition.title);
-    platform::Settings settings(edition.title);
-    platform::Db db;
-    platform::DesktopTextViewer textviewer;
-
-    shell::AppState st;
-    st.edition = &edition;
-    st.conn = &db;
-    st.settings = &settings;
-    st.prompter = &prompter;
-    st.textviewer = &textviewer;
-
-    shell::Services services;
-    shell::install(services);
-    engine::install(services);
-    conditions::install(services);
-    dictionary::install(services);
-    manual::install(services);
-    reports::install(services);
-
-    auto frame = shell::Main(st, services, QCoreApplication::applicationDirPath());
-    if (!frame) return 1;
-    const int rc = app.exec();
-    db.close();
-    return rc;
+    return shell::runProgram(argc, argv, shell::ulvixEdition(), [](shell::Services &services) {
+        shell::install(services);
+        engine::install(services);
+        conditions::install(services);
+        dictionary::install(services);
+        manual::install(services);
+        reports::install(services);
+    });
 }

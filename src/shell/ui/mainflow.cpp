@@ -1,6 +1,11 @@
 #include "mainflow.h"
 
+#include <QApplication>
 #include <QFont>
+
+#include "desktoptextviewer.h"
+#include "edition.h"
+#include "messageboxprompter.h"
 
 #include "mdiform1.h"
 #include "startup.h"
@@ -34,6 +39,34 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }
     return frame;
+}
+
+int runProgram(int argc, char *argv[], const Edition &edition, const std::function<void(Services &)> &install)
+{
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+
+    platform::MessageBoxPrompter prompter(edition.title);
+    platform::Settings settings(edition.title);
+    platform::Db db;
+    platform::DesktopTextViewer textviewer;
+
+    AppState st;
+    st.edition = &edition;
+    st.conn = &db;
+    st.settings = &settings;
+    st.prompter = &prompter;
+    st.textviewer = &textviewer;
+
+    Services services;
+    install(services);
+
+    auto frame = Main(st, services, QCoreApplication::applicationDirPath());
+    if (!frame) return 1;
+    const int rc = app.exec();
+    frame.reset();
+    db.close();
+    return rc;
 }
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "appstate.h"
@@ -18,5 +19,11 @@ void installFontSubstitutions();
 // Runs start-up for the program folder folder. Returns the shown main window, or nullptr when the program
 // must end (the reason has been shown).
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder);
+
+struct Edition;
+
+// The whole program: the platform's services for edition, the windows and commands install() puts into
+// the services, start-up in the program's folder and the event loop. Returns the exit code.
+int runProgram(int argc, char *argv[], const Edition &edition, const std::function<void(Services &)> &install);
 
 } // namespace shell
