@@ -148,18 +148,7 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     v1->addLayout(h2);
     v1->addStretch(1);
 
-    // Buttons side by side under the tabs, "确定" on the left.
-    cmd[0] = new QPushButton(QStringLiteral("确定"), this);
-    cmd[1] = new QPushButton(QStringLiteral("取消"), this);
-    cmd[0]->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd[0]);
-    buttons->addWidget(cmd[1]);
-    buttons->addStretch(1);
-    auto *top = new QVBoxLayout(this);
-    top->addWidget(SSTab1);
-    top->addLayout(buttons);
+    placeUnderTabs(this, SSTab1, cmd);
 
     // The rule list's popup.
     POP = new QMenu(QStringLiteral("弹出"), this);

@@ -3,7 +3,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace engine {
 
@@ -38,6 +42,21 @@ void addKeepingText(QComboBox *c, const QStringList &items)
     const QString text = c->currentText();
     c->addItems(items);
     c->setEditText(text);
+}
+
+void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2])
+{
+    cmd[0] = new QPushButton(QStringLiteral("确定"), dialog);
+    cmd[1] = new QPushButton(QStringLiteral("取消"), dialog);
+    cmd[0]->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmd[0]);
+    buttons->addWidget(cmd[1]);
+    buttons->addStretch(1);
+    auto *top = new QVBoxLayout(dialog);
+    top->addWidget(tabs);
+    top->addLayout(buttons);
 }
 
 } // namespace engine

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 class QComboBox;
+class QDialog;
+class QPushButton;
+class QTabWidget;
 class QFrame;
 class QWidget;
 
@@ -19,5 +22,9 @@ QWidget *heading(const QString &text, QWidget *parent);
 QComboBox *editableCombo(QWidget *parent);
 // Adds list items to an editable combo box without changing the text it shows.
 void addKeepingText(QComboBox *c, const QStringList &items);
+
+// Lays the dialog out as its tabs with the buttons "确定" (cmd[0], the default) and "取消" (cmd[1]) side by
+// side under them.
+void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2]);
 
 } // namespace engine

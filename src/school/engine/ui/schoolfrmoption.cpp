@@ -27,6 +27,7 @@ using engine::addKeepingText;
 using engine::editableCombo;
 using engine::heading;
 using engine::hrule;
+using engine::placeUnderTabs;
 
 namespace {
 
@@ -167,17 +168,7 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
         v2->addWidget(Check3[i]);
     v2->addStretch(1);
 
-    cmd[0] = new QPushButton(QStringLiteral("确定"), this);
-    cmd[1] = new QPushButton(QStringLiteral("取消"), this);
-    cmd[0]->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmd[0]);
-    buttons->addWidget(cmd[1]);
-    buttons->addStretch(1);
-    auto *top = new QVBoxLayout(this);
-    top->addWidget(SSTab1);
-    top->addLayout(buttons);
+    placeUnderTabs(this, SSTab1, cmd);
 
     // The rule list's popup.
     POP = new QMenu(QStringLiteral("弹出"), this);
