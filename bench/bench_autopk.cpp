@@ -23,7 +23,8 @@
 #include "splitcona.h"
 #include "startup.h"
 
-namespace {
+namespace
+{
 
 void say(const QString &s)
 {

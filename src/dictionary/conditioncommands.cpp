@@ -8,9 +8,11 @@
 #include "edition.h"
 #include "progress.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 
 void failed(const shell::AppState &st, const QString &what)
 {

@@ -6,12 +6,14 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 class Progress;
 } // namespace shell
 
-namespace dictionary {
+namespace dictionary
+{
 
 // "由于已经排过课，若删除此条件，将会直接从课表中删除相关信息。" in front of a question when it applies.
 QString scheduledPrefix();

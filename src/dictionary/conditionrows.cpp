@@ -8,9 +8,11 @@
 #include "kcbcomm.h"
 #include "timecodes.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 
 // A cell as the database returns it: numbers as decimal text, Null as an empty cell.
 QString cell(const QSqlQuery &q, const char *column)

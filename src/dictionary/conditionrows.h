@@ -8,11 +8,13 @@
 
 #include "kcbcomm.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 
 // One list item: its key ("P", "A<conaid>", "T<conbid>", "F<conbid>"), its text (column 0), its small icon
 // (1 condition, 2 lesson not yet scheduled, 3 placed lesson, 4 unplaced lesson) and columns 1..n.

@@ -1,6 +1,7 @@
 #include "listmenus.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
 ConditionMenu conditionMenu(int rowCount, int curzt, const ConditionMenu &previous)
 {

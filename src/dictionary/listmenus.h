@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace dictionary {
+namespace dictionary
+{
 
 // MENUCON (condition list): mcon(2) change/view, mcon(3) delete, mcon(5) decompose, mcon(6) import.
 // mcon(0) add is always enabled.

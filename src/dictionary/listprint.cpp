@@ -8,7 +8,8 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
 int printUnits(int twips)
 {

@@ -8,11 +8,13 @@
 
 #include "textreport.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 
 // One column of a printed list: its header text and the header's width on screen, in twips.
 struct PrintColumn {

@@ -1,6 +1,7 @@
 #include "splitterdrag.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
 SplitterDrag::Result SplitterDrag::down(bool leftButton, int coord, int &barPos)
 {

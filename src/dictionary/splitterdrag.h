@@ -3,7 +3,8 @@
 // list); the dictionary drags a vertical bar left and right (coordinates X, the first pane the kind list).
 #pragma once
 
-namespace dictionary {
+namespace dictionary
+{
 
 class SplitterDrag
 {

@@ -16,9 +16,11 @@
 #include "slotcode.h"
 #include "splitcona.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 struct Lesson {
     int conbid = 0, conaid = 0, jsid = 0, lx = 0, kid = 0, js = 0, w12 = 0, roomid = 0;
@@ -120,7 +122,8 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
         return false;
     };
     if (!decomposeFirst(
-            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); }, windowOpen))
+            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); },
+            windowOpen))
         return false;
 
     // The run stays on the timetable that was open when it started.

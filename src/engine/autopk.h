@@ -5,12 +5,14 @@
 
 #include <functional>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 class Progress;
 } // namespace shell
 
-namespace engine {
+namespace engine
+{
 
 struct AutopkContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it

@@ -6,7 +6,8 @@
 #include "kcbcomm.h"
 #include "occupancy.h"
 
-namespace engine {
+namespace engine
+{
 
 QVector<Code> toCodes(const QString &list)
 {

@@ -8,11 +8,13 @@
 
 #include "progress.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace engine {
+namespace engine
+{
 
 struct BusyMask;
 

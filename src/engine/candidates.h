@@ -4,14 +4,17 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 class Settings;
 }
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace engine {
+namespace engine
+{
 
 // The scheduler's options (section "Option"), read once per run with the scheduler's own defaults.
 struct SchedOptions {

@@ -8,9 +8,11 @@
 #include "slotcode.h"
 #include "timecodes.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // The placed lessons overlapping periods j..e of a weekday: a placed lesson that starts or ends inside
 // j..e, or covers j or e.

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace engine {
+namespace engine
+{
 
 // Class ids of an idlist such as ":12:15:", read left to right; the list ends at a remaining ":" or at an
 // id that reads as 0 (":0:12:" is empty, ":12::15:" is just 12).

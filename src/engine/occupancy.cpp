@@ -5,7 +5,8 @@
 
 #include "db.h"
 
-namespace engine {
+namespace engine
+{
 
 WeekBits WeekBits::from(const QString &text)
 {
@@ -71,7 +72,8 @@ bool BusyMask::has(int xq, int p) const
     return false;
 }
 
-namespace {
+namespace
+{
 // The class ids a class list holds as ":id:" (any text between two neighbouring colons that is an id).
 QVector<int> framedIds(const QString &bans)
 {
@@ -104,10 +106,9 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
 {
     *this = Occupancy();
-    QSqlQuery q =
-        db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
-                                "from %1 where flag=1 order by conbid")
-                     .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
+    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
+                                          "from %1 where flag=1 order by conbid")
+                               .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
     if (!q.isActive()) return false;
     while (q.next()) {
         PlacedLesson l;

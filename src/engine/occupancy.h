@@ -11,11 +11,13 @@
 
 #include "checks.h"
 
-namespace platform {
+namespace platform
+{
 class Db;
 }
 
-namespace engine {
+namespace engine
+{
 
 // Teaching weeks of a lesson, as a bit per week for the usual short bitmaps.
 struct WeekBits {
@@ -59,7 +61,7 @@ struct PlacedLesson {
 
 class Occupancy
 {
-public:
+  public:
     // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
     // query failed. Without withWeeks (a lesson table with no teaching weeks) every lesson is taught
     // every week.
@@ -77,7 +79,7 @@ public:
     bool spread(int conaid, int xq, int jieno) const;
     bool jskBefore(int kid, int xq, int jieno) const;
 
-private:
+  private:
     // The periods a teacher, class or room is taken, grouped by the week pattern of the lessons: every
     // lesson of a group collides with a given lesson or none does.
     struct Group {

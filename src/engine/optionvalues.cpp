@@ -3,9 +3,11 @@
 #include "kcbcomm.h"
 #include "options.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 const QString kTykNum = QStringLiteral("TykNum");
 const QString kLineHeight = QStringLiteral("LineHeight");
 const QString kZkcbrecs = QStringLiteral("zkcbrecs");
@@ -44,7 +46,8 @@ QString comboCheck(OptionBox box, const QString &text)
         break;
     case OptionBox::Zkjb:
         // One character as the reader sees it, also outside the basic plane.
-        if (shell::Trim(text).toUcs4().size() != 1) return QStringLiteral("总课程简表的标识符只能为一个字符！");
+        if (shell::Trim(text).toUcs4().size() != 1)
+            return QStringLiteral("总课程简表的标识符只能为一个字符！");
         break;
     case OptionBox::Zkcbrecs: {
         const double v = shell::Val(text);
@@ -55,7 +58,10 @@ QString comboCheck(OptionBox box, const QString &text)
     return QString();
 }
 
-int comboPage(OptionBox box) { return box == OptionBox::TykNum ? 0 : 1; }
+int comboPage(OptionBox box)
+{
+    return box == OptionBox::TykNum ? 0 : 1;
+}
 
 OptionValues OptionValues::load(const platform::Settings &settings)
 {

@@ -6,7 +6,8 @@
 
 #include "settings.h"
 
-namespace engine {
+namespace engine
+{
 
 // The combo boxes of the options form that are checked when they lose the focus.
 enum class OptionBox { TykNum, Zkjb, Zkcbrecs };

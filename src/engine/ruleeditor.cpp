@@ -5,9 +5,11 @@
 #include "slotcode.h"
 #include "timecodes.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 const QString kWeekdays = QStringLiteral("一二三四五六日");
 const QString kParts[3] = {QStringLiteral("上午"), QStringLiteral("下午"), QStringLiteral("晚上")};
 } // namespace
@@ -42,7 +44,8 @@ QStringList ruleCourseItems(platform::Db &db)
     QStringList items{nameid(QStringLiteral("体育课"), kPeCourseId)};
     QSqlQuery q =
         db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
-    while (q.next()) items << nameid(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+    while (q.next())
+        items << nameid(shell::Trim(q.value(1).toString()), q.value(0).toInt());
     return items;
 }
 
@@ -58,9 +61,11 @@ QList<bool> ruleTicks(const QString &code, const QList<PeriodNode> &nodes)
 {
     // Whole slot codes only, so that the end of one code and the start of the next never read as a third.
     QStringList codes;
-    for (qsizetype i = 1; i + 1 < code.size(); i += 2) codes << code.mid(i, 2);
+    for (qsizetype i = 1; i + 1 < code.size(); i += 2)
+        codes << code.mid(i, 2);
     QList<bool> ticked;
-    for (const PeriodNode &n : nodes) ticked << (!n.part && codes.contains(n.key));
+    for (const PeriodNode &n : nodes)
+        ticked << (!n.part && codes.contains(n.key));
     return ticked;
 }
 

@@ -8,7 +8,8 @@
 
 #include "appstate.h"
 
-namespace engine {
+namespace engine
+{
 
 // One node of the period tree, in the order the tree shows them.
 struct PeriodNode {

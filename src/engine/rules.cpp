@@ -4,14 +4,18 @@
 #include "edition.h"
 #include "kcbcomm.h"
 
-namespace engine {
+namespace engine
+{
 
 QString nameid(const QString &text, int id)
 {
     return text + QString(50, QLatin1Char(' ')) + QString::number(id);
 }
 
-int nameidId(const QString &item) { return shell::ValInt(item.right(10)); }
+int nameidId(const QString &item)
+{
+    return shell::ValInt(item.right(10));
+}
 
 bool ensureRuleTable(shell::AppState &st)
 {
@@ -36,7 +40,8 @@ QList<Rule> loadRules(platform::Db &db)
 QStringList ruleItems(platform::Db &db)
 {
     QStringList items;
-    for (const Rule &r : loadRules(db)) items << nameid(shell::Trim(r.text), r.gzid);
+    for (const Rule &r : loadRules(db))
+        items << nameid(shell::Trim(r.text), r.gzid);
     return items;
 }
 

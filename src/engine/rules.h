@@ -6,7 +6,8 @@
 
 #include "appstate.h"
 
-namespace engine {
+namespace engine
+{
 
 // The pseudo-course "体育课": its rule binds every PE lesson (course ids from 20000 on).
 constexpr int kPeCourseId = 20000;

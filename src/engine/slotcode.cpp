@@ -2,7 +2,8 @@
 
 #include "appstate.h"
 
-namespace engine {
+namespace engine
+{
 
 QString slotcode(int xq, int jieno)
 {

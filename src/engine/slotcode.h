@@ -3,11 +3,13 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace engine {
+namespace engine
+{
 
 // Code of weekday xq (1 Monday .. 7 Sunday) and period jieno (counted over the whole day from 1):
 // weekday letter "H".."N", then "1".."9", "A" for 10, "B" for 11 and so on.

@@ -9,18 +9,19 @@
 #include "kcbcomm.h"
 #include "progress.h"
 
-namespace engine {
+namespace engine
+{
 
 SplitColumns SplitColumns::university()
 {
     // Columns a lesson copies from its condition as they stand.
     SplitColumns c;
-    c.copied = QStringList{QStringLiteral("lx"),     QStringLiteral("bans"),   QStringLiteral("banc"),
-                           QStringLiteral("kid"),    QStringLiteral("lesson"), QStringLiteral("jsid"),
-                           QStringLiteral("teacher"), QStringLiteral("qyid"),  QStringLiteral("area"),
-                           QStringLiteral("man"),    QStringLiteral("woman"),  QStringLiteral("allren"),
-                           QStringLiteral("rooms"),  QStringLiteral("roomc"),  QStringLiteral("times"),
-                           QStringLiteral("weeks1"), QStringLiteral("weeks2")};
+    c.copied = QStringList{QStringLiteral("lx"),      QStringLiteral("bans"),   QStringLiteral("banc"),
+                           QStringLiteral("kid"),     QStringLiteral("lesson"), QStringLiteral("jsid"),
+                           QStringLiteral("teacher"), QStringLiteral("qyid"),   QStringLiteral("area"),
+                           QStringLiteral("man"),     QStringLiteral("woman"),  QStringLiteral("allren"),
+                           QStringLiteral("rooms"),   QStringLiteral("roomc"),  QStringLiteral("times"),
+                           QStringLiteral("weeks1"),  QStringLiteral("weeks2")};
     return c;
 }
 

@@ -6,12 +6,14 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 class Progress;
 } // namespace shell
 
-namespace engine {
+namespace engine
+{
 
 // conaid 0: every condition of the open timetable, reporting through progress (shown, first bar moved,
 // closed); otherwise only that condition, without progress. All lessons are written in one transaction;

@@ -1,6 +1,7 @@
 #include "timecodes.h"
 
-namespace engine {
+namespace engine
+{
 
 QString timesdesc(const QString &code)
 {

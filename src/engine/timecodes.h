@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace engine {
+namespace engine
+{
 
 // "AH1H2I3" -> "限定在：一12二3"; "B..." -> "限定不排在：..."; "C" -> "没有限定。".
 QString timesdesc(const QString &code);

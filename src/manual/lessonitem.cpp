@@ -20,8 +20,8 @@ LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
     it.texts << shell::lxname(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")
              << QString::number(q.value(QStringLiteral("allren")).toInt()) << s("teacher")
              << QString::number(q.value(QStringLiteral("js")).toInt())
-             << shell::w12name(q.value(QStringLiteral("w12")).toInt()) << s("roomc") << engine::timesdesc(s("times"))
-             << (last == LastColumn::Area ? s("area") : s("weeks1"));
+             << shell::w12name(q.value(QStringLiteral("w12")).toInt()) << s("roomc")
+             << engine::timesdesc(s("times")) << (last == LastColumn::Area ? s("area") : s("weeks1"));
     return it;
 }
 

@@ -23,7 +23,6 @@ struct LessonItem {
     int conbid() const { return key.mid(1).toInt(); }
 };
 
-
 // The item of the lesson row q stands on. The last column is the area in the lesson list and the teaching
 // weeks as typed in the pick list.
 enum class LastColumn { Area, Weeks };

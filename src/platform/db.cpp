@@ -10,9 +10,11 @@
 
 #include <sqlite3.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 QAtomicInt g_counter;
 
 int zhCompare(void *arg, int len1, const void *s1, int len2, const void *s2)
@@ -26,7 +28,10 @@ int zhCompare(void *arg, int len1, const void *s1, int len2, const void *s2)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-void zhDestroy(void *arg) { delete static_cast<QCollator *>(arg); }
+void zhDestroy(void *arg)
+{
+    delete static_cast<QCollator *>(arg);
+}
 
 QString errorText(const QSqlError &e)
 {
@@ -43,7 +48,8 @@ bool registerZhCollation(QSqlDatabase &db)
     sqlite3 *handle = *static_cast<sqlite3 **>(v.data());
     if (!handle) return false;
     auto *collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
-    return sqlite3_create_collation_v2(handle, "zh", SQLITE_UTF8, collator, zhCompare, zhDestroy) == SQLITE_OK;
+    return sqlite3_create_collation_v2(handle, "zh", SQLITE_UTF8, collator, zhCompare, zhDestroy) ==
+           SQLITE_OK;
 }
 
 bool isSqliteFile(const QString &path)
@@ -78,8 +84,9 @@ bool Db::open(const QString &path)
         m_error = QStringLiteral("not a data file: %1").arg(path);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
@@ -111,7 +118,10 @@ bool Db::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Db::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlQuery Db::query(const QString &sql, const QVariantList &binds)
 {

@@ -8,11 +8,12 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace platform {
+namespace platform
+{
 
 class Db
 {
-public:
+  public:
     Db();
     ~Db();
     Db(const Db &) = delete;
@@ -43,7 +44,7 @@ public:
 
     const QString &lastError() const { return m_error; }
 
-private:
+  private:
     QString m_name;
     QString m_path;
     QString m_error;
@@ -52,7 +53,7 @@ private:
 // Rolls back on scope exit unless commit() succeeded.
 class Transaction
 {
-public:
+  public:
     explicit Transaction(Db &db) : m_db(db), m_open(db.begin()) {}
     ~Transaction()
     {
@@ -70,7 +71,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Db &m_db;
     bool m_open;
 };

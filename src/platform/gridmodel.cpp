@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform
+{
 
 QColor vbColour(qint64 code)
 {
@@ -64,8 +65,14 @@ void GridModel::setCols(int n)
     m_fixedCols = std::min(m_fixedCols, m_cols);
 }
 
-void GridModel::setFixedRows(int n) { m_fixedRows = std::clamp(n, 0, m_rows); }
-void GridModel::setFixedCols(int n) { m_fixedCols = std::clamp(n, 0, m_cols); }
+void GridModel::setFixedRows(int n)
+{
+    m_fixedRows = std::clamp(n, 0, m_rows);
+}
+void GridModel::setFixedCols(int n)
+{
+    m_fixedCols = std::clamp(n, 0, m_cols);
+}
 
 void GridModel::addItem(const QString &text, int index)
 {
@@ -97,11 +104,18 @@ void GridModel::removeItem(int row)
 
 void GridModel::clear()
 {
-    for (Cell &c : m_cells) c = Cell();
+    for (Cell &c : m_cells)
+        c = Cell();
 }
 
-int GridModel::colWidth(int col) const { return col >= 0 && col < m_cols ? m_colWidths.at(col) : 0; }
-int GridModel::rowHeight(int row) const { return row >= 0 && row < m_rows ? m_rowHeights.at(row) : 0; }
+int GridModel::colWidth(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colWidths.at(col) : 0;
+}
+int GridModel::rowHeight(int row) const
+{
+    return row >= 0 && row < m_rows ? m_rowHeights.at(row) : 0;
+}
 
 void GridModel::setColWidth(int col, int twips)
 {
@@ -116,14 +130,16 @@ void GridModel::setRowHeight(int row, int twips)
 int GridModel::colLeft(int col) const
 {
     int x = 0;
-    for (int c = 0; c < col && c < m_cols; ++c) x += m_colWidths.at(c);
+    for (int c = 0; c < col && c < m_cols; ++c)
+        x += m_colWidths.at(c);
     return x;
 }
 
 int GridModel::rowTop(int row) const
 {
     int y = 0;
-    for (int r = 0; r < row && r < m_rows; ++r) y += m_rowHeights.at(r);
+    for (int r = 0; r < row && r < m_rows; ++r)
+        y += m_rowHeights.at(r);
     return y;
 }
 
@@ -181,7 +197,8 @@ void GridModel::setText(int row, int col, const QString &text)
 QStringList GridModel::rowTexts(int row) const
 {
     QStringList out;
-    for (int c = 0; c < m_cols; ++c) out << text(row, c);
+    for (int c = 0; c < m_cols; ++c)
+        out << text(row, c);
     return out;
 }
 
@@ -275,8 +292,14 @@ void GridModel::setMergeCells(int code)
     m_mergeMode = code >= 0 && code <= 4 ? MergeMode(code) : MergeMode::Never;
 }
 
-bool GridModel::mergeRow(int row) const { return row >= 0 && row < m_rows && m_mergeRows.at(row); }
-bool GridModel::mergeCol(int col) const { return col >= 0 && col < m_cols && m_mergeCols.at(col); }
+bool GridModel::mergeRow(int row) const
+{
+    return row >= 0 && row < m_rows && m_mergeRows.at(row);
+}
+bool GridModel::mergeCol(int col) const
+{
+    return col >= 0 && col < m_cols && m_mergeCols.at(col);
+}
 
 void GridModel::setMergeRow(int row, bool on)
 {
@@ -313,7 +336,8 @@ QList<QRect> GridModel::spans() const
             if (e > c) {
                 const int id = int(rects.size());
                 rects.append(QRect(c, r, e - c + 1, 1));
-                for (int k = c; k <= e; ++k) at(r, k) = id;
+                for (int k = c; k <= e; ++k)
+                    at(r, k) = id;
             }
             c = e + 1;
         }
@@ -348,7 +372,8 @@ QList<QRect> GridModel::spans() const
                 rects.append(QRect(c, r, w, e - r + 1));
                 for (int rr = r; rr <= e; ++rr) {
                     if (at(rr, c) >= 0) rects[at(rr, c)] = QRect();
-                    for (int k = c; k < c + w; ++k) at(rr, k) = id;
+                    for (int k = c; k < c + w; ++k)
+                        at(rr, k) = id;
                 }
             }
             r = e + 1;

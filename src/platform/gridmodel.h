@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace platform
+{
 
 // Typeface of a grid or of one cell: family name as the programs name it ("宋体"), size in points, bold.
 struct GridFont {
@@ -46,7 +47,7 @@ QColor vbColour(qint64 code);
 
 class GridModel
 {
-public:
+  public:
     static constexpr int DefaultColWidth = 960;
     static constexpr int DefaultRowHeight = 240;
 
@@ -168,7 +169,7 @@ public:
         m_col = c;
     }
 
-private:
+  private:
     struct Cell {
         QString text;
         Qt::Alignment align = {}; // none set: the column's

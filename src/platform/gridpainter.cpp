@@ -5,7 +5,8 @@
 #include <QPen>
 #include <cmath>
 
-namespace platform {
+namespace platform
+{
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
@@ -21,8 +22,10 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
 
     const int rows = grid.rows(), cols = grid.cols();
     QList<int> left(cols + 1), top(rows + 1);
-    for (int c = 0; c < cols; ++c) left[c + 1] = left[c] + grid.colWidth(c);
-    for (int r = 0; r < rows; ++r) top[r + 1] = top[r] + grid.rowHeight(r);
+    for (int c = 0; c < cols; ++c)
+        left[c + 1] = left[c] + grid.colWidth(c);
+    for (int r = 0; r < rows; ++r)
+        top[r + 1] = top[r] + grid.rowHeight(r);
 
     // Which span covers each cell; a span is drawn once, from its top-left cell.
     const QList<QRect> spans = grid.spans();
@@ -30,7 +33,8 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
     for (int i = 0; i < spans.size(); ++i) {
         const QRect &s = spans.at(i);
         for (int r = s.top(); r <= s.bottom(); ++r)
-            for (int c = s.left(); c <= s.right(); ++c) cover[qsizetype(r) * cols + c] = i;
+            for (int c = s.left(); c <= s.right(); ++c)
+                cover[qsizetype(r) * cols + c] = i;
     }
 
     // Lines are one screen pixel (15 twips) wide, taken to whole device pixels so that every line of the

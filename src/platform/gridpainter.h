@@ -8,11 +8,12 @@
 
 class QPainter;
 
-namespace platform {
+namespace platform
+{
 
 class GridPainter
 {
-public:
+  public:
     // Draws the grid's picture (pictureWidth() x pictureHeight() twips) scaled into target, which is in
     // the painter's present coordinates. Texts are sized so that one point is 20 units of target space
     // when target has the picture's size, as on a page laid out in twips.

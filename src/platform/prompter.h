@@ -4,11 +4,12 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 class Prompter
 {
-public:
+  public:
     enum Icon { NoIcon, Information, Exclamation, Critical, Question };
     enum Buttons { Ok, YesNo, YesNoCancel, OkCancel };
     enum Answer { AnswerOk, AnswerYes, AnswerNo, AnswerCancel };

@@ -8,7 +8,8 @@
 
 #include "gridpainter.h"
 
-namespace platform {
+namespace platform
+{
 
 long long roundHalfEven(double v)
 {
@@ -20,7 +21,10 @@ long long roundHalfEven(double v)
     return (n % 2 == 0) ? n : n + 1;
 }
 
-int units(double u) { return int(roundHalfEven(u * ReportUnit)); }
+int units(double u)
+{
+    return int(roundHalfEven(u * ReportUnit));
+}
 
 // ---- ReportPage
 
@@ -45,9 +49,18 @@ static ReportOp colourOp(ReportOp::Kind kind, const QColor &c)
     return op;
 }
 
-void ReportPage::setTextColour(const QColor &c) { m_ops.append(colourOp(ReportOp::TextColour, c)); }
-void ReportPage::setLineColour(const QColor &c) { m_ops.append(colourOp(ReportOp::LineColour, c)); }
-void ReportPage::setFillColour(const QColor &c) { m_ops.append(colourOp(ReportOp::FillColour, c)); }
+void ReportPage::setTextColour(const QColor &c)
+{
+    m_ops.append(colourOp(ReportOp::TextColour, c));
+}
+void ReportPage::setLineColour(const QColor &c)
+{
+    m_ops.append(colourOp(ReportOp::LineColour, c));
+}
+void ReportPage::setFillColour(const QColor &c)
+{
+    m_ops.append(colourOp(ReportOp::FillColour, c));
+}
 
 void ReportPage::setLineWidth(double twips)
 {
@@ -120,7 +133,10 @@ void ReportPage::drawGrid(const GridModel &grid, double left, double top, double
     m_ops.append(op);
 }
 
-static QString num(double v) { return QString::number(v, 'g', 12); }
+static QString num(double v)
+{
+    return QString::number(v, 'g', 12);
+}
 
 static QString boxText(const QRectF &b)
 {
@@ -131,11 +147,11 @@ static QString boxText(const QRectF &b)
 static QString alignText(Qt::Alignment a)
 {
     const QString h = a & Qt::AlignHCenter ? QStringLiteral("center")
-                      : a & Qt::AlignRight   ? QStringLiteral("right")
-                                             : QStringLiteral("left");
-    const QString v = a & Qt::AlignVCenter ? QStringLiteral("middle")
-                      : a & Qt::AlignBottom  ? QStringLiteral("bottom")
-                                             : QStringLiteral("top");
+                      : a & Qt::AlignRight ? QStringLiteral("right")
+                                           : QStringLiteral("left");
+    const QString v = a & Qt::AlignVCenter  ? QStringLiteral("middle")
+                      : a & Qt::AlignBottom ? QStringLiteral("bottom")
+                                            : QStringLiteral("top");
     return h + QLatin1Char('-') + v;
 }
 
@@ -205,16 +221,27 @@ void ReportDocument::setPaperSizeCode(int code)
     m_paperCode = code;
     QPageSize::PageSizeId id;
     switch (code) {
-    case 1: id = QPageSize::Letter; break;
-    case 5: id = QPageSize::Legal; break;
-    case 8: id = QPageSize::A3; break;
+    case 1:
+        id = QPageSize::Letter;
+        break;
+    case 5:
+        id = QPageSize::Legal;
+        break;
+    case 8:
+        id = QPageSize::A3;
+        break;
     case 9:
         m_paperWidth = A4Width;
         m_paperHeight = A4Height;
         return;
-    case 11: id = QPageSize::A5; break;
-    case 13: id = QPageSize::JisB5; break;
-    default: return;
+    case 11:
+        id = QPageSize::A5;
+        break;
+    case 13:
+        id = QPageSize::JisB5;
+        break;
+    default:
+        return;
     }
     const QSizeF pt = QPageSize(id).size(QPageSize::Point);
     m_paperWidth = std::round(pt.width() * 20);
@@ -334,7 +361,8 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
 QImage ReportRenderer::toImage(const ReportPage &page, const QSizeF &pageSize, double dpi)
 {
     const double scale = dpi / 1440.0;
-    const QSize pixels(std::max(1, qRound(pageSize.width() * scale)), std::max(1, qRound(pageSize.height() * scale)));
+    const QSize pixels(std::max(1, qRound(pageSize.width() * scale)),
+                       std::max(1, qRound(pageSize.height() * scale)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     const int dpm = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dpm);

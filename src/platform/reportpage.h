@@ -17,7 +17,8 @@
 class QPainter;
 class QPaintDevice;
 
-namespace platform {
+namespace platform
+{
 
 // The print unit of the page layouts: positions are written in units of 285 twips.
 constexpr int ReportUnit = 285;
@@ -52,15 +53,15 @@ struct ReportOp {
         Grid
     };
     Kind kind = Text;
-    QRectF box;         // Text: top-left in box.topLeft(); TextBox, Rect, FillRect, Grid: the rectangle
-    QLineF line;        // Line
-    QString text;       // Text, TextBox
+    QRectF box;   // Text: top-left in box.topLeft(); TextBox, Rect, FillRect, Grid: the rectangle
+    QLineF line;  // Line
+    QString text; // Text, TextBox
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop; // TextBox
-    bool wrap = false;  // TextBox
-    ReportFont font;    // Font
-    QColor colour;      // the colour operations; FillRect with its own colour
-    double width = 0;   // LineWidth, twips
-    std::shared_ptr<const GridModel> grid; // Grid: the snapshot drawn
+    bool wrap = false;                                  // TextBox
+    ReportFont font;                                    // Font
+    QColor colour;                                      // the colour operations; FillRect with its own colour
+    double width = 0;                                   // LineWidth, twips
+    std::shared_ptr<const GridModel> grid;              // Grid: the snapshot drawn
 };
 
 // ReportPage: one printed sheet, drawn by the print code as a list of operations. Coordinates are twips
@@ -68,7 +69,7 @@ struct ReportOp {
 // black text and lines 15 twips wide, black fill.
 class ReportPage
 {
-public:
+  public:
     void setFont(const QString &family, double size, bool bold = false, bool italic = false);
     void setFont(const ReportFont &f);
     void setTextColour(const QColor &c);
@@ -94,7 +95,7 @@ public:
     // "grid 855 1425 14000 8600 8x8"), for tests and for reading a layout.
     QStringList dump() const;
 
-private:
+  private:
     QList<ReportOp> m_ops;
 };
 
@@ -102,7 +103,7 @@ private:
 // settings).
 class ReportDocument
 {
-public:
+  public:
     enum Orientation { Portrait = 1, Landscape = 2 };
     static constexpr double A4Width = 11904;
     static constexpr double A4Height = 16832;
@@ -141,7 +142,7 @@ public:
         m_to = to;
     }
 
-private:
+  private:
     QList<ReportPage> m_pages;
     double m_paperWidth = A4Width, m_paperHeight = A4Height;
     Orientation m_orientation = Portrait;
@@ -152,7 +153,7 @@ private:
 // ReportRenderer: draws a page on any painter, scaling twips by the device's resolution / 1440.
 class ReportRenderer
 {
-public:
+  public:
     // Device pixels per twip of a paint device.
     static double scaleFor(const QPaintDevice *device);
     // Draws the page in the painter's present coordinates, twips scaled by scaleFor(painter's device).

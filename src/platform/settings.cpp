@@ -2,13 +2,14 @@
 
 #include <QSettings>
 
-namespace platform {
+namespace platform
+{
 
 Settings::Settings(const QString &appTitle, const QString &file) : m_title(appTitle)
 {
     if (file.isEmpty())
-        m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvik"),
-                                              appTitle);
+        m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                              QStringLiteral("Zorvik"), appTitle);
     else
         m_store = std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
@@ -30,6 +31,9 @@ void Settings::remove(const QString &section, const QString &key)
     m_store->remove(section + QLatin1Char('/') + key);
 }
 
-void Settings::sync() { m_store->sync(); }
+void Settings::sync()
+{
+    m_store->sync();
+}
 
 } // namespace platform

@@ -6,11 +6,12 @@
 
 class QSettings;
 
-namespace platform {
+namespace platform
+{
 
 class Settings
 {
-public:
+  public:
     // appTitle names the store. With an empty file the platform's per-user store is used; tests pass a file.
     explicit Settings(const QString &appTitle, const QString &file = QString());
     ~Settings();
@@ -22,7 +23,7 @@ public:
 
     const QString &appTitle() const { return m_title; }
 
-private:
+  private:
     QString m_title;
     std::unique_ptr<QSettings> m_store;
 };

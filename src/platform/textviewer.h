@@ -3,11 +3,12 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 class TextViewer
 {
-public:
+  public:
     virtual ~TextViewer() = default;
     // Opens the file; false when the platform could not open it.
     virtual bool open(const QString &path) = 0;

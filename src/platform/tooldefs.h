@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 struct ToolDef {
     int id;

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 
 #include "appstate.h"
-#include "textreport.h"
 #include "taskbook.h"
+#include "textreport.h"
 #include "worddocument.h"
 
 namespace reports
@@ -118,7 +118,10 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     }
 }
 
-QString taskDocumentPath() { return shell::userDataFile(QStringLiteral("temp.odt")); }
+QString taskDocumentPath()
+{
+    return shell::userDataFile(QStringLiteral("temp.odt"));
+}
 
 bool wordrws(const shell::AppState &st, int banid)
 {

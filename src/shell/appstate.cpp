@@ -2,16 +2,23 @@
 
 #include "edition.h"
 
-namespace shell {
+namespace shell
+{
 
-QString AppState::title() const { return edition ? edition->title : QString(); }
+QString AppState::title() const
+{
+    return edition ? edition->title : QString();
+}
 
 void AppState::warn(const QString &text) const
 {
     if (prompter) prompter->warn(text);
 }
 
-bool AppState::ask(const QString &text) const { return prompter && prompter->ask(text); }
+bool AppState::ask(const QString &text) const
+{
+    return prompter && prompter->ask(text);
+}
 
 void setstatus(AppState &st, const QString &s)
 {

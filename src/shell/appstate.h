@@ -9,15 +9,16 @@
 #include "settings.h"
 #include "textviewer.h"
 
-namespace shell {
+namespace shell
+{
 
 struct Edition;
 
 struct AppState {
     const Edition *edition = nullptr;
-    platform::Db *conn = nullptr;           // the one connection to the data file
-    platform::Settings *settings = nullptr; // the per-user settings store
-    platform::Prompter *prompter = nullptr; // message boxes
+    platform::Db *conn = nullptr;               // the one connection to the data file
+    platform::Settings *settings = nullptr;     // the per-user settings store
+    platform::Prompter *prompter = nullptr;     // message boxes
     platform::TextViewer *textviewer = nullptr; // opens written text reports (temp.txt); may be unset
 
     QString apppath;    // program folder, always ending in "/"
@@ -26,16 +27,17 @@ struct AppState {
     QString schoolname; // printed in report footers and shown in status panel 2
     QString username;
 
-    int kbid = 0;      // id of the open timetable, 0 when none is open
-    QString kbtitle;   // title of the open timetable
-    int js1 = 4;       // periods of the morning
-    int js2 = 3;       // periods of the afternoon
-    int js3 = 0;       // periods of the evening
-    QString days[8] = {QString(), "110", "110", "110", "110", "110", "110", "000"}; // day patterns, 1 = Monday
-    int weeks = 0;     // weeks of the term
-    int ndays = 6;     // weekday columns shown: the last weekday whose pattern holds a "1"
-    bool nearflag = false; // a lesson's room must lie in the lesson's area
-    int curzt = 0;     // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
+    int kbid = 0;    // id of the open timetable, 0 when none is open
+    QString kbtitle; // title of the open timetable
+    int js1 = 4;     // periods of the morning
+    int js2 = 3;     // periods of the afternoon
+    int js3 = 0;     // periods of the evening
+    QString days[8] = {QString(), "110", "110", "110",
+                       "110",     "110", "110", "000"}; // day patterns, 1 = Monday
+    int weeks = 0;                                      // weeks of the term
+    int ndays = 6;          // weekday columns shown: the last weekday whose pattern holds a "1"
+    bool nearflag = false;  // a lesson's room must lie in the lesson's area
+    int curzt = 0;          // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
     bool pkrunning = false; // the automatic scheduler is running
 
     // Writes a status panel of the main window (1 title, 2 school name); unset in tests without a window.

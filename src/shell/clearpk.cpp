@@ -3,7 +3,8 @@
 #include "edition.h"
 #include "options.h"
 
-namespace shell {
+namespace shell
+{
 
 bool clearpk(AppState &st)
 {
@@ -12,7 +13,8 @@ bool clearpk(AppState &st)
         st.warn(QStringLiteral("尚未排课，没有需要清除的排课结果！"));
         return false;
     }
-    if (!st.ask(QStringLiteral("清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？"))) return false;
+    if (!st.ask(QStringLiteral("清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？")))
+        return false;
     const bool dropFixed = optionInt(*st.settings, QStringLiteral("ClearPrePk")) == 1;
 
     platform::Db &db = *st.conn;

@@ -3,7 +3,8 @@
 
 #include "appstate.h"
 
-namespace shell {
+namespace shell
+{
 
 // Runs the clearing with its questions and messages. True when the scheduling was cleared (the caller then
 // refreshes the timetable windows).

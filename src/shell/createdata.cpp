@@ -4,14 +4,16 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 QString sqlType(const QString &type)
 {
     if (type == QLatin1String("counter")) return QStringLiteral("integer primary key autoincrement");
     if (type == QLatin1String("bit")) return QStringLiteral("integer"); // holds 0 and 1
-    return type; // integer, text(n)
+    return type;                                                        // integer, text(n)
 }
 } // namespace
 
@@ -28,7 +30,8 @@ CreateResult createdb(const AppState &st, QString *error)
     if (!QFile::exists(st.createfile)) return CreateResult::TemplateMissing;
     if (!st.edition->templateCopy.isEmpty()) {
         // A spare copy of the template beside it; an existing copy is left as it is.
-        const QString copy = QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
+        const QString copy =
+            QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
         if (!QFile::exists(copy) && !QFile::copy(st.createfile, copy)) {
             if (error) *error = QStringLiteral("cannot copy %1").arg(st.createfile);
             return CreateResult::Failed;

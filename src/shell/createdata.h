@@ -6,7 +6,8 @@
 #include "appstate.h"
 #include "edition.h"
 
-namespace shell {
+namespace shell
+{
 
 // The SQL statement that creates table def under the given name (column types mapped to SQLite's).
 QString createStatement(const TableDef &def, const QString &name);

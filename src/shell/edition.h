@@ -7,7 +7,8 @@
 
 #include "tooldefs.h"
 
-namespace shell {
+namespace shell
+{
 
 struct ColumnDef {
     QString name;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-namespace shell {
+namespace shell
+{
 
 // Bytes one UTF-16 unit takes in the Chinese code page (936). A character the code page cannot hold
 // becomes "?", one byte; so does each half of a surrogate pair.
@@ -25,7 +26,8 @@ static int codePageBytes(QChar c)
 int ansilen(const QString &s)
 {
     int n = 0;
-    for (const QChar c : s) n += codePageBytes(c);
+    for (const QChar c : s)
+        n += codePageBytes(c);
     return n;
 }
 
@@ -34,7 +36,8 @@ double Val(const QString &s)
     qsizetype i = 0;
     const qsizetype n = s.size();
     auto skip = [&] {
-        while (i < n && (s.at(i) == QLatin1Char(' ') || s.at(i) == QLatin1Char('\t'))) ++i;
+        while (i < n && (s.at(i) == QLatin1Char(' ') || s.at(i) == QLatin1Char('\t')))
+            ++i;
     };
     skip();
     bool neg = false;
@@ -84,36 +87,49 @@ QString Str(long long n)
 QString LTrim(const QString &s)
 {
     qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
     return s.mid(i);
 }
 
 QString RTrim(const QString &s)
 {
     qsizetype j = s.size();
-    while (j > 0 && s.at(j - 1) == QLatin1Char(' ')) --j;
+    while (j > 0 && s.at(j - 1) == QLatin1Char(' '))
+        --j;
     return s.left(j);
 }
 
-QString Trim(const QString &s) { return LTrim(RTrim(s)); }
+QString Trim(const QString &s)
+{
+    return LTrim(RTrim(s));
+}
 
 QString lxname(int lx)
 {
     switch (lx) {
-    case 1: return QStringLiteral("讲授课");
-    case 2: return QStringLiteral("实操课");
-    case 3: return QStringLiteral("体育课");
-    default: return QString();
+    case 1:
+        return QStringLiteral("讲授课");
+    case 2:
+        return QStringLiteral("实操课");
+    case 3:
+        return QStringLiteral("体育课");
+    default:
+        return QString();
     }
 }
 
 QString w12name(int w12)
 {
     switch (w12) {
-    case 0: return QStringLiteral("  ");
-    case 1: return QStringLiteral("单周");
-    case 2: return QStringLiteral("双周");
-    default: return QString();
+    case 0:
+        return QStringLiteral("  ");
+    case 1:
+        return QStringLiteral("单周");
+    case 2:
+        return QStringLiteral("双周");
+    default:
+        return QString();
     }
 }
 

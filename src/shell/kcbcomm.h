@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 // Width of s in bytes of the Chinese code page: an ASCII character counts 1, any other character 2.
 int ansilen(const QString &s);

@@ -2,7 +2,8 @@
 
 #include "reportpage.h"
 
-namespace shell {
+namespace shell
+{
 
 void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
 {
@@ -11,7 +12,7 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
     const int ndays = st.ndays;
 
     fgrid.setMergeCells(platform::MergeMode::RestrictColumns);
-    const double w = fgrid.width() - 690.0; // 6 x 90 for the two label columns and 150 to spare
+    const double w = fgrid.width() - 690.0;  // 6 x 90 for the two label columns and 150 to spare
     const double h = fgrid.height() - 450.0; // 2 x 150 for the header row and 150 to spare
 
     fgrid.setRows(periods + 1);
@@ -33,7 +34,7 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
         if (i < 1) continue;
         const long long rh = platform::roundHalfEven(h / periods);
         if (rh >= 0) fgrid.setRowHeight(i, int(rh));
-        const QString label = i <= js1 ? QStringLiteral("上      午")
+        const QString label = i <= js1         ? QStringLiteral("上      午")
                               : i <= js1 + js2 ? QStringLiteral("下      午")
                                                : QStringLiteral("晚      上");
         fgrid.setText(i, 0, label);

@@ -6,7 +6,8 @@
 #include "appstate.h"
 #include "gridmodel.h"
 
-namespace shell {
+namespace shell
+{
 
 // kcbcolor: background colours of timetable cells.
 struct kcbcolor {

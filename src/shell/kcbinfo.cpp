@@ -64,7 +64,8 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
                     fields[p]};
     }
     const double w = Val(in.weeks);
-    if (withWeeks && (w < 1 || w > 30)) return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
+    if (withWeeks && (w < 1 || w > 30))
+        return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
     return {};
 }
 
@@ -96,25 +97,26 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
                 values << days[d];
             if (withWeeks) values << weeks;
             if (infomode == 0) {
-                ok = db.exec(withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
-                                                        "day5,day6,day7,weeks,curzt) values "
-                                                        "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
-                                       : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
-                                                        "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
-                             values);
+                ok = db.exec(
+                    withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
+                                               "day5,day6,day7,weeks,curzt) values "
+                                               "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
+                              : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
+                                               "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                    values);
                 if (ok) {
                     id = static_cast<int>(db.lastInsertId());
                     ok = id > 0 && createkcb(st, id);
                 }
             } else {
                 values << st.kbid;
-                QSqlQuery q =
-                    db.query(withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
-                                                        "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
-                                                        "where kbid=?")
-                                       : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
-                                                        "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
-                             values);
+                QSqlQuery q = db.query(
+                    withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
+                                               "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
+                                               "where kbid=?")
+                              : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
+                                               "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
+                    values);
                 ok = q.isActive();
                 if (ok && q.numRowsAffected() < 1) {
                     ok = false;

@@ -1,9 +1,11 @@
 // The school edition's data: titles, file names, schema and tool table.
 #include "edition.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 
 QList<ColumnDef> cols(std::initializer_list<std::pair<const char *, const char *>> l)
 {
@@ -17,11 +19,21 @@ QList<ColumnDef> cols(std::initializer_list<std::pair<const char *, const char *
 QList<TableDef> odrixDataTables()
 {
     return {
-        {"info", cols({{"kbid", "counter"}, {"title", "text(120)"}, {"js1", "integer"}, {"js2", "integer"},
-                       {"js3", "integer"}, {"day1", "text(3)"}, {"day2", "text(3)"}, {"day3", "text(3)"},
-                       {"day4", "text(3)"}, {"day5", "text(3)"}, {"day6", "text(3)"}, {"day7", "text(3)"},
+        {"info", cols({{"kbid", "counter"},
+                       {"title", "text(120)"},
+                       {"js1", "integer"},
+                       {"js2", "integer"},
+                       {"js3", "integer"},
+                       {"day1", "text(3)"},
+                       {"day2", "text(3)"},
+                       {"day3", "text(3)"},
+                       {"day4", "text(3)"},
+                       {"day5", "text(3)"},
+                       {"day6", "text(3)"},
+                       {"day7", "text(3)"},
                        {"curzt", "integer"}})},
-        {"rule", cols({{"gzid", "counter"}, {"kid", "integer"}, {"times", "text(100)"}, {"text", "text(250)"}})},
+        {"rule",
+         cols({{"gzid", "counter"}, {"kid", "integer"}, {"times", "text(100)"}, {"text", "text(250)"}})},
         {"zdpart", cols({{"xbid", "counter"}, {"name", "text(50)"}, {"member", "longtext"}})},
         {"zdban", cols({{"banid", "counter"}, {"name", "text(50)"}, {"xbid", "integer"}})},
         {"zdkz", cols({{"kzid", "counter"}, {"name", "text(50)"}, {"member", "longtext"}})},
@@ -33,8 +45,13 @@ QList<TableDef> odrixDataTables()
 
 QList<ColumnDef> lessonColumns()
 {
-    return cols({{"lx", "integer"}, {"bans", "text(250)"}, {"banc", "text(250)"}, {"kid", "integer"},
-                 {"lesson", "text(50)"}, {"jsid", "integer"}, {"teacher", "text(50)"}});
+    return cols({{"lx", "integer"},
+                 {"bans", "text(250)"},
+                 {"banc", "text(250)"},
+                 {"kid", "integer"},
+                 {"lesson", "text(50)"},
+                 {"jsid", "integer"},
+                 {"teacher", "text(50)"}});
 }
 
 // Conditions, their lessons, and the temporary timetable (one row per period of a placed lesson).
@@ -42,16 +59,31 @@ QList<TableDef> odrixTimetableTables()
 {
     QList<ColumnDef> a = cols({{"conaid", "counter"}});
     a += lessonColumns();
-    a += cols({{"jspw", "text(10)"}, {"jspw1", "text(10)"}, {"jspw2", "text(10)"}, {"rooms", "text(250)"},
-               {"roomc", "text(250)"}, {"times", "text(250)"}});
+    a += cols({{"jspw", "text(10)"},
+               {"jspw1", "text(10)"},
+               {"jspw2", "text(10)"},
+               {"rooms", "text(250)"},
+               {"roomc", "text(250)"},
+               {"times", "text(250)"}});
     QList<ColumnDef> b = cols({{"conbid", "counter"}, {"conaid", "integer"}});
     b += lessonColumns();
-    b += cols({{"js", "integer"}, {"w12", "integer"}, {"rooms", "text(250)"}, {"roomc", "text(250)"},
-               {"times", "text(250)"}, {"flag", "bit"}, {"roomid", "integer"}, {"room", "text(50)"},
-               {"xq", "integer"}, {"jieno", "integer"}});
+    b += cols({{"js", "integer"},
+               {"w12", "integer"},
+               {"rooms", "text(250)"},
+               {"roomc", "text(250)"},
+               {"times", "text(250)"},
+               {"flag", "bit"},
+               {"roomid", "integer"},
+               {"room", "text(50)"},
+               {"xq", "integer"},
+               {"jieno", "integer"}});
     QList<ColumnDef> c = cols({{"concid", "counter"}, {"conbid", "integer"}});
     c += lessonColumns();
-    c += cols({{"w12", "integer"}, {"flag", "bit"}, {"roomid", "integer"}, {"room", "text(50)"}, {"xq", "integer"},
+    c += cols({{"w12", "integer"},
+               {"flag", "bit"},
+               {"roomid", "integer"},
+               {"room", "text(50)"},
+               {"xq", "integer"},
                {"jieno", "integer"}});
     return {{"cona", a}, {"conb", b}, {"conc", c}};
 }

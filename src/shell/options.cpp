@@ -5,9 +5,11 @@
 
 #include "kcbcomm.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("Option");
 
 OptionKey k(const char *key, const char *formDefault)
@@ -19,7 +21,8 @@ const QHash<QString, QString> &defaults()
 {
     static const QHash<QString, QString> d = [] {
         QHash<QString, QString> h;
-        for (const OptionKey &o : optionKeys()) h.insert(o.key, o.formDefault);
+        for (const OptionKey &o : optionKeys())
+            h.insert(o.key, o.formDefault);
         return h;
     }();
     return d;
@@ -52,38 +55,31 @@ const QList<OptionKey> &optionKeys()
         k("MoreADay", "0"),    // a class may have a course more than once a day
         k("TykNum", "0"),      // PE lessons of one course starting together, 0 = no limit
         // reports page: single timetables of classes, teachers, rooms
-        k("kcbbanlesson", "1"),
-        k("kcbbanjs", "1"),
-        k("kcbbanroom", "1"),
-        k("kcbjslesson", "1"),
-        k("kcbjsban", "1"),
-        k("kcbjsroom", "1"),
-        k("kcbroomlesson", "1"),
-        k("kcbroomban", "1"),
+        k("kcbbanlesson", "1"), k("kcbbanjs", "1"), k("kcbbanroom", "1"), k("kcbjslesson", "1"),
+        k("kcbjsban", "1"), k("kcbjsroom", "1"), k("kcbroomlesson", "1"), k("kcbroomban", "1"),
         k("kcbroomjs", "1"),
         // master timetables of classes, teachers, rooms
-        k("zkcbbanlesson", "1"),
-        k("zkcbbanjs", "1"),
-        k("zkcbbanroom", "1"),
-        k("zkcbjslesson", "1"),
-        k("zkcbjsban", "1"),
-        k("zkcbjsroom", "1"),
-        k("zkcbroomlesson", "1"),
-        k("zkcbroomban", "1"),
+        k("zkcbbanlesson", "1"), k("zkcbbanjs", "1"), k("zkcbbanroom", "1"), k("zkcbjslesson", "1"),
+        k("zkcbjsban", "1"), k("zkcbjsroom", "1"), k("zkcbroomlesson", "1"), k("zkcbroomban", "1"),
         k("zkcbroomjs", "1"),
         // master-table printing and week texts
-        k("iLineHeight", "0"), // printed master-table rows take LineHeight
-        k("LineHeight", "400"),
-        k("kcbweek", "0"),     // timetable cells also show first and last week
-        k("zkcbrecs", "10"),   // rows per printed master-table page
-        k("zkjb", "√"),        // mark of an occupied cell in the simplified master table
+        k("iLineHeight", "0"),                     // printed master-table rows take LineHeight
+        k("LineHeight", "400"), k("kcbweek", "0"), // timetable cells also show first and last week
+        k("zkcbrecs", "10"),                       // rows per printed master-table page
+        k("zkjb", "√"),                            // mark of an occupied cell in the simplified master table
     };
     return keys;
 }
 
-QString optionDefault(const QString &key) { return defaults().value(key); }
+QString optionDefault(const QString &key)
+{
+    return defaults().value(key);
+}
 
-bool isOptionKey(const QString &key) { return defaults().contains(key); }
+bool isOptionKey(const QString &key)
+{
+    return defaults().contains(key);
+}
 
 QString option(const platform::Settings &settings, const QString &key)
 {

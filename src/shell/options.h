@@ -7,7 +7,8 @@
 
 #include "settings.h"
 
-namespace shell {
+namespace shell
+{
 
 // One option key and the value the options form shows while the key is missing from the store.
 struct OptionKey {

@@ -4,16 +4,17 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 
 class Progress
 {
-public:
+  public:
     virtual ~Progress() = default;
-    virtual void show() {}                      // show the window without blocking the frame
-    virtual void setLabel(const QString &) {}   // the line of text
-    virtual void setBar(int) {}                 // first bar, 0..100: the whole operation
-    virtual void setBar2(int) {}                // second bar, 0..100: the scheduler's rooms
+    virtual void show() {}                    // show the window without blocking the frame
+    virtual void setLabel(const QString &) {} // the line of text
+    virtual void setBar(int) {}               // first bar, 0..100: the whole operation
+    virtual void setBar2(int) {}              // second bar, 0..100: the scheduler's rooms
     virtual void setBar2Visible(bool) {}
     virtual void close() {}
     // Lets the event loop run (throttled by the implementation) so that a stop click is seen.

@@ -4,7 +4,8 @@
 #include "edition.h"
 #include "kcbcomm.h"
 
-namespace shell {
+namespace shell
+{
 
 void getschool(AppState &st)
 {
@@ -35,7 +36,8 @@ bool opendb(AppState &st, const QString &folder)
 
     switch (createdb(st)) {
     case CreateResult::TemplateMissing:
-        if (st.prompter) st.prompter->say(QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);
+        if (st.prompter)
+            st.prompter->say(QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);
         return false;
     case CreateResult::Failed:
         if (st.prompter) st.prompter->say(QString::fromUtf8(kDriverBroken), platform::Prompter::Exclamation);

@@ -5,9 +5,11 @@
 
 #include "appstate.h"
 
-namespace shell {
+namespace shell
+{
 
-inline const char *const kDriverBroken = "检测到您的系统驱动程序遭到破坏，本软件不能正常运行。请试着修复好您的系统，然后再重新安装本系统！";
+inline const char *const kDriverBroken =
+    "检测到您的系统驱动程序遭到破坏，本软件不能正常运行。请试着修复好您的系统，然后再重新安装本系统！";
 inline const char *const kTemplateMissing = "系统运行的必需的文件不存在！";
 
 // Reads the school and user names from the settings and shows the school name in status panel 2.

@@ -8,7 +8,8 @@
 #include "appstate.h"
 #include "textviewer.h"
 
-namespace shell {
+namespace shell
+{
 
 QString userDataFile(const QString &name)
 {
@@ -17,7 +18,10 @@ QString userDataFile(const QString &name)
     return QDir(folder).filePath(name);
 }
 
-QString textReportPath() { return userDataFile(QStringLiteral("temp.txt")); }
+QString textReportPath()
+{
+    return userDataFile(QStringLiteral("temp.txt"));
+}
 
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error)
 {

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell {
+namespace shell
+{
 
 struct AppState;
 

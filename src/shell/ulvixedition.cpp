@@ -1,9 +1,11 @@
 // The university edition's data: titles, file names, schema and tool table.
 #include "edition.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 
 QList<ColumnDef> cols(std::initializer_list<std::pair<const char *, const char *>> l)
 {
@@ -16,42 +18,88 @@ QList<ColumnDef> cols(std::initializer_list<std::pair<const char *, const char *
 QList<TableDef> ulvixDataTables()
 {
     return {
-        {"info", cols({{"kbid", "counter"}, {"title", "text(120)"}, {"near", "bit"}, {"js1", "integer"},
-                       {"js2", "integer"}, {"js3", "integer"}, {"day1", "text(3)"}, {"day2", "text(3)"},
-                       {"day3", "text(3)"}, {"day4", "text(3)"}, {"day5", "text(3)"}, {"day6", "text(3)"},
-                       {"day7", "text(3)"}, {"weeks", "integer"}, {"curzt", "integer"}, {"jhid", "integer"}})},
-        {"rule", cols({{"gzid", "counter"}, {"kid", "integer"}, {"times", "text(100)"}, {"text", "text(250)"}})},
+        {"info", cols({{"kbid", "counter"},
+                       {"title", "text(120)"},
+                       {"near", "bit"},
+                       {"js1", "integer"},
+                       {"js2", "integer"},
+                       {"js3", "integer"},
+                       {"day1", "text(3)"},
+                       {"day2", "text(3)"},
+                       {"day3", "text(3)"},
+                       {"day4", "text(3)"},
+                       {"day5", "text(3)"},
+                       {"day6", "text(3)"},
+                       {"day7", "text(3)"},
+                       {"weeks", "integer"},
+                       {"curzt", "integer"},
+                       {"jhid", "integer"}})},
+        {"rule",
+         cols({{"gzid", "counter"}, {"kid", "integer"}, {"times", "text(100)"}, {"text", "text(250)"}})},
         {"zdarea", cols({{"qyid", "counter"}, {"name", "text(50)"}})},
         {"zdpart", cols({{"xbid", "counter"}, {"qyid", "integer"}, {"name", "text(50)"}})},
         {"zdzy", cols({{"zyid", "counter"}, {"xbid", "integer"}, {"name", "text(80)"}})},
-        {"zdban", cols({{"banid", "counter"}, {"name", "text(50)"}, {"xbid", "integer"}, {"zyid", "integer"},
-                        {"man", "integer"}, {"woman", "integer"}, {"allren", "integer"}, {"bzr", "text(50)"}})},
+        {"zdban", cols({{"banid", "counter"},
+                        {"name", "text(50)"},
+                        {"xbid", "integer"},
+                        {"zyid", "integer"},
+                        {"man", "integer"},
+                        {"woman", "integer"},
+                        {"allren", "integer"},
+                        {"bzr", "text(50)"}})},
         {"zdteacher", cols({{"jsid", "counter"}, {"name", "text(50)"}, {"xbid", "integer"}})},
         {"zdlesson", cols({{"lessonid", "counter"}, {"name", "text(50)"}, {"xbid", "integer"}})},
         {"zdroomlb", cols({{"lbid", "counter"}, {"name", "text(50)"}, {"qyid", "integer"}})},
-        {"zdroom", cols({{"roomid", "counter"}, {"name", "text(50)"}, {"seat", "integer"}, {"lbid", "integer"},
+        {"zdroom", cols({{"roomid", "counter"},
+                         {"name", "text(50)"},
+                         {"seat", "integer"},
+                         {"lbid", "integer"},
                          {"qyid", "integer"}})},
     };
 }
 
 QList<ColumnDef> conditionColumns()
 {
-    return cols({{"lx", "integer"},       {"bans", "text(250)"},  {"banc", "text(250)"},  {"kid", "integer"},
-                 {"lesson", "text(50)"},  {"jsid", "integer"},    {"teacher", "text(50)"}, {"qyid", "integer"},
-                 {"area", "text(50)"},    {"man", "integer"},     {"woman", "integer"},   {"allren", "integer"}});
+    return cols({{"lx", "integer"},
+                 {"bans", "text(250)"},
+                 {"banc", "text(250)"},
+                 {"kid", "integer"},
+                 {"lesson", "text(50)"},
+                 {"jsid", "integer"},
+                 {"teacher", "text(50)"},
+                 {"qyid", "integer"},
+                 {"area", "text(50)"},
+                 {"man", "integer"},
+                 {"woman", "integer"},
+                 {"allren", "integer"}});
 }
 
 QList<TableDef> ulvixTimetableTables()
 {
     QList<ColumnDef> a = cols({{"conaid", "counter"}});
     a += conditionColumns();
-    a += cols({{"jspw", "text(10)"}, {"jspw1", "text(10)"}, {"jspw2", "text(10)"}, {"rooms", "text(250)"},
-               {"roomc", "text(250)"}, {"times", "text(250)"}, {"weeks1", "text(30)"}, {"weeks2", "text(30)"}});
+    a += cols({{"jspw", "text(10)"},
+               {"jspw1", "text(10)"},
+               {"jspw2", "text(10)"},
+               {"rooms", "text(250)"},
+               {"roomc", "text(250)"},
+               {"times", "text(250)"},
+               {"weeks1", "text(30)"},
+               {"weeks2", "text(30)"}});
     QList<ColumnDef> b = cols({{"conbid", "counter"}, {"conaid", "integer"}});
     b += conditionColumns();
-    b += cols({{"js", "integer"}, {"w12", "integer"}, {"rooms", "text(250)"}, {"roomc", "text(250)"},
-               {"times", "text(250)"}, {"weeks1", "text(30)"}, {"weeks2", "text(30)"}, {"flag", "bit"},
-               {"roomid", "integer"}, {"room", "text(50)"}, {"xq", "integer"}, {"jieno", "integer"}});
+    b += cols({{"js", "integer"},
+               {"w12", "integer"},
+               {"rooms", "text(250)"},
+               {"roomc", "text(250)"},
+               {"times", "text(250)"},
+               {"weeks1", "text(30)"},
+               {"weeks2", "text(30)"},
+               {"flag", "bit"},
+               {"roomid", "integer"},
+               {"room", "text(50)"},
+               {"xq", "integer"},
+               {"jieno", "integer"}});
     return {{"cona", a}, {"conb", b}};
 }
 
@@ -159,7 +207,8 @@ const Edition &ulvixEdition()
         ed.timetableTables = ulvixTimetableTables();
         ed.tools = ulvixTools();
         ed.bands = ulvixBands();
-        ed.conditionKinds = {{QStringLiteral("讲授课"), {1}}, {QStringLiteral("实操课"), {2}},
+        ed.conditionKinds = {{QStringLiteral("讲授课"), {1}},
+                             {QStringLiteral("实操课"), {2}},
                              {QStringLiteral("体育课"), {3}}};
         ed.lessonKinds = ed.conditionKinds;
         ed.fixedLesson = QStringLiteral("conaid=0");

@@ -7,13 +7,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
 #include "conditioncommands.h"
 #include "frmcondition.h"
 #include "listmenus.h"
 #include "listprint.h"
 #include "mdiform1.h"
+#include "recordingviewer.h"
 #include "tempprogram.h"
 #include "timecodes.h"
 #include "tooltable.h"
@@ -21,7 +21,8 @@
 using dictionary::frmcondition;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 
 using testing::RecordingViewer;
 

@@ -5,14 +5,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "appstate.h"
 #include "listprint.h"
+#include "recordingviewer.h"
 #include "scriptedprompter.h"
 
 using namespace dictionary;
 
-namespace {
+namespace
+{
 using testing::RecordingViewer;
 
 } // namespace

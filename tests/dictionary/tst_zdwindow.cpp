@@ -14,12 +14,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
 #include "dictionaryinstall.h"
 #include "frmzd.h"
 #include "listprint.h"
 #include "mdiform1.h"
+#include "recordingviewer.h"
 #include "tempprogram.h"
 #include "tooltable.h"
 

@@ -18,7 +18,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 
 struct Recorder : shell::Progress {
     QStringList labels;
@@ -313,7 +314,7 @@ LessonRow lesson(int js = 2)
 class tst_autopk : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void sameAsReference_data()
     {
         QTest::addColumn<quint32>("seed");

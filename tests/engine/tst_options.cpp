@@ -20,7 +20,7 @@ using testing::TempProgram;
 class tst_options : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void registryHoldsEveryKeyOnce();
     void emptyStoreShowsFormDefaults();
     void storedValueToControlAndBack_data();
@@ -42,7 +42,7 @@ private slots:
     void failedDeleteKeepsTheItem();
     void addKeepsTheRuleIdOfTheLastChange();
 
-private:
+  private:
     static int addRule(TempProgram &p, int kid, const QString &times, const QString &text);
     static QString shown(engine::frmOption &f, const QString &key);
 };
@@ -67,7 +67,8 @@ QString tst_options::shown(engine::frmOption &f, const QString &key)
 void tst_options::registryHoldsEveryKeyOnce()
 {
     QSet<QString> keys;
-    for (const shell::OptionKey &o : shell::optionKeys()) keys.insert(o.key);
+    for (const shell::OptionKey &o : shell::optionKeys())
+        keys.insert(o.key);
     QCOMPARE(shell::optionKeys().size(), 35);
     QCOMPARE(keys.size(), 35);
     TempProgram p;
@@ -86,8 +87,10 @@ void tst_options::emptyStoreShowsFormDefaults()
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
     const QSet<int> ticked1 = {3, 6, 7, 8, 9};
-    for (int i = 0; i < 11; ++i) QCOMPARE(f.Check1[i]->checkState() == Qt::Checked, ticked1.contains(i));
-    for (int i = 0; i < 20; ++i) QCOMPARE(f.Check2[i]->checkState() == Qt::Checked, i < 18);
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(f.Check1[i]->checkState() == Qt::Checked, ticked1.contains(i));
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(f.Check2[i]->checkState() == Qt::Checked, i < 18);
     QCOMPARE(f.Combo2->currentText(), QStringLiteral("不限"));
     QCOMPARE(f.Text1->text(), QStringLiteral("400"));
     QVERIFY(f.Text1->isReadOnly());
@@ -112,22 +115,70 @@ void tst_options::storedValueToControlAndBack_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("ticked") << "UseRule" << "1" << "1" << "1";
-    QTest::newRow("cleared default-ticked") << "ManDialog" << "0" << "0" << "0";
-    QTest::newRow("2 is greyed") << "AutoRule2" << "2" << "2" << "2";
-    QTest::newRow("not whole") << "Near" << "1.5" << "0" << "0";
-    QTest::newRow("not a number") << "kcbweek" << "abc" << "0" << "0";
-    QTest::newRow("out of range") << "MoreADay" << "3" << "0" << "0";
-    QTest::newRow("report-page box") << "zkcbroomjs" << "0" << "0" << "0";
-    QTest::newRow("no limit") << "TykNum" << "0" << "不限" << "0";
-    QTest::newRow("limit 5") << "TykNum" << "5" << "5" << "5";
-    QTest::newRow("limit 2.5") << "TykNum" << "2.5" << "2.5" << "2.5";
-    QTest::newRow("leading blank") << "TykNum" << " 7" << " 7" << "7";
-    QTest::newRow("no number") << "TykNum" << "abc" << "不限" << "0";
-    QTest::newRow("height as typed") << "LineHeight" << " 3x" << " 3x" << " 3x";
-    QTest::newRow("height empty") << "LineHeight" << "" << "" << "";
-    QTest::newRow("rows") << "zkcbrecs" << "15" << "15" << "15";
-    QTest::newRow("marker with blanks") << "zkjb" << " ★ " << " ★ " << " ★ ";
+    QTest::newRow("ticked") << "UseRule"
+                            << "1"
+                            << "1"
+                            << "1";
+    QTest::newRow("cleared default-ticked") << "ManDialog"
+                                            << "0"
+                                            << "0"
+                                            << "0";
+    QTest::newRow("2 is greyed") << "AutoRule2"
+                                 << "2"
+                                 << "2"
+                                 << "2";
+    QTest::newRow("not whole") << "Near"
+                               << "1.5"
+                               << "0"
+                               << "0";
+    QTest::newRow("not a number") << "kcbweek"
+                                  << "abc"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("out of range") << "MoreADay"
+                                  << "3"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("report-page box") << "zkcbroomjs"
+                                     << "0"
+                                     << "0"
+                                     << "0";
+    QTest::newRow("no limit") << "TykNum"
+                              << "0"
+                              << "不限"
+                              << "0";
+    QTest::newRow("limit 5") << "TykNum"
+                             << "5"
+                             << "5"
+                             << "5";
+    QTest::newRow("limit 2.5") << "TykNum"
+                               << "2.5"
+                               << "2.5"
+                               << "2.5";
+    QTest::newRow("leading blank") << "TykNum"
+                                   << " 7"
+                                   << " 7"
+                                   << "7";
+    QTest::newRow("no number") << "TykNum"
+                               << "abc"
+                               << "不限"
+                               << "0";
+    QTest::newRow("height as typed") << "LineHeight"
+                                     << " 3x"
+                                     << " 3x"
+                                     << " 3x";
+    QTest::newRow("height empty") << "LineHeight"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("rows") << "zkcbrecs"
+                          << "15"
+                          << "15"
+                          << "15";
+    QTest::newRow("marker with blanks") << "zkjb"
+                                        << " ★ "
+                                        << " ★ "
+                                        << " ★ ";
 }
 
 void tst_options::storedValueToControlAndBack()
@@ -184,15 +235,20 @@ void tst_options::comboChecks_data()
     const QString recs = QStringLiteral("总课程表每页显示的记录数只能在5至20之间！");
     const int t = int(engine::OptionBox::TykNum), z = int(engine::OptionBox::Zkjb),
               r = int(engine::OptionBox::Zkcbrecs);
-    QTest::newRow("pe no limit") << t << "不限" << "";
-    QTest::newRow("pe 0") << t << "0" << "";
+    QTest::newRow("pe no limit") << t << "不限"
+                                 << "";
+    QTest::newRow("pe 0") << t << "0"
+                          << "";
     QTest::newRow("pe negative") << t << "-1" << pe;
     QTest::newRow("rows 4") << r << "4" << recs;
-    QTest::newRow("rows 5") << r << "5" << "";
-    QTest::newRow("rows 20") << r << "20" << "";
+    QTest::newRow("rows 5") << r << "5"
+                            << "";
+    QTest::newRow("rows 20") << r << "20"
+                             << "";
     QTest::newRow("rows 21") << r << "21" << recs;
     QTest::newRow("rows text") << r << "abc" << recs;
-    QTest::newRow("mark with blanks") << z << " √ " << "";
+    QTest::newRow("mark with blanks") << z << " √ "
+                                      << "";
     QTest::newRow("mark empty") << z << "" << mark;
     QTest::newRow("mark blanks only") << z << "  " << mark;
     QTest::newRow("two marks") << z << "√√" << mark;
@@ -307,7 +363,8 @@ void tst_options::missingRuleTableIsCreated()
     QCOMPARE(f.List1->count(), 0);
     QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(rule)"));
     QStringList columns;
-    while (q.next()) columns << q.value(1).toString();
+    while (q.next())
+        columns << q.value(1).toString();
     QCOMPARE(columns, QStringList({"gzid", "kid", "times", "text"}));
     QVERIFY(p.prompter.shown().isEmpty());
 }
@@ -316,8 +373,10 @@ void tst_options::ruleItemsCarryTheirIds()
 {
     TempProgram p;
     p.addTimetable();
-    p.exec(QStringLiteral("insert into rule (gzid, kid, times, text) values (12, 3, 'AH1', ' 数学课限定在：一1 ')"));
-    p.exec(QStringLiteral("insert into rule (gzid, kid, times, text) values (4, 5, 'BH2', '语文课限定不排在：一2')"));
+    p.exec(QStringLiteral(
+        "insert into rule (gzid, kid, times, text) values (12, 3, 'AH1', ' 数学课限定在：一1 ')"));
+    p.exec(QStringLiteral(
+        "insert into rule (gzid, kid, times, text) values (4, 5, 'BH2', '语文课限定不排在：一2')"));
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
     QCOMPARE(f.List1->count(), 2);
@@ -362,7 +421,8 @@ void tst_options::deleteRule()
     TempProgram p;
     p.addTimetable();
     QList<int> ids;
-    for (int k = 1; k <= 3; ++k) ids << addRule(p, k, QStringLiteral("AH1"), QStringLiteral("规则%1").arg(k));
+    for (int k = 1; k <= 3; ++k)
+        ids << addRule(p, k, QStringLiteral("AH1"), QStringLiteral("规则%1").arg(k));
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
     f.List1->setCurrentRow(row);

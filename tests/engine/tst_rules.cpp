@@ -13,14 +13,18 @@
 
 using testing::TempProgram;
 
-namespace {
-QString item(const QString &text, int id) { return text + QString(50, ' ') + QString::number(id); }
+namespace
+{
+QString item(const QString &text, int id)
+{
+    return text + QString(50, ' ') + QString::number(id);
+}
 } // namespace
 
 class tst_rules : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void periodTree();
     void periodTreeNamesTheWeekdayOnce();
     void code_data();
@@ -34,7 +38,7 @@ private slots:
     void changeOfAMissingRuleIsRefused();
     void loadOfAMissingRuleShowsTheFirstCourse();
 
-private:
+  private:
     // Two courses and an open timetable Monday to Friday, 4 + 4 + 2 periods, evenings on.
     struct Fixture {
         TempProgram p;
@@ -82,7 +86,8 @@ void tst_rules::periodTreeNamesTheWeekdayOnce()
     TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 4, 2);
     p.st.days[1] = QStringLiteral("011");
-    for (int d = 2; d <= 7; ++d) p.st.days[d] = QStringLiteral("000");
+    for (int d = 2; d <= 7; ++d)
+        p.st.days[d] = QStringLiteral("000");
     p.st.days[7] = QStringLiteral("100");
     QStringList parts;
     for (const engine::PeriodNode &n : engine::rulePeriodTree(p.st))
@@ -110,7 +115,8 @@ void tst_rules::code()
     Fixture f;
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     d.Combo2->setCurrentIndex(kind);
-    for (const QString &key : tickOrder) d.setTicked(key, true);
+    for (const QString &key : tickOrder)
+        d.setTicked(key, true);
     d.cmd[0]->setText(QStringLiteral("增加"));
     const bool passes = code != QLatin1String("B");
     QCOMPARE(d.chkrule(), passes);
@@ -129,12 +135,12 @@ void tst_rules::refusals_data()
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::newRow("not at without periods") << true << 1 << 0 << false << "您必须选择至少一节！";
     QTest::newRow("only at without periods") << true << 0 << 0 << false << "";
-    QTest::newRow("second rule of a course") << true << 0 << 2 << true
-                                             << "此课程的规则已经登记过，不能再增加，只能去修改！";
+    QTest::newRow("second rule of a course")
+        << true << 0 << 2 << true << "此课程的规则已经登记过，不能再增加，只能去修改！";
     QTest::newRow("change onto a course with a rule") << false << 0 << 2 << true << "";
     QTest::newRow("49 periods fit") << true << 1 << 49 << false << "";
-    QTest::newRow("50 periods do not fit") << true << 1 << 50 << false
-                                           << "一条规则最多只能选49节，请减少所选的节数！";
+    QTest::newRow("50 periods do not fit")
+        << true << 1 << 50 << false << "一条规则最多只能选49节，请减少所选的节数！";
 }
 
 void tst_rules::refusals()
@@ -199,7 +205,8 @@ void tst_rules::addWritesAndListsTheRule()
     QCOMPARE(f.list.count(), 2);
     QCOMPARE(f.list.item(1)->text(), item(QStringLiteral("数学课限定在：一12"), gzid));
     QCOMPARE(f.list.currentRow(), 1);
-    for (QTreeWidgetItem *node : d.nodes()) QCOMPARE(node->checkState(0), Qt::Unchecked);
+    for (QTreeWidgetItem *node : d.nodes())
+        QCOMPARE(node->checkState(0), Qt::Unchecked);
     QCOMPARE(engine::nameidId(d.Combo1->currentText()), f.math); // stays for the next rule
 
     // A PE rule with nothing ticked: code "A", text ending in the bare head.
@@ -228,8 +235,9 @@ void tst_rules::addAfterFailedWriteChangesNothing()
 void tst_rules::changeLoadsAndRewritesTheRule()
 {
     Fixture f;
-    f.p.exec(QStringLiteral("insert into rule (kid, times, text) values (?, 'BI3H1', '语文课限定不排在：二3一1')"),
-             {f.chinese});
+    f.p.exec(
+        QStringLiteral("insert into rule (kid, times, text) values (?, 'BI3H1', '语文课限定不排在：二3一1')"),
+        {f.chinese});
     f.ruleid = static_cast<int>(f.p.db.lastInsertId());
     f.list.addItem(item(QStringLiteral("语文课限定不排在：二3一1"), f.ruleid));
     f.list.setCurrentRow(0);
@@ -273,7 +281,8 @@ void tst_rules::loadOfAMissingRuleShowsTheFirstCourse()
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     QCOMPARE(d.Combo1->currentIndex(), 0);
     QCOMPARE(d.Combo2->currentText(), QStringLiteral("限定不排在："));
-    for (QTreeWidgetItem *node : d.nodes()) QCOMPARE(node->checkState(0), Qt::Unchecked);
+    for (QTreeWidgetItem *node : d.nodes())
+        QCOMPARE(node->checkState(0), Qt::Unchecked);
 }
 
 QTEST_MAIN(tst_rules)

@@ -18,7 +18,7 @@ using testing::TempProgram;
 class tst_rules_autopk : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void ruleSteersThePlacement_data();
     void ruleSteersThePlacement();
 };
@@ -78,7 +78,8 @@ void tst_rules_autopk::ruleSteersThePlacement()
         for (int i = 0; i < editor.Combo1->count(); ++i)
             if (engine::nameidId(editor.Combo1->itemText(i)) == kid) editor.Combo1->setCurrentIndex(i);
         editor.Combo2->setCurrentIndex(kind);
-        for (const QString &key : ticks) editor.setTicked(key, true);
+        for (const QString &key : ticks)
+            editor.setTicked(key, true);
         editor.save();
     }
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("增加成功！")});

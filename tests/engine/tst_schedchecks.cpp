@@ -10,7 +10,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 int placed(TempProgram &p, int xq, int jieno, int js, std::function<void(LessonRow &)> edit = {})
 {
     LessonRow r;
@@ -38,7 +39,7 @@ engine::Occupancy load(TempProgram &p)
 class tst_schedchecks : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void roomOverlap_data()
     {
         QTest::addColumn<int>("jieno");

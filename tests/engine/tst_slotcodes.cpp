@@ -24,7 +24,7 @@ class tst_slotcodes : public QObject
         return st;
     }
 
-private slots:
+  private slots:
     void codes_data()
     {
         QTest::addColumn<int>("xq");
@@ -80,17 +80,28 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("only at, two days") << "AH1H2I3" << "限定在：一12二3";
-        QTest::newRow("not at, period 10") << "BHA" << "限定不排在：一10";
-        QTest::newRow("weekday again after another") << "AH1I1H2" << "限定在：一1二1一2";
-        QTest::newRow("no restriction") << "C" << "没有限定。";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("A alone") << "A" << "限定在：";
-        QTest::newRow("B alone") << "B" << "限定不排在：";
-        QTest::newRow("other first letter") << "XH1" << "一1";
-        QTest::newRow("periods 10 and 11") << "AHAHB" << "限定在：一1011";
-        QTest::newRow("period 12") << "BJC" << "限定不排在：三12";
-        QTest::newRow("period 13 as it stands") << "AHD" << "限定在：一D";
+        QTest::newRow("only at, two days") << "AH1H2I3"
+                                           << "限定在：一12二3";
+        QTest::newRow("not at, period 10") << "BHA"
+                                           << "限定不排在：一10";
+        QTest::newRow("weekday again after another") << "AH1I1H2"
+                                                     << "限定在：一1二1一2";
+        QTest::newRow("no restriction") << "C"
+                                        << "没有限定。";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("A alone") << "A"
+                                 << "限定在：";
+        QTest::newRow("B alone") << "B"
+                                 << "限定不排在：";
+        QTest::newRow("other first letter") << "XH1"
+                                            << "一1";
+        QTest::newRow("periods 10 and 11") << "AHAHB"
+                                           << "限定在：一1011";
+        QTest::newRow("period 12") << "BJC"
+                                   << "限定不排在：三12";
+        QTest::newRow("period 13 as it stands") << "AHD"
+                                                << "限定在：一D";
     }
     void timesdesc()
     {
@@ -104,13 +115,20 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("none");
-        QTest::newRow("disjoint") << "110" << "001" << true;
-        QTest::newRow("week 2 shared") << "110" << "011" << false;
-        QTest::newRow("empty first") << "" << "111" << true;
-        QTest::newRow("empty second") << "111" << "" << true;
-        QTest::newRow("first longer") << "001" << "00" << true;
-        QTest::newRow("second longer not looked at") << "10" << "0011" << true;
-        QTest::newRow("weeks 1-8 and 9-16") << "1111111100000000" << "0000000011111111" << true;
+        QTest::newRow("disjoint") << "110"
+                                  << "001" << true;
+        QTest::newRow("week 2 shared") << "110"
+                                       << "011" << false;
+        QTest::newRow("empty first") << ""
+                                     << "111" << true;
+        QTest::newRow("empty second") << "111"
+                                      << "" << true;
+        QTest::newRow("first longer") << "001"
+                                      << "00" << true;
+        QTest::newRow("second longer not looked at") << "10"
+                                                     << "0011" << true;
+        QTest::newRow("weeks 1-8 and 9-16") << "1111111100000000"
+                                            << "0000000011111111" << true;
     }
     void nocommon()
     {
@@ -167,12 +185,15 @@ private slots:
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("cand");
         const QString all = engine::allslots(week(4, 4, 2));
-        QTest::newRow("only at, own order, outside the week too") << "AJ3J4H1M1" << "J3J4H1M1";
+        QTest::newRow("only at, own order, outside the week too") << "AJ3J4H1M1"
+                                                                  << "J3J4H1M1";
         QTest::newRow("not at") << "BH1H2" << all.mid(4);
         QTest::newRow("no restriction") << "C" << all;
         QTest::newRow("other kind") << "X" << all;
-        QTest::newRow("A alone") << "A" << "";
-        QTest::newRow("trimmed") << "  AH1 " << "H1";
+        QTest::newRow("A alone") << "A"
+                                 << "";
+        QTest::newRow("trimmed") << "  AH1 "
+                                 << "H1";
     }
     void timeCandidates()
     {
@@ -201,11 +222,21 @@ private slots:
         QTest::addColumn<QString>("cand");
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("result");
-        QTest::newRow("A keeps its own order") << "H1H2I1I2" << "AI2H1J1" << "I2H1";
-        QTest::newRow("A with nothing in cand") << "H1H2" << "AJ1J2" << "";
-        QTest::newRow("B removes") << "H1H2I1" << "BH2I1" << "H1";
-        QTest::newRow("empty rule") << "H1H2" << "" << "H1H2";
-        QTest::newRow("other kind") << "H1H2" << "CH1" << "H1H2";
+        QTest::newRow("A keeps its own order") << "H1H2I1I2"
+                                               << "AI2H1J1"
+                                               << "I2H1";
+        QTest::newRow("A with nothing in cand") << "H1H2"
+                                                << "AJ1J2"
+                                                << "";
+        QTest::newRow("B removes") << "H1H2I1"
+                                   << "BH2I1"
+                                   << "H1";
+        QTest::newRow("empty rule") << "H1H2"
+                                    << ""
+                                    << "H1H2";
+        QTest::newRow("other kind") << "H1H2"
+                                    << "CH1"
+                                    << "H1H2";
     }
     void rule()
     {
@@ -224,11 +255,16 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("3 periods, Monday morning dropped") << 4 << 3 << 3 << "H1H2H3H4H5H6H7I1I2"
                                                            << "H5H6H7I1I2";
-        QTest::newRow("4 periods from the first period 1") << 4 << 4 << 4 << "H3H4H5I1I2" << "I1I2";
-        QTest::newRow("4 periods without period 1") << 4 << 4 << 4 << "H3H4H5" << "H3H4H5";
-        QTest::newRow("4 periods, short morning") << 3 << 4 << 4 << "H3H4H5I1" << "H3H4H5I1";
-        QTest::newRow("3 periods, afternoon of 4") << 4 << 4 << 3 << "H1H5" << "H1H5";
-        QTest::newRow("2 periods untouched") << 4 << 3 << 2 << "H2H5" << "H2H5";
+        QTest::newRow("4 periods from the first period 1") << 4 << 4 << 4 << "H3H4H5I1I2"
+                                                           << "I1I2";
+        QTest::newRow("4 periods without period 1") << 4 << 4 << 4 << "H3H4H5"
+                                                    << "H3H4H5";
+        QTest::newRow("4 periods, short morning") << 3 << 4 << 4 << "H3H4H5I1"
+                                                  << "H3H4H5I1";
+        QTest::newRow("3 periods, afternoon of 4") << 4 << 4 << 3 << "H1H5"
+                                                   << "H1H5";
+        QTest::newRow("2 periods untouched") << 4 << 3 << 2 << "H2H5"
+                                             << "H2H5";
     }
     void startCuts()
     {

@@ -8,7 +8,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 struct Recorder : shell::Progress {
     QStringList log;
     void show() override { log << "show"; }
@@ -30,7 +31,7 @@ int infoState(TempProgram &p)
 class tst_splitcona : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void patternsMakeLessons()
     {
         TempProgram p;

@@ -9,7 +9,7 @@
 class tst_db : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void boundTextIsStoredExactly();
     void transactionRollsBackOnScopeExit();
     void zhCollationSortsByPinyin();
@@ -50,7 +50,8 @@ void tst_db::zhCollationSortsByPinyin()
         p.exec(QStringLiteral("insert into zdteacher (name) values (?)"), {QString::fromUtf8(n)});
     QSqlQuery q = p.db.query(QStringLiteral("select name from zdteacher order by name collate zh"));
     QStringList got;
-    while (q.next()) got << q.value(0).toString();
+    while (q.next())
+        got << q.value(0).toString();
     QCOMPARE(got, QStringList({"安娜", "李四", "王五", "张三", "赵六"}));
 }
 
@@ -62,7 +63,11 @@ void tst_db::foreignFileIsRefusedAndUntouched()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("this is a text file, not a database\r\n");
     f.close();
-    const QByteArray before = [&] { QFile r(path); r.open(QIODevice::ReadOnly); return r.readAll(); }();
+    const QByteArray before = [&] {
+        QFile r(path);
+        r.open(QIODevice::ReadOnly);
+        return r.readAll();
+    }();
     platform::Db db;
     QVERIFY(!db.open(path));
     QVERIFY(!db.isOpen());

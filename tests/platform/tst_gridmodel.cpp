@@ -6,7 +6,8 @@
 using platform::GridModel;
 using platform::MergeMode;
 
-namespace {
+namespace
+{
 // Rows separated by "|", cells by ",".
 GridModel gridOf(const QString &cells)
 {
@@ -14,7 +15,8 @@ GridModel gridOf(const QString &cells)
     GridModel g(int(rows.size()), int(rows.first().split(QLatin1Char(',')).size()));
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList cs = rows.at(r).split(QLatin1Char(','));
-        for (int c = 0; c < cs.size(); ++c) g.setText(r, c, cs.at(c));
+        for (int c = 0; c < cs.size(); ++c)
+            g.setText(r, c, cs.at(c));
     }
     return g;
 }
@@ -22,7 +24,8 @@ GridModel gridOf(const QString &cells)
 QList<int> numbers(const QString &s)
 {
     QList<int> out;
-    for (const QString &p : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) out << p.toInt();
+    for (const QString &p : s.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << p.toInt();
     return out;
 }
 
@@ -38,7 +41,7 @@ QString spansText(const QList<QRect> &spans)
 class tst_gridmodel : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void spans_data();
     void spans();
     void spanAt();
@@ -56,29 +59,73 @@ void tst_gridmodel::spans_data()
     QTest::addColumn<QString>("mergeCols");
     QTest::addColumn<QString>("expected"); // col,row,width,height;...
 
-    QTest::newRow("never") << 0 << "a,a,b" << "0" << "0,1,2" << "";
-    QTest::newRow("row flagged") << 1 << "a,a,b" << "0" << "" << "0,0,2,1";
-    QTest::newRow("row not flagged") << 1 << "a,a,b" << "" << "0,1,2" << "";
+    QTest::newRow("never") << 0 << "a,a,b"
+                           << "0"
+                           << "0,1,2"
+                           << "";
+    QTest::newRow("row flagged") << 1 << "a,a,b"
+                                 << "0"
+                                 << ""
+                                 << "0,0,2,1";
+    QTest::newRow("row not flagged") << 1 << "a,a,b"
+                                     << ""
+                                     << "0,1,2"
+                                     << "";
     QTest::newRow("three equal, empty cells too") << 1 << "a,a,a,,"
-                                                  << "0" << ""
+                                                  << "0"
+                                                  << ""
                                                   << "0,0,3,1;3,0,2,1";
-    QTest::newRow("column 0 joins freely in mode 3") << 3 << "a|a|b" << "" << "0" << "0,0,1,2";
-    QTest::newRow("mode 3: left cells differ") << 3 << "x,a|y,a" << "" << "0,1" << "";
-    QTest::newRow("free: left cells do not matter") << 1 << "x,a|y,a" << "" << "0,1" << "1,0,1,2";
-    QTest::newRow("mode 3: left cells joined") << 3 << "x,a|x,a" << "" << "0,1" << "0,0,1,2;1,0,1,2";
-    QTest::newRow("mode 3: left equal but not joinable") << 3 << "x,a|x,a" << "" << "1" << "";
-    QTest::newRow("weekly grid header and labels")
-        << 3 << "课程,课程,星期一|上,1,|上,2,|下,3," << "0" << "0,1" << "0,0,2,1;0,1,1,2";
-    QTest::newRow("blocks of one width join") << 1 << "a,a|a,a" << "0,1" << "0,1" << "0,0,2,2";
-    QTest::newRow("blocks of other widths stay") << 1 << "a,a|a,b" << "0,1" << "0,1" << "0,0,2,1";
-    QTest::newRow("mode 2: a row joins under unjoined cells") << 2 << "1,2|x,x" << "0,1" << "" << "0,1,2,1";
-    QTest::newRow("mode 4: a row joins only under joined cells") << 4 << "1,2|x,x" << "0,1" << "" << "";
-    QTest::newRow("mode 4: under joined cells") << 4 << "y,y|x,x" << "0,1" << "" << "0,0,2,1;0,1,2,1";
+    QTest::newRow("column 0 joins freely in mode 3") << 3 << "a|a|b"
+                                                     << ""
+                                                     << "0"
+                                                     << "0,0,1,2";
+    QTest::newRow("mode 3: left cells differ") << 3 << "x,a|y,a"
+                                               << ""
+                                               << "0,1"
+                                               << "";
+    QTest::newRow("free: left cells do not matter") << 1 << "x,a|y,a"
+                                                    << ""
+                                                    << "0,1"
+                                                    << "1,0,1,2";
+    QTest::newRow("mode 3: left cells joined") << 3 << "x,a|x,a"
+                                               << ""
+                                               << "0,1"
+                                               << "0,0,1,2;1,0,1,2";
+    QTest::newRow("mode 3: left equal but not joinable") << 3 << "x,a|x,a"
+                                                         << ""
+                                                         << "1"
+                                                         << "";
+    QTest::newRow("weekly grid header and labels") << 3 << "课程,课程,星期一|上,1,|上,2,|下,3,"
+                                                   << "0"
+                                                   << "0,1"
+                                                   << "0,0,2,1;0,1,1,2";
+    QTest::newRow("blocks of one width join") << 1 << "a,a|a,a"
+                                              << "0,1"
+                                              << "0,1"
+                                              << "0,0,2,2";
+    QTest::newRow("blocks of other widths stay") << 1 << "a,a|a,b"
+                                                 << "0,1"
+                                                 << "0,1"
+                                                 << "0,0,2,1";
+    QTest::newRow("mode 2: a row joins under unjoined cells") << 2 << "1,2|x,x"
+                                                              << "0,1"
+                                                              << ""
+                                                              << "0,1,2,1";
+    QTest::newRow("mode 4: a row joins only under joined cells") << 4 << "1,2|x,x"
+                                                                 << "0,1"
+                                                                 << ""
+                                                                 << "";
+    QTest::newRow("mode 4: under joined cells") << 4 << "y,y|x,x"
+                                                << "0,1"
+                                                << ""
+                                                << "0,0,2,1;0,1,2,1";
     QTest::newRow("master table: free periods under one name") << 3 << "A,,|A,,|B,,"
-                                                               << "" << "0,1,2"
+                                                               << ""
+                                                               << "0,1,2"
                                                                << "0,0,1,2;1,0,1,2;2,0,1,2";
     QTest::newRow("master table: a lesson cuts the column") << 3 << "A,l1,|A,,|B,,"
-                                                            << "" << "0,2"
+                                                            << ""
+                                                            << "0,2"
                                                             << "0,0,1,2";
 }
 
@@ -91,8 +138,10 @@ void tst_gridmodel::spans()
     QFETCH(QString, expected);
     GridModel g = gridOf(cells);
     g.setMergeCells(mode);
-    for (int r : numbers(mergeRows)) g.setMergeRow(r, true);
-    for (int c : numbers(mergeCols)) g.setMergeCol(c, true);
+    for (int r : numbers(mergeRows))
+        g.setMergeRow(r, true);
+    for (int c : numbers(mergeCols))
+        g.setMergeCol(c, true);
     QCOMPARE(spansText(g.spans()), expected);
 }
 

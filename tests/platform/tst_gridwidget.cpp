@@ -12,7 +12,7 @@ using platform::GridWidget;
 class tst_gridwidget : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void showsTheModel();
     void drops();
     void refreshKeepsTheScrollPosition();

@@ -9,7 +9,8 @@ using platform::ReportDocument;
 using platform::ReportPage;
 using platform::ReportRenderer;
 
-namespace {
+namespace
+{
 // The rectangle of the pixels that are not white.
 QRect inkBox(const QImage &img)
 {
@@ -24,7 +25,7 @@ QRect inkBox(const QImage &img)
 class tst_reportpage : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void rounding_data();
     void rounding();
     void operations();

@@ -10,7 +10,8 @@ using platform::ReportDocument;
 using platform::ReportPage;
 using platform::rpttemplate;
 
-namespace {
+namespace
+{
 ReportDocument threePages()
 {
     ReportDocument doc;
@@ -28,7 +29,7 @@ ReportDocument threePages()
 class tst_rpttemplate : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void toolbar_data();
     void toolbar();
     void closeToolClosesOtherToolsDoNot();
@@ -42,15 +43,24 @@ void tst_rpttemplate::toolbar_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("0") << 0 << "目录" << "目录" << false;
-    QTest::newRow("2") << 2 << "打印" << "打印" << true;
-    QTest::newRow("4") << 4 << "缩小" << "缩小" << true;
-    QTest::newRow("5") << 5 << "放大" << "放大" << true;
-    QTest::newRow("6") << 6 << "缩放比例" << "缩放比例" << true;
-    QTest::newRow("10") << 10 << "页码：" << "直接输入页码" << true;
-    QTest::newRow("12") << 12 << "前一页" << "前一页" << false;
-    QTest::newRow("13") << 13 << "后一页" << "后一页" << false;
-    QTest::newRow("14") << 14 << "    关闭    " << "关闭" << true;
+    QTest::newRow("0") << 0 << "目录"
+                       << "目录" << false;
+    QTest::newRow("2") << 2 << "打印"
+                       << "打印" << true;
+    QTest::newRow("4") << 4 << "缩小"
+                       << "缩小" << true;
+    QTest::newRow("5") << 5 << "放大"
+                       << "放大" << true;
+    QTest::newRow("6") << 6 << "缩放比例"
+                       << "缩放比例" << true;
+    QTest::newRow("10") << 10 << "页码："
+                        << "直接输入页码" << true;
+    QTest::newRow("12") << 12 << "前一页"
+                        << "前一页" << false;
+    QTest::newRow("13") << 13 << "后一页"
+                        << "后一页" << false;
+    QTest::newRow("14") << 14 << "    关闭    "
+                        << "关闭" << true;
 }
 
 void tst_rpttemplate::toolbar()
@@ -67,7 +77,8 @@ void tst_rpttemplate::toolbar()
     QCOMPARE(a->text(), caption);
     QCOMPARE(a->toolTip(), tooltip);
     QCOMPARE(a->isEnabled(), enabled);
-    for (int sep : {1, 3, 7, 11}) QVERIFY(w.tool(sep)->isSeparator());
+    for (int sep : {1, 3, 7, 11})
+        QVERIFY(w.tool(sep)->isSeparator());
 }
 
 void tst_rpttemplate::closeToolClosesOtherToolsDoNot()
@@ -112,7 +123,8 @@ void tst_rpttemplate::paging()
     QCOMPARE(w.zoom(), 1.0);
     w.toolClick(w.tool(rpttemplate::ToolZoomIn));
     QVERIFY(w.zoom() > 1.0);
-    for (int i = 0; i < 20; ++i) w.zoomOut();
+    for (int i = 0; i < 20; ++i)
+        w.zoomOut();
     QVERIFY(w.zoom() > 0);
 
     // Pages added after the window was made show once it refreshes (as on showing it).

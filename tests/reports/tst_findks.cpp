@@ -9,11 +9,11 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "recordingviewer.h"
 #include "builders.h"
 #include "findks.h"
 #include "findkssearch.h"
 #include "listprint.h"
+#include "recordingviewer.h"
 #include "slotcode.h"
 #include "tempprogram.h"
 

@@ -4,8 +4,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
+#include "recordingviewer.h"
 #include "taskword.h"
 #include "tempprogram.h"
 #include "worddocument.h"

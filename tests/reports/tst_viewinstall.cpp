@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
 #include "frmreport1.h"
 #include "mdiform1.h"
+#include "recordingviewer.h"
 #include "reportsinstall.h"
 #include "services.h"
 #include "tempprogram.h"

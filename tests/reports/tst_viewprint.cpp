@@ -55,7 +55,8 @@ void tst_viewprint::curprintPage()
     QCOMPARE(pic.grid->text(1, 2), QStringLiteral("高数"));
     QCOMPARE(pic.grid->cellBackground(6, 2), shell::kcbcolor::plain());
     // Only the part-of-day labels and the header corner join; empty weekday cells stay apart.
-    for (const QRect &span : pic.grid->spans()) QVERIFY(span.x() < 2 || span.y() == 0);
+    for (const QRect &span : pic.grid->spans())
+        QVERIFY(span.x() < 2 || span.y() == 0);
 
     // The grid is back at its size with its colours and keeps its texts.
     QCOMPARE(g.width(), 7000);

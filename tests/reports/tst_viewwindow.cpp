@@ -7,11 +7,11 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
 #include "dwitem.h"
 #include "frmreport1.h"
 #include "gridwidget.h"
+#include "recordingviewer.h"
 #include "tempprogram.h"
 #include "workload.h"
 

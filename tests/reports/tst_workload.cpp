@@ -3,8 +3,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "recordingviewer.h"
 #include "builders.h"
+#include "recordingviewer.h"
 #include "tempprogram.h"
 #include "workload.h"
 

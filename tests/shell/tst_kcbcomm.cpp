@@ -6,7 +6,7 @@
 class tst_kcbcomm : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void ansilen_data();
     void ansilen();
     void val_data();

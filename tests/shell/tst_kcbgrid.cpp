@@ -6,7 +6,8 @@
 
 using platform::GridModel;
 
-namespace {
+namespace
+{
 shell::AppState state(int js1, int js2, int js3, int ndays)
 {
     shell::AppState st;
@@ -29,7 +30,7 @@ GridModel sizedGrid(int w, int h)
 class tst_kcbgrid : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void workedExample();
     void eveningAndSunday();
     void plainColourThenBands();
@@ -48,14 +49,20 @@ void tst_kcbgrid::workedExample()
     QCOMPARE(g.cols(), 8);
     QCOMPARE(g.colWidth(0), 270);
     QCOMPARE(g.colWidth(1), 270);
-    for (int j = 2; j < 8; ++j) QCOMPARE(g.colWidth(j), 1385); // (9000 - 690) / 6
+    for (int j = 2; j < 8; ++j)
+        QCOMPARE(g.colWidth(j), 1385); // (9000 - 690) / 6
     QCOMPARE(g.rowHeight(0), 300);
-    for (int i = 1; i < 8; ++i) QCOMPARE(g.rowHeight(i), 507); // 507.1 taken to a whole twip
+    for (int i = 1; i < 8; ++i)
+        QCOMPARE(g.rowHeight(i), 507); // 507.1 taken to a whole twip
 
-    QCOMPARE(g.rowTexts(0), QStringList({"课程", "课程", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"}));
-    for (int i = 1; i <= 4; ++i) QCOMPARE(g.text(i, 0), QStringLiteral("上      午"));
-    for (int i = 5; i <= 7; ++i) QCOMPARE(g.text(i, 0), QStringLiteral("下      午"));
-    for (int i = 1; i <= 7; ++i) QCOMPARE(g.text(i, 1), QString::number(i));
+    QCOMPARE(g.rowTexts(0),
+             QStringList({"课程", "课程", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"}));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(g.text(i, 0), QStringLiteral("上      午"));
+    for (int i = 5; i <= 7; ++i)
+        QCOMPARE(g.text(i, 0), QStringLiteral("下      午"));
+    for (int i = 1; i <= 7; ++i)
+        QCOMPARE(g.text(i, 1), QString::number(i));
     QCOMPARE(g.text(3, 4), QStringLiteral("高等数学"));
 
     // "课程" shows as one header cell; each part of the day as one label cell.
@@ -103,7 +110,8 @@ void tst_kcbgrid::plainColourThenBands()
     const shell::AppState st = state(4, 3, 2, 6);
     shell::setkcbgrid(g, st, 0);
     for (int i = 1; i <= 9; ++i)
-        for (int j = 2; j <= 7; ++j) QCOMPARE(g.cellBackground(i, j), QColor(Qt::white));
+        for (int j = 2; j <= 7; ++j)
+            QCOMPARE(g.cellBackground(i, j), QColor(Qt::white));
     QVERIFY(!g.hasCellBackground(0, 2));
     QVERIFY(!g.hasCellBackground(1, 0));
 

@@ -2,9 +2,9 @@
 // and the dispatcher's preconditions.
 #include <QAction>
 #include <QCloseEvent>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QtTest>
@@ -22,11 +22,12 @@
 using shell::Child;
 using testing::TempProgram;
 
-namespace {
+namespace
+{
 // A child window that only follows the protocol and records the commands it receives.
 class FakeChild : public shell::MdiChild
 {
-public:
+  public:
     FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
         : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
     {
@@ -36,9 +37,12 @@ public:
     void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
     void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
     void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
-    void setCornerText(const QString &t) override { m_log->append(m_caption + QStringLiteral(" corner ") + t); }
+    void setCornerText(const QString &t) override
+    {
+        m_log->append(m_caption + QStringLiteral(" corner ") + t);
+    }
 
-private:
+  private:
     QString m_caption;
     QStringList *m_log;
 };
@@ -79,7 +83,7 @@ QStringList checkedWindowEntries(shell::MDIForm1 &f)
 class tst_mainwindow : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void toolTable_data();
     void toolTable();
     void bandsInOrder();
@@ -106,27 +110,90 @@ void tst_mainwindow::toolTable_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("barCaption");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("1") << 1 << "tb.new" << "新建课表(&N)" << "&New" << "新建课表";
-    QTest::newRow("2") << 2 << "tb.open" << "打开课表(&O)" << "&Open" << "打开课表";
-    QTest::newRow("3") << 3 << "tb.clear" << "清除排课(&C)" << "" << "";
-    QTest::newRow("7") << 7 << "tb.properties" << "课表属性(&A)" << "课表属性(&A)" << "课表属性";
-    QTest::newRow("8") << 8 << "tb.exit" << "退出(&E)" << "退出(&E)" << "退出";
-    QTest::newRow("12") << 12 << "tb.jxjh" << "分解条件" << "分解条件" << "分解条件";
-    QTest::newRow("13") << 13 << "tb.djcon" << "登记条件(&C)" << "登记条件(&C)" << "登记条件";
-    QTest::newRow("14") << 14 << "tb.auto" << "自动排课" << "自动排课" << "自动排课";
-    QTest::newRow("15") << 15 << "tb.stop" << "停止排课(&S)" << "停止排课(&S)" << "暂停";
-    QTest::newRow("16") << 16 << "tb.mankb" << "手工排课(&M)" << "手工排课(&M)" << "手工排课";
-    QTest::newRow("18") << 18 << "tb.FIND2" << "课时查询(&k)" << "" << "";
-    QTest::newRow("20") << 20 << "tb.kba1" << "班级课表" << "班级课表" << "单元课表";
-    QTest::newRow("24") << 24 << "tb.kbb1" << "班级总课表" << "班级总课表" << "总课程表";
-    QTest::newRow("28") << 28 << "tb.miHSearch" << "教学演示(&S)" << "教学演示(&S)" << "帮助";
-    QTest::newRow("30") << 30 << "tb.printout" << "" << "Print..." << "导出";
-    QTest::newRow("90") << 90 << "tb.bfind" << "" << "&Find" << "查询";
-    QTest::newRow("100") << 100 << "tb.ZD" << "字典维护" << "字典维护" << "字典维护";
-    QTest::newRow("106") << 106 << "tb.W2" << "教学计划" << "" << "";
-    QTest::newRow("111") << 111 << "tb.CLASSROOM" << "" << "课室" << "";
-    QTest::newRow("114") << 114 << "" << "选项..." << "" << "";
-    QTest::newRow("115") << 115 << "" << "手工预排" << "" << "";
+    QTest::newRow("1") << 1 << "tb.new"
+                       << "新建课表(&N)"
+                       << "&New"
+                       << "新建课表";
+    QTest::newRow("2") << 2 << "tb.open"
+                       << "打开课表(&O)"
+                       << "&Open"
+                       << "打开课表";
+    QTest::newRow("3") << 3 << "tb.clear"
+                       << "清除排课(&C)"
+                       << ""
+                       << "";
+    QTest::newRow("7") << 7 << "tb.properties"
+                       << "课表属性(&A)"
+                       << "课表属性(&A)"
+                       << "课表属性";
+    QTest::newRow("8") << 8 << "tb.exit"
+                       << "退出(&E)"
+                       << "退出(&E)"
+                       << "退出";
+    QTest::newRow("12") << 12 << "tb.jxjh"
+                        << "分解条件"
+                        << "分解条件"
+                        << "分解条件";
+    QTest::newRow("13") << 13 << "tb.djcon"
+                        << "登记条件(&C)"
+                        << "登记条件(&C)"
+                        << "登记条件";
+    QTest::newRow("14") << 14 << "tb.auto"
+                        << "自动排课"
+                        << "自动排课"
+                        << "自动排课";
+    QTest::newRow("15") << 15 << "tb.stop"
+                        << "停止排课(&S)"
+                        << "停止排课(&S)"
+                        << "暂停";
+    QTest::newRow("16") << 16 << "tb.mankb"
+                        << "手工排课(&M)"
+                        << "手工排课(&M)"
+                        << "手工排课";
+    QTest::newRow("18") << 18 << "tb.FIND2"
+                        << "课时查询(&k)"
+                        << ""
+                        << "";
+    QTest::newRow("20") << 20 << "tb.kba1"
+                        << "班级课表"
+                        << "班级课表"
+                        << "单元课表";
+    QTest::newRow("24") << 24 << "tb.kbb1"
+                        << "班级总课表"
+                        << "班级总课表"
+                        << "总课程表";
+    QTest::newRow("28") << 28 << "tb.miHSearch"
+                        << "教学演示(&S)"
+                        << "教学演示(&S)"
+                        << "帮助";
+    QTest::newRow("30") << 30 << "tb.printout"
+                        << ""
+                        << "Print..."
+                        << "导出";
+    QTest::newRow("90") << 90 << "tb.bfind"
+                        << ""
+                        << "&Find"
+                        << "查询";
+    QTest::newRow("100") << 100 << "tb.ZD"
+                         << "字典维护"
+                         << "字典维护"
+                         << "字典维护";
+    QTest::newRow("106") << 106 << "tb.W2"
+                         << "教学计划"
+                         << ""
+                         << "";
+    QTest::newRow("111") << 111 << "tb.CLASSROOM"
+                         << ""
+                         << "课室"
+                         << "";
+    QTest::newRow("114") << 114 << ""
+                         << "选项..."
+                         << ""
+                         << "";
+    QTest::newRow("115") << 115 << ""
+                         << "手工预排"
+                         << ""
+                         << "";
 }
 
 void tst_mainwindow::toolTable()
@@ -161,8 +228,8 @@ void tst_mainwindow::bandsInOrder()
     TempProgram p;
     shell::Services s;
     shell::MDIForm1 f(p.st, s);
-    const QStringList names = {"Standard", "mnuFile", "mnuKcb", "mnuFind", "mnuReport", "mnuMain", "mnuHelp", "mnuOut",
-                               "PopupWindow"};
+    const QStringList names = {"Standard", "mnuFile", "mnuKcb", "mnuFind",    "mnuReport",
+                               "mnuMain",  "mnuHelp", "mnuOut", "PopupWindow"};
     QCOMPARE(f.tb()->bandCount(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(f.tb()->band(i).name, names.at(i));
@@ -203,7 +270,8 @@ void tst_mainwindow::windowProtocol()
     shell::MDIForm1 f(p.st, s);
     f.openChild(Child::ConditionList);
     f.openChild(Child::Report1);
-    QCOMPARE(visibleWindowEntries(f), QStringList({"叠层(&C)", "横向平铺(&H)", "纵向平铺(&V)", "登记条件", "课程报表"}));
+    QCOMPARE(visibleWindowEntries(f),
+             QStringList({"叠层(&C)", "横向平铺(&H)", "纵向平铺(&V)", "登记条件", "课程报表"}));
     QCOMPARE(checkedWindowEntries(f), QStringList({"课程报表"}));
     QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
     f.closeChild(Child::Report1);
@@ -329,7 +397,8 @@ void tst_mainwindow::refusedWhileRunning_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("refused");
-    // New, open, clear, import, backup, decompose, a second run, options and pre-scheduling wait for the stop.
+    // New, open, clear, import, backup, decompose, a second run, options and pre-scheduling wait for the
+    // stop.
     for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115})
         QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id << true;
     // Stop, the properties (shown read-only), the views and the dictionary stay available.
@@ -370,7 +439,8 @@ void tst_mainwindow::refusedWhileRunning()
         QVERIFY(p.st.pkrunning);
         QCOMPARE(p.st.curzt, 2);
     } else {
-        QVERIFY(!calls.isEmpty() || !log.isEmpty() || !p.st.pkrunning || f.mdiArea()->subWindowList().size() == 1);
+        QVERIFY(!calls.isEmpty() || !log.isEmpty() || !p.st.pkrunning ||
+                f.mdiArea()->subWindowList().size() == 1);
     }
 }
 
@@ -438,12 +508,18 @@ void tst_mainwindow::startupFlow_data()
     QTest::addColumn<int>("chosenState"); // -1: the dialog is cancelled
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("window");
-    QTest::newRow("empty file, create cancelled") << 0 << "0" << -1 << "info0" << "";
-    QTest::newRow("empty file, created") << 0 << "0" << 0 << "info0" << "当前[分解前条件]";
-    QTest::newRow("switched off") << 1 << "0" << 0 << "" << "";
-    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0" << "";
-    QTest::newRow("open state 1") << 1 << "1" << 1 << "open0" << "当前[分解前条件]";
-    QTest::newRow("open state 2") << 1 << "1" << 2 << "open0" << "当前[单元课表]";
+    QTest::newRow("empty file, create cancelled") << 0 << "0" << -1 << "info0"
+                                                  << "";
+    QTest::newRow("empty file, created") << 0 << "0" << 0 << "info0"
+                                         << "当前[分解前条件]";
+    QTest::newRow("switched off") << 1 << "0" << 0 << ""
+                                  << "";
+    QTest::newRow("open cancelled") << 1 << "1" << -1 << "open0"
+                                    << "";
+    QTest::newRow("open state 1") << 1 << "1" << 1 << "open0"
+                                  << "当前[分解前条件]";
+    QTest::newRow("open state 2") << 1 << "1" << 2 << "open0"
+                                  << "当前[单元课表]";
 }
 
 void tst_mainwindow::startupFlow()

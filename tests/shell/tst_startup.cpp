@@ -12,7 +12,7 @@ using testing::TempProgram;
 class tst_startup : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void firstStartCreatesTheTenTables();
     void missingTemplateEndsTheProgram_data();
     void missingTemplateEndsTheProgram();
@@ -37,15 +37,18 @@ void tst_startup::firstStartCreatesTheTenTables()
     QCOMPARE(p.st.days[1], QStringLiteral("110"));
     QCOMPARE(p.st.days[7], QStringLiteral("000"));
 
-    QSqlQuery t = p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
-                                            "'sqlite_%' order by rowid"));
+    QSqlQuery t =
+        p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                                  "'sqlite_%' order by rowid"));
     QStringList tables;
-    while (t.next()) tables << t.value(0).toString();
-    QCOMPARE(tables, QStringList({"info", "rule", "zdarea", "zdpart", "zdzy", "zdban", "zdteacher", "zdlesson",
-                                  "zdroomlb", "zdroom"}));
+    while (t.next())
+        tables << t.value(0).toString();
+    QCOMPARE(tables, QStringList({"info", "rule", "zdarea", "zdpart", "zdzy", "zdban", "zdteacher",
+                                  "zdlesson", "zdroomlb", "zdroom"}));
     const QHash<QString, QStringList> expected = {
-        {"info", {"kbid", "title", "near", "js1", "js2", "js3", "day1", "day2", "day3", "day4", "day5", "day6",
-                  "day7", "weeks", "curzt", "jhid"}},
+        {"info",
+         {"kbid", "title", "near", "js1", "js2", "js3", "day1", "day2", "day3", "day4", "day5", "day6",
+          "day7", "weeks", "curzt", "jhid"}},
         {"rule", {"gzid", "kid", "times", "text"}},
         {"zdarea", {"qyid", "name"}},
         {"zdpart", {"xbid", "qyid", "name"}},
@@ -59,7 +62,8 @@ void tst_startup::firstStartCreatesTheTenTables()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(%1)").arg(it.key()));
         QStringList columns;
-        while (q.next()) columns << q.value(1).toString();
+        while (q.next())
+            columns << q.value(1).toString();
         QCOMPARE(columns, it.value());
         QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(it.key())).toInt(), 0);
     }
@@ -133,16 +137,19 @@ void tst_startup::createkcbAndTableexists()
     QVERIFY(shell::tableexists(p.db, QStringLiteral("conb12")));
     QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(conb12)"));
     QStringList columns;
-    while (q.next()) columns << q.value(1).toString();
-    QCOMPARE(columns, QStringList({"conbid", "conaid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher",
-                                   "qyid", "area", "man", "woman", "allren", "js", "w12", "rooms", "roomc", "times",
-                                   "weeks1", "weeks2", "flag", "roomid", "room", "xq", "jieno"}));
+    while (q.next())
+        columns << q.value(1).toString();
+    QCOMPARE(columns, QStringList({"conbid", "conaid",  "lx",    "bans",  "banc",  "kid",    "lesson",
+                                   "jsid",   "teacher", "qyid",  "area",  "man",   "woman",  "allren",
+                                   "js",     "w12",     "rooms", "roomc", "times", "weeks1", "weeks2",
+                                   "flag",   "roomid",  "room",  "xq",    "jieno"}));
     q = p.db.query(QStringLiteral("pragma table_info(cona12)"));
     columns.clear();
-    while (q.next()) columns << q.value(1).toString();
-    QCOMPARE(columns, QStringList({"conaid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "qyid", "area",
-                                   "man", "woman", "allren", "jspw", "jspw1", "jspw2", "rooms", "roomc", "times",
-                                   "weeks1", "weeks2"}));
+    while (q.next())
+        columns << q.value(1).toString();
+    QCOMPARE(columns, QStringList({"conaid",  "lx",    "bans",  "banc",  "kid",   "lesson", "jsid",
+                                   "teacher", "qyid",  "area",  "man",   "woman", "allren", "jspw",
+                                   "jspw1",   "jspw2", "rooms", "roomc", "times", "weeks1", "weeks2"}));
 
     // An existing table is left as it is, rows included.
     p.exec(QStringLiteral("insert into cona12 (lx) values (1)"));

@@ -1,8 +1,10 @@
 #include "builders.h"
 
-namespace testing {
+namespace testing
+{
 
-namespace {
+namespace
+{
 int insert(TempProgram &p, const QString &sql, const QVariantList &binds)
 {
     p.exec(sql, binds);
@@ -22,7 +24,8 @@ int addPart(TempProgram &p, const QString &name, int qyid)
 
 int addClass(TempProgram &p, const QString &name, int man, int woman, int xbid)
 {
-    return insert(p, QStringLiteral("insert into zdban (name,xbid,man,woman,allren,bzr) values (?,?,?,?,?,' ')"),
+    return insert(p,
+                  QStringLiteral("insert into zdban (name,xbid,man,woman,allren,bzr) values (?,?,?,?,?,' ')"),
                   {name, xbid, man, woman, man + woman});
 }
 
@@ -50,26 +53,28 @@ int addRoom(TempProgram &p, const QString &name, int seat, int qyid, int lbid)
 int addCondition(TempProgram &p, const ConditionRow &r)
 {
     const QString weeks2 = r.weeks2.isEmpty() ? QString(p.st.weeks, QLatin1Char('1')) : r.weeks2;
-    return insert(p,
-                  QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
-                                 "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
-                                 "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(p.st.cona()),
-                  {r.lx, r.bans, r.banc, r.kid, r.lesson, r.jsid, r.teacher, r.qyid, r.area, r.man, r.woman,
-                   r.man + r.woman, r.jspw, r.jspw1, r.jspw2, r.rooms, r.roomc, r.times, r.weeks1, weeks2});
+    return insert(
+        p,
+        QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
+                       "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(p.st.cona()),
+        {r.lx,    r.bans,          r.banc, r.kid,   r.lesson, r.jsid,  r.teacher, r.qyid,  r.area,   r.man,
+         r.woman, r.man + r.woman, r.jspw, r.jspw1, r.jspw2,  r.rooms, r.roomc,   r.times, r.weeks1, weeks2});
 }
 
 int addLesson(TempProgram &p, const LessonRow &r)
 {
     const QString weeks2 = r.weeks2.isNull() ? QString(p.st.weeks, QLatin1Char('1')) : r.weeks2;
-    return insert(p,
-                  QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
-                                 "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
-                                 "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(p.st.conb()),
-                  {r.conaid, r.lx, r.bans, r.banc, r.kid, r.lesson, r.jsid, r.teacher, r.qyid, r.area, r.man,
-                   r.woman, r.man + r.woman, r.js, r.w12, r.rooms, r.roomc, r.times, r.weeks1, weeks2,
-                   r.flag ? 1 : 0, r.roomid, r.room, r.xq, r.jieno});
+    return insert(
+        p,
+        QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
+                       "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
+                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(p.st.conb()),
+        {r.conaid, r.lx,   r.bans,         r.banc,          r.kid,  r.lesson, r.jsid,  r.teacher, r.qyid,
+         r.area,   r.man,  r.woman,        r.man + r.woman, r.js,   r.w12,    r.rooms, r.roomc,   r.times,
+         r.weeks1, weeks2, r.flag ? 1 : 0, r.roomid,        r.room, r.xq,     r.jieno});
 }
 
 } // namespace testing

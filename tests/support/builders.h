@@ -5,7 +5,8 @@
 
 #include "tempprogram.h"
 
-namespace testing {
+namespace testing
+{
 
 int addArea(TempProgram &p, const QString &name);
 int addPart(TempProgram &p, const QString &name, int qyid = 0);
@@ -18,7 +19,7 @@ int addRoom(TempProgram &p, const QString &name, int seat, int qyid = 0, int lbi
 // A condition row of the open timetable. Empty patterns are stored as one blank, as the entry form does.
 struct ConditionRow {
     int lx = 1;
-    QString bans;   // idlist ":1:2:"
+    QString bans; // idlist ":1:2:"
     QString banc;
     int kid = 0;
     QString lesson;

@@ -5,11 +5,12 @@
 
 #include "textviewer.h"
 
-namespace testing {
+namespace testing
+{
 
 class RecordingViewer : public platform::TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override
     {
         opened << path;

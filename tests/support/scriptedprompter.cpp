@@ -1,6 +1,7 @@
 #include "scriptedprompter.h"
 
-namespace testing {
+namespace testing
+{
 
 platform::Prompter::Answer ScriptedPrompter::box(const QString &text, Buttons buttons, Icon icon)
 {
@@ -16,7 +17,8 @@ platform::Prompter::Answer ScriptedPrompter::box(const QString &text, Buttons bu
 QStringList ScriptedPrompter::texts() const
 {
     QStringList l;
-    for (const Shown &s : m_shown) l << s.text;
+    for (const Shown &s : m_shown)
+        l << s.text;
     return l;
 }
 

@@ -6,11 +6,12 @@
 
 #include "prompter.h"
 
-namespace testing {
+namespace testing
+{
 
 class ScriptedPrompter : public platform::Prompter
 {
-public:
+  public:
     struct Shown {
         QString text;
         Buttons buttons;
@@ -22,11 +23,13 @@ public:
     void answer(std::initializer_list<Answer> answers) { m_answers += answers; }
     void answerYes(int n = 1)
     {
-        for (int i = 0; i < n; ++i) m_answers.append(AnswerYes);
+        for (int i = 0; i < n; ++i)
+            m_answers.append(AnswerYes);
     }
     void answerNo(int n = 1)
     {
-        for (int i = 0; i < n; ++i) m_answers.append(AnswerNo);
+        for (int i = 0; i < n; ++i)
+            m_answers.append(AnswerNo);
     }
 
     Answer box(const QString &text, Buttons buttons, Icon icon) override;
@@ -44,7 +47,7 @@ public:
         m_unanswered = 0;
     }
 
-private:
+  private:
     QList<Answer> m_answers;
     QList<Shown> m_shown;
     int m_unanswered = 0;

@@ -7,13 +7,18 @@
 #include "edition.h"
 #include "startup.h"
 
-namespace testing {
+namespace testing
+{
 
-QString TempProgram::templatePath() { return QStringLiteral(ZORVIK_TEMPLATE); }
+QString TempProgram::templatePath()
+{
+    return QStringLiteral(ZORVIK_TEMPLATE);
+}
 
 TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
 {
-    settings = std::make_unique<platform::Settings>(QStringLiteral("test"), m_dir.filePath(QStringLiteral("settings.ini")));
+    settings = std::make_unique<platform::Settings>(QStringLiteral("test"),
+                                                    m_dir.filePath(QStringLiteral("settings.ini")));
     st.edition = edition ? edition : &shell::ulvixEdition();
     st.conn = &db;
     st.settings = settings.get();
@@ -28,9 +33,15 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
     }
 }
 
-TempProgram::~TempProgram() { db.close(); }
+TempProgram::~TempProgram()
+{
+    db.close();
+}
 
-QString TempProgram::folder() const { return shell::programFolder(m_dir.path()); }
+QString TempProgram::folder() const
+{
+    return shell::programFolder(m_dir.path());
+}
 
 int TempProgram::addTimetable(const QString &title, int js1, int js2, int js3, int weeks, int curzt)
 {
@@ -43,9 +54,11 @@ int TempProgram::addTimetable(const QString &title, int js1, int js2, int js3, i
         for (const shell::ColumnDef &c : info->columns)
             if (c.name == QLatin1String("weeks")) hasWeeks = true;
     if (hasWeeks)
-        exec(QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,"
-                            "curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,?)"),
-             {title, js1, js2, js3, days[1], days[2], days[3], days[4], days[5], days[6], days[7], weeks, curzt});
+        exec(QStringLiteral(
+                 "insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,"
+                 "curzt) values (?,0,?,?,?,?,?,?,?,?,?,?,?,?)"),
+             {title, js1, js2, js3, days[1], days[2], days[3], days[4], days[5], days[6], days[7], weeks,
+              curzt});
     else
         exec(QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,curzt)"
                             " values (?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -57,7 +70,8 @@ int TempProgram::addTimetable(const QString &title, int js1, int js2, int js3, i
     st.js1 = js1;
     st.js2 = js2;
     st.js3 = js3;
-    for (int d = 1; d <= 7; ++d) st.days[d] = days[d];
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = days[d];
     st.weeks = weeks;
     st.curzt = curzt;
     st.ndays = shell::computeNdays(st);
@@ -66,7 +80,8 @@ int TempProgram::addTimetable(const QString &title, int js1, int js2, int js3, i
 
 void TempProgram::exec(const QString &sql, const QVariantList &binds)
 {
-    if (!db.exec(sql, binds)) qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(db.lastError()));
+    if (!db.exec(sql, binds))
+        qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(db.lastError()));
 }
 
 } // namespace testing

@@ -10,20 +10,21 @@
 #include "scriptedprompter.h"
 #include "settings.h"
 
-namespace testing {
+namespace testing
+{
 
 class TempProgram
 {
-public:
+  public:
     // With withDataFile the data file is created and opened (as start-up would); otherwise the folder holds
     // only the template.
     // edition: the program the folder belongs to (the university edition when null).
     explicit TempProgram(bool withDataFile = true, const shell::Edition *edition = nullptr);
     ~TempProgram();
 
-    QString folder() const;         // ends in "/"
+    QString folder() const; // ends in "/"
     QString path(const QString &name) const { return folder() + name; }
-    static QString templatePath();  // the template the build wrote
+    static QString templatePath(); // the template the build wrote
 
     shell::AppState st;
     platform::Db db;
@@ -37,7 +38,7 @@ public:
     // Runs a statement and fails the current test when it fails.
     void exec(const QString &sql, const QVariantList &binds = {});
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

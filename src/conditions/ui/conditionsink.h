@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace conditions {
+namespace conditions
+{
 
 class ConditionListSink
 {
-public:
+  public:
     virtual ~ConditionListSink() = default;
     // A new condition was added: key "K<conaid>", text typeName, small icon 1, columns 1..11.
     virtual void appendCondition(int conaid, const QString &typeName, const QStringList &columns) = 0;

@@ -2,7 +2,8 @@
 
 #include "services.h"
 
-namespace conditions {
+namespace conditions
+{
 
 void install(shell::Services &services)
 {

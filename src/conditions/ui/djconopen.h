@@ -3,11 +3,13 @@
 
 class QWidget;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace conditions {
+namespace conditions
+{
 
 class ConditionListSink;
 

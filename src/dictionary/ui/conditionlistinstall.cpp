@@ -2,7 +2,8 @@
 #include "mdiform1.h"
 #include "services.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
 void installConditionList(shell::Services &services)
 {

@@ -2,7 +2,8 @@
 
 #include "services.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
 void installConditionList(shell::Services &services); // condition and lesson lists
 void installDictionary(shell::Services &services);    // dictionary window

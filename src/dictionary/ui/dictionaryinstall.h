@@ -1,10 +1,12 @@
 // Installs this part's windows and commands into the main window's services.
 #pragma once
 
-namespace shell {
+namespace shell
+{
 struct Services;
 }
 
-namespace dictionary {
+namespace dictionary
+{
 void install(shell::Services &services);
 }

@@ -20,9 +20,11 @@
 #include "progress.h"
 #include "treeprint.h"
 
-namespace dictionary {
+namespace dictionary
+{
 
-namespace {
+namespace
+{
 
 constexpr int EntryTool = 107; // window-menu entry W3 "登记条件"
 

@@ -19,12 +19,14 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 class Progress;
 } // namespace shell
 
-namespace dictionary {
+namespace dictionary
+{
 
 class frmcondition : public shell::MdiChild, public conditions::ConditionListSink
 {

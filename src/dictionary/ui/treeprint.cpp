@@ -3,7 +3,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-namespace dictionary {
+namespace dictionary
+{
 
 PrintSection printSection(const QTreeWidget *list, const QString &title)
 {

@@ -6,7 +6,8 @@
 
 class QTreeWidget;
 
-namespace dictionary {
+namespace dictionary
+{
 
 // Screen twips per pixel.
 constexpr int TwipsPerPixel = 15;

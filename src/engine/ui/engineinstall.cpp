@@ -2,7 +2,8 @@
 
 #include "services.h"
 
-namespace engine {
+namespace engine
+{
 
 void installScheduling(shell::Services &services); // decomposition and automatic scheduling
 void installOptions(shell::Services &services);    // options form and rule editor

@@ -12,9 +12,11 @@
 #include "kcbcomm.h"
 #include "rules.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 constexpr int kKeyRole = Qt::UserRole;
 }
 
@@ -107,7 +109,8 @@ QList<QTreeWidgetItem *> frmDefRule::nodes() const
     for (int i = 0; i < tw1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *part = tw1->topLevelItem(i);
         items << part;
-        for (int j = 0; j < part->childCount(); ++j) items << part->child(j);
+        for (int j = 0; j < part->childCount(); ++j)
+            items << part->child(j);
     }
     return items;
 }
@@ -121,17 +124,22 @@ void frmDefRule::setTicked(const QString &key, bool on)
 
 void frmDefRule::untickAll()
 {
-    for (QTreeWidgetItem *item : nodes()) item->setCheckState(0, Qt::Unchecked);
+    for (QTreeWidgetItem *item : nodes())
+        item->setCheckState(0, Qt::Unchecked);
 }
 
 QList<bool> frmDefRule::ticks() const
 {
     QList<bool> on;
-    for (QTreeWidgetItem *item : nodes()) on << (item->checkState(0) == Qt::Checked);
+    for (QTreeWidgetItem *item : nodes())
+        on << (item->checkState(0) == Qt::Checked);
     return on;
 }
 
-bool frmDefRule::addMode() const { return cmd[0]->text() == QStringLiteral("增加"); }
+bool frmDefRule::addMode() const
+{
+    return cmd[0]->text() == QStringLiteral("增加");
+}
 
 bool frmDefRule::chkrule()
 {

@@ -13,12 +13,13 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace engine {
+namespace engine
+{
 
 class frmDefRule : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     // list: the options form's rule list, which the editor updates after a save. ruleid: the rule to change;
     // when it is 1 or more the dialog opens with that rule filled in. The caller captions cmd[0] "增加"
     // (add) or "修改" (change) before showing the dialog.
@@ -45,7 +46,7 @@ public:
     QString tw1Tag;    // the rule code chkrule built
     QPushButton *cmd[2];
 
-private:
+  private:
     void loadRule();
     QList<bool> ticks() const;
     bool addMode() const;

@@ -22,9 +22,11 @@
 #include "options.h"
 #include "rules.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Which check box shows which key, and its caption.
 struct CheckDef {
@@ -68,7 +70,6 @@ const CheckDef kChecks[] = {
     {"kcbweek", 2, 18, "报表中显示起止周。"},
 };
 
-
 } // namespace
 
 frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
@@ -99,7 +100,8 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     auto *g0 = new QGridLayout;
     const int auto1[4][2] = {{9, 10}, {1, 0}, {6, 7}, {2, 8}};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 2; ++c) g0->addWidget(Check1[auto1[r][c]], r, c);
+        for (int c = 0; c < 2; ++c)
+            g0->addWidget(Check1[auto1[r][c]], r, c);
     v0->addLayout(g0);
     v0->addWidget(List1, 1);
     v0->addWidget(heading(QStringLiteral("手工排课"), page0));
@@ -120,16 +122,19 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
         auto *g = new QGridLayout;
         for (int c = 0; c < 3; ++c) {
             g->addWidget(new QLabel(heads.at(c), page1), 0, c);
-            for (int r = 0; r < 3; ++r) g->addWidget(Check2[idx[c][r]], r + 1, c);
+            for (int r = 0; r < 3; ++r)
+                g->addWidget(Check2[idx[c][r]], r + 1, c);
         }
         v1->addLayout(g);
     };
     const int single[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
     const int master[3][3] = {{17, 16, 15}, {14, 13, 12}, {11, 10, 9}};
     columns(QStringLiteral("单元课程表"),
-            {QStringLiteral("班别课表："), QStringLiteral("教师课表："), QStringLiteral("课室课表：")}, single);
+            {QStringLiteral("班别课表："), QStringLiteral("教师课表："), QStringLiteral("课室课表：")},
+            single);
     columns(QStringLiteral("课程总表"),
-            {QStringLiteral("班别总课表："), QStringLiteral("教师总课表："), QStringLiteral("课室总课表：")}, master);
+            {QStringLiteral("班别总课表："), QStringLiteral("教师总课表："), QStringLiteral("课室总课表：")},
+            master);
     v1->addWidget(hrule(page1));
     auto *g1 = new QGridLayout;
     g1->addWidget(Check2[18], 0, 0);
@@ -167,7 +172,8 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     // The right button opens the popup without changing the selection.
     List1->viewport()->installEventFilter(this);
 
-    for (QComboBox *c : {Combo1, Combo2, Combo3}) c->installEventFilter(this);
+    for (QComboBox *c : {Combo1, Combo2, Combo3})
+        c->installEventFilter(this);
     // A greyed box becomes an ordinary two-state box once it is clicked.
     for (QCheckBox *box : Check1)
         connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
@@ -187,14 +193,17 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     // Opening: the marker list first, then the stored values, then the other two lists (their texts stay).
     const QString marks = QStringLiteral("√有★☆●◎○△▲▼▽◇╳■*");
     QStringList markItems;
-    for (QChar ch : marks) markItems << QString(ch);
+    for (QChar ch : marks)
+        markItems << QString(ch);
     addKeepingText(Combo1, markItems);
     LoadOption();
     QStringList counts{QStringLiteral("不限")};
-    for (int i = 2; i <= 20; ++i) counts << QString::number(i);
+    for (int i = 2; i <= 20; ++i)
+        counts << QString::number(i);
     addKeepingText(Combo2, counts);
     QStringList recs;
-    for (int i = 5; i <= 20; ++i) recs << QString::number(i);
+    for (int i = 5; i <= 20; ++i)
+        recs << QString::number(i);
     addKeepingText(Combo3, recs);
     SSTab1->setCurrentIndex(0);
 }
@@ -209,9 +218,12 @@ QCheckBox *frmOption::checkFor(const QString &key) const
 QComboBox *frmOption::comboFor(OptionBox box) const
 {
     switch (box) {
-    case OptionBox::TykNum: return Combo2;
-    case OptionBox::Zkjb: return Combo1;
-    case OptionBox::Zkcbrecs: return Combo3;
+    case OptionBox::TykNum:
+        return Combo2;
+    case OptionBox::Zkjb:
+        return Combo1;
+    case OptionBox::Zkcbrecs:
+        return Combo3;
     }
     return nullptr;
 }
@@ -303,9 +315,12 @@ bool frmOption::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only leaving the box within the dialog counts: not its own drop-down, not another window.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible()) {
-            if (watched == Combo1) checkCombo(OptionBox::Zkjb);
-            else if (watched == Combo2) checkCombo(OptionBox::TykNum);
-            else if (watched == Combo3) checkCombo(OptionBox::Zkcbrecs);
+            if (watched == Combo1)
+                checkCombo(OptionBox::Zkjb);
+            else if (watched == Combo2)
+                checkCombo(OptionBox::TykNum);
+            else if (watched == Combo3)
+                checkCombo(OptionBox::Zkcbrecs);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -16,12 +16,13 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 
-namespace engine {
+namespace engine
+{
 
 class frmOption : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     // ruleid: the rule editor's rule to change; it lives as long as the program so that it keeps its
     // value from one opening of the editor to the next.
     frmOption(shell::AppState &st, int &ruleid, QWidget *parent = nullptr);
@@ -67,10 +68,10 @@ public:
     // Opens the rule editor; tests replace it to run the commands without a modal window.
     std::function<void(const QString &caption)> showRuleEditor;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     QCheckBox *checkFor(const QString &key) const;
     QComboBox *comboFor(OptionBox box) const;
 

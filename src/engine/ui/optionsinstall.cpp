@@ -4,7 +4,8 @@
 #include "mdiform1.h"
 #include "services.h"
 
-namespace engine {
+namespace engine
+{
 
 void installOptions(shell::Services &services)
 {

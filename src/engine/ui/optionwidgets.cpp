@@ -1,15 +1,16 @@
 #include "optionwidgets.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace engine {
+namespace engine
+{
 
 QFrame *hrule(QWidget *parent)
 {

@@ -12,7 +12,8 @@ class QTabWidget;
 class QFrame;
 class QWidget;
 
-namespace engine {
+namespace engine
+{
 
 // A sunken horizontal rule.
 QFrame *hrule(QWidget *parent);

@@ -7,9 +7,11 @@
 #include "services.h"
 #include "splitcona.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 std::unique_ptr<shell::Progress> progressOf(shell::MDIForm1 *frame)
 {
     const auto &make = frame->services().progressWindow;

@@ -3,11 +3,12 @@
 
 #include "textviewer.h"
 
-namespace platform {
+namespace platform
+{
 
 class DesktopTextViewer : public TextViewer
 {
-public:
+  public:
     bool open(const QString &path) override;
 };
 

@@ -10,12 +10,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-namespace platform {
+namespace platform
+{
 
 // GridItemModel: what a GridModel shows through the item view.
 class GridItemModel : public QAbstractTableModel
 {
-public:
+  public:
     GridItemModel(const GridModel &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid) {}
     void reset()
     {
@@ -58,16 +59,19 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled |
-                                     Qt::ItemIsDropEnabled
-                               : Qt::ItemIsDropEnabled;
+        return index.isValid()
+                   ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                   : Qt::ItemIsDropEnabled;
     }
 
-private:
+  private:
     const GridModel &m_grid;
 };
 
-QString GridWidget::cellMimeType() { return QStringLiteral("application/x-zorvik-gridcell"); }
+QString GridWidget::cellMimeType()
+{
+    return QStringLiteral("application/x-zorvik-gridcell");
+}
 
 QMimeData *GridWidget::cellMimeData(int row, int col)
 {
@@ -117,10 +121,13 @@ void GridWidget::refresh()
     setAutoScroll(false);
     m_items->reset();
     clearSpans();
-    for (const QRect &s : m_grid.spans()) setSpan(s.top(), s.left(), s.height(), s.width());
+    for (const QRect &s : m_grid.spans())
+        setSpan(s.top(), s.left(), s.height(), s.width());
     const double perPixel = TwipsPerPixel;
-    for (int c = 0; c < m_grid.cols(); ++c) setColumnWidth(c, qRound(m_grid.colWidth(c) / perPixel));
-    for (int r = 0; r < m_grid.rows(); ++r) setRowHeight(r, qRound(m_grid.rowHeight(r) / perPixel));
+    for (int c = 0; c < m_grid.cols(); ++c)
+        setColumnWidth(c, qRound(m_grid.colWidth(c) / perPixel));
+    for (int r = 0; r < m_grid.rows(); ++r)
+        setRowHeight(r, qRound(m_grid.rowHeight(r) / perPixel));
     setWordWrap(m_grid.wordWrap());
     QPalette p = palette();
     p.setColor(QPalette::Base, m_grid.emptyColour());
@@ -195,7 +202,10 @@ void GridWidget::startDrag(Qt::DropActions supportedActions)
     drag->exec(supportedActions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
 }
 
-void GridWidget::dragEnterEvent(QDragEnterEvent *e) { e->acceptProposedAction(); }
+void GridWidget::dragEnterEvent(QDragEnterEvent *e)
+{
+    e->acceptProposedAction();
+}
 
 void GridWidget::dragMoveEvent(QDragMoveEvent *e)
 {

@@ -8,14 +8,15 @@
 
 class QMimeData;
 
-namespace platform {
+namespace platform
+{
 
 class GridItemModel;
 
 class GridWidget : public QTableView
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int TwipsPerPixel = 15;
     // The mime type of a cell dragged out of a grid: "row,col" as text.
     static QString cellMimeType();
@@ -44,7 +45,7 @@ public:
     // grid) and anything else dropped (the caller reads the source itself). Returns whether a cell was hit.
     bool handleDrop(const QMimeData *data, const QPoint &viewportPos, QObject *source);
 
-signals:
+  signals:
     void cellClicked(int row, int col);
     void cellDoubleClicked(int row, int col);
     void cellRightClicked(int row, int col, const QPoint &globalPos);
@@ -53,7 +54,7 @@ signals:
     // The widget's size changed; the model already has its new width and height.
     void resized();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -62,7 +63,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
-private:
+  private:
     void syncSize();
     GridModel m_grid;
     GridItemModel *m_items;

@@ -5,15 +5,16 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 class MessageBoxPrompter : public Prompter
 {
-public:
+  public:
     explicit MessageBoxPrompter(const QString &title) : m_title(title) {}
     Answer box(const QString &text, Buttons buttons, Icon icon) override;
 
-private:
+  private:
     QString m_title;
 };
 

@@ -13,9 +13,11 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 const double zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 constexpr int zoomStepCount = int(sizeof(zoomSteps) / sizeof(zoomSteps[0]));
 constexpr int pageMargin = 16; // pixels of grey around the sheet
@@ -24,7 +26,7 @@ constexpr int pageMargin = 16; // pixels of grey around the sheet
 // ReportPageView: one page of the document on a white sheet at the window's zoom.
 class ReportPageView : public QWidget
 {
-public:
+  public:
     ReportPageView(const ReportDocument &doc, QWidget *parent) : QWidget(parent), m_doc(doc) {}
     void setPage(int index, double zoom)
     {
@@ -40,7 +42,7 @@ public:
         return QSize(qRound(page.width()) + 2 * pageMargin, qRound(page.height()) + 2 * pageMargin);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -53,7 +55,7 @@ protected:
         ReportRenderer::render(p, m_doc.page(m_index), scale());
     }
 
-private:
+  private:
     const ReportDocument &m_doc;
     int m_index = 0;
     double m_zoom = 1;
@@ -79,7 +81,8 @@ rpttemplate::rpttemplate(const ReportDocument &doc, QWidget *parent)
     addTool(QStringLiteral("放大"), QStringLiteral("放大"));
 
     m_zoomBox = new QComboBox;
-    for (double z : zoomSteps) m_zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)), z);
+    for (double z : zoomSteps)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(qRound(z * 100)), z);
     m_zoomBox->setCurrentIndex(3);
     auto *zoomAction = new QWidgetAction(this);
     zoomAction->setDefaultWidget(m_zoomBox);
@@ -157,7 +160,10 @@ QAction *rpttemplate::addTool(const QString &caption, const QString &tip)
     return a;
 }
 
-void rpttemplate::addSeparator() { m_tools.append(m_bar->addSeparator()); }
+void rpttemplate::addSeparator()
+{
+    m_tools.append(m_bar->addSeparator());
+}
 
 QAction *rpttemplate::tool(int position) const
 {
@@ -204,7 +210,10 @@ void rpttemplate::setCurrentPage(int index)
     updatePaging();
 }
 
-double rpttemplate::zoom() const { return m_zoomBox->currentData().toDouble(); }
+double rpttemplate::zoom() const
+{
+    return m_zoomBox->currentData().toDouble();
+}
 
 void rpttemplate::setZoom(double factor)
 {
@@ -219,9 +228,15 @@ void rpttemplate::zoomIn()
     m_zoomBox->setCurrentIndex(std::min(m_zoomBox->currentIndex() + 1, zoomStepCount - 1));
 }
 
-void rpttemplate::zoomOut() { m_zoomBox->setCurrentIndex(std::max(m_zoomBox->currentIndex() - 1, 0)); }
+void rpttemplate::zoomOut()
+{
+    m_zoomBox->setCurrentIndex(std::max(m_zoomBox->currentIndex() - 1, 0));
+}
 
-void rpttemplate::refresh() { setCurrentPage(m_page); }
+void rpttemplate::refresh()
+{
+    setCurrentPage(m_page);
+}
 
 void rpttemplate::updatePaging()
 {

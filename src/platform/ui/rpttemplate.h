@@ -15,14 +15,15 @@ class QScrollArea;
 class QSpinBox;
 class QToolBar;
 
-namespace platform {
+namespace platform
+{
 
 class ReportPageView;
 
 class rpttemplate : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     // Positions of the tools on the toolbar, counted from 0; the positions between are separators.
     enum ToolPosition {
         ToolContents = 0,
@@ -70,10 +71,10 @@ public:
     // Reads the document again: page count, current page, view.
     void refresh();
 
-protected:
+  protected:
     void showEvent(QShowEvent *e) override;
 
-private:
+  private:
     QAction *addTool(const QString &caption, const QString &tip);
     void addSeparator();
     void updatePaging();

@@ -5,7 +5,8 @@
 #include <QTime>
 #include <QTimer>
 
-namespace platform {
+namespace platform
+{
 
 StatusPanels::StatusPanels(QStatusBar *bar) : QObject(bar)
 {
@@ -32,6 +33,9 @@ QString StatusPanels::text(int panel) const
     return panel >= 1 && panel <= 4 ? m_panels[panel - 1]->text() : QString();
 }
 
-void StatusPanels::tick() { m_panels[3]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm"))); }
+void StatusPanels::tick()
+{
+    m_panels[3]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+}
 
 } // namespace platform

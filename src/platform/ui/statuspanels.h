@@ -8,18 +8,19 @@ class QLabel;
 class QStatusBar;
 class QTimer;
 
-namespace platform {
+namespace platform
+{
 
 class StatusPanels : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit StatusPanels(QStatusBar *bar);
     // Panels are numbered 1 to 4 as users see them; the fourth is the clock.
     void setText(int panel, const QString &text);
     QString text(int panel) const;
 
-private:
+  private:
     void tick();
     QLabel *m_panels[4];
     QTimer *m_clock;

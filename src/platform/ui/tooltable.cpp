@@ -7,7 +7,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace platform {
+namespace platform
+{
 
 ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QList<BandDef> &bands)
     : QObject(window), m_bands(bands), m_window(window)
@@ -49,7 +50,8 @@ ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QLi
                 break;
             case BandDef::Popup: {
                 QMenu *menu = menuFor(b.name);
-                // Every placement is an action of its own, also where a sub-menu is shared with another place.
+                // Every placement is an action of its own, also where a sub-menu is shared with another
+                // place.
                 a = new QAction(d.caption, menu);
                 if (!d.dropdown.isEmpty()) a->setMenu(menuFor(d.dropdown));
                 menu->addAction(a);

@@ -15,12 +15,13 @@ class QMainWindow;
 class QMenu;
 class QToolBar;
 
-namespace platform {
+namespace platform
+{
 
 class ToolTable : public QObject
 {
     Q_OBJECT
-public:
+  public:
     ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QList<BandDef> &bands);
 
     int bandCount() const { return m_bands.size(); }
@@ -41,10 +42,10 @@ public:
     QToolBar *toolbar(const QString &bandName) const { return m_toolbars.value(bandName); }
     void setFontSize(int points);
 
-signals:
+  signals:
     void toolClick(int id);
 
-private:
+  private:
     QMenu *menuFor(const QString &name);
     QList<BandDef> m_bands;
     QHash<int, ToolDef> m_defs;

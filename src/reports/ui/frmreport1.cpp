@@ -280,9 +280,9 @@ void frmReport1::printkcb()
     platform::ReportDocument doc;
     {
         WaitCursor wait;
-        doc = variant.printSelected
-                  ? variant.printSelected(fgrid->grid(), m_tag, lb, selectedEntries(lb))
-                  : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb), QDate::currentDate());
+        doc = variant.printSelected ? variant.printSelected(fgrid->grid(), m_tag, lb, selectedEntries(lb))
+                                    : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb),
+                                                        QDate::currentDate());
         fgrid->refresh();
     }
     if (showReport) showReport(doc);

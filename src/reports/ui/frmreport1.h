@@ -76,7 +76,8 @@ class frmReport1 : public shell::MdiChild
     struct Variant {
         std::function<QStringList(int lb)> entries;
         std::function<void(platform::GridModel &fgrid, int lb, int id)> timetable;
-        std::function<platform::ReportDocument(platform::GridModel &fgrid, const QString &tag, int tab)> printShown;
+        std::function<platform::ReportDocument(platform::GridModel &fgrid, const QString &tag, int tab)>
+            printShown;
         std::function<platform::ReportDocument(platform::GridModel &fgrid, QString &tag, int tab,
                                                const QStringList &entries)>
             printSelected;

@@ -2,7 +2,8 @@
 
 #include "services.h"
 
-namespace reports {
+namespace reports
+{
 
 void installViews(shell::Services &services);  // timetable view, statistics, task book
 void installMaster(shell::Services &services); // master timetables, period search

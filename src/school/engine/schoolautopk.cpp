@@ -17,15 +17,17 @@
 #include "schoolsplit.h"
 #include "slotcode.h"
 
-namespace school {
+namespace school
+{
 
+using engine::applyRuleCodes;
 using engine::CandSet;
 using engine::Code;
-using engine::applyRuleCodes;
 using engine::removeMasked;
 using engine::toCodes;
 
-namespace {
+namespace
+{
 
 struct Lesson {
     int conbid = 0, conaid = 0, jsid = 0, lx = 0, kid = 0, js = 0, w12 = 0;
@@ -53,7 +55,8 @@ bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
         return false;
     };
     if (!engine::decomposeFirst(
-            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); }, windowOpen))
+            st, progress, [](shell::AppState &s, shell::Progress *p) { return splitcona(s, 0, p); },
+            windowOpen))
         return false;
 
     // The run stays on the timetable that was open when it started.

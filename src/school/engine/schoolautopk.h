@@ -6,11 +6,13 @@
 
 #include "autopk.h"
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace school {
+namespace school
+{
 
 // Offers the decomposition first in state 0. Ends every run that got to its lessons (finished or stopped)
 // in state 2 with the statistics. False when the decomposition was declined, nothing waited to be placed,

@@ -5,9 +5,11 @@
 
 #include "appstate.h"
 
-namespace school {
+namespace school
+{
 
-namespace {
+namespace
+{
 // The count of a query, or -1 when it failed.
 qint64 count(const shell::AppState &st, const QString &sql, const QVariantList &binds)
 {

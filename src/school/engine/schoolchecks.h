@@ -4,11 +4,13 @@
 
 #include <QString>
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 }
 
-namespace school {
+namespace school
+{
 
 // Whether teacher jsid may take the block of js periods from jieno on weekday xq: always for a teacher
 // with fewer than two registered conditions or without a placed lesson that day; otherwise only when the

@@ -5,7 +5,8 @@
 
 #include "db.h"
 
-namespace school {
+namespace school
+{
 
 bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb)
 {

@@ -10,11 +10,13 @@
 
 #include "occupancy.h"
 
-namespace platform {
+namespace platform
+{
 class Db;
 }
 
-namespace school {
+namespace school
+{
 
 class SchoolOccupancy
 {

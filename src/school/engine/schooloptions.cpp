@@ -4,9 +4,11 @@
 
 #include "kcbcomm.h"
 
-namespace school {
+namespace school
+{
 
-namespace {
+namespace
+{
 shell::OptionKey k(const char *key, const char *formDefault)
 {
     return {QString::fromUtf8(key), QString::fromUtf8(formDefault)};

@@ -8,7 +8,8 @@
 #include "options.h"
 #include "settings.h"
 
-namespace school {
+namespace school
+{
 
 // Every school option key, in the order the options form loads and saves them.
 const QList<shell::OptionKey> &schoolOptionKeys();

@@ -5,9 +5,11 @@
 #include "optionvalues.h"
 #include "schooloptions.h"
 
-namespace school {
+namespace school
+{
 
-namespace {
+namespace
+{
 const QString kTykNum = QStringLiteral("TykNum");
 const QString kZkcbrecs = QStringLiteral("zkcbrecs");
 const QString kZkjb = QStringLiteral("zkjb");

@@ -7,7 +7,8 @@
 
 #include "settings.h"
 
-namespace school {
+namespace school
+{
 
 struct SchoolOptionValues {
     QHash<QString, int> checks; // every check-box key: 0 cleared, 1 ticked, 2 greyed

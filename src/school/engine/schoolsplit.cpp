@@ -2,7 +2,8 @@
 
 #include "splitcona.h"
 
-namespace school {
+namespace school
+{
 
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
 {

@@ -1,12 +1,14 @@
 // schoolsplit: the school edition's decomposition of registered conditions into single unplaced lessons.
 #pragma once
 
-namespace shell {
+namespace shell
+{
 struct AppState;
 class Progress;
 } // namespace shell
 
-namespace school {
+namespace school
+{
 
 // conaid 0: every condition of the open timetable, reporting through progress; otherwise only that
 // condition. One lesson per digit of the three period patterns, copied from the condition, unplaced and

@@ -13,9 +13,9 @@ namespace school
 
 double kbfontsize(const platform::Settings *settings)
 {
-    const QString v = settings ? settings->get(QStringLiteral("Option"), QStringLiteral("kbfontsize"),
-                                               QStringLiteral("9"))
-                               : QStringLiteral("9");
+    const QString v =
+        settings ? settings->get(QStringLiteral("Option"), QStringLiteral("kbfontsize"), QStringLiteral("9"))
+                 : QStringLiteral("9");
     const double size = shell::Val(v);
     if (size < 8) return 9;
     if (size > 40) return 40;

@@ -38,8 +38,8 @@ void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid)
             fgrid.setCellFontSize(r, c, size);
 }
 
-platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
-                                        int tab, const QDate &date)
+platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid,
+                                        const QString &tag, int tab, const QDate &date)
 {
     applyCellFont(st, fgrid);
     return reports::curprint(st, fgrid, tag, tab, date);
@@ -70,8 +70,10 @@ platform::ReportDocument schoolPrintkcb(const shell::AppState &st, platform::Gri
         tag = name;
         schoolViewkcb(st, fgrid, tab, reports::dwitemId(item));
         applyCellFont(st, fgrid);
-        page.drawText(platform::units(4), tw(4.2 * U + dy), reports::kindLabel(tab) + QStringLiteral(":") + name);
-        page.drawText(platform::units(29), tw(4.2 * U + dy), QStringLiteral("日期：") + reports::printDate(date));
+        page.drawText(platform::units(4), tw(4.2 * U + dy),
+                      reports::kindLabel(tab) + QStringLiteral(":") + name);
+        page.drawText(platform::units(29), tw(4.2 * U + dy),
+                      QStringLiteral("日期：") + reports::printDate(date));
         page.drawRect(platform::units(4) - 2, tw(5 * U + dy) - 2, w + 30, h + 40);
         page.drawGrid(fgrid, platform::units(4), tw(5 * U + dy), w, h);
         page.drawText(platform::units(4), tw(h + 5.2 * U + dy), QStringLiteral("制表：") + st.schoolname);

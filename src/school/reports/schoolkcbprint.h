@@ -1,5 +1,5 @@
-// schoolkcbprint ("课程表" print of the school): the school edition's printed single timetables: the one shown
-// (one landscape page, the university's layout) and those of the selected entries, two to a page with a
+// schoolkcbprint ("课程表" print of the school): the school edition's printed single timetables: the one
+// shown (one landscape page, the university's layout) and those of the selected entries, two to a page with a
 // larger title, in the school's cell font size.
 #pragma once
 
@@ -26,8 +26,8 @@ int schoolTitleLeft(const QString &title, double gridWidth);
 void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid);
 
 // The page of the timetable shown in fgrid; tag is the entry (or name) shown, tab the current tab.
-platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
-                                        int tab, const QDate &date);
+platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid,
+                                        const QString &tag, int tab, const QDate &date);
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
 // into fgrid; tag receives the name of the last entry printed. No paper or orientation is set.

@@ -15,8 +15,8 @@ reports::KsColumn schoolKsColumn(int kslx)
     return {QStringLiteral("专用室"), 1.0};
 }
 
-QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx, int ksmode,
-                                      const QString &member)
+QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx,
+                                      int ksmode, const QString &member)
 {
     QList<reports::KsItem> items;
     if (!st.conn || !ask.valid()) return items;

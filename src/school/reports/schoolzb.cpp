@@ -17,7 +17,8 @@ namespace
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 } // namespace
 
-void schoolAddzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id)
+void schoolAddzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname,
+                 int id)
 {
     const double size = kbfontsize(st.settings);
     const int r = fgrid.rows();

@@ -18,7 +18,8 @@ namespace school
 
 // Appends the row of entity id named sname (kind zblx: 0 class, 1 teacher, other special room) and writes
 // its placed lessons into the period cells. The row stays also when the lessons cannot be read.
-void schoolAddzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id);
+void schoolAddzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname,
+                 int id);
 
 // Empties fgrid to its header rows and appends every entity of kind zblx in name order; nothing happens
 // without an open, decomposed timetable.

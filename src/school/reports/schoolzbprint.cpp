@@ -63,8 +63,8 @@ int ending(const QString &t, double limit)
 
 // One half-week table: entities first..last of fgrid, the weekdays of fx (1 Monday to Wednesday, 2 Thursday
 // to Saturday).
-void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int first,
-              int last, double rowh, bool merge, double size)
+void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx,
+              int first, int last, double rowh, bool merge, double size)
 {
     const int nper = st.periodsPerDay();
     reports::setprinthead(fgrid1, st, zblx, fx);
@@ -114,10 +114,11 @@ bool schoolPrintzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSt
         for (int p = 1; p <= pages && p <= reports::ZbPageStore; ++p) {
             const int first = (p - 1) * recs + 1;
             const int last = p == pages ? n : first + recs - 1;
-            // The header is laid out before its height is taken, so every print gets the height its rows need.
+            // The header is laid out before its height is taken, so every print gets the height its rows
+            // need.
             reports::setprinthead(fgrid1, st, zblx, 1);
-            fgrid1.setHeight(int(roundHalfEven(fgrid1.rowHeight(0) + fgrid1.rowHeight(1) +
-                                               (last - first + 1) * rowh)));
+            fgrid1.setHeight(
+                int(roundHalfEven(fgrid1.rowHeight(0) + fgrid1.rowHeight(1) + (last - first + 1) * rowh)));
             const int h = fgrid1.height();
             ReportPage page;
             page.setFont(Kai, 9, false);
@@ -142,8 +143,8 @@ bool schoolPrintzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSt
     return true;
 }
 
-bool schoolPrintjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
-                   ReportDocument &doc)
+bool schoolPrintjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx,
+                   const QDate &today, ReportDocument &doc)
 {
     if (fgrid.rows() <= 2) {
         st.warn(NoRows);

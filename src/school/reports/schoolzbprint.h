@@ -24,7 +24,7 @@ bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1
 
 // The simplified master table of fgrid into doc, built page by page in fgrid1 (laid out for the whole week
 // of kind zblx). Returns false after the message "没有需要输出的课表！" when fgrid has no data rows.
-bool schoolPrintjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
-                   const QDate &today, platform::ReportDocument &doc);
+bool schoolPrintjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st,
+                   int zblx, const QDate &today, platform::ReportDocument &doc);
 
 } // namespace school

@@ -173,7 +173,8 @@ void info::okClick()
     for (int i = 0; i < 21; ++i)
         in.pattern[i] = m_sd[i]->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
 
-    const InfoCheck check = checkInfo(in, m_st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks")));
+    const InfoCheck check =
+        checkInfo(in, m_st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks")));
     if (!check.ok()) {
         if (m_st.prompter) m_st.prompter->say(check.message, platform::Prompter::Critical);
         QWidget *focus = nullptr;

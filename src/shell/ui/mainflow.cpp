@@ -10,13 +10,17 @@
 #include "mdiform1.h"
 #include "startup.h"
 
-namespace shell {
+namespace shell
+{
 
 void installFontSubstitutions()
 {
-    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")});
-    QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UKai CN")});
-    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UKai CN")});
+    QFont::insertSubstitutions(QStringLiteral("黑体"),
+                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UKai CN")});
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"),
+                               {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder)
@@ -32,9 +36,8 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     if (timetables == 0) {
         if (services.showInfo) services.showInfo(frame.get(), 0);
         if (st.kbid > 0) frame->openChild(Child::ConditionList);
-    } else if (st.settings &&
-               st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"), QStringLiteral("1")) ==
-                   QLatin1String("1")) {
+    } else if (st.settings && st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"),
+                                               QStringLiteral("1")) == QLatin1String("1")) {
         if (services.showOpen) services.showOpen(frame.get(), 0);
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }

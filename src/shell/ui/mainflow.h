@@ -9,7 +9,8 @@
 #include "appstate.h"
 #include "services.h"
 
-namespace shell {
+namespace shell
+{
 
 class MDIForm1;
 
@@ -24,6 +25,7 @@ struct Edition;
 
 // The whole program: the platform's services for edition, the windows and commands install() puts into
 // the services, start-up in the program's folder and the event loop. Returns the exit code.
-int runProgram(int argc, char *argv[], const Edition &edition, const std::function<void(Services &)> &install);
+int runProgram(int argc, char *argv[], const Edition &edition,
+               const std::function<void(Services &)> &install);
 
 } // namespace shell

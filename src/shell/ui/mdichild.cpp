@@ -2,7 +2,8 @@
 
 #include "mdiform1.h"
 
-namespace shell {
+namespace shell
+{
 
 MdiChild::MdiChild(MDIForm1 *frame, int entryTool, bool resetIndicatorOnClose, QWidget *parent)
     : QWidget(parent), m_frame(frame), m_entry(entryTool), m_resetOnClose(resetIndicatorOnClose)

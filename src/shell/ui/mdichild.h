@@ -5,14 +5,15 @@
 #include <QString>
 #include <QWidget>
 
-namespace shell {
+namespace shell
+{
 
 class MDIForm1;
 
 class MdiChild : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     // entryTool: the child's own window-menu entry (105..110). resetIndicatorOnClose: the indicator becomes
     // "当前[无]" when the window closes (every child but the dictionary).
     MdiChild(MDIForm1 *frame, int entryTool, bool resetIndicatorOnClose, QWidget *parent = nullptr);
@@ -25,8 +26,8 @@ public:
 
     // Commands the dispatcher runs on the current window. Defaults do nothing.
     virtual void curprint() {}
-    virtual void popupCommand(int /*index*/) {}          // mcon_Click / VIEW1_Click / MENUZB_Click
-    virtual void selectTab(int /*index*/) {}            // timetable view: 0 classes, 1 teachers, 2 rooms
+    virtual void popupCommand(int /*index*/) {}             // mcon_Click / VIEW1_Click / MENUZB_Click
+    virtual void selectTab(int /*index*/) {}                // timetable view: 0 classes, 1 teachers, 2 rooms
     virtual void setCornerText(const QString & /*text*/) {} // master timetables: corner of the grid
     virtual QString selectedEntryText(int /*list*/) const { return {}; } // timetable view: dwitem text
     virtual int listCount(int /*list*/) const { return 0; }
@@ -35,7 +36,7 @@ public:
     void activated();
     void closing();
 
-private:
+  private:
     MDIForm1 *m_frame;
     int m_entry;
     bool m_resetOnClose;

@@ -18,14 +18,16 @@
 #include "statuspanels.h"
 #include "tooltable.h"
 
-namespace shell {
+namespace shell
+{
 
-namespace {
+namespace
+{
 const char *const kNoTimetable = "您还没有打开课表，不能进行此项操作！";
 
 class HourGlass
 {
-public:
+  public:
     HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~HourGlass() { QApplication::restoreOverrideCursor(); }
 };
@@ -33,7 +35,7 @@ public:
 // Forwards the close of a child's frame to the child, whose closing steps then run.
 class ChildWatcher : public QObject
 {
-public:
+  public:
     ChildWatcher(MdiChild *c) : QObject(c), m_child(c) {}
     bool eventFilter(QObject *, QEvent *e) override
     {
@@ -45,7 +47,7 @@ public:
         return false;
     }
 
-private:
+  private:
     MdiChild *m_child;
     bool m_done = false;
 };
@@ -94,9 +96,15 @@ MDIForm1::~MDIForm1()
     m_area = nullptr;
 }
 
-QString MDIForm1::indicator() const { return m_tb->caption(m_outBand, 0); }
+QString MDIForm1::indicator() const
+{
+    return m_tb->caption(m_outBand, 0);
+}
 
-void MDIForm1::setIndicator(const QString &caption) { m_tb->setCaption(m_outBand, 0, caption); }
+void MDIForm1::setIndicator(const QString &caption)
+{
+    m_tb->setCaption(m_outBand, 0, caption);
+}
 
 MdiChild *MDIForm1::child(Child kind) const
 {
@@ -302,7 +310,8 @@ void MDIForm1::toolClick(int id)
     case 4:
         if (!needTimetable()) return;
         if (m_st.curzt != 0) {
-            m_st.warn(QStringLiteral("您已经分解了条件，因此不可以再引入条件，只有回到分解条件之前，才可以从其他排课中引入条件！"));
+            m_st.warn(QStringLiteral("您已经分解了条件，因此不可以再引入条件，只有回到分解条件之前，才可以从"
+                                     "其他排课中引入条件！"));
             return;
         }
         if (MdiChild *c = openChild(Child::ConditionList)) c->popupCommand(6);
@@ -352,8 +361,9 @@ void MDIForm1::toolClick(int id)
             m_st.warn(QStringLiteral("课程条件已分解，不需要再分解！"));
             return;
         }
-        if (m_st.ask(QStringLiteral("分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
-                                    "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？"))) {
+        if (m_st.ask(
+                QStringLiteral("分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
+                               "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？"))) {
             HourGlass h;
             if (m_services.decompose) m_services.decompose(this);
         }
@@ -401,7 +411,8 @@ void MDIForm1::toolClick(int id)
     case 26:
         if (needTimetable())
             if (MdiChild *c = openChild(Child::Report2))
-                c->setCornerText(id == 25 ? QStringLiteral("教师\\星期节次") : QStringLiteral("课室\\星期节次"));
+                c->setCornerText(id == 25 ? QStringLiteral("教师\\星期节次")
+                                          : QStringLiteral("课室\\星期节次"));
         break;
     case 27:
     case 28:

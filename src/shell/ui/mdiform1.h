@@ -12,19 +12,21 @@
 class QMdiArea;
 class QMdiSubWindow;
 
-namespace platform {
+namespace platform
+{
 class ToolTable;
 class StatusPanels;
 } // namespace platform
 
-namespace shell {
+namespace shell
+{
 
 class MdiChild;
 
 class MDIForm1 : public QMainWindow
 {
     Q_OBJECT
-public:
+  public:
     MDIForm1(AppState &st, Services &services, QWidget *parent = nullptr);
     ~MDIForm1() override;
 
@@ -62,10 +64,10 @@ public:
     // The exit question was answered Yes and the connection closed (tests look at this).
     bool exitConfirmed() const { return m_exitConfirmed; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
 
-private:
+  private:
     bool needTimetable();
     bool refusedWhileRunning(int id);
     void help(bool search);

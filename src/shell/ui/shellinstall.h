@@ -1,7 +1,9 @@
-// Installs the shell's own dialogs (properties, open, backup, progress window) into the main window's services.
+// Installs the shell's own dialogs (properties, open, backup, progress window) into the main window's
+// services.
 #pragma once
 
-namespace shell {
+namespace shell
+{
 struct Services;
 void install(Services &services);
-}
+} // namespace shell

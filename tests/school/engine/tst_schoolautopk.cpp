@@ -19,7 +19,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 
 struct Recorder : shell::Progress {
     QStringList labels;

@@ -12,7 +12,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 
 struct School {
     TempProgram p{true, &shell::odrixEdition()};

@@ -18,7 +18,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 
 struct School {
     TempProgram p{true, &shell::odrixEdition()};

@@ -9,7 +9,8 @@
 
 using namespace testing;
 
-namespace {
+namespace
+{
 
 struct Recorder : shell::Progress {
     QStringList labels;

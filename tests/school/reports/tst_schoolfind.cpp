@@ -27,12 +27,18 @@ void tst_schoolfind::inList_data()
 {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("two") << ":12:15:" << "(12,15)";
-    QTest::newRow("one") << ":7:" << "(7)";
-    QTest::newRow("lone colon") << ":" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two colons") << "::" << "";
-    QTest::newRow("not numbers never reach the query") << ":1) or (1=1:" << "";
+    QTest::newRow("two") << ":12:15:"
+                         << "(12,15)";
+    QTest::newRow("one") << ":7:"
+                         << "(7)";
+    QTest::newRow("lone colon") << ":"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two colons") << "::"
+                                << "";
+    QTest::newRow("not numbers never reach the query") << ":1) or (1=1:"
+                                                       << "";
 }
 
 void tst_schoolfind::inList()
@@ -49,21 +55,28 @@ void tst_schoolfind::query_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("classes of a group")
-        << 0 << "*" << ":12:15:"
-        << "select banid as id,name from zdban where name like ? and banid in (12,15) order by name collate zh"
-        << "%";
+    QTest::newRow("classes of a group") << 0 << "*"
+                                        << ":12:15:"
+                                        << "select banid as id,name from zdban where name like ? and banid "
+                                           "in (12,15) order by name collate zh"
+                                        << "%";
     QTest::newRow("teachers, blank pattern, no group")
-        << 1 << "  " << "" << "select jsid as id,name from zdteacher where name like ? order by name collate zh"
+        << 1 << "  "
+        << ""
+        << "select jsid as id,name from zdteacher where name like ? order by name collate zh"
         << "%";
-    QTest::newRow("teachers of one") << 1 << "张?" << ":7:"
-                                     << "select jsid as id,name from zdteacher where name like ? and jsid in (7) "
-                                        "order by name collate zh"
-                                     << "张_";
-    QTest::newRow("rooms never filtered") << 2 << "*一*" << ":7:"
-                                          << "select roomid as id,name from zdroom where name like ? order by "
-                                             "name collate zh"
-                                          << "%一%";
+    QTest::newRow("teachers of one")
+        << 1 << "张?"
+        << ":7:"
+        << "select jsid as id,name from zdteacher where name like ? and jsid in (7) "
+           "order by name collate zh"
+        << "张_";
+    QTest::newRow("rooms never filtered")
+        << 2 << "*一*"
+        << ":7:"
+        << "select roomid as id,name from zdroom where name like ? order by "
+           "name collate zh"
+        << "%一%";
 }
 
 void tst_schoolfind::query()

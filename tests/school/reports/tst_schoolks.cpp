@@ -58,10 +58,12 @@ void tst_schoolks::search()
     p.exec("insert into zdban (name,xbid) values ('丙班',0)");
     p.exec("insert into zdroom (name) values ('实验室')");
     // A two-period lesson of class 1 on Tuesday periods 4 and 5 in room 1.
-    p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
-                   "roomid,room,xq,jieno) values (1,3,':1:3:','乙班、丙班',1,'物理',0,'',2,0,'','','',1,1,'实验室',"
-                   "2,4)")
-               .arg(p.st.conb()));
+    p.exec(
+        QString(
+            "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
+            "roomid,room,xq,jieno) values (1,3,':1:3:','乙班、丙班',1,'物理',0,'',2,0,'','','',1,1,'实验室',"
+            "2,4)")
+            .arg(p.st.conb()));
     auto names = [](const QList<reports::KsItem> &items) {
         QStringList out;
         for (const auto &it : items)
@@ -76,7 +78,8 @@ void tst_schoolks::search()
     // A group: its members in name order; a group without members filters nothing.
     QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 0, ":3:1:")),
              QStringList({"丙班", "乙班"}));
-    QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, ":")), QStringList({"甲班"}));
+    QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, ":")),
+             QStringList({"甲班"}));
     // Weekday 8 matches nothing: every class is free.
     QCOMPARE(school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "").size(), 3);
     QCOMPARE(school::schoolKsColumn(1).header, QStringLiteral("姓名"));

@@ -25,9 +25,10 @@ void tst_schoolksdialog::dialog()
     p.exec("insert into zdban (name,xbid) values ('乙班',0)");
     p.exec("insert into zdban (name,xbid) values ('甲班',0)");
     p.exec("insert into zdpart (name,member) values ('初一',':2:')");
-    p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
-                   "roomid,room,xq,jieno) values (1,1,':1:','乙班',1,'物理',0,'',1,0,'','','',1,0,'',2,4)")
-               .arg(p.st.conb()));
+    p.exec(
+        QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
+                "roomid,room,xq,jieno) values (1,1,':1:','乙班',1,'物理',0,'',1,0,'','','',1,0,'',2,4)")
+            .arg(p.st.conb()));
     std::unique_ptr<reports::findks> d(school::newSchoolFindks(p.st, nullptr));
     QCOMPARE(d->lv->columnCount(), 1);
     QCOMPARE(d->lv->headerItem()->text(0), QStringLiteral("班名"));

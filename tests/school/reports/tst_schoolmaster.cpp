@@ -26,8 +26,8 @@ struct School {
         placed(":1:", "乙班", "化学", 0, "", 0, "", 2, 2, 3, 1);
         placed(":2:", "甲班", "语文", 1, "王", 0, "", 0, 1, 1, 1);
     }
-    void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid, const QString &teacher,
-                int roomid, const QString &room, int w12, int xq, int jieno, int js)
+    void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid,
+                const QString &teacher, int roomid, const QString &room, int w12, int xq, int jieno, int js)
     {
         p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
                        "flag,roomid,room,xq,jieno) values (1,1,?,?,1,?,?,?,?,?,'','','',1,?,?,?,?)")

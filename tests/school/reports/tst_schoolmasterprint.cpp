@@ -89,7 +89,8 @@ void tst_schoolmasterprint::full()
     QVERIFY(ops.contains(QString("text %1 855 总表").arg(platform::units(26.9))));
     QVERIFY(ops.contains("text 399 1140 教师课程总表"));
     QVERIFY(ops.contains(QString("text %1 1140 制表日期：2001年03月05日").arg(platform::units(44.4))));
-    QVERIFY(ops.contains(QString("text %1 %2 制表：一中").arg(platform::units(50 - 5 + 4.4)).arg(1425 + 2 * h + 40)));
+    QVERIFY(ops.contains(
+        QString("text %1 %2 制表：一中").arg(platform::units(50 - 5 + 4.4)).arg(1425 + 2 * h + 40)));
     QVERIFY(ops.contains(QString("text %1 10830 第1页  共1页").arg(platform::units((52 - 6) / 2.0 + 4.4))));
 
     t.p.settings->set("Option", "zbmerge", "0");
@@ -127,7 +128,8 @@ void tst_schoolmasterprint::fullPages()
         const platform::ReportOp &pic = doc.page(1).ops().at(ops.indexOf(QRegularExpression("^grid .*")));
         QCOMPARE(pic.grid->rows(), 2 + entities - 5);
         QCOMPARE(pic.grid->text(2, 0), QStringLiteral("班6"));
-        QVERIFY(ops.contains(QString("text %1 10830 第2页  共2页").arg(platform::units((52 - 6) / 2.0 + 4.4))));
+        QVERIFY(
+            ops.contains(QString("text %1 10830 第2页  共2页").arg(platform::units((52 - 6) / 2.0 + 4.4))));
     }
 }
 
@@ -136,7 +138,7 @@ void tst_schoolmasterprint::simplified()
     Table t(21, "100"); // teaches on Sunday
     t.p.settings->set("Option", "zkjb", "★");
     t.g.setText(2, 1, QStringLiteral("语文"));
-    t.g.setText(3, 2, QStringLiteral("   "));            // blanks only: free
+    t.g.setText(3, 2, QStringLiteral("   "));           // blanks only: free
     t.g.setText(22, 6 * 8 + 1, QStringLiteral("体育")); // entity 21, Sunday 1
     platform::ReportDocument doc;
     QVERIFY(school::schoolPrintjb(t.g, t.g1, t.p.st, 2, QDate(2001, 3, 5), doc));

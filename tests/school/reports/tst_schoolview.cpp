@@ -17,8 +17,8 @@ namespace
 struct School {
     TempProgram p{true, &shell::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
-    void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid, const QString &teacher,
-                int roomid, const QString &room, int w12, int xq, int jieno, int js)
+    void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid,
+                const QString &teacher, int roomid, const QString &room, int w12, int xq, int jieno, int js)
     {
         p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
                        "flag,roomid,room,xq,jieno) values (1,1,?,?,1,?,?,?,?,?,'','','',1,?,?,?,?)")
@@ -81,17 +81,30 @@ void tst_schoolview::cellText_data()
     QTest::addColumn<QString>("banc");
     QTest::addColumn<int>("w12");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("class, teacher, no room, no joint marker") << 0 << "111" << "王" << "" << "甲、乙" << 0
-                                                              << "语文\r\n王";
-    QTest::newRow("class without course starts with a break") << 0 << "011" << "王" << "" << "甲" << 0
-                                                              << "\r\n王";
-    QTest::newRow("class, room and odd week") << 0 << "111" << "" << "实验室" << "甲" << 1
-                                              << "语文\r\n实验室(单)";
-    QTest::newRow("teacher, classes and even week") << 1 << "111" << "王" << "" << "甲、乙" << 2
-                                                    << "语文\r\n甲、乙(双)";
-    QTest::newRow("room keeps the classes line when empty") << 2 << "111" << "王" << "实验室" << "" << 0
-                                                            << "语文\r\n\r\n王";
-    QTest::newRow("room without teacher") << 2 << "111" << "" << "实验室" << "甲" << 0 << "语文\r\n甲";
+    QTest::newRow("class, teacher, no room, no joint marker") << 0 << "111"
+                                                              << "王"
+                                                              << ""
+                                                              << "甲、乙" << 0 << "语文\r\n王";
+    QTest::newRow("class without course starts with a break") << 0 << "011"
+                                                              << "王"
+                                                              << ""
+                                                              << "甲" << 0 << "\r\n王";
+    QTest::newRow("class, room and odd week") << 0 << "111"
+                                              << ""
+                                              << "实验室"
+                                              << "甲" << 1 << "语文\r\n实验室(单)";
+    QTest::newRow("teacher, classes and even week") << 1 << "111"
+                                                    << "王"
+                                                    << ""
+                                                    << "甲、乙" << 2 << "语文\r\n甲、乙(双)";
+    QTest::newRow("room keeps the classes line when empty") << 2 << "111"
+                                                            << "王"
+                                                            << "实验室"
+                                                            << "" << 0 << "语文\r\n\r\n王";
+    QTest::newRow("room without teacher") << 2 << "111"
+                                          << ""
+                                          << "实验室"
+                                          << "甲" << 0 << "语文\r\n甲";
 }
 
 void tst_schoolview::cellText()

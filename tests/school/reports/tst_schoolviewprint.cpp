@@ -55,15 +55,17 @@ void tst_schoolviewprint::printkcbPages()
     testing::TempProgram p(true, &shell::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
     p.st.schoolname = QStringLiteral("一中");
-    p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
-                   "roomid,room,xq,jieno) values (1,1,':3:','丙',1,'体育',0,'',1,0,'','','',1,0,'',1,1)")
-                   .arg(p.st.conb()));
+    p.exec(
+        QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
+                "roomid,room,xq,jieno) values (1,1,':3:','丙',1,'体育',0,'',1,0,'','','',1,0,'',1,1)")
+            .arg(p.st.conb()));
     platform::GridModel g;
     g.setWidth(7000);
     g.setHeight(5000);
     shell::setkcbgrid(g, p.st, -1);
     QString tag;
-    const QStringList entries = {reports::dwitem("甲", 1), reports::dwitem("乙", 2), reports::dwitem("丙", 3)};
+    const QStringList entries = {reports::dwitem("甲", 1), reports::dwitem("乙", 2),
+                                 reports::dwitem("丙", 3)};
     const platform::ReportDocument doc = schoolPrintkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5));
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(doc.toPage(), 2);

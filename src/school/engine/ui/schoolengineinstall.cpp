@@ -10,9 +10,11 @@
 #include "schoolsplit.h"
 #include "services.h"
 
-namespace school {
+namespace school
+{
 
-namespace {
+namespace
+{
 std::unique_ptr<shell::Progress> progressOf(shell::MDIForm1 *frame)
 {
     const auto &make = frame->services().progressWindow;

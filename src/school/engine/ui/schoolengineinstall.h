@@ -2,11 +2,13 @@
 // window's services.
 #pragma once
 
-namespace shell {
+namespace shell
+{
 struct Services;
 }
 
-namespace school {
+namespace school
+{
 // services.decompose and services.autopk run the school decomposition and scheduler; services.showOptions
 // shows the school options form.
 void installScheduling(shell::Services &services);

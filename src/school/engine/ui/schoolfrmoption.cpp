@@ -21,7 +21,8 @@
 #include "rules.h"
 #include "schooloptions.h"
 
-namespace school {
+namespace school
+{
 
 using engine::addKeepingText;
 using engine::editableCombo;
@@ -29,7 +30,8 @@ using engine::heading;
 using engine::hrule;
 using engine::placeUnderTabs;
 
-namespace {
+namespace
+{
 
 // Which check box shows which key, and its caption.
 struct CheckDef {
@@ -73,7 +75,6 @@ const CheckDef kChecks[] = {
     {"TemDanAll", 3, 4, "调课单只显示调动过的课，其他没有调动的课不显示。"},
     {"TemDanLine", 3, 5, "在调课前后的位置之间画上一条线。"},
 };
-
 
 QCheckBox *&checkRef(frmOption *f, int group, int index)
 {

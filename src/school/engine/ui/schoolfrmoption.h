@@ -17,7 +17,8 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 
-namespace school {
+namespace school
+{
 
 class frmOption : public QDialog
 {

@@ -9,9 +9,9 @@
 #include "gridwidget.h"
 #include "schoolfindkcb.h"
 #include "schoolzb.h"
+#include "schoolzbprint.h"
 #include "zbexport.h"
 #include "zbgrid.h"
-#include "schoolzbprint.h"
 
 namespace school
 {
@@ -33,10 +33,10 @@ schoolReport2::schoolReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidge
     // The school's items: no paper setup, so print, simplified print and export move up one place.
     MZB->clear();
     MENUZB.clear();
-    const QStringList captions{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
-                               QStringLiteral("课室课程总表"), QStringLiteral("-"),
-                               QStringLiteral("查找..."),      QStringLiteral("-"),
-                               QStringLiteral("打印总表"),     QStringLiteral("打印简表"),
+    const QStringList captions{QStringLiteral("班别课程总表"),   QStringLiteral("教师课程总表"),
+                               QStringLiteral("课室课程总表"),   QStringLiteral("-"),
+                               QStringLiteral("查找..."),        QStringLiteral("-"),
+                               QStringLiteral("打印总表"),       QStringLiteral("打印简表"),
                                QStringLiteral("输出总表至Excel")};
     for (int i = 0; i < captions.size(); ++i) {
         QAction *a = captions[i] == QStringLiteral("-") ? MZB->addSeparator() : MZB->addAction(captions[i]);

@@ -11,8 +11,8 @@
 #include "mdiform1.h"
 #include "schoolfindkcb.h"
 #include "schoolkcb.h"
-#include "schoolks.h"
 #include "schoolkcbprint.h"
+#include "schoolks.h"
 #include "schoolreport2.h"
 #include "services.h"
 
@@ -28,7 +28,8 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
     w->variant.printShown = [s](platform::GridModel &g, const QString &tag, int tab) {
         return schoolCurprint(*s, g, tag, tab, QDate::currentDate());
     };
-    w->variant.printSelected = [s](platform::GridModel &g, QString &tag, int tab, const QStringList &entries) {
+    w->variant.printSelected = [s](platform::GridModel &g, QString &tag, int tab,
+                                   const QStringList &entries) {
         return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate());
     };
     w->variant.roomOutputOnly = true;
