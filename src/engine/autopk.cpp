@@ -112,6 +112,7 @@ void roomsFor(const Lesson &l, const RoomTable &rooms, bool nearflag, bool &need
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 {
     if (!st.conn) return false;
+    const shell::SchedulingRunScope running(st);
     platform::Db &db = *st.conn;
     shell::Progress *progress = ctx.progress;
 

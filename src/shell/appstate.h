@@ -35,10 +35,16 @@ struct AppState {
     QString days[8] = {QString(), "110", "110", "110",
                        "110",     "110", "110", "000"}; // day patterns, 1 = Monday
     int weeks = 0;                                      // weeks of the term
-    int ndays = 6;          // weekday columns shown: the last weekday whose pattern holds a "1"
-    bool nearflag = false;  // a lesson's room must lie in the lesson's area
-    int curzt = 0;          // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
-    bool pkrunning = false; // the automatic scheduler is running
+    int ndays = 6;         // weekday columns shown: the last weekday whose pattern holds a "1"
+    bool nearflag = false; // a lesson's room must lie in the lesson's area
+    int curzt = 0;         // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
+    // The stop signal of a scheduling run: set when the run starts placing, cleared by 停止排课 and when
+    // the run returns. Commands never read it to decide whether a run is in progress: see runInProgress().
+    bool pkrunning = false;
+    int runDepth = 0; // scheduling runs in progress (0 or 1): kept by SchedulingRunScope
+
+    // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
+    bool runInProgress() const { return runDepth > 0; }
 
     // Writes a status panel of the main window (1 title, 2 school name); unset in tests without a window.
     std::function<void(int panel, const QString &text)> statusPanel;
@@ -51,6 +57,23 @@ struct AppState {
     // Shows a warning (exclamation icon, OK); does nothing without a prompter.
     void warn(const QString &text) const;
     bool ask(const QString &text) const;
+};
+
+// Marks a scheduling run as in progress for its lifetime. When the run returns (finished, stopped, failed or
+// declined), the stop signal is cleared too, so nothing reads a stale "running".
+class SchedulingRunScope
+{
+  public:
+    explicit SchedulingRunScope(AppState &st) : m_st(st) { ++m_st.runDepth; }
+    ~SchedulingRunScope()
+    {
+        if (--m_st.runDepth == 0) m_st.pkrunning = false;
+    }
+    SchedulingRunScope(const SchedulingRunScope &) = delete;
+    SchedulingRunScope &operator=(const SchedulingRunScope &) = delete;
+
+  private:
+    AppState &m_st;
 };
 
 // The status text of the open timetable in panel 1.

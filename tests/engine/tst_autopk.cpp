@@ -596,7 +596,9 @@ class tst_autopk : public QObject
         Recorder rec;
         // Each lesson yields once for itself and once before its first slot (H2, where it is placed); the
         // stop comes during the lesson yield of the third lesson and is seen before its first slot.
+        bool inProgressAtEveryYield = true;
         rec.onYield = [&](int n) {
+            inProgressAtEveryYield = inProgressAtEveryYield && p.st.runInProgress();
             if (n == 5) p.st.pkrunning = false;
         };
         engine::AutopkContext ctx;
@@ -621,6 +623,9 @@ class tst_autopk : public QObject
             p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
         QCOMPARE(placedNow, 2);
         QVERIFY(!p.st.pkrunning);
+        // The run was in progress while it yielded and is over once it returned: commands are free again.
+        QVERIFY(inProgressAtEveryYield);
+        QVERIFY(!p.st.runInProgress());
     }
 
     void practicalAfterLecture()

@@ -122,14 +122,13 @@ void tst_info::propertiesRewrite()
 {
     TempProgram p;
     const int id = p.addTimetable(QStringLiteral("旧"), 4, 4, 2, 18, 1);
-    p.st.pkrunning = true;
     {
+        const shell::SchedulingRunScope scope(p.st);
         shell::info running(p.st);
         running.infomode = 1;
         running.load();
         QVERIFY(!running.cmdOk()->isEnabled()); // the scheduler is working on it
     }
-    p.st.pkrunning = false;
     shell::info d(p.st);
     d.infomode = 1;
     d.load();

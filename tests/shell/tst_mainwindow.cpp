@@ -383,12 +383,17 @@ void tst_mainwindow::commandsWhileSchedulingRuns()
     int opened = 0;
     s.showOpen = [&](shell::MDIForm1 *, int) { ++opened; };
     shell::MDIForm1 f(p.st, s);
-    p.st.pkrunning = true;
-    f.toolClick(2);
-    QCOMPARE(opened, 0);
-    QCOMPARE(p.prompter.shown().size(), 1);
-    f.toolClick(15);
-    QVERIFY(!p.st.pkrunning);
+    {
+        const shell::SchedulingRunScope running(p.st);
+        p.st.pkrunning = true;
+        f.toolClick(2);
+        QCOMPARE(opened, 0);
+        QCOMPARE(p.prompter.shown().size(), 1);
+        f.toolClick(15);
+        QVERIFY(!p.st.pkrunning);
+        f.toolClick(2); // stopping does not end the run: it ends when the scheduler returns
+        QCOMPARE(opened, 0);
+    }
     f.toolClick(2);
     QCOMPARE(opened, 1);
 }
@@ -427,6 +432,7 @@ void tst_mainwindow::refusedWhileRunning()
     s.showOptions = [&](shell::MDIForm1 *) { calls << QStringLiteral("options"); };
     s.showPrepk = [&](shell::MDIForm1 *) { calls << QStringLiteral("prepk"); };
     shell::MDIForm1 f(p.st, s);
+    const shell::SchedulingRunScope running(p.st);
     p.st.pkrunning = true;
     p.prompter.answerYes(3);
     f.toolClick(id);

@@ -225,7 +225,7 @@ void frmcondition::lvColumnClick(QTreeWidget *list, int column)
 
 bool frmcondition::refusedWhileRunning() const
 {
-    if (!m_st.pkrunning) return false;
+    if (!m_st.runInProgress()) return false;
     m_st.warn(runningRefusal());
     return true;
 }

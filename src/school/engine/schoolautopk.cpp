@@ -45,6 +45,7 @@ struct Room {
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
 {
     if (!st.conn) return false;
+    const shell::SchedulingRunScope running(st);
     platform::Db &db = *st.conn;
     shell::Progress *progress = ctx.progress;
 

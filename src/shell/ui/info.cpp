@@ -140,7 +140,7 @@ void info::load()
         if (infomode == 2) m_tab->setCurrentIndex(1);
         m_text2->setPlainText(setinfo());
         // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
-        if (m_st.curzt >= 2 || m_st.pkrunning) m_ok->setEnabled(false);
+        if (m_st.curzt >= 2 || m_st.runInProgress()) m_ok->setEnabled(false);
     } else {
         setWindowTitle(QStringLiteral("创建新的课表"));
         m_text2->setPlainText(QStringLiteral("尚未登记任何条件，没有排课！"));

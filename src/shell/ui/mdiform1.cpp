@@ -231,7 +231,7 @@ bool MDIForm1::refusedWhileRunning(int id)
 {
     // Commands that would change the open timetable or open another wait until the scheduler has stopped.
     static const QList<int> changing = {1, 2, 3, 4, 6, 12, 14, 114, 115};
-    if (!m_st.pkrunning || !changing.contains(id)) return false;
+    if (!m_st.runInProgress() || !changing.contains(id)) return false;
     m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
     return true;
 }
