@@ -78,22 +78,22 @@ int weekNumber(const QString &text)
     return t.toInt();
 }
 
-// One part: a week ("5") or a range of weeks ("3-18"), blanks allowed around the numbers.
-std::optional<Range> readRange(const QString &part)
+// One item: a week ("5") or a range of weeks ("3-18"), blanks allowed around the numbers.
+std::optional<Range> readRange(const QString &item)
 {
-    const qsizetype dash = part.indexOf(QLatin1Char('-'));
-    const int start = weekNumber(dash < 0 ? part : part.left(dash));
-    const int end = dash < 0 ? start : weekNumber(part.mid(dash + 1));
+    const qsizetype dash = item.indexOf(QLatin1Char('-'));
+    const int start = weekNumber(dash < 0 ? item : item.left(dash));
+    const int end = dash < 0 ? start : weekNumber(item.mid(dash + 1));
     if (start < 0 || end < 0) return std::nullopt;
     return Range{start, end};
 }
 } // namespace
 
-// The teaching weeks are typed as parts separated by ",", "，" or "/", in any mix: each part is one week
-// ("5") or a range of weeks ("3-18"). The parts go forward through the term: each starts in or after the
+// The teaching weeks are typed as items separated by ",", "，" or "/", in any mix: each item is one week
+// ("5") or a range of weeks ("3-18"). The items go forward through the term: each starts in or after the
 // week where the one before it ends ("1-4,4-6" is allowed), each ends no earlier than it starts, and every
-// week lies between 1 and the term's last week. The text is read whole or not at all: a part that is
-// not such a number or range (letters, an empty part, a fraction, a week 0) makes the whole text an error,
+// week lies between 1 and the term's last week. The text is read whole or not at all: an item that is
+// not such a number or range (letters, an empty item, a fraction, a week 0) makes the whole text an error,
 // so that the weeks stored always say what the text says. Empty text stands for every week of the term.
 std::optional<QString> parseWeeks(const QString &typed, int weeks)
 {
@@ -106,8 +106,8 @@ std::optional<QString> parseWeeks(const QString &typed, int weeks)
     separated.replace(QLatin1Char('/'), QLatin1Char(','));
     QString bits(weeks, QLatin1Char('0'));
     int lastEnd = 1;
-    for (const QString &part : separated.split(QLatin1Char(','))) {
-        const std::optional<Range> r = readRange(part);
+    for (const QString &item : separated.split(QLatin1Char(','))) {
+        const std::optional<Range> r = readRange(item);
         if (!r || r->start < lastEnd || r->start > r->end || r->end > weeks) return std::nullopt;
         for (int k = r->start; k <= r->end; ++k)
             bits[k - 1] = QLatin1Char('1');

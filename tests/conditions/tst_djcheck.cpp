@@ -109,11 +109,11 @@ void tst_djcheck::order_data()
     QTest::newRow("weeks backwards") << "weeks:8-4"
                                      << "" << QStringList{"开课周情况输入错误！"} << false << 0
                                      << DjField::Weeks;
-    QTest::newRow("weeks read in part only")
+    QTest::newRow("weeks readable only in their first range")
         << "weeks:1-4,6-8x"
         << "" << QStringList{"开课周情况输入错误！"} << false << 0 << DjField::Weeks;
-    QTest::newRow("weeks of three parts") << "weeks:1-4,6-8/10-12"
-                                          << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("weeks of three ranges") << "weeks:1-4,6-8/10-12"
+                                           << "" << QStringList{} << true << 0 << DjField::None;
     QTest::newRow("time code of 251")
         << "longtimes"
         << "" << QStringList{"限定课室数量太多！"} << false << 1 << DjField::RoomTree;

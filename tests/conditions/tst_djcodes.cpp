@@ -46,8 +46,9 @@ void tst_djcodes::weeks_data()
     QTest::newRow("full-width comma") << "1-8，10-16" << span({{1, 8}, {10, 16}});
     QTest::newRow("slash") << "1-8/10-16" << span({{1, 8}, {10, 16}});
     QTest::newRow("second starts where first ends") << "1-4,4-6" << span({{1, 6}});
-    QTest::newRow("every part read, separators mixed") << "1-4,6-8/10-12" << span({{1, 4}, {6, 8}, {10, 12}});
-    QTest::newRow("third part read") << "1-4,5-8,10-12" << span({{1, 8}, {10, 12}});
+    QTest::newRow("every range read, separators mixed")
+        << "1-4,6-8/10-12" << span({{1, 4}, {6, 8}, {10, 12}});
+    QTest::newRow("third range read") << "1-4,5-8,10-12" << span({{1, 8}, {10, 12}});
     QTest::newRow("weeks and ranges") << "2，4-5/7,9" << span({{2, 2}, {4, 5}, {7, 7}, {9, 9}});
     QTest::newRow("blanks inside") << " 2 - 3 , 5 " << span({{2, 3}, {5, 5}});
     QTest::newRow("second before first") << "4,2"
@@ -64,14 +65,14 @@ void tst_djcodes::weeks_data()
                                           << "error";
     QTest::newRow("second backwards") << "1-4,9-6"
                                       << "error";
-    // Text that cannot be read whole is refused, never read in part.
+    // Text that cannot be read whole is refused, never half-read.
     QTest::newRow("letters") << "abc"
                              << "error";
     QTest::newRow("letters after a range") << "1-4x"
                                            << "error";
-    QTest::newRow("letters in a later part") << "1-4,6-8/1o-12"
-                                             << "error";
-    QTest::newRow("empty part") << "1-4,"
+    QTest::newRow("letters in a later range") << "1-4,6-8/1o-12"
+                                              << "error";
+    QTest::newRow("empty item") << "1-4,"
                                 << "error";
     QTest::newRow("open range") << "3-"
                                 << "error";

@@ -455,7 +455,7 @@ void tst_djform::weeksField()
     QCOMPARE(f->SSTab1->currentIndex(), 0);
     QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 0);
 
-    // Every part is read, and OK reads the text as it stands, left or not.
+    // Every range is read, and OK reads the text as it stands, left or not.
     f->Text2->setText("1-4,6-8/10-12");
     x.p.prompter.clear();
     f->cmd_Click(0);
