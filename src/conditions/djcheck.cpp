@@ -52,10 +52,14 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
         return refuse(0, DjField::Course);
     }
 
-    // 4. Teacher (only the text is tested).
+    // 4. Teacher (only the text is tested: a name that is no teacher's is kept as typed, so it must fit).
     if (shell::Trim(in.teacherText).isEmpty()) {
         if (!prompter.ask(QStringLiteral("您还没有指定上课的教师，您确定不要安排教师吗？")))
             return refuse(0, DjField::Teacher);
+    }
+    if (shell::ansilen(shell::Trim(in.teacherText)) > kTeacherBytes) {
+        prompter.warn(QStringLiteral("字符串内容超长，最多为25个汉字！"));
+        return refuse(0, DjField::Teacher);
     }
 
     // 5. Area.
@@ -81,8 +85,15 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
     for (int i = 0; i < 3; ++i)
         out.patternTag[i] = p[i].isEmpty() ? QStringLiteral(" ") : p[i];
 
-    // 8. Teaching weeks.
-    if (!in.weeksTag.contains(QLatin1Char('1'))) {
+    // 8. Teaching weeks. They are read again from the text as it stands, so that a text the parser refused
+    // when the field was left is never stored beside the weeks of an earlier text.
+    const std::optional<QString> weekBits = parseWeeks(in.weeksText, in.weeks);
+    if (!weekBits) {
+        prompter.say(QStringLiteral("开课周情况输入错误！"), platform::Prompter::Critical);
+        return refuse(0, DjField::Weeks);
+    }
+    out.weeksTag = *weekBits;
+    if (!out.weeksTag.contains(QLatin1Char('1'))) {
         prompter.warn(QStringLiteral("开课周输入不正确！"));
         return refuse(0, DjField::Weeks);
     }

@@ -19,6 +19,9 @@ namespace conditions
 // The input that a refusal puts the focus on.
 enum class DjField { None, ClassName, Course, Teacher, Area, Pattern1, Weeks, RoomTree, TimeTree };
 
+// The widest teacher name the condition keeps, in bytes of the Chinese code page (as the dictionary's names).
+constexpr int kTeacherBytes = 50;
+
 // What checkenter reads from the form.
 struct DjCheckInput {
     int djmode = 1;
@@ -28,7 +31,8 @@ struct DjCheckInput {
     QString teacherText;
     QString areaTag;        // area id as text
     QString patternText[3]; // the masked texts of the every, odd and even week fields
-    QString weeksTag;       // weekbits made by the weeks parser
+    QString weeksText;      // the teaching weeks as typed
+    int weeks = 0;          // weeks of the term
     int roomMode = 1;
     QString roomModeText;
     QList<TickedNode> roomTicked; // ticked nodes of the room tree, in tree order
@@ -44,6 +48,7 @@ struct DjCheckOutput {
     QString roomsCode;
     QString roomText;
     QString timesCode;
+    QString weeksTag; // weekbits of the typed weeks
 };
 
 struct DjCheckResult {

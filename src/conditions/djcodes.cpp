@@ -68,50 +68,50 @@ struct Range {
     int end;
 };
 
-// The leading number of the part, then, when it holds a "-", the leading number after its first "-".
-Range readRange(const QString &part)
+// A whole number of blanks-trimmed digits, or -1 when the text is anything else.
+int weekNumber(const QString &text)
 {
-    Range r;
-    r.start = shell::ValInt(part);
-    const qsizetype dash = part.indexOf(QLatin1Char('-'));
-    r.end = dash >= 0 ? shell::ValInt(part.mid(dash + 1)) : r.start;
-    return r;
+    const QString t = Trim(text);
+    if (t.isEmpty() || t.size() > 6) return -1;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+    return t.toInt();
+}
+
+// One item: a week ("5") or a range of weeks ("3-18"), blanks allowed around the numbers.
+std::optional<Range> readRange(const QString &item)
+{
+    const qsizetype dash = item.indexOf(QLatin1Char('-'));
+    const int start = weekNumber(dash < 0 ? item : item.left(dash));
+    const int end = dash < 0 ? start : weekNumber(item.mid(dash + 1));
+    if (start < 0 || end < 0) return std::nullopt;
+    return Range{start, end};
 }
 } // namespace
 
+// The teaching weeks are typed as items separated by ",", "，" or "/", in any mix: each item is one week
+// ("5") or a range of weeks ("3-18"). The items go forward through the term: each starts in or after the
+// week where the one before it ends ("1-4,4-6" is allowed), each ends no earlier than it starts, and every
+// week lies between 1 and the term's last week. The text is read whole or not at all: an item that is
+// not such a number or range (letters, an empty item, a fraction, a week 0) makes the whole text an error,
+// so that the weeks stored always say what the text says. Empty text stands for every week of the term.
 std::optional<QString> parseWeeks(const QString &typed, int weeks)
 {
     const QString t = Trim(typed);
     if (weeks < 0) weeks = 0;
     if (t.isEmpty()) return QString(weeks, QLatin1Char('1'));
 
-    QString first = t;
-    QString second;
-    bool hasSecond = false;
-    for (const QString &sep : {QStringLiteral("/"), QStringLiteral("，"), QStringLiteral(",")}) {
-        const qsizetype at = t.indexOf(sep);
-        if (at >= 0) {
-            first = t.left(at);
-            second = t.mid(at + sep.size());
-            hasSecond = true;
-            break;
-        }
-    }
-    QList<Range> ranges;
-    const Range a = readRange(first);
-    if (a.start > a.end || a.end > weeks) return std::nullopt;
-    ranges << a;
-    if (hasSecond) {
-        const Range b = readRange(second);
-        if (b.start < a.end) return std::nullopt;
-        if (b.start > b.end || b.end > weeks) return std::nullopt;
-        ranges << b;
-    }
+    QString separated = t;
+    separated.replace(QStringLiteral("，"), QStringLiteral(","));
+    separated.replace(QLatin1Char('/'), QLatin1Char(','));
     QString bits(weeks, QLatin1Char('0'));
-    for (const Range &r : ranges) {
-        if (r.start < 1) continue; // a range from week 0 or below marks nothing
-        for (int k = r.start; k <= r.end; ++k)
+    int lastEnd = 1;
+    for (const QString &item : separated.split(QLatin1Char(','))) {
+        const std::optional<Range> r = readRange(item);
+        if (!r || r->start < lastEnd || r->start > r->end || r->end > weeks) return std::nullopt;
+        for (int k = r->start; k <= r->end; ++k)
             bits[k - 1] = QLatin1Char('1');
+        lastEnd = r->end;
     }
     return bits;
 }

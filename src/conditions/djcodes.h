@@ -32,8 +32,8 @@ QString patternDigits(const QString &maskedText);
 // optional when it cannot be shown (more than seven characters or anything but digits).
 std::optional<QString> patternMasked(const QString &stored);
 
-// Teaching weeks as typed ("1-16", "5", "1-8,10-16", "1-8/10-16") to a weekbits text of `weeks`
-// characters; an empty optional when the text breaks a rule (the caller reports it).
+// Teaching weeks as typed ("1-16", "5", "1-8,10-16", "1-8/10-16,18") to a weekbits text of `weeks`
+// characters; an empty optional when the text breaks a rule or cannot be read whole (the caller reports it).
 std::optional<QString> parseWeeks(const QString &typed, int weeks);
 
 // A ticked node of the room or time tree: its key and its text.

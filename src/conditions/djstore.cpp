@@ -104,6 +104,29 @@ QStringList lessonColumns(const DjSaveValues &v)
     return c;
 }
 
+bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &split)
+{
+    for (int conaid : conaids) {
+        if (split(st, conaid)) continue;
+        // The decomposition writes in a transaction of its own, which cannot hold the conditions' rows too;
+        // so they are taken out again here, with every lesson they got. Every delete is tried, so that a
+        // lesson table that went missing does not keep the conditions.
+        platform::Db &db = *st.conn;
+        platform::Transaction undo(db);
+        QString error;
+        for (int id : conaids) {
+            if (!db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id}))
+                error = db.lastError();
+            if (!db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id}))
+                error = db.lastError();
+        }
+        if (undo.ok() && !undo.commit()) error = db.lastError();
+        if (!error.isEmpty()) st.warn(error);
+        return false;
+    }
+    return true;
+}
+
 bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondition &append)
 {
     platform::Db &db = *st.conn;
@@ -172,21 +195,11 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
         }
     }
 
-    // A timetable that is already decomposed gets the lessons of a late condition at once. The
-    // decomposition writes in a transaction of its own, so when it fails (it has said why) the conditions
-    // just added and the lessons they got are taken out again: an add is all or nothing.
-    if (st.curzt > 0) {
-        for (int conaid : ids) {
-            if (engine::splitcona(st, conaid)) continue;
-            platform::Transaction undo(db);
-            for (int id : ids) {
-                db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id});
-                db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id});
-            }
-            undo.commit();
-            return false;
-        }
-    }
+    // A timetable that is already decomposed gets the lessons of a late condition at once: an add is all
+    // or nothing.
+    if (st.curzt > 0 &&
+        !splitAdded(st, ids, [](shell::AppState &s, int conaid) { return engine::splitcona(s, conaid); }))
+        return false;
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (append) append(ids[i], v.typeName, conditionColumns(v, entries[i]));
     st.warn(QStringLiteral("增加条件成功！"));

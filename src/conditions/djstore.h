@@ -54,6 +54,12 @@ QStringList lessonColumns(const DjSaveValues &v);
 
 using AppendCondition = std::function<void(int conaid, const QString &typeName, const QStringList &columns)>;
 
+// Decomposes conditions just added to a decomposed timetable, one after the other. When one decomposition
+// fails (it has said why), all of them and the lessons they got are taken out again, so that no condition
+// stays without its lessons; false then.
+using SplitOne = std::function<bool(shell::AppState &st, int conaid)>;
+bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &split);
+
 // Adds the conditions of an add (after the duplicate test), in one transaction, decomposes them at once
 // on a decomposed timetable, appends their list items and says so. False when nothing was added.
 bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondition &append);

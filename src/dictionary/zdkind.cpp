@@ -35,7 +35,8 @@ const QList<ZdKind> &zdkinds()
          u("select qyid as id,name as f1 from zdarea"),
          u("select qyid as id ,name as f1 from zdarea"),
          {text("区域名", 1, 1, "name")},
-         u("delete from zdarea where qyid=?")},
+         u("delete from zdarea where qyid=?"),
+         ZdUse::None},
         {u("系别"),
          u("zdpart"),
          u("xbid"),
@@ -43,7 +44,8 @@ const QList<ZdKind> &zdkinds()
            "where zdarea.qyid=zdpart.qyid"),
          u("select xbid as id,qyid as f1,name as f2 from zdpart"),
          {lookup("区域", 1, 8, "qyid"), text("系名", 2, 3, "name")},
-         u("delete from zdpart where xbid=?")},
+         u("delete from zdpart where xbid=?"),
+         ZdUse::None},
         {u("教师"),
          u("zdteacher"),
          u("jsid"),
@@ -51,7 +53,8 @@ const QList<ZdKind> &zdkinds()
            "where zdpart.xbid=zdteacher.xbid"),
          u("select jsid as id,xbid as f1,name as f2 from zdteacher"),
          {lookup("系别", 1, 3, "xbid"), text("姓名", 1, 3, "name")},
-         u("delete from zdteacher where jsid=?")},
+         u("delete from zdteacher where jsid=?"),
+         ZdUse::Teacher},
         {u("班别"),
          u("zdban"),
          u("banid"),
@@ -61,7 +64,8 @@ const QList<ZdKind> &zdkinds()
            "zdban"),
          {text("班名", 1, 6, "name"), lookup("系别", 1, 5, "xbid"), number("男生", 1, 9, "man"),
           number("女生", 1, 9, "woman"), number("总数", 1, 9, "allren"), text("班主任", 1, 8, "bzr")},
-         u("delete from zdban where banid=?")},
+         u("delete from zdban where banid=?"),
+         ZdUse::Classes},
         {u("课程"),
          u("zdlesson"),
          u("lessonid"),
@@ -69,14 +73,16 @@ const QList<ZdKind> &zdkinds()
            "where zdpart.xbid=zdlesson.xbid"),
          u("select lessonid as id,xbid as f1,name as f2 from zdlesson"),
          {lookup("系别", 1, 3, "xbid"), text("课程名", 1, 3, "name")},
-         u("delete from zdlesson where lessonid=?")},
+         u("delete from zdlesson where lessonid=?"),
+         ZdUse::Course},
         {u("课室类型"),
          u("zdroomlb"),
          u("lbid"),
          u("select lbid as id,zdroomlb.name as f1 from zdroomlb"),
          u("select lbid as id,name as f1 from zdroomlb"),
          {text("类别名称", 1, 3, "name")},
-         u("delete from zdroomlb where lbid=?")},
+         u("delete from zdroomlb where lbid=?"),
+         ZdUse::None},
         {u("课室"),
          u("zdroom"),
          u("roomid"),
@@ -85,7 +91,8 @@ const QList<ZdKind> &zdkinds()
          u("select roomid as id,qyid as f1, lbid as f2,name as f3,seat as f4 from zdroom"),
          {lookup("区域", 1, 8, "qyid"), lookup("类别", 1, 6, "lbid"), text("课室", 1, 3, "name"),
           number("座位数", 1, 8, "seat")},
-         u("delete from zdroom where roomid=?")},
+         u("delete from zdroom where roomid=?"),
+         ZdUse::Rooms},
     };
     return kinds;
 }
@@ -118,6 +125,15 @@ const ZdLookup *zdlookup(const QString &label)
     for (const ZdLookup &k : zdlookups())
         if (k.label == l) return &k;
     return nullptr;
+}
+
+QString zdDeleteQuestion(const ZdKind &kind, int uses)
+{
+    if (uses <= 0) return QStringLiteral("您确定要删除此条记录吗？");
+    // Their lessons would name a row that is gone and drop out of the timetables.
+    return QStringLiteral("有%1个条件用到此%2，删除后这些条件将无法正确显示，您确定要删除吗？")
+        .arg(uses)
+        .arg(kind.caption);
 }
 
 bool isLookupLabel(const QString &label)

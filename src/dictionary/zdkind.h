@@ -16,6 +16,15 @@ enum class ZdStore {
     Number  // the leading number of the text, 0 when there is none
 };
 
+// How the conditions of a timetable name a row of the kind.
+enum class ZdUse {
+    None,    // they do not
+    Classes, // the class id list bans holds its id
+    Teacher, // jsid
+    Course,  // kid
+    Rooms    // the room restriction rooms lists its id
+};
+
 // One column of the kind's list and the entry field under it (entry field i belongs to list column i+1).
 struct ZdField {
     QString header; // list header; the field's label is the header followed by ":"
@@ -36,10 +45,15 @@ struct ZdKind {
     QString listSql; // fills the list: "id" and the shown values "f1", "f2" ... in column order
     QString editSql; // the row as the entry frame writes it: "id" and "f1", "f2" ... in field order
     QList<ZdField> fields;
-    QString deleteSql; // takes the row's id as its one parameter
+    QString deleteSql;       // takes the row's id as its one parameter
+    ZdUse use = ZdUse::None; // how conditions name a row, which a delete would leave pointing at nothing
 
     int columnCount() const { return int(fields.size()); }
 };
+
+// The question asked before a row is deleted: uses is the number of conditions, in all timetables, that name
+// the row.
+QString zdDeleteQuestion(const ZdKind &kind, int uses);
 
 // A parent table that an entry field offers names of (by the field's label).
 struct ZdLookup {

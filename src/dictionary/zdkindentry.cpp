@@ -11,6 +11,8 @@ namespace dictionary
 namespace
 {
 constexpr int kNameBytes = 50;
+// Class counts and seat counts are kept as whole numbers in this range.
+constexpr double kMaxCount = 99999;
 
 // A number as the window shows it: whole numbers as Str does, fractions likewise with a leading blank.
 QString numberText(double v)
@@ -62,16 +64,28 @@ bool ZdKindEntry::leave(int i)
 
 QString ZdKindEntry::checkText(const QString &text)
 {
-    const QString t = shell::Trim(text);
-    if (t.isEmpty()) return QStringLiteral("必须输入内容！");
-    if (shell::ansilen(t) > kNameBytes) return QStringLiteral("字符串内容超长，最多为25个汉字！");
+    // Tabs and line breaks are no content either, though only blanks give way when the width is measured.
+    if (text.trimmed().isEmpty()) return QStringLiteral("必须输入内容！");
+    if (shell::ansilen(shell::Trim(text)) > kNameBytes)
+        return QStringLiteral("字符串内容超长，最多为25个汉字！");
+    return QString();
+}
+
+QString ZdKindEntry::checkNumber(const ZdField &field, const QString &text)
+{
+    // The count is its text's leading number; one the column could not hold whole, or a negative one, is
+    // refused rather than stored as some other number.
+    const double v = shell::Val(text);
+    if (v < 0 || v > kMaxCount) return field.header + QStringLiteral("只能是0到99999之间的数！");
     return QString();
 }
 
 int ZdKindEntry::check(QString *message) const
 {
     for (int i = 0; i < visible(); ++i) {
-        const QString m = checkText(m_text[i]);
+        QString m = checkText(m_text[i]);
+        if (m.isEmpty() && m_kind->fields.at(i).store == ZdStore::Number)
+            m = checkNumber(m_kind->fields.at(i), m_text[i]);
         if (!m.isEmpty()) {
             if (message) *message = m;
             return i;

@@ -49,8 +49,10 @@ class ZdKindEntry
 
     // Index of the first field that fails the checks (-1 when all pass), with its message.
     int check(QString *message) const;
-    // The checks on one text: empty after trimming, or wider than 50 bytes.
+    // The checks on one text: nothing but white space, or wider than 50 bytes without its blanks.
     static QString checkText(const QString &text);
+    // The check on a count (class counts, seats): its number must lie between 0 and 99999.
+    static QString checkNumber(const ZdField &field, const QString &text);
 
     enum Result { Refused, Failed, Saved };
     struct Outcome {

@@ -156,6 +156,60 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
     return s;
 }
 
+int ZdKindStore::conditionUses(const ZdKind &kind, int id)
+{
+    QString where;
+    switch (kind.use) {
+    case ZdUse::None:
+        return 0;
+    case ZdUse::Classes:
+        where = QStringLiteral("instr(bans,?)>0");
+        break;
+    case ZdUse::Rooms: // only a restriction to or away from rooms lists ids
+        where = QStringLiteral("instr(rooms,?)>0");
+        break;
+    case ZdUse::Teacher:
+        where = QStringLiteral("jsid=?");
+        break;
+    case ZdUse::Course:
+        where = QStringLiteral("kid=?");
+        break;
+    }
+    // Class lists and room restrictions frame each id by ':', as an id list does.
+    const QVariant bind = kind.use == ZdUse::Classes || kind.use == ZdUse::Rooms
+                              ? QVariant(QLatin1Char(':') + QString::number(id) + QLatin1Char(':'))
+                              : QVariant(id);
+    // The number a count(*) gives; -1 when the statement failed.
+    auto count = [this](const QString &sql, const QVariantList &binds) {
+        const QVariant n = m_db.scalar(sql, binds);
+        if (!n.isValid()) m_error = m_db.lastError();
+        return n.isValid() ? n.toInt() : -1;
+    };
+
+    QList<int> kbids;
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("select kbid from info order by kbid"));
+        if (!q.isActive()) {
+            m_error = m_db.lastError();
+            return -1;
+        }
+        while (q.next())
+            kbids << q.value(0).toInt();
+    }
+    int uses = 0;
+    for (int kbid : std::as_const(kbids)) {
+        const QString table = QStringLiteral("cona") + QString::number(kbid);
+        const int exists = count(
+            QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table});
+        if (exists < 0) return -1;
+        if (exists == 0) continue; // a timetable without its tables names nothing
+        const int n = count(QStringLiteral("select count(*) from %1 where %2").arg(table, where), {bind});
+        if (n < 0) return -1;
+        uses += n;
+    }
+    return uses;
+}
+
 bool ZdKindStore::remove(const ZdKind &kind, int id)
 {
     if (!m_db.exec(kind.deleteSql, {id})) {

@@ -24,7 +24,8 @@ DjCheckInput valid()
     in.patternText[0] = "22_____";
     in.patternText[1] = "_______";
     in.patternText[2] = "1______";
-    in.weeksTag = QString(18, '1');
+    in.weeksText = "1-18";
+    in.weeks = 18;
     in.roomMode = 1;
     in.roomModeText = "限定在：";
     in.roomTicked << TickedNode{"A1", "多媒体"} << TickedNode{"B7", "101[60座][北区]"};
@@ -81,6 +82,14 @@ void tst_djcheck::order_data()
     QTest::newRow("no class, no teacher, both Yes")
         << "noclass noteacher"
         << "YY" << QStringList{noClass, noTeacher} << true << 0 << DjField::None;
+    QTest::newRow("teacher of 25 chinese") << "teacher25"
+                                           << "" << QStringList{} << true << 0 << DjField::None;
+    QTest::newRow("teacher of 26 chinese")
+        << "teacher26"
+        << "" << QStringList{"字符串内容超长，最多为25个汉字！"} << false << 0 << DjField::Teacher;
+    QTest::newRow("teacher of 5000 latin")
+        << "teacher5000"
+        << "" << QStringList{"字符串内容超长，最多为25个汉字！"} << false << 0 << DjField::Teacher;
     QTest::newRow("no area") << "noarea"
                              << "" << QStringList{"必须选择学生所在的区域！"} << false << 0 << DjField::Area;
     QTest::newRow("lesson with two digits")
@@ -96,6 +105,15 @@ void tst_djcheck::order_data()
                                 << DjField::Pattern1;
     QTest::newRow("no week") << "noweek"
                              << "" << QStringList{"开课周输入不正确！"} << false << 0 << DjField::Weeks;
+    // The weeks are read from the text as it stands when OK is pressed, whatever was read when it was left.
+    QTest::newRow("weeks backwards") << "weeks:8-4"
+                                     << "" << QStringList{"开课周情况输入错误！"} << false << 0
+                                     << DjField::Weeks;
+    QTest::newRow("weeks readable only in their first range")
+        << "weeks:1-4,6-8x"
+        << "" << QStringList{"开课周情况输入错误！"} << false << 0 << DjField::Weeks;
+    QTest::newRow("weeks of three ranges") << "weeks:1-4,6-8/10-12"
+                                           << "" << QStringList{} << true << 0 << DjField::None;
     QTest::newRow("time code of 251")
         << "longtimes"
         << "" << QStringList{"限定课室数量太多！"} << false << 1 << DjField::RoomTree;
@@ -127,6 +145,9 @@ void tst_djcheck::order()
     if (c.contains("pe20000")) in.courseTag = "20000";
     if (c.contains("pe30000")) in.courseTag = "30000";
     if (c.contains("noteacher")) in.teacherText = "   ";
+    if (c.contains("teacher25")) in.teacherText = " " + QString(25, QChar(0x5F20)) + " ";
+    if (c.contains("teacher26")) in.teacherText = QString(26, QChar(0x5F20));
+    if (c.contains("teacher5000")) in.teacherText = QString(5000, 'a');
     if (c.contains("noarea")) in.areaTag = "0";
     if (c.contains("lesson")) in.djmode = 3;
     if (c.contains("oneodd")) {
@@ -134,7 +155,12 @@ void tst_djcheck::order()
         in.patternText[1] = "2______";
     }
     if (c.contains("nopattern")) in.patternText[0] = in.patternText[1] = in.patternText[2] = "_______";
-    if (c.contains("noweek")) in.weeksTag = QString(18, '0');
+    if (c.contains("noweek")) {
+        in.weeks = 0; // a term without weeks: every week of it is none
+        in.weeksText.clear();
+    }
+    for (const QString &w : c)
+        if (w.startsWith("weeks:")) in.weeksText = w.mid(6);
     if (c.contains("longtimes") || c.contains("times124")) {
         in.timeMode = 2;
         in.timeTicked.clear();
@@ -154,8 +180,9 @@ void tst_djcheck::order()
     QCOMPARE(r.focus, focus);
     QCOMPARE(prompter.pending(), 0);
     for (const auto &s : prompter.shown())
-        QCOMPARE(s.icon, s.buttons == platform::Prompter::YesNo ? platform::Prompter::Question
-                                                                : platform::Prompter::Exclamation);
+        QCOMPARE(s.icon, s.buttons == platform::Prompter::YesNo      ? platform::Prompter::Question
+                         : s.text == QString("开课周情况输入错误！") ? platform::Prompter::Critical
+                                                                     : platform::Prompter::Exclamation);
 }
 
 void tst_djcheck::valuesWritten()
@@ -172,6 +199,16 @@ void tst_djcheck::valuesWritten()
     QCOMPARE(out.roomsCode, QString("A:7:"));
     QCOMPARE(out.roomText, QString("限定在：101[60座][北区]"));
     QCOMPARE(out.timesCode, QString("AH1H2H3H4H5H6"));
+    QCOMPARE(out.weeksTag, QString(18, '1'));
+    in.weeksText = "2-3，5/7";
+    QVERIFY(checkenter(in, out, prompter).ok);
+    QCOMPARE(out.weeksTag, QString("011010100000000000"));
+
+    // Weeks that cannot be read keep the weeks of the last text that could.
+    in.weeksText = "8-4";
+    QVERIFY(!checkenter(in, out, prompter).ok);
+    QCOMPARE(out.weeksTag, QString("011010100000000000"));
+    in.weeksText = "1-18";
 
     // A refusal keeps what was written before it, and writes nothing after it.
     in.areaTag = "0";

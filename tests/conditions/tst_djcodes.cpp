@@ -28,30 +28,34 @@ void tst_djcodes::weeks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("bits"); // "error" when refused
     const QString ones(20, '1');
-    auto span = [](int a, int b, int a2 = 0, int b2 = -1) {
+    // The weeks of the given ranges, each a first and a last week.
+    auto span = [](std::initializer_list<std::pair<int, int>> ranges) {
         QString s(20, '0');
-        for (int k = a; k <= b; ++k)
-            s[k - 1] = '1';
-        for (int k = a2; k <= b2; ++k)
-            s[k - 1] = '1';
+        for (const auto &[a, b] : ranges)
+            for (int k = a; k <= b; ++k)
+                s[k - 1] = '1';
         return s;
     };
     QTest::newRow("empty") << "" << ones;
     QTest::newRow("blanks only") << "   " << ones;
-    QTest::newRow("1-16") << "1-16" << span(1, 16);
-    QTest::newRow("3-18") << "3-18" << span(3, 18);
-    QTest::newRow("single week") << "5" << span(5, 5);
+    QTest::newRow("1-16") << "1-16" << span({{1, 16}});
+    QTest::newRow("3-18") << "3-18" << span({{3, 18}});
+    QTest::newRow("single week") << "5" << span({{5, 5}});
     QTest::newRow("whole term") << "1-20" << ones;
-    QTest::newRow("comma") << "1-8,10-16" << span(1, 8, 10, 16);
-    QTest::newRow("full-width comma") << "1-8，10-16" << span(1, 8, 10, 16);
-    QTest::newRow("slash") << "1-8/10-16" << span(1, 8, 10, 16);
-    QTest::newRow("second starts where first ends") << "1-4,4-6" << span(1, 6);
-    QTest::newRow("slash wins over comma") << "1-4,6-8/10-12" << span(1, 4, 10, 12);
-    QTest::newRow("third part not read") << "1-4,5-8,10-12" << span(1, 8);
-    QTest::newRow("blanks inside") << " 2 - 3 " << span(2, 3);
+    QTest::newRow("comma") << "1-8,10-16" << span({{1, 8}, {10, 16}});
+    QTest::newRow("full-width comma") << "1-8，10-16" << span({{1, 8}, {10, 16}});
+    QTest::newRow("slash") << "1-8/10-16" << span({{1, 8}, {10, 16}});
+    QTest::newRow("second starts where first ends") << "1-4,4-6" << span({{1, 6}});
+    QTest::newRow("every range read, separators mixed")
+        << "1-4,6-8/10-12" << span({{1, 4}, {6, 8}, {10, 12}});
+    QTest::newRow("third range read") << "1-4,5-8,10-12" << span({{1, 8}, {10, 12}});
+    QTest::newRow("weeks and ranges") << "2，4-5/7,9" << span({{2, 2}, {4, 5}, {7, 7}, {9, 9}});
+    QTest::newRow("blanks inside") << " 2 - 3 , 5 " << span({{2, 3}, {5, 5}});
     QTest::newRow("second before first") << "4,2"
                                          << "error";
     QTest::newRow("second starts inside first") << "1-4,3"
+                                                << "error";
+    QTest::newRow("third starts inside second") << "1-4,6-9,8"
                                                 << "error";
     QTest::newRow("backwards") << "8-4"
                                << "error";
@@ -61,8 +65,25 @@ void tst_djcodes::weeks_data()
                                           << "error";
     QTest::newRow("second backwards") << "1-4,9-6"
                                       << "error";
-    QTest::newRow("letters") << "abc" << QString(20, '0');
-    QTest::newRow("from week 0") << "0-5" << QString(20, '0');
+    // Text that cannot be read whole is refused, never half-read.
+    QTest::newRow("letters") << "abc"
+                             << "error";
+    QTest::newRow("letters after a range") << "1-4x"
+                                           << "error";
+    QTest::newRow("letters in a later range") << "1-4,6-8/1o-12"
+                                              << "error";
+    QTest::newRow("empty item") << "1-4,"
+                                << "error";
+    QTest::newRow("open range") << "3-"
+                                << "error";
+    QTest::newRow("two dashes") << "1-4-6"
+                                << "error";
+    QTest::newRow("fraction") << "1.5-3"
+                              << "error";
+    QTest::newRow("from week 0") << "0-5"
+                                 << "error";
+    QTest::newRow("negative") << "-3"
+                              << "error";
 }
 
 void tst_djcodes::weeks()

@@ -14,6 +14,7 @@
 #include "builders.h"
 #include "conditionsink.h"
 #include "frmdjcon.h"
+#include "nameditems.h"
 #include "splitcona.h"
 #include "tempprogram.h"
 
@@ -128,6 +129,7 @@ class tst_djform : public QObject
     void restrictionTrees();
     void weeksField();
     void enterAndFocus();
+    void enterPressesOnlyTheFocusedButton();
     void addSingleAndDuplicates();
     void addCombinedAndNoClass();
     void manyClassesAndQuotedName();
@@ -231,7 +233,9 @@ void tst_djform::classHandlers()
 
     addClass(*f, x.cs1);
     QCOMPARE(f->List1->count(), 1);
-    QCOMPARE(f->List1->item(0)->text(), QString("计科1班") + QString(50, ' ') + QString::number(x.cs1));
+    // The chosen class shows its name; its id rides along as the item's data.
+    QCOMPARE(f->List1->item(0)->text(), QString("计科1班"));
+    QCOMPARE(namedId(f->List1->item(0)), x.cs1);
     QCOMPARE(f->List1->currentRow(), 0);
     QCOMPARE(f->Label1[2]->text(), QString("男生：30  女生：25  总人数：55"));
     QCOMPARE(f->curxbid, x.cs);
@@ -431,10 +435,33 @@ void tst_djform::weeksField()
     QCOMPARE(f->SSTab1->currentIndex(), 0);
     QCOMPARE(f->Text2Tag, QString("0011111111") + QString(8, '0')); // kept
     QCOMPARE(f->Text2->text(), QString("8-4"));
-    // Letters mark no week: OK then refuses them.
+    // Letters are no weeks either.
     f->Text2->setText("abc");
     f->Text2_LostFocus();
-    QCOMPARE(f->Text2Tag, QString(18, '0'));
+    QCOMPARE(x.p.prompter.last(), QString("开课周情况输入错误！"));
+    QCOMPARE(f->Text2Tag, QString("0011111111") + QString(8, '0'));
+
+    // OK after the refused text refuses it again and stores nothing: the text kept in the field is never
+    // saved beside the weeks of an earlier one.
+    addClass(*f, x.cs1);
+    fill(*f, x);
+    f->Text2->setText("8-4");
+    f->Text2_LostFocus();
+    x.p.prompter.clear();
+    f->SSTab1->setCurrentIndex(1);
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.texts(), QStringList{"开课周情况输入错误！"});
+    QCOMPARE(x.p.prompter.lastIcon(), platform::Prompter::Critical);
+    QCOMPARE(f->SSTab1->currentIndex(), 0);
+    QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 0);
+
+    // Every range is read, and OK reads the text as it stands, left or not.
+    f->Text2->setText("1-4,6-8/10-12");
+    x.p.prompter.clear();
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
+    QCOMPARE(x.value("select weeks1 from " + x.p.st.cona()).toString(), QString("1-4,6-8/10-12"));
+    QCOMPARE(x.value("select weeks2 from " + x.p.st.cona()).toString(), QString("111101110111000000"));
 }
 
 void tst_djform::enterAndFocus()
@@ -470,6 +497,35 @@ void tst_djform::enterAndFocus()
     QTest::keyClick(f->Text2, Qt::Key_Return);
     QTRY_COMPARE(f->Text2Tag, QString("011") + QString(15, '0'));
     f->hide();
+}
+
+void tst_djform::enterPressesOnlyTheFocusedButton()
+{
+    Fixture x;
+    auto f = x.open(1);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.get()));
+    // A class picked in the tree waits in the class box; Enter where it has no meaning must not add it.
+    f->tw->setCurrentItem(node(f->tw, "B" + QString::number(x.cs1)));
+    f->tw_NodeClick(node(f->tw, "B" + QString::number(x.cs1)));
+    for (QWidget *w : {static_cast<QWidget *>(f->tw), static_cast<QWidget *>(f->List1),
+                       static_cast<QWidget *>(f->Combo3), static_cast<QWidget *>(f->Combo1[0])}) {
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        QTest::keyClick(w, Qt::Key_Return);
+        QCOMPARE(f->List1->count(), 0);
+        QVERIFY(!f->unloaded());
+    }
+    QVERIFY(x.p.prompter.texts().isEmpty());
+    // On a focused button Enter presses it.
+    f->cmdban[0]->setFocus();
+    QTRY_VERIFY(f->cmdban[0]->hasFocus());
+    QTest::keyClick(f->cmdban[0], Qt::Key_Return);
+    QCOMPARE(f->List1->count(), 1);
+    f->cmd[1]->setFocus();
+    QTRY_VERIFY(f->cmd[1]->hasFocus());
+    QTest::keyClick(f->cmd[1], Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(f->unloaded());
 }
 
 void tst_djform::addSingleAndDuplicates()
@@ -633,7 +689,7 @@ void tst_djform::manyClassesAndQuotedName()
     f->Text1[0]->setText("O'Neil班");
     f->Text1_KeyPress(0);
     QCOMPARE(f->List1->count(), 121);
-    QCOMPARE(nameidId(f->List1->item(120)->text()), quoted);
+    QCOMPARE(namedId(f->List1->item(120)), quoted);
     fill(*f, x);
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
@@ -847,7 +903,7 @@ void tst_djform::loadModes()
     QVERIFY(node(f->tw1[1], "AHH")->isExpanded());
     // Classes in table order, not in the order of the stored list.
     QCOMPARE(f->List1->count(), 2);
-    QCOMPARE(nameidId(f->List1->item(0)->text()), x.cs1);
+    QCOMPARE(namedId(f->List1->item(0)), x.cs1);
     QCOMPARE(f->Combo3->currentIndex(), 1);
     QVERIFY(!f->Combo3->isEnabled());
     QCOMPARE(f->Label1[2]->text(), QString("男生：50  女生：47  总人数：97"));
@@ -914,7 +970,7 @@ void tst_djform::loadRoundTrip()
                    g.Text2Tag,
                    g.Label1[2]->text()};
         for (int i = 0; i < g.List1->count(); ++i)
-            c.classes << g.List1->item(i)->text() << g.List2->item(i)->text();
+            c.classes << nameidOf(g.List1->item(i)) << g.List2->item(i)->text();
         for (int i = 1; i <= 3; ++i)
             c.patterns << g.maskText(i);
         return c;

@@ -70,6 +70,10 @@ class tst_zdkind : public QObject
     void namesStoredExactly();
     void widthCheck_data();
     void widthCheck();
+    void countsInRange_data();
+    void countsInRange();
+    void conditionUses_data();
+    void conditionUses();
     void recall();
     void classTotals();
     void failedWriteChangesNothing();
@@ -382,6 +386,8 @@ void tst_zdkind::widthCheck_data()
     QTest::newRow("24 chinese and 3 latin") << QString(24, QChar(0x8BFE)) + "abc" << tooLong;
     QTest::newRow("surrounding blanks do not count") << "   " + QString(50, 'a') + "   " << ok;
     QTest::newRow("only blanks") << "    " << empty;
+    QTest::newRow("only tabs and line breaks") << "\t\r\n\t" << empty;
+    QTest::newRow("blanks, tabs and an ideographic blank") << " \t\u3000 " << empty;
     QTest::newRow("empty") << "" << empty;
 }
 
@@ -415,6 +421,120 @@ void tst_zdkind::widthCheck()
         QVERIFY(e.lastText(0).isEmpty());
         QCOMPARE(e.text(1), text);
     }
+}
+
+void tst_zdkind::countsInRange_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<int>("stored");
+    const QString boys = QStringLiteral("男生只能是0到99999之间的数！");
+    const QString seats = QStringLiteral("座位数只能是0到99999之间的数！");
+    QTest::newRow("boys 0") << "班别" << 2 << "0" << QString() << 0;
+    QTest::newRow("boys 99999") << "班别" << 2 << " 99999" << QString() << 99999;
+    QTest::newRow("boys 100000") << "班别" << 2 << "100000" << boys << 0;
+    QTest::newRow("boys far too many") << "班别" << 2 << "99999999999" << boys << 0;
+    QTest::newRow("boys negative") << "班别" << 2 << "-5" << boys << 0;
+    QTest::newRow("girls negative") << "班别" << 3 << "-1" << QStringLiteral("女生只能是0到99999之间的数！")
+                                    << 0;
+    QTest::newRow("boys with a word") << "班别" << 2 << "30人" << QString() << 30;
+    QTest::newRow("boys without a number") << "班别" << 2 << "abc" << QString() << 0;
+    QTest::newRow("seats 120") << "课室" << 3 << "120" << QString() << 120;
+    QTest::newRow("seats negative") << "课室" << 3 << "-40" << seats << 0;
+    QTest::newRow("seats far too many") << "课室" << 3 << "99999999999" << seats << 0;
+}
+
+void tst_zdkind::countsInRange()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, stored);
+    TempProgram p;
+    const ZdKind &k = *zdkind(caption);
+    ZdKindStore store(p.db);
+    ZdKindEntry e;
+    e.setKind(&k);
+    QStringList texts = caption == QStringLiteral("班别")
+                            ? QStringList{"计01", "计算机系", "1", "1", "2", "王老师"}
+                            : QStringList{"东区", "多媒体", "A101", "60"};
+    texts[field] = text;
+    const ZdKindEntry::Outcome o = enter(e, store, p, ZdKindEntry::Adding, texts);
+    const QString column = k.fields.at(field).column;
+    if (message.isEmpty()) {
+        QCOMPARE(o.result, ZdKindEntry::Saved);
+        QVERIFY(p.prompter.texts().isEmpty());
+        QCOMPARE(p.db.scalar(QStringLiteral("select %1 from %2").arg(column, k.table)).toInt(), stored);
+    } else {
+        // Refused with the field named, nothing written (not even a parent) and the typed text kept.
+        QCOMPARE(o.result, ZdKindEntry::Refused);
+        QCOMPARE(o.field, field);
+        QCOMPARE(p.prompter.texts(), QStringList{message});
+        QCOMPARE(count(p, QStringLiteral("select count(*) from %1").arg(k.table)), 0);
+        QCOMPARE(count(p, QStringLiteral("select count(*) from zdpart")), 0);
+        QCOMPARE(count(p, QStringLiteral("select count(*) from zdarea")), 0);
+        QCOMPARE(e.text(field), text);
+    }
+}
+
+// Conditions of two timetables, and a timetable that lost its tables, naming dictionary rows.
+void tst_zdkind::conditionUses_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("uses");
+    QTest::newRow("class in both timetables") << "班别" << 1 << 2;
+    QTest::newRow("class beside another") << "班别" << 2 << 1;
+    QTest::newRow("class of a changed condition") << "班别" << 12 << 1;
+    QTest::newRow("class nobody takes") << "班别" << 3 << 0;
+    QTest::newRow("teacher") << "教师" << 1 << 2;
+    QTest::newRow("other teacher") << "教师" << 2 << 1;
+    QTest::newRow("course") << "课程" << 1 << 2;
+    QTest::newRow("room only in") << "课室" << 1 << 1;
+    QTest::newRow("room only in and not in") << "课室" << 2 << 2;
+    QTest::newRow("room nobody names") << "课室" << 12 << 0;
+    QTest::newRow("area") << "区域" << 1 << 0;
+    QTest::newRow("department") << "系别" << 1 << 0;
+    QTest::newRow("room type") << "课室类型" << 1 << 0;
+}
+
+void tst_zdkind::conditionUses()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, id);
+    QFETCH(int, uses);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("春季"));
+    testing::ConditionRow r;
+    r.bans = QStringLiteral(":1:2:");
+    r.jsid = 1;
+    r.kid = 1;
+    r.rooms = QStringLiteral("A:1:2:");
+    testing::addCondition(p, r);
+    r.bans = QStringLiteral(":12: ");
+    r.jsid = 2;
+    r.rooms = QStringLiteral("B:2:");
+    testing::addCondition(p, r);
+    p.addTimetable(QStringLiteral("秋季"));
+    r.bans = QStringLiteral(":1:");
+    r.jsid = 1;
+    r.kid = 2;
+    r.rooms = QStringLiteral("C");
+    testing::addCondition(p, r);
+    const int lost = p.addTimetable(QStringLiteral("无表"));
+    p.exec(QStringLiteral("drop table cona%1").arg(lost));
+
+    ZdKindStore store(p.db);
+    QCOMPARE(store.conditionUses(*zdkind(caption), id), uses);
+    const QString question = zdDeleteQuestion(*zdkind(caption), uses);
+    QCOMPARE(question,
+             uses == 0 ? QStringLiteral("您确定要删除此条记录吗？")
+                       : QStringLiteral("有%1个条件用到此%2，删除后这些条件将无法正确显示，您确定要删除吗？")
+                             .arg(uses)
+                             .arg(caption));
 }
 
 void tst_zdkind::recall()

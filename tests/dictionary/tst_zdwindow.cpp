@@ -71,6 +71,7 @@ class tst_zdwindow : public QObject
     void addChangeAndKeys();
     void recallAndTotals();
     void deleteSelectsRowAbove();
+    void deleteNamesConditionsThatUseRow();
     void failedWriteLeavesWindow();
     void print();
     void splitterDrag();
@@ -125,7 +126,7 @@ void tst_zdwindow::addChangeAndKeys()
     type(w, 0, QStringLiteral("东区"));
     QTest::keyClick(w.Combo1[0], Qt::Key_Return); // Enter moves on: after the last field to the save button
     QVERIFY(w.cmdButton[0]->hasFocus());
-    w.cmd(0);
+    QTest::keyClick(w.cmdButton[0], Qt::Key_Return); // and Enter on the focused button presses it
     QCOMPARE(rows(w), QStringList{"东区"});
     QVERIFY(w.frameShown()); // an add stays open for the next row
     QCOMPARE(w.Combo1[0]->currentText(), QString());
@@ -145,7 +146,9 @@ void tst_zdwindow::addChangeAndKeys()
     QTest::keyClick(w.Combo1[0], Qt::Key_Return);
     QVERIFY(w.Combo1[1]->hasFocus());
     type(w, 1, QStringLiteral("数学系"));
-    w.cmd(0);
+    QTest::keyClick(w.Combo1[1], Qt::Key_Return);
+    QVERIFY(w.cmdButton[0]->hasFocus());
+    QTest::keyClick(w.cmdButton[0], Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(rows(w), QStringList{"南区|数学系"});
     QCOMPARE(w.Combo1[0]->currentText(), QStringLiteral("南区"));
     QCOMPARE(w.Combo1[1]->currentText(), QString());
@@ -237,6 +240,45 @@ void tst_zdwindow::deleteSelectsRowAbove()
     p.prompter.answerYes();
     QTest::keyClick(w.lv, Qt::Key_Delete);
     QCOMPARE(rows(w), QStringList{"乙"});
+}
+
+void tst_zdwindow::deleteNamesConditionsThatUseRow()
+{
+    TempProgram p;
+    const int cs = testing::addPart(p, QStringLiteral("计算机系"));
+    const int used = testing::addClass(p, QStringLiteral("计01"), 20, 20, cs);
+    testing::addClass(p, QStringLiteral("计02"), 20, 20, cs);
+    // Two timetables whose conditions take the class.
+    for (const char *title : {"春季", "秋季"}) {
+        p.addTimetable(QString::fromUtf8(title));
+        testing::ConditionRow r;
+        r.bans = ":" + QString::number(used) + ":";
+        testing::addCondition(p, r);
+    }
+    frmzd w(p.st);
+    w.chooseKind(3);
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    QCOMPARE(w.lv->currentItem()->text(0), QStringLiteral("计01"));
+    const QString question =
+        QStringLiteral("有2个条件用到此班别，删除后这些条件将无法正确显示，您确定要删除吗？");
+    p.prompter.answerNo();
+    QTest::keyClick(w.lv, Qt::Key_Delete);
+    QCOMPARE(p.prompter.texts(), QStringList{question});
+    QCOMPARE(rows(w).size(), 2);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdban")).toInt(), 2);
+
+    p.prompter.answerYes();
+    w.menuzd(3);
+    QCOMPARE(p.prompter.last(), question);
+    QCOMPARE(rows(w).size(), 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdban where banid=?"), {used}).toInt(), 0);
+
+    // A class no condition takes is asked about as before.
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    p.prompter.answerNo();
+    w.menuzd(3);
+    QCOMPARE(p.prompter.last(), QStringLiteral("您确定要删除此条记录吗？"));
+    QCOMPARE(rows(w).size(), 1);
 }
 
 void tst_zdwindow::failedWriteLeavesWindow()

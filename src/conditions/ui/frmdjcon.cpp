@@ -17,12 +17,14 @@
 #include <QVBoxLayout>
 
 #include "appstate.h"
+#include "buttonkeys.h"
 #include "conditionsink.h"
 #include "djcodes.h"
 #include "djcombo.h"
 #include "djdict.h"
 #include "djstore.h"
 #include "kcbcomm.h"
+#include "nameditems.h"
 
 namespace conditions
 {
@@ -185,8 +187,10 @@ void frmdjcon::buildControls()
     cmd[1] = new QPushButton(QStringLiteral("取消"), this);
     cmd[0]->setGeometry(px(5160), px(6060), px(1215), px(405));
     cmd[1]->setGeometry(px(6600), px(6060), px(1215), px(405));
-    cmd[0]->setAutoDefault(false);
-    cmd[1]->setAutoDefault(false);
+    // No button is pressed by Enter pressed elsewhere: Enter moves on in the entry fields and means nothing
+    // in the trees, lists and choice boxes; on a focused button it presses that button.
+    for (QPushButton *b : {cmd[0], cmd[1], cmdban[0], cmdban[1]})
+        pressOnEnter(b);
 
     // The drop-down trees lie over the form, below their combos, until one is picked.
     twlesson = new QTreeWidget(this);
@@ -486,7 +490,7 @@ void frmdjcon::loadStoredRow()
     }
 
     for (const DjClass &c : classesIn(m_st, List1Tag)) {
-        List1->addItem(nameidItem(c.name, c.banid));
+        addNamed(List1, c.name, c.banid);
         List2->addItem(nameidItem(QString::number(c.man), c.woman));
     }
     if (List1->count() > 1) setCombo3Index(1);
@@ -522,10 +526,10 @@ void frmdjcon::cmdban_Click(int index)
             return;
         }
         for (int i = 0; i < List1->count(); ++i)
-            if (nameidId(List1->item(i)->text()) == id) return;
+            if (namedId(List1->item(i)) == id) return;
         if (const auto c = classById(m_st, id)) {
             if (curxbid == 0) curxbid = c->xbid;
-            List1->addItem(nameidItem(Text1[0]->text(), id));
+            addNamed(List1, Text1[0]->text(), id);
             List2->addItem(nameidItem(QString::number(c->man), c->woman));
             summanNull = false;
             summan += c->man;
@@ -847,13 +851,14 @@ bool frmdjcon::checkenter()
     in.djmode = djmode;
     in.lxIndex = Combo1[0]->currentIndex();
     for (int i = 0; i < List1->count(); ++i)
-        in.classItems << List1->item(i)->text();
+        in.classItems << nameidOf(List1->item(i));
     in.courseTag = Combo1Tag[1];
     in.teacherText = Combo1[2]->currentText();
     in.areaTag = Combo1Tag[3];
     for (int i = 0; i < 3; ++i)
         in.patternText[i] = maskText(i + 1);
-    in.weeksTag = Text2Tag;
+    in.weeksText = Text2->text();
+    in.weeks = m_st.weeks;
     in.roomMode = Combo2[0]->currentIndex();
     in.roomModeText = Combo2[0]->currentText();
     in.timeMode = Combo2[1]->currentIndex();
@@ -862,8 +867,8 @@ bool frmdjcon::checkenter()
             if (n->checkState(0) == Qt::Checked)
                 (t == 0 ? in.roomTicked : in.timeTicked) << TickedNode{nodeKey(n), n->text(0)};
 
-    DjCheckOutput out{List1Tag,  List2Tag,   {Text1Tag[1], Text1Tag[2], Text1Tag[3]},
-                      tw1Tag[0], Combo2Tag0, tw1Tag[1]};
+    DjCheckOutput out{List1Tag,  List2Tag, {Text1Tag[1], Text1Tag[2], Text1Tag[3]}, tw1Tag[0], Combo2Tag0,
+                      tw1Tag[1], Text2Tag};
     const DjCheckResult r = conditions::checkenter(in, out, *m_st.prompter);
     List1Tag = out.bansTag;
     List2Tag = out.bancTag;
@@ -872,6 +877,7 @@ bool frmdjcon::checkenter()
     tw1Tag[0] = out.roomsCode;
     Combo2Tag0 = out.roomText;
     tw1Tag[1] = out.timesCode;
+    Text2Tag = out.weeksTag;
     if (!r.ok) {
         SSTab1->setCurrentIndex(r.page);
         focusField(r.focus);
@@ -889,7 +895,7 @@ DjSaveValues frmdjcon::saveValues() const
     v.typeName = Combo1[0]->currentText();
     v.combo3 = Combo3->currentIndex();
     for (int i = 0; i < List1->count(); ++i) {
-        v.classItems << List1->item(i)->text();
+        v.classItems << nameidOf(List1->item(i));
         v.countItems << (List2->item(i) ? List2->item(i)->text() : QString());
     }
     v.bansTag = List1Tag;

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "appstate.h"
+#include "buttonkeys.h"
 #include "kcbcomm.h"
 #include "listprint.h"
 
@@ -155,8 +156,11 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
     cmdButton[1] = new QPushButton(QStringLiteral("取消"), Frame1);
     cmdButton[1]->setObjectName(QStringLiteral("cmd_1"));
     cmdButton[1]->setGeometry(px(7440), px(960), px(1100), px(400));
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        // Enter after the last field lands on 增加 or 修改: pressing Enter once more saves.
+        conditions::pressOnEnter(cmdButton[i]);
         connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmd(i); });
+    }
     for (int i = 0; i + 1 < ZdKindEntry::kFields; ++i)
         setTabOrder(Combo1[i], Combo1[i + 1]);
     setTabOrder(Combo1[ZdKindEntry::kFields - 1], cmdButton[0]);
@@ -416,8 +420,15 @@ void frmzd::remove()
     const ZdKind *kind = m_entry.kind();
     QTreeWidgetItem *sel = lv->currentItem();
     if (!kind || !sel) return;
-    if (!m_st.prompter || !m_st.prompter->ask(QStringLiteral("您确定要删除此条记录吗？"))) return;
+    if (!m_st.prompter) return;
     const int id = sel->data(0, Qt::UserRole).toString().mid(1).toInt();
+    // A row that conditions name is not deleted without the user knowing how many would lose it.
+    const int uses = m_store.conditionUses(*kind, id);
+    if (uses < 0) {
+        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(m_store.lastError()));
+        return;
+    }
+    if (!m_st.prompter->ask(zdDeleteQuestion(*kind, uses))) return;
     if (!m_store.remove(*kind, id)) {
         m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(m_store.lastError()));
         return;

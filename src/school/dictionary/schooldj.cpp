@@ -5,6 +5,7 @@
 #include "appstate.h"
 #include "db.h"
 #include "djcodes.h"
+#include "djstore.h"
 #include "kcbcomm.h"
 #include "prompter.h"
 #include "timecodes.h"
@@ -221,8 +222,8 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
             return false;
         }
         const int conaid = int(st.conn->lastInsertId());
+        if (st.curzt > 0 && split && !conditions::splitAdded(st, {conaid}, split)) return false;
         if (append) append(conaid, e.banc, djConditionColumns(in, v));
-        if (st.curzt > 0 && split) split(st, conaid);
     }
     st.warn(QStringLiteral("增加条件成功！"));
     return true;

@@ -76,8 +76,10 @@ using DjAppend = std::function<void(int conaid, const QString &names, const QStr
 using DjSplit = std::function<bool(shell::AppState &st, int conaid)>;
 
 // Adds one condition per entry, in order, each after the duplicate test; the first duplicate stops the add
-// (earlier ones stay). Each new condition is decomposed at once on a decomposed timetable. True when every
-// entry was added ("增加条件成功！" said).
+// (earlier ones stay). Each new condition is decomposed at once on a decomposed timetable; when that fails
+// (the decomposition says why) the condition is taken out again with its lessons and the add stops there,
+// as at a duplicate. A condition is listed only once it is stored with its lessons. True when every entry
+// was added ("增加条件成功！" said).
 bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
            const DjSplit &split);
 // Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said).

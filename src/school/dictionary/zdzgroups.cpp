@@ -125,11 +125,21 @@ bool ZdzGroups::check(const QStringList &selected, const QString &word, platform
 bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
 {
     const GroupTables t = tables(m_zulx);
-    // A group that went away since it was listed has no row to take the list: nothing is stored then.
-    if (!m_db.exec(QStringLiteral("update %1 set member=? where %2=?")
-                       .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
-                   {member, m_curzuid})) {
-        if (prompter) prompter->warn(m_db.lastError());
+    int changed = 0;
+    {
+        QSqlQuery q = m_db.query(QStringLiteral("update %1 set member=? where %2=?")
+                                     .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
+                                 {member, m_curzuid});
+        if (!q.isActive()) {
+            if (prompter) prompter->warn(m_db.lastError());
+            return false;
+        }
+        changed = q.numRowsAffected();
+    }
+    if (changed < 1) {
+        // The group went away since it was listed: its row cannot take the list, and showing the change
+        // would report members that are stored nowhere.
+        if (prompter) prompter->warn(QStringLiteral("此组已被删除，成员的修改没有保存！"));
         return false;
     }
     m_kept = member;

@@ -5,6 +5,7 @@
 #include "djcodes.h"
 #include "edition.h"
 #include "schooldj.h"
+#include "schoolsplit.h"
 #include "tempprogram.h"
 
 using conditions::nameidItem;
@@ -49,6 +50,7 @@ class tst_schoolconditionentry : public QObject
     void codes();
     void entries();
     void addStopsAtDuplicate();
+    void addStopsWhenDecompositionFails();
     void addNothingIsRefused();
     void changeLessonAndCondition();
 };
@@ -264,6 +266,39 @@ void tst_schoolconditionentry::addStopsAtDuplicate()
     }));
     QCOMPARE(split, QList<int>{2});
     QCOMPARE(p.prompter.last(), QStringLiteral("增加条件成功！"));
+}
+
+void tst_schoolconditionentry::addStopsWhenDecompositionFails()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
+    // The lessons of the second class cannot be written.
+    p.exec(QStringLiteral("create trigger nolessons before insert on %1 when new.bans=':2:' begin "
+                          "select raise(abort,'lessons refused'); end")
+               .arg(p.st.conb()));
+    DjInput in = valid();
+    in.classItems = {nameidItem(QStringLiteral("一班"), 1), nameidItem(QStringLiteral("二班"), 2),
+                     nameidItem(QStringLiteral("三班"), 3)};
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    QList<int> appended;
+    const bool ok = school::djAdd(
+        p.st, in, v, [&](int conaid, const QString &, const QStringList &) { appended << conaid; },
+        [](shell::AppState &st, int conaid) { return school::splitcona(st, conaid); });
+    QVERIFY(!ok);
+    // One message, the database's reason; no word of success.
+    QCOMPARE(p.prompter.texts().size(), 1);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("lessons refused")));
+    // The first class keeps its condition and lessons; the second left nothing behind, the third was not
+    // reached.
+    QCOMPARE(appended, QList<int>{1});
+    QCOMPARE(p.db.scalar(QStringLiteral("select group_concat(bans) from %1").arg(p.st.cona())).toString(),
+             QStringLiteral(":1:"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1 where conaid=1").arg(p.st.conb())).toInt(),
+             2);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1 where conaid<>1").arg(p.st.conb())).toInt(),
+             0);
+    QCOMPARE(p.st.curzt, 2);
 }
 
 void tst_schoolconditionentry::addNothingIsRefused()

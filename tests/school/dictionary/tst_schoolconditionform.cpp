@@ -1,5 +1,6 @@
 // The school condition form driven as a user would: its first state, the class-group filter, a stored
 // condition or lesson shown, the dependent inputs, and adding through it into the condition list.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include "djcodes.h"
 #include "edition.h"
 #include "frmcondition.h"
+#include "nameditems.h"
 #include "schoolconditionlist.h"
 #include "schoolfrmdjcon.h"
 #include "tempprogram.h"
@@ -71,6 +73,8 @@ class tst_schoolconditionform : public QObject
     Q_OBJECT
   private slots:
     void newConditionAndFilter();
+    void namesShownIdsCarried();
+    void enterOnTheFocusedButton();
     void dependentInputs();
     void storedConditionShown();
     void storedLessonShown();
@@ -97,13 +101,75 @@ void tst_schoolconditionform::newConditionAndFilter()
         QCOMPARE(d.Text1[i]->displayText(), QStringLiteral("_______"));
     QCOMPARE(names(d.List1), (QStringList{"二班", "三班", "一班"}));
 
-    d.chooseGroup(d.Combo1[0]->findText(conditions::nameidItem(QStringLiteral("初一"), 1)));
+    d.chooseGroup(d.Combo1[0]->findText(QStringLiteral("初一")));
     QCOMPARE(names(d.List1), (QStringList{"三班", "一班"}));
-    d.chooseGroup(d.Combo1[0]->findText(conditions::nameidItem(QStringLiteral("初二"), 2)));
+    d.chooseGroup(d.Combo1[0]->findText(QStringLiteral("初二")));
     QVERIFY(names(d.List1).isEmpty());
     d.chooseGroup(0);
     QCOMPARE(names(d.List1).size(), 3);
     QVERIFY(names(d.List1, true).isEmpty());
+}
+
+void tst_schoolconditionform::namesShownIdsCarried()
+{
+    Fixture f;
+    f.p.exec(QStringLiteral("insert into zdlesson (name) values ('数学')")); // id 2
+    frmdjcon d(f.p.st, 1, 0, 0, nullptr);
+    // Every box and list shows the names alone; the ids ride along as data.
+    auto shown = [](const QComboBox *c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i) + "=" + QString::number(conditions::namedId(c, i));
+        return out;
+    };
+    QCOMPARE(shown(d.Combo1[0]), (QStringList{"<全校所有班>=0", "初二=2", "初一=1"}));
+    QCOMPARE(shown(d.Combo1[1]), (QStringList{"数学=2", "语文=1"}));
+    QCOMPARE(shown(d.Combo1[2]), (QStringList{"<无>=0", "张三=1"}));
+    QCOMPARE(d.List1->item(0)->text(), QStringLiteral("二班"));
+    QCOMPARE(conditions::namedId(d.List1->item(0)), 1);
+    QCOMPARE(d.List2->item(0)->text(), QStringLiteral("机房"));
+    QCOMPARE(conditions::namedId(d.List2->item(0)), 2);
+
+    // What is saved reads the ids from the data.
+    frmdjcon add(f.p.st, 1, 0, 0, nullptr);
+    tick(add.List1, {"三班"});
+    add.Combo1[1]->setCurrentIndex(0);
+    add.Combo1[2]->setCurrentIndex(1);
+    add.Option1[1]->setChecked(true);
+    add.chooseRoomOption(1);
+    tick(add.List2, {"实验室"});
+    add.Text1[1]->setText(QStringLiteral("2"));
+    add.Combo2[1]->setCurrentIndex(0);
+    add.chooseTimeMode(0);
+    add.cmd(0);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("增加条件成功！"));
+    QCOMPARE(f.p.db
+                 .scalar(QStringLiteral("select bans||'|'||kid||'|'||lesson||'|'||jsid||'|'||teacher||'|'||"
+                                        "rooms||'|'||roomc from %1")
+                             .arg(f.p.st.cona()))
+                 .toString(),
+             QStringLiteral(":3:|2|数学|1|张三|B:1:|限定在:实验室"));
+}
+
+void tst_schoolconditionform::enterOnTheFocusedButton()
+{
+    Fixture f;
+    frmdjcon d(f.p.st, 1, 0, 0, nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Enter in a list moves on; on the focused OK button it presses it, which checks the empty form.
+    d.List1->setFocus();
+    QTRY_VERIFY(d.List1->hasFocus());
+    QTest::keyClick(d.List1, Qt::Key_Return);
+    QVERIFY(f.p.prompter.texts().isEmpty());
+    d.cmdButton[0]->setFocus();
+    QTRY_VERIFY(d.cmdButton[0]->hasFocus());
+    QTest::keyClick(d.cmdButton[0], Qt::Key_Return);
+    QCOMPARE(f.p.prompter.texts(), QStringList{"必须选择排课的课程名！"});
+    d.cmdButton[1]->setFocus();
+    QTRY_VERIFY(d.cmdButton[1]->hasFocus());
+    QTest::keyClick(d.cmdButton[1], Qt::Key_Return);
+    QVERIFY(!d.isVisible());
 }
 
 void tst_schoolconditionform::dependentInputs()
@@ -153,8 +219,8 @@ void tst_schoolconditionform::storedConditionShown()
     QCOMPARE(d.Combo2[0]->currentText(), QStringLiteral("合班上课"));
     QVERIFY(!d.Combo2[0]->isEnabled());
     QVERIFY(!d.Combo1[0]->isEnabled());
-    QCOMPARE(conditions::nameidName(d.Combo1[1]->currentText()), QStringLiteral("语文"));
-    QCOMPARE(conditions::nameidName(d.Combo1[2]->currentText()), QStringLiteral("张三"));
+    QCOMPARE(d.Combo1[1]->currentText(), QStringLiteral("语文"));
+    QCOMPARE(d.Combo1[2]->currentText(), QStringLiteral("张三"));
     QVERIFY(d.Option1[1]->isChecked());
     QCOMPARE(names(d.List2, true), QStringList{"机房"});
     QCOMPARE(d.Combo2[1]->currentText(), QStringLiteral("限定不在："));

@@ -59,6 +59,8 @@ class tst_schooldictionary : public QObject
     void kindsListedByName_data();
     void kindsListedByName();
     void addChangeDeleteWriteNamesOnly();
+    void deleteNamesConditionsThatUseRow_data();
+    void deleteNamesConditionsThatUseRow();
     void popupItemsByKind();
     void groupMembersCommand();
     void print();
@@ -151,6 +153,52 @@ void tst_schooldictionary::addChangeDeleteWriteNamesOnly()
     w.menuzd(3);
     QCOMPARE(scalarInt(f.p, QStringLiteral("select count(*) from zdroom")), 0);
     QCOMPARE(w.lv->topLevelItemCount(), 0);
+}
+
+void tst_schooldictionary::deleteNamesConditionsThatUseRow_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("question"); // for the row of id 1
+    const QString generic = QStringLiteral("您确定要删除此条记录吗？");
+    QTest::newRow("class") << 1 << "zdban"
+                           << "有2个条件用到此班别，删除后这些条件将无法正确显示，您确定要删除吗？";
+    QTest::newRow("teacher") << 2 << "zdteacher"
+                             << "有1个条件用到此教师，删除后这些条件将无法正确显示，您确定要删除吗？";
+    QTest::newRow("course") << 4 << "zdlesson"
+                            << "有2个条件用到此课程，删除后这些条件将无法正确显示，您确定要删除吗？";
+    QTest::newRow("special room") << 5 << "zdroom"
+                                  << "有1个条件用到此专用室，删除后这些条件将无法正确显示，您确定要删除吗？";
+    QTest::newRow("class group") << 0 << "zdpart" << generic;
+    QTest::newRow("teacher group") << 3 << "zdkz" << generic;
+}
+
+void tst_schooldictionary::deleteNamesConditionsThatUseRow()
+{
+    QFETCH(int, position);
+    QFETCH(QString, table);
+    QFETCH(QString, question);
+    Fixture f;
+    f.p.exec(QStringLiteral("insert into %1 (name) values ('甲')").arg(table));
+    f.p.addTimetable();
+    f.p.exec(
+        QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,"
+                       "times) values (1,':1:2:','甲、乙',1,'甲',1,'甲','2',' ',' ','B:1:','限定在:甲','C')")
+            .arg(f.p.st.cona()));
+    f.p.exec(
+        QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,"
+                       "times) values (1,':1:','甲',1,'甲',0,'','2',' ',' ','A','<使用本班课室>','C')")
+            .arg(f.p.st.cona()));
+    school::frmzd w(f.p.st);
+    w.chooseKind(position);
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    f.p.prompter.answerNo();
+    w.menuzd(3);
+    QCOMPARE(f.p.prompter.texts(), QStringList{question});
+    QCOMPARE(scalarInt(f.p, QStringLiteral("select count(*) from %1").arg(table)), 1);
+    f.p.prompter.answerYes();
+    w.menuzd(3);
+    QCOMPARE(scalarInt(f.p, QStringLiteral("select count(*) from %1").arg(table)), 0);
 }
 
 void tst_schooldictionary::popupItemsByKind()

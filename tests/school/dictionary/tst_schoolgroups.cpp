@@ -7,6 +7,7 @@
 #include "djcodes.h"
 #include "edition.h"
 #include "frmzdz.h"
+#include "nameditems.h"
 #include "tempprogram.h"
 #include "zdzgroups.h"
 
@@ -63,6 +64,7 @@ class tst_schoolgroups : public QObject
     void deletedMemberStaysInList();
     void messages();
     void failedWriteKeepsList();
+    void groupDeletedMeanwhile();
     void dialogShowsGroups();
 };
 
@@ -186,6 +188,26 @@ void tst_schoolgroups::failedWriteKeepsList()
     QVERIFY(f.p.prompter.last().contains(QStringLiteral("locked")));
 }
 
+void tst_schoolgroups::groupDeletedMeanwhile()
+{
+    Fixture f;
+    f.classes({"一班", "二班"});
+    f.group(QStringLiteral("初一"), QStringLiteral(":1:"));
+    school::frmzdz d(f.p.st, 1, 1);
+    QCOMPARE(texts(d.List1[0]), QStringList{"一班"});
+    // The group goes away (another window deleted it) while the editor shows it.
+    f.p.exec(QStringLiteral("delete from zdpart where xbid=1"));
+    select(d.List1[1], {"二班"});
+    d.cmdsel(0);
+    QCOMPARE(f.p.prompter.texts(), QStringList{"此组已被删除，成员的修改没有保存！"});
+    QCOMPARE(texts(d.List1[0]), QStringList{"一班"}); // nothing shown that is stored nowhere
+    QCOMPARE(d.groups().kept(), QStringLiteral(":1:"));
+    select(d.List1[0], {"一班"});
+    d.cmdsel(1);
+    QCOMPARE(f.p.prompter.texts().size(), 2);
+    QCOMPARE(texts(d.List1[0]), QStringList{"一班"});
+}
+
 void tst_schoolgroups::dialogShowsGroups()
 {
     Fixture f;
@@ -196,12 +218,16 @@ void tst_schoolgroups::dialogShowsGroups()
     school::frmzdz d(f.p.st, 1, 1);
     QCOMPARE(d.windowTitle(), QStringLiteral("班别组成员管理"));
     QCOMPARE(d.curzuid(), 1);
-    QCOMPARE(conditions::nameidName(d.Combo1->currentText()), QStringLiteral("初二"));
+    // Names are shown, ids carried as data.
+    QCOMPARE(d.Combo1->currentText(), QStringLiteral("初二"));
+    QCOMPARE(conditions::namedId(d.Combo1, d.Combo1->currentIndex()), 1);
+    QCOMPARE(d.List1[1]->item(1)->text(), QStringLiteral("七班"));
+    QCOMPARE(conditions::namedId(d.List1[1]->item(1)), 3);
     QCOMPARE(texts(d.List1[0]), (QStringList{"二班", "一班"}));
     QCOMPARE(texts(d.List1[1]), (QStringList{"二班", "七班", "一班"}));
 
     // Choosing the group without members after one with members shows none and adds to its own list only.
-    d.chooseGroup(d.Combo1->findText(it("初一", 2)));
+    d.chooseGroup(d.Combo1->findText(QStringLiteral("初一")));
     QCOMPARE(d.curzuid(), 2);
     QVERIFY(texts(d.List1[0]).isEmpty());
     select(d.List1[1], {"七班"});

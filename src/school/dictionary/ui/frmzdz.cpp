@@ -6,7 +6,8 @@
 #include <QPushButton>
 
 #include "appstate.h"
-#include "djcodes.h"
+#include "buttonkeys.h"
+#include "nameditems.h"
 
 namespace school
 {
@@ -38,7 +39,7 @@ frmzdz::frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         cmdselButton[i]->setObjectName(QStringLiteral("cmdsel_%1").arg(i));
         cmdselButton[i]->setGeometry(252, i == 0 ? 170 : 220, 56, 28);
-        cmdselButton[i]->setAutoDefault(false);
+        conditions::pressOnEnter(cmdselButton[i]);
         connect(cmdselButton[i], &QPushButton::clicked, this, [this, i] { cmdsel(i); });
     }
     connect(Combo1, QOverload<int>::of(&QComboBox::activated), this, &frmzdz::chooseGroup);
@@ -50,7 +51,7 @@ frmzdz::frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent)
     if (zuid >= 1 && Combo1->count() > 0) {
         int at = 0;
         for (int i = 0; i < Combo1->count(); ++i)
-            if (conditions::nameidId(Combo1->itemText(i)) == zuid) {
+            if (conditions::namedId(Combo1, i) == zuid) {
                 at = i;
                 break;
             }
@@ -62,25 +63,26 @@ frmzdz::frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent)
 void frmzdz::initzd()
 {
     setWindowTitle(m_groups.caption());
+    // The lists show names; the ids ride along as the items' data.
     Combo1->clear();
-    Combo1->addItems(m_groups.groupItems());
+    conditions::addNameids(Combo1, m_groups.groupItems());
     Combo1->setCurrentIndex(-1);
     List1[1]->clear();
-    List1[1]->addItems(m_groups.candidateItems());
+    conditions::addNameids(List1[1], m_groups.candidateItems());
     if (List1[1]->count() > 0) List1[1]->item(0)->setSelected(true);
 }
 
 void frmzdz::chooseGroup(int index)
 {
     if (index < 0 || index >= Combo1->count()) return;
-    const int id = conditions::nameidId(Combo1->itemText(index));
+    const int id = conditions::namedId(Combo1, index);
     if (id == 0) {
         m_groups.choose(0);
         return;
     }
     const QStringList members = m_groups.choose(id);
     List1[0]->clear();
-    List1[0]->addItems(members);
+    conditions::addNameids(List1[0], members);
     if (List1[0]->count() > 0) List1[0]->item(0)->setSelected(true);
 }
 
@@ -92,12 +94,12 @@ void frmzdz::cmdsel(int index)
     for (int i = 0; i < source->count(); ++i)
         if (source->item(i)->isSelected()) {
             picked << source->item(i);
-            selected << source->item(i)->text();
+            selected << conditions::nameidOf(source->item(i));
         }
     if (index == 0) {
         QStringList appended;
         if (m_groups.add(selected, &appended, m_st.prompter) != ZdzGroups::Stored) return;
-        List1[0]->addItems(appended);
+        conditions::addNameids(List1[0], appended);
         for (QListWidgetItem *it : std::as_const(picked))
             it->setSelected(false);
     } else {

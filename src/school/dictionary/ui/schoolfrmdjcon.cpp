@@ -12,10 +12,12 @@
 #include <QTreeWidget>
 
 #include "appstate.h"
+#include "buttonkeys.h"
 #include "conditionsink.h"
 #include "db.h"
 #include "djcodes.h"
 #include "kcbcomm.h"
+#include "nameditems.h"
 #include "schoolsplit.h"
 #include "zdzgroups.h"
 
@@ -40,11 +42,13 @@ QStringList nameidItems(platform::Db &db, const QString &sql)
     return out;
 }
 
+// The items show the names only; the ids ride along as the items' data.
 void fillChecks(QListWidget *list, const QStringList &items)
 {
     list->clear();
-    for (const QString &t : items) {
-        auto *it = new QListWidgetItem(t, list);
+    conditions::addNameids(list, items);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *it = list->item(i);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
@@ -54,7 +58,7 @@ QStringList ticked(const QListWidget *list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+        if (list->item(i)->checkState() == Qt::Checked) out << conditions::nameidOf(list->item(i));
     return out;
 }
 
@@ -127,7 +131,7 @@ frmdjcon::frmdjcon(shell::AppState &st, int djmode, int djid, int djfrom, condit
     cmdButton[1] = new QPushButton(QStringLiteral("取消"), this);
     cmdButton[1]->setGeometry(tw(7080, 6120, 1215, 375));
     for (int i = 0; i < 2; ++i) {
-        cmdButton[i]->setAutoDefault(false);
+        conditions::pressOnEnter(cmdButton[i]);
         connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmd(i); });
     }
 
@@ -156,16 +160,19 @@ void frmdjcon::initlimmit()
 {
     platform::Db &db = *m_st.conn;
     Combo1[0]->clear();
-    Combo1[0]->addItem(QStringLiteral("<全校所有班>"));
-    Combo1[0]->addItems(
+    conditions::addNamed(Combo1[0], QStringLiteral("<全校所有班>"), 0);
+    conditions::addNameids(
+        Combo1[0],
         nameidItems(db, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid")));
     Combo1[1]->clear();
-    Combo1[1]->addItems(nameidItems(
-        db, QStringLiteral("select lessonid,name from zdlesson order by name collate zh,lessonid")));
+    conditions::addNameids(Combo1[1],
+                           nameidItems(db, QStringLiteral("select lessonid,name from zdlesson order "
+                                                          "by name collate zh,lessonid")));
     Combo1[1]->setCurrentIndex(-1);
     Combo1[2]->clear();
-    Combo1[2]->addItem(QStringLiteral("<无>"));
-    Combo1[2]->addItems(
+    conditions::addNamed(Combo1[2], QStringLiteral("<无>"), 0); // no teacher: id 0
+    conditions::addNameids(
+        Combo1[2],
         nameidItems(db, QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid")));
     Combo1[2]->setCurrentIndex(0);
     Combo2[0]->clear();
@@ -208,7 +215,7 @@ void frmdjcon::chooseGroup(int index)
         items = nameidItems(*m_st.conn,
                             QStringLiteral("select banid,name from zdban order by name collate zh,banid"));
     } else if (index > 0) {
-        const int id = conditions::nameidId(Combo1[0]->itemText(index));
+        const int id = conditions::namedId(Combo1[0], index);
         const QString member =
             m_st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {id}).toString();
         QStringList ids;
@@ -278,19 +285,19 @@ void frmdjcon::loadMode()
         chooseGroup(0);
         int n = 0;
         for (int i = 0; i < List1->count(); ++i) {
-            const bool on = conditions::idlistHas(r.bans, conditions::nameidId(List1->item(i)->text()));
+            const bool on = conditions::idlistHas(r.bans, conditions::namedId(List1->item(i)));
             List1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
             n += on ? 1 : 0;
         }
         if (n > 1) Combo2[0]->setCurrentIndex(1);
         Combo1[1]->setCurrentIndex(-1);
         for (int i = 0; i < Combo1[1]->count(); ++i)
-            if (conditions::nameidId(Combo1[1]->itemText(i)) == r.kid) {
+            if (conditions::namedId(Combo1[1], i) == r.kid) {
                 Combo1[1]->setCurrentIndex(i);
                 break;
             }
         for (int i = 0; i < Combo1[2]->count(); ++i)
-            if (conditions::nameidId(Combo1[2]->itemText(i)) == r.jsid) {
+            if (conditions::namedId(Combo1[2], i) == r.jsid) {
                 Combo1[2]->setCurrentIndex(i);
                 break;
             }
@@ -299,9 +306,8 @@ void frmdjcon::loadMode()
             chooseRoomOption(1);
             for (int i = 0; i < List2->count(); ++i)
                 List2->item(i)->setCheckState(
-                    conditions::idlistHas(r.rooms, conditions::nameidId(List2->item(i)->text()))
-                        ? Qt::Checked
-                        : Qt::Unchecked);
+                    conditions::idlistHas(r.rooms, conditions::namedId(List2->item(i))) ? Qt::Checked
+                                                                                        : Qt::Unchecked);
         }
         const QChar mode = r.times.isEmpty() ? QChar() : r.times.at(0);
         if (mode == QLatin1Char('A') || mode == QLatin1Char('B') || mode == QLatin1Char('C')) {
@@ -342,8 +348,8 @@ DjInput frmdjcon::input() const
     in.combined = Combo2[0]->currentIndex() != 0;
     in.classItems = ticked(List1);
     in.courseIndex = Combo1[1]->currentIndex();
-    in.courseItem = Combo1[1]->currentText();
-    in.teacherItem = Combo1[2]->currentText();
+    in.courseItem = conditions::nameidOf(Combo1[1], Combo1[1]->currentIndex());
+    in.teacherItem = conditions::nameidOf(Combo1[2], Combo1[2]->currentIndex());
     for (int i = 0; i < 3; ++i)
         in.patternText[i] = masked(Text1[i + 1]->text());
     in.timeMode = Combo2[1]->currentIndex();
