@@ -5,29 +5,17 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "autopk.h"
 #include "builders.h"
 #include "frmman.h"
 #include "gridwidget.h"
+#include "handduringrun.h"
 #include "prepkstore.h"
-#include "progress.h"
 #include "tempprogram.h"
 
 using namespace testing;
 
 namespace
 {
-
-const QString Refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
-
-// The progress window of a run: each time the run yields, the callback runs as a click would.
-struct YieldingProgress : shell::Progress {
-    std::function<void()> onYield;
-    void yield() override
-    {
-        if (onYield) onYield();
-    }
-};
 
 enum Op { Drop, TakeOut, Fix, Delete, Change, ScheduleOne };
 
@@ -71,18 +59,9 @@ struct Fixture {
     // What the hand steps could change: every lesson row, and the forms opened.
     QString snapshot()
     {
-        QStringList rows;
-        QSqlQuery q = p.db.query(QStringLiteral("select conbid, conaid, flag, xq, jieno, roomid from ") +
-                                 p.st.conb() + QStringLiteral(" order by conbid"));
-        while (q.next())
-            rows << QStringLiteral("%1:%2:%3:%4/%5:%6")
-                        .arg(q.value(0).toInt())
-                        .arg(q.value(1).toInt())
-                        .arg(q.value(2).toInt())
-                        .arg(q.value(3).toInt())
-                        .arg(q.value(4).toInt())
-                        .arg(q.value(5).toInt());
-        return rows.join(QLatin1Char(' ')) + QStringLiteral(" forms %1").arg(entries.size());
+        return rowsOf(p, QStringLiteral("select conbid, conaid, flag, xq, jieno, roomid from ") +
+                             p.st.conb() + QStringLiteral(" order by conbid")) +
+               QStringLiteral(" forms %1").arg(entries.size());
     }
     int flag(int conbid)
     {
@@ -154,40 +133,15 @@ void tst_handduringrun::waitsForTheRun()
 {
     QFETCH(int, op);
     Fixture f;
-    bool tried = false, running = false;
-    QString before, after;
-    QStringList boxes;
-    YieldingProgress progress;
-    progress.onYield = [&] {
-        if (tried) return;
-        tried = true;
-        running = f.p.st.runInProgress();
-        f.p.prompter.clear();
-        f.p.prompter.answerYes(5); // every question answered Yes: only the refusal can keep the step out
-        before = f.snapshot();
-        f.act(op);
-        after = f.snapshot();
-        boxes = f.p.prompter.texts();
-        f.p.prompter.clear();
-        f.p.st.pkrunning = false; // then stop the run, so that the lessons stay where they are
-    };
-    engine::AutopkContext ctx;
-    ctx.progress = &progress;
-    ctx.yieldIntervalMs = 0;
-    QVERIFY(engine::autopk(f.p.st, 0, ctx));
-    QVERIFY(tried);
-    QVERIFY(running);
-    QCOMPARE(boxes, QStringList{Refusal});
-    QCOMPARE(after, before);
-
-    // The run has returned: the same step goes through.
-    QVERIFY(!f.p.st.runInProgress());
+    auto snapshot = [&f] { return f.snapshot(); };
+    auto step = [&f, op] { f.act(op); };
+    refusedDuringRun(
+        f.p, [&f](const engine::AutopkContext &ctx) { return engine::autopk(f.p.st, 0, ctx); }, snapshot,
+        step);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(f.flag(f.unplaced), 0);
-    f.p.prompter.answerYes(5);
-    const QString stopped = f.snapshot();
-    f.act(op);
-    QVERIFY(!f.p.prompter.texts().contains(Refusal));
-    QVERIFY(f.snapshot() != stopped);
+    doneAfterRun(f.p, snapshot, step);
+    if (QTest::currentTestFailed()) return;
     switch (op) {
     case Drop:
     case ScheduleOne:

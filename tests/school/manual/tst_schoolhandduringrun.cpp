@@ -7,12 +7,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "../../manual/handduringrun.h"
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "options.h"
 #include "prepkstore.h"
-#include "progress.h"
 #include "schoolautopk.h"
 #include "schoolfrmman.h"
 #include "schoolprepk.h"
@@ -25,16 +25,6 @@ using namespace testing;
 
 namespace
 {
-
-const QString Refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
-
-struct YieldingProgress : shell::Progress {
-    std::function<void()> onYield;
-    void yield() override
-    {
-        if (onYield) onYield();
-    }
-};
 
 enum Op { Drop, TakeOut, Swap, Fix, TempMove, Delete };
 
@@ -78,18 +68,8 @@ struct Fixture {
     }
     QString dump(const QString &table, const QString &id)
     {
-        QStringList rows;
-        QSqlQuery q =
-            p.db.query(QString("select %1, lx, flag, xq, jieno, roomid from %2 order by %1").arg(id, table));
-        while (q.next())
-            rows << QString("%1:%2:%3:%4/%5:%6")
-                        .arg(q.value(0).toInt())
-                        .arg(q.value(1).toInt())
-                        .arg(q.value(2).toInt())
-                        .arg(q.value(3).toInt())
-                        .arg(q.value(4).toInt())
-                        .arg(q.value(5).toInt());
-        return rows.join(' ');
+        return rowsOf(p,
+                      QString("select %1, lx, flag, xq, jieno, roomid from %2 order by %1").arg(id, table));
     }
     // What the hand steps could change: the lesson table and the temporary table.
     QString snapshot()
@@ -170,40 +150,15 @@ class tst_schoolhandduringrun : public QObject
         QFETCH(int, op);
         Fixture f;
         f.prepare(op);
-        bool tried = false, running = false;
-        QString before, after;
-        QStringList boxes;
-        YieldingProgress progress;
-        progress.onYield = [&] {
-            if (tried) return;
-            tried = true;
-            running = f.p.st.runInProgress();
-            f.p.prompter.clear();
-            f.p.prompter.answerYes(5); // every question answered Yes: only the refusal can keep the step out
-            before = f.snapshot();
-            f.act(op);
-            after = f.snapshot();
-            boxes = f.p.prompter.texts();
-            f.p.prompter.clear();
-            f.p.st.pkrunning = false; // then stop the run, so that the lessons stay where they are
-        };
-        engine::AutopkContext ctx;
-        ctx.progress = &progress;
-        ctx.yieldIntervalMs = 0;
-        QVERIFY(school::autopk(f.p.st, ctx));
-        QVERIFY(tried);
-        QVERIFY(running);
-        QCOMPARE(boxes, QStringList{Refusal});
-        QCOMPARE(after, before);
-
-        // The run has returned: the same step goes through.
-        QVERIFY(!f.p.st.runInProgress());
+        auto snapshot = [&f] { return f.snapshot(); };
+        auto step = [&f, op] { f.act(op); };
+        refusedDuringRun(
+            f.p, [&f](const engine::AutopkContext &ctx) { return school::autopk(f.p.st, ctx); }, snapshot,
+            step);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(f.value("flag", f.unplaced), 0);
-        f.p.prompter.answerYes(5);
-        const QString stopped = f.snapshot();
-        f.act(op);
-        QVERIFY(!f.p.prompter.texts().contains(Refusal));
-        QVERIFY(f.snapshot() != stopped);
+        doneAfterRun(f.p, snapshot, step);
+        if (QTest::currentTestFailed()) return;
         switch (op) {
         case Drop:
             QCOMPARE(f.value("flag", f.unplaced), 1);
