@@ -4,6 +4,7 @@
 
 #include "appstate.h"
 #include "kcbcomm.h"
+#include "runguard.h"
 #include "timecodes.h"
 
 namespace manual
@@ -25,7 +26,17 @@ LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
     return it;
 }
 
-QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx)
+LessonItem lessonListItem(const QSqlQuery &q, int curzt)
+{
+    return lessonItem(q, curzt, LastColumn::Area);
+}
+
+LessonItem pickListItem(const QSqlQuery &q, int curzt)
+{
+    return lessonItem(q, curzt, LastColumn::Weeks);
+}
+
+QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx, ItemOf itemOf)
 {
     QString sql = QStringLiteral("select * from ") + st.conb();
     QVariantList binds;
@@ -39,7 +50,7 @@ QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx)
     if (!st.conn) return out;
     QSqlQuery q = st.conn->query(sql, binds);
     while (q.isActive() && q.next())
-        out << lessonItem(q, st.curzt);
+        out << itemOf(q, st.curzt);
     return out;
 }
 
@@ -58,17 +69,15 @@ QStringList pickHeaders()
     return h;
 }
 
-} // namespace manual
-
-namespace manual
-{
 bool deleteLesson(const shell::AppState &st, int conbid)
 {
-    if (!st.conn) return false;
+    if (!st.conn || refusedWhileRunning(st)) return false;
+    if (!st.ask(QStringLiteral("您确定要删除此条记录吗？"))) return false;
     if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
                       {conbid}))
         return true;
     st.warn(st.conn->lastError());
     return false;
 }
+
 } // namespace manual

@@ -18,7 +18,7 @@ namespace manual
 struct LessonItem {
     QString key;       // "T<conbid>" placed, "F<conbid>" unplaced
     int icon = 2;      // 2 not yet scheduled, 3 placed, 4 unplaced (after scheduling)
-    QStringList texts; // position 0 the type name, 1..9 the sub-items
+    QStringList texts; // position 0 the first column, then the sub-items
 
     int conbid() const { return key.mid(1).toInt(); }
 };
@@ -28,18 +28,23 @@ struct LessonItem {
 enum class LastColumn { Area, Weeks };
 LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last = LastColumn::Area);
 
+// How an edition lays out the item of a lesson row; the university's two lists by their last column.
+using ItemOf = LessonItem (*)(const QSqlQuery &q, int curzt);
+LessonItem lessonListItem(const QSqlQuery &q, int curzt);
+LessonItem pickListItem(const QSqlQuery &q, int curzt);
+
 // refreshconb: the items of the lesson list. showAll lists placed lessons too; lx 0 every type, 1..3 one
 // type. Rows in the order they were added.
-QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx);
+QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx,
+                              ItemOf itemOf = lessonListItem);
 
 // Column headers of the lesson list and of the pick list.
 QStringList lessonHeaders();
 QStringList pickHeaders();
 
-} // namespace manual
-
-namespace manual
-{
-// Deletes lesson conbid (the list menu's "删除"); false with the warning shown when the write failed.
+// The list menu's "删除": asks "您确定要删除此条记录吗？" and deletes lesson conbid. Refused while a
+// scheduling run is in progress. False when nothing was deleted (refused, No, or a failed write with its
+// warning).
 bool deleteLesson(const shell::AppState &st, int conbid);
+
 } // namespace manual

@@ -1,11 +1,13 @@
 #include "manualplace.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include "appstate.h"
 #include "checks.h"
 #include "options.h"
+#include "runguard.h"
 #include "slotcode.h"
 
 namespace manual
@@ -43,102 +45,130 @@ QString allowedPeriods(const shell::AppState &st, const QString &times)
     return open;
 }
 
-PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq, int jieno)
+bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
 {
-    st.nearflag = st.settings && shell::optionInt(*st.settings, QStringLiteral("Near")) == 1;
-    if (!st.conn) return PlaceResult::Refused;
-
+    if (!st.conn) return false;
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select lx, qyid, bans, kid, jsid, rooms, times, w12, js, allren from ") + st.conb() +
-            QStringLiteral(" where conbid=?"),
-        {conbid});
-    if (!q.isActive() || !q.next()) {
+        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    if (!q.isActive() || !q.next()) return false;
+    // The school's lesson table has no area and no head count: those read as 0 there.
+    const QSqlRecord rec = q.record();
+    auto value = [&q, &rec](const char *name) {
+        const int i = rec.indexOf(QLatin1String(name));
+        return i < 0 ? QVariant() : q.value(i);
+    };
+    l = HandLesson{value("conaid").toInt(),   value("lx").toInt(),      value("qyid").toInt(),
+                   value("kid").toInt(),      value("jsid").toInt(),    value("w12").toInt(),
+                   value("js").toInt(),       value("allren").toInt(),  value("bans").toString(),
+                   value("rooms").toString(), value("times").toString()};
+    return true;
+}
+
+PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
+{
+    if (refusedWhileRunning(st)) return PlaceResult::RunInProgress;
+    if (!st.conn) return PlaceResult::Refused;
+    HandLesson l;
+    if (!readHandLesson(st, conbid, l)) {
         st.warn(QStringLiteral("条件不存在，无法排课！"));
         return PlaceResult::Refused;
     }
-    const int lx = q.value(0).toInt();
-    const int qyid = q.value(1).toInt();
-    const QString bans = q.value(2).toString();
-    const int kid = q.value(3).toInt();
-    const int jsid = q.value(4).toInt();
-    const QString rooms = q.value(5).toString();
-    const QString times = q.value(6).toString();
-    const int w12 = q.value(7).toInt();
-    const int js = q.value(8).toInt();
-    const int allren = q.value(9).toInt();
-    q.finish();
-
-    const QString allowed = allowedPeriods(st, times);
-    const bool inRoom = ms.curroom > 0;
-    const bool noRoomNeeded = rooms.startsWith(QLatin1Char('D'));
-    const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
-    const QString n = QString::number(js);
+    const QString n = QString::number(l.js);
 
     if (!partOpen(st, xq, jieno)) {
         st.warn(QStringLiteral("此时间位置不存在！"));
         return PlaceResult::Refused;
     }
-    if (inRoom && !noRoomNeeded && ms.curseat < allren &&
-        !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) +
-                QStringLiteral("比上课人数：") + QString::number(allren) +
-                QStringLiteral("要少，您仍然希望继续吗？")))
-        return PlaceResult::Refused;
-    if (ms.curroom == -1 && !noRoomNeeded) {
-        st.warn(QStringLiteral("此课程需要安排课室，请先选择一间课室！"));
-        return PlaceResult::Refused;
-    }
-    if (inRoom && noRoomNeeded &&
-        !st.ask(QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？")))
-        return PlaceResult::Refused;
-    if (inRoom && st.nearflag && qyid != ms.curqyid.toInt() &&
-        !st.ask(QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？")))
-        return PlaceResult::Refused;
-    const bool outside = (rooms.startsWith(QLatin1Char('A')) && !rooms.contains(framed)) ||
-                         (rooms.startsWith(QLatin1Char('B')) && rooms.contains(framed));
-    if (inRoom && outside && !st.ask(QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？")))
-        return PlaceResult::Refused;
-    if (!blockInPart(st, jieno, js) &&
+    if (!rules.roomChecks(l)) return PlaceResult::Refused;
+    if (!blockInPart(st, jieno, l.js) &&
         !st.ask(QStringLiteral("此位置不能放下连续的") + n + QStringLiteral("节课，您仍然希望继续吗？")))
         return PlaceResult::Refused;
+    const QString allowed = allowedPeriods(st, l.times);
     bool allIn = true;
-    for (int p = jieno; p <= jieno + js - 1; ++p)
-        if (!engine::slotIn(allowed, engine::slotcode(xq, p))) allIn = false;
+    for (int p = jieno; p <= jieno + l.js - 1 && allIn; ++p)
+        allIn = engine::slotIn(allowed, engine::slotcode(xq, p));
     if (!allIn && !st.ask(QStringLiteral("这连续的") + n +
                           QStringLiteral("节课不全在限定的时间范围内，您仍然的继续吗？")))
         return PlaceResult::Refused;
-    if (!engine::ChkLessonDay(st, lx, kid, bans, w12, xq) &&
+    if (!rules.sameDayFree(l, xq) &&
         !st.ask(QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")))
         return PlaceResult::Refused;
-    if (inRoom && !engine::IsRoomFree(st, ms.curroom, xq, jieno, js, w12) &&
-        !st.ask(QStringLiteral("此课室此位置已无足够的空间来排这连续的") + n +
+    if (rules.busyRoom > 0 && !engine::IsRoomFree(st, rules.busyRoom, xq, jieno, l.js, l.w12) &&
+        !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
                 QStringLiteral("节课，您愿意压缩节数吗？")))
         return PlaceResult::Refused;
-    if (jsid > 0 && !engine::IsTeacherFree(st, jsid, xq, jieno, js, w12)) {
+    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12)) {
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         return PlaceResult::Refused;
     }
-    for (int banid : engine::banlist(bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, js, w12, kid)) {
+    for (int banid : engine::banlist(l.bans)) {
+        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid)) {
             st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
             return PlaceResult::Refused;
         }
     }
     if (!st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"))) return PlaceResult::Refused;
 
-    bool ok;
-    if (noRoomNeeded)
-        ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
-                               QStringLiteral(" set flag=1, xq=?, jieno=? where conbid=?"),
-                           {xq, jieno, conbid});
-    else
-        ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
-                               QStringLiteral(" set flag=1, xq=?, jieno=?, roomid=?, room=? where conbid=?"),
-                           {xq, jieno, ms.curroom, ms.roomName(), conbid});
-    if (!ok) {
+    // A failed write is reported and the lesson stays in the list, rather than vanishing while unplaced.
+    const RoomWrite room = rules.room(l);
+    QString set = QStringLiteral("flag=1, xq=?, jieno=?");
+    QVariantList binds{xq, jieno};
+    if (room.id) {
+        set += QStringLiteral(", roomid=?");
+        binds << room.roomid;
+    }
+    if (room.name) {
+        set += QStringLiteral(", room=?");
+        binds << room.room;
+    }
+    binds << conbid;
+    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set ") + set +
+                           QStringLiteral(" where conbid=?"),
+                       binds)) {
         st.warn(st.conn->lastError());
         return PlaceResult::WriteFailed;
     }
     return PlaceResult::Placed;
+}
+
+PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq, int jieno)
+{
+    st.nearflag = st.settings && shell::optionInt(*st.settings, QStringLiteral("Near")) == 1;
+    const bool inRoom = ms.curroom > 0;
+    const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
+    HandRules rules;
+    rules.roomChecks = [&st, &ms, inRoom, framed](const HandLesson &l) {
+        const bool noRoomNeeded = l.rooms.startsWith(QLatin1Char('D'));
+        if (inRoom && !noRoomNeeded && ms.curseat < l.allren &&
+            !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) +
+                    QStringLiteral("比上课人数：") + QString::number(l.allren) +
+                    QStringLiteral("要少，您仍然希望继续吗？")))
+            return false;
+        if (ms.curroom == -1 && !noRoomNeeded) {
+            st.warn(QStringLiteral("此课程需要安排课室，请先选择一间课室！"));
+            return false;
+        }
+        if (inRoom && noRoomNeeded &&
+            !st.ask(QStringLiteral("此课程不需要安排课室，您仍然希望安排此课室给它吗？")))
+            return false;
+        if (inRoom && st.nearflag && l.qyid != ms.curqyid.toInt() &&
+            !st.ask(QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？")))
+            return false;
+        const bool outside = (l.rooms.startsWith(QLatin1Char('A')) && !l.rooms.contains(framed)) ||
+                             (l.rooms.startsWith(QLatin1Char('B')) && l.rooms.contains(framed));
+        return !(inRoom && outside &&
+                 !st.ask(QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？")));
+    };
+    rules.sameDayFree = [&st](const HandLesson &l, int day) {
+        return engine::ChkLessonDay(st, l.lx, l.kid, l.bans, l.w12, day);
+    };
+    rules.busyRoom = inRoom ? ms.curroom : 0;
+    rules.busyRoomName = QStringLiteral("此课室");
+    rules.room = [&ms](const HandLesson &l) {
+        if (l.rooms.startsWith(QLatin1Char('D'))) return RoomWrite{};
+        return RoomWrite{true, ms.curroom, true, ms.roomName()};
+    };
+    return placeByHand(st, conbid, xq, jieno, rules);
 }
 
 } // namespace manual

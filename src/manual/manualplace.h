@@ -1,8 +1,10 @@
-// manualplace: placement of a lesson by hand (chkconb) with its ordered stops and questions, and the period
-// rules it shares with candidate marking (open and allowed periods, the part of a period, the block rule).
+// manualplace: placement of a lesson by hand with its ordered stops and questions (one check for both
+// editions, the questions about the shown room or class given by the edition), and the period rules it
+// shares with candidate marking (open and allowed periods, the part of a period, the block rule).
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "manstate.h"
 
@@ -24,14 +26,48 @@ bool blockInPart(const shell::AppState &st, int p, int n);
 // periods without the listed ones, anything else every open period.
 QString allowedPeriods(const shell::AppState &st, const QString &times);
 
-enum class PlaceResult {
-    Placed,     // checks passed, the row was written
-    Refused,    // a stop, or No to a question
-    WriteFailed // the row could not be written (the warning has been shown)
+// One lesson row as placement by hand and candidate marking read it.
+struct HandLesson {
+    int conaid = 0, lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;
+    QString bans, rooms, times; // as stored
+};
+// Reads lesson conbid; false when there is no such row.
+bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l);
+
+// The room an accepted placement writes besides its weekday and period: nothing, the room id, or the room
+// id and its name.
+struct RoomWrite {
+    bool id = false;
+    int roomid = 0;
+    bool name = false;
+    QString room;
 };
 
-// chkconb: checks lesson conbid at weekday xq, first period jieno, in the chosen room or node of ms, asking
-// the questions on the way, and on acceptance writes the placement to the lesson's row.
+// What the editions ask and write differently when a lesson is placed by hand on the grid they show.
+struct HandRules {
+    // The questions and stops about the shown room or class, right after the period was found open;
+    // false refuses.
+    std::function<bool(const HandLesson &l)> roomChecks;
+    // The once-a-day test: true when the lesson may be placed on weekday xq without the question.
+    std::function<bool(const HandLesson &l, int xq)> sameDayFree;
+    int busyRoom = 0;     // the room whose space is tested, 0 none
+    QString busyRoomName; // how the question about its space names it ("此课室")
+    std::function<RoomWrite(const HandLesson &l)> room;
+};
+
+enum class PlaceResult {
+    Placed,        // checks passed, the row was written
+    Refused,       // a stop, or No to a question
+    WriteFailed,   // the row could not be written (the warning has been shown)
+    RunInProgress, // a scheduling run is in progress: refused before any check (the warning has been shown)
+};
+
+// Checks lesson conbid at weekday xq, first period jieno, asking the questions on the way, and on acceptance
+// writes the placement to the lesson's row. Refused while a scheduling run is in progress.
+PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules);
+
+// chkconb: the university's placement in the chosen room or node of ms (seats, area, room restriction and
+// the room's space; "[不安排课室]" only for lessons that need no room).
 PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq, int jieno);
 
 } // namespace manual

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "runguard.h"
 
 namespace manual
 {
@@ -158,6 +159,7 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
                         const PrepkRules &rules)
 {
     if (!c.courseChosen || c.classes.isEmpty() || !st.conn) return PrepkOutcome::Nothing;
+    if (refusedWhileRunning(st)) return PrepkOutcome::Refused;
     const QString old = cellText.trimmed();
     const bool after = st.curzt >= 2;
     const bool several = c.classes.size() >= 2;

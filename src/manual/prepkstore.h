@@ -85,7 +85,7 @@ struct PrepkChoice {
 
 enum class PrepkOutcome {
     Nothing,    // no course or no class chosen
-    Refused,    // a warning was shown
+    Refused,    // a warning was shown (also while a scheduling run is in progress)
     Fixed,      // rows written, the cell shows the new text
     Removed,    // same course and teacher: the class rows deleted, the cell emptied
     Replaced,   // confirmed replacement for the current class
@@ -94,6 +94,7 @@ enum class PrepkOutcome {
 };
 
 // fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
+// Refused while a scheduling run is in progress.
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
                         const PrepkRules &rules = PrepkRules::university());
 

@@ -1,7 +1,5 @@
 #include "roomgrid.h"
 
-#include <QVariant>
-
 #include "appstate.h"
 #include "kcbgrid.h"
 
@@ -16,7 +14,28 @@ QString weekMark(int w12)
     if (w12 == 2) return QStringLiteral("(双)");
     return {};
 }
+
+QString field(const QSqlQuery &q, const char *name)
+{
+    return q.value(QLatin1String(name)).toString();
+}
+
+int number(const QSqlQuery &q, const char *name)
+{
+    return q.value(QLatin1String(name)).toInt();
+}
+
+void writeRows(const CellTextOf &textOf, platform::GridModel &g, QSqlQuery &q)
+{
+    while (q.isActive() && q.next())
+        writeLesson(g, number(q, "xq"), number(q, "jieno"), number(q, "js"), textOf(q));
+}
 } // namespace
+
+GridLessons roomLessons(int roomid)
+{
+    return {QStringLiteral("roomid=?"), roomid};
+}
 
 QString kcbText(const QString &lesson, const QString &banc, int w12, int lx)
 {
@@ -42,34 +61,15 @@ void writeLesson(platform::GridModel &g, int xq, int jieno, int js, const QStrin
         appendCell(g, jieno + k, xq + 1, text);
 }
 
-QColor bandColour(const shell::AppState &st, int row)
-{
-    if (row <= st.js1) return QColor(255, 255, 255);
-    if (row <= st.js1 + st.js2) return shell::kcbcolor::afternoon();
-    return shell::kcbcolor::evening();
-}
-
-void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
+void clearLessonCells(platform::GridModel &g)
 {
     for (int r = 1; r < g.rows(); ++r)
         for (int c = 2; c < g.cols(); ++c)
             g.setText(r, c, QString());
-    if (!st.conn) return;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() +
-                                     QStringLiteral(" where roomid=? and flag=1 order by conbid"),
-                                 {ms.gridRoomid()});
-    while (q.isActive() && q.next()) {
-        writeLesson(g, q.value(QStringLiteral("xq")).toInt(), q.value(QStringLiteral("jieno")).toInt(),
-                    q.value(QStringLiteral("js")).toInt(),
-                    kcbText(q.value(QStringLiteral("lesson")).toString(),
-                            q.value(QStringLiteral("banc")).toString(),
-                            q.value(QStringLiteral("w12")).toInt(), q.value(QStringLiteral("lx")).toInt()));
-    }
 }
 
-void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno)
+void partPeriods(const shell::AppState &st, int jieno, int &first, int &last)
 {
-    int first, last;
     if (jieno <= st.js1) {
         first = 1;
         last = st.js1;
@@ -80,19 +80,54 @@ void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, i
         first = st.js1 + st.js2 + 1;
         last = st.js1 + st.js2 + st.js3;
     }
+}
+
+QColor bandColour(const shell::AppState &st, int row)
+{
+    if (row <= st.js1) return QColor(255, 255, 255);
+    if (row <= st.js1 + st.js2) return shell::kcbcolor::afternoon();
+    return shell::kcbcolor::evening();
+}
+
+void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+              const CellTextOf &textOf)
+{
+    clearLessonCells(g);
+    if (!st.conn || shown.term.isEmpty()) return;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") +
+                           shown.term + QStringLiteral(" order by conbid"),
+                       {shown.bind});
+    writeRows(textOf, g, q);
+}
+
+void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
+              const CellTextOf &textOf)
+{
+    int first, last;
+    partPeriods(st, jieno, first, last);
     for (int r = first; r <= last; ++r)
-        if (g.contains(r, xq + 1) && xq + 1 >= 2) g.setText(r, xq + 1, QString());
-    if (!st.conn) return;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() +
-                                     QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno>=? and "
-                                                    "jieno<=? order by conbid"),
-                                 {roomid, xq, first, last});
-    while (q.isActive() && q.next()) {
-        writeLesson(g, xq, q.value(QStringLiteral("jieno")).toInt(), q.value(QStringLiteral("js")).toInt(),
-                    xqText(q.value(QStringLiteral("lesson")).toString(),
-                           q.value(QStringLiteral("banc")).toString(), q.value(QStringLiteral("w12")).toInt(),
-                           q.value(QStringLiteral("lx")).toInt()));
-    }
+        if (xq >= 1 && g.contains(r, xq + 1)) g.setText(r, xq + 1, QString());
+    if (!st.conn || shown.term.isEmpty()) return;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") +
+                           shown.term + QStringLiteral(" and xq=? and jieno>=? and jieno<=? order by conbid"),
+                       {shown.bind, xq, first, last});
+    writeRows(textOf, g, q);
+}
+
+void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
+{
+    fillGrid(st, g, roomLessons(ms.gridRoomid()), [](const QSqlQuery &q) {
+        return kcbText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
+    });
+}
+
+void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno)
+{
+    fillPart(st, g, roomLessons(roomid), xq, jieno, [](const QSqlQuery &q) {
+        return xqText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
+    });
 }
 
 void ClsGreen(const shell::AppState &st, platform::GridModel &g)

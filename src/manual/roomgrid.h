@@ -1,9 +1,13 @@
-// roomgrid: the weekly grid of one room in manual scheduling: lesson texts in cells, filling the whole
-// grid (showkcb), redrawing one part of a day (showroomxq) and the band colours (ClsGreen).
+// roomgrid: the weekly grid of manual scheduling: lesson texts in cells, filling the whole grid (showkcb),
+// redrawing one part of a day (showroomxq) and the band colours (ClsGreen). The university grid shows one
+// room; the fills take what the grid shows and how a lesson's text reads, so the school's class and special
+// room grids are drawn by the same code.
 #pragma once
 
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 #include "gridmodel.h"
 #include "manstate.h"
@@ -19,6 +23,18 @@ namespace manual
 // A line break inside a cell.
 inline const QString CellBreak = QStringLiteral("\r\n");
 
+// The placed lessons a grid shows: a term on the lesson table with one bound value ("roomid=?" for a room,
+// "instr(bans,?)>0" for a class and its framed id). An empty term: nothing is chosen and nothing is read.
+struct GridLessons {
+    QString term;
+    QVariant bind;
+};
+// The lessons of room roomid (0: the placed lessons without a room).
+GridLessons roomLessons(int roomid);
+
+// The text of the lesson row q stands on, as a fill writes it.
+using CellTextOf = std::function<QString(const QSqlQuery &q)>;
+
 // Text of a lesson as the whole-grid fill writes it: trimmed course, break, trimmed classes, "(单)"/"(双)",
 // "(实)" for a practical lesson.
 QString kcbText(const QString &lesson, const QString &banc, int w12, int lx);
@@ -30,9 +46,21 @@ QString xqText(const QString &lesson, const QString &banc, int w12, int lx);
 void appendCell(platform::GridModel &g, int row, int col, const QString &text);
 // Writes text into the rows jieno..jieno+js-1 of weekday xq's column by the rule for shared cells.
 void writeLesson(platform::GridModel &g, int xq, int jieno, int js, const QString &text);
+// Empties the text of every weekday cell; headers and labels stay.
+void clearLessonCells(platform::GridModel &g);
+// The first and last period of the part of the day that holds period jieno.
+void partPeriods(const shell::AppState &st, int jieno, int &first, int &last);
 
 // Band colour of period row i.
 QColor bandColour(const shell::AppState &st, int row);
+
+// Every weekday cell emptied, then each lesson of shown written into its rows with textOf.
+void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+              const CellTextOf &textOf);
+// The part of the day holding period jieno emptied in weekday xq's column, then the shown lessons that start
+// in it written again.
+void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
+              const CellTextOf &textOf);
 
 // showkcb: every weekday cell emptied, then the placed lessons of the chosen room (or those without a room
 // for "[不安排课室]") written in.

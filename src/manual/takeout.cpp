@@ -4,21 +4,28 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "runguard.h"
 
 namespace manual
 {
 
-QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row)
+QList<LessonItem> cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
+                              ItemOf itemOf)
 {
     QList<LessonItem> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() +
-                                     QStringLiteral(" where flag=1 and roomid=? and xq=? and ?>=jieno and "
-                                                    "?<=jieno+js-1 order by conbid"),
-                                 {roomid, xq, row, row});
+    if (!st.conn || shown.term.isEmpty() || xq <= 0 || row <= 0) return out;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") + shown.term +
+            QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
+        {shown.bind, xq, row, row});
     while (q.isActive() && q.next())
-        out << lessonItem(q, st.curzt, LastColumn::Weeks);
+        out << itemOf(q, st.curzt);
     return out;
+}
+
+QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row)
+{
+    return cellLessons(st, roomLessons(roomid), xq, row, pickListItem);
 }
 
 bool singleLessonText(const QString &cellText)
@@ -47,13 +54,13 @@ bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, 
     return true;
 }
 
-bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item)
+bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf)
 {
     if (!st.conn) return false;
     QSqlQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
     if (!q.isActive() || !q.next()) return false;
-    item = lessonItem(q, st.curzt);
+    item = itemOf(q, st.curzt);
     q.finish();
     if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
                        {conbid})) {
@@ -63,6 +70,26 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item)
     item.key = QStringLiteral("F") + QString::number(conbid);
     item.icon = 2;
     return true;
+}
+
+int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int row, const QString &cellText,
+            const PickOut &pick, LessonItem &item)
+{
+    if (refusedWhileRunning(st)) return 0;
+    const QList<LessonItem> items = cellLessons(st, rules.shown, xq, row, rules.pickItem);
+    int chosen = 0;
+    if (rules.oneByText ? singleLessonText(cellText) : items.size() == 1) {
+        if (items.isEmpty()) return 0;
+        int js = 0;
+        QString banc, lesson;
+        if (!lessonBrief(st, items.first().conbid(), js, banc, lesson) || js <= 0) return 0;
+        if (!st.ask(rules.question(js, banc, lesson))) return 0;
+        chosen = items.first().conbid();
+    } else {
+        chosen = pick ? pick(items) : 0;
+    }
+    if (chosen <= 0 || !addbanlesson(st, chosen, item, rules.listItem)) return 0;
+    return chosen;
 }
 
 } // namespace manual

@@ -1,11 +1,13 @@
-// takeout: taking a placed lesson out of the room grid (its placed flag cleared, nothing else), the lessons
-// a cell holds, and the question asked for one lesson.
+// takeout: taking a placed lesson out of the manual scheduling grid (its placed flag cleared, nothing else):
+// the lessons a cell holds, the question asked for one lesson, the pick list for several, and the write.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "lessonitem.h"
+#include "roomgrid.h"
 
 namespace shell
 {
@@ -15,8 +17,11 @@ struct AppState;
 namespace manual
 {
 
-// The placed lessons of room roomid (0 none) on weekday xq whose periods cover row, as pick-list items,
-// in the order they were added.
+// The placed lessons of the shown grid on weekday xq whose periods cover row, as items made by itemOf, in
+// the order they were added.
+QList<LessonItem> cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
+                              ItemOf itemOf);
+// The same for room roomid (0 none), as pick-list items.
 QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row);
 // A cell's text shows one lesson: after its first line break there is no other.
 bool singleLessonText(const QString &cellText);
@@ -27,6 +32,25 @@ bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, 
 
 // addbanlesson: marks lesson conbid unplaced (flag 0 only) and gives its item for the lesson list (key
 // "F<conbid>", picture 2). False when the row is missing or the write failed (the warning is shown then).
-bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item);
+bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf = lessonListItem);
+
+// What an edition's take-out differs in.
+struct TakeOutRules {
+    GridLessons shown;                // the lessons the grid shows
+    ItemOf pickItem = pickListItem;   // rows of the pick list
+    ItemOf listItem = lessonListItem; // the item the lesson list gets back
+    // One lesson is asked about, other counts go to the pick list. The university counts the lessons the
+    // cell's text shows, the school the lessons that cover the cell.
+    bool oneByText = true;
+    QString (*question)(int js, const QString &banc, const QString &lesson) = takeOutQuestion;
+};
+// The pick list: the conbid chosen among the items, 0 for none.
+using PickOut = std::function<int(const QList<LessonItem> &items)>;
+
+// Takes a lesson out of cell (xq, row) of the shown grid, whose text is cellText: after the question for one
+// lesson, or the lesson pick chose among several. Refused while a scheduling run is in progress. Returns the
+// conbid taken out, with item its new list item; 0 when nothing was taken out.
+int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int row, const QString &cellText,
+            const PickOut &pick, LessonItem &item);
 
 } // namespace manual

@@ -241,13 +241,13 @@ void tst_frmman::listMenu()
     f.w->mcon_Click(3);
     QVERIFY(f.keys().isEmpty());
     QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 2);
-    f.w->prepareMenu();
+    f.w->prepareListMenu();
     QVERIFY(!f.w->mcon[0]->isEnabled() && !f.w->mcon[10]->isEnabled() && f.w->mcon[5]->isEnabled());
 
     // The scheduler on one lesson: removed on success, the one above selected; a warning otherwise.
     f.w->mcon_Click(8);
     QCOMPARE(f.keys().size(), 2);
-    f.w->prepareMenu();
+    f.w->prepareListMenu();
     QVERIFY(f.w->mcon[3]->isEnabled());
     f.w->runAutopk = [](int) { return false; };
     f.w->lv->setCurrentItem(f.w->lv->topLevelItem(1));

@@ -13,6 +13,7 @@
 #include "appstate.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "roomgrid.h"
 
 namespace manual
 {
@@ -27,6 +28,14 @@ void fill(QComboBox *box, const QString &header, const QList<IdName> &rows)
         box->addItem(r.name, r.id);
 }
 } // namespace
+
+void addClassItems(QListWidget *list, const QList<IdName> &classes)
+{
+    for (const IdName &k : classes) {
+        auto *item = new QListWidgetItem(k.name, list);
+        item->setData(Qt::UserRole, k.id);
+    }
+}
 
 frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 {
@@ -90,10 +99,7 @@ void frmprepk::Form_Load()
 
 void frmprepk::clearfgrid()
 {
-    platform::GridModel &g = fgrid->grid();
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            g.setText(r, c, QString());
+    clearLessonCells(fgrid->grid());
     fgrid->refresh();
 }
 
@@ -119,10 +125,7 @@ void frmprepk::Combo1_Click()
     bool found = true;
     const QList<IdName> classes = classesOf ? classesOf(xbid, found) : prepkClasses(m_st, xbid);
     if (!found) return;
-    for (const IdName &k : classes) {
-        auto *item = new QListWidgetItem(k.name, List1);
-        item->setData(Qt::UserRole, k.id);
-    }
+    addClassItems(List1, classes);
     List1->setCurrentItem(nullptr);
     List1->clearSelection();
     clearfgrid();

@@ -24,6 +24,9 @@ class GridWidget;
 namespace manual
 {
 
+// Adds one item per class to a dialog's class list, its id under Qt::UserRole.
+void addClassItems(QListWidget *list, const QList<IdName> &classes);
+
 class frmprepk : public QDialog
 {
     Q_OBJECT

@@ -6,7 +6,6 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 #include "options.h"
-#include "roomgrid.h"
 
 namespace school
 {
@@ -19,29 +18,23 @@ bool optionOn(const platform::Settings *settings, const QString &key)
     return shell::ValInt(shell::option(*settings, key, QStringLiteral("1"))) == 1;
 }
 
-void drawRows(const shell::AppState &st, platform::GridModel &g, QSqlQuery &q)
+manual::CellTextOf cellTextOf(const shell::AppState &st)
 {
-    while (q.isActive() && q.next()) {
-        manual::writeLesson(g, q.value(QStringLiteral("xq")).toInt(),
-                            q.value(QStringLiteral("jieno")).toInt(), q.value(QStringLiteral("js")).toInt(),
-                            manCellText(st.settings, q.value(QStringLiteral("lesson")).toString(),
-                                        q.value(QStringLiteral("teacher")).toString(),
-                                        q.value(QStringLiteral("room")).toString(),
-                                        q.value(QStringLiteral("w12")).toInt()));
-    }
-}
-
-// The lessons of the chosen grid: a class's by its framed id in the class list, a room's by its id.
-QString gridTerm(const SchoolGridChoice &ch)
-{
-    return ch.isClass() ? QStringLiteral(" where flag=1 and instr(bans,?)>0")
-                        : QStringLiteral(" where flag=1 and roomid=?");
-}
-QVariant gridBind(const SchoolGridChoice &ch)
-{
-    return ch.isClass() ? QVariant(ch.framed()) : QVariant(ch.curroom);
+    return [settings = st.settings](const QSqlQuery &q) {
+        return manCellText(settings, q.value(QStringLiteral("lesson")).toString(),
+                           q.value(QStringLiteral("teacher")).toString(),
+                           q.value(QStringLiteral("room")).toString(),
+                           q.value(QStringLiteral("w12")).toInt());
+    };
 }
 } // namespace
+
+manual::GridLessons shownLessons(const SchoolGridChoice &ch)
+{
+    if (ch.curroom == 0) return {};
+    if (ch.isClass()) return {QStringLiteral("instr(bans,?)>0"), ch.framed()};
+    return manual::roomLessons(ch.curroom);
+}
 
 QString manCellText(const platform::Settings *settings, const QString &lesson, const QString &teacher,
                     const QString &room, int w12)
@@ -59,37 +52,13 @@ QString manCellText(const platform::Settings *settings, const QString &lesson, c
 
 void manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch)
 {
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            g.setText(r, c, QString());
-    if (!st.conn || ch.curroom == 0) return;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() + gridTerm(ch) +
-                                     QStringLiteral(" order by conbid"),
-                                 {gridBind(ch)});
-    drawRows(st, g, q);
+    manual::fillGrid(st, g, shownLessons(ch), cellTextOf(st));
 }
 
 void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch, int xq,
                    int jieno)
 {
-    int first, last;
-    if (jieno <= st.js1) {
-        first = 1;
-        last = st.js1;
-    } else if (jieno <= st.js1 + st.js2) {
-        first = st.js1 + 1;
-        last = st.js1 + st.js2;
-    } else {
-        first = st.js1 + st.js2 + 1;
-        last = st.js1 + st.js2 + st.js3;
-    }
-    for (int r = first; r <= last; ++r)
-        if (xq >= 1 && g.contains(r, xq + 1)) g.setText(r, xq + 1, QString());
-    if (!st.conn || ch.curroom == 0) return;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() + gridTerm(ch) +
-                                     QStringLiteral(" and xq=? and jieno>=? and jieno<=? order by conbid"),
-                                 {gridBind(ch), xq, first, last});
-    drawRows(st, g, q);
+    manual::fillPart(st, g, shownLessons(ch), xq, jieno, cellTextOf(st));
 }
 
 QString memberTerm(const QString &member)

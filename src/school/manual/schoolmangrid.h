@@ -1,10 +1,12 @@
-// schoolmangrid: the weekly grid of one class or special room in school manual scheduling: the text of a
-// placed lesson, the whole-grid fill (showkcb) and the redraw of one part of one day (showroomxq).
+// schoolmangrid: the weekly grid of one class or special room in school manual scheduling: the lessons it
+// shows, the text of a placed lesson, the whole-grid fill (showkcb) and the redraw of one part of one day
+// (showroomxq).
 #pragma once
 
 #include <QString>
 
 #include "gridmodel.h"
+#include "roomgrid.h"
 #include "schoolgridchoice.h"
 
 namespace shell
@@ -19,6 +21,9 @@ class Settings;
 namespace school
 {
 
+// The placed lessons of the chosen grid: a class's by its framed id in the class list, a special room's by
+// its id; nothing while nothing is chosen.
+manual::GridLessons shownLessons(const SchoolGridChoice &ch);
 // The cell text of one placed lesson: course, teacher, room by the options kcbbanlesson, kcbbanjs and
 // kcbbanroom (default 1), lines 2 and 3 each behind a break, then "(单)"/"(双)".
 QString manCellText(const platform::Settings *settings, const QString &lesson, const QString &teacher,

@@ -1,5 +1,6 @@
-// schoolmanplace: placing a lesson by hand on a class's or special room's grid (chkconb with the school
-// stops and questions) and the candidate marks of a lesson (BeginChk).
+// schoolmanplace: placing a lesson by hand on a class's or special room's grid (chkconb with the school's
+// questions about the shown grid) and the candidate marks of a lesson (BeginChk): the shared placement and
+// marking with the school's rules.
 #pragma once
 
 #include "gridmodel.h"

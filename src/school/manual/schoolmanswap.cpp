@@ -8,6 +8,7 @@
 #include "db.h"
 #include "kcbgrid.h"
 #include "manualplace.h"
+#include "runguard.h"
 #include "slotcode.h"
 
 namespace school
@@ -91,7 +92,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 
 bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno)
 {
-    if (!st.conn || pick.conbid <= 0) return false;
+    if (!st.conn || pick.conbid <= 0 || manual::refusedWhileRunning(st)) return false;
     const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
     platform::Transaction tr(*st.conn);
     const QVariant other =

@@ -26,6 +26,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 SwapPick &pick);
 // The swap: the first one-period lesson of the class at (dstxq, dstjieno) takes the picked cell, the picked
 // lesson the target cell; both lose their room. One transaction; false with the warning shown on failure.
+// Refused while a scheduling run is in progress.
 bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno);
 
 } // namespace school

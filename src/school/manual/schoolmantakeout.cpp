@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "schoolmangrid.h"
 #include "timecodes.h"
 
 namespace school
@@ -32,65 +33,28 @@ QStringList manLessonHeaders()
 
 QList<manual::LessonItem> manRefreshconb(const shell::AppState &st)
 {
-    QList<manual::LessonItem> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from ") + st.conb() +
-                                 QStringLiteral(" where flag=0 order by conbid"));
-    while (q.isActive() && q.next())
-        out << manLessonItem(q, st.curzt);
-    return out;
+    return manual::refreshconb(st, false, 0, manLessonItem);
 }
 
 QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
                                          int row)
 {
-    QList<manual::LessonItem> out;
-    if (!st.conn || ch.curroom == 0 || xq <= 0 || row <= 0) return out;
-    const QString who = ch.isClass() ? QStringLiteral(" where flag=1 and instr(bans,?)>0")
-                                     : QStringLiteral(" where flag=1 and roomid=?");
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select * from ") + st.conb() + who +
-                           QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
-                       {ch.isClass() ? QVariant(ch.framed()) : QVariant(ch.curroom), xq, row, row});
-    while (q.isActive() && q.next())
-        out << manLessonItem(q, st.curzt);
-    return out;
+    return manual::cellLessons(st, shownLessons(ch), xq, row, manLessonItem);
 }
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节《") + banc +
-           QStringLiteral("》班的") + (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") +
-           lesson + QStringLiteral("》，您确定要调出来吗？");
+    return manual::takeOutQuestion(js, QStringLiteral("《") + banc + QStringLiteral("》"), lesson);
 }
 
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item)
 {
-    if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
-    if (!q.isActive() || !q.next()) return false;
-    item = manLessonItem(q, st.curzt);
-    q.finish();
-    item.key = QStringLiteral("F") + QString::number(conbid);
-    item.icon = 2;
-    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
-                       {conbid})) {
-        st.warn(st.conn->lastError());
-        return false;
-    }
-    return true;
+    return manual::addbanlesson(st, conbid, item, manLessonItem);
 }
 
-bool manDeleteLesson(const shell::AppState &st, int conbid)
+manual::TakeOutRules manTakeOutRules(const SchoolGridChoice &ch)
 {
-    if (!st.conn) return false;
-    if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
-                       {conbid})) {
-        st.warn(st.conn->lastError());
-        return false;
-    }
-    return true;
+    return {shownLessons(ch), manLessonItem, manLessonItem, false, manTakeOutQuestion};
 }
 
 } // namespace school

@@ -1,5 +1,5 @@
 // schoolmantakeout: the lesson lists of school manual scheduling (unplaced lessons, pick list) and taking a
-// placed lesson off a class's or special room's grid.
+// placed lesson off a class's or special room's grid: the shared take-out with the school's rules.
 #pragma once
 
 #include <QList>
@@ -9,6 +9,7 @@
 
 #include "lessonitem.h"
 #include "schoolgridchoice.h"
+#include "takeout.h"
 
 namespace shell
 {
@@ -33,7 +34,7 @@ QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson);
 // addbanlesson: marks lesson conbid unplaced (its place is kept) and gives its list item (picture 2). False
 // when it is missing or the write failed (the warning is shown then).
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item);
-// Deletes an unplaced lesson from the list's menu; false with the warning shown when the write failed.
-bool manDeleteLesson(const shell::AppState &st, int conbid);
+// How the school takes a lesson out of the chosen grid: one lesson covering the cell is asked about.
+manual::TakeOutRules manTakeOutRules(const SchoolGridChoice &ch);
 
 } // namespace school

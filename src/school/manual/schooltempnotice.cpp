@@ -36,9 +36,7 @@ constexpr int NoticeHeight = 6000;
 void tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int id, const TempTkLog &log,
                  QString &name)
 {
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            g.setText(r, c, QString());
+    manual::clearLessonCells(g);
     if (!st.conn) return;
     const QString sql = QStringLiteral("select concid, banc, lesson, teacher, room, w12, xq, jieno from ") +
                         concTable(st) +

@@ -10,6 +10,7 @@
 #include "manualplace.h"
 #include "options.h"
 #include "roomgrid.h"
+#include "runguard.h"
 
 namespace school
 {
@@ -71,9 +72,7 @@ QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
 
 void tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
 {
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            g.setText(r, c, QString());
+    manual::clearLessonCells(g);
     for (const TempCell &c : tempClassCells(st, banid))
         if (c.xq > 0 && c.jieno > 0 && g.contains(c.jieno, c.xq + 1)) g.setText(c.jieno, c.xq + 1, c.text);
 }
@@ -110,7 +109,9 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
               TempTkLog &log)
 {
-    if (!st.conn) return false;
+    // A run changes the lessons the temporary table was copied from: moves wait for it like every change
+    // by hand.
+    if (!st.conn || manual::refusedWhileRunning(st)) return false;
     const Row target = rowAt(st, banid, dstxq, dstjieno);
     const QString move = QStringLiteral("update ") + concTable(st) +
                          QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");

@@ -40,7 +40,7 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
                  TempPick &pick);
 // The drop on (dstxq, dstjieno): the class's first row there goes to the source cell, the picked row to
 // the target; both lose their room; both moves are logged. One transaction; false with the warning shown
-// when a write failed (nothing is logged then).
+// when a write failed (nothing is logged then). Refused while a scheduling run is in progress.
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
               TempTkLog &log);
 

@@ -51,6 +51,26 @@ void CellGlide::start(int srcRow, int srcCol, int dstRow, int dstCol, std::funct
     m_timer->start();
 }
 
+void CellGlide::exchangeTexts(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
+                              const std::function<void()> &endPickUp)
+{
+    // The exchange keeps the cells of this swap, whatever is picked up while the glide runs.
+    platform::GridWidget *grid = m_grid;
+    auto exchange = [grid, srcRow, srcCol, dstRow, dstCol] {
+        platform::GridModel &m = grid->grid();
+        const QString target = m.text(dstRow, dstCol).trimmed();
+        m.setText(dstRow, dstCol, m.text(srcRow, srcCol));
+        m.setText(srcRow, srcCol, target);
+        grid->refresh();
+    };
+    if (ani != 0 && ani != 1) return;
+    endPickUp();
+    if (ani == 1)
+        start(srcRow, srcCol, dstRow, dstCol, exchange);
+    else
+        exchange();
+}
+
 void CellGlide::tick()
 {
     ++m_step;

@@ -26,6 +26,11 @@ class CellGlide : public QObject
     // Starts the glide from cell (srcRow, srcCol) to (dstRow, dstCol); done runs at the tenth tick. A glide
     // still running is finished at once first, so each swap exchanges its own cells.
     void start(int srcRow, int srcCol, int dstRow, int dstCol, std::function<void()> done);
+    // After a swap was written: the texts of the picked cell (srcRow, srcCol) and the target cell change
+    // places, along a glide with ani 1 or at once with ani 0; endPickUp runs first in both cases. Any other
+    // ani exchanges nothing and leaves the pick-up as it is.
+    void exchangeTexts(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
+                       const std::function<void()> &endPickUp);
     bool running() const;
     // Finishes a running glide now.
     void finish();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,9 +9,11 @@
 #include "appstate.h"
 #include "cellglide.h"
 #include "db.h"
+#include "frmprepk.h"
 #include "gridwidget.h"
 #include "kcbcomm.h"
 #include "kcbgrid.h"
+#include "manwindow.h"
 #include "options.h"
 #include "roomgrid.h"
 #include "rpttemplate.h"
@@ -21,17 +22,6 @@
 
 namespace school
 {
-
-namespace
-{
-// Focus moved to another control of the window; a message box or a popup menu over the grid does not count.
-bool lostFocus(QEvent *event)
-{
-    if (event->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-}
-} // namespace
 
 namespace
 {
@@ -83,7 +73,7 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 
 bool TempTk::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == fgrid && lostFocus(event) && dtmode) EndDt();
+    if (watched == fgrid && manual::ManWindow::lostFocus(event) && dtmode) EndDt();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -111,10 +101,7 @@ void TempTk::initgroup()
 
 void TempTk::clearfgrid()
 {
-    platform::GridModel &g = fgrid->grid();
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            g.setText(r, c, QString());
+    manual::clearLessonCells(fgrid->grid());
     fgrid->refresh();
     // A grid without a class takes no clicks: a pick-up there would read rows it does not show.
     curbanid = 0;
@@ -127,10 +114,7 @@ void TempTk::Combo1_Click()
     bool found = true;
     const QList<manual::IdName> classes = schoolPrepkClasses(m_st, Combo1->currentData().toInt(), found);
     if (!found) return;
-    for (const manual::IdName &k : classes) {
-        auto *item = new QListWidgetItem(k.name, List1);
-        item->setData(Qt::UserRole, k.id);
-    }
+    manual::addClassItems(List1, classes);
     clearfgrid();
 }
 
@@ -169,21 +153,7 @@ void TempTk::fgrid_Click(int row, int col)
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("TempAnimo"), QStringLiteral("0")))
             : 0;
     if (!tempDrop(m_st, curbanid, m_pick, col - 1, row, tkarray)) return;
-    const int sr = m_pick.srcjieno, sc = m_pick.srcxq + 1;
-    auto exchange = [this, sr, sc, row, col] {
-        platform::GridModel &m = fgrid->grid();
-        const QString target = m.text(row, col).trimmed();
-        m.setText(row, col, m.text(sr, sc));
-        m.setText(sr, sc, target);
-        fgrid->refresh();
-    };
-    if (ani == 1) {
-        EndDt();
-        glide->start(sr, sc, row, col, exchange);
-    } else if (ani == 0) {
-        EndDt();
-        exchange();
-    }
+    glide->exchangeTexts(ani, m_pick.srcjieno, m_pick.srcxq + 1, row, col, [this] { EndDt(); });
 }
 
 void TempTk::cmd_Click(int index)

@@ -1,0 +1,319 @@
+#include "manwindow.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "appstate.h"
+#include "frmpupout.h"
+#include "gridwidget.h"
+#include "kcbgrid.h"
+#include "options.h"
+#include "roomgrid.h"
+#include "rpttemplate.h"
+#include "runguard.h"
+
+namespace manual
+{
+
+namespace
+{
+// The lesson list: items are dragged onto the grid; a right click opens the list menu.
+class LessonList : public QTreeWidget
+{
+  public:
+    explicit LessonList(ManWindow *owner) : QTreeWidget(owner), m_owner(owner) {}
+
+  protected:
+    // A lesson is only ever copied onto the grid: a move would let the view drop the item by itself, while
+    // the list follows the placement's outcome instead.
+    void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        QTreeWidget::mousePressEvent(e);
+        if (e->button() == Qt::RightButton) {
+            m_owner->prepareListMenu();
+            m_owner->POP1->popup(e->globalPosition().toPoint());
+        }
+    }
+
+  private:
+    ManWindow *m_owner;
+};
+} // namespace
+
+ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
+                     const QList<int> &divisors, const QStringList &pickHeaders,
+                     QStyle::StandardPixmap picture2)
+    : shell::MdiChild(frame, 108, true, parent), m_st(st), m_pickHeaders(pickHeaders), m_picture2(picture2)
+{
+    setWindowTitle(QStringLiteral("手工排课"));
+    tab1 = new QTabWidget(this);
+    lv = new LessonList(this);
+    lv->setRootIsDecorated(false);
+    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv->setDragEnabled(true);
+    lv->setDragDropMode(QAbstractItemView::DragOnly);
+    lv->setHeaderLabels(headers);
+    for (int i = 0; i < divisors.size(); ++i)
+        lv->setColumnWidth(i, int(6500.0 / divisors.at(i) / 15));
+    lv->header()->setSectionsClickable(true);
+    tw = new QTreeWidget(this);
+    tw->setHeaderHidden(true);
+    tab1->addTab(lv, QStringLiteral("未排条件"));
+    tab1->addTab(tw, QStringLiteral("选择课室"));
+    fgrid = new platform::GridWidget(this);
+    fgrid->grid().setFixedRows(1);
+    fgrid->grid().setFixedCols(2);
+    POP1 = new QMenu(QStringLiteral("弹出1"), this);
+
+    connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
+    connect(lv->header(), &QHeaderView::sectionClicked, this, [this](int c) { lv_ColumnClick(c); });
+    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { lv_DblClick(); });
+    connect(fgrid, &platform::GridWidget::dropped, this,
+            [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
+    connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
+            [this](int r, int c) { fgrid_DblClick(r, c); });
+    connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
+
+    pickOut = [this](const QList<LessonItem> &items) {
+        frmpupout dlg(m_st, this);
+        dlg.pupitems = items;
+        dlg.Form_Load();
+        if (!m_pickHeaders.isEmpty()) {
+            dlg.lv->setColumnCount(int(m_pickHeaders.size()));
+            dlg.lv->setHeaderLabels(m_pickHeaders);
+        }
+        dlg.exec();
+        return dlg.pupid;
+    };
+    showReport = [this](const platform::ReportDocument &doc) {
+        platform::rpttemplate w(doc, this);
+        w.exec();
+    };
+    today = [] { return QDate::currentDate(); };
+}
+
+bool ManWindow::lostFocus(QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+}
+
+void ManWindow::addMenuItems(QMenu *menu, const QStringList &captions, QAction **out,
+                             const std::function<void(int)> &handler)
+{
+    for (int i = 0; i < captions.size(); ++i) {
+        if (captions.at(i) == QLatin1String("-")) {
+            out[i] = menu->addSeparator();
+            continue;
+        }
+        out[i] = menu->addAction(captions.at(i));
+        connect(out[i], &QAction::triggered, this, [handler, i] { handler(i); });
+    }
+}
+
+QString ManWindow::keyOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *ManWindow::findKey(const QString &key) const
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (keyOf(lv->topLevelItem(i)) == key) return lv->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *ManWindow::makeItem(const LessonItem &it) const
+{
+    QStyle *s = QApplication::style();
+    QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
+    if (it.icon == 2) picture = m_picture2;
+    if (it.icon == 3) picture = QStyle::SP_ArrowRight;
+    if (it.icon == 4) picture = QStyle::SP_DialogCancelButton;
+    auto *item = new QTreeWidgetItem(it.texts);
+    item->setData(0, KeyRole, it.key);
+    item->setData(0, IconRole, it.icon);
+    item->setIcon(0, s->standardIcon(picture));
+    return item;
+}
+
+int ManWindow::selectedConbid() const
+{
+    const QTreeWidgetItem *item = lv->currentItem();
+    if (!item || !item->isSelected()) return 0;
+    return keyOf(item).mid(1).toInt();
+}
+
+void ManWindow::fillList(const QList<LessonItem> &items)
+{
+    lv->clear();
+    for (const LessonItem &it : items)
+        lv->addTopLevelItem(makeItem(it));
+    if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
+}
+
+void ManWindow::appendLesson(const LessonItem &it)
+{
+    QTreeWidgetItem *item = makeItem(it);
+    lv->addTopLevelItem(item);
+    if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order); // once on, sorting places new items too
+    lv->setCurrentItem(item);
+}
+
+void ManWindow::removeItem(QTreeWidgetItem *item)
+{
+    delete item;
+    if (lv->topLevelItemCount() > 0 && !lv->currentItem()) lv->setCurrentItem(lv->topLevelItem(0));
+}
+
+void ManWindow::refreshGrid()
+{
+    fgrid->refresh();
+}
+
+void ManWindow::relayout()
+{
+    shell::setkcbgrid(fgrid->grid(), m_st, 1);
+    refreshGrid();
+}
+
+void ManWindow::ClsGreen()
+{
+    manual::ClsGreen(m_st, fgrid->grid());
+    refreshGrid();
+}
+
+void ManWindow::setCurrentCell(int row, int col)
+{
+    m_row = row;
+    m_col = col;
+}
+
+bool ManWindow::chooseNodeByKey(const QString &key)
+{
+    QTreeWidgetItemIterator it(tw);
+    for (; *it; ++it) {
+        const QString k = keyOf(*it);
+        if (k == key || (key.startsWith(QLatin1Char('B')) && k.startsWith(key + QLatin1Char('T')))) {
+            tw->setCurrentItem(*it);
+            tw_DblClick(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ManWindow::lv_ColumnClick(int column)
+{
+    m_order = m_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    lv->sortItems(column, m_order);
+    lv->header()->setSortIndicatorShown(true);
+    lv->header()->setSortIndicator(column, m_order);
+}
+
+void ManWindow::fgrid_DragDrop(int row, int col)
+{
+    const platform::GridModel &g = fgrid->grid();
+    if (row < 1 || col < 2 || row >= g.rows() || col >= g.cols()) return;
+    setCurrentCell(row, col);
+    if (!chosen()) {
+        m_st.warn(QStringLiteral("尚没有选择课室！"));
+        return;
+    }
+    QTreeWidgetItem *item = lv->currentItem();
+    if (!item) return;
+    const int xq = col - 1, jieno = row;
+    const PlaceResult r = chkconb(keyOf(item).mid(1).toInt(), xq, jieno);
+    const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
+    if (r == PlaceResult::Placed) {
+        if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
+        placed(item, xq, jieno);
+        EndDt();
+        removeItem(item);
+    } else if (r == PlaceResult::Refused) {
+        if (dialog) m_st.warn(QStringLiteral("此位置排课不成功！"));
+    }
+}
+
+void ManWindow::BeginChk(int conbid)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    markCandidates(conbid);
+    QApplication::restoreOverrideCursor();
+    refreshGrid();
+}
+
+void ManWindow::lv_DblClick()
+{
+    EndDt();
+    const int id = selectedConbid();
+    if (lv->topLevelItemCount() > 0 && id > 0) BeginChk(id);
+}
+
+void ManWindow::addbanlesson(int conbid)
+{
+    LessonItem it;
+    if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) appendLesson(it);
+}
+
+void ManWindow::takeOutAt(int row, int col)
+{
+    const int xq = col - 1;
+    const platform::GridModel &g = fgrid->grid();
+    if (xq <= 0 || row <= 0 || !chosen() || !g.contains(row, col)) return;
+    const QString text = g.text(row, col).trimmed();
+    if (text.isEmpty()) return;
+    LessonItem it;
+    if (takeOut(m_st, takeOutRules(), xq, row, text, pickOut, it) <= 0) return;
+    appendLesson(it);
+    redrawPart(xq, row);
+}
+
+void ManWindow::prepareListMenu()
+{
+    const bool any = lv->topLevelItemCount() > 0;
+    for (QAction *a : m_lessonCommands)
+        a->setEnabled(any);
+}
+
+bool ManWindow::lessonCommand(int index)
+{
+    const int id = selectedConbid();
+    switch (index) {
+    case 0:
+        if (id > 0 && openEntry) openEntry(4, id);
+        return true;
+    case 2:
+        // A changed lesson would reach the table behind the back of a scheduling run.
+        if (id > 0 && openEntry && !refusedWhileRunning(m_st)) openEntry(3, id);
+        return true;
+    case 3: {
+        QTreeWidgetItem *item = lv->currentItem();
+        if (lv->topLevelItemCount() == 0 || !item || id <= 0) return true;
+        if (deleteLesson(m_st, id)) removeItem(item);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ManWindow::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)
+{
+    QTreeWidgetItem *item = lv->currentItem();
+    if (!item) return;
+    item->setText(0, typeName);
+    for (int i = 0; i < columns.size() && i + 1 < lv->columnCount(); ++i)
+        item->setText(i + 1, columns.at(i));
+}
+
+} // namespace manual

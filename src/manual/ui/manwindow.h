@@ -1,0 +1,154 @@
+// ManWindow: the manual scheduling window ("手工排课") as both programs have it: the lesson list with its
+// menu and sorting, the weekly grid, a lesson dropped from the list onto the grid, candidate marking, taking
+// a lesson out of the grid (a question for one lesson, the pick list for several), and the hooks to the
+// condition form, the pick list and the report window. What the grid shows and the tree that chooses it
+// belong to the edition: a room in the university program, a class or a special room in the school's.
+#pragma once
+
+#include <QAction>
+#include <QDate>
+#include <QStyle>
+#include <functional>
+
+#include "conditionsink.h"
+#include "lessonitem.h"
+#include "manualplace.h"
+#include "mdichild.h"
+#include "reportpage.h"
+#include "takeout.h"
+
+class QEvent;
+class QMenu;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace shell
+{
+struct AppState;
+}
+namespace platform
+{
+class GridWidget;
+}
+
+namespace manual
+{
+
+class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
+{
+    Q_OBJECT
+  public:
+    QString indicatorCaption() const override { return QStringLiteral("当前[目的课表]"); }
+
+    // Public procedures of both windows.
+    // Marks lesson conbid unplaced and adds it to the list, selected.
+    void addbanlesson(int conbid);
+    // Paints the cells where lesson conbid could start, under the hourglass.
+    void BeginChk(int conbid);
+    // Every period cell of the grid back to its band colour.
+    void ClsGreen();
+    // Ends what marks the grid carries; the school also ends a swap pick-up.
+    virtual void EndDt() { ClsGreen(); }
+    // Fills the grid with the lessons of the chosen node.
+    virtual void showkcb() = 0;
+    // The placement check of a lesson dropped at (xq, jieno) on the shown grid, with its questions.
+    virtual PlaceResult chkconb(int conbid, int xq, int jieno) = 0;
+
+    // Handlers.
+    // A double click on a tree node chooses what the grid shows.
+    virtual void tw_DblClick(QTreeWidgetItem *node) = 0;
+    // The same for the node with the given key ("D", "B<id>", "C<id>"; a class node's key may go on after
+    // its id with "T"); false when there is none.
+    bool chooseNodeByKey(const QString &key);
+    // Header click: sort by the column, the order reversing with every click.
+    virtual void lv_ColumnClick(int column);
+    // A lesson of the list dropped on the grid cell (row, col) (the list's current item is the lesson).
+    void fgrid_DragDrop(int row, int col);
+    // Double click on a list item: candidate marking of the selected lesson.
+    void lv_DblClick();
+    // Double click on a grid cell: take its lesson out.
+    virtual void fgrid_DblClick(int row, int col) { takeOutAt(row, col); }
+    // The list menu's enabling as just before it pops up: the lesson commands need an item.
+    void prepareListMenu();
+    // Makes (row, col) the grid's current cell, as a click does.
+    void setCurrentCell(int row, int col);
+
+    // ConditionListSink: a lesson changed through "修改" rewrites the selected item.
+    void appendCondition(int, const QString &, const QStringList &) override {}
+    void rewriteSelectedCondition(const QStringList &) override {}
+    void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) override;
+
+    // The lesson list item's key and picture number are kept under these roles of column 0.
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int IconRole = Qt::UserRole + 1;
+    static QString keyOf(const QTreeWidgetItem *item);
+    QTreeWidgetItem *findKey(const QString &key) const;
+    // Shows the model changes of the grid on screen.
+    void refreshGrid();
+    // Focus moved to another control of the window; a message box or a popup menu over the grid does not
+    // count. The grids that take pick-ups end them on it (fgrid_LostFocus).
+    static bool lostFocus(QEvent *event);
+
+    QTabWidget *tab1 = nullptr;
+    QTreeWidget *lv = nullptr;
+    QTreeWidget *tw = nullptr;
+    platform::GridWidget *fgrid = nullptr;
+    QMenu *POP1 = nullptr;
+
+    // Hooks to modal windows; tests replace them.
+    std::function<void(int djmode, int djid)> openEntry;                 // condition form
+    PickOut pickOut;                                                     // frmpupout: the chosen conbid
+    std::function<void(const platform::ReportDocument &doc)> showReport; // report window, modal
+    std::function<QDate()> today;
+
+  protected:
+    // headers and width divisors (of 6500 twips) of the lesson list's columns; pickHeaders are set on the
+    // pick list when they differ from its own. picture2 is the small picture of an item not yet scheduled.
+    ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
+              const QList<int> &divisors, const QStringList &pickHeaders, QStyle::StandardPixmap picture2);
+
+    // What the grid shows.
+    virtual bool chosen() const = 0;
+    virtual int markCandidates(int conbid) = 0;
+    virtual TakeOutRules takeOutRules() const = 0;
+    // Redraws the part of the day holding period jieno in weekday xq's column.
+    virtual void redrawPart(int xq, int jieno) = 0;
+    // A lesson dropped from item was placed at (xq, jieno); the item leaves the list afterwards.
+    virtual void placed(const QTreeWidgetItem *item, int xq, int jieno) = 0;
+
+    // Adds the menu items of captions ("-" a separator) to menu; out receives one action per caption, and a
+    // triggered item calls handler with its index.
+    void addMenuItems(QMenu *menu, const QStringList &captions, QAction **out,
+                      const std::function<void(int)> &handler);
+    // The list menu items that act on the selected lesson.
+    void setLessonCommands(const QList<QAction *> &commands) { m_lessonCommands = commands; }
+    // The list menu's lesson commands shared by both windows: 0 "详细", 2 "修改", 3 "删除". False for
+    // other indexes.
+    bool lessonCommand(int index);
+    // Refills the list; the first item selected.
+    void fillList(const QList<LessonItem> &items);
+    // Takes the lesson of cell (row, col) out of the grid.
+    void takeOutAt(int row, int col);
+    // The conbid of the selected item, 0 when none is selected.
+    int selectedConbid() const;
+    // Removes item from the list; the list keeps an item selected.
+    void removeItem(QTreeWidgetItem *item);
+    // Lays the grid out for its size, with the band colours.
+    void relayout();
+
+    shell::AppState &m_st;
+    int m_row = 0, m_col = 0; // the grid's current cell
+
+  private:
+    QTreeWidgetItem *makeItem(const LessonItem &it) const;
+    void appendLesson(const LessonItem &it);
+
+    QStringList m_pickHeaders;
+    QStyle::StandardPixmap m_picture2;
+    QList<QAction *> m_lessonCommands;
+    int m_sortColumn = -1;                      // sorting is on once a header was clicked
+    Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
+};
+
+} // namespace manual
