@@ -101,14 +101,6 @@ LessonFields LessonColumns::fields(const QSqlQuery &q) const
     return l;
 }
 
-LessonFields lessonFields(const QSqlQuery &q)
-{
-    LessonFields l = LessonColumns(q.record()).fields(q);
-    l.lesson = shell::Trim(l.lesson);
-    l.banc = shell::Trim(l.banc);
-    return l;
-}
-
 void trimNames(LessonFields &l)
 {
     l.lesson = shell::Trim(l.lesson);

@@ -23,8 +23,8 @@ struct AppState;
 namespace reports
 {
 
-// The fields of a lesson row that its cell text is made of. teacher and room are taken as stored (a blank
-// counts as present); lesson and banc are trimmed by the reader.
+// The fields of a lesson row that its cell text is made of. A blank teacher or room counts as present unless
+// the names are trimmed.
 struct LessonFields {
     QString lesson;
     QString banc;
@@ -80,9 +80,6 @@ class LessonColumns
     static int number(const QSqlQuery &q, int column);
     int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
 };
-
-// The fields of the present row of a query over conb<kbid>, lesson and banc trimmed.
-LessonFields lessonFields(const QSqlQuery &q);
 
 // Removes the blanks around course, class, teacher and room names.
 void trimNames(LessonFields &l);
