@@ -14,11 +14,6 @@ namespace dictionary
 namespace
 {
 
-void failed(const shell::AppState &st, const QString &what)
-{
-    st.warn(what + QStringLiteral("失败：") + st.conn->lastError());
-}
-
 // Columns of the condition table that an import copies: every one but the counter, by name, so the copy
 // does not depend on how the columns of the two tables happen to be ordered.
 QStringList importColumns(const shell::AppState &st)
@@ -39,6 +34,11 @@ QStringList importColumns(const shell::AppState &st)
 }
 
 } // namespace
+
+void writeFailed(const shell::AppState &st, const QString &what)
+{
+    st.warn(what + QStringLiteral("失败：") + st.conn->lastError());
+}
 
 QString scheduledPrefix()
 {
@@ -90,7 +90,7 @@ bool deleteCondition(shell::AppState &st, int conaid)
             ok = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {conaid});
         if (ok) ok = t.commit();
     } // rolled back before the warning is shown
-    if (!ok) failed(st, QStringLiteral("删除条件"));
+    if (!ok) writeFailed(st, QStringLiteral("删除条件"));
     return ok;
 }
 
@@ -98,22 +98,22 @@ bool deleteLesson(shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
     if (st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid})) return true;
-    failed(st, QStringLiteral("删除记录"));
+    writeFailed(st, QStringLiteral("删除记录"));
     return false;
 }
 
-bool clearDecomposition(shell::AppState &st)
+bool clearDecomposition(shell::AppState &st, const QString &which)
 {
     if (!st.conn) return false;
     bool ok = false;
     {
         platform::Transaction t(*st.conn);
-        ok = t.ok() && st.conn->exec(QStringLiteral("delete from %1").arg(st.conb()));
+        ok = t.ok() && st.conn->exec(QStringLiteral("delete from %1%2").arg(st.conb(), which));
         if (ok) ok = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
         if (ok) ok = t.commit();
     }
     if (!ok) {
-        failed(st, QStringLiteral("清除分解条件"));
+        writeFailed(st, QStringLiteral("清除分解条件"));
         return false;
     }
     st.curzt = 0;
@@ -144,7 +144,7 @@ int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress
     }
     if (progress) progress->close();
     if (count < 0) {
-        failed(st, QStringLiteral("引入条件"));
+        writeFailed(st, QStringLiteral("引入条件"));
         return -1;
     }
     if (st.prompter)

@@ -27,14 +27,17 @@ QString placedLessonWarning();
 // Shown instead of a command that would change the timetable while the scheduler runs.
 QString runningRefusal();
 
+// The one warning of a failed write: what failed and the database's error text.
+void writeFailed(const shell::AppState &st, const QString &what);
+
 // Deletes the condition conaid and, once decomposed (curzt above 0), every lesson decomposed from it (for
 // conaid 0, the fixed lessons). True when the deletion was written.
 bool deleteCondition(shell::AppState &st, int conaid);
 // Deletes the lesson conbid. True when the deletion was written.
 bool deleteLesson(shell::AppState &st, int conbid);
-// Deletes every lesson of the open timetable (fixed ones too) and moves the timetable to state 0; curzt
-// changes only when both writes succeeded. True on success.
-bool clearDecomposition(shell::AppState &st);
+// Deletes every lesson of the open timetable (fixed ones too), or those the constant clause `which` selects,
+// and moves the timetable to state 0; curzt changes only when both writes succeeded. True on success.
+bool clearDecomposition(shell::AppState &st, const QString &which = QString());
 // Copies every condition of timetable srcKbid into the open timetable as new conditions (new ids, the
 // other columns unchanged, in the source's id order) and shows "共成功引入条件<n>条。". On a failed write
 // nothing is kept and the failure is reported instead. Returns the number of rows written, -1 on failure.

@@ -24,7 +24,7 @@ const ConditionListVariant &universityConditionList()
         u.deleteLessonQuestion = [](const QString &key) {
             return deleteLessonQuestion(key.startsWith(QLatin1Char('T')));
         };
-        u.clearDecomposition = clearDecomposition;
+        u.clearDecomposition = [](shell::AppState &st) { return clearDecomposition(st); };
         u.lessonMenu = lessonMenu;
         u.split = [](shell::AppState &st, shell::Progress *progress) {
             return engine::splitcona(st, 0, progress);

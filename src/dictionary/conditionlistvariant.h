@@ -8,14 +8,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "conditioncommands.h"
 #include "conditionrows.h"
 #include "listmenus.h"
-
-namespace shell
-{
-struct AppState;
-class Progress;
-} // namespace shell
 
 namespace dictionary
 {

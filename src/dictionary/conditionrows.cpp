@@ -14,62 +14,80 @@ namespace dictionary
 namespace
 {
 
-// A cell as the database returns it: numbers as decimal text, Null as an empty cell.
-QString cell(const QSqlQuery &q, const char *column)
-{
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intCell(const QSqlQuery &q, const char *column)
-{
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? 0 : v.toInt();
-}
-
 ListRow conditionRow(const QSqlQuery &q)
 {
     ListRow r;
-    r.key = QStringLiteral("A") + QString::number(intCell(q, "conaid"));
-    r.text = lxname(intCell(q, "lx"));
+    r.key = QStringLiteral("A") + QString::number(rowInt(q, "conaid"));
+    r.text = lxname(rowInt(q, "lx"));
     r.icon = IconCondition;
-    const QVariant times = q.value(QStringLiteral("times"));
-    r.columns << cell(q, "banc") << cell(q, "lesson") << cell(q, "allren") << cell(q, "teacher")
-              << cell(q, "jspw") << cell(q, "jspw1") << cell(q, "jspw2") << cell(q, "roomc")
-              << (times.isNull() ? QString() : engine::timesdesc(times.toString())) << cell(q, "weeks1")
-              << cell(q, "area");
+    r.columns << rowCell(q, "banc") << rowCell(q, "lesson") << rowCell(q, "allren") << rowCell(q, "teacher")
+              << rowCell(q, "jspw") << rowCell(q, "jspw1") << rowCell(q, "jspw2") << rowCell(q, "roomc")
+              << rowTimes(q) << rowCell(q, "weeks1") << rowCell(q, "area");
     return r;
 }
 
 ListRow lessonRow(const QSqlQuery &q, int curzt)
 {
     ListRow r;
-    const bool placed = intCell(q, "flag") != 0;
-    r.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(intCell(q, "conbid"));
-    r.text = lxname(intCell(q, "lx"));
+    const bool placed = rowInt(q, "flag") != 0;
+    r.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(rowInt(q, "conbid"));
+    r.text = lxname(rowInt(q, "lx"));
     r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
-    const QVariant times = q.value(QStringLiteral("times"));
     const QVariant w12 = q.value(QStringLiteral("w12"));
-    r.columns << cell(q, "banc") << cell(q, "lesson") << cell(q, "allren") << cell(q, "teacher")
-              << cell(q, "js") << (w12.isNull() ? QString() : w12name(w12.toInt())) << cell(q, "roomc")
-              << (times.isNull() ? QString() : engine::timesdesc(times.toString())) << cell(q, "weeks1")
-              << cell(q, "area");
+    r.columns << rowCell(q, "banc") << rowCell(q, "lesson") << rowCell(q, "allren") << rowCell(q, "teacher")
+              << rowCell(q, "js") << (w12.isNull() ? QString() : w12name(w12.toInt())) << rowCell(q, "roomc")
+              << rowTimes(q) << rowCell(q, "weeks1") << rowCell(q, "area");
     return r;
 }
 
 QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
+    return lessonRowsWhere(st, where, binds, [&st](const QSqlQuery &q) { return lessonRow(q, st.curzt); });
+}
+
+} // namespace
+
+QString rowCell(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QString::fromLatin1(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+int rowInt(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QString::fromLatin1(column));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QString rowTimes(const QSqlQuery &q)
+{
+    const QVariant times = q.value(QStringLiteral("times"));
+    return times.isNull() ? QString() : engine::timesdesc(times.toString());
+}
+
+QList<ListRow> conditionRowsWhere(const shell::AppState &st, const QString &where,
+                                  const std::function<ListRow(const QSqlQuery &)> &makeRow)
+{
+    QList<ListRow> rows;
+    rows << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
+    if (!st.conn) return rows;
+    QSqlQuery q = st.conn->query(QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where));
+    while (q.isActive() && q.next())
+        rows << makeRow(q);
+    return rows;
+}
+
+QList<ListRow> lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                               const std::function<ListRow(const QSqlQuery &)> &makeRow)
+{
     QList<ListRow> rows;
     if (!st.conn) return rows;
     QSqlQuery q =
         st.conn->query(QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds);
-    if (!q.isActive()) return rows;
-    while (q.next())
-        rows << lessonRow(q, st.curzt);
+    while (q.isActive() && q.next())
+        rows << makeRow(q);
     return rows;
 }
-
-} // namespace
 
 int keyId(const QString &key)
 {
@@ -110,14 +128,7 @@ const QList<int> &lessonDivisors()
 
 QList<ListRow> conditionRows(const shell::AppState &st)
 {
-    QList<ListRow> rows;
-    rows << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
-    if (!st.conn) return rows;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from %1 order by conaid").arg(st.cona()));
-    if (!q.isActive()) return rows;
-    while (q.next())
-        rows << conditionRow(q);
-    return rows;
+    return conditionRowsWhere(st, QString(), conditionRow);
 }
 
 QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey)

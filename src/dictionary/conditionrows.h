@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 #include "kcbcomm.h"
+
+class QSqlQuery;
 
 namespace shell
 {
@@ -32,6 +36,22 @@ using shell::lxname;
 using shell::w12name;
 // The id a list key stands for: the number after its first letter ("A12" -> 12, "P" -> 0).
 int keyId(const QString &key);
+
+// A cell of the present row of q as the database returns it: numbers as decimal text, Null as an empty cell.
+QString rowCell(const QSqlQuery &q, const char *column);
+// A whole-number cell, 0 for Null.
+int rowInt(const QSqlQuery &q, const char *column);
+// The readable time restriction of the row's "times", empty for Null.
+QString rowTimes(const QSqlQuery &q);
+
+// The row "预排课" (key "P", the fixed lessons) and one row per registered condition that the constant
+// clause `where` selects, in table order, each made by makeRow. A failed read leaves only the first row.
+QList<ListRow> conditionRowsWhere(const shell::AppState &st, const QString &where,
+                                  const std::function<ListRow(const QSqlQuery &)> &makeRow);
+// The lessons that the constant clause `where` (with its bound values) selects, in table order, each made by
+// makeRow.
+QList<ListRow> lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                               const std::function<ListRow(const QSqlQuery &)> &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.

@@ -23,20 +23,26 @@ QString dwitemName(const QString &text)
     return shell::Trim(text.left(100));
 }
 
-QStringList refreshdw(const shell::AppState &st, int lb)
+QString entitiesQuery(int lb)
+{
+    if (lb == 0) return QStringLiteral("select banid as id,name from zdban order by name collate zh,banid");
+    if (lb == 1) return QStringLiteral("select jsid as id,name from zdteacher order by name collate zh,jsid");
+    return QStringLiteral("select roomid as id,name from zdroom order by name collate zh,roomid");
+}
+
+QStringList refreshdw(const shell::AppState &st, int lb, bool seats)
 {
     QStringList items;
     if (!st.conn) return items;
-    const QString sql =
-        lb == 0 ? QStringLiteral("select banid as id,name from zdban order by name collate zh, banid")
-        : lb == 1
-            ? QStringLiteral("select jsid as id,name from zdteacher order by name collate zh, jsid")
-            : QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh, roomid");
-    QSqlQuery q = st.conn->query(sql);
+    // Only rooms have seats to show (and only the university keeps them).
+    seats = seats && lb == 2;
+    QSqlQuery q = st.conn->query(
+        seats ? QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh,roomid")
+              : entitiesQuery(lb));
     if (!q.isActive()) return items;
     while (q.next()) {
         QString name = q.value(1).toString();
-        if (lb == 2) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
+        if (seats) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
         items << dwitem(name, q.value(0).toInt());
     }
     return items;

@@ -21,9 +21,12 @@ int dwitemId(const QString &text);
 // The first 100 characters of an entry without surrounding blanks.
 QString dwitemName(const QString &text);
 
+// The query of every class, teacher or room of kind lb (0, 1, any other) in name order: columns id and name.
+QString entitiesQuery(int lb);
+
 // The entries of the dictionary of kind lb (0 classes, 1 teachers, any other rooms), ordered by name; rooms
-// show their seats: 101[60座]. Empty when the dictionary cannot be read.
-QStringList refreshdw(const shell::AppState &st, int lb);
+// show their seats (101[60座]) unless seats is false. Empty when the dictionary cannot be read.
+QStringList refreshdw(const shell::AppState &st, int lb, bool seats = true);
 
 // Kind label of a tab: "班别", "教师" or "课室" (0, 1, 2).
 QString kindLabel(int lb);

@@ -1,9 +1,11 @@
 #include "findkssearch.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 #include "appstate.h"
+#include "kcbtext.h"
 #include "reportpage.h"
 #include "slotcode.h"
 
@@ -110,37 +112,14 @@ QList<KsColumn> ksColumns(int kslx)
             {QStringLiteral("座位数"), 1.0 / 6}};
 }
 
-QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx)
-{
-    QList<KsNode> nodes;
-    const bool rooms = kslx == 2;
-    nodes.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
-    if (!st.conn) return nodes;
-    QSqlQuery q = st.conn->query(
-        rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh,lbid")
-              : QStringLiteral("select xbid as id,name from zdpart order by name collate zh,xbid"));
-    if (!q.isActive()) return nodes;
-    while (q.next())
-        nodes.append({q.value(0).toInt(), q.value(1).toString()});
-    return nodes;
-}
-
 bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
 {
-    QString cond;
-    QVariant key;
-    if (kslx == 0) {
-        cond = QStringLiteral("instr(bans,?)>0");
-        key = QStringLiteral(":%1:").arg(id);
-    } else {
-        cond = kslx == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
-        key = id;
-    }
+    const EntityLessons of = entityLessons(kslx, id);
     if (ask.form == KsSlots::Range) {
-        QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js from ") + st.conb() +
-                                         QStringLiteral(" where ") + cond +
-                                         QStringLiteral(" and flag=1 order by conbid"),
-                                     {key});
+        QSqlQuery q =
+            st.conn->query(QStringLiteral("select xq,jieno,js from %1 where %2 and flag=1 order by conbid")
+                               .arg(st.conb(), of.where),
+                           {of.key});
         if (!q.isActive()) return false;
         while (q.next()) {
             const int xq = q.value(0).toInt();
@@ -151,9 +130,9 @@ bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id
         }
         return false;
     }
-    QString sql = QStringLiteral("select count(*) as ff from ") + st.conb() + QStringLiteral(" where ") +
-                  cond + QStringLiteral(" and flag=1 and xq=?");
-    QVariantList binds{key, ask.d};
+    QString sql =
+        QStringLiteral("select count(*) as ff from %1 where %2 and flag=1 and xq=?").arg(st.conb(), of.where);
+    QVariantList binds{of.key, ask.d};
     if (ask.form == KsSlots::Period) {
         sql += QStringLiteral(" and jieno<=? and jieno+js-1>=?");
         binds << ask.p << ask.p;
@@ -164,41 +143,44 @@ bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id
 
 QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
 {
-    QList<KsItem> items;
-    if (!st.conn || !ask.valid()) return items;
+    if (!st.conn || !ask.valid()) return {};
     QString sql;
-    int fields = 0;
     if (kslx == 0) {
         sql = QStringLiteral("select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,"
                              "allren as f5,bzr as f6 from zdban,zdpart where zdban.xbid=zdpart.xbid");
         if (filterId > 0) sql += QStringLiteral(" and zdpart.xbid=?");
         sql += QStringLiteral(" order by banid");
-        fields = 6;
     } else if (kslx == 1) {
         sql = QStringLiteral("select jsid as id,zdpart.name as f1,zdteacher.name as f2 from zdpart,zdteacher "
                              "where zdpart.xbid=zdteacher.xbid");
         if (filterId > 0) sql += QStringLiteral(" and zdpart.xbid=?");
         sql += QStringLiteral(" order by jsid");
-        fields = 2;
     } else {
         sql = QStringLiteral("select roomid as id,zdarea.name as f1,zdroomlb.name as f2,zdroom.name as f3,"
                              "seat as f4 from zdarea,zdroomlb,zdroom where zdroomlb.lbid=zdroom.lbid and "
                              "zdarea.qyid=zdroom.qyid");
         if (filterId > 0) sql += QStringLiteral(" and zdroom.lbid=?");
         sql += QStringLiteral(" order by roomid");
-        fields = 4;
     }
     QVariantList binds;
     if (filterId > 0) binds << filterId;
+    return ksMatches(st, ask, kslx, ksmode, sql, binds);
+}
+
+QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode,
+                        const QString &sql, const QVariantList &binds)
+{
+    QList<KsItem> items;
+    if (!st.conn || !ask.valid()) return items;
     QSqlQuery q = st.conn->query(sql, binds);
     if (!q.isActive()) return items;
+    const int fields = q.record().count() - 1;
     while (q.next()) {
         KsItem it;
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        const bool found = ksHasLesson(st, ask, kslx, it.id);
-        if (found == (ksmode == 0)) items.append(it);
+        if (ksHasLesson(st, ask, kslx, it.id) == (ksmode == 0)) items.append(it);
     }
     return items;
 }

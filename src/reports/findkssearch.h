@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariantList>
+
 #include "listprint.h"
 
 namespace shell
@@ -40,14 +42,6 @@ struct KsColumn {
 };
 QList<KsColumn> ksColumns(int kslx);
 
-// The filter list of a kind: the root ("<全部系别>" / "<全部课室类别>", id 0), then departments or room types
-// in name order.
-struct KsNode {
-    int id = 0;
-    QString text;
-};
-QList<KsNode> ksFilterNodes(const shell::AppState &st, int kslx);
-
 // One listed class, teacher or room: its id and the fields of its columns.
 struct KsItem {
     int id = 0;
@@ -57,6 +51,11 @@ struct KsItem {
 // Whether class, teacher or room id (kind kslx) has a placed lesson in the asked slots; a failed query finds
 // nothing.
 bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id);
+
+// The entities of a query (columns id, then the item's fields) with (ksmode 0) or without (ksmode 1) a placed
+// lesson in the asked slots, in the query's order; nothing when it cannot be run.
+QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode,
+                        const QString &sql, const QVariantList &binds);
 
 // searchks without the window: the entities of kind kslx (filter id > 0: that department or room type)
 // with (ksmode 0) or without (ksmode 1) a placed lesson in the asked slots, in the database's order. A

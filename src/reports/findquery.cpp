@@ -31,23 +31,24 @@ QString findPattern(const QString &typed)
     return p;
 }
 
-FindQuery findkcbQuery(int lb, const QString &typed, int filterId)
+FindQuery findByName(int lb, const QString &typed)
 {
     FindQuery q;
-    QString filterColumn;
-    if (lb == 0) {
+    if (lb == 0)
         q.sql = QStringLiteral("select banid as id,name from zdban where name like ?");
-        filterColumn = QStringLiteral("xbid");
-    } else if (lb == 1) {
+    else if (lb == 1)
         q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ?");
-        filterColumn = QStringLiteral("xbid");
-    } else {
+    else
         q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ?");
-        filterColumn = QStringLiteral("lbid");
-    }
     q.binds << findPattern(typed);
+    return q;
+}
+
+FindQuery findkcbQuery(int lb, const QString &typed, int filterId)
+{
+    FindQuery q = findByName(lb, typed);
     if (filterId > 0) {
-        q.sql += QStringLiteral(" and ") + filterColumn + QStringLiteral("=?");
+        q.sql += lb == 0 || lb == 1 ? QStringLiteral(" and xbid=?") : QStringLiteral(" and lbid=?");
         q.binds << filterId;
     }
     q.sql += QStringLiteral(" order by name collate zh");

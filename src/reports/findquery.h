@@ -33,6 +33,10 @@ QList<FindFilter> findFilters(const shell::AppState &st, int lb);
 // The name pattern as the query compares it: blanks trimmed, empty -> "*", then "*" -> "%", "?" -> "_".
 QString findPattern(const QString &typed);
 
+// The start of the query of kind lb (0 classes, 1 teachers, any other rooms) for a typed pattern: columns id
+// and name of the names that match, no order yet.
+FindQuery findByName(int lb, const QString &typed);
+
 // The query of kind lb (0 classes, 1 teachers, 2 rooms) for a typed pattern and a filter id (department of
 // classes and teachers, room type of rooms; 0 or less = none). The columns are id and name, ordered by name.
 FindQuery findkcbQuery(int lb, const QString &typed, int filterId);

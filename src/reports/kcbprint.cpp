@@ -1,10 +1,11 @@
 #include "kcbprint.h"
 
+#include <algorithm>
+
 #include "appstate.h"
 #include "dwitem.h"
 #include "kcbcomm.h"
 #include "kcbgrid.h"
-#include "kcbtext.h"
 
 namespace reports
 {
@@ -28,15 +29,25 @@ QString printDate(const QDate &date)
     return date.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
-int titleLeft(const QString &title, double gridWidth)
+int titleLeft(const QString &title, double gridWidth, const KcbPrintLayout &layout)
 {
-    const double x0 = (gridWidth - U * shell::ansilen(title) / 2) / 2;
+    const double x0 = (gridWidth - layout.titleNum * U * shell::ansilen(title) / layout.titleDen) / 2;
     return x0 > 0 ? tw(4 * U + x0) : tw(4 * U);
 }
 
-platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
-                                  int tab, const QDate &date)
+void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid, const KcbPrintLayout &layout)
 {
+    if (!layout.cells.cellFontSize) return;
+    const double size = layout.cells.cellFontSize(st.settings);
+    for (int r = 1; r < fgrid.rows(); ++r)
+        for (int c = 2; c < fgrid.cols(); ++c)
+            fgrid.setCellFontSize(r, c, size);
+}
+
+platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
+                                  int tab, const QDate &date, const KcbPrintLayout &layout)
+{
+    applyCellFont(st, fgrid, layout);
     const int oldW = fgrid.width(), oldH = fgrid.height();
     fgrid.setWidth(CurprintWidth);
     fgrid.setHeight(CurprintHeight);
@@ -64,35 +75,40 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 }
 
 platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                  int tab, const QStringList &entries, const QDate &date)
+                                  int tab, const QStringList &entries, const QDate &date,
+                                  const KcbPrintLayout &layout)
 {
     platform::ReportDocument doc;
-    doc.setPaperWidth(platform::ReportDocument::A4Width);
-    doc.setPaperHeight(platform::ReportDocument::A4Height);
-    doc.setOrientation(platform::ReportDocument::Portrait);
+    if (layout.a4Portrait) {
+        doc.setPaperWidth(platform::ReportDocument::A4Width);
+        doc.setPaperHeight(platform::ReportDocument::A4Height);
+        doc.setOrientation(platform::ReportDocument::Portrait);
+    }
 
     const int oldW = fgrid.width(), oldH = fgrid.height();
     fgrid.setWidth(PrintkcbWidth);
     fgrid.setHeight(PrintkcbHeight);
     shell::setkcbgrid(fgrid, st, 0);
     const double w = fgrid.width(), h = fgrid.height();
-    const int titleX = titleLeft(st.kbtitle, w);
+    const int titleX = titleLeft(st.kbtitle, w, layout);
 
     // Two timetables a page; entries beyond the page store get no page.
-    const int count = std::min<qsizetype>(entries.size(), 2 * PrintkcbMaxPages);
+    const int count = int(std::min<qsizetype>(entries.size(), 2 * PrintkcbMaxPages));
     platform::ReportPage page;
     for (int k = 0; k < count; ++k) {
         const int b = k % 2;
         const double dy = b == 0 ? 0 : 5 * U + h; // the lower block is the upper one moved down
-        page.setFont(QStringLiteral("黑体"), 12, true);
-        page.drawText(titleX, tw(3 * U + dy), st.kbtitle);
-        page.setFont(kai, 9, false);
+        page.setFont(layout.title);
+        page.drawText(titleX, tw(layout.titleTop * U + dy), st.kbtitle);
+        page.setFont(kai, layout.textSize, false);
         const QString &item = entries.at(k);
         const QString name = dwitemName(item);
         tag = name;
-        viewkcb(st, fgrid, tab, dwitemId(item));
+        viewkcb(st, fgrid, tab, dwitemId(item), layout.cells);
+        applyCellFont(st, fgrid, layout);
         page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
-        page.drawText(platform::units(31), tw(4.2 * U + dy), QStringLiteral("日期：") + printDate(date));
+        page.drawText(platform::units(layout.dateLeft), tw(4.2 * U + dy),
+                      QStringLiteral("日期：") + printDate(date));
         page.drawRect(platform::units(4) - 2, tw(5 * U + dy) - 2, w + 30, h + 40);
         page.drawGrid(fgrid, platform::units(4), tw(5 * U + dy), w, h);
         page.drawText(platform::units(4), tw(h + 5.2 * U + dy), QStringLiteral("制表：") + st.schoolname);

@@ -34,16 +34,9 @@ KcbSwitches readSwitches(const platform::Settings *settings, const QString &pref
     return sw;
 }
 
-QString field(const QSqlQuery &q, const QSqlRecord &rec, const char *name)
+QString text(const QSqlQuery &q, int column)
 {
-    const int i = rec.indexOf(QLatin1String(name));
-    return i < 0 ? QString() : q.value(i).toString();
-}
-
-int intField(const QSqlQuery &q, const QSqlRecord &rec, const char *name)
-{
-    const int i = rec.indexOf(QLatin1String(name));
-    return i < 0 ? 0 : q.value(i).toInt();
+    return column < 0 ? QString() : q.value(column).toString();
 }
 
 } // namespace
@@ -58,7 +51,7 @@ KcbSwitches zkcbSwitches(const platform::Settings *settings, int lb)
     return readSwitches(settings, QStringLiteral("zkcb"), lb);
 }
 
-QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l)
+QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l, const KcbStyle &style)
 {
     const QString br = cellBreak();
     QString t;
@@ -66,7 +59,7 @@ QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l)
     if (lb == 0) {
         if (sw.second && !l.teacher.isEmpty()) t += br + l.teacher;
         if (sw.third && !l.room.isEmpty()) t += br + l.room;
-        if (l.banc.contains(QStringLiteral("、"))) t += QStringLiteral("(合)");
+        if (style.marks && l.banc.contains(QStringLiteral("、"))) t += QStringLiteral("(合)");
     } else if (lb == 1) {
         if (sw.second && !l.banc.isEmpty()) t += br + l.banc;
         if (sw.third && !l.room.isEmpty()) t += br + l.room;
@@ -74,25 +67,52 @@ QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l)
         if (sw.second) t += br + l.banc;
         if (sw.third && !l.teacher.isEmpty()) t += br + l.teacher;
     }
-    if (l.lx == 2) t += QStringLiteral("(实操)");
+    if (style.marks && l.lx == 2) t += QStringLiteral("(实操)");
     if (l.w12 == 1) t += QStringLiteral("(单)");
     if (l.w12 == 2) t += QStringLiteral("(双)");
-    if (sw.weeks) t += QStringLiteral("(") + l.weeks1 + QStringLiteral(")");
+    if (style.marks && sw.weeks) t += QStringLiteral("(") + l.weeks1 + QStringLiteral(")");
     return t;
 }
 
-LessonFields lessonFields(const QSqlQuery &q)
+LessonColumns::LessonColumns(const QSqlRecord &rec)
+    : m_lesson(rec.indexOf(QStringLiteral("lesson"))), m_banc(rec.indexOf(QStringLiteral("banc"))),
+      m_teacher(rec.indexOf(QStringLiteral("teacher"))), m_room(rec.indexOf(QStringLiteral("room"))),
+      m_lx(rec.indexOf(QStringLiteral("lx"))), m_w12(rec.indexOf(QStringLiteral("w12"))),
+      m_weeks1(rec.indexOf(QStringLiteral("weeks1"))), m_xq(rec.indexOf(QStringLiteral("xq"))),
+      m_jieno(rec.indexOf(QStringLiteral("jieno"))), m_js(rec.indexOf(QStringLiteral("js")))
 {
-    const QSqlRecord rec = q.record();
+}
+
+int LessonColumns::number(const QSqlQuery &q, int column)
+{
+    return column < 0 ? 0 : q.value(column).toInt();
+}
+
+LessonFields LessonColumns::fields(const QSqlQuery &q) const
+{
     LessonFields l;
-    l.lesson = shell::Trim(field(q, rec, "lesson"));
-    l.banc = shell::Trim(field(q, rec, "banc"));
-    l.teacher = field(q, rec, "teacher");
-    l.room = field(q, rec, "room");
-    l.lx = intField(q, rec, "lx");
-    l.w12 = intField(q, rec, "w12");
-    l.weeks1 = field(q, rec, "weeks1");
+    l.lesson = text(q, m_lesson);
+    l.banc = text(q, m_banc);
+    l.teacher = text(q, m_teacher);
+    l.room = text(q, m_room);
+    l.lx = number(q, m_lx);
+    l.w12 = number(q, m_w12);
+    l.weeks1 = text(q, m_weeks1);
     return l;
+}
+
+void trimNames(LessonFields &l)
+{
+    l.lesson = shell::Trim(l.lesson);
+    l.banc = shell::Trim(l.banc);
+    l.teacher = shell::Trim(l.teacher);
+    l.room = shell::Trim(l.room);
+}
+
+EntityLessons entityLessons(int lb, int id)
+{
+    if (lb == 0) return {QStringLiteral("instr(bans,?)>0"), QStringLiteral(":%1:").arg(id)};
+    return {lb == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?"), id};
 }
 
 void stackCellText(platform::GridModel &grid, int row, int col, const QString &text)
@@ -102,37 +122,37 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
     grid.setText(row, col, old.isEmpty() ? text : old + cellBreak() + text);
 }
 
-void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id)
+void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id, const KcbStyle &style)
 {
     for (int r = 1; r < fgrid.rows(); ++r)
         for (int c = 2; c < fgrid.cols(); ++c)
             fgrid.setText(r, c, QString());
     if (!st.conn || st.kbid < 1) return;
 
-    QString where;
-    QVariant key;
-    if (lb == 0) {
-        where = QStringLiteral("instr(bans,?)>0");
-        key = QStringLiteral(":%1:").arg(id);
-    } else {
-        where = lb == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?");
-        key = id;
-    }
+    const EntityLessons of = entityLessons(lb, id);
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), where), {key});
+        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), of.where),
+        {of.key});
     if (!q.isActive()) return;
 
     const KcbSwitches sw = kcbSwitches(st.settings, lb);
-    const QSqlRecord rec = q.record();
+    const double size = style.cellFontSize ? style.cellFontSize(st.settings) : 0;
+    const LessonColumns columns(q.record());
     while (q.next()) {
-        const QString t = lessonCellText(lb, sw, lessonFields(q));
-        const int c = intField(q, rec, "xq") + 1;
-        const int jieno = intField(q, rec, "jieno");
-        const int js = intField(q, rec, "js");
+        LessonFields l = columns.fields(q);
+        l.lesson = shell::Trim(l.lesson);
+        l.banc = shell::Trim(l.banc);
+        if (style.trimNames) trimNames(l);
+        const QString t = lessonCellText(lb, sw, l, style);
+        const int c = columns.xq(q) + 1;
+        const int jieno = columns.jieno(q);
+        const int js = columns.js(q);
         if (c < 2) continue;
         for (int k = 0; k < js; ++k) {
             const int r = jieno + k;
-            if (r >= 1) stackCellText(fgrid, r, c, t);
+            if (r < 1 || !fgrid.contains(r, c)) continue;
+            if (style.cellFontSize) fgrid.setCellFontSize(r, c, size);
+            stackCellText(fgrid, r, c, t);
         }
     }
 }

@@ -19,8 +19,9 @@ using platform::units;
 namespace
 {
 const QString Kai = QStringLiteral("楷体_GB2312");
-const QString NoRows = QStringLiteral("没有需要输出的课表！");
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
+// Width in twips of the simplified print's table.
+constexpr int JbWidth = 14000;
 
 QString pageLine(int p, int count)
 {
@@ -33,6 +34,26 @@ QString source(const GridModel &g, int row, int col)
     if (!g.contains(row, col)) return {};
     return shell::Trim(g.text(row, col));
 }
+
+// The title, the "制表：" line at makerTop and the kind and date lines of a page.
+void drawHeadTexts(ReportPage &page, const ZbPageTexts &t, const shell::AppState &st, int makerTop,
+                   int kindLeft, const QString &kind, const QDate &today)
+{
+    page.setFont(t.title);
+    page.drawText(t.titleLeft(st.kbtitle), units(3), st.kbtitle);
+    page.setFont(Kai, t.textSize, false);
+    const QString maker = QStringLiteral("制表：") + st.schoolname;
+    page.drawText(t.makerLeft(maker), makerTop, maker);
+    page.drawText(kindLeft, units(4), kind);
+    page.drawText(units(t.dateLeft), units(4), zbDateLine(today));
+}
+
+// "第p页  共n页", at its fixed top or under the tables that end at tablesBottom.
+void drawPageLine(ReportPage &page, const ZbPageTexts &t, int p, int pages, int tablesBottom)
+{
+    const QString pl = pageLine(p, pages);
+    page.drawText(t.pageLeft(pl), t.pageTop >= 0 ? t.pageTop : tablesBottom + t.pageGap, pl);
+}
 } // namespace
 
 QString zbDateLine(const QDate &today)
@@ -42,8 +63,13 @@ QString zbDateLine(const QDate &today)
 
 int centredLeft(double a, int u, const QString &t)
 {
+    return centredLeft(a, u, t, u);
+}
+
+int centredLeft(double a, int u, const QString &t, double fits)
+{
     const double l = shell::ansilen(t) / 2.0;
-    return l > u ? units(a) : units(a + (u - l) / 2);
+    return l > fits ? units(a) : units(a + (u - l) / 2);
 }
 
 int rightLeft(double a, int u, const QString &t)
@@ -52,24 +78,57 @@ int rightLeft(double a, int u, const QString &t)
     return l > u ? units(a) : units(a + u - l);
 }
 
+ZbPageTexts jbTexts()
+{
+    const int u = JbWidth / platform::ReportUnit;
+    ZbPageTexts t;
+    t.titleLeft = t.pageLeft = [u](const QString &s) { return centredLeft(4.4, u, s); };
+    t.makerLeft = [u](const QString &s) { return rightLeft(4.4, u, s); };
+    t.dateLeft = u - 8;
+    t.pageGap = 325;
+    return t;
+}
+
+ZbPageTexts zbTexts(int u)
+{
+    ZbPageTexts t;
+    t.titleLeft = [u](const QString &s) { return centredLeft(1.4, u, s); };
+    t.makerLeft = [u](const QString &s) { return rightLeft(3.4, u, s); };
+    t.pageLeft = [u](const QString &s) { return centredLeft(4.4, u, s); };
+    t.dateLeft = u - 8;
+    t.pageGap = 309;
+    return t;
+}
+
+bool hasZbRows(const GridModel &fgrid, const shell::AppState &st)
+{
+    if (fgrid.rows() > 2) return true;
+    st.warn(QStringLiteral("没有需要输出的课表！"));
+    return false;
+}
+
 bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
              ReportDocument &doc)
 {
-    if (fgrid.rows() <= 2) {
-        st.warn(NoRows);
-        return false;
-    }
+    return printjb(fgrid, fgrid1, st, zblx, today, doc, ZbjbLayout{jbTexts()});
+}
+
+bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
+             ReportDocument &doc, const ZbjbLayout &layout)
+{
+    if (!hasZbRows(fgrid, st)) return false;
     const QString marker = st.settings
                                ? shell::option(*st.settings, QStringLiteral("zkjb"), QStringLiteral("√"))
                                : QStringLiteral("√");
     setkcbhead(fgrid1, st, zblx);
-    doc.setPaperWidth(ReportDocument::A4Width);
-    doc.setPaperHeight(ReportDocument::A4Height);
+    if (layout.a4) {
+        doc.setPaperWidth(ReportDocument::A4Width);
+        doc.setPaperHeight(ReportDocument::A4Height);
+    }
     doc.setOrientation(ReportDocument::Landscape);
-    const int w = 14000;
-    const int u = w / platform::ReportUnit;
+    const int w = JbWidth;
     fgrid1.setWidth(w);
-    const int c = fgrid.cols();
+    const int c = layout.widthsByShownTable ? fgrid.cols() : fgrid1.cols();
     for (int i = 1; i < c && i < fgrid1.cols(); ++i) {
         fgrid1.setMergeCol(i, false);
         fgrid1.setColWidth(i, int(roundHalfEven(double(w - fgrid1.colWidth(0)) / c - 1)));
@@ -80,7 +139,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
     for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
         const int f = (p - 1) * 20 + 1;
         const int l = p == pages ? n : f + 19;
-        fgrid1.setRows(2);
+        fgrid1.setRows(2); // nothing of an earlier page's rows carries over
         fgrid1.setRows(l - f + 3);
         const int h = fgrid1.rowHeight(0) + fgrid1.rowHeight(1) + 400 * (l - f + 1);
         fgrid1.setHeight(h);
@@ -98,17 +157,11 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
             }
         }
         ReportPage page;
-        page.setFont(Kai, 12, true);
-        page.drawText(centredLeft(4.4, u, st.kbtitle), units(3), st.kbtitle);
-        page.setFont(Kai, 10, false);
-        const QString maker = QStringLiteral("制表：") + st.schoolname;
-        page.drawText(rightLeft(4.4, u, maker), h + 1465, maker);
-        page.drawText(units(4.4), units(4), label + QStringLiteral("课程总表(简表)"));
-        page.drawText(units(u - 8), units(4), zbDateLine(today));
+        drawHeadTexts(page, layout.texts, st, h + 1465, units(4.4), label + QStringLiteral("课程总表(简表)"),
+                      today);
         page.drawRect(units(4.4) - 12, units(5) - 2, w + 30, h + 40);
         page.drawGrid(fgrid1, units(4.4), units(5), w, h);
-        const QString pl = pageLine(p, pages);
-        page.drawText(centredLeft(4.4, u, pl), h + 1750, pl);
+        drawPageLine(page, layout.texts, p, pages, units(5) + h);
         doc.insertPage(doc.pageCount(), page);
     }
     doc.setPrintRange(1, doc.pageCount());
@@ -151,13 +204,13 @@ namespace
 {
 // One half-week table of a page: entities s..e of fgrid, its weekday columns from offset on.
 void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
-              int e, double h, int w)
+              int e, const ZbzbLayout &layout)
 {
     const int nper = st.periodsPerDay();
     setprinthead(fgrid1, st, zblx, fx);
-    fgrid1.setMergeCells(platform::MergeMode::RestrictRows);
+    if (layout.merge) fgrid1.setMergeCells(platform::MergeMode::RestrictRows);
     fgrid1.setCols(1 + 3 * nper);
-    const int colw = int(roundHalfEven(double(w - fgrid1.colWidth(0)) / (1 + 3 * nper) - 1));
+    const int colw = int(roundHalfEven(double(fgrid1.width() - fgrid1.colWidth(0)) / (1 + 3 * nper) - 1));
     for (int i = 1; i <= 3 * nper; ++i) {
         fgrid1.setMergeCol(i, false);
         fgrid1.setColWidth(i, colw);
@@ -166,10 +219,10 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
     const int offset = fx == 1 ? 0 : 3 * nper;
     for (int t = s; t <= e; ++t) {
         const int q = t - s + 2;
-        fgrid1.setRowHeight(q, int(roundHalfEven(h)));
-        fgrid1.setMergeRow(q, true);
+        fgrid1.setRowHeight(q, int(roundHalfEven(layout.rowHeight)));
+        fgrid1.setMergeRow(q, layout.merge);
         for (int j = 0; j <= 3 * nper; ++j) {
-            fgrid1.setCellFontSize(q, j, 9);
+            fgrid1.setCellFontSize(q, j, layout.cellSize);
             fgrid1.setAlignment(q, j, Centre);
             if (j > 0) fgrid1.setMergeCol(j, false);
             const QString text = source(fgrid, t + 1, j == 0 ? 0 : j + offset);
@@ -182,57 +235,58 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
 bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
              const ZbPaper &paper, const QDate &today, ReportDocument &doc)
 {
-    if (fgrid.rows() <= 2) {
-        st.warn(NoRows);
-        return false;
-    }
+    if (!hasZbRows(fgrid, st)) return false;
     paper.applyTo(doc);
     const QSizeF sheet = doc.pageSize();
-    const int w = int(roundHalfEven(sheet.width() - 1000));
-    fgrid1.setWidth(w);
-    const int u = w / platform::ReportUnit;
-    const int n = fgrid.rows() - 2;
+    ZbzbLayout layout;
+    layout.width = int(roundHalfEven(sheet.width() - 1000));
+    layout.texts = zbTexts(layout.width / platform::ReportUnit);
     // A fractional count of rows a page would misplace the rows: it is taken whole.
-    const int recs =
-        st.settings ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
-                    : 10;
-    double h = 0;
+    layout.recs = st.settings
+                      ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
+                      : 10;
     if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
-        h = std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
-    else if (recs > 0)
-        h = std::max(0.0, (sheet.height() - 4000) / (2.0 * recs)); // paper lower than the margins: no room
+        layout.rowHeight =
+            std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
+    else if (layout.recs > 0) // paper lower than the margins: no room
+        layout.rowHeight = std::max(0.0, (sheet.height() - 4000) / (2.0 * layout.recs));
+    printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc);
+    return true;
+}
+
+void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
+                  const ZbzbLayout &layout, const QDate &today, ReportDocument &doc)
+{
+    fgrid1.setWidth(layout.width);
+    const int w = fgrid1.width();
+    const int n = fgrid.rows() - 2;
     const QString label = kindLabel(zblx);
-    if (recs > 0) {
-        const int pages = (n - 1) / recs + 1;
+    if (layout.recs > 0) {
+        const int pages = (n - 1) / layout.recs + 1;
         for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
-            const int s = (p - 1) * recs + 1;
-            const int e = p == pages ? n : s + recs - 1;
+            const int s = (p - 1) * layout.recs + 1;
+            const int e = p == pages ? n : s + layout.recs - 1;
             // The header is laid out before its height is taken, so that every print (also the first one
             // after the window opened) gives the table the height its rows need.
             setprinthead(fgrid1, st, zblx, 1);
-            const int hh = int(roundHalfEven((e - s + 1) * h)) + fgrid1.rowHeight(0) + fgrid1.rowHeight(1);
+            const int hh = int(roundHalfEven((e - s + 1) * layout.rowHeight)) + fgrid1.rowHeight(0) +
+                           fgrid1.rowHeight(1);
             fgrid1.setHeight(hh);
             ReportPage page;
-            fillHalf(fgrid, fgrid1, st, zblx, 1, s, e, h, w);
+            if (layout.leadFont) page.setFont(*layout.leadFont);
+            fillHalf(fgrid, fgrid1, st, zblx, 1, s, e, layout);
             page.drawRect(387, 1423, w + 30, hh + 40);
             page.drawGrid(fgrid1, 399, 1425, w, hh);
-            fillHalf(fgrid, fgrid1, st, zblx, 2, s, e, h, w);
+            fillHalf(fgrid, fgrid1, st, zblx, 2, s, e, layout);
             page.drawRect(387, hh + 1435, w + 30, hh + 40);
             page.drawGrid(fgrid1, 399, hh + 1445, w, hh);
-            page.setFont(Kai, 12, true);
-            page.drawText(centredLeft(1.4, u, st.kbtitle), 855, st.kbtitle);
-            page.setFont(Kai, 10, false);
-            const QString maker = QStringLiteral("制表：") + st.schoolname;
-            page.drawText(rightLeft(3.4, u, maker), 2 * hh + 1465, maker);
-            page.drawText(399, 1140, label + QStringLiteral("课程总表"));
-            page.drawText(units(u - 8), 1140, zbDateLine(today));
-            const QString pl = pageLine(p, pages);
-            page.drawText(centredLeft(4.4, u, pl), 2 * hh + 1754, pl);
+            drawHeadTexts(page, layout.texts, st, 2 * hh + 1465, 399, label + QStringLiteral("课程总表"),
+                          today);
+            drawPageLine(page, layout.texts, p, pages, 2 * hh + 1445);
             doc.insertPage(doc.pageCount(), page);
         }
     }
     doc.setPrintRange(1, doc.pageCount());
-    return true;
 }
 
 } // namespace reports

@@ -1,11 +1,12 @@
 // zbrows: the rows of the master timetable: one entity's row with its lessons in the master table's cell
-// text (addzb), every entity of a kind (viewzkb) and the rows of a search.
+// text (addzb), every entity of a kind (viewzkb) and the rows of a search, in an edition's style.
 #pragma once
 
 #include <QString>
 #include <QVariantList>
 
 #include "gridmodel.h"
+#include "kcbtext.h"
 
 namespace shell
 {
@@ -17,15 +18,17 @@ namespace reports
 
 // addzb: appends the row of entity id named sname to fgrid and writes its placed lessons into the row's
 // period cells. The row stays also when the lessons cannot be read.
-void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id);
+void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id,
+           const KcbStyle &style = {});
 
 // viewzkb: empties fgrid to its header rows and appends every class, teacher or room of kind zblx in name
 // order; nothing happens without an open timetable or before it was decomposed.
-void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx);
+void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const KcbStyle &style = {});
 
 // The rows of a search: empties fgrid to its header rows, writes the corner of kind zblx and appends one
-// row per record (columns id and name) of the query, in the order it returns them.
-void showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
-               const QVariantList &binds);
+// row per record (columns id and name) of the query, in the order it returns them. Returns false when the
+// query could not be run.
+bool showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
+               const QVariantList &binds, const KcbStyle &style = {});
 
 } // namespace reports

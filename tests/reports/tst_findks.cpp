@@ -12,6 +12,7 @@
 #include "builders.h"
 #include "findks.h"
 #include "findkssearch.h"
+#include "findquery.h"
 #include "listprint.h"
 #include "recordingviewer.h"
 #include "slotcode.h"
@@ -217,11 +218,11 @@ void TestFindks::kindsAndFilter()
     QCOMPARE(reports::searchks(p.st, mon3, 0, 0, 0).size(), 0);
     QCOMPARE(reports::searchks(p.st, mon3, 0, 1, f.dept).size(), 3);
 
-    const QList<reports::KsNode> nodes = reports::ksFilterNodes(p.st, 0);
+    const QList<reports::FindFilter> nodes = reports::findFilters(p.st, 0);
     QCOMPARE(nodes.size(), 3);
-    QCOMPARE(nodes[0].text, QStringLiteral("<全部系别>"));
-    QCOMPARE(nodes[1].text, QStringLiteral("数学系"));
-    QCOMPARE(reports::ksFilterNodes(p.st, 2).at(0).text, QStringLiteral("<全部课室类别>"));
+    QCOMPARE(nodes[0].name, QStringLiteral("<全部系别>"));
+    QCOMPARE(nodes[1].name, QStringLiteral("数学系"));
+    QCOMPARE(reports::findFilters(p.st, 2).at(0).name, QStringLiteral("<全部课室类别>"));
     QCOMPARE(reports::ksStatus(12), QStringLiteral("共查询到12条记录"));
 }
 

@@ -304,7 +304,8 @@ void TestMasterPrint::exportWorkbook()
     QCOMPARE(wb.cell(1, 7), QStringLiteral("7"));
     QCOMPARE(wb.rowCount(), 4);
     QCOMPARE(wb.colCount(), 36);
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) return;
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed: the sheet inside the workbook is not read");
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
     QVERIFY(unzip.waitForFinished());

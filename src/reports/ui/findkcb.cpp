@@ -22,7 +22,27 @@ constexpr int px(int twips)
 }
 } // namespace
 
-findkcb::findkcb(const shell::AppState &st, int kind, QWidget *parent) : QDialog(parent), lb(kind), m_st(st)
+const findkcb::Variant &findkcb::university()
+{
+    static const Variant v{[](const shell::AppState &st, int lb) {
+                               QList<QPair<QString, QVariant>> nodes;
+                               for (const FindFilter &f : findFilters(st, lb))
+                                   nodes.append({f.name, f.id});
+                               return nodes;
+                           },
+                           [](int lb, const QString &typed, const QVariant &filter) {
+                               return findkcbQuery(lb, typed, filter.toInt());
+                           }};
+    return v;
+}
+
+findkcb::findkcb(const shell::AppState &st, int kind, QWidget *parent)
+    : findkcb(st, kind, university(), parent)
+{
+}
+
+findkcb::findkcb(const shell::AppState &st, int kind, const Variant &variant, QWidget *parent)
+    : QDialog(parent), lb(kind), m_st(st), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("查询报表"));
     SSTab1 = new QTabWidget(this);
@@ -68,27 +88,43 @@ findkcb::findkcb(const shell::AppState &st, int kind, QWidget *parent) : QDialog
         Option1[k]->setChecked(true);
 }
 
+FindQuery findkcb::ask(const shell::AppState &st, int &lb, const Variant &variant, QWidget *parent)
+{
+    findkcb dlg(st, lb, variant, parent);
+    dlg.exec();
+    lb = dlg.lb;
+    return dlg.strsql;
+}
+
 void findkcb::Option1_Click(int index)
 {
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     lb = index;
     Combo1[1]->clear();
     const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
-    for (const FindFilter &f : findFilters(m_st, index))
-        Combo1[1]->addItem(icon, f.name, f.id);
+    const QList<QPair<QString, QVariant>> nodes = m_variant.filter(m_st, index);
+    for (const auto &node : nodes)
+        Combo1[1]->addItem(icon, node.first, node.second);
+    Label1[1]->setVisible(!nodes.isEmpty());
+    Combo1[1]->setVisible(!nodes.isEmpty());
     Combo1[1]->setCurrentIndex(0);
+}
+
+QVariant findkcb::filter() const
+{
+    return Combo1[1]->currentData();
 }
 
 int findkcb::filterId() const
 {
-    const int id = Combo1[1]->currentData().toInt();
+    const int id = filter().toInt();
     return id < 0 ? 0 : id;
 }
 
 void findkcb::cmd_Click(int index)
 {
     if (index == 0) {
-        strsql = findkcbQuery(lb, Combo1[0]->currentText(), filterId());
+        strsql = m_variant.query(lb, Combo1[0]->currentText(), filter());
         accept();
     } else {
         strsql = FindQuery();

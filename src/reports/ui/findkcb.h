@@ -1,9 +1,14 @@
 // findkcb ("find 课程表"): the search dialog of the timetable windows. The caller sets lb, shows the dialog
-// modally and reads strsql (empty: cancelled) and lb (the kind the user chose) afterwards.
+// modally and reads strsql (empty: cancelled) and lb (the kind the user chose) afterwards. What the filter
+// offers and the query it gives are the edition's.
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <array>
+#include <functional>
 
 #include "findquery.h"
 
@@ -25,8 +30,21 @@ class findkcb : public QDialog
 {
     Q_OBJECT
   public:
+    // The filter of a kind, its nodes (text, data; none hides the filter), and the query of a kind for a
+    // typed pattern and the chosen node's data.
+    struct Variant {
+        std::function<QList<QPair<QString, QVariant>>(const shell::AppState &st, int lb)> filter;
+        std::function<FindQuery(int lb, const QString &typed, const QVariant &filter)> query;
+    };
+    // The university's: departments or room types, by id.
+    static const Variant &university();
+
     // lb: the kind the caller shows (0 classes, 1 teachers, 2 rooms).
     findkcb(const shell::AppState &st, int lb, QWidget *parent = nullptr);
+    findkcb(const shell::AppState &st, int lb, const Variant &variant, QWidget *parent = nullptr);
+
+    // Shows the dialog modally for kind lb, which becomes the kind chosen; returns its query.
+    static FindQuery ask(const shell::AppState &st, int &lb, const Variant &variant, QWidget *parent);
 
     int lb = 0;       // the kind searched
     FindQuery strsql; // the finished query after 开始; empty after 取消 or a close of the window
@@ -35,7 +53,8 @@ class findkcb : public QDialog
     void Option1_Click(int index);
     // 0 开始: builds the query; any other: cancels. Then closes the dialog.
     void cmd_Click(int index);
-    // The filter id the query uses (the chosen node's id, 0 = none).
+    // The chosen filter node's data; filterId as a number (the chosen node's id, 0 = none).
+    QVariant filter() const;
     int filterId() const;
 
     QTabWidget *SSTab1 = nullptr;
@@ -49,6 +68,7 @@ class findkcb : public QDialog
 
   private:
     const shell::AppState &m_st;
+    Variant m_variant;
 };
 
 } // namespace reports

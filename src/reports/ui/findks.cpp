@@ -16,6 +16,7 @@
 
 #include "appstate.h"
 #include "findkssearch.h"
+#include "findquery.h"
 #include "kcbcomm.h"
 #include "listprint.h"
 
@@ -139,8 +140,8 @@ void findks::Option1_Click(int index)
         Label1[1]->setVisible(!nodes.isEmpty());
         Combo1[1]->setVisible(!nodes.isEmpty());
     } else {
-        for (const KsNode &n : ksFilterNodes(m_st, kslx))
-            Combo1[1]->addItem(n.text, n.id);
+        for (const FindFilter &n : findFilters(m_st, kslx))
+            Combo1[1]->addItem(n.name, n.id);
     }
     Combo1[1]->setCurrentIndex(0);
     m_filterId = 0;

@@ -90,12 +90,7 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
         platform::rpttemplate w(doc, this);
         w.exec();
     };
-    findDialog = [this](int &lb) {
-        findkcb dlg(m_st, lb, this);
-        dlg.exec();
-        lb = dlg.lb;
-        return dlg.strsql;
-    };
+    findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
 
     if (m_st.kbid >= 1 && m_st.curzt >= 1) {
         refreshdw(0);

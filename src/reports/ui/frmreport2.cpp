@@ -8,7 +8,6 @@
 #include <QPrinter>
 
 #include "appstate.h"
-#include "findkcb.h"
 #include "gridwidget.h"
 #include "rpttemplate.h"
 #include "workbook.h"
@@ -59,23 +58,33 @@ void runPageSetup(ZbPaper &paper, QWidget *parent)
 } // namespace
 
 frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
-    : shell::MdiChild(frame, 110, true, parent), m_st(st)
+    : frmReport2(frame, st, Variant(), parent)
+{
+}
+
+frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Variant &variant, QWidget *parent)
+    : shell::MdiChild(frame, 110, true, parent), m_st(st), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("课程总表"));
     fgrid = new platform::GridWidget(this);
     fgrid->viewport()->installEventFilter(this);
 
     MZB = new QMenu(QStringLiteral("弹出"), this);
-    const QStringList captions{QStringLiteral("班别课程总表"),   QStringLiteral("教师课程总表"),
-                               QStringLiteral("课室课程总表"),   QStringLiteral("-"),
-                               QStringLiteral("查找..."),        QStringLiteral("-"),
-                               QStringLiteral("总表打印纸设置"), QStringLiteral("打印课程总表"),
-                               QStringLiteral("打印简表"),       QStringLiteral("输出总表至Excel")};
-    for (int i = 0; i < captions.size(); ++i) {
-        QAction *a = captions[i] == QStringLiteral("-") ? MZB->addSeparator() : MZB->addAction(captions[i]);
+    QList<QPair<QString, Command>> items{
+        {QStringLiteral("班别课程总表"), Kind}, {QStringLiteral("教师课程总表"), Kind},
+        {QStringLiteral("课室课程总表"), Kind}, {QStringLiteral("-"), None},
+        {QStringLiteral("查找..."), Find},      {QStringLiteral("-"), None}};
+    if (m_variant.paperSetup) items.append({QStringLiteral("总表打印纸设置"), PaperSetup});
+    items.append({m_variant.printCaption, PrintFull});
+    items.append({QStringLiteral("打印简表"), PrintSimple});
+    items.append({QStringLiteral("输出总表至Excel"), Export});
+    for (int i = 0; i < items.size(); ++i) {
+        const QString &caption = items[i].first;
+        QAction *a = caption == QStringLiteral("-") ? MZB->addSeparator() : MZB->addAction(caption);
         if (i <= 2) a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, i] { MENUZB_Click(i); });
         MENUZB.append(a);
+        m_commands.append(items[i].second);
     }
     MENUZB[0]->setChecked(true);
     hiderec = new QMenu(QStringLiteral("隐藏"), this);
@@ -83,18 +92,24 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *par
     connect(hiderec1, &QAction::triggered, this, &frmReport2::hiderec1_Click);
 
     workbookPath = zbWorkbookPath();
-    findDialog = [this](int &lb) {
-        findkcb dlg(m_st, lb, this);
-        dlg.exec();
-        lb = dlg.lb;
-        return dlg.strsql;
-    };
+    findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, m_variant.find, this); };
     showReport = [this](const platform::ReportDocument &doc) {
         platform::rpttemplate w(doc, this);
         w.exec();
     };
     pageSetup = [this](ZbPaper &paper) { runPageSetup(paper, this); };
     openFile = &platform::Workbook::openFile;
+    if (!m_variant.printFull)
+        m_variant.printFull = [](const platform::GridModel &g, platform::GridModel &g1, shell::AppState &st,
+                                 int zblx, const QDate &today, platform::ReportDocument &doc) {
+            const ZbPaper paper = st.settings ? ZbPaper::load(*st.settings) : ZbPaper();
+            return printzb(g, g1, st, zblx, paper, today, doc);
+        };
+    if (!m_variant.printSimple)
+        m_variant.printSimple = [](const platform::GridModel &g, platform::GridModel &g1, shell::AppState &st,
+                                   int zblx, const QDate &today, platform::ReportDocument &doc) {
+            return printjb(g, g1, st, zblx, today, doc);
+        };
 
     platform::GridModel &g = fgrid->grid();
     g.setWordWrap(true);
@@ -121,58 +136,52 @@ void frmReport2::setCornerText(const QString &text)
 void frmReport2::MENUZB_Click(int index)
 {
     platform::GridModel &g = fgrid->grid();
-    switch (index) {
-    case 0:
-    case 1:
-    case 2: {
+    switch (index >= 0 && index < m_commands.size() ? m_commands[index] : None) {
+    case Kind: {
         setCorner(g, index);
         zblx = index;
         Busy busy;
-        viewzkb(g, m_st, zblx);
+        viewzkb(g, m_st, zblx, m_variant.cells);
         refreshGrid();
         break;
     }
-    case 4: {
+    case Find: {
         if (!findDialog) return;
         int lb = zblx;
         const FindQuery q = findDialog(lb);
         if (q.isEmpty()) return;
         zblx = lb;
-        showFound(g, m_st, zblx, q.sql, q.binds);
+        showFound(g, m_st, zblx, q.sql, q.binds, m_variant.cells);
         refreshGrid();
         break;
     }
-    case 6: {
+    case PaperSetup: {
         if (!m_st.settings) return;
         ZbPaper paper = ZbPaper::load(*m_st.settings);
         if (pageSetup) pageSetup(paper);
         paper.save(*m_st.settings);
         break;
     }
-    case 7:
-    case 8: {
+    case PrintFull:
+    case PrintSimple: {
+        if (g.rows() <= 2) { // said before the hourglass shows
+            m_st.warn(QStringLiteral("没有需要输出的课表！"));
+            return;
+        }
         platform::ReportDocument doc;
         bool made = false;
         {
-            if (g.rows() <= 2) {
-                m_st.warn(QStringLiteral("没有需要输出的课表！"));
-                return;
-            }
             Busy busy;
-            if (index == 7) {
-                const ZbPaper paper = m_st.settings ? ZbPaper::load(*m_st.settings) : ZbPaper();
-                made = printzb(g, fgrid1, m_st, zblx, paper, QDate::currentDate(), doc);
-            } else {
-                made = printjb(g, fgrid1, m_st, zblx, QDate::currentDate(), doc);
-            }
+            const Print &print = m_commands[index] == PrintFull ? m_variant.printFull : m_variant.printSimple;
+            made = print(g, fgrid1, m_st, zblx, QDate::currentDate(), doc);
         }
         if (made && showReport) showReport(doc);
         break;
     }
-    case 9:
+    case Export:
         outExcel(g, m_st, workbookPath, openFile);
         break;
-    default:
+    case None:
         break;
     }
 }

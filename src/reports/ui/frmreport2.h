@@ -1,13 +1,16 @@
 // frmReport2 ("report 2"): the master-timetable window "课程总表": one grid with a row per class, teacher or
 // room and a column per period of every weekday, its popup commands (kind, find, paper setup, prints,
-// spreadsheet export) and the hide command of a row.
+// spreadsheet export) and the hide command of a row. What an edition's window differs in is its Variant.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <functional>
 
+#include "findkcb.h"
 #include "findquery.h"
 #include "gridmodel.h"
+#include "kcbtext.h"
 #include "mdichild.h"
 #include "reportpage.h"
 #include "zbgrid.h"
@@ -32,14 +35,32 @@ class frmReport2 : public shell::MdiChild
 {
     Q_OBJECT
   public:
+    // A printout of the shown table (fgrid, the print grid, kind, date) into a report; false when it made
+    // none.
+    using Print = std::function<bool(const platform::GridModel &, platform::GridModel &, shell::AppState &,
+                                     int, const QDate &, platform::ReportDocument &)>;
+    // What an edition puts in place of the university's popup items, rows, search and prints. paperSetup:
+    // the popup offers "总表打印纸设置" before the prints; a null print is the university's.
+    struct Variant {
+        bool paperSetup = true;
+        QString printCaption = QStringLiteral("打印课程总表");
+        KcbStyle cells;
+        findkcb::Variant find = findkcb::university();
+        Print printFull;
+        Print printSimple;
+    };
+
     frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
+    frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Variant &variant,
+               QWidget *parent = nullptr);
 
     QString indicatorCaption() const override { return QStringLiteral("当前[总课表]"); }
     void popupCommand(int index) override { MENUZB_Click(index); }
     void setCornerText(const QString &text) override;
 
     // The commands of the popup menu MZB: 0..2 kinds, 4 find, 6 paper setup, 7 print, 8 simplified print,
-    // 9 spreadsheet export; others do nothing.
+    // 9 spreadsheet export; without the paper setup the prints and the export move up one place. Others do
+    // nothing.
     void MENUZB_Click(int index);
     // The hide command: removes the current row when it is a data row.
     void hiderec1_Click();
@@ -51,7 +72,7 @@ class frmReport2 : public shell::MdiChild
     platform::GridWidget *fgrid = nullptr;
     platform::GridModel fgrid1; // the print grid, never shown
     QMenu *MZB = nullptr;
-    QList<QAction *> MENUZB; // indexes 0..9, separators at 3 and 5
+    QList<QAction *> MENUZB; // indexes 0..9 (0..8 without paper setup), separators at 3 and 5
     QMenu *hiderec = nullptr;
     QAction *hiderec1 = nullptr;
 
@@ -69,8 +90,11 @@ class frmReport2 : public shell::MdiChild
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
+    enum Command { Kind, Find, PaperSetup, PrintFull, PrintSimple, Export, None };
     void refreshGrid();
     shell::AppState &m_st;
+    Variant m_variant;
+    QList<Command> m_commands; // the command of each item of MENUZB
 };
 
 } // namespace reports

@@ -7,7 +7,6 @@
 #include "db.h"
 #include "kcbcomm.h"
 #include "schoolsplit.h"
-#include "timecodes.h"
 
 namespace school
 {
@@ -16,81 +15,53 @@ using dictionary::ListRow;
 
 namespace
 {
-QString cell(const QSqlQuery &q, const char *column)
-{
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? QString() : v.toString();
-}
-
-int intCell(const QSqlQuery &q, const char *column)
-{
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? 0 : v.toInt();
-}
-
-QString timesCell(const QSqlQuery &q)
-{
-    const QVariant t = q.value(QStringLiteral("times"));
-    return t.isNull() ? QString() : engine::timesdesc(t.toString());
-}
+using dictionary::rowCell;
+using dictionary::rowInt;
 
 // allList: the list of every lesson, where a placed lesson shows as not yet scheduled until scheduling.
 ListRow lessonRow(const QSqlQuery &q, int curzt, bool allList)
 {
     ListRow r;
-    const bool placed = intCell(q, "flag") != 0;
-    const int id = intCell(q, "conbid");
+    const bool placed = rowInt(q, "flag") != 0;
+    const int id = rowInt(q, "conbid");
     if (!placed)
         r.key = QStringLiteral("F");
     else
-        r.key = intCell(q, "lx") == 3 ? QStringLiteral("P") : QStringLiteral("T");
+        r.key = rowInt(q, "lx") == 3 ? QStringLiteral("P") : QStringLiteral("T");
     r.key += QString::number(id);
-    r.text = cell(q, "banc");
+    r.text = rowCell(q, "banc");
     if (placed)
         r.icon = allList && curzt < 2 ? dictionary::IconLesson : dictionary::IconPlaced;
     else
         r.icon = curzt < 2 ? dictionary::IconLesson : dictionary::IconUnplaced;
     const QVariant w12 = q.value(QStringLiteral("w12"));
-    r.columns << cell(q, "lesson") << cell(q, "teacher") << cell(q, "js")
-              << (w12.isNull() ? QString() : shell::w12name(w12.toInt())) << cell(q, "roomc") << timesCell(q);
+    r.columns << rowCell(q, "lesson") << rowCell(q, "teacher") << rowCell(q, "js")
+              << (w12.isNull() ? QString() : shell::w12name(w12.toInt())) << rowCell(q, "roomc")
+              << dictionary::rowTimes(q);
     return r;
 }
 
 QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
                        bool allList)
 {
-    QList<ListRow> rows;
-    if (!st.conn) return rows;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds);
-    while (q.isActive() && q.next())
-        rows << lessonRow(q, st.curzt, allList);
-    return rows;
-}
-
-void failed(const shell::AppState &st, const QString &what)
-{
-    st.warn(what + QStringLiteral("失败：") + st.conn->lastError());
+    return dictionary::lessonRowsWhere(
+        st, where, binds, [&st, allList](const QSqlQuery &q) { return lessonRow(q, st.curzt, allList); });
 }
 } // namespace
 
 QList<ListRow> conditionRows(const shell::AppState &st)
 {
-    QList<ListRow> rows;
-    rows << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), dictionary::IconCondition, {}};
-    if (!st.conn) return rows;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select * from %1 where lx<3 order by conaid").arg(st.cona()));
-    while (q.isActive() && q.next()) {
+    // Fixed lessons (lx 3) have the row "预排课" of their own.
+    return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const QSqlQuery &q) {
         ListRow r;
-        r.key = QStringLiteral("K") + QString::number(intCell(q, "conaid"));
-        r.text = cell(q, "banc");
+        r.key = QStringLiteral("K") + QString::number(rowInt(q, "conaid"));
+        r.text = rowCell(q, "banc");
         r.icon = dictionary::IconCondition;
-        r.columns << cell(q, "lesson") << cell(q, "teacher") << cell(q, "jspw") << cell(q, "jspw1")
-                  << cell(q, "jspw2") << cell(q, "roomc") << timesCell(q);
-        rows << r;
-    }
-    return rows;
+        r.columns << rowCell(q, "lesson") << rowCell(q, "teacher") << rowCell(q, "jspw")
+                  << rowCell(q, "jspw1") << rowCell(q, "jspw2") << rowCell(q, "roomc")
+                  << dictionary::rowTimes(q);
+        return r;
+    });
 }
 
 QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
@@ -131,26 +102,13 @@ bool deleteCondition(shell::AppState &st, const QString &key)
     if (key != QLatin1String("P")) return dictionary::deleteCondition(st, dictionary::keyId(key));
     if (!st.conn) return false;
     if (st.conn->exec(QStringLiteral("delete from %1 where lx=3").arg(st.conb()))) return true;
-    failed(st, QStringLiteral("删除预排课"));
+    dictionary::writeFailed(st, QStringLiteral("删除预排课"));
     return false;
 }
 
 bool clearDecomposition(shell::AppState &st)
 {
-    if (!st.conn) return false;
-    bool ok = false;
-    {
-        platform::Transaction t(*st.conn);
-        ok = t.ok() && st.conn->exec(QStringLiteral("delete from %1 where lx<3").arg(st.conb()));
-        if (ok) ok = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
-        if (ok) ok = t.commit();
-    } // rolled back before the warning is shown
-    if (!ok) {
-        failed(st, QStringLiteral("清除分解条件"));
-        return false;
-    }
-    st.curzt = 0;
-    return true;
+    return dictionary::clearDecomposition(st, QStringLiteral(" where lx<3"));
 }
 
 dictionary::LessonMenu lessonMenu(int rowCount, int curzt)

@@ -22,6 +22,14 @@ QList<FindGroup> schoolFindGroups(const shell::AppState &st, int lb)
     return list;
 }
 
+QList<QPair<QString, QVariant>> schoolFindNodes(const shell::AppState &st, int lb)
+{
+    QList<QPair<QString, QVariant>> nodes;
+    for (const FindGroup &g : schoolFindGroups(st, lb))
+        nodes.append({g.name, g.member});
+    return nodes;
+}
+
 QString memberInList(const QString &member)
 {
     const QString m = shell::Trim(member);
@@ -42,20 +50,11 @@ QString memberInList(const QString &member)
 
 reports::FindQuery schoolFindQuery(int lb, const QString &typed, const QString &member)
 {
-    reports::FindQuery q;
-    QString idColumn;
-    if (lb == 0) {
-        q.sql = QStringLiteral("select banid as id,name from zdban where name like ?");
-        idColumn = QStringLiteral("banid");
-    } else if (lb == 1) {
-        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ?");
-        idColumn = QStringLiteral("jsid");
-    } else {
-        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ?");
-    }
-    q.binds << reports::findPattern(typed);
-    const QString in = idColumn.isEmpty() ? QString() : memberInList(member);
-    if (!in.isEmpty()) q.sql += QStringLiteral(" and ") + idColumn + QStringLiteral(" in ") + in;
+    reports::FindQuery q = reports::findByName(lb, typed);
+    // Only classes and teachers are narrowed to a group; rooms never are.
+    const QString in = lb == 0 || lb == 1 ? memberInList(member) : QString();
+    if (!in.isEmpty())
+        q.sql += (lb == 0 ? QStringLiteral(" and banid in ") : QStringLiteral(" and jsid in ")) + in;
     q.sql += QStringLiteral(" order by name collate zh");
     return q;
 }

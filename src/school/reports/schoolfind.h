@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include "findquery.h"
 
@@ -26,6 +28,9 @@ struct FindGroup {
 // "<全部班别组>" (kind 0) or "<全部教师组>" (kind 1), then the class or teacher groups by name; rooms
 // (any other kind) have no filter.
 QList<FindGroup> schoolFindGroups(const shell::AppState &st, int lb);
+
+// The groups of kind lb as filter nodes: name and member list.
+QList<QPair<QString, QVariant>> schoolFindNodes(const shell::AppState &st, int lb);
 
 // The ids of a member list as the "in" term reads them: ":12:15:" gives "(12,15)". A list that holds no id
 // gives the empty text (no term). Only whole numbers reach the query.

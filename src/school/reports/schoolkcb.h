@@ -1,6 +1,6 @@
-// schoolkcb ("课程表" of the school): the school edition's single timetable: its list entries, the text of a
-// lesson in a cell, the cell font size, and the grid filled from the placed lessons of one class, teacher or
-// special room. The switches, list entry format and cell stacking are the university's.
+// schoolkcb ("课程表" of the school): what the school edition's timetables differ in (no joint, practical or
+// weeks marks, names trimmed, the cell font size of the options), its list entries, and the single
+// timetable of one class, teacher or special room in the school's style.
 #pragma once
 
 #include <QString>
@@ -25,9 +25,8 @@ namespace school
 // above 40 gives 40, anything between (fractions too) is used as it stands.
 double kbfontsize(const platform::Settings *settings);
 
-// The cell text of one lesson of a school timetable of kind lb (0 class, 1 teacher, any other special room).
-// Teacher and room count only when not empty; a room timetable adds the classes line always.
-QString schoolCellText(int lb, const reports::KcbSwitches &sw, const reports::LessonFields &l);
+// The school's timetable style: no marks, every name trimmed, lesson cells in kbfontsize.
+const reports::KcbStyle &schoolKcb();
 
 // The entries of kind lb (0 classes, 1 teachers, any other special rooms), ordered by name, names as stored.
 QStringList schoolRefreshdw(const shell::AppState &st, int lb);

@@ -1,6 +1,6 @@
 // schoolkcbprint ("课程表" print of the school): the school edition's printed single timetables: the one
 // shown (one landscape page, the university's layout) and those of the selected entries, two to a page with a
-// larger title, in the school's cell font size.
+// larger title and no paper of its own, in the school's cell font size.
 #pragma once
 
 #include <QDate>
@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "gridmodel.h"
+#include "kcbprint.h"
 #include "reportpage.h"
 
 namespace shell
@@ -18,12 +19,8 @@ struct AppState;
 namespace school
 {
 
-// Left edge of the title of the two-to-a-page print, centred over a grid of gridWidth twips by the estimate
-// 2/3 unit a byte, twips.
-int schoolTitleLeft(const QString &title, double gridWidth);
-
-// Gives every lesson cell of fgrid (rows 1.., columns 2..) the cell font size of the settings.
-void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid);
+// The school's layout of printed timetables.
+const reports::KcbPrintLayout &schoolKcbPrint();
 
 // The page of the timetable shown in fgrid; tag is the entry (or name) shown, tab the current tab.
 platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid,

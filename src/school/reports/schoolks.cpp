@@ -1,7 +1,5 @@
 #include "schoolks.h"
 
-#include <QSqlQuery>
-
 #include "appstate.h"
 #include "schoolfind.h"
 
@@ -18,8 +16,6 @@ reports::KsColumn schoolKsColumn(int kslx)
 QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx,
                                       int ksmode, const QString &member)
 {
-    QList<reports::KsItem> items;
-    if (!st.conn || !ask.valid()) return items;
     QString sql;
     QString idColumn;
     if (kslx == 0) {
@@ -38,15 +34,7 @@ QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::
                QStringLiteral(" order by name collate zh, ") + idColumn;
     else
         sql += QStringLiteral(" order by ") + idColumn;
-    QSqlQuery q = st.conn->query(sql);
-    if (!q.isActive()) return items;
-    while (q.next()) {
-        reports::KsItem it;
-        it.id = q.value(0).toInt();
-        it.fields << q.value(1).toString();
-        if (reports::ksHasLesson(st, ask, kslx, it.id) == (ksmode == 0)) items.append(it);
-    }
-    return items;
+    return reports::ksMatches(st, ask, kslx, ksmode, sql, {});
 }
 
 } // namespace school

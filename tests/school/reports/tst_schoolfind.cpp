@@ -101,26 +101,26 @@ void tst_schoolfind::dialog()
     p.exec("insert into zdpart (name,member) values ('空组',null)");
     p.exec("insert into zdkz (name,member) values ('语文组',':5:')");
 
-    schoolFindkcb d(p.st, 0);
+    reports::findkcb d(p.st, 0, schoolFind());
     QCOMPARE(d.Combo1[0]->currentText(), QStringLiteral("*"));
     QCOMPARE(d.Combo1[1]->count(), 3);
     QCOMPARE(d.Combo1[1]->itemText(0), QStringLiteral("<全部班别组>"));
-    d.chooseGroup(d.Combo1[1]->findText("初一"));
-    QCOMPARE(d.member, QStringLiteral(":1:3:"));
+    d.Combo1[1]->setCurrentIndex(d.Combo1[1]->findText("初一"));
+    QCOMPARE(d.filter().toString(), QStringLiteral(":1:3:"));
     d.cmd_Click(0);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(reports::runFind(p.st, d.strsql).size(), 2);
 
     // A group without members finds all.
-    d.chooseGroup(d.Combo1[1]->findText("空组"));
+    d.Combo1[1]->setCurrentIndex(d.Combo1[1]->findText("空组"));
     d.cmd_Click(0);
     QCOMPARE(reports::runFind(p.st, d.strsql).size(), 3);
 
     // Switching the kind resets the group; rooms hide the filter.
-    d.chooseGroup(1);
+    d.Combo1[1]->setCurrentIndex(1);
     d.Option1[1]->setChecked(true);
     QCOMPARE(d.lb, 1);
-    QVERIFY(d.member.isEmpty());
+    QVERIFY(d.filter().toString().isEmpty());
     QCOMPARE(d.Combo1[1]->itemText(0), QStringLiteral("<全部教师组>"));
     d.Option1[2]->setChecked(true);
     QVERIFY(d.Combo1[1]->isHidden() && d.Label1[1]->isHidden());
@@ -131,7 +131,7 @@ void tst_schoolfind::dialog()
     QVERIFY(d.strsql.isEmpty());
     QCOMPARE(d.result(), int(QDialog::Rejected));
 
-    schoolFindkcb t(p.st, 1);
+    reports::findkcb t(p.st, 1, schoolFind());
     QVERIFY(t.Option1[1]->isChecked());
     QCOMPARE(t.Combo1[1]->count(), 2);
 }

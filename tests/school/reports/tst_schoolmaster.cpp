@@ -6,10 +6,11 @@
 #include "edition.h"
 #include "findquery.h"
 #include "gridwidget.h"
+#include "schoolkcb.h"
 #include "schoolreport2.h"
-#include "schoolzb.h"
 #include "tempprogram.h"
 #include "zbgrid.h"
+#include "zbrows.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ void tst_schoolmaster::rows()
     s.p.settings->set("Option", "kbfontsize", "41");
     platform::GridModel g;
     reports::setkcbhead(g, s.p.st, 0);
-    school::schoolViewzkb(g, s.p.st, 0);
+    reports::viewzkb(g, s.p.st, 0, school::schoolKcb());
     QCOMPARE(g.rows(), 4);
     QCOMPARE(g.text(2, 0), QStringLiteral("甲班"));
     QCOMPARE(g.text(2, 1), QStringLiteral("语文\r\n王"));
@@ -65,15 +66,16 @@ void tst_schoolmaster::rows()
 
     s.p.settings->set("Option", "zkcbbanlesson", "0");
     s.p.settings->set("Option", "zkcbbanroom", "0");
-    school::schoolViewzkb(g, s.p.st, 0);
+    reports::viewzkb(g, s.p.st, 0, school::schoolKcb());
     QCOMPARE(g.text(2, 1), QStringLiteral("\r\n王"));
 
     // Found rows: the corner of the kind chosen; a query that cannot run leaves the header rows only.
-    QVERIFY(school::schoolShowFound(g, s.p.st, 1, "select jsid as id,name from zdteacher", {}));
+    QVERIFY(
+        reports::showFound(g, s.p.st, 1, "select jsid as id,name from zdteacher", {}, school::schoolKcb()));
     QCOMPARE(g.rows(), 3);
     QCOMPARE(g.text(0, 0), QStringLiteral("教师\\星期节次"));
     QCOMPARE(g.text(2, 11), QStringLiteral("物理\r\n乙班(单)"));
-    QVERIFY(!school::schoolShowFound(g, s.p.st, 0, "select nothing from nowhere", {}));
+    QVERIFY(!reports::showFound(g, s.p.st, 0, "select nothing from nowhere", {}, school::schoolKcb()));
     QCOMPARE(g.rows(), 2);
 }
 

@@ -127,7 +127,7 @@ void tst_schoolview::cellText()
     l.banc = banc;
     l.lx = 2; // no practical marker in the school
     l.w12 = w12;
-    QCOMPARE(schoolCellText(lb, sw, l), expected);
+    QCOMPARE(reports::lessonCellText(lb, sw, l, schoolKcb()), expected);
 }
 
 void tst_schoolview::entries()

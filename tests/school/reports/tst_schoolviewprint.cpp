@@ -22,8 +22,8 @@ class tst_schoolviewprint : public QObject
 void tst_schoolviewprint::titleLeft()
 {
     // (9500 - 2 * 285 * 4 / 3) / 2 = 4370 after 1140.
-    QCOMPARE(schoolTitleLeft(QStringLiteral("课表"), 9500), 1140 + 4370);
-    QCOMPARE(schoolTitleLeft(QString(60, QChar(0x8BFE)), 9500), 1140);
+    QCOMPARE(reports::titleLeft(QStringLiteral("课表"), 9500, schoolKcbPrint()), 1140 + 4370);
+    QCOMPARE(reports::titleLeft(QString(60, QChar(0x8BFE)), 9500, schoolKcbPrint()), 1140);
 }
 
 void tst_schoolviewprint::curprintFont()

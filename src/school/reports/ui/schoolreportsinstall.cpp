@@ -34,7 +34,7 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
     };
     w->variant.roomOutputOnly = true;
     w->findDialog = [s, w](int &lb) {
-        schoolFindkcb dlg(*s, lb, w);
+        reports::findkcb dlg(*s, lb, schoolFind(), w);
         dlg.exec();
         lb = dlg.lb;
         return dlg.strsql;
