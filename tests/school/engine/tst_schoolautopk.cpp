@@ -10,10 +10,11 @@
 #include "edition.h"
 #include "kcbcomm.h"
 #include "options.h"
-#include "progress.h"
+#include "progressrecorder.h"
 #include "schoolautopk.h"
 #include "schoolchecks.h"
 #include "schooloptions.h"
+#include "separaterows.h"
 #include "slotcode.h"
 #include "tempprogram.h"
 
@@ -21,25 +22,6 @@ using namespace testing;
 
 namespace
 {
-
-struct Recorder : shell::Progress {
-    QStringList labels;
-    QList<int> bars, bars2;
-    QList<bool> bar2Visible;
-    int shows = 0, closes = 0, yields = 0;
-    std::function<void(int)> onYield;
-    void show() override { ++shows; }
-    void setLabel(const QString &t) override { labels << t; }
-    void setBar(int v) override { bars << v; }
-    void setBar2(int v) override { bars2 << v; }
-    void setBar2Visible(bool v) override { bar2Visible << v; }
-    void close() override { ++closes; }
-    void yield() override
-    {
-        ++yields;
-        if (onYield) onYield(yields);
-    }
-};
 
 // A school lesson row; unplaced, every week, the class's own room, no restriction unless set.
 struct L {
@@ -90,7 +72,7 @@ struct School {
         return int(p.db.lastInsertId());
     }
     void option(const char *key, const char *value) { shell::setOption(*p.settings, key, value); }
-    bool run(Recorder *rec = nullptr, int yieldMs = 0)
+    bool run(ProgressRecorder *rec = nullptr, int yieldMs = 0)
     {
         engine::AutopkContext ctx;
         ctx.progress = rec;
@@ -174,7 +156,8 @@ void reference(shell::AppState &st)
     while (q.next())
         rows.append(q.record());
     const school::SchoolSchedOptions opt = school::SchoolSchedOptions::read(*st.settings);
-    const QString all = engine::allslots(st);
+    const engine::WeekShape week = engine::WeekShape::of(st);
+    const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
         const int jsid = r.value("jsid").toInt(), kid = r.value("kid").toInt();
@@ -219,7 +202,7 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(c) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(c, k), xq, jieno);
-                if (!engine::keepsInPart(st, jieno, js)) continue;
+                if (!engine::keepsInPart(week, jieno, js)) continue;
                 if (js > 1 && !engine::blockFree(c, xq, jieno, js)) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
@@ -337,7 +320,7 @@ class tst_schoolautopk : public QObject
     {
         School s(4, 3, 0, 0);
         s.p.prompter.answerNo();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!s.run(&rec));
         QCOMPARE(s.p.prompter.last(), QString("尚没有分解条件，您确定现在就分解条件吗？"));
         QCOMPARE(rec.shows, 0);
@@ -365,7 +348,7 @@ class tst_schoolautopk : public QObject
             s.lesson(l);
         }
         s.p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!s.run(&rec));
         QCOMPARE(s.p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
         QCOMPARE(s.p.st.curzt, curzt);
@@ -380,7 +363,7 @@ class tst_schoolautopk : public QObject
         School s(4, 3, 0, 0);
         s.condition(0, "11");
         s.p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(s.run(&rec));
         QCOMPARE(s.p.st.curzt, 2);
         QCOMPARE(s.curzt(), 2);
@@ -786,7 +769,7 @@ class tst_schoolautopk : public QObject
             l.times = QString(bans) == ":1:" ? "AH2H1" : "AH3H4";
             ids << s.lesson(l);
         }
-        Recorder rec;
+        ProgressRecorder rec;
         // Stop at the first slot of the third lesson: the first two stay placed.
         rec.onYield = [&](int) {
             if (rec.labels.last().startsWith(":3:") && rec.labels.last().contains("  "))
@@ -818,7 +801,7 @@ class tst_schoolautopk : public QObject
         l.w12 = 2;
         l.js = 2;
         s.lesson(l);
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(s.run(&rec));
         QCOMPARE(rec.labels.first(), QString(":1:/语文/2节/双周"));
     }
@@ -834,6 +817,7 @@ class tst_schoolautopk : public QObject
     {
         QFETCH(quint32, seed);
         QFETCH(int, yieldMs);
+        if (rowRunsSeparately()) QSKIP("runs as a CTest entry of its own");
         School mine(4, 4, 2);
         School theirs(4, 4, 2);
         generate(mine, seed);
