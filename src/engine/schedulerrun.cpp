@@ -15,6 +15,9 @@ namespace engine
 namespace
 {
 
+// The lead of every failure's warning, before the database's reason.
+const QString kFailed = QStringLiteral("自动排课失败：");
+
 // "计01、计02/高等数学/2节/单周": classes, course, length and weeks of the lesson being placed.
 QString progressText(const SchedLesson &l)
 {
@@ -90,14 +93,14 @@ bool SchedulerRun::start()
     m_kbid = m_st.kbid;
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
-    if (!m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons)) return giveUp(m_db.lastError());
+    if (!m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons)) return giveUp(kFailed + m_db.lastError());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     m_policy.readOptions(m_st);
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const WeekShape week = WeekShape::of(m_st);
-    if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(m_db.lastError());
+    if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(kFailed + m_db.lastError());
 
     m_withRoom.prepare(
         QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
@@ -266,7 +269,7 @@ void SchedulerRun::finish(RunOutcome &out)
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
     out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
     if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();
-    if (!m_failure.isEmpty()) m_st.warn(m_failure);
+    if (!m_failure.isEmpty()) m_st.warn(kFailed + m_failure);
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
     out.failed = !m_failure.isEmpty();

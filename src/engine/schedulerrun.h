@@ -28,7 +28,9 @@ class SchedulerRun
 {
   public:
     // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed.
-    // The run is in progress (st.runInProgress()) until this returns, on every path out.
+    // The run is in progress (st.runInProgress()) until this returns, on every path out. A failed read ends
+    // the run before its lessons; a failed write or commit stops it. Either shows one warning,
+    // "自动排课失败：" and the database's reason.
     static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
 
   private:

@@ -700,8 +700,33 @@ class tst_autopk : public QObject
                    .arg(p.st.conb()));
         QVERIFY(!engine::autopk(p.st, 0));
         QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY(p.prompter.last().contains("disk full"));
+        QVERIFY2(p.prompter.last().startsWith("自动排课失败：disk full"), qPrintable(p.prompter.last()));
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 0);
+    }
+
+    // A table the run reads is gone: one warning says so, nothing starts and the state stays.
+    void failedRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("lessons") << "conb";
+        QTest::newRow("rooms") << "zdroom";
+    }
+    void failedRead()
+    {
+        QFETCH(QString, table);
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        addLesson(p, lesson());
+        const QString name = table == "conb" ? p.st.conb() : table;
+        p.exec(QString("alter table %1 rename to gone").arg(name));
+        ProgressRecorder rec;
+        int stats = 0;
+        QVERIFY(!engine::autopk(p.st, 0, &rec, [&] { ++stats; }));
+        QCOMPARE(p.prompter.texts(), QStringList{"自动排课失败：no such table: " + name});
+        QCOMPARE(rec.shows, 0);
+        QCOMPARE(stats, 0);
+        QCOMPARE(p.st.curzt, 1);
+        QCOMPARE(infoState(p), 1);
     }
 
     void runStaysOnItsTimetable()

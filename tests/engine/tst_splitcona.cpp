@@ -169,7 +169,19 @@ class tst_splitcona : public QObject
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(infoState(p), 0);
         QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY(p.prompter.last().contains("disk full"));
+        QVERIFY2(p.prompter.last().startsWith("分解条件失败：disk full"), qPrintable(p.prompter.last()));
+    }
+
+    void unreadableConditions()
+    {
+        TempProgram p;
+        p.addTimetable();
+        addCondition(p, ConditionRow{});
+        p.exec(QString("alter table %1 rename to gone").arg(p.st.cona()));
+        QVERIFY(!engine::splitcona(p.st, 0));
+        QCOMPARE(p.prompter.texts(), QStringList{"分解条件失败：no such table: " + p.st.cona()});
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 0);
     }
 };
 

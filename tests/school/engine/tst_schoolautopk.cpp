@@ -793,6 +793,36 @@ class tst_schoolautopk : public QObject
         QCOMPARE(rec.bar2Visible, (QList<bool>{true, false}));
     }
 
+    // The lesson table is gone: one warning says so, nothing starts and the state stays.
+    void failedRead()
+    {
+        School s;
+        s.lesson(L());
+        s.p.exec(QString("alter table %1 rename to gone").arg(s.p.st.conb()));
+        ProgressRecorder rec;
+        QVERIFY(!s.run(&rec));
+        QCOMPARE(s.p.prompter.texts(), QStringList{"自动排课失败：no such table: " + s.p.st.conb()});
+        QCOMPARE(rec.shows, 0);
+        QCOMPARE(s.statistics, 0);
+        QCOMPARE(s.p.st.curzt, 1);
+        QCOMPARE(s.curzt(), 1);
+    }
+
+    // A placement that cannot be written stops the run with one warning; the run still ends scheduled.
+    void failedWrite()
+    {
+        School s;
+        const int id = s.lesson(L());
+        s.p.exec(QString("create trigger stop before update on %1 begin select raise(abort,'磁盘已满'); end")
+                     .arg(s.p.st.conb()));
+        s.run();
+        QCOMPARE(s.p.prompter.shown().size(), 1);
+        QVERIFY2(s.p.prompter.last().startsWith("自动排课失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+        QCOMPARE(s.at(id), QString("-"));
+        QCOMPARE(s.curzt(), 2);
+        QCOMPARE(s.statistics, 1);
+    }
+
     // Odd- and even-week lessons in the progress text.
     void parityInLabel()
     {

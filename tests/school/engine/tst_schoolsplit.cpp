@@ -151,7 +151,18 @@ class tst_schoolsplit : public QObject
         QVERIFY(!school::splitcona(s.p.st, 0));
         QVERIFY(s.lessons().isEmpty());
         QCOMPARE(s.curzt(), 0);
-        QVERIFY(s.p.prompter.last().contains("磁盘已满"));
+        QVERIFY2(s.p.prompter.last().startsWith("分解条件失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+    }
+
+    void unreadableConditions()
+    {
+        School s;
+        s.condition("11");
+        s.p.exec(QString("alter table %1 rename to gone").arg(s.p.st.cona()));
+        QVERIFY(!school::splitcona(s.p.st, 0));
+        QCOMPARE(s.p.prompter.texts(), QStringList{"分解条件失败：no such table: " + s.p.st.cona()});
+        QVERIFY(s.lessons().isEmpty());
+        QCOMPARE(s.curzt(), 0);
     }
 };
 
