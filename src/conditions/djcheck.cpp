@@ -2,7 +2,6 @@
 
 #include "kcbcomm.h"
 #include "prompter.h"
-#include "rules.h"
 
 namespace conditions
 {

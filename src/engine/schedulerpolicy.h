@@ -37,7 +37,7 @@ struct SchedLesson {
     int js = 0;             // length in consecutive periods
     int w12 = 0;            // weeks: 0 every week, 1 odd weeks, 2 even weeks
     int roomid = 0;         // room the row holds; kept when a university lesson needs no room
-    int qyid = 0;           // area of the lesson's classes (university): where freely chosen rooms must lie
+    int qyid = 0;           // area of the lesson (university): where freely chosen rooms must lie
     bool hasQyid = false;   // the area column holds a value
     int allren = 0;         // students: the fewest seats a room must have (university)
     bool hasAllren = false; // the student column holds a value; without it no room is sufficient

@@ -73,6 +73,11 @@ QString allslots(const WeekShape &week)
     return out;
 }
 
+QString allslots(const shell::AppState &st)
+{
+    return allslots(WeekShape::of(st));
+}
+
 bool isEvening(const WeekShape &week, int jieno)
 {
     return jieno > week.js1 + week.js2;

@@ -5,6 +5,11 @@
 
 #include "weekshape.h"
 
+namespace shell
+{
+struct AppState;
+}
+
 namespace engine
 {
 
@@ -29,6 +34,8 @@ QString slotRemove(const QString &list, const QString &code);
 // The teaching week: for every weekday 1..7 and every part of the day switched on in its day pattern, the
 // codes of that part's periods, ordered by weekday, then period.
 QString allslots(const WeekShape &week);
+// The teaching week of the open timetable.
+QString allslots(const shell::AppState &st);
 
 // True when period jieno lies after the morning and afternoon periods.
 bool isEvening(const WeekShape &week, int jieno);

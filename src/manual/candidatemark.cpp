@@ -44,7 +44,7 @@ int BeginChk(const shell::AppState &st, platform::GridModel &g, const ManState &
                            (rooms.startsWith(QLatin1Char('B')) && rooms.contains(framed))))
         return 0;
 
-    const QString allowed = lx == 3 ? engine::allslots(engine::WeekShape::of(st)) : allowedPeriods(st, times);
+    const QString allowed = lx == 3 ? engine::allslots(st) : allowedPeriods(st, times);
     const QList<int> classes = engine::banlist(bans);
     const int periods = st.js1 + st.js2 + st.js3;
     int found = 0;

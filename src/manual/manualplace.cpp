@@ -36,7 +36,7 @@ QString allowedPeriods(const shell::AppState &st, const QString &times)
     const QString mode = times.left(1);
     const QString listed = times.mid(1);
     if (mode == QLatin1String("A")) return listed;
-    QString open = engine::allslots(engine::WeekShape::of(st));
+    QString open = engine::allslots(st);
     if (mode == QLatin1String("B"))
         for (int k = 0; k < engine::slotCount(listed); ++k)
             open = engine::slotRemove(open, engine::slotAt(listed, k));

@@ -23,7 +23,6 @@
 #include "djdict.h"
 #include "djstore.h"
 #include "kcbcomm.h"
-#include "rules.h"
 
 namespace conditions
 {

@@ -133,8 +133,7 @@ int manBeginChk(const shell::AppState &st, platform::GridModel &g, const SchoolG
     if (ch.isClass() && ownRoom && !bans.contains(framed)) return 0;
     if (ch.isClass() && specialRoom) return 0;
 
-    const QString allowed =
-        lx == 3 ? engine::allslots(engine::WeekShape::of(st)) : manual::allowedPeriods(st, times);
+    const QString allowed = lx == 3 ? engine::allslots(st) : manual::allowedPeriods(st, times);
     const QList<int> classes = engine::banlist(bans);
     const int periods = st.js1 + st.js2 + st.js3;
     int found = 0;

@@ -44,7 +44,7 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
 
 QString allowedOf(const shell::AppState &st, const Cover &c)
 {
-    return c.conaid == 0 ? engine::allslots(engine::WeekShape::of(st)) : manual::allowedPeriods(st, c.times);
+    return c.conaid == 0 ? engine::allslots(st) : manual::allowedPeriods(st, c.times);
 }
 } // namespace
 
