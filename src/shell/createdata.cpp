@@ -104,19 +104,25 @@ bool buildDataFile(const AppState &st, QString *error)
         return fail(QStringLiteral("不能由模板 %1 建立数据文件（%2）。")
                         .arg(fileName(st.createfile), tmpl.errorString()));
     QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOwner);
+    QString why;
     {
         platform::Db db;
-        if (!db.open(fresh))
-            return fail(QStringLiteral("模板 %1 不是可用的数据库（%2）。")
-                            .arg(fileName(st.createfile), db.lastError()));
-        platform::Transaction tx(db);
-        for (const TableDef &t : st.edition->dataTables)
-            if (!db.exec(createStatement(t, t.name)))
-                return fail(QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, db.lastError()));
-        if (!tx.commit()) return fail(QStringLiteral("不能建立数据表（%1）。").arg(db.lastError()));
-        db.close();
+        if (!db.open(fresh)) {
+            why = QStringLiteral("模板 %1 不是可用的数据库（%2）。")
+                      .arg(fileName(st.createfile), db.lastError());
+        } else {
+            platform::Transaction tx(db);
+            for (const TableDef &t : st.edition->dataTables) {
+                if (!db.exec(createStatement(t, t.name))) {
+                    why = QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, db.lastError());
+                    break;
+                }
+            }
+            if (why.isEmpty() && !tx.commit())
+                why = QStringLiteral("不能建立数据表（%1）。").arg(db.lastError());
+        }
     }
-    QString why;
+    if (!why.isEmpty()) return fail(why);
     if (!replaceFile(fresh, st.datafile, &why)) return fail(why);
     return true;
 }

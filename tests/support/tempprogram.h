@@ -60,7 +60,7 @@ class TempProgram
 // EDITION is "ulvix" or "odrix".
 bool isHelperRun(int argc, char **argv);
 int runHelper(int argc, char **argv);
-// Starts a helper; fails the current test when it does not start.
+// Starts a helper; ends the test run when it cannot start.
 std::unique_ptr<QProcess> startHelper(const QStringList &args);
 // Waits until the helper printed "ready".
 bool waitReady(QProcess &helper);
