@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-#include <unistd.h>
 
 #include "createdata.h"
 #include "edition.h"
