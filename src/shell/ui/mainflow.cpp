@@ -5,6 +5,7 @@
 
 #include "desktoptextviewer.h"
 #include "edition.h"
+#include "frmschool.h"
 #include "messageboxprompter.h"
 
 #include "mdiform1.h"
@@ -23,10 +24,29 @@ void installFontSubstitutions()
                                {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 
-std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder)
+NamesAsker namesDialog(const AppState &st)
 {
-    getschool(st);
+    const QString title = st.title();
+    return [title](QString &school, QString &user) {
+        frmschool d(title);
+        if (d.exec() != QDialog::Accepted) return false;
+        school = d.schoolName();
+        user = d.userName();
+        return true;
+    };
+}
+
+std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
+                               const NamesAsker &askNames)
+{
+    // The data file first: a second program on the same file ends before it asks anything.
     if (!opendb(st, folder)) return nullptr;
+    if (askNames && namesMissing(st)) {
+        QString school, user;
+        if (!askNames(school, user)) school = user = QString();
+        storeNames(st, school, user);
+    }
+    getschool(st);
 
     auto frame = std::make_unique<MDIForm1>(st, services);
     frame->setWindowTitle(st.title());
@@ -64,7 +84,7 @@ int runProgram(int argc, char *argv[], const Edition &edition, const std::functi
     Services services;
     install(services);
 
-    auto frame = Main(st, services, QCoreApplication::applicationDirPath());
+    auto frame = Main(st, services, QCoreApplication::applicationDirPath(), namesDialog(st));
     if (!frame) return 1;
     const int rc = app.exec();
     frame.reset();

@@ -17,9 +17,17 @@ class MDIForm1;
 // Maps the font names used on pages and grids to installed fonts.
 void installFontSubstitutions();
 
+// Asks for the school name and the user name; false when the user cancels.
+using NamesAsker = std::function<bool(QString &school, QString &user)>;
+
+// The first-start question of the programs: the dialog frmschool, titled with the application title.
+NamesAsker namesDialog(const AppState &st);
+
 // Runs start-up for the program folder folder. Returns the shown main window, or nullptr when the program
-// must end (the reason has been shown).
-std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder);
+// must end (the reason has been shown). On the first start (no school name stored yet) askNames is asked
+// once and its answer stored (the defaults when cancelled); without it the defaults stand.
+std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
+                               const NamesAsker &askNames = {});
 
 struct Edition;
 

@@ -1,8 +1,6 @@
 #include "shellinstall.h"
 
-#include <QFileDialog>
-
-#include "backup.h"
+#include "backupcommand.h"
 #include "edition.h"
 #include "frmmsg.h"
 #include "info.h"
@@ -25,16 +23,7 @@ void install(Services &services)
         d.openmode = openmode;
         d.exec();
     };
-    services.backdata = [](MDIForm1 *f) {
-        backdata(
-            f->state(),
-            [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); },
-            [f] {
-                for (Child k :
-                     {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
-                    f->closeChild(k);
-            });
-    };
+    services.backdata = backupCommand;
     services.progressWindow = [](MDIForm1 *f) -> std::unique_ptr<Progress> {
         return std::make_unique<frmmsg>(nullptr, f ? f->state().edition->progressWidth : 6795);
     };
