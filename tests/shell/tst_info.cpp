@@ -27,7 +27,7 @@ void tst_info::createWithDesignValues()
 {
     TempProgram p;
     shell::info d(p.st);
-    d.infomode = 0;
+    d.infomode = shell::InfoMode::Create;
     d.load();
     QCOMPARE(d.windowTitle(), QStringLiteral("创建新的课表"));
     QCOMPARE(d.sstab1()->tabText(0), QStringLiteral("常规    "));
@@ -105,7 +105,7 @@ void tst_info::propertiesOfAScheduledTimetable()
     TempProgram p;
     p.addTimetable(QStringLiteral("已排"), 4, 4, 2, 19, 2);
     shell::info d(p.st);
-    d.infomode = 2;
+    d.infomode = shell::InfoMode::Statistics;
     d.load();
     QCOMPARE(d.sstab1()->currentIndex(), 1);
     QVERIFY(d.text2()->toPlainText().contains(QStringLiteral("已排过课")));
@@ -125,12 +125,12 @@ void tst_info::propertiesRewrite()
     {
         const shell::SchedulingRunScope scope(p.st);
         shell::info running(p.st);
-        running.infomode = 1;
+        running.infomode = shell::InfoMode::Properties;
         running.load();
         QVERIFY(!running.cmdOk()->isEnabled()); // the scheduler is working on it
     }
     shell::info d(p.st);
-    d.infomode = 1;
+    d.infomode = shell::InfoMode::Properties;
     d.load();
     QCOMPARE(d.sstab1()->currentIndex(), 0);
     QVERIFY(d.cmdOk()->isEnabled());

@@ -13,11 +13,13 @@ void install(shell::Services &services)
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         return new frmman(frame, frame->state());
     };
-    services.showPrepk = [](shell::MDIForm1 *frame) {
-        frmprepk dlg(frame->state(), frame);
-        dlg.Form_Load();
-        dlg.exec();
-    };
+    // Fixed lessons are lessons of the open timetable: they wait for a run's stop.
+    services.commands.add(platform::ToolId::Prepk, {[](shell::MDIForm1 *frame) {
+                                                        frmprepk dlg(frame->state(), frame);
+                                                        dlg.Form_Load();
+                                                        dlg.exec();
+                                                    },
+                                                    true, true});
 }
 
 } // namespace manual
