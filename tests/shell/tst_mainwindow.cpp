@@ -591,7 +591,7 @@ void tst_mainwindow::exitDuringARun()
     QVERIFY(openWhenTheRunReturned);
     QVERIFY(f->exitConfirmed());
     QVERIFY(!p.db.isOpen());
-    QCOMPARE(f->isVisible(), byTool); // the exit tool leaves the event loop instead of closing the frame
+    QVERIFY(!f->isVisible());
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("您确定要退出系统吗？")});
     QVERIFY(u.infos.isEmpty()); // no statistics on the way out
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

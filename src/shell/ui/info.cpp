@@ -68,9 +68,6 @@ info::info(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
         }
     }
     grid->addWidget(daysBox, 3, 0, 1, 8);
-    m_readOnly = new QLabel;
-    m_readOnly->hide();
-    grid->addWidget(m_readOnly, 4, 0, 1, 8);
     auto *l0 = new QVBoxLayout(page0);
     l0->addWidget(frame1);
     m_tab->addTab(page0, QStringLiteral("常规    "));
@@ -84,7 +81,11 @@ info::info(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &info::okClick);
     connect(m_exit, &QPushButton::clicked, this, &info::reject);
+    // Beside the buttons, so that it shows on both pages.
+    m_readOnly = new QLabel;
+    m_readOnly->hide();
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_readOnly);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_exit);

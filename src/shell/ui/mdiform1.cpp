@@ -262,7 +262,12 @@ void MDIForm1::endProgram(ExitBy by)
     if (by == ExitBy::CloseBox) m_area->closeAllSubWindows();
     if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
     m_exitConfirmed = true;
-    if (by == ExitBy::Tool) QCoreApplication::exit(0);
+    if (by == ExitBy::Tool) {
+        // The window goes at once; what the program still tears down after the event loop is not the
+        // user's wait.
+        hide();
+        QCoreApplication::exit(0);
+    }
 }
 
 void MDIForm1::exitCommand()
