@@ -43,7 +43,9 @@ shell::Command optionsCommand(std::function<void(shell::MDIForm1 *, int &ruleid)
 {
     auto ruleid = std::make_shared<int>(0);
     // The options and rules are read by a run at its start: they wait for its stop too.
-    return {[show, ruleid](shell::MDIForm1 *frame) { show(frame, *ruleid); }, true, true};
+    return {.run = [show, ruleid](shell::MDIForm1 *frame) { show(frame, *ruleid); },
+            .needsTimetable = true,
+            .refusedWhileRunning = true};
 }
 
 } // namespace engine

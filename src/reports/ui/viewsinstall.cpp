@@ -1,5 +1,3 @@
-#include <QApplication>
-
 #include "frmreport1.h"
 #include "kcbcomm.h"
 #include "mdiform1.h"
@@ -26,9 +24,11 @@ void taskBook(shell::MDIForm1 *frame)
     const int sel = shell::ValInt(v->selectedEntryText(0).mid(119));
     if (sel <= 0) return;
     platform::GridModel fgrid1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::ReportDocument doc = printrws(st, fgrid1, QStringLiteral(":%1:").arg(sel));
-    QApplication::restoreOverrideCursor();
+    platform::ReportDocument doc;
+    {
+        const shell::HourGlass h;
+        doc = printrws(st, fgrid1, QStringLiteral(":%1:").arg(sel));
+    }
     platform::rpttemplate w(doc, frame);
     w.exec();
 }

@@ -107,11 +107,12 @@ void properties(MDIForm1 *f)
 // A command that opens a child window (and then does something with it).
 Command window(Child kind, std::function<void(MdiChild *)> then = {}, bool needsTimetable = true)
 {
-    return {[kind, then](MDIForm1 *f) {
-                MdiChild *c = f->openChild(kind);
-                if (c && then) then(c);
-            },
-            needsTimetable};
+    return {.run =
+                [kind, then](MDIForm1 *f) {
+                    MdiChild *c = f->openChild(kind);
+                    if (c && then) then(c);
+                },
+            .needsTimetable = needsTimetable};
 }
 
 } // namespace
@@ -133,13 +134,14 @@ Commands shellCommands()
 {
     Commands t;
     // Documents. New, open, clearing and import change the open timetable: they wait for a run's stop.
-    t.add(ToolId::New, {newTimetable, false, true});
-    t.add(ToolId::Open, {openTimetable, false, true});
-    t.add(ToolId::Clear, {[](MDIForm1 *f) {
-                              if (clearpk(f->state())) f->refreshTimetableWindows();
-                          },
-                          false, true});
-    t.add(ToolId::Import, {importConditions, true, true});
+    t.add(ToolId::New, {.run = newTimetable, .refusedWhileRunning = true});
+    t.add(ToolId::Open, {.run = openTimetable, .refusedWhileRunning = true});
+    t.add(ToolId::Clear, {.run =
+                              [](MDIForm1 *f) {
+                                  if (clearpk(f->state())) f->refreshTimetableWindows();
+                              },
+                          .refusedWhileRunning = true});
+    t.add(ToolId::Import, {.run = importConditions, .needsTimetable = true, .refusedWhileRunning = true});
     t.add(ToolId::Properties, {properties});
     t.add(ToolId::Exit, {[](MDIForm1 *f) { f->exitCommand(); }});
     // The stop signal of a run: always allowed; the run ends at its next look at it.
@@ -164,8 +166,9 @@ Commands shellCommands()
 
     // The current window.
     t.add({ToolId::PrintOut, ToolId::Indicator}, {print});
-    t.add(ToolId::FindView, {[](MDIForm1 *f) { findInCurrentWindow(f, true); }, true});
-    t.add(ToolId::Find, {[](MDIForm1 *f) { findInCurrentWindow(f, false); }, true});
+    t.add(ToolId::FindView,
+          {.run = [](MDIForm1 *f) { findInCurrentWindow(f, true); }, .needsTimetable = true});
+    t.add(ToolId::Find, {.run = [](MDIForm1 *f) { findInCurrentWindow(f, false); }, .needsTimetable = true});
 
     t.add({ToolId::HelpContents, ToolId::HelpSearch}, {help});
     return t;
@@ -173,40 +176,45 @@ Commands shellCommands()
 
 Command decomposeCommand(std::function<void(MDIForm1 *)> split)
 {
-    return {[split](MDIForm1 *f) {
-                AppState &st = f->state();
-                if (st.curzt != 0) {
-                    st.warn(QStringLiteral("课程条件已分解，不需要再分解！"));
-                    return;
-                }
-                if (!st.ask(QStringLiteral(
-                        "分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
-                        "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？")))
-                    return;
-                const HourGlass h;
-                split(f);
-            },
-            true, true};
+    return {.run =
+                [split](MDIForm1 *f) {
+                    AppState &st = f->state();
+                    if (st.curzt != 0) {
+                        st.warn(QStringLiteral("课程条件已分解，不需要再分解！"));
+                        return;
+                    }
+                    if (!st.ask(QStringLiteral(
+                            "分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
+                            "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？")))
+                        return;
+                    const HourGlass h;
+                    split(f);
+                },
+            .needsTimetable = true,
+            .refusedWhileRunning = true};
 }
 
 Command autopkCommand(std::function<bool(MDIForm1 *)> run)
 {
-    return {[run](MDIForm1 *f) {
-                if (run(f) && !f->exitPending()) f->refreshTimetableWindows();
-            },
-            true, true};
+    return {.run =
+                [run](MDIForm1 *f) {
+                    if (run(f) && !f->exitPending()) f->refreshTimetableWindows();
+                },
+            .needsTimetable = true,
+            .refusedWhileRunning = true};
 }
 
 Command periodSearchCommand(std::function<void(MDIForm1 *)> show)
 {
-    return {[show](MDIForm1 *f) {
-                if (f->state().curzt == 0) {
-                    f->state().warn(QStringLiteral("您还没有开始排课！"));
-                    return;
-                }
-                show(f);
-            },
-            true};
+    return {.run =
+                [show](MDIForm1 *f) {
+                    if (f->state().curzt == 0) {
+                        f->state().warn(QStringLiteral("您还没有开始排课！"));
+                        return;
+                    }
+                    show(f);
+                },
+            .needsTimetable = true};
 }
 
 } // namespace shell

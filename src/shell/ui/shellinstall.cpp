@@ -13,6 +13,25 @@
 namespace shell
 {
 
+namespace
+{
+
+void backupCommand(MDIForm1 *f)
+{
+    const auto chooseFolder = [f] {
+        return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径："));
+    };
+    // A restore leaves no timetable open: every child window goes.
+    const auto closeChildren = [f] {
+        for (Child k :
+             {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
+            f->closeChild(k);
+    };
+    backdata(f->state(), chooseFolder, closeChildren);
+}
+
+} // namespace
+
 void install(Services &services)
 {
     services.showInfo = [](MDIForm1 *f, InfoMode infomode) {
@@ -31,19 +50,7 @@ void install(Services &services)
         return std::make_unique<frmmsg>(nullptr, f ? f->state().edition->progressWidth : 6795);
     };
     // Backup and restore: a restore replaces every timetable, so it waits for a run's stop.
-    services.commands.add(
-        platform::ToolId::Backup,
-        {[](MDIForm1 *f) {
-             backdata(
-                 f->state(),
-                 [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); },
-                 [f] {
-                     for (Child k : {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2,
-                                     Child::Manual})
-                         f->closeChild(k);
-                 });
-         },
-         false, true});
+    services.commands.add(platform::ToolId::Backup, {.run = backupCommand, .refusedWhileRunning = true});
 }
 
 } // namespace shell

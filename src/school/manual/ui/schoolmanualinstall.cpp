@@ -1,13 +1,12 @@
 #include "schoolmanualinstall.h"
 
-#include <QApplication>
-
 #include "frmprepk.h"
 #include "mdiform1.h"
 #include "schoolfrmman.h"
 #include "schoolprepkform.h"
 #include "schooltemptable.h"
 #include "services.h"
+#include "shellcommands.h"
 #include "temptk.h"
 
 namespace school
@@ -16,13 +15,24 @@ namespace school
 namespace
 {
 
+// Pre-scheduling: the shared dialog with the school's classes and fixed lessons.
+void prepkDialog(shell::MDIForm1 *frame)
+{
+    manual::frmprepk dlg(frame->state(), frame);
+    schoolPrepkForm(dlg, frame->state());
+    dlg.Form_Load();
+    dlg.exec();
+}
+
 // The temporary adjustment makes its own tests (an open timetable with every lesson placed).
 void beginTempTk(shell::MDIForm1 *frame)
 {
     shell::AppState &st = frame->state();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ready = beginTempTable(st);
-    QApplication::restoreOverrideCursor();
+    bool ready = false;
+    {
+        const shell::HourGlass h;
+        ready = beginTempTable(st);
+    }
     if (!ready) return;
     TempTk dlg(st, frame);
     dlg.Form_Load();
@@ -37,14 +47,9 @@ void installManual(shell::Services &services)
         return new frmman(frame, frame->state());
     };
     // Both change lessons of the open timetable: they wait for a run's stop.
-    services.commands.add(platform::ToolId::SchoolPrepk, {[](shell::MDIForm1 *frame) {
-                                                              manual::frmprepk dlg(frame->state(), frame);
-                                                              schoolPrepkForm(dlg, frame->state());
-                                                              dlg.Form_Load();
-                                                              dlg.exec();
-                                                          },
-                                                          true, true});
-    services.commands.add(platform::ToolId::SchoolTempTk, {beginTempTk, false, true});
+    services.commands.add(platform::ToolId::SchoolPrepk,
+                          {.run = prepkDialog, .needsTimetable = true, .refusedWhileRunning = true});
+    services.commands.add(platform::ToolId::SchoolTempTk, {.run = beginTempTk, .refusedWhileRunning = true});
 }
 
 } // namespace school
