@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "autopk.h"
 #include "builders.h"
 #include "clickingprogress.h"
 #include "edition.h"
@@ -120,6 +121,14 @@ int placed(TempProgram &p)
     return p.db.scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
 }
 
+// The exit tool told every event loop to end; the application's loop starts and ends once so that later
+// tests' loops run again.
+void letEventLoopsRunAgain()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 const QString kRefusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
 
 QStringList visibleWindowEntries(shell::MDIForm1 &f)
@@ -161,6 +170,7 @@ class tst_mainwindow : public QObject
     void propertiesAreOnlyShownDuringAndAfterARun();
     void exitDuringARun_data();
     void exitDuringARun();
+    void exitDuringARunStartedElsewhere();
     void tiling_data();
     void tiling();
     void installWiresTheShellDialogs();
@@ -507,11 +517,11 @@ void tst_mainwindow::duringARun()
     const int lessons = smallTimetable(p);
     University u;
     shell::MDIForm1 f(p.st, u.s);
-    // The user clicks the tool while the run works on its second lesson, then stops the run.
+    // The user stops the run while it works on its second lesson and clicks the tool before it returned.
     clickDuringNextRun(u.s, 3, [&] {
         p.prompter.answerYes(3);
+        f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
         f.toolClick(id);
-        f.toolClick(ToolId::Stop);
     });
     f.toolClick(ToolId::Auto);
 
@@ -606,11 +616,32 @@ void tst_mainwindow::exitDuringARun()
     QVERIFY(kept > 0 && kept < lessons);
     check.close();
     delete f;
-    if (byTool) {
-        // The exit told every event loop to end; let one run and end so that later tests' loops work.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-    }
+    if (byTool) letEventLoopsRunAgain();
+}
+
+void tst_mainwindow::exitDuringARunStartedElsewhere()
+{
+    // Manual scheduling runs the scheduler for one lesson itself, not through the main window's command.
+    TempProgram p;
+    smallTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    testing::ClickingProgress progress(2,
+                                       [&] {
+                                           p.prompter.answerYes();
+                                           f.toolClick(ToolId::Exit);
+                                       },
+                                       {});
+    engine::AutopkContext ctx;
+    ctx.progress = &progress;
+    ctx.yieldIntervalMs = 0;
+    QVERIFY(engine::autopk(p.st, 0, ctx));
+    QVERIFY(f.exitPending());
+    QVERIFY(p.db.isOpen()); // the run returned on an open file; the exit follows once control is back
+    QTRY_VERIFY(f.exitConfirmed());
+    QVERIFY(!p.db.isOpen());
+    letEventLoopsRunAgain();
 }
 
 void tst_mainwindow::tiling_data()

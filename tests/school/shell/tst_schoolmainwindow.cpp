@@ -221,8 +221,8 @@ void tst_schoolmainwindow::duringASchoolRun()
     shell::MDIForm1 f(p.st, s);
     testing::clickDuringNextRun(s, 3, [&] {
         p.prompter.answerYes(3);
+        f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
         f.toolClick(id);
-        f.toolClick(ToolId::Stop);
     });
     f.toolClick(ToolId::Auto);
     const QString refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
