@@ -16,6 +16,7 @@
 #include "edition.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "shellcommands.h"
 #include "shellinstall.h"
 #include "tempprogram.h"
 
@@ -419,11 +420,11 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
     s.children[shell::Child::Report1] = child(109, "当前[单元课表]", true);
     // The period search is a modeless window of the frame, like the university's.
     QPointer<QDialog> search;
-    s.showFindks = [&search](shell::MDIForm1 *f) {
-        search = new QDialog(f);
-        search->setAttribute(Qt::WA_DeleteOnClose);
-        search->show();
-    };
+    s.commands.add(platform::ToolId::PeriodSearch, shell::periodSearchCommand([&search](shell::MDIForm1 *f) {
+                       search = new QDialog(f);
+                       search->setAttribute(Qt::WA_DeleteOnClose);
+                       search->show();
+                   }));
     shell::MDIForm1 f(p.st, s);
     f.show();
     for (int tool : {100, 13, 16, 20, 18})

@@ -12,6 +12,7 @@
 #include "messageboxprompter.h"
 
 #include "mdiform1.h"
+#include "shellinstall.h"
 #include "startup.h"
 
 namespace shell
@@ -95,17 +96,18 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 
     const int timetables = st.conn->scalar(QStringLiteral("select count(*) from info")).toInt();
     if (timetables == 0) {
-        if (services.showInfo) services.showInfo(frame.get(), 0);
+        if (services.showInfo) services.showInfo(frame.get(), InfoMode::Create);
         if (st.kbid > 0) frame->openChild(Child::ConditionList);
     } else if (st.settings && st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"),
                                                QStringLiteral("1")) == QLatin1String("1")) {
-        if (services.showOpen) services.showOpen(frame.get(), 0);
+        if (services.showOpen) services.showOpen(frame.get(), OpenMode::Start);
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }
     return frame;
 }
 
-int runProgram(int argc, char *argv[], const Edition &edition, const std::function<void(Services &)> &install)
+int runProgram(int argc, char *argv[], const Edition &edition,
+               std::initializer_list<void (*)(Services &)> installs)
 {
     QApplication app(argc, argv);
     setUpAppearance(app, edition);
@@ -124,6 +126,8 @@ int runProgram(int argc, char *argv[], const Edition &edition, const std::functi
 
     Services services;
     install(services);
+    for (const auto &folder : installs)
+        folder(services);
 
     auto frame = Main(st, services, QCoreApplication::applicationDirPath(), namesDialog(st));
     if (!frame) return 1;

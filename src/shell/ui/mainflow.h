@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "appstate.h"
@@ -47,9 +47,10 @@ NamesAsker namesDialog(const AppState &st);
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
                                const NamesAsker &askNames = {});
 
-// The whole program: the platform's services for edition, the windows and commands install() puts into
-// the services, start-up in the program's folder and the event loop. Returns the exit code.
+// The whole program: the platform's services for edition, the shell's dialogs and commands and those each
+// of installs puts into the services (in order: a later one replaces what an earlier one registered),
+// start-up in the program's folder and the event loop. Returns the exit code.
 int runProgram(int argc, char *argv[], const Edition &edition,
-               const std::function<void(Services &)> &install);
+               std::initializer_list<void (*)(Services &)> installs);
 
 } // namespace shell
