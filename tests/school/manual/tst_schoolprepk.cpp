@@ -134,16 +134,20 @@ class tst_schoolprepk : public QObject
         QCOMPARE(one[0].name, QString("一班"));
         QVERIFY(school::schoolPrepkClasses(f.p.st, 2, found).isEmpty());
         QVERIFY(!found);
-        // Only lessons of exactly this class with a place are drawn.
+        // The lessons of exactly this class with a place are drawn, and placed lessons it shares.
         f.p.exec(
             "insert into " + f.p.st.conb() +
             " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:',1,'语文','',2,0,1,1)");
         f.p.exec(
             "insert into " + f.p.st.conb() +
             " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:3:',1,'数学','',1,1,2,1)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values "
+                 "(1,1,':12:3:',1,'英语','',1,1,3,1)");
         const auto lessons = school::schoolClassLessons(f.p.st, 2);
-        QCOMPARE(lessons.size(), 1);
+        QCOMPARE(lessons.size(), 2);
         QCOMPARE(lessons[0].text, QString("语文"));
+        QCOMPARE(lessons[1].text, QString("数学"));
     }
 };
 

@@ -129,16 +129,21 @@ void frmman::showkcb()
     refreshGrid();
 }
 
-void frmman::showroomxq(int xq, int jieno)
+void frmman::showroomxq(int xq, int jieno, int js)
 {
-    manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno);
+    manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno, js);
     refreshGrid();
 }
 
 manual::PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
 {
     const manual::PlaceResult r = manChkconb(m_st, ch, conbid, xq, jieno);
-    if (r == manual::PlaceResult::Placed) showroomxq(xq, jieno);
+    if (r == manual::PlaceResult::Placed) {
+        int js = 0;
+        QString banc, lesson;
+        manual::lessonBrief(m_st, conbid, js, banc, lesson);
+        showroomxq(xq, jieno, qMax(js, 1));
+    }
     return r;
 }
 
@@ -156,6 +161,7 @@ void frmman::EndDt()
 {
     ClsGreen();
     dtmode = false;
+    m_pick.targets.clear();
 }
 
 void frmman::fgrid_DblClick(int row, int col)
@@ -205,14 +211,22 @@ void frmman::fgrid_Click(int row, int col)
     setCurrentCell(row, col);
     platform::GridModel &g = fgrid->grid();
     if (!dtmode || !g.contains(row, col) || row < 1 || col < 2) return;
-    if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    // The targets the pick-up worked out take the lesson, whatever colour a cell shows.
+    if (!m_pick.targets.contains(qMakePair(col - 1, row))) return;
     const int ani =
         m_st.settings
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
             : 1;
-    if (!manSwap(m_st, ch.curroom, m_pick, col - 1, row)) return;
-    // The two texts change places; the grid is not reloaded.
-    glide->exchangeTexts(ani, m_pick.srcjieno, m_pick.srcxq + 1, row, col, [this] { EndDt(); });
+    if (!manSwap(m_st, m_pick, col - 1, row)) return;
+    const SwapPick done = m_pick;
+    glide->showSwap(
+        ani, done.srcjieno, done.srcxq + 1, row, col, [this] { EndDt(); },
+        [this, done, row, col] {
+            // The two cells' parts of the day, of whatever grid is shown when the glide ends.
+            if (ch.curroom == 0) return;
+            showroomxq(done.srcxq, done.srcjieno);
+            showroomxq(col - 1, row);
+        });
 }
 
 void frmman::curprint()

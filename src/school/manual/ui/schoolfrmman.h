@@ -27,7 +27,7 @@ class frmman : public manual::ManWindow
     // Public procedures of the window.
     void refreshconb();
     void showkcb() override;
-    void showroomxq(int xq, int jieno);
+    void showroomxq(int xq, int jieno, int js = 1);
     // The placement check; a placed lesson's part of the day is redrawn.
     manual::PlaceResult chkconb(int conbid, int xq, int jieno) override;
     // Clears every mark and ends a pick-up.
@@ -64,7 +64,7 @@ class frmman : public manual::ManWindow
     bool chosen() const override { return ch.curroom != 0; }
     int markCandidates(int conbid) override;
     manual::TakeOutRules takeOutRules() const override;
-    void redrawPart(int xq, int jieno) override { showroomxq(xq, jieno); }
+    void redrawPart(int xq, int jieno, int js) override { showroomxq(xq, jieno, js); }
     // chkconb has redrawn the part of the day already.
     void placed(const QTreeWidgetItem *, int, int) override {}
 
