@@ -19,6 +19,7 @@
 #include "frmprepk.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "manualplace.h"
 #include "roomgrid.h"
 #include "splitcona.h"
 #include "tempprogram.h"
@@ -174,16 +175,19 @@ class Run
             addCondition(p, r);
         }
         QVERIFY(engine::splitcona(p.st, 0));
-        if (m_seed % 2 == 0) {
-            engine::autopk(p.st, 0);
-        } else {
-            // Half scheduled by hand: one lesson at a time, a third of them.
-            QSqlQuery q = p.db.query(QStringLiteral("select conbid from ") + p.st.conb());
-            QList<int> ids;
-            while (q.next())
-                ids << q.value(0).toInt();
-            for (int id : ids)
-                if (rnd.bounded(3) == 0) engine::autopk(p.st, id);
+        if (m_seed % 2 == 0) return (void)engine::autopk(p.st, 0);
+        // Not yet scheduled, a third of the lessons placed by hand in a room or without one.
+        QSqlQuery q = p.db.query(QStringLiteral("select conbid, rooms from ") + p.st.conb());
+        QList<QPair<int, bool>> ids;
+        while (q.next())
+            ids << qMakePair(q.value(0).toInt(), q.value(1).toString().startsWith(QLatin1Char('D')));
+        for (const auto &[id, noRoom] : ids) {
+            if (rnd.bounded(3) != 0) continue;
+            manual::ManState ms;
+            ms.curroom = noRoom ? -1 : rooms.at(rnd.bounded(int(rooms.size())));
+            ms.curnode = QStringLiteral("室[60座][东区]");
+            ms.curseat = 60;
+            manual::chkconb(p.st, ms, id, 1 + rnd.bounded(5), 1 + rnd.bounded(10));
         }
     }
 

@@ -42,7 +42,7 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
     rules.busyRoomName = QStringLiteral("此专用课室");
     const int roomid = ch.curroom;
     rules.room = [isRoom, roomid](const HandLesson &) {
-        return isRoom ? manual::RoomWrite{true, roomid} : manual::RoomWrite{};
+        return isRoom ? manual::RoomWrite{true, roomid, false, QString()} : manual::RoomWrite{};
     };
     return manual::placeByHand(st, conbid, xq, jieno, rules);
 }

@@ -23,6 +23,7 @@
 #include "schoolfrmdjcon.h"
 #include "schoolfrmman.h"
 #include "schoolmangrid.h"
+#include "schoolmanplace.h"
 #include "schoolprepkform.h"
 #include "schoolsplit.h"
 #include "schooltemptable.h"
@@ -144,7 +145,19 @@ class Run
                  times});
         }
         QVERIFY(school::splitcona(p.st, 0));
-        if (m_seed % 2 == 0) school::autopk(p.st, engine::AutopkContext{});
+        if (m_seed % 2 == 0) return (void)school::autopk(p.st, engine::AutopkContext{});
+        // Not yet scheduled, a third of the lessons placed by hand on the grid of one of their classes.
+        QSqlQuery q = p.db.query(QStringLiteral("select conbid, bans from ") + p.st.conb());
+        QList<QPair<int, QString>> ids;
+        while (q.next())
+            ids << qMakePair(q.value(0).toInt(), q.value(1).toString());
+        for (const auto &[id, bans] : ids) {
+            if (rnd.bounded(3) != 0) continue;
+            school::SchoolGridChoice ch;
+            ch.curroom = bans.section(QLatin1Char(':'), 1, 1).toInt();
+            ch.curnode = QStringLiteral("B班");
+            school::manChkconb(p.st, ch, id, 1 + rnd.bounded(5), 1 + rnd.bounded(8));
+        }
     }
 
     void openWindow()
