@@ -47,7 +47,7 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
         prompter.warn(QStringLiteral("必须选择排课的课程名！"));
         return refuse(0, DjField::Course);
     }
-    if (in.lxIndex == 2 && kid < 20000) {
+    if (in.lxIndex == 2 && kid < engine::kPeCourseId) {
         prompter.warn(QStringLiteral("课程名只能是<体育男>或<体育女>！"));
         return refuse(0, DjField::Course);
     }

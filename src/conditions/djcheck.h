@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "djcodes.h"
+#include "rules.h"
 
 namespace platform
 {

@@ -17,15 +17,16 @@ namespace engine
 struct AutopkContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
     std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
-    // The event loop gets a turn (and the placements so far are committed) at the described points, but
-    // at most once per interval. 0: at every point (tests that stop a run at a given slot).
+    // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
+    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
+    // slot).
     int yieldIntervalMs = 20;
 };
 
 // conbid 0: every unplaced lesson decomposed from a condition; otherwise that one lesson. Offers the
 // decomposition first in state 0. Ends every run (finished or stopped) in state 2 with the statistics.
-// Result: false when the decomposition was declined or nothing qualified; for all lessons true after the
-// run; for one lesson true when it was placed.
+// Result: false when the decomposition was declined, nothing qualified or a read or write failed; for all
+// lessons true after the run; for one lesson true when it was placed.
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx);
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress = nullptr,
             const std::function<void()> &showStatistics = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appstate.h"
+#include "candidates.h"
 #include "kcbcomm.h"
 #include "occupancy.h"
 
@@ -48,6 +49,27 @@ void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)
         cand.erase(std::remove_if(cand.begin(), cand.end(), [&](const Code &c) { return list.contains(c); }),
                    cand.end());
     }
+}
+
+void removeDays(QVector<Code> &cand, const QVector<int> *days, int periods)
+{
+    if (!days) return;
+    cand.erase(std::remove_if(cand.begin(), cand.end(),
+                              [&](const Code &x) {
+                                  return x.canon && x.p >= 1 && x.p <= periods && days->contains(x.xq);
+                              }),
+               cand.end());
+}
+
+void startCutCodes(const WeekShape &week, int js, QVector<Code> &cand)
+{
+    const int wanted = startCutPeriod(week, js);
+    if (wanted == 0) return;
+    for (qsizetype k = 0; k < cand.size(); ++k)
+        if (cand.at(k).p == wanted) {
+            cand.remove(0, k);
+            return;
+        }
 }
 
 bool decomposeFirst(shell::AppState &st, shell::Progress *progress,

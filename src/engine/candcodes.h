@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "progress.h"
+#include "weekshape.h"
 
 namespace shell
 {
@@ -50,6 +51,13 @@ struct CandSet {
             if (c.canon && c.xq == xq && c.p == p) return true;
         return false;
     }
+    // Every period jieno..jieno+js-1 of weekday xq is a candidate: the lesson's later periods are free too.
+    bool hasBlock(int xq, int jieno, int js) const
+    {
+        for (int p = jieno; p <= jieno + js - 1; ++p)
+            if (!has(xq, p)) return false;
+        return true;
+    }
 };
 
 // Drops the candidates the mask marks busy.
@@ -58,6 +66,13 @@ void removeMasked(QVector<Code> &cand, const BusyMask &mask);
 // The custom rule: "A" keeps the rule's codes that are still candidates, in the rule's order; "B" removes
 // the rule's codes; anything else leaves the list alone.
 void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes);
+
+// Once a day: drops every period 1..periods of the weekdays listed (those already holding a placed lesson
+// of the same course for the same classes); nothing when days is null.
+void removeDays(QVector<Code> &cand, const QVector<int> *days, int periods);
+
+// The start cuts (startCuts) on decoded codes.
+void startCutCodes(const WeekShape &week, int js, QVector<Code> &cand);
 
 // Forwards everything but the closing: the decomposition's progress window stays open into the run.
 struct KeepOpen : shell::Progress {

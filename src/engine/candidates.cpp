@@ -6,6 +6,7 @@
 #include "appstate.h"
 #include "kcbcomm.h"
 #include "options.h"
+#include "rules.h"
 #include "slotcode.h"
 
 namespace engine
@@ -30,7 +31,7 @@ SchedOptions SchedOptions::read(const platform::Settings &settings)
 
 bool isPeLesson(const QString &lesson, int kid)
 {
-    return lesson.contains(QStringLiteral("体育")) || kid > 20000;
+    return lesson.contains(QStringLiteral("体育")) || kid > kPeCourseId;
 }
 
 QString timeCandidates(const QString &times, const QString &allslots)
@@ -48,12 +49,12 @@ QString timeCandidates(const QString &times, const QString &allslots)
     return allslots;
 }
 
-QString removeEvening(const shell::AppState &st, const QString &cand)
+QString removeEvening(const WeekShape &week, const QString &cand)
 {
     QString out;
     for (int k = 0; k < slotCount(cand); ++k) {
         const QString code = slotAt(cand, k);
-        if (!isEvening(st, slotJieno(code))) out += code;
+        if (!isEvening(week, slotJieno(code))) out += code;
     }
     return out;
 }
@@ -80,11 +81,16 @@ QString applyRule(const QString &cand, const QString &ruleTimes)
     return cand;
 }
 
+int ruleCourse(int kid)
+{
+    return kid >= kPeCourseId ? kPeCourseId : kid;
+}
+
 QString ruleTimes(const shell::AppState &st, int kid)
 {
     if (!st.conn) return {};
-    QSqlQuery q = st.conn->query(QStringLiteral("select times from rule where kid=? order by gzid"),
-                                 {kid >= 20000 ? 20000 : kid});
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select times from rule where kid=? order by gzid"), {ruleCourse(kid)});
     if (!q.isActive() || !q.next()) return {};
     return q.value(0).toString();
 }
@@ -104,23 +110,26 @@ QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString 
     return out;
 }
 
-QString startCuts(const shell::AppState &st, int js, const QString &cand)
+int startCutPeriod(const WeekShape &week, int js)
 {
-    int wanted = 0;
-    if (js == 4 && st.js1 >= 4)
-        wanted = 1;
-    else if (js == 3 && st.js2 == 3)
-        wanted = st.js1 + 1;
+    if (js == 4 && week.js1 >= 4) return 1;
+    if (js == 3 && week.js2 == 3) return week.js1 + 1;
+    return 0;
+}
+
+QString startCuts(const WeekShape &week, int js, const QString &cand)
+{
+    const int wanted = startCutPeriod(week, js);
     if (wanted == 0) return cand;
     for (int k = 0; k < slotCount(cand); ++k)
         if (slotJieno(slotAt(cand, k)) == wanted) return cand.mid(2 * k);
     return cand;
 }
 
-bool keepsInPart(const shell::AppState &st, int jieno, int js)
+bool keepsInPart(const WeekShape &week, int jieno, int js)
 {
     const int last = jieno + js - 1;
-    const int a = st.js1, b = st.js1 + st.js2, c = st.js1 + st.js2 + st.js3;
+    const int a = week.js1, b = week.js1 + week.js2, c = week.js1 + week.js2 + week.js3;
     if (jieno <= a && last <= a) return true;
     if (jieno > a && jieno <= b && last <= b) return true;
     return jieno > b && last <= c;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "weekshape.h"
+
 namespace platform
 {
 class Settings;
@@ -29,28 +31,37 @@ struct SchedOptions {
     static SchedOptions read(const platform::Settings &settings);
 };
 
-// A PE lesson: its course name contains "体育" or its course id is above 20000.
+// A PE lesson: its course name contains "体育" or its course id lies above the boys' PE pseudo-course
+// (kPeCourseId). Condition entry gives the id 20000 only to the course "<体育男>", whose name the first test
+// already catches; girls' PE (30000) may carry any course text, so the id test is what finds it.
 bool isPeLesson(const QString &lesson, int kid);
 
 // Step 1: the time restriction (trimmed): "A" its list as written, "B" the teaching week without the
 // listed codes, anything else the teaching week.
 QString timeCandidates(const QString &times, const QString &allslots);
 // Steps 2 and 3: cand without its evening slots.
-QString removeEvening(const shell::AppState &st, const QString &cand);
+QString removeEvening(const WeekShape &week, const QString &cand);
 // Step 6 for a rule's times: "A" keeps the rule's codes that are in cand, in the rule's order; "B"
 // removes the rule's codes; anything else (or an empty text) leaves cand alone.
 QString applyRule(const QString &cand, const QString &ruleTimes);
-// The times of the course's custom rule (course ids 20000 and above share the rule of 20000); empty
-// when there is none.
+// The course whose custom rule binds a lesson of course kid: every PE pseudo-course (ids from kPeCourseId
+// on) shares the rule of kPeCourseId.
+int ruleCourse(int kid);
+// The times of the course's custom rule (of ruleCourse(kid)); empty when there is none.
 QString ruleTimes(const shell::AppState &st, int kid);
 // Step 7: cand without every period of the weekdays that already hold a placed lesson of the same type,
 // course and class list (compared as text), whatever their weeks.
 QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand);
-// Step 8: a 4-period lesson (js1 >= 4) starts no earlier in the list than the first period-1 code, a
-// 3-period lesson (js2 = 3) no earlier than the first code of the first afternoon period.
-QString startCuts(const shell::AppState &st, int js, const QString &cand);
+// Start cuts. A lesson of four periods in a morning of four or more, or of three in an afternoon of exactly
+// three, is meant to fill that part of the day from its first period: started anywhere else it would leave
+// one or two periods over that hardly any lesson can use. So its list begins at the first code of that
+// period (period 1, or the first afternoon period); the codes ahead of it are given up, the later codes of
+// other periods stay as fallbacks. startCutPeriod: that period for a lesson of js periods, 0 when the
+// lesson takes no cut.
+int startCutPeriod(const WeekShape &week, int js);
+QString startCuts(const WeekShape &week, int js, const QString &cand);
 // Step 9: a lesson of js periods from jieno keeps inside one part of the day.
-bool keepsInPart(const shell::AppState &st, int jieno, int js);
+bool keepsInPart(const WeekShape &week, int jieno, int js);
 // Step 10: every period jieno..jieno+js-1 of weekday xq is in cand.
 bool blockFree(const QString &cand, int xq, int jieno, int js);
 

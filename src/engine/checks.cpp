@@ -34,17 +34,6 @@ void addParity(QString &sql, QVariantList &binds, int w12)
     }
 }
 
-// The count of a query, or -1 when it failed.
-qint64 count(const shell::AppState &st, const QString &sql, const QVariantList &binds)
-{
-    if (!st.conn) return -1;
-    QSqlQuery q = st.conn->query(sql, binds);
-    if (!q.isActive() || !q.next()) return -1;
-    bool ok = false;
-    const qint64 n = q.value(0).toLongLong(&ok);
-    return ok ? n : -1;
-}
-
 bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
             int w12)
 {
@@ -52,7 +41,7 @@ bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, 
     QVariantList binds{id, xq};
     addParity(sql, binds, w12);
     addOverlap(sql, binds, jieno, js);
-    return count(st, sql, binds) == 0;
+    return countOf(st, sql, binds) == 0;
 }
 
 QString idFramed(int id)
@@ -61,6 +50,16 @@ QString idFramed(int id)
 }
 
 } // namespace
+
+qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds)
+{
+    if (!st.conn) return -1;
+    QSqlQuery q = st.conn->query(sql, binds);
+    if (!q.isActive() || !q.next()) return -1;
+    bool ok = false;
+    const qint64 n = q.value(0).toLongLong(&ok);
+    return ok ? n : -1;
+}
 
 QList<int> banlist(const QString &bans)
 {
@@ -102,7 +101,7 @@ bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &ban
             .arg(st.conb());
     QVariantList binds{lx, kid, bans, xq};
     addParity(sql, binds, w12);
-    return count(st, sql, binds) == 0;
+    return countOf(st, sql, binds) == 0;
 }
 
 bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno)
@@ -110,21 +109,21 @@ bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno)
     const QString sql = QStringLiteral("select count(*) from %1 where lx=1 and kid=? and "
                                        "(xq<? or (xq=? and jieno<?)) and flag=1")
                             .arg(st.conb());
-    return count(st, sql, {kid, xq, xq, jieno}) > 0;
+    return countOf(st, sql, {kid, xq, xq, jieno}) > 0;
 }
 
 bool ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno)
 {
     const QString sql =
         QStringLiteral("select count(*) from %1 where kid=? and flag=1 and xq=? and jieno=?").arg(st.conb());
-    const qint64 n = count(st, sql, {kid, xq, jieno});
+    const qint64 n = countOf(st, sql, {kid, xq, jieno});
     return n >= 0 && n < tyknum;
 }
 
 bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
 {
     const qint64 n =
-        count(st, QStringLiteral("select count(*) from %1 where conaid=?").arg(st.conb()), {conaid});
+        countOf(st, QStringLiteral("select count(*) from %1 where conaid=?").arg(st.conb()), {conaid});
     if (n < 0) return false;
     bool result = false;
     // The latest weekday the condition already uses; among lessons on that day the first one written.

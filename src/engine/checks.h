@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace shell
 {
@@ -16,6 +17,9 @@ namespace engine
 // Class ids of an idlist such as ":12:15:", read left to right; the list ends at a remaining ":" or at an
 // id that reads as 0 (":0:12:" is empty, ":12::15:" is just 12).
 QList<int> banlist(const QString &bans);
+
+// The count a query returns, or -1 when it failed (or without a connection).
+qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds);
 
 // Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted: when it is not 0,
 // only those with w12 0 or equal to it. The teaching weeks are not looked at. A query that fails counts

@@ -1,25 +1,11 @@
 #include "optionvalues.h"
 
+#include <optional>
+
 #include "kcbcomm.h"
-#include "options.h"
 
 namespace engine
 {
-
-namespace
-{
-const QString kTykNum = QStringLiteral("TykNum");
-const QString kLineHeight = QStringLiteral("LineHeight");
-const QString kZkcbrecs = QStringLiteral("zkcbrecs");
-const QString kZkjb = QStringLiteral("zkjb");
-const QString kNoLimit = QStringLiteral("不限");
-} // namespace
-
-bool isCheckOption(const QString &key)
-{
-    const bool textBox = key == kTykNum || key == kLineHeight || key == kZkcbrecs || key == kZkjb;
-    return !textBox && shell::isOptionKey(key);
-}
 
 int checkValue(const QString &stored)
 {
@@ -30,12 +16,38 @@ int checkValue(const QString &stored)
 
 QString tykNumShown(const QString &stored)
 {
-    return shell::Val(stored) == 0 ? kNoLimit : stored;
+    return shell::Val(stored) == 0 ? QStringLiteral("不限") : stored;
 }
 
 QString tykNumStored(const QString &text)
 {
     return QString::number(shell::Val(text), 'g', 15);
+}
+
+QString fontSizeShown(const QString &stored)
+{
+    const double v = shell::Val(stored);
+    if (v < 8) return QStringLiteral("8");
+    if (v > 40) return QStringLiteral("40");
+    return stored;
+}
+
+QString shownText(const shell::OptionKey &key, const QString &stored)
+{
+    switch (key.show) {
+    case shell::OptionShow::Count:
+        return tykNumShown(stored);
+    case shell::OptionShow::FontSize:
+        return fontSizeShown(stored);
+    case shell::OptionShow::Plain:
+        break;
+    }
+    return stored;
+}
+
+QString storedText(const shell::OptionKey &key, const QString &text)
+{
+    return key.show == shell::OptionShow::Count ? tykNumStored(text) : text;
 }
 
 QString comboCheck(OptionBox box, const QString &text)
@@ -54,51 +66,47 @@ QString comboCheck(OptionBox box, const QString &text)
         if (v < 5 || v > 20) return QStringLiteral("总课程表每页显示的记录数只能在5至20之间！");
         break;
     }
+    case OptionBox::None:
+        break;
     }
     return QString();
 }
 
-int comboPage(OptionBox box)
-{
-    return box == OptionBox::TykNum ? 0 : 1;
-}
-
-OptionValues OptionValues::load(const platform::Settings &settings)
+OptionValues OptionValues::load(const platform::Settings &settings, const shell::OptionTable &table)
 {
     OptionValues v;
-    for (const shell::OptionKey &o : shell::optionKeys()) {
-        const QString stored = shell::option(settings, o.key);
-        if (o.key == kTykNum)
-            v.tykNum = tykNumShown(stored);
-        else if (o.key == kLineHeight)
-            v.lineHeight = stored;
-        else if (o.key == kZkcbrecs)
-            v.zkcbrecs = stored;
-        else if (o.key == kZkjb)
-            v.zkjb = stored;
-        else
+    for (const shell::OptionKey &o : table.keys()) {
+        const QString stored = shell::option(settings, o.key, o.formDefault);
+        if (o.kind == shell::OptionKind::Check)
             v.checks.insert(o.key, checkValue(stored));
+        else
+            v.texts.insert(o.key, shownText(o, stored));
     }
     return v;
 }
 
-void OptionValues::save(platform::Settings &settings) const
+bool OptionValues::save(platform::Settings &settings, const shell::OptionTable &table, QString *error) const
 {
-    for (const shell::OptionKey &o : shell::optionKeys()) {
-        QString value;
-        if (o.key == kTykNum)
-            value = tykNumStored(tykNum);
-        else if (o.key == kLineHeight)
-            value = lineHeight;
-        else if (o.key == kZkcbrecs)
-            value = zkcbrecs;
-        else if (o.key == kZkjb)
-            value = zkjb;
-        else
-            value = QString::number(checks.value(o.key));
+    QList<std::optional<QString>> before;
+    for (const shell::OptionKey &o : table.keys())
+        before << (shell::hasOption(settings, o.key)
+                       ? std::optional(shell::option(settings, o.key, QString()))
+                       : std::nullopt);
+    for (const shell::OptionKey &o : table.keys()) {
+        const QString value = o.kind == shell::OptionKind::Check ? QString::number(checks.value(o.key))
+                                                                 : storedText(o, texts.value(o.key));
         shell::setOption(settings, o.key, value);
     }
-    settings.sync();
+    if (settings.sync()) return true;
+    if (error) *error = settings.errorText();
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QString &key = table.keys().at(i).key;
+        if (before.at(i))
+            shell::setOption(settings, key, *before.at(i));
+        else
+            shell::removeOption(settings, key);
+    }
+    return false;
 }
 
 bool nearFromOptions(const platform::Settings &settings)

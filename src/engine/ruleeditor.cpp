@@ -93,7 +93,7 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
         const QVariant ff =
             st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
         if (!ff.isValid()) {
-            st.warn(st.conn->lastError());
+            warnRuleFailure(st, QStringLiteral("读取规则失败："));
             return false;
         }
         if (ff.toInt() > 0) {
@@ -104,9 +104,11 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
     return true;
 }
 
-bool readRule(platform::Db &db, int gzid, int *kid, QString *code)
+bool readRule(shell::AppState &st, int gzid, int *kid, QString *code)
 {
-    QSqlQuery q = db.query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
+    if (!st.conn) return false;
+    QSqlQuery q = st.conn->query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
+    if (!q.isActive()) warnRuleFailure(st, QStringLiteral("读取规则失败："));
     if (!q.next()) return false;
     if (kid) *kid = q.value(0).toInt();
     if (code) *code = q.value(1).toString();
@@ -117,7 +119,7 @@ int addRule(shell::AppState &st, int kid, const QString &code, const QString &te
 {
     const QString sql = QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)");
     if (!st.conn->exec(sql, {kid, code, text})) {
-        st.warn(st.conn->lastError());
+        warnRuleFailure(st, QStringLiteral("保存规则失败："));
         return 0;
     }
     return static_cast<int>(st.conn->lastInsertId());
@@ -128,7 +130,7 @@ bool changeRule(shell::AppState &st, int gzid, int kid, const QString &code, con
     QSqlQuery q = st.conn->query(QStringLiteral("update rule set kid=?, times=?, text=? where gzid=?"),
                                  {kid, code, text, gzid});
     if (!q.isActive()) {
-        st.warn(st.conn->lastError());
+        warnRuleFailure(st, QStringLiteral("保存规则失败："));
         return false;
     }
     if (q.numRowsAffected() < 1) {

@@ -39,13 +39,15 @@ QString ruleText(const QString &course, const QString &code);
 // has a rule is refused.
 bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, const QString &text);
 
-// The stored rule gzid: course and code. Returns false when there is no such rule.
-bool readRule(platform::Db &db, int gzid, int *kid, QString *code);
+// The stored rule gzid: course and code. Returns false when there is no such rule; a table that cannot be
+// read is shown ("读取规则失败：" and the reason).
+bool readRule(shell::AppState &st, int gzid, int *kid, QString *code);
 
-// Adds a rule and returns its gzid; 0 after a failed write (the reason was shown).
+// Adds a rule and returns its gzid; 0 after a failed write (shown as "保存规则失败：" and the reason).
 int addRule(shell::AppState &st, int kid, const QString &code, const QString &text);
 
-// Rewrites rule gzid; false after a failed write or when the rule no longer exists (the reason was shown).
+// Rewrites rule gzid; false after a failed write ("保存规则失败：" and the reason) or when the rule no
+// longer exists (the reason was shown).
 bool changeRule(shell::AppState &st, int gzid, int kid, const QString &code, const QString &text);
 
 } // namespace engine

@@ -28,17 +28,21 @@ QString nameid(const QString &text, int id);
 // The id of such an item, read back from its last 10 characters.
 int nameidId(const QString &item);
 
-// Creates table rule with the edition's columns when the data file lacks it. A failed creation shows the
-// database's reason; returns whether the table is there.
+// Creates table rule with the edition's columns when the data file lacks it. A failed creation is shown
+// ("创建规则表失败：" and the database's reason); returns whether the table is there.
 bool ensureRuleTable(shell::AppState &st);
 
-// Every rule in the order they were added; empty when the table cannot be read.
-QList<Rule> loadRules(platform::Db &db);
+// Every rule in the order they were added; empty when the table cannot be read (ok tells which).
+QList<Rule> loadRules(platform::Db &db, bool *ok = nullptr);
 
-// The rule list items of the options form: trimmed text, 50 blanks, id.
-QStringList ruleItems(platform::Db &db);
+// The rule list items of the options form: trimmed text, 50 blanks, id. A table that cannot be read is
+// shown ("读取规则失败：" and the reason) and gives no items.
+QStringList ruleItems(shell::AppState &st);
 
-// Deletes the rule; a failed write shows the database's reason and returns false.
+// Deletes the rule; a failed write is shown ("删除规则失败：" and the reason) and returns false.
 bool deleteRule(shell::AppState &st, int gzid);
+
+// Shows a failed rule operation: what failed (lead, e.g. "保存规则失败：") and the database's reason.
+void warnRuleFailure(const shell::AppState &st, const QString &lead);
 
 } // namespace engine

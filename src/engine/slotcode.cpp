@@ -1,7 +1,5 @@
 #include "slotcode.h"
 
-#include "appstate.h"
-
 namespace engine
 {
 
@@ -62,22 +60,27 @@ QString slotRemove(const QString &list, const QString &code)
     return out;
 }
 
-QString allslots(const shell::AppState &st)
+QString allslots(const WeekShape &week)
 {
     QString out;
-    const int first[4] = {0, 1, st.js1 + 1, st.js1 + st.js2 + 1};
-    const int last[4] = {0, st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
+    const int first[4] = {0, 1, week.js1 + 1, week.js1 + week.js2 + 1};
+    const int last[4] = {0, week.js1, week.js1 + week.js2, week.js1 + week.js2 + week.js3};
     for (int d = 1; d <= 7; ++d)
         for (int s = 1; s <= 3; ++s)
-            if (st.days[d].mid(s - 1, 1) == QLatin1String("1"))
+            if (week.days[d].mid(s - 1, 1) == QLatin1String("1"))
                 for (int p = first[s]; p <= last[s]; ++p)
                     out += slotcode(d, p);
     return out;
 }
 
-bool isEvening(const shell::AppState &st, int jieno)
+QString allslots(const shell::AppState &st)
 {
-    return jieno > st.js1 + st.js2;
+    return allslots(WeekShape::of(st));
+}
+
+bool isEvening(const WeekShape &week, int jieno)
+{
+    return jieno > week.js1 + week.js2;
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "weekshape.h"
+
 namespace shell
 {
 struct AppState;
@@ -29,11 +31,13 @@ bool slotIn(const QString &list, const QString &code);
 // Removes every code of the list equal to code, keeping the others in their order.
 QString slotRemove(const QString &list, const QString &code);
 
-// The teaching week of the open timetable: for every weekday 1..7 and every part of the day switched on
-// in its day pattern, the codes of that part's periods, ordered by weekday, then period.
+// The teaching week: for every weekday 1..7 and every part of the day switched on in its day pattern, the
+// codes of that part's periods, ordered by weekday, then period.
+QString allslots(const WeekShape &week);
+// The teaching week of the open timetable.
 QString allslots(const shell::AppState &st);
 
 // True when period jieno lies after the morning and afternoon periods.
-bool isEvening(const shell::AppState &st, int jieno);
+bool isEvening(const WeekShape &week, int jieno);
 
 } // namespace engine

@@ -40,7 +40,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
 
     auto fail = [&](const QString &error) {
         if (all && progress) progress->close();
-        st.warn(error);
+        st.warn(QStringLiteral("分解条件失败：") + error);
         return false;
     };
 

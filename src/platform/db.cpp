@@ -2,11 +2,15 @@
 
 #include <QAtomicInt>
 #include <QCollator>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -39,13 +43,20 @@ QString errorText(const QSqlError &e)
     if (t.isEmpty()) t = e.text();
     return t;
 }
+
+// The SQLite connection behind an open Qt SQL connection, or null.
+sqlite3 *sqliteOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver()) return nullptr;
+    QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 **>(v.data());
+}
 } // namespace
 
 bool registerZhCollation(QSqlDatabase &db)
 {
-    QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
-    sqlite3 *handle = *static_cast<sqlite3 **>(v.data());
+    sqlite3 *handle = sqliteOf(db);
     if (!handle) return false;
     auto *collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
     return sqlite3_create_collation_v2(handle, "zh", SQLITE_UTF8, collator, zhCompare, zhDestroy) ==
@@ -66,6 +77,7 @@ Db::~Db()
 {
     close();
     QSqlDatabase::removeDatabase(m_name);
+    unlock();
 }
 
 bool Db::open(const QString &path)
@@ -184,6 +196,104 @@ bool Db::rollback()
 {
     QSqlDatabase db = handle();
     return db.rollback();
+}
+
+bool Db::backupTo(const QString &target)
+{
+    sqlite3 *src = sqliteOf(handle());
+    if (!src) {
+        m_error = QStringLiteral("the data file is not open");
+        return false;
+    }
+    sqlite3 *dst = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
+        sqlite3_close(dst);
+        return false;
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(dst));
+        sqlite3_close(dst);
+        return false;
+    }
+    // All pages in one step, so the copy is one snapshot. A writer of another connection in the middle of
+    // its commit makes the step busy; it is tried again for a while.
+    QDeadlineTimer deadline(15000);
+    int rc;
+    for (;;) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_DONE || (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired()) break;
+        sqlite3_sleep(20);
+    }
+    sqlite3_backup_finish(b);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) m_error = QString::fromUtf8(sqlite3_errstr(rc));
+    const int closed = sqlite3_close(dst);
+    if (closed != SQLITE_OK && ok) {
+        m_error = QString::fromUtf8(sqlite3_errstr(closed));
+        ok = false;
+    }
+    return ok;
+}
+
+QString Db::checkIntegrity(bool quick)
+{
+    QSqlQuery q =
+        query(quick ? QStringLiteral("pragma quick_check") : QStringLiteral("pragma integrity_check"));
+    if (!q.isActive()) return m_error;
+    QStringList found;
+    while (q.next() && found.size() < 5)
+        found << q.value(0).toString();
+    if (found.isEmpty()) return QStringLiteral("no result");
+    return found.join(QLatin1Char('\n'));
+}
+
+Db::LockResult Db::lock(const QString &dataPath, LockHolder *holder)
+{
+    const QString path = lockPath(dataPath);
+    if (m_lock && m_lockPath == path && m_lock->isLocked()) return LockResult::Locked;
+    unlock();
+    auto lf = std::make_unique<QLockFile>(path);
+    // The program holds its data file for as long as it runs, so the age of the lock means nothing.
+    lf->setStaleLockTime(0);
+    if (lf->tryLock(0)) {
+        m_lock = std::move(lf);
+        m_lockPath = path;
+        return LockResult::Locked;
+    }
+    switch (lf->error()) {
+    case QLockFile::LockFailedError:
+        if (holder) {
+            LockHolder h;
+            if (lf->getLockInfo(&h.pid, &h.hostname, &h.appname)) *holder = h;
+        }
+        m_error = QStringLiteral("the data file is in use: %1").arg(path);
+        return LockResult::HeldByOther;
+    case QLockFile::PermissionError:
+        m_error = QStringLiteral("cannot create %1").arg(path);
+        return LockResult::NotWritable;
+    default:
+        m_error = QStringLiteral("cannot lock %1").arg(path);
+        return LockResult::Failed;
+    }
+}
+
+bool Db::holdsLock(const QString &dataPath) const
+{
+    if (!m_lock || !m_lock->isLocked() || m_lockPath != lockPath(dataPath)) return false;
+    // Someone may have removed or replaced the lock file since it was taken.
+    qint64 pid = 0;
+    QString host, app;
+    return m_lock->getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid();
+}
+
+void Db::unlock()
+{
+    if (m_lock) m_lock->unlock();
+    m_lock.reset();
+    m_lockPath.clear();
 }
 
 } // namespace platform

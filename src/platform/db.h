@@ -7,9 +7,19 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
+
+class QLockFile;
 
 namespace platform
 {
+
+// The program that holds a data file's lock, as far as the lock file tells.
+struct LockHolder {
+    qint64 pid = 0;
+    QString hostname;
+    QString appname;
+};
 
 class Db
 {
@@ -42,12 +52,34 @@ class Db
     bool commit();
     bool rollback();
 
+    // Writes a consistent copy of the open database into the file target (created, or overwritten) with
+    // SQLite's online backup: the connection stays open, and a writer on another connection waits until
+    // the copy is complete. False with the reason in lastError().
+    bool backupTo(const QString &target);
+
+    // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check
+    // found (its first lines) or why it could not run.
+    QString checkIntegrity(bool quick);
+
+    // One program per data file: takes the exclusive lock file beside dataPath (lockPath()) and holds it
+    // until unlock() or the end of this object, whether the connection is open or not. A lock left by a
+    // program that no longer runs on this computer is taken over; age alone never makes a lock stale.
+    // Taking a lock this object already holds succeeds at once.
+    enum class LockResult { Locked, HeldByOther, NotWritable, Failed };
+    LockResult lock(const QString &dataPath, LockHolder *holder = nullptr);
+    // True while this object holds the lock of dataPath and the lock file still names this process.
+    bool holdsLock(const QString &dataPath) const;
+    void unlock();
+    static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
+
     const QString &lastError() const { return m_error; }
 
   private:
     QString m_name;
     QString m_path;
     QString m_error;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
 };
 
 // Rolls back on scope exit unless commit() succeeded.

@@ -19,12 +19,20 @@ class Settings
     QString get(const QString &section, const QString &key, const QString &defaultValue) const;
     void set(const QString &section, const QString &key, const QString &value);
     void remove(const QString &section, const QString &key);
-    void sync();
+    bool contains(const QString &section, const QString &key) const;
+    // Writes what was set to the store; false when the store could not be written or read, with the reason
+    // in errorText(). What could not be written stays set here, so a later sync tries again.
+    bool sync();
+    const QString &errorText() const { return m_error; }
 
     const QString &appTitle() const { return m_title; }
 
   private:
+    void open();
+
     QString m_title;
+    QString m_file;
+    QString m_error;
     std::unique_ptr<QSettings> m_store;
 };
 

@@ -1,8 +1,10 @@
 #include "backup.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <filesystem>
+#include <QTemporaryFile>
 
 #include "createdata.h"
 #include "edition.h"
@@ -18,45 +20,82 @@ const char *const kDeviceError = "设备错误，操作不成功！";
 const QString kSafetyCopy = QStringLiteral("temp.bak");
 
 // Copies src to dst through a temporary file beside dst that is renamed over dst when complete, so dst is
-// either the old file or the whole new one.
+// either the old file or the whole new one. Only for files no connection has open.
 bool copyFile(const QString &src, const QString &dst, QString *error)
 {
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(src, in.errorString());
+        if (error) *error = QStringLiteral("不能读取 %1（%2）。").arg(src, in.errorString());
         return false;
     }
     QSaveFile out(dst);
     if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(dst, out.errorString());
+        if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
         return false;
     }
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty()) {
         if (out.write(buf) != buf.size()) {
-            if (error) *error = QStringLiteral("%1: %2").arg(dst, out.errorString());
+            if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
             out.cancelWriting();
             return false;
         }
     }
     if (in.error() != QFile::NoError) {
-        if (error) *error = QStringLiteral("%1: %2").arg(src, in.errorString());
+        if (error) *error = QStringLiteral("不能读取 %1（%2）。").arg(src, in.errorString());
         out.cancelWriting();
         return false;
     }
     if (!out.commit()) {
-        if (error) *error = QStringLiteral("%1: %2").arg(dst, out.errorString());
+        if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
         return false;
     }
     return true;
 }
 
-bool renameOver(const QString &from, const QString &to, QString *error)
+// Backup and restore act on the data file only while this program owns it.
+bool holdsDataFile(AppState &st, QString *error)
 {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec && error) *error = QStringLiteral("%1: %2").arg(to, QString::fromLocal8Bit(ec.message().c_str()));
-    return !ec;
+    if (st.conn->holdsLock(st.datafile)) return true;
+    if (error)
+        *error =
+            QStringLiteral("本程序已不再独占数据文件 %1（锁文件 %2 被删除或改动），为了数据的安全，不能备份"
+                           "或恢复。请退出本系统后重新启动。")
+                .arg(QDir::toNativeSeparators(st.datafile),
+                     QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+    return false;
+}
+
+// Writes a copy of the open data file to target: the online backup goes into a file of its own beside
+// target, which (when checked is set) must pass the integrity check and hold the edition's tables before
+// it is renamed over target. On failure target stays as it was.
+bool writeCopy(AppState &st, const QString &target, bool checked, QString *error)
+{
+    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open()) {
+        if (error)
+            *error = QStringLiteral("不能在文件夹 %1 中写入文件（%2）。")
+                         .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), tmp.errorString());
+        return false;
+    }
+    const QString part = tmp.fileName();
+    tmp.close();
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+        return false;
+    };
+    if (!st.conn->backupTo(part))
+        return fail(QStringLiteral("不能写入 %1（%2）。")
+                        .arg(QDir::toNativeSeparators(target), st.conn->lastError()));
+    QString why;
+    if (checked && !isDataFile(part, *st.edition, &why))
+        return fail(QStringLiteral("写成的副本没有通过检查：%1").arg(why));
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!replaceFile(part, target, &why)) return fail(why);
+    return true;
 }
 
 bool reopen(AppState &st, QString *error)
@@ -73,49 +112,50 @@ void report(AppState &st, const QString &text, platform::Prompter::Icon icon)
 }
 } // namespace
 
-bool isDataFile(const QString &path, const Edition *edition)
+bool isDataFile(const QString &path, const Edition &edition, QString *why)
 {
-    if (!platform::isSqliteFile(path)) return false;
     platform::Db db;
-    if (!db.open(path)) return false;
-    bool ok = tableexists(db, QStringLiteral("info")) &&
-              db.scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok");
-    if (edition)
-        for (const TableDef &t : edition->dataTables)
-            if (ok) ok = tableexists(db, t.name);
+    QString reason = whyNotADatabase(path, db);
+    if (reason.isEmpty()) {
+        const DataFileCheck c = checkDataFile(db, edition, QFileInfo(path).fileName(), true);
+        if (c.kind != DataFileCheck::Ours) reason = c.reason;
+    }
     db.close();
-    return ok;
+    if (why) *why = reason;
+    return reason.isEmpty();
 }
 
 bool backupTo(AppState &st, const QString &folder, QString *error)
 {
-    st.conn->close();
-    const bool copied = copyFile(st.datafile, programFolder(folder) + st.edition->backupFile, error);
-    QString reopenError;
-    const bool reopened = reopen(st, &reopenError);
-    if (copied && !reopened && error) *error = reopenError;
-    return copied && reopened;
+    return holdsDataFile(st, error) &&
+           writeCopy(st, programFolder(folder) + st.edition->backupFile, true, error);
 }
 
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
 {
+    if (!holdsDataFile(st, error)) return RestoreResult::Failed;
     const QString backup = programFolder(folder) + st.edition->backupFile;
     if (!QFile::exists(backup)) return RestoreResult::NoBackup;
 
     // The backup is copied beside the data file first and checked there, so the data file is replaced
-    // only by a complete copy of a real data file.
+    // only by a complete copy of a sound data file.
     const QString staged = st.datafile + QStringLiteral(".restore");
     if (!copyFile(backup, staged, error)) {
         QFile::remove(staged);
         return RestoreResult::Failed;
     }
-    if (!isDataFile(staged, st.edition)) {
+    if (!isDataFile(staged, *st.edition, error)) {
         QFile::remove(staged);
         return RestoreResult::NotADataFile;
     }
-
+    // The data file as it is now is kept as temp.bak, copied while the connection is still open; it is kept
+    // even when it fails the check, since a damaged file is just what a restore may replace.
+    if (!writeCopy(st, st.apppath + kSafetyCopy, false, error)) {
+        QFile::remove(staged);
+        return RestoreResult::Failed;
+    }
     st.conn->close();
-    if (!copyFile(st.datafile, st.apppath + kSafetyCopy, error) || !renameOver(staged, st.datafile, error)) {
+    if (!replaceFile(staged, st.datafile, error)) {
         QFile::remove(staged);
         reopen(st, nullptr);
         return RestoreResult::Failed;
@@ -126,7 +166,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;
     const QString back = st.datafile + QStringLiteral(".back");
-    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !renameOver(back, st.datafile, nullptr)) {
+    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !replaceFile(back, st.datafile, nullptr)) {
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }
@@ -134,10 +174,9 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     return RestoreResult::Failed;
 }
 
-void backdata(AppState &st, const std::function<QString()> &getfolder,
-              const std::function<void()> &closeChildren)
+BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder)
 {
-    if (!st.prompter) return;
+    if (!st.prompter) return BackdataOutcome::Nothing;
     const QString question = QStringLiteral("    为了您的数据的安全，请注意及时进行备份，本备份程序完成"
                                             "把系统数据分离开来，并存放于您指定的文件夹中，恢复则能够"
                                             "让您的系统数据重新回到备份前的状态。\r\n\r\n"
@@ -147,54 +186,56 @@ void backdata(AppState &st, const std::function<QString()> &getfolder,
                                             "    取消   ：返回");
     const platform::Prompter::Answer a =
         st.prompter->box(question, platform::Prompter::YesNoCancel, platform::Prompter::Question);
-    if (a != platform::Prompter::AnswerYes && a != platform::Prompter::AnswerNo) return;
+    if (a != platform::Prompter::AnswerYes && a != platform::Prompter::AnswerNo)
+        return BackdataOutcome::Nothing;
     const bool restore = a == platform::Prompter::AnswerNo;
     if (restore &&
         !st.ask(QStringLiteral("恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据"
                                "恢复到备份前的状态，您确定要恢复吗？")))
-        return;
+        return BackdataOutcome::Nothing;
     QString folder = Trim(getfolder ? getfolder() : QString());
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty()) return BackdataOutcome::Nothing;
     folder = programFolder(folder);
 
     QString error;
+    const QString device = QString::fromUtf8(kDeviceError);
     if (!restore) {
-        if (backupTo(st, folder, &error))
-            st.warn(QStringLiteral("备份完成!"));
-        else
-            report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("\n") + error,
-                   platform::Prompter::Critical);
-        return;
+        // Success is reported only for a backup that was written whole and passed its check.
+        if (!backupTo(st, folder, &error)) {
+            report(st, device + QLatin1Char('\n') + error, platform::Prompter::Critical);
+            return BackdataOutcome::Failed;
+        }
+        st.warn(QStringLiteral("备份完成!"));
+        return BackdataOutcome::BackedUp;
     }
     switch (restoreFrom(st, folder, &error)) {
     case RestoreResult::NoBackup:
         report(st, QStringLiteral("此文件夹没有备份文件，恢复不成功！"), platform::Prompter::Critical);
-        return;
+        return BackdataOutcome::Failed;
     case RestoreResult::NotADataFile:
-        report(
-            st,
-            QStringLiteral("此文件夹中的 %1 不是本系统的数据文件，恢复不成功！").arg(st.edition->backupFile),
-            platform::Prompter::Critical);
-        return;
-    case RestoreResult::Failed:
-        report(st, QString::fromUtf8(kDeviceError) + QStringLiteral("数据仍是恢复前的数据。\n") + error,
+        report(st,
+               QStringLiteral("此文件夹中的 %1 不是本系统的数据文件，恢复不成功！\n")
+                       .arg(st.edition->backupFile) +
+                   error,
                platform::Prompter::Critical);
-        return;
+        return BackdataOutcome::Failed;
+    case RestoreResult::Failed:
+        report(st, device + QStringLiteral("数据仍是恢复前的数据。\n") + error, platform::Prompter::Critical);
+        return BackdataOutcome::Failed;
     case RestoreResult::SafetyCopyOnly:
         report(st,
-               QString::fromUtf8(kDeviceError) +
-                   QStringLiteral("恢复前的数据保存在 %1 中。\n").arg(st.apppath + kSafetyCopy) + error,
+               device + QStringLiteral("恢复前的数据保存在 %1 中。\n").arg(st.apppath + kSafetyCopy) + error,
                platform::Prompter::Critical);
-        return;
+        return BackdataOutcome::Failed;
     case RestoreResult::Done:
         break;
     }
     st.warn(QStringLiteral("恢复完成!"));
-    if (closeChildren) closeChildren();
     st.kbid = 0;
     st.curzt = 0;
     // The title panel would otherwise still name a timetable of the old file.
     setstatus(st, QString());
+    return BackdataOutcome::Restored;
 }
 
 } // namespace shell

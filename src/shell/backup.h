@@ -11,29 +11,31 @@ namespace shell
 
 struct Edition;
 
-// Copies the data file to folder + the backup name ("ulvix1.bak"), replacing an older backup only once
-// the new copy is complete. The connection is closed for the copy, so the copy is consistent, and always
-// reopened. False with the reason in *error on failure.
+// Writes a checked copy of the open data file to folder + the backup name ("ulvix1.bak"). The copy is made
+// with the database's online backup while the connection stays open, written to a file of its own beside
+// the backup, checked (integrity, the edition's tables) and only then renamed over an older backup, which
+// otherwise stays as it was. Runs only while this program holds the data file's lock. False with the
+// reason in *error, in the user's words.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
 
 // Failed: nothing changed. SafetyCopyOnly: the backup could not be used and the previous data file could
 // not be put back either; it is in "temp.bak".
 enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly };
 
-// Replaces the data file by the backup in folder. The backup must be one of our data files; the data file
-// as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a complete copy;
-// the connection is always reopened. On Failed the previous data file is in place again. Does not touch
-// the open-timetable state.
+// Replaces the data file by the backup in folder. The backup must be a sound data file of this edition;
+// the data file as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a
+// complete copy; the connection is always reopened. On Failed the previous data file is in place again.
+// Runs only while this program holds the data file's lock. Does not touch the open-timetable state.
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr);
 
-// True when path is a readable data file of this system (SQLite with an info table).
-// With an edition, the file must also hold every data table of that edition (a data file of the other
-// program is refused).
-bool isDataFile(const QString &path, const Edition *edition = nullptr);
+// True when path is a sound, complete data file of edition; otherwise the reason is in *why.
+bool isDataFile(const QString &path, const Edition &edition, QString *why = nullptr);
 
-// The backup command with its questions: getfolder chooses the folder ("" = cancelled); closeChildren
-// closes the child windows after a restore, which leaves no timetable open.
-void backdata(AppState &st, const std::function<QString()> &getfolder,
-              const std::function<void()> &closeChildren);
+// What the backup command came to.
+enum class BackdataOutcome { Nothing, BackedUp, Restored, Failed };
+
+// The backup command with its questions: getfolder chooses the folder ("" = cancelled). After Restored no
+// timetable is open and every window that shows data of the old file must close (the caller closes them).
+BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder);
 
 } // namespace shell

@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <filesystem>
 
 namespace shell
 {
@@ -15,14 +18,134 @@ QString sqlType(const QString &type)
     if (type == QLatin1String("bit")) return QStringLiteral("integer"); // holds 0 and 1
     return type;                                                        // integer, text(n)
 }
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The tables of the open database db, each with its columns.
+QHash<QString, QSet<QString>> tablesOf(platform::Db &db)
+{
+    QHash<QString, QSet<QString>> out;
+    QSqlQuery t = db.query(
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
+                       "escape '\\'"));
+    QStringList names;
+    while (t.next())
+        names << t.value(0).toString();
+    for (const QString &name : names) {
+        QSqlQuery c = db.query(QStringLiteral("select name from pragma_table_info(?)"), {name});
+        QSet<QString> columns;
+        while (c.next())
+            columns.insert(c.value(0).toString());
+        out.insert(name, columns);
+    }
+    return out;
+}
+
+QSet<QString> columnsOf(const TableDef &t)
+{
+    QSet<QString> out;
+    for (const ColumnDef &c : t.columns)
+        out.insert(c.name);
+    return out;
+}
+
+// Every table of edition e is there with all its columns.
+bool fits(const QHash<QString, QSet<QString>> &tables, const Edition &e)
+{
+    for (const TableDef &t : e.dataTables) {
+        auto it = tables.constFind(t.name);
+        if (it == tables.constEnd() || !it->contains(columnsOf(t))) return false;
+    }
+    return true;
+}
+
+QSet<QString> infoColumns(const Edition &e)
+{
+    const TableDef *info = e.dataTable(QStringLiteral("info"));
+    return info ? columnsOf(*info) : QSet<QString>();
+}
+
+// The file at path holds nothing worth keeping: it is missing, has zero bytes, or is a database without
+// any table (a template copy whose tables were never made).
+bool holdsNothing(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) return true;
+    if (!fi.isFile() || (fi.size() > 0 && !platform::isSqliteFile(path))) return false;
+    platform::Db db;
+    if (!db.open(path)) return false;
+    const QVariant n = db.scalar(
+        QStringLiteral("select count(*) from sqlite_master where name not like 'sqlite\\_%' escape '\\'"));
+    return n.isValid() && n.toInt() == 0;
+}
+
+// Builds the data file from the template under a name of its own and renames it into place.
+bool buildDataFile(const AppState &st, QString *error)
+{
+    const QString fresh = st.datafile + QStringLiteral(".new");
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral("-journal"));
+        return false;
+    };
+    // A start killed while building leaves its file, and perhaps a journal that SQLite would play back
+    // into the next build; neither may stay.
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QString f = fresh + QLatin1String(suffix);
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            return fail(QStringLiteral("不能删除上次未建完的文件 %1。").arg(f));
+    }
+    QFile tmpl(st.createfile);
+    if (!tmpl.copy(fresh))
+        return fail(QStringLiteral("不能由模板 %1 建立数据文件（%2）。")
+                        .arg(fileName(st.createfile), tmpl.errorString()));
+    QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOwner);
+    QString why;
+    {
+        platform::Db db;
+        if (!db.open(fresh)) {
+            why = QStringLiteral("模板 %1 不是可用的数据库（%2）。")
+                      .arg(fileName(st.createfile), db.lastError());
+        } else {
+            platform::Transaction tx(db);
+            for (const TableDef &t : st.edition->dataTables) {
+                if (!db.exec(createStatement(t, t.name))) {
+                    why = QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, db.lastError());
+                    break;
+                }
+            }
+            if (why.isEmpty() && !tx.commit())
+                why = QStringLiteral("不能建立数据表（%1）。").arg(db.lastError());
+        }
+    }
+    if (!why.isEmpty()) return fail(why);
+    if (!replaceFile(fresh, st.datafile, &why)) return fail(why);
+    return true;
+}
 } // namespace
 
-QString createStatement(const TableDef &def, const QString &name)
+QString createStatement(const TableDef &def, const QString &name, bool ifNotExists)
 {
     QStringList parts;
     for (const ColumnDef &c : def.columns)
         parts << QStringLiteral("[%1] %2").arg(c.name, sqlType(c.type));
-    return QStringLiteral("create table %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+    return QStringLiteral("create table %1%2 (%3)")
+        .arg(ifNotExists ? QStringLiteral("if not exists ") : QString(), name,
+             parts.join(QStringLiteral(", ")));
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec && error)
+        *error = QStringLiteral("不能把 %1 改名为 %2（%3）。")
+                     .arg(from, to, QString::fromLocal8Bit(ec.message().c_str()));
+    return !ec;
 }
 
 CreateResult createdb(const AppState &st, QString *error)
@@ -32,33 +155,87 @@ CreateResult createdb(const AppState &st, QString *error)
         // A spare copy of the template beside it; an existing copy is left as it is.
         const QString copy =
             QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
-        if (!QFile::exists(copy) && !QFile::copy(st.createfile, copy)) {
-            if (error) *error = QStringLiteral("cannot copy %1").arg(st.createfile);
+        QFile tmpl(st.createfile);
+        if (!QFile::exists(copy) && !tmpl.copy(copy)) {
+            if (error) *error = QStringLiteral("不能写入模板的副本 %1（%2）。").arg(copy, tmpl.errorString());
             return CreateResult::Failed;
         }
     }
-    if (QFile::exists(st.datafile)) return CreateResult::Ready;
+    if (!holdsNothing(st.datafile)) return CreateResult::Ready;
+    return buildDataFile(st, error) ? CreateResult::Ready : CreateResult::Failed;
+}
 
-    auto fail = [&](const QString &why) {
-        if (error) *error = why;
-        QFile::remove(st.datafile); // the next start creates it afresh
-        return CreateResult::Failed;
-    };
-    if (!QFile::copy(st.createfile, st.datafile)) {
-        if (error) *error = QStringLiteral("cannot copy %1").arg(st.createfile);
-        return CreateResult::Failed;
+QString whyNotADatabase(const QString &path, platform::Db &db)
+{
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    if (!fi.isFile()) return QStringLiteral("%1 不是文件。").arg(name);
+    if (!fi.isReadable()) return QStringLiteral("没有读取 %1 的权限。").arg(name);
+    if (!platform::isSqliteFile(path)) return QStringLiteral("%1 不是数据库文件。").arg(name);
+    if (db.open(path)) return QString();
+    return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, db.lastError());
+}
+
+DataFileCheck checkDataFile(platform::Db &db, const Edition &edition, const QString &name, bool full)
+{
+    DataFileCheck r;
+    const QString integrity = db.checkIntegrity(!full);
+    if (integrity != QLatin1String("ok")) {
+        r.kind = DataFileCheck::Damaged;
+        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, integrity);
+        return r;
     }
-    QFile::setPermissions(st.datafile, QFile::permissions(st.datafile) | QFile::WriteOwner);
-    {
-        platform::Db db;
-        if (!db.open(st.datafile)) return fail(db.lastError());
-        platform::Transaction tx(db);
-        for (const TableDef &t : st.edition->dataTables)
-            if (!db.exec(createStatement(t, t.name))) return fail(db.lastError());
-        if (!tx.commit()) return fail(db.lastError());
-        db.close();
+    const QHash<QString, QSet<QString>> tables = tablesOf(db);
+    if (fits(tables, edition)) return r;
+
+    const QSet<QString> info = tables.value(QStringLiteral("info"));
+    for (const Edition *other : {&ulvixEdition(), &odrixEdition()}) {
+        if (other == &edition || other->title == edition.title) continue;
+        if (fits(tables, *other) || (!info.isEmpty() && info == infoColumns(*other))) {
+            r.kind = DataFileCheck::OtherEdition;
+            r.reason = QStringLiteral("%1 是 %2 的数据文件，不能由本程序使用。").arg(name, other->title);
+            return r;
+        }
     }
-    return CreateResult::Ready;
+
+    // The edition's own file needs its info table; any base table it lacks can be made.
+    QStringList missingTables, wrongColumns;
+    for (const TableDef &t : edition.dataTables) {
+        auto it = tables.constFind(t.name);
+        if (it == tables.constEnd()) {
+            missingTables << t.name;
+            r.missing << t;
+            continue;
+        }
+        QStringList lacking;
+        for (const ColumnDef &c : t.columns)
+            if (!it->contains(c.name)) lacking << c.name;
+        if (!lacking.isEmpty())
+            wrongColumns
+                << QStringLiteral("数据表 %1 缺少列 %2").arg(t.name, lacking.join(QStringLiteral("、")));
+    }
+    if (!tables.contains(QStringLiteral("info")) || !wrongColumns.isEmpty()) {
+        r.kind = DataFileCheck::Foreign;
+        r.missing.clear();
+        const QString what =
+            wrongColumns.isEmpty()
+                ? QStringLiteral("缺少数据表 %1").arg(missingTables.join(QStringLiteral("、")))
+                : wrongColumns.join(QStringLiteral("；"));
+        r.reason = QStringLiteral("%1 不是本系统的数据文件：%2。").arg(name, what);
+        return r;
+    }
+    r.kind = DataFileCheck::Incomplete;
+    r.reason = QStringLiteral("%1 缺少数据表 %2。").arg(name, missingTables.join(QStringLiteral("、")));
+    return r;
+}
+
+bool completeDataFile(platform::Db &db, const QList<TableDef> &missing)
+{
+    platform::Transaction tx(db);
+    if (!tx.ok()) return false;
+    for (const TableDef &t : missing)
+        if (!db.exec(createStatement(t, t.name, true))) return false;
+    return tx.commit();
 }
 
 bool createkcb(AppState &st, int kid)

@@ -1,6 +1,8 @@
-// createdata: making the data file ready, the per-timetable tables and the table test.
+// createdata: making the data file ready, telling whether a file is one of ours, the per-timetable tables
+// and the table test.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "appstate.h"
@@ -9,14 +11,47 @@
 namespace shell
 {
 
-// The SQL statement that creates table def under the given name (column types mapped to SQLite's).
-QString createStatement(const TableDef &def, const QString &name);
+// The SQL statement that creates table def under the given name (column types mapped to SQLite's); with
+// ifNotExists an existing table of that name is left alone.
+QString createStatement(const TableDef &def, const QString &name, bool ifNotExists = false);
 
 enum class CreateResult { Ready, TemplateMissing, Failed };
 
-// Makes st.datafile ready: refuses when the template st.createfile is missing; creates a missing data file
-// from the template with the edition's tables. A creation that fails removes the half-made file.
+// Makes st.datafile ready: refuses when the template st.createfile is missing; a data file that holds
+// nothing (missing, zero bytes, or a database without any table, as a first start killed half way leaves
+// it) is built afresh from the template with the edition's tables. The new file is built under a name of
+// its own beside the data file and renamed into place when complete, so the data file is never half made.
+// On Failed the reason is in *error, in the user's words.
 CreateResult createdb(const AppState &st, QString *error = nullptr);
+
+// What a database holds, seen by one edition.
+struct DataFileCheck {
+    enum Kind {
+        Ours,         // every table of the edition with its columns
+        Incomplete,   // the edition's file, but some of its base tables are missing (listed in missing)
+        Damaged,      // the database fails its integrity check
+        OtherEdition, // a data file of the other program
+        Foreign       // some other database
+    };
+    Kind kind = Ours;
+    QString reason; // what is wrong, in the user's words (empty for Ours)
+    QList<TableDef> missing;
+};
+
+// Looks at the open database db as a data file of edition, without changing it. full runs the whole
+// integrity check, otherwise the quick one. name names the file in the reason.
+DataFileCheck checkDataFile(platform::Db &db, const Edition &edition, const QString &name, bool full);
+
+// Why the file at path cannot be opened as a database at all (not a file, not an SQLite database, cannot
+// be read), in the user's words; empty when it opens.
+QString whyNotADatabase(const QString &path, platform::Db &db);
+
+// Renames from over to in one step: to is afterwards either still the old file or the whole new one.
+// False with the reason in *error, in the user's words.
+bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// Creates the missing base tables of an incomplete data file on db in one transaction.
+bool completeDataFile(platform::Db &db, const QList<TableDef> &missing);
 
 // Creates the tables of timetable kid on st.conn; an existing table of that name is left as it is.
 // Returns false when a statement failed for another reason.

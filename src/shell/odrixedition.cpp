@@ -1,5 +1,6 @@
 // The school edition's data: titles, file names, schema and tool table.
 #include "edition.h"
+#include "editiontables.h"
 
 namespace shell
 {
@@ -7,84 +8,87 @@ namespace shell
 namespace
 {
 
-QList<ColumnDef> cols(std::initializer_list<std::pair<const char *, const char *>> l)
-{
-    QList<ColumnDef> out;
-    for (const auto &p : l)
-        out.append({QString::fromUtf8(p.first), QString::fromUtf8(p.second)});
-    return out;
-}
+using namespace editiontables;
 
 // The school dictionary has no areas, departments, majors or room types; group members live in the groups.
 QList<TableDef> odrixDataTables()
 {
+    QList<ColumnDef> info = cols({
+        {"kbid", "counter"},    // id of the timetable; the suffix of its tables cona, conb, conc<kbid>
+        {"title", "text(120)"}, // name of the timetable, at most 120 bytes (60 Chinese characters)
+    });
+    info += periodColumns();
+    info += cols({{"curzt", "integer"}}); // state: 0 conditions registered, 1 decomposed, 2 scheduled
     return {
-        {"info", cols({{"kbid", "counter"},
-                       {"title", "text(120)"},
-                       {"js1", "integer"},
-                       {"js2", "integer"},
-                       {"js3", "integer"},
-                       {"day1", "text(3)"},
-                       {"day2", "text(3)"},
-                       {"day3", "text(3)"},
-                       {"day4", "text(3)"},
-                       {"day5", "text(3)"},
-                       {"day6", "text(3)"},
-                       {"day7", "text(3)"},
-                       {"curzt", "integer"}})},
-        {"rule",
-         cols({{"gzid", "counter"}, {"kid", "integer"}, {"times", "text(100)"}, {"text", "text(250)"}})},
-        {"zdpart", cols({{"xbid", "counter"}, {"name", "text(50)"}, {"member", "longtext"}})},
-        {"zdban", cols({{"banid", "counter"}, {"name", "text(50)"}, {"xbid", "integer"}})},
-        {"zdkz", cols({{"kzid", "counter"}, {"name", "text(50)"}, {"member", "longtext"}})},
-        {"zdteacher", cols({{"jsid", "counter"}, {"name", "text(50)"}, {"kzid", "integer"}})},
-        {"zdlesson", cols({{"lessonid", "counter"}, {"name", "text(50)"}})},
-        {"zdroom", cols({{"roomid", "counter"}, {"name", "text(50)"}})},
+        {"info", info},
+        ruleTable(),
+        {"zdpart", cols({
+                       {"xbid", "counter"},    // id of the class group
+                       {"name", "text(50)"},   // its name
+                       {"member", "longtext"}, // its classes, an idlist ":id:id:" of zdban.banid
+                   })},
+        {"zdban", cols({
+                      {"banid", "counter"}, // id of the class: the ids of the bans lists and group members
+                      {"name", "text(50)"}, // its name
+                      {"xbid", "integer"},  // nothing writes it: the groups' member lists hold it
+                  })},
+        {"zdkz", cols({
+                     {"kzid", "counter"},    // id of the teacher group
+                     {"name", "text(50)"},   // its name
+                     {"member", "longtext"}, // its teachers, an idlist ":id:id:" of zdteacher.jsid
+                 })},
+        {"zdteacher", cols({
+                          {"jsid", "counter"},  // id of the teacher
+                          {"name", "text(50)"}, // name
+                          {"kzid", "integer"},  // nothing writes it: the groups' member lists hold it
+                      })},
+        {"zdlesson", cols({
+                         {"lessonid", "counter"}, // id of the course
+                         {"name", "text(50)"},    // name
+                     })},
+        {"zdroom", cols({
+                       {"roomid", "counter"}, // id of the special room (room restrictions, conb.roomid)
+                       {"name", "text(50)"},  // name
+                   })},
     };
 }
 
-QList<ColumnDef> lessonColumns()
+// The lesson type of a condition or lesson, with its meaning in this edition.
+QList<ColumnDef> typeColumn()
 {
-    return cols({{"lx", "integer"},
-                 {"bans", "text(250)"},
-                 {"banc", "text(250)"},
-                 {"kid", "integer"},
-                 {"lesson", "text(50)"},
-                 {"jsid", "integer"},
-                 {"teacher", "text(50)"}});
+    return cols({{"lx", "integer"}}); // lxtype: 1 conditions and their lessons, 3 a fixed lesson
+}
+
+// Conditions and lessons: the room and time restrictions.
+QList<ColumnDef> restrictionColumns()
+{
+    return cols({
+        {"rooms", "text(250)"}, // roomscode: "A" the class's own room; "B:id:id:" one of these special rooms
+        {"roomc", "text(250)"}, // as the lists show it: "<使用本班课室>", or "限定在:" and the rooms' names
+        {"times", "text(250)"}, // timescode: "A" only at / "B" not at, then slot codes; "C" no restriction
+    });
 }
 
 // Conditions, their lessons, and the temporary timetable (one row per period of a placed lesson).
 QList<TableDef> odrixTimetableTables()
 {
-    QList<ColumnDef> a = cols({{"conaid", "counter"}});
-    a += lessonColumns();
-    a += cols({{"jspw", "text(10)"},
-               {"jspw1", "text(10)"},
-               {"jspw2", "text(10)"},
-               {"rooms", "text(250)"},
-               {"roomc", "text(250)"},
-               {"times", "text(250)"}});
-    QList<ColumnDef> b = cols({{"conbid", "counter"}, {"conaid", "integer"}});
-    b += lessonColumns();
-    b += cols({{"js", "integer"},
-               {"w12", "integer"},
-               {"rooms", "text(250)"},
-               {"roomc", "text(250)"},
-               {"times", "text(250)"},
-               {"flag", "bit"},
-               {"roomid", "integer"},
-               {"room", "text(50)"},
-               {"xq", "integer"},
-               {"jieno", "integer"}});
-    QList<ColumnDef> c = cols({{"concid", "counter"}, {"conbid", "integer"}});
-    c += lessonColumns();
-    c += cols({{"w12", "integer"},
-               {"flag", "bit"},
-               {"roomid", "integer"},
-               {"room", "text(50)"},
-               {"xq", "integer"},
-               {"jieno", "integer"}});
+    QList<ColumnDef> a = cols({{"conaid", "counter"}}); // id of the condition
+    a += typeColumn() + classCourseTeacherColumns() + patternColumns() + restrictionColumns();
+    QList<ColumnDef> b = cols({
+        {"conbid", "counter"}, // id of the lesson
+        {"conaid", "integer"}, // the condition it was decomposed from; 0 a fixed lesson
+    });
+    b += typeColumn() + classCourseTeacherColumns() + lengthColumns() + restrictionColumns() +
+         placementColumns();
+    // One row a period of a placed lesson: its jieno is the one period the row covers; a moved row loses its
+    // room (roomid 0, room empty).
+    QList<ColumnDef> c = cols({
+        {"concid", "counter"}, // id of the temporary row
+        {"conbid", "integer"}, // the lesson of conb<kbid> it was copied from
+    });
+    c += typeColumn() + classCourseTeacherColumns();
+    c += cols({{"w12", "integer"}}); // week parity of the lesson, copied
+    c += placementColumns();
     return {{"cona", a}, {"conb", b}, {"conc", c}};
 }
 
@@ -93,56 +97,12 @@ using platform::ToolDef;
 
 QList<ToolDef> odrixTools()
 {
-    return {
-        {1, "tb.new", {}, "新建课表(&N)", "&New", "新建课表", {}},
-        {2, "tb.open", {}, "打开课表(&O)", "&Open", "打开课表", {}},
-        {3, "tb.clear", {}, "清除排课(&C)", {}, {}, {}},
-        {4, "tb.in", {}, "引入(&I)", {}, {}, {}},
-        {5, "tb.out", {}, "选项(&S)...", {}, {}, {}},
-        {6, "tb.saveas", {}, "数据备份(&B)", {}, {}, {}},
-        {7, "tb.properties", {}, "课表属性(&A)", "课表属性(&A)", "课表属性", {}},
-        {8, "tb.exit", {}, "退出(&E)", "退出(&E)", "退出", {}},
-        {9, "tb.tast", {}, "教学任务书(&T)", {}, {}, {}},
-        {10, "tb.gzl", {}, "教师工作量统计表", {}, {}, {}},
-        {11, "tb.Classroom", {}, "课室利用率", {}, {}, {}},
-        {12, "tb.jxjh", "tb.jxjh1", "分解条件", "分解条件", "分解条件", {}},
-        {13, "tb.djcon", "tb.CON1", "登记条件(&C)", "登记条件(&C)", "登记条件", {}},
-        {14, "tb.auto", "tb.pk1", "自动排课", "自动排课", "自动排课", {}},
-        {15, "tb.stop", "tb.pk2", "停止排课(&S)", "停止排课(&S)", "暂停", {}},
-        {16, "tb.mankb", "tb.man1", "手工排课(&M)", "手工排课(&M)", "手工排课", {}},
-        {17, "tb.Findcon", {}, "课程条件查询", {}, {}, {}},
-        {18, "tb.FIND2", {}, "课时查询(&k)", {}, {}, {}},
-        {19, "tb.find3", {}, "课程报表查询", {}, {}, {}},
-        {20, "tb.kba1", "tb.kba", "班级课表", "班级课表", "单元课表", {}},
-        {21, "tb.kba2", {}, "教师课表", {}, {}, {}},
-        {22, "tb.kba3", {}, "课室课表", {}, {}, {}},
-        {24, "tb.kbb1", "tb.kbb", "班级总课表", "班级总课表", "总课程表", {}},
-        {25, "tb.kbb2", {}, "教师总课表", {}, {}, {}},
-        {26, "tb.kbb3", {}, "课室总课表", {}, {}, {}},
-        {27, "tb.miHContents", {}, "内容(&C)", {}, {}, {}},
-        {28, "tb.miHSearch", {}, "教学演示(&S)", "教学演示(&S)", "帮助", {}},
-        {30, "tb.printout", {}, {}, "打印", "打印", {}},
-        {52, {}, {}, "文件(&F)", {}, {}, "mnuFile"},
-        {53, {}, {}, "排课(&K)", {}, {}, "mnuKcb"},
-        {54, {}, {}, "查询(&F)", {}, {}, "mnuFind"},
-        {55, {}, {}, "报表(&R)", {}, {}, "mnuReport"},
-        {60, {}, {}, "帮助(&H)", {}, {}, "mnuHelp"},
-        {90, "tb.bfind", {}, {}, "&Find", "查询", "mnuFind"},
-        {100, "tb.ZD", {}, "字典维护", "字典维护", "字典维护", {}},
-        {101, "tb.window", {}, "窗口(&W)", {}, {}, "PopupWindow"},
-        {102, "tb.win1", {}, "叠层(&C)", {}, {}, {}},
-        {103, "tb.win2", {}, "横向平铺(&H)", {}, {}, {}},
-        {104, "tb.win3", {}, "纵向平铺(&V)", {}, {}, {}},
-        {105, "tb.W1", {}, "字典维护", {}, {}, {}},
-        {106, "tb.W2", {}, "教学计划", {}, {}, {}},
-        {107, "tb.W3", {}, "登记条件", {}, {}, {}},
-        {108, "tb.W4", {}, "手工排课", {}, {}, {}},
-        {109, "tb.W5", {}, "课程报表", {}, {}, {}},
-        {110, "tb.W6", {}, "课程总表", {}, {}, {}},
-        {112, {}, {}, "当前[...]", {}, {}, {}},
-        {114, "tb.prepk", {}, "手工预排", {}, {}, {}},
-        {115, "tb.temptk", {}, "临时调课(&T)", {}, {}, {}},
-    };
+    return sharedTools() + QList<ToolDef>{
+                               {5, "tb.out", {}, "选项(&S)...", {}, {}, {}},
+                               {30, "tb.printout", {}, {}, "打印", "打印", {}},
+                               {114, "tb.prepk", {}, "手工预排", {}, {}, {}},
+                               {115, "tb.temptk", {}, "临时调课(&T)", {}, {}, {}},
+                           };
 }
 
 // mnuOut is opened by no tool: it only keeps the current-document indicator.

@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <QHash>
 #include <QtDebug>
 
 #include "kcbcomm.h"
@@ -12,73 +11,183 @@ namespace
 {
 const QString kSection = QStringLiteral("Option");
 
-OptionKey k(const char *key, const char *formDefault)
-{
-    return {QString::fromUtf8(key), QString::fromUtf8(formDefault)};
-}
-
-const QHash<QString, QString> &defaults()
-{
-    static const QHash<QString, QString> d = [] {
-        QHash<QString, QString> h;
-        for (const OptionKey &o : optionKeys())
-            h.insert(o.key, o.formDefault);
-        return h;
-    }();
-    return d;
-}
-
 QString registeredDefault(const QString &key)
 {
-    const auto it = defaults().constFind(key);
-    if (it != defaults().constEnd()) return it.value();
+    if (optionTable().contains(key)) return optionTable().formDefault(key);
     qWarning("option key %s is not registered", qPrintable(key));
     return QString();
 }
 } // namespace
 
-const QList<OptionKey> &optionKeys()
+OptionKey checkOption(const char *key, const char *formDefault, int group, int index, const char *caption,
+                      int section, int row, int col)
 {
-    // The options form reads and writes the keys in this order; a failed write stops the keys after it.
-    static const QList<OptionKey> keys = {
-        // scheduling page
-        k("AutoRule1", "0"),   // keep a teacher's classes at the same pace (stored only)
-        k("AutoRule2", "0"),   // spread each course's lessons over the week
-        k("UseRule", "0"),     // apply the custom rules of table rule
-        k("ManDialog", "1"),   // report the result of every placement by hand
-        k("ClearPrePk", "0"),  // clearing the scheduling also deletes fixed lessons
-        k("TastWeeks", "0"),   // the task book shows first and last week
-        k("TykNight", "1"),    // no PE lesson in the evening
-        k("NotNight", "1"),    // no lesson at all in the evening
-        k("SckAfterJsk", "1"), // practical lesson after the lecture (the scheduler's own default is 0)
-        k("Near", "1"),        // a room must lie in the lesson's area
-        k("MoreADay", "0"),    // a class may have a course more than once a day
-        k("TykNum", "0"),      // PE lessons of one course starting together, 0 = no limit
-        // reports page: single timetables of classes, teachers, rooms
-        k("kcbbanlesson", "1"), k("kcbbanjs", "1"), k("kcbbanroom", "1"), k("kcbjslesson", "1"),
-        k("kcbjsban", "1"), k("kcbjsroom", "1"), k("kcbroomlesson", "1"), k("kcbroomban", "1"),
-        k("kcbroomjs", "1"),
-        // master timetables of classes, teachers, rooms
-        k("zkcbbanlesson", "1"), k("zkcbbanjs", "1"), k("zkcbbanroom", "1"), k("zkcbjslesson", "1"),
-        k("zkcbjsban", "1"), k("zkcbjsroom", "1"), k("zkcbroomlesson", "1"), k("zkcbroomban", "1"),
-        k("zkcbroomjs", "1"),
-        // master-table printing and week texts
-        k("iLineHeight", "0"),                     // printed master-table rows take LineHeight
-        k("LineHeight", "400"), k("kcbweek", "0"), // timetable cells also show first and last week
-        k("zkcbrecs", "10"),                       // rows per printed master-table page
-        k("zkjb", "√"),                            // mark of an occupied cell in the simplified master table
+    OptionKey o;
+    o.key = QString::fromUtf8(key);
+    o.formDefault = QString::fromUtf8(formDefault);
+    o.kind = OptionKind::Check;
+    o.group = group;
+    o.index = index;
+    o.caption = QString::fromUtf8(caption);
+    o.section = section;
+    o.row = row;
+    o.col = col;
+    return o;
+}
+
+OptionKey comboOption(const char *key, const char *formDefault, int index, const char *label, int section,
+                      int row, int col, const QStringList &items, OptionBox check, OptionShow show)
+{
+    OptionKey o = checkOption(key, formDefault, 0, index, label, section, row, col);
+    o.kind = OptionKind::Combo;
+    o.items = items;
+    o.check = check;
+    o.show = show;
+    return o;
+}
+
+OptionKey textOption(const char *key, const char *formDefault, int index, const char *enabledBy, int section,
+                     int row, int col)
+{
+    OptionKey o = checkOption(key, formDefault, 0, index, "", section, row, col);
+    o.kind = OptionKind::Text;
+    o.enabledBy = QString::fromUtf8(enabledBy);
+    return o;
+}
+
+QList<OptionKey> cellOptions(const char *showRoom)
+{
+    struct Cell {
+        const char *kind;
+        const char *what[3];
+        const char *caption[3];
     };
+    const Cell cells[3] = {
+        {"ban", {"lesson", "js", "room"}, {"显示课程名", "显示教师名", showRoom}},
+        {"js", {"lesson", "ban", "room"}, {"显示课程名", "显示班别名", showRoom}},
+        {"room", {"lesson", "ban", "js"}, {"显示课程名", "显示班别名", "显示教师名"}},
+    };
+    QList<OptionKey> keys;
+    for (const char *prefix : {"kcb", "zkcb"}) {
+        const bool isMaster = prefix[0] == 'z';
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) {
+                const QByteArray key = QByteArray(prefix) + cells[c].kind + cells[c].what[r];
+                const int index = isMaster ? 17 - (c * 3 + r) : c * 3 + r;
+                keys << checkOption(key.constData(), "1", 2, index, cells[c].caption[r],
+                                    isMaster ? MasterSection : SingleSection, r + 1, c);
+            }
+    }
     return keys;
 }
 
-QString optionDefault(const QString &key)
+OptionForm commonOptionForm(const OptionTable &table, const char *room)
 {
-    return defaults().value(key);
+    OptionForm f;
+    f.table = &table;
+    f.pages = {QStringLiteral("  排课  "), QStringLiteral("  报表  ")};
+    f.sections = {{0, QStringLiteral("自动排课")}, {0, QStringLiteral("手工排课")},
+                  {0, QStringLiteral("其他")},     {1, QStringLiteral("单元课程表")},
+                  {1, QStringLiteral("课程总表")}, {1, QString()}};
+    const QString kinds[3] = {QStringLiteral("班别"), QStringLiteral("教师"), QString::fromUtf8(room)};
+    for (int c = 0; c < 3; ++c) {
+        f.labels.append({SingleSection, 0, c, kinds[c] + QStringLiteral("课表：")});
+        f.labels.append({MasterSection, 0, c, kinds[c] + QStringLiteral("总课表：")});
+    }
+    f.ruleSwitch = QStringLiteral("UseRule");
+    f.ruleListSection = AutoSection;
+    f.ruleListRow = 4;
+    return f;
 }
 
-bool isOptionKey(const QString &key)
+QStringList markerItems()
 {
-    return defaults().contains(key);
+    QStringList items;
+    for (QChar ch : QStringLiteral("√有★☆●◎○△▲▼▽◇╳■*"))
+        items << QString(ch);
+    return items;
+}
+
+QStringList numberItems(int from, int to)
+{
+    QStringList items;
+    for (int i = from; i <= to; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+QStringList countItems()
+{
+    return QStringList{QStringLiteral("不限")} + numberItems(2, 20);
+}
+
+OptionTable::OptionTable(QList<OptionKey> keys) : m_keys(std::move(keys))
+{
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        m_index.insert(m_keys.at(i).key, i);
+}
+
+const OptionKey *OptionTable::find(const QString &key) const
+{
+    const auto it = m_index.constFind(key);
+    return it == m_index.constEnd() ? nullptr : &m_keys.at(it.value());
+}
+
+QString OptionTable::formDefault(const QString &key) const
+{
+    const OptionKey *o = find(key);
+    return o ? o->formDefault : QString();
+}
+
+const OptionTable &optionTable()
+{
+    // The options form reads and writes the keys in this order.
+    static const OptionTable table = [] {
+        QList<OptionKey> keys = {
+            // scheduling page: two columns of boxes over the rule list; AutoRule1 is stored only
+            checkOption("AutoRule1", "0", 1, 0, "教师任教多个班，尽量进度一致性。", AutoSection, 1, 1),
+            checkOption("AutoRule2", "0", 1, 1, "各课程分布尽量均匀。", AutoSection, 1, 0),
+            checkOption("UseRule", "0", 1, 2, "使用自定义规则：", AutoSection, 3, 0),
+            checkOption("ManDialog", "1", 1, 3, "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
+            checkOption("ClearPrePk", "0", 1, 4, "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0,
+                        0),
+            checkOption("TastWeeks", "0", 1, 5, "教学任务书中显示起止周。", OtherSection, 1, 0),
+            checkOption("TykNight", "1", 1, 6, "体育课不排在晚上。", AutoSection, 2, 0),
+            checkOption("NotNight", "1", 1, 7, "所有课不排晚上。", AutoSection, 2, 1),
+            // the scheduler's own default is 0
+            checkOption("SckAfterJsk", "1", 1, 8, "实操课排在讲授课之后。", AutoSection, 3, 1),
+            checkOption("Near", "1", 1, 9, "就近安排", AutoSection, 0, 0),
+            checkOption("MoreADay", "0", 1, 10, "允许某班的同一门课一天上多次。", AutoSection, 0, 1),
+            comboOption("TykNum", "0", 2, "操场可同时上体育课的班数：", OtherSection, 2, 0, countItems(),
+                        OptionBox::TykNum, OptionShow::Count),
+        };
+        keys << cellOptions("显示课室名");
+        keys << checkOption("iLineHeight", "0", 2, 19, "设定每行高度", PrintingSection, 0, 1)
+             << textOption("LineHeight", "400", 1, "iLineHeight", PrintingSection, 1, 1)
+             << checkOption("kcbweek", "0", 2, 18, "报表中显示起止周。", PrintingSection, 0, 0)
+             << comboOption("zkcbrecs", "10", 3, "总课表每页显示的记录数：", PrintingSection, 2, 0,
+                            numberItems(5, 20), OptionBox::Zkcbrecs)
+             << comboOption("zkjb", "√", 1, "总课简表标识符：", PrintingSection, 3, 0, markerItems(),
+                            OptionBox::Zkjb);
+        return OptionTable(keys);
+    }();
+    return table;
+}
+
+const OptionForm &optionForm()
+{
+    static const OptionForm form = [] {
+        OptionForm f = commonOptionForm(optionTable(), "课室");
+        f.offListInBackground = true;
+        f.peCourse = true;
+        return f;
+    }();
+    return form;
+}
+
+const QList<OptionKey> &optionKeys()
+{
+    return optionTable().keys();
 }
 
 QString option(const platform::Settings &settings, const QString &key)
@@ -99,6 +208,16 @@ int optionInt(const platform::Settings &settings, const QString &key)
 void setOption(platform::Settings &settings, const QString &key, const QString &value)
 {
     settings.set(kSection, key, value);
+}
+
+void removeOption(platform::Settings &settings, const QString &key)
+{
+    settings.remove(kSection, key);
+}
+
+bool hasOption(const platform::Settings &settings, const QString &key)
+{
+    return settings.contains(kSection, key);
 }
 
 } // namespace shell

@@ -19,6 +19,9 @@ class Progress
     virtual void close() {}
     // Lets the event loop run (throttled by the implementation) so that a stop click is seen.
     virtual void yield() {}
+    // The operation offers yield() at every point a stop can be seen, not only now and then (a progress
+    // that acts at a given point, as a test's does).
+    virtual bool yieldAtEveryPoint() const { return false; }
 };
 
 } // namespace shell

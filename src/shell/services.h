@@ -4,10 +4,13 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
+#include "dialogmodes.h"
 #include "progress.h"
+#include "tooldefs.h"
 
 class QWidget;
 
@@ -21,34 +24,55 @@ struct AppState;
 // The child windows of the main window.
 enum class Child { ConditionList, Manual, Report1, Report2, Dictionary };
 
+// What a tool of the main window runs when it is clicked. The main window makes the two tests before
+// running it.
+struct Command {
+    std::function<void(MDIForm1 *)> run; // empty: the tool does nothing
+    // Without an open timetable the command says "您还没有打开课表，不能进行此项操作！" and does nothing.
+    bool needsTimetable = false;
+    // The command changes the open timetable or opens another: while a scheduling run is in progress it is
+    // refused until the run has stopped.
+    bool refusedWhileRunning = false;
+};
+
+// The command table: tool id -> command. Each folder registers the commands of its windows and
+// operations; a program registers its edition's own commands over the shared ones (the last one
+// registered for an id wins).
+class Commands
+{
+  public:
+    void add(platform::ToolId id, Command command) { m_table[int(id)] = std::move(command); }
+    void add(std::initializer_list<platform::ToolId> ids, const Command &command)
+    {
+        for (platform::ToolId id : ids)
+            add(id, command);
+    }
+    // The command of tool id, or nullptr when none is registered.
+    const Command *find(int id) const
+    {
+        const auto it = m_table.find(id);
+        return it == m_table.end() ? nullptr : &it->second;
+    }
+    bool contains(platform::ToolId id) const { return find(int(id)) != nullptr; }
+
+  private:
+    std::map<int, Command> m_table;
+};
+
 struct Services {
     // Creates a child window (it is added to the frame and shown maximised by the frame).
     std::map<Child, std::function<MdiChild *(MDIForm1 *)>> children;
 
-    // Dialogs shown modally by the main window. Each returns after the dialog closed.
-    std::function<void(MDIForm1 *, int infomode)> showInfo; // properties dialog
-    std::function<void(MDIForm1 *, int openmode)> showOpen; // open, delete and pick dialog
-    std::function<void(MDIForm1 *)> showOptions;            // options form
-    std::function<void(MDIForm1 *)> showPrepk;              // pre-scheduling dialog
-    std::function<void(MDIForm1 *)> showFindks;             // period search (modeless)
-    std::function<void(MDIForm1 *)> backdata;               // backup and restore
+    // The timetable dialogs, shown modally by start-up, by commands and by the scheduler at its end. Each
+    // returns after the dialog closed.
+    std::function<void(MDIForm1 *, InfoMode)> showInfo; // properties dialog
+    std::function<void(MDIForm1 *, OpenMode)> showOpen; // open, delete and pick dialog
 
     // The progress window of long operations (shown by the operation, closed when it is destroyed).
     std::function<std::unique_ptr<Progress>(MDIForm1 *)> progressWindow;
 
-    // Engine operations.
-    std::function<void(MDIForm1 *)> decompose; // splitcona(0) with the progress window
-    std::function<bool(MDIForm1 *)> autopk;    // autopk(0); true when the windows must refresh
-
-    // The edition's own commands: runs the command of tool id and returns true, or returns false to leave
-    // it to the main window.
-    std::function<bool(MDIForm1 *, int id)> editionTool;
-    std::function<void(MDIForm1 *)> beginTempTk; // temporary adjustment (school)
-
-    // Reports.
-    std::function<void(MDIForm1 *, const QString &keys)> printrws; // task books of classes ":id:"
-    std::function<void(MDIForm1 *)> outgzl;                        // teacher workload text report
-    std::function<void(MDIForm1 *)> outlyl;                        // room-use text report
+    // The commands the folders add to the main window's own (which the main window keeps itself).
+    Commands commands;
 };
 
 } // namespace shell

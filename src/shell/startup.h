@@ -15,8 +15,17 @@ inline const char *const kTemplateMissing = "系统运行的必需的文件不�
 // Reads the school and user names from the settings and shows the school name in status panel 2.
 void getschool(AppState &st);
 
-// Sets the state defaults and paths for program folder folder, makes the data file ready and opens st.conn.
-// Reports a failure through st.prompter and returns false: the program must then end.
+// True on a first start: the settings hold no school name yet.
+bool namesMissing(const AppState &st);
+
+// Stores the school name and the user name given at the first start; a blank one is stored as its
+// default, so the question is not asked again.
+void storeNames(AppState &st, const QString &school, const QString &user);
+
+// Sets the state defaults and paths for program folder folder, takes the data file's lock (one program per
+// data file), makes the data file ready and opens st.conn. Reports a failure through st.prompter, with the
+// real reason, and returns false: the program must then end. A refused start leaves the data file as it
+// was and holds no lock.
 bool opendb(AppState &st, const QString &folder);
 
 // The program folder with exactly one "/" at its end.

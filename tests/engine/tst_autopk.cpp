@@ -11,7 +11,9 @@
 #include "checks.h"
 #include "kcbcomm.h"
 #include "options.h"
-#include "progress.h"
+#include "progressrecorder.h"
+#include "rules.h"
+#include "separaterows.h"
 #include "slotcode.h"
 #include "splitcona.h"
 #include "tempprogram.h"
@@ -20,25 +22,6 @@ using namespace testing;
 
 namespace
 {
-
-struct Recorder : shell::Progress {
-    QStringList labels;
-    QList<int> bars, bars2;
-    QList<bool> bar2Visible;
-    int shows = 0, closes = 0, yields = 0;
-    std::function<void(int)> onYield;
-    void show() override { ++shows; }
-    void setLabel(const QString &t) override { labels << t; }
-    void setBar(int v) override { bars << v; }
-    void setBar2(int v) override { bars2 << v; }
-    void setBar2Visible(bool v) override { bar2Visible << v; }
-    void close() override { ++closes; }
-    void yield() override
-    {
-        ++yields;
-        if (onYield) onYield(yields);
-    }
-};
 
 struct Placement {
     int conbid, flag, roomid, xq, jieno;
@@ -86,7 +69,8 @@ void reference(shell::AppState &st)
         rows.append(q.record());
     const engine::SchedOptions opt = engine::SchedOptions::read(*st.settings);
     const bool nearflag = opt.nearOpt == 1;
-    const QString all = engine::allslots(st);
+    const engine::WeekShape week = engine::WeekShape::of(st);
+    const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
         const int jsid = r.value("jsid").toInt(), lx = r.value("lx").toInt(), kid = r.value("kid").toInt();
@@ -115,10 +99,10 @@ void reference(shell::AppState &st)
             roomBinds = nearflag ? QVariantList{qyid, allren} : QVariantList{allren};
         }
         QString cand = engine::timeCandidates(r.value("times").toString(), all);
-        if (opt.tykNight == 1 && engine::isPeLesson(lesson, kid)) cand = engine::removeEvening(st, cand);
-        if (opt.notNight == 1) cand = engine::removeEvening(st, cand);
+        if (opt.tykNight == 1 && engine::isPeLesson(lesson, kid)) cand = engine::removeEvening(week, cand);
+        if (opt.notNight == 1) cand = engine::removeEvening(week, cand);
         if (jsid > 0) cand = engine::removeBusy(st, engine::BusyOf::Teacher, jsid, w12, weeks2, cand);
-        if (kid < 20000)
+        if (kid < engine::kPeCourseId)
             for (const int id : engine::banlist(bans))
                 cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
         if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
@@ -136,13 +120,14 @@ void reference(shell::AppState &st)
         for (const auto &[roomid, name] : roomList) {
             cand = saved;
             if (roomid >= 0) cand = engine::removeBusy(st, engine::BusyOf::Room, roomid, w12, weeks2, cand);
-            cand = engine::startCuts(st, js, cand);
+            cand = engine::startCuts(week, js, cand);
             for (int k = 0; k < engine::slotCount(cand) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(cand, k), xq, jieno);
-                if (!engine::keepsInPart(st, jieno, js) || !engine::blockFree(cand, xq, jieno, js)) continue;
+                if (!engine::keepsInPart(week, jieno, js) || !engine::blockFree(cand, xq, jieno, js))
+                    continue;
                 bool ok = true;
-                if (kid >= 20000)
+                if (kid >= engine::kPeCourseId)
                     for (const int id : engine::banlist(bans))
                         ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12, kid);
                 if (!ok) continue;
@@ -199,8 +184,8 @@ void generate(TempProgram &p, quint32 seed)
         r.banc = r.bans;
         const int kindOfCourse = rnd.bounded(10);
         if (kindOfCourse == 0) {
-            r.kid = rnd.bounded(2) ? 20000 : 30000;
-            r.lesson = r.kid == 20000 ? "男生体育" : "女生体育";
+            r.kid = rnd.bounded(2) ? engine::kPeCourseId : 30000;
+            r.lesson = r.kid == engine::kPeCourseId ? "男生体育" : "女生体育";
         } else if (kindOfCourse == 1) {
             r.kid = 50;
             r.lesson = "大学体育";
@@ -324,6 +309,7 @@ class tst_autopk : public QObject
     void sameAsReference()
     {
         QFETCH(quint32, seed);
+        if (rowRunsSeparately()) QSKIP("runs as a CTest entry of its own");
         TempProgram p;
         {
             // One transaction each only to spare the disk; the reference still sees every write at once.
@@ -374,7 +360,7 @@ class tst_autopk : public QObject
         TempProgram p;
         p.addTimetable();
         p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!engine::autopk(p.st, 0, &rec));
         QCOMPARE(p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
         QCOMPARE(rec.closes, 1);
@@ -385,7 +371,7 @@ class tst_autopk : public QObject
     {
         TempProgram p;
         p.addTimetable("t", 4, 4, 2, 18, 1);
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!engine::autopk(p.st, 0, &rec));
         QCOMPARE(p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
         QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
@@ -407,7 +393,7 @@ class tst_autopk : public QObject
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(p.db.scalar(QString("select count(*) from %1").arg(p.st.conb())).toInt(), 0);
         p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(engine::autopk(p.st, 0, &rec));
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 1);
         QCOMPARE(p.st.curzt, 2);
@@ -551,7 +537,7 @@ class tst_autopk : public QObject
     {
         QTest::addColumn<int>("kid");
         QTest::newRow("girls' PE") << 30000;
-        QTest::newRow("boys' PE") << 20000;
+        QTest::newRow("boys' PE") << engine::kPeCourseId;
     }
     void peClassTest()
     {
@@ -579,6 +565,40 @@ class tst_autopk : public QObject
                  3);
     }
 
+    // With PE lessons kept off the evening (and evenings open to other lessons), the PE courses as
+    // condition entry writes them are kept off, whatever the name of the girls' course.
+    void peOffTheEvening_data()
+    {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<int>("kid");
+        QTest::addColumn<QString>("slot"); // weekday/period
+        QTest::newRow("boys' PE") << "<体育男>" << engine::kPeCourseId << "2/1";
+        QTest::newRow("girls' PE") << "<体育女>" << 30000 << "2/1";
+        QTest::newRow("girls' PE, other text") << "形体" << 30000 << "2/1";
+        QTest::newRow("not PE") << "高等数学" << 1 << "1/9";
+    }
+    void peOffTheEvening()
+    {
+        QFETCH(QString, course);
+        QFETCH(int, kid);
+        QFETCH(QString, slot);
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        shell::setOption(*p.settings, "NotNight", "0");
+        shell::setOption(*p.settings, "TykNight", "1");
+        LessonRow r = lesson();
+        r.lx = 3;
+        r.kid = kid;
+        r.lesson = course;
+        r.rooms = "D";
+        r.times = "AH9HAI1I2";
+        const int id = addLesson(p, r);
+        QVERIFY(engine::autopk(p.st, 0));
+        QCOMPARE(p.db.scalar(QString("select xq||'/'||jieno from %1 where conbid=?").arg(p.st.conb()), {id})
+                     .toString(),
+                 slot);
+    }
+
     void progressAndStop()
     {
         TempProgram p;
@@ -593,7 +613,7 @@ class tst_autopk : public QObject
             r.times = "BH1";
             addLesson(p, r);
         }
-        Recorder rec;
+        ProgressRecorder rec;
         // Each lesson yields once for itself and once before its first slot (H2, where it is placed); the
         // stop comes during the lesson yield of the third lesson and is seen before its first slot.
         bool inProgressAtEveryYield = true;
@@ -680,8 +700,33 @@ class tst_autopk : public QObject
                    .arg(p.st.conb()));
         QVERIFY(!engine::autopk(p.st, 0));
         QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY(p.prompter.last().contains("disk full"));
+        QVERIFY2(p.prompter.last().startsWith("自动排课失败：disk full"), qPrintable(p.prompter.last()));
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 0);
+    }
+
+    // A table the run reads is gone: one warning says so, nothing starts and the state stays.
+    void failedRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("lessons") << "conb";
+        QTest::newRow("rooms") << "zdroom";
+    }
+    void failedRead()
+    {
+        QFETCH(QString, table);
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        addLesson(p, lesson());
+        const QString name = table == "conb" ? p.st.conb() : table;
+        p.exec(QString("alter table %1 rename to gone").arg(name));
+        ProgressRecorder rec;
+        int stats = 0;
+        QVERIFY(!engine::autopk(p.st, 0, &rec, [&] { ++stats; }));
+        QCOMPARE(p.prompter.texts(), QStringList{"自动排课失败：no such table: " + name});
+        QCOMPARE(rec.shows, 0);
+        QCOMPARE(stats, 0);
+        QCOMPARE(p.st.curzt, 1);
+        QCOMPARE(infoState(p), 1);
     }
 
     void runStaysOnItsTimetable()
@@ -692,7 +737,7 @@ class tst_autopk : public QObject
         r.rooms = "D";
         addLesson(p, r);
         addLesson(p, r);
-        Recorder rec;
+        ProgressRecorder rec;
         engine::AutopkContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;

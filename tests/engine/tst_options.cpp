@@ -6,12 +6,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include "autopk.h"
+#include "builders.h"
 #include "createdata.h"
+#include "frmdefrule.h"
 #include "frmoption.h"
 #include "options.h"
 #include "optionvalues.h"
+#include "progress.h"
 #include "rules.h"
 #include "tempprogram.h"
 
@@ -40,7 +45,11 @@ class tst_options : public QObject
     void deleteRule_data();
     void deleteRule();
     void failedDeleteKeepsTheItem();
-    void addKeepsTheRuleIdOfTheLastChange();
+    void addAfterChangeOpensAnEmptyEditor();
+    void failedSaveKeepsTheFormOpen();
+    void okRefusedWhileSchedulingRuns();
+    void ruleFailuresNameTheOperation_data();
+    void ruleFailuresNameTheOperation();
 
   private:
     static int addRule(TempProgram &p, int kid, const QString &times, const QString &text);
@@ -57,10 +66,7 @@ int tst_options::addRule(TempProgram &p, int kid, const QString &times, const QS
 QString tst_options::shown(engine::frmOption &f, const QString &key)
 {
     const engine::OptionValues v = f.values();
-    if (key == QLatin1String("TykNum")) return v.tykNum;
-    if (key == QLatin1String("LineHeight")) return v.lineHeight;
-    if (key == QLatin1String("zkcbrecs")) return v.zkcbrecs;
-    if (key == QLatin1String("zkjb")) return v.zkjb;
+    if (v.texts.contains(key)) return v.texts.value(key);
     return QString::number(v.checks.value(key, -1));
 }
 
@@ -460,26 +466,183 @@ void tst_options::failedDeleteKeepsTheItem()
     QCOMPARE(f.List1->selectedItems().size(), 1);
 }
 
-void tst_options::addKeepsTheRuleIdOfTheLastChange()
+void tst_options::addAfterChangeOpensAnEmptyEditor()
 {
     TempProgram p;
     p.addTimetable();
-    addRule(p, 3, QStringLiteral("AH1"), QStringLiteral("a"));
-    const int second = addRule(p, 4, QStringLiteral("AH2"), QStringLiteral("b"));
+    const int math = testing::addCourse(p, QStringLiteral("数学"));
+    addRule(p, math, QStringLiteral("AH1"), QStringLiteral("数学课限定在：一1"));
+    const int second = addRule(p, math, QStringLiteral("BH2"), QStringLiteral("数学课限定不排在：一2"));
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    QStringList captions;
-    QList<int> ids;
-    f.showRuleEditor = [&](const QString &caption) {
-        captions << caption;
-        ids << ruleid;
+    // What each editor the form opens shows: caption, course id, rule type, ticked periods.
+    QStringList shown;
+    f.execRuleEditor = [&](engine::frmDefRule &e) {
+        QStringList ticked;
+        for (QTreeWidgetItem *node : e.nodes())
+            if (node->checkState(0) == Qt::Checked) ticked << node->data(0, Qt::UserRole).toString();
+        shown << QStringLiteral("%1 %2 %3 %4")
+                     .arg(e.cmd[0]->text())
+                     .arg(engine::nameidId(e.Combo1->currentText()))
+                     .arg(e.Combo2->currentIndex())
+                     .arg(ticked.join(QLatin1Char(',')));
     };
-    f.addRuleCommand();
     f.List1->setCurrentRow(1);
     f.changeRuleCommand();
+    QCOMPARE(ruleid, second);
     f.addRuleCommand();
-    QCOMPARE(captions, QStringList({"增加", "修改", "增加"}));
-    QCOMPARE(ids, QList<int>({0, second, second}));
+    QCOMPARE(shown, QStringList({QStringLiteral("修改 %1 1 H2").arg(math), QStringLiteral("增加 20000 0 ")}));
+    QCOMPARE(ruleid, 0);
+}
+
+void tst_options::failedSaveKeepsTheFormOpen()
+{
+    TempProgram p;
+    p.addTimetable();
+    shell::setOption(*p.st.settings, QStringLiteral("Near"), QStringLiteral("1"));
+    QVERIFY(p.st.settings->sync());
+    p.st.nearflag = true;
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.Check1[9]->setChecked(false);
+    f.Check1[0]->setChecked(true);
+    // The store's file cannot be written any more: a folder now stands in its place.
+    const QString file = p.path(QStringLiteral("settings.ini"));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    f.okCommand();
+    QCOMPARE(p.prompter.shown().size(), 1);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("保存选项失败：")));
+    QVERIFY(p.prompter.last().contains(QStringLiteral("settings.ini")));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(f.result(), int(QDialog::Rejected)); // still open, with the user's choices
+    QCOMPARE(f.Check1[9]->checkState(), Qt::Unchecked);
+    // Readers go on seeing what the store held.
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("Near")), QStringLiteral("1"));
+    QVERIFY(!shell::hasOption(*p.st.settings, QStringLiteral("AutoRule1")));
+    QVERIFY(p.st.nearflag);
+
+    // Once the store can be written again, the same OK saves and closes.
+    QVERIFY(QDir(file).removeRecursively());
+    f.okCommand();
+    QCOMPARE(p.prompter.shown().size(), 1);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QVERIFY(!p.st.nearflag);
+    platform::Settings reread(QStringLiteral("test"), file);
+    QCOMPARE(shell::option(reread, QStringLiteral("Near")), QStringLiteral("0"));
+    QCOMPARE(shell::option(reread, QStringLiteral("AutoRule1")), QStringLiteral("1"));
+}
+
+void tst_options::okRefusedWhileSchedulingRuns()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    testing::LessonRow l;
+    l.bans = QStringLiteral(":%1:").arg(testing::addClass(p, QStringLiteral("一班")));
+    l.banc = QStringLiteral("一班");
+    l.kid = testing::addCourse(p, QStringLiteral("数学"));
+    l.lesson = QStringLiteral("数学");
+    l.jsid = testing::addTeacher(p, QStringLiteral("张三"));
+    l.rooms = QStringLiteral("D");
+    testing::addLesson(p, l);
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.Check1[0]->setChecked(true);
+
+    // The form was open when the run started; OK is pressed while the run lets the window work.
+    struct ClickOk : shell::Progress {
+        QPushButton *ok;
+        int clicks = 0;
+        void yield() override
+        {
+            if (clicks++ == 0) ok->click();
+        }
+    } progress;
+    progress.ok = f.cmd[0];
+    engine::AutopkContext ctx;
+    ctx.progress = &progress;
+    ctx.yieldIntervalMs = 0;
+    QVERIFY(engine::autopk(p.st, 0, ctx));
+    QVERIFY(progress.clicks > 0);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！")});
+    QCOMPARE(f.result(), int(QDialog::Rejected));
+    QVERIFY(!shell::hasOption(*p.st.settings, QStringLiteral("AutoRule1")));
+
+    // After the run the same OK saves.
+    f.okCommand();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(shell::option(*p.st.settings, QStringLiteral("AutoRule1")), QStringLiteral("1"));
+}
+
+void tst_options::ruleFailuresNameTheOperation_data()
+{
+    QTest::addColumn<QStringList>("sabotage"); // statements run before the command
+    QTest::addColumn<QString>("command");      // open, add, change or delete
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QString>("reason"); // a part of the database's text
+    QTest::newRow("create") << QStringList{"drop table rule", "pragma query_only=1"} << "open"
+                            << "创建规则表失败："
+                            << "readonly";
+    QTest::newRow("read") << QStringList{"drop table rule", "create table rule (gzid integer)"} << "open"
+                          << "读取规则失败："
+                          << "no such column";
+    // The table refuses the write the way a full disk would.
+    auto refuse = [](const char *write) {
+        return QStringList{QStringLiteral("create trigger t before %1 on rule "
+                                          "begin select raise(abort, 'disk is full'); end")
+                               .arg(QLatin1String(write))};
+    };
+    QTest::newRow("add") << refuse("insert") << "add"
+                         << "保存规则失败："
+                         << "disk is full";
+    QTest::newRow("change") << refuse("update") << "change"
+                            << "保存规则失败："
+                            << "disk is full";
+    QTest::newRow("delete") << refuse("delete") << "delete"
+                            << "删除规则失败："
+                            << "disk is full";
+}
+
+void tst_options::ruleFailuresNameTheOperation()
+{
+    QFETCH(QStringList, sabotage);
+    QFETCH(QString, command);
+    QFETCH(QString, lead);
+    QFETCH(QString, reason);
+    TempProgram p;
+    p.addTimetable();
+    const int math = testing::addCourse(p, QStringLiteral("数学"));
+    const int rule = addRule(p, math, QStringLiteral("AH1"), QStringLiteral("数学课限定在：一1"));
+    for (const QString &sql : sabotage)
+        p.exec(sql);
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.execRuleEditor = [&](engine::frmDefRule &e) {
+        e.Combo1->setCurrentIndex(0); // 体育课, which has no rule yet
+        e.setTicked(QStringLiteral("H2"), true);
+        e.save();
+    };
+    f.List1->setCurrentRow(0);
+    if (command == QLatin1String("add")) f.addRuleCommand();
+    if (command == QLatin1String("change")) f.changeRuleCommand();
+    if (command == QLatin1String("delete")) {
+        p.prompter.answerYes();
+        f.deleteRuleCommand();
+    }
+    const QStringList warnings = p.prompter.texts().filter(lead);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(lead) && warnings.first().contains(reason),
+             qPrintable(warnings.first()));
+    QVERIFY(!p.prompter.texts().contains(QStringLiteral("增加成功！")));
+    QVERIFY(!p.prompter.texts().contains(QStringLiteral("修改成功!")));
+    // The list shows what the table holds.
+    const QStringList items = command == QLatin1String("open")
+                                  ? QStringList()
+                                  : QStringList{engine::nameid(QStringLiteral("数学课限定在：一1"), rule)};
+    QStringList listed;
+    for (int i = 0; i < f.List1->count(); ++i)
+        listed << f.List1->item(i)->text();
+    QCOMPARE(listed, items);
 }
 
 QTEST_MAIN(tst_options)

@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "candidates.h"
 #include "checks.h"
+#include "rules.h"
 #include "slotcode.h"
 #include "timecodes.h"
 
@@ -11,17 +12,17 @@ class tst_slotcodes : public QObject
 {
     Q_OBJECT
 
-    static shell::AppState week(int js1, int js2, int js3, const QString &weekday = "110",
-                                const QString &weekend = "000")
+    static engine::WeekShape week(int js1, int js2, int js3, const QString &weekday = "110",
+                                  const QString &weekend = "000")
     {
-        shell::AppState st;
-        st.js1 = js1;
-        st.js2 = js2;
-        st.js3 = js3;
+        engine::WeekShape w;
+        w.js1 = js1;
+        w.js2 = js2;
+        w.js3 = js3;
         for (int d = 1; d <= 7; ++d)
-            st.days[d] = d <= 5 ? weekday : weekend;
-        st.ndays = 5;
-        return st;
+            w.days[d] = d <= 5 ? weekday : weekend;
+        w.ndays = 5;
+        return w;
     }
 
   private slots:
@@ -62,18 +63,18 @@ class tst_slotcodes : public QObject
 
     void teachingWeek()
     {
-        shell::AppState st = week(4, 4, 2);
-        const QString all = engine::allslots(st);
+        engine::WeekShape w = week(4, 4, 2);
+        const QString all = engine::allslots(w);
         QCOMPARE(engine::slotCount(all), 40);
         QVERIFY(all.startsWith("H1H2H3H4H5H6H7H8I1"));
         QVERIFY(all.endsWith("L7L8"));
         QVERIFY(!all.contains('A'));
         // Evening switched on: period 10 is written "A", and the days are in order, then periods.
-        st.days[2] = "101";
-        QCOMPARE(engine::allslots(st).mid(16, 12), QString("I1I2I3I4I9IA"));
+        w.days[2] = "101";
+        QCOMPARE(engine::allslots(w).mid(16, 12), QString("I1I2I3I4I9IA"));
         // Sunday counts whatever ndays is.
-        st.days[7] = "100";
-        QVERIFY(engine::allslots(st).endsWith("N1N2N3N4"));
+        w.days[7] = "100";
+        QVERIFY(engine::allslots(w).endsWith("N1N2N3N4"));
     }
 
     void timesdesc_data()
@@ -204,17 +205,32 @@ class tst_slotcodes : public QObject
 
     void evening()
     {
-        shell::AppState st = week(4, 4, 3, "111");
-        QCOMPARE(engine::removeEvening(st, "H8H9HAHBI1"), QString("H8I1"));
-        st = week(5, 5, 2, "111");
-        QCOMPARE(engine::removeEvening(st, "H9HAHB"), QString("H9HA"));
+        engine::WeekShape w = week(4, 4, 3, "111");
+        QCOMPARE(engine::removeEvening(w, "H8H9HAHBI1"), QString("H8I1"));
+        w = week(5, 5, 2, "111");
+        QCOMPARE(engine::removeEvening(w, "H9HAHB"), QString("H9HA"));
     }
 
+    // The course id makes a PE lesson only above the boys' pseudo-course, which condition entry always
+    // names "<体育男>".
+    void pe_data()
+    {
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<int>("kid");
+        QTest::addColumn<bool>("pe");
+        QTest::newRow("by name") << "大学体育" << 5 << true;
+        QTest::newRow("girls' PE whatever its name") << "女生" << 30000 << true;
+        QTest::newRow("just above the boys' id") << "高等数学" << engine::kPeCourseId + 1 << true;
+        QTest::newRow("the boys' id alone") << "高等数学" << engine::kPeCourseId << false;
+        QTest::newRow("boys' PE as entered") << "<体育男>" << engine::kPeCourseId << true;
+        QTest::newRow("just below the boys' id") << "高等数学" << engine::kPeCourseId - 1 << false;
+    }
     void pe()
     {
-        QVERIFY(engine::isPeLesson("大学体育", 5));
-        QVERIFY(engine::isPeLesson("女生", 30000));
-        QVERIFY(!engine::isPeLesson("高等数学", 20000));
+        QFETCH(QString, lesson);
+        QFETCH(int, kid);
+        QFETCH(bool, pe);
+        QCOMPARE(engine::isPeLesson(lesson, kid), pe);
     }
 
     void rule_data()

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "builders.h"
-#include "progress.h"
+#include "progressrecorder.h"
 #include "splitcona.h"
 #include "tempprogram.h"
 
@@ -10,14 +10,6 @@ using namespace testing;
 
 namespace
 {
-struct Recorder : shell::Progress {
-    QStringList log;
-    void show() override { log << "show"; }
-    void setLabel(const QString &t) override { log << "label " + t; }
-    void setBar(int v) override { log << QString("bar %1").arg(v); }
-    void close() override { log << "close"; }
-};
-
 int count(TempProgram &p, const QString &where = "1=1")
 {
     return p.db.scalar(QString("select count(*) from %1 where %2").arg(p.st.conb(), where)).toInt();
@@ -99,7 +91,7 @@ class tst_splitcona : public QObject
     {
         TempProgram p;
         p.addTimetable();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(engine::splitcona(p.st, 0, &rec));
         QCOMPARE(count(p), 0);
         QCOMPARE(p.st.curzt, 1);
@@ -142,7 +134,7 @@ class tst_splitcona : public QObject
         ConditionRow r;
         r.jspw = "111";
         const int conaid = addCondition(p, r);
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(engine::splitcona(p.st, conaid, &rec));
         QCOMPARE(count(p, QString("conaid=%1 and flag=0 and roomid=0 and xq=0 and jieno=0 and room is null")
                               .arg(conaid)),
@@ -157,7 +149,7 @@ class tst_splitcona : public QObject
         p.addTimetable();
         for (int i = 0; i < 4; ++i)
             addCondition(p, ConditionRow{});
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(engine::splitcona(p.st, 0, &rec));
         QCOMPARE(rec.log.filter("bar "), (QStringList{"bar 25", "bar 50", "bar 75", "bar 100"}));
     }
@@ -177,7 +169,19 @@ class tst_splitcona : public QObject
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(infoState(p), 0);
         QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY(p.prompter.last().contains("disk full"));
+        QVERIFY2(p.prompter.last().startsWith("分解条件失败：disk full"), qPrintable(p.prompter.last()));
+    }
+
+    void unreadableConditions()
+    {
+        TempProgram p;
+        p.addTimetable();
+        addCondition(p, ConditionRow{});
+        p.exec(QString("alter table %1 rename to gone").arg(p.st.cona()));
+        QVERIFY(!engine::splitcona(p.st, 0));
+        QCOMPARE(p.prompter.texts(), QStringList{"分解条件失败：no such table: " + p.st.cona()});
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 0);
     }
 };
 

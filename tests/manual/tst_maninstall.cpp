@@ -24,7 +24,7 @@ void tst_maninstall::openPrintClose()
     TempProgram p;
     shell::Services s;
     manual::install(s);
-    QVERIFY(s.showPrepk);
+    QVERIFY(s.commands.contains(platform::ToolId::Prepk));
     shell::MDIForm1 f(p.st, s);
     f.show();
 

@@ -37,7 +37,9 @@ void tst_viewinstall::toolsReachTheView()
     testing::addTeacher(p, QStringLiteral("王五"));
     shell::Services s;
     reports::install(s);
-    QVERIFY(s.printrws && s.outgzl && s.outlyl && s.children.count(shell::Child::Report1));
+    QVERIFY(s.commands.contains(platform::ToolId::TaskBook) &&
+            s.commands.contains(platform::ToolId::Workload) &&
+            s.commands.contains(platform::ToolId::RoomUse) && s.children.count(shell::Child::Report1));
 
     shell::MDIForm1 f(p.st, s);
     f.toolClick(21);

@@ -1,13 +1,27 @@
-// Backup and restore of the whole data file.
+// Backup and restore of the whole data file: checked copies made while the file is in use, restores that
+// keep the old file until the new one is in place, and the windows of the old file closed afterwards.
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "backup.h"
 #include "createdata.h"
+#include "edition.h"
+#include "mdichild.h"
+#include "mdiform1.h"
+#include "shellcommands.h"
+#include "shellinstall.h"
 #include "tempprogram.h"
 
 using platform::Prompter;
+using shell::BackdataOutcome;
 using testing::TempProgram;
 
 namespace
@@ -18,13 +32,37 @@ QByteArray bytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every row of every table of the database at path, table by table in the order of creation.
+QStringList dump(const QString &path)
+{
+    platform::Db db;
+    if (!db.open(path)) return {QStringLiteral("cannot open ") + path};
+    QStringList out;
+    QStringList tables;
+    QSqlQuery t =
+        db.query(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
+    while (t.next())
+        tables << t.value(0).toString();
+    for (const QString &table : tables) {
+        out << QStringLiteral("[%1]").arg(table);
+        QSqlQuery q = db.query(QStringLiteral("select * from %1 order by rowid").arg(table));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
 int timetables(TempProgram &p)
 {
     return p.db.scalar(QStringLiteral("select count(*) from info")).toInt();
 }
 
 struct Run {
-    int childrenClosed = 0;
+    BackdataOutcome outcome = BackdataOutcome::Nothing;
     QString panel = QStringLiteral("<untouched>");
 };
 
@@ -34,11 +72,32 @@ Run backdata(TempProgram &p, const QString &folder)
     p.st.statusPanel = [&r](int n, const QString &t) {
         if (n == 1) r.panel = t;
     };
-    shell::backdata(
-        p.st, [folder] { return folder; }, [&r] { ++r.childrenClosed; });
+    r.outcome = shell::backdata(p.st, [folder] { return folder; });
     p.st.statusPanel = nullptr;
     return r;
 }
+
+// Files in folder other than the backup itself (what a failed or interrupted backup could leave).
+QStringList strayFiles(const QString &folder, const QString &backup)
+{
+    QStringList out = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    out.removeAll(backup);
+    return out;
+}
+
+// A child window that only follows the window protocol.
+class PlainChild : public shell::MdiChild
+{
+  public:
+    PlainChild(shell::MDIForm1 *f, int entry, QString caption, bool reset)
+        : MdiChild(f, entry, reset), m_caption(std::move(caption))
+    {
+    }
+    QString indicatorCaption() const override { return m_caption; }
+
+  private:
+    QString m_caption;
+};
 } // namespace
 
 class tst_backup : public QObject
@@ -46,6 +105,8 @@ class tst_backup : public QObject
     Q_OBJECT
   private slots:
     void roundTrip();
+    void backupWhileAnotherWriterIsActive();
+    void failedBackupKeepsTheOldBackup();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void restoreWithoutBackup();
@@ -53,6 +114,8 @@ class tst_backup : public QObject
     void cancelledOnTheWay();
     void backupIntoAFolderThatCannotBeWritten();
     void restoreFailureKeepsTheDataFile();
+    void onlyWhileTheProgramHoldsTheFile();
+    void restoreClosesEveryWindowOfTheOldFile();
 };
 
 void tst_backup::roundTrip()
@@ -60,7 +123,6 @@ void tst_backup::roundTrip()
     TempProgram p;
     QTemporaryDir store;
     p.addTimetable(QStringLiteral("备份前"));
-    QFile::remove(store.filePath(QStringLiteral("ulvix1.bak")));
     QFile old(store.filePath(QStringLiteral("ulvix1.bak")));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older backup");
@@ -68,21 +130,23 @@ void tst_backup::roundTrip()
 
     p.prompter.answer({Prompter::AnswerYes});
     Run r = backdata(p, store.path()); // no "/" at the end
+    QCOMPARE(r.outcome, BackdataOutcome::BackedUp);
     QCOMPARE(p.prompter.last(), QStringLiteral("备份完成!"));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Exclamation);
     QCOMPARE(p.prompter.shown().first().buttons, Prompter::YesNoCancel);
     QVERIFY(p.prompter.shown().first().text.contains(QStringLiteral("\r\n\r\n    否（N）：恢复数据\r\n")));
     QVERIFY(p.db.isOpen());
-    QCOMPARE(bytes(store.filePath(QStringLiteral("ulvix1.bak"))), bytes(p.st.datafile));
-    QCOMPARE(r.childrenClosed, 0);
+    QCOMPARE(dump(store.filePath(QStringLiteral("ulvix1.bak"))), dump(p.st.datafile));
+    QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
     QCOMPARE(r.panel, QStringLiteral("<untouched>"));
 
     // Work goes on after the backup, then the backup comes back.
     p.addTimetable(QStringLiteral("备份后"));
-    const QByteArray before = bytes(p.st.datafile);
+    const QStringList before = dump(p.st.datafile);
     p.prompter.clear();
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
     r = backdata(p, store.path() + QStringLiteral("/"));
+    QCOMPARE(r.outcome, BackdataOutcome::Restored);
     QCOMPARE(
         p.prompter.texts().at(1),
         QStringLiteral(
@@ -92,34 +156,106 @@ void tst_backup::roundTrip()
     QVERIFY(p.db.isOpen());
     QCOMPARE(timetables(p), 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("备份前"));
-    QCOMPARE(bytes(p.path(QStringLiteral("temp.bak"))), before);
+    QCOMPARE(dump(p.path(QStringLiteral("temp.bak"))), before);
     QCOMPARE(p.st.kbid, 0);
     QCOMPARE(p.st.curzt, 0);
-    QCOMPARE(r.childrenClosed, 1);
     QCOMPARE(r.panel, QString());
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".restore")));
+}
+
+void tst_backup::backupWhileAnotherWriterIsActive()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"));
+    // Enough rows that a copy spans many pages.
+    p.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                          "insert into zdban (name,bzr) select '班级'||i, hex(randomblob(60)) from n"));
+    QTemporaryDir store;
+    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    // Another writer goes on changing the file while the backups run.
+    std::unique_ptr<QProcess> writer = testing::startHelper({"write", p.st.datafile});
+    QVERIFY(testing::waitReady(*writer));
+
+    int lastTeachers = 0;
+    for (int i = 0; i < 25; ++i) {
+        p.prompter.clear();
+        p.prompter.answer({Prompter::AnswerYes});
+        QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::BackedUp);
+        QCOMPARE(p.prompter.last(), QStringLiteral("备份完成!"));
+        // Every backup is a sound snapshot of whole transactions.
+        platform::Db copy;
+        QVERIFY(copy.open(bak));
+        QCOMPARE(copy.checkIntegrity(false), QStringLiteral("ok"));
+        QCOMPARE(copy.scalar(QStringLiteral("select count(*) from zdban")).toInt(), 3000);
+        const int teachers = copy.scalar(QStringLiteral("select count(*) from zdteacher")).toInt();
+        QCOMPARE(teachers % 2, 0);
+        // Every class row comes from the transaction that added the last two teachers.
+        QCOMPARE(copy.scalar(QStringLiteral("select count(distinct xbid) from zdban")).toInt(), 1);
+        QCOMPARE(copy.scalar(QStringLiteral("select xbid from zdban limit 1")).toInt(),
+                 copy.scalar(QStringLiteral("select max(xbid) from zdteacher")).toInt());
+        QVERIFY(teachers >= lastTeachers);
+        lastTeachers = teachers;
+        copy.close();
+    }
+    QCOMPARE(writer->state(), QProcess::Running);
+    writer->kill();
+    QVERIFY(writer->waitForFinished(60000));
+    QVERIFY(lastTeachers > 0);
+    QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+}
+
+void tst_backup::failedBackupKeepsTheOldBackup()
+{
+    TempProgram p;
+    QTemporaryDir store;
+    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    p.addTimetable(QStringLiteral("上周的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray oldBackup = bytes(bak);
+    // The data file has lost one of its tables since: a copy of it is no whole data file.
+    p.exec(QStringLiteral("drop table zdroomlb"));
+
+    p.prompter.answer({Prompter::AnswerYes});
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
+    const QStringList lines = p.prompter.last().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("设备错误，操作不成功！"));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("缺少数据表 zdroomlb")), qPrintable(lines.at(1)));
+    QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
+    QVERIFY(!p.prompter.texts().contains(QStringLiteral("备份完成!")));
+    QCOMPARE(bytes(bak), oldBackup);
+    QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+    QVERIFY(p.db.isOpen());
 }
 
 void tst_backup::restoreRefusesForeignFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("sqliteWithoutInfo");
-    QTest::newRow("text file") << QByteArray("not a database at all\n") << false;
-    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << QByteArray("not a database at all\n") << ""
+                               << "不是数据库文件";
+    QTest::newRow("empty file") << QByteArray() << ""
+                                << "不是数据库文件";
     QTest::newRow("SQLite header, damaged")
-        << QByteArray("SQLite format 3\0", 16) + QByteArray(600, 'x') << false;
-    QTest::newRow("other SQLite database") << QByteArray() << true;
+        << QByteArray("SQLite format 3\0", 16) + QByteArray(600, 'x') << ""
+        << "已损坏";
+    QTest::newRow("other SQLite database") << QByteArray() << "foreign"
+                                           << "缺少数据表 info";
+    QTest::newRow("school program's file") << QByteArray() << "odrix"
+                                           << "是 Zorvik(中小学版) 的数据文件";
 }
 
 void tst_backup::restoreRefusesForeignFiles()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, sqliteWithoutInfo);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     TempProgram p;
     const int open = p.addTimetable();
     QTemporaryDir store;
     const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
-    if (sqliteWithoutInfo) {
+    if (kind == QLatin1String("foreign")) {
         platform::Db other;
         QFile f(bak);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -127,6 +263,11 @@ void tst_backup::restoreRefusesForeignFiles()
         QVERIFY(other.open(bak));
         QVERIFY(other.exec(QStringLiteral("create table notes (x integer)")));
         other.close();
+    } else if (kind == QLatin1String("odrix")) {
+        TempProgram school(true, &shell::odrixEdition());
+        school.addTimetable();
+        school.db.close();
+        QVERIFY(QFile::copy(school.st.datafile, bak));
     } else {
         QFile f(bak);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -136,7 +277,11 @@ void tst_backup::restoreRefusesForeignFiles()
     const QByteArray dataBytes = bytes(p.st.datafile);
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
     const Run r = backdata(p, store.path());
-    QCOMPARE(p.prompter.last(), QStringLiteral("此文件夹中的 ulvix1.bak 不是本系统的数据文件，恢复不成功！"));
+    QCOMPARE(r.outcome, BackdataOutcome::Failed);
+    const QStringList lines = p.prompter.last().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("此文件夹中的 ulvix1.bak 不是本系统的数据文件，恢复不成功！"));
+    QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
     QCOMPARE(bytes(bak), backupBytes);
@@ -145,7 +290,6 @@ void tst_backup::restoreRefusesForeignFiles()
     QVERIFY(p.db.isOpen());
     QCOMPARE(timetables(p), 1);
     QCOMPARE(p.st.kbid, open);
-    QCOMPARE(r.childrenClosed, 0);
     QCOMPARE(r.panel, QStringLiteral("<untouched>"));
 }
 
@@ -156,7 +300,7 @@ void tst_backup::restoreWithoutBackup()
     QTemporaryDir store;
     const QByteArray dataBytes = bytes(p.st.datafile);
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
-    backdata(p, store.path());
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
     QCOMPARE(p.prompter.last(), QStringLiteral("此文件夹没有备份文件，恢复不成功！"));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
@@ -189,7 +333,7 @@ void tst_backup::cancelledOnTheWay()
     const QByteArray dataBytes = bytes(p.st.datafile);
     p.prompter.answer({Prompter::Answer(first)});
     if (confirm >= 0) p.prompter.answer({Prompter::Answer(confirm)});
-    backdata(p, folder);
+    QCOMPARE(backdata(p, folder).outcome, BackdataOutcome::Nothing);
     QCOMPARE(p.prompter.shown().size(), boxes);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
     QVERIFY(p.db.isOpen());
@@ -201,8 +345,8 @@ void tst_backup::backupIntoAFolderThatCannotBeWritten()
     TempProgram p;
     p.addTimetable();
     p.prompter.answer({Prompter::AnswerYes});
-    backdata(p, p.path(QStringLiteral("no/such/folder")));
-    QVERIFY(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！")));
+    QCOMPARE(backdata(p, p.path(QStringLiteral("no/such/folder"))).outcome, BackdataOutcome::Failed);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！\n不能在文件夹")));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(p.prompter.shown().size(), 2);
     QVERIFY(p.db.isOpen());
@@ -220,16 +364,108 @@ void tst_backup::restoreFailureKeepsTheDataFile()
     // The safety copy cannot be written: a folder stands in its place.
     QVERIFY(QDir(p.folder()).mkdir(QStringLiteral("temp.bak")));
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
-    const Run r = backdata(p, store.path());
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。")));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
     QVERIFY(p.db.isOpen());
     QCOMPARE(timetables(p), 2);
     QCOMPARE(p.st.kbid, open);
-    QCOMPARE(r.childrenClosed, 0);
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".restore")));
 }
 
-QTEST_GUILESS_MAIN(tst_backup)
+void tst_backup::onlyWhileTheProgramHoldsTheFile()
+{
+    TempProgram p;
+    QTemporaryDir store;
+    const int open = p.addTimetable(QStringLiteral("现在的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray backupBytes = bytes(store.filePath(QStringLiteral("ulvix1.bak")));
+    const QByteArray dataBytes = bytes(p.st.datafile);
+    // Someone removed the lock file: another program may have the data file now.
+    QVERIFY(QFile::remove(platform::Db::lockPath(p.st.datafile)));
+
+    p.prompter.answer({Prompter::AnswerYes});
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("本程序已不再独占数据文件")));
+    p.prompter.clear();
+    p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
+    QVERIFY(p.prompter.last().contains(QStringLiteral("本程序已不再独占数据文件")));
+
+    QCOMPARE(bytes(store.filePath(QStringLiteral("ulvix1.bak"))), backupBytes);
+    QCOMPARE(bytes(p.st.datafile), dataBytes);
+    QVERIFY(!QFile::exists(p.path(QStringLiteral("temp.bak"))));
+    QCOMPARE(p.st.kbid, open);
+}
+
+void tst_backup::restoreClosesEveryWindowOfTheOldFile()
+{
+    TempProgram p;
+    QTemporaryDir store;
+    p.addTimetable(QStringLiteral("备份里的"), 4, 4, 2, 18, 1);
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    p.addTimetable(QStringLiteral("现在的"), 4, 4, 2, 18, 1);
+
+    shell::Services s;
+    shell::install(s);
+    auto child = [](int entry, const char *caption, bool reset) {
+        return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
+            return new PlainChild(f, entry, QString::fromUtf8(caption), reset);
+        };
+    };
+    s.children[shell::Child::Dictionary] = child(105, "当前[字典项]", false);
+    s.children[shell::Child::ConditionList] = child(107, "当前[分解条件]", true);
+    s.children[shell::Child::Manual] = child(108, "当前[目的课表]", true);
+    s.children[shell::Child::Report1] = child(109, "当前[单元课表]", true);
+    // The period search is a modeless window of the frame, like the university's.
+    QPointer<QDialog> search;
+    s.commands.add(platform::ToolId::PeriodSearch, shell::periodSearchCommand([&search](shell::MDIForm1 *f) {
+                       search = new QDialog(f);
+                       search->setAttribute(Qt::WA_DeleteOnClose);
+                       search->show();
+                   }));
+    shell::MDIForm1 f(p.st, s);
+    f.show();
+    for (int tool : {100, 13, 16, 20, 18})
+        f.toolClick(tool);
+    QCOMPARE(f.mdiArea()->subWindowList().size(), 4);
+    QVERIFY(search && search->isVisible());
+    QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
+
+    // 数据备份: restore, confirmed, from the folder chosen in the folder picker.
+    p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto *picker = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        picker->setDirectory(store.path());
+        static_cast<QDialog *>(picker)->accept(); // as the OK button does
+        picked = true;
+    });
+    f.toolClick(6);
+    QVERIFY(picked);
+    QCOMPARE(p.prompter.last(), QStringLiteral("恢复完成!"));
+    QTRY_VERIFY(!search);
+    QTRY_COMPARE(f.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
+    QCOMPARE(p.st.kbid, 0);
+    QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("备份里的"));
+
+    // The timetable commands now ask for a timetable to be opened first.
+    f.toolClick(13);
+    QCOMPARE(p.prompter.last(), QStringLiteral("您还没有打开课表，不能进行此项操作！"));
+    QCOMPARE(f.mdiArea()->subWindowList().size(), 0);
+    p.prompter.answerYes();
+    f.close();
+}
+
+int main(int argc, char *argv[])
+{
+    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    QApplication app(argc, argv);
+    tst_backup tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_backup.moc"

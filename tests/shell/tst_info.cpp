@@ -1,6 +1,7 @@
 // The properties dialog driven like a user: modes, the period-box rule, refusals and OK.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,7 +28,7 @@ void tst_info::createWithDesignValues()
 {
     TempProgram p;
     shell::info d(p.st);
-    d.infomode = 0;
+    d.infomode = shell::InfoMode::Create;
     d.load();
     QCOMPARE(d.windowTitle(), QStringLiteral("创建新的课表"));
     QCOMPARE(d.sstab1()->tabText(0), QStringLiteral("常规    "));
@@ -105,12 +106,20 @@ void tst_info::propertiesOfAScheduledTimetable()
     TempProgram p;
     p.addTimetable(QStringLiteral("已排"), 4, 4, 2, 19, 2);
     shell::info d(p.st);
-    d.infomode = 2;
+    d.infomode = shell::InfoMode::Statistics;
     d.load();
     QCOMPARE(d.sstab1()->currentIndex(), 1);
     QVERIFY(d.text2()->toPlainText().contains(QStringLiteral("已排过课")));
     QVERIFY(!d.cmdOk()->isEnabled());
     QVERIFY(d.cmdExit()->isEnabled());
+    // Everything shown, nothing changeable, and a line that says why.
+    QVERIFY(d.readOnlyNote()->isVisibleTo(&d));
+    QCOMPARE(d.readOnlyNote()->text(), QStringLiteral("课表已排课，不能修改课表属性。"));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(d.text1(i)->isReadOnly());
+    QVERIFY(!d.combo1()->isEnabled());
+    for (int i = 0; i < 21; ++i)
+        QVERIFY(!d.sd(i)->isEnabled());
     QCOMPARE(d.text1(1)->text(), QStringLiteral("已排"));
     QCOMPARE(d.text1(4)->text(), QStringLiteral("2"));
     QCOMPARE(d.combo1()->currentText(), QStringLiteral("19"));
@@ -122,18 +131,13 @@ void tst_info::propertiesRewrite()
 {
     TempProgram p;
     const int id = p.addTimetable(QStringLiteral("旧"), 4, 4, 2, 18, 1);
-    {
-        const shell::SchedulingRunScope scope(p.st);
-        shell::info running(p.st);
-        running.infomode = 1;
-        running.load();
-        QVERIFY(!running.cmdOk()->isEnabled()); // the scheduler is working on it
-    }
     shell::info d(p.st);
-    d.infomode = 1;
+    d.infomode = shell::InfoMode::Properties;
     d.load();
     QCOMPARE(d.sstab1()->currentIndex(), 0);
     QVERIFY(d.cmdOk()->isEnabled());
+    QVERIFY(!d.readOnlyNote()->isVisibleTo(&d));
+    QVERIFY(!d.text1(1)->isReadOnly());
     d.text1(1)->setText(QStringLiteral("新"));
     for (int i = 12; i < 15; ++i) // Friday off
         d.sd(i)->setChecked(false);

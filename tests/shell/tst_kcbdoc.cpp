@@ -148,7 +148,7 @@ void tst_kcbdoc::dialogOpenMode()
     p.addTimetable(QStringLiteral("乙"));
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1005"), QStringLiteral("0"));
     shell::openkcb d(p.st);
-    d.openmode = 1;
+    d.openmode = shell::OpenMode::Open;
     d.load();
     QCOMPARE(d.windowTitle(), QStringLiteral("打开课程表"));
     QCOMPARE(d.lv()->topLevelItemCount(), 2);
@@ -171,7 +171,7 @@ void tst_kcbdoc::dialogOpenMode()
     QCOMPARE(p.st.schoolname, QStringLiteral("学校名称")); // every button reloads the names
 
     shell::openkcb e(p.st);
-    e.openmode = 1;
+    e.openmode = shell::OpenMode::Open;
     e.load();
     e.lv()->setCurrentItem(e.lv()->topLevelItem(1));
     p.prompter.answerYes();
@@ -180,7 +180,7 @@ void tst_kcbdoc::dialogOpenMode()
     QCOMPARE(infoRows(p), 1);
     QVERIFY(e.cmd(0)->isEnabled());
     e.cmdClick(1);
-    QCOMPARE(e.openmode, 0);
+    QVERIFY(e.openmode == shell::OpenMode::Start);
     QCOMPARE(p.st.kbid, a);
 }
 
@@ -188,7 +188,7 @@ void tst_kcbdoc::dialogEmptyList()
 {
     TempProgram p;
     shell::openkcb d(p.st);
-    d.openmode = 1;
+    d.openmode = shell::OpenMode::Open;
     d.load();
     QVERIFY(!d.cmd(0)->isEnabled());
     QVERIFY(!d.cmd(2)->isEnabled());
@@ -207,7 +207,7 @@ void tst_kcbdoc::dialogPickMode()
     const int open = p.addTimetable(QStringLiteral("当前"));
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1005"), QStringLiteral("1"));
     shell::openkcb d(p.st);
-    d.openmode = 2;
+    d.openmode = shell::OpenMode::Pick;
     d.load();
     QCOMPARE(d.windowTitle(), QStringLiteral("请选择课表"));
     QCOMPARE(d.cmd(0)->text(), QStringLiteral("确定"));

@@ -1,25 +1,39 @@
-// The main window: tool table, status panels, indicator and window protocol, exit question, start-up flow
-// and the dispatcher's preconditions.
+// The main window: tool table, status panels, indicator and window protocol, exit question, start-up flow,
+// the dispatcher's preconditions, and what the program allows during and after a real scheduling run.
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
+#include "autopk.h"
+#include "builders.h"
+#include "clickingprogress.h"
 #include "edition.h"
+#include "engineinstall.h"
+#include "frmcondition.h"
+#include "info.h"
 #include "mainflow.h"
+#include "manualinstall.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "reportsinstall.h"
 #include "shellinstall.h"
 #include "startup.h"
 #include "statuspanels.h"
 #include "tempprogram.h"
 #include "tooltable.h"
 
+using platform::ToolId;
 using shell::Child;
+using testing::clickDuringNextRun;
 using testing::TempProgram;
 
 namespace
@@ -61,6 +75,62 @@ void installFakes(shell::Services &s, QStringList *log)
     s.children[Child::Report2] = make(110, "当前[总课表]", true);
 }
 
+// The university program's commands as its main() installs them, with recording stand-ins for the child
+// windows and the two timetable dialogs (which would wait for a user).
+struct University {
+    shell::Services s;
+    QStringList log;              // commands the stand-in windows received
+    QList<shell::InfoMode> infos; // properties dialogs shown
+    QList<shell::OpenMode> opens; // open dialogs shown
+    University()
+    {
+        shell::install(s);
+        engine::install(s);
+        manual::install(s);
+        reports::install(s);
+        installFakes(s, &log);
+        s.showInfo = [this](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
+        s.showOpen = [this](shell::MDIForm1 *, shell::OpenMode m) { opens << m; };
+    }
+};
+
+// A decomposed timetable of eight two-period lessons of two classes and two teachers, and a room for all.
+int smallTimetable(TempProgram &p)
+{
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    testing::addRoom(p, QStringLiteral("A101"), 60);
+    int n = 0;
+    for (int c = 1; c <= 2; ++c)
+        for (int i = 0; i < 4; ++i) {
+            testing::LessonRow l;
+            l.conaid = c;
+            l.bans = QStringLiteral(":%1:").arg(c);
+            l.banc = QStringLiteral("班%1").arg(c);
+            l.kid = i + 1;
+            l.lesson = QStringLiteral("课%1").arg(i + 1);
+            l.jsid = c;
+            l.teacher = QStringLiteral("师%1").arg(c);
+            testing::addLesson(p, l);
+            ++n;
+        }
+    return n;
+}
+
+int placed(TempProgram &p)
+{
+    return p.db.scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
+}
+
+// The exit tool told every event loop to end; the application's loop starts and ends once so that later
+// tests' loops run again.
+void letEventLoopsRunAgain()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+const QString kRefusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
+
 QStringList visibleWindowEntries(shell::MDIForm1 &f)
 {
     QStringList out;
@@ -93,9 +163,14 @@ class tst_mainwindow : public QObject
     void dispatcherNeedsATimetable_data();
     void dispatcherNeedsATimetable();
     void printFindAndRefreshFollowTheIndicator();
-    void commandsWhileSchedulingRuns();
-    void refusedWhileRunning_data();
-    void refusedWhileRunning();
+    void freeAfterARun_data();
+    void freeAfterARun();
+    void duringARun_data();
+    void duringARun();
+    void propertiesAreOnlyShownDuringAndAfterARun();
+    void exitDuringARun_data();
+    void exitDuringARun();
+    void exitDuringARunStartedElsewhere();
     void tiling_data();
     void tiling();
     void installWiresTheShellDialogs();
@@ -323,14 +398,13 @@ void tst_mainwindow::dispatcherNeedsATimetable()
     QFETCH(int, id);
     QFETCH(QString, message);
     TempProgram p;
-    QStringList log;
-    shell::Services s;
-    installFakes(s, &log);
-    shell::MDIForm1 f(p.st, s);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
     f.toolClick(id);
     QCOMPARE(p.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(f.mdiArea()->subWindowList().isEmpty());
-    QVERIFY(log.isEmpty());
+    QVERIFY(u.log.isEmpty());
+    QVERIFY(u.infos.isEmpty());
 }
 
 void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
@@ -375,30 +449,54 @@ void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
     QVERIFY(f.isOpen(Child::ConditionList));
 }
 
-void tst_mainwindow::commandsWhileSchedulingRuns()
+void tst_mainwindow::freeAfterARun_data()
 {
-    TempProgram p;
-    p.addTimetable();
-    shell::Services s;
-    int opened = 0;
-    s.showOpen = [&](shell::MDIForm1 *, int) { ++opened; };
-    shell::MDIForm1 f(p.st, s);
-    {
-        const shell::SchedulingRunScope running(p.st);
-        p.st.pkrunning = true;
-        f.toolClick(2);
-        QCOMPARE(opened, 0);
-        QCOMPARE(p.prompter.shown().size(), 1);
-        f.toolClick(15);
-        QVERIFY(!p.st.pkrunning);
-        f.toolClick(2); // stopping does not end the run: it ends when the scheduler returns
-        QCOMPARE(opened, 0);
-    }
-    f.toolClick(2);
-    QCOMPARE(opened, 1);
+    QTest::addColumn<int>("stopAt"); // the run's turn of the event loop at which 停止排课 is clicked; 0 never
+    QTest::newRow("run to its end") << 0;
+    QTest::newRow("stopped at its second turn") << 2;
 }
 
-void tst_mainwindow::refusedWhileRunning_data()
+void tst_mainwindow::freeAfterARun()
+{
+    QFETCH(int, stopAt);
+    TempProgram p;
+    const int lessons = smallTimetable(p);
+    University u;
+    int entries = 0;
+    u.s.children[Child::ConditionList] = [&](shell::MDIForm1 *f) -> shell::MdiChild * {
+        auto *w = new dictionary::frmcondition(f, p.st);
+        w->openEntry = [&](int, int, int) { ++entries; };
+        return w;
+    };
+    shell::MDIForm1 f(p.st, u.s);
+    clickDuringNextRun(u.s, stopAt, [&] { f.toolClick(ToolId::Stop); });
+
+    f.toolClick(ToolId::Auto);
+    QVERIFY(!p.st.runInProgress());
+    QCOMPARE(p.st.curzt, 2);
+    QCOMPARE(u.infos, QList<shell::InfoMode>{shell::InfoMode::Statistics});
+    QCOMPARE(placed(p), stopAt ? 0 : lessons);
+
+    // Everything the run kept waiting is free again.
+    p.prompter.answerYes();
+    f.toolClick(ToolId::Clear);
+    QCOMPARE(p.prompter.last(), QStringLiteral("清除排课成功！"));
+    QCOMPARE(p.st.curzt, 1);
+    f.toolClick(ToolId::Auto);
+    QCOMPARE(placed(p), lessons);
+    QCOMPARE(u.infos.size(), 2);
+    f.toolClick(ToolId::New);
+    QCOMPARE(u.infos.last(), shell::InfoMode::Create);
+    f.toolClick(ToolId::Open);
+    QCOMPARE(u.opens, QList<shell::OpenMode>{shell::OpenMode::Open});
+    f.toolClick(ToolId::Conditions);
+    f.child(Child::ConditionList)->popupCommand(0); // 增加条件
+    QCOMPARE(entries, 1);
+    QVERIFY(!p.prompter.texts().contains(kRefusal));
+    QVERIFY(!p.st.pkrunning);
+}
+
+void tst_mainwindow::duringARun_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<bool>("refused");
@@ -406,62 +504,160 @@ void tst_mainwindow::refusedWhileRunning_data()
     // stop.
     for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115})
         QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id << true;
-    // Stop, the properties (shown read-only), the views and the dictionary stay available.
-    for (int id : {7, 13, 15, 20, 24, 100})
+    // The properties (shown read-only), the windows and the dictionary stay available.
+    for (int id : {7, 13, 20, 24, 100})
         QTest::newRow(qPrintable(QStringLiteral("allowed %1").arg(id))) << id << false;
 }
 
-void tst_mainwindow::refusedWhileRunning()
+void tst_mainwindow::duringARun()
 {
     QFETCH(int, id);
     QFETCH(bool, refused);
     TempProgram p;
-    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 2);
-    QStringList log;
-    QStringList calls;
-    shell::Services s;
-    installFakes(s, &log);
-    s.showInfo = [&](shell::MDIForm1 *, int m) { calls << QStringLiteral("info%1").arg(m); };
-    s.showOpen = [&](shell::MDIForm1 *, int) { calls << QStringLiteral("open"); };
-    s.backdata = [&](shell::MDIForm1 *) { calls << QStringLiteral("backdata"); };
-    s.decompose = [&](shell::MDIForm1 *) { calls << QStringLiteral("decompose"); };
-    s.autopk = [&](shell::MDIForm1 *) {
-        calls << QStringLiteral("autopk");
-        return false;
-    };
-    s.showOptions = [&](shell::MDIForm1 *) { calls << QStringLiteral("options"); };
-    s.showPrepk = [&](shell::MDIForm1 *) { calls << QStringLiteral("prepk"); };
-    shell::MDIForm1 f(p.st, s);
-    const shell::SchedulingRunScope running(p.st);
-    p.st.pkrunning = true;
-    p.prompter.answerYes(3);
-    f.toolClick(id);
-    const QString refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
-    QCOMPARE(p.prompter.texts().contains(refusal), refused);
+    const int lessons = smallTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    // The user stops the run while it works on its second lesson and clicks the tool before it returned.
+    clickDuringNextRun(u.s, 3, [&] {
+        p.prompter.answerYes(3);
+        f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
+        f.toolClick(id);
+    });
+    f.toolClick(ToolId::Auto);
+
+    QCOMPARE(p.prompter.texts().contains(kRefusal), refused);
     if (refused) {
-        QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY(calls.isEmpty());
-        QVERIFY(log.isEmpty());
-        QVERIFY(p.st.pkrunning);
-        QCOMPARE(p.st.curzt, 2);
+        QCOMPARE(p.prompter.texts(), QStringList{kRefusal});
+        QVERIFY(u.log.isEmpty());
+        QCOMPARE(u.infos, QList<shell::InfoMode>{shell::InfoMode::Statistics}); // one run, one statistics
+        QVERIFY(u.opens.isEmpty());
+        QVERIFY(f.mdiArea()->subWindowList().isEmpty());
     } else {
-        QVERIFY(!calls.isEmpty() || !log.isEmpty() || !p.st.pkrunning ||
-                f.mdiArea()->subWindowList().size() == 1);
+        QVERIFY(u.infos.size() == 2 || !f.mdiArea()->subWindowList().isEmpty());
     }
+    // The run stopped where it was, and the timetable is the one it started on.
+    QVERIFY(placed(p) > 0 && placed(p) < lessons);
+    QCOMPARE(p.st.curzt, 2);
+    QVERIFY(!p.st.runInProgress());
+}
+
+void tst_mainwindow::propertiesAreOnlyShownDuringAndAfterARun()
+{
+    TempProgram p;
+    smallTimetable(p);
+    University u;
+    QStringList notes;
+    u.s.showInfo = [&](shell::MDIForm1 *f, shell::InfoMode mode) {
+        shell::info d(f->state(), f);
+        d.infomode = mode;
+        d.load();
+        QVERIFY(!d.cmdOk()->isEnabled());
+        QVERIFY(d.text1(1)->isReadOnly());
+        QVERIFY(d.text1(1)->isEnabled()); // still readable
+        QVERIFY(!d.sd(0)->isEnabled());
+        notes << d.readOnlyNote()->text();
+    };
+    shell::MDIForm1 f(p.st, u.s);
+    clickDuringNextRun(u.s, 1, [&] { f.toolClick(ToolId::Properties); });
+    f.toolClick(ToolId::Auto); // properties during the run, then the run's statistics
+    f.toolClick(ToolId::Properties);
+    QCOMPARE(notes, QStringList({QStringLiteral("正在自动排课，不能修改课表属性。"),
+                                 QStringLiteral("课表已排课，不能修改课表属性。"),
+                                 QStringLiteral("课表已排课，不能修改课表属性。")}));
+}
+
+void tst_mainwindow::exitDuringARun_data()
+{
+    QTest::addColumn<bool>("byTool"); // 退出(&E); else the frame's close box
+    QTest::newRow("exit tool") << true;
+    QTest::newRow("close box") << false;
+}
+
+void tst_mainwindow::exitDuringARun()
+{
+    QFETCH(bool, byTool);
+    TempProgram p;
+    const int lessons = smallTimetable(p);
+    const QString file = p.st.datafile;
+    University u;
+    auto *f = new shell::MDIForm1(p.st, u.s);
+    f->show();
+    f->openChild(Child::Report1);
+    bool openWhenTheRunReturned = false;
+    clickDuringNextRun(
+        u.s, 3,
+        [&] {
+            p.prompter.answerYes();
+            if (byTool)
+                f->toolClick(ToolId::Exit);
+            else
+                QVERIFY(!f->close()); // the frame stays until the run has returned
+            QVERIFY(f->exitPending());
+            QVERIFY(p.db.isOpen());
+        },
+        [&] { openWhenTheRunReturned = p.db.isOpen(); });
+
+    f->toolClick(ToolId::Auto);
+    QVERIFY(openWhenTheRunReturned);
+    QVERIFY(f->exitConfirmed());
+    QVERIFY(!p.db.isOpen());
+    QVERIFY(!f->isVisible());
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("您确定要退出系统吗？")});
+    QVERIFY(u.infos.isEmpty()); // no statistics on the way out
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f->isOpen(Child::Report1), byTool); // only the close box runs the windows' closing steps
+
+    // The run ended on an open file: what it placed and its state are in the file, and the file is whole.
+    platform::Db check;
+    QVERIFY(check.open(file));
+    QCOMPARE(check.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(check.scalar(QStringLiteral("select curzt from info")).toInt(), 2);
+    const int kept = check.scalar(QStringLiteral("select count(*) from conb1 where flag=1")).toInt();
+    QVERIFY(kept > 0 && kept < lessons);
+    check.close();
+    delete f;
+    if (byTool) letEventLoopsRunAgain();
+}
+
+void tst_mainwindow::exitDuringARunStartedElsewhere()
+{
+    // Manual scheduling runs the scheduler for one lesson itself, not through the main window's command.
+    TempProgram p;
+    smallTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    testing::ClickingProgress progress(2,
+                                       [&] {
+                                           p.prompter.answerYes();
+                                           f.toolClick(ToolId::Exit);
+                                       },
+                                       {});
+    engine::AutopkContext ctx;
+    ctx.progress = &progress;
+    ctx.yieldIntervalMs = 0;
+    QVERIFY(engine::autopk(p.st, 0, ctx));
+    QVERIFY(f.exitPending());
+    QVERIFY(p.db.isOpen()); // the run returned on an open file; the exit follows once control is back
+    QTRY_VERIFY(f.exitConfirmed());
+    QVERIFY(!p.db.isOpen());
+    letEventLoopsRunAgain();
 }
 
 void tst_mainwindow::tiling_data()
 {
     QTest::addColumn<int>("id");
-    QTest::addColumn<bool>("sideBySide");
-    QTest::newRow("horizontal") << 103 << true;
-    QTest::newRow("vertical") << 104 << false;
+    QTest::addColumn<bool>("stacked");
+    // Tiled horizontally, the windows lie one above the other, each as wide as the area; tiled vertically
+    // they stand side by side.
+    QTest::newRow("横向平铺") << 103 << true;
+    QTest::newRow("纵向平铺") << 104 << false;
 }
 
 void tst_mainwindow::tiling()
 {
     QFETCH(int, id);
-    QFETCH(bool, sideBySide);
+    QFETCH(bool, stacked);
     TempProgram p;
     p.addTimetable();
     QStringList log;
@@ -472,33 +668,37 @@ void tst_mainwindow::tiling()
     f.show();
     f.openChild(Child::ConditionList);
     f.openChild(Child::Report1);
+    f.openChild(Child::Report2);
     f.toolClick(id);
     const QList<QMdiSubWindow *> wins = f.mdiArea()->subWindowList();
-    QCOMPARE(wins.size(), 2);
-    const QRect a = wins.at(0)->geometry();
-    const QRect b = wins.at(1)->geometry();
-    QVERIFY(!a.intersects(b));
-    if (sideBySide) {
-        QCOMPARE(a.top(), b.top());
-        QVERIFY(a.right() < b.left());
-        QVERIFY(a.height() > a.width());
-    } else {
-        QCOMPARE(a.left(), b.left());
-        QVERIFY(a.bottom() < b.top());
-        QVERIFY(a.width() > a.height());
+    QCOMPARE(wins.size(), 3);
+    const QRect area = f.mdiArea()->viewport()->rect();
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = wins.at(i)->geometry();
+        if (stacked) {
+            QCOMPARE(r.left(), 0);
+            QCOMPARE(r.width(), area.width());
+            QCOMPARE(r.top(), i * (area.height() / 3));
+            QVERIFY(r.width() > r.height());
+        } else {
+            QCOMPARE(r.top(), 0);
+            QCOMPARE(r.height(), area.height());
+            QCOMPARE(r.left(), i * (area.width() / 3));
+            QVERIFY(r.height() > r.width());
+        }
+        if (i > 0) QVERIFY(!r.intersects(wins.at(i - 1)->geometry()));
     }
     p.prompter.answerYes();
     f.close();
 }
-
 void tst_mainwindow::installWiresTheShellDialogs()
 {
     shell::Services s;
     shell::install(s);
     QVERIFY(s.showInfo);
     QVERIFY(s.showOpen);
-    QVERIFY(s.backdata);
     QVERIFY(s.progressWindow);
+    QVERIFY(s.commands.contains(ToolId::Backup));
     TempProgram p;
     shell::MDIForm1 f(p.st, s);
     std::unique_ptr<shell::Progress> w = s.progressWindow(&f);
@@ -554,8 +754,8 @@ void tst_mainwindow::startupFlow()
             p.st.curzt = chosenState;
         }
     };
-    s.showInfo = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("info"), mode); };
-    s.showOpen = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("open"), mode); };
+    s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode mode) { choose(QStringLiteral("info"), int(mode)); };
+    s.showOpen = [&](shell::MDIForm1 *, shell::OpenMode mode) { choose(QStringLiteral("open"), int(mode)); };
     auto frame = shell::Main(p.st, s, p.folder());
     QVERIFY(frame);
     QCOMPARE(shownDialog, dialog);

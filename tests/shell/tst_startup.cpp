@@ -1,13 +1,80 @@
-// Start-up: the data file made from the template, its schema, the failure cases and the names.
+// Start-up: one program per data file, the data file made from the template, its schema, files that are
+// not ours (refused with their reason and left alone), files that hold nothing, and the names.
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "createdata.h"
 #include "edition.h"
+#include "frmschool.h"
+#include "mainflow.h"
+#include "mdiform1.h"
+#include "services.h"
 #include "startup.h"
+#include "statuspanels.h"
 #include "tempprogram.h"
 
 using testing::TempProgram;
+
+namespace
+{
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(content), content.size());
+}
+
+QStringList tablesOf(platform::Db &db)
+{
+    QSqlQuery t = db.query(QStringLiteral(
+        "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by rowid"));
+    QStringList tables;
+    while (t.next())
+        tables << t.value(0).toString();
+    return tables;
+}
+
+const QStringList kUlvixTables = {"info",  "rule",      "zdarea",   "zdpart",   "zdzy",
+                                  "zdban", "zdteacher", "zdlesson", "zdroomlb", "zdroom"};
+
+// A data file of edition with a timetable and a teacher, written into path by a program run that has ended.
+void makeDataFile(const QString &path, const shell::Edition &edition)
+{
+    TempProgram other(true, &edition);
+    other.addTimetable(QStringLiteral("别处的课表"));
+    other.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
+    other.db.close();
+    QFile::remove(path);
+    QVERIFY(QFile::copy(other.st.datafile, path));
+}
+
+// The lines of a refused start: the usual message, then the reason.
+void checkRefusal(const TempProgram &p, const QString &reasonPart)
+{
+    QCOMPARE(p.prompter.shown().size(), 1);
+    const QStringList lines = p.prompter.last().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QString::fromUtf8(shell::kDriverBroken));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("原因：")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).contains(reasonPart), qPrintable(lines.at(1)));
+}
+
+const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kReadWrite = kReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+const QFile::Permissions kEnter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+} // namespace
 
 class tst_startup : public QObject
 {
@@ -16,8 +83,19 @@ class tst_startup : public QObject
     void firstStartCreatesTheTenTables();
     void missingTemplateEndsTheProgram_data();
     void missingTemplateEndsTheProgram();
-    void foreignDataFileIsRefusedAndUntouched();
-    void failedCreationRemovesTheHalfMadeFile();
+    void fileNotOursIsRefusedWithItsReason_data();
+    void fileNotOursIsRefusedWithItsReason();
+    void fileThatHoldsNothingIsBuiltAfresh_data();
+    void fileThatHoldsNothingIsBuiltAfresh();
+    void missingBaseTablesAreCreated();
+    void failedCreationLeavesNoDataFile();
+    void secondProgramOnTheSameFileIsRefused();
+    void lockOfAKilledProgramDoesNotLockTheUserOut_data();
+    void lockOfAKilledProgramDoesNotLockTheUserOut();
+    void readOnlyFilesAreNamed_data();
+    void readOnlyFilesAreNamed();
+    void namesAreAskedOnceAtTheFirstStart_data();
+    void namesAreAskedOnceAtTheFirstStart();
     void createkcbAndTableexists();
     void namesFromSettings();
     void programFolderEndsInOneSlash();
@@ -36,15 +114,11 @@ void tst_startup::firstStartCreatesTheTenTables()
     QCOMPARE(p.st.js3, 0);
     QCOMPARE(p.st.days[1], QStringLiteral("110"));
     QCOMPARE(p.st.days[7], QStringLiteral("000"));
+    // The file was built aside and renamed into place; the program holds it.
+    QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new")));
+    QVERIFY(p.db.holdsLock(p.st.datafile));
 
-    QSqlQuery t =
-        p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
-                                  "'sqlite_%' order by rowid"));
-    QStringList tables;
-    while (t.next())
-        tables << t.value(0).toString();
-    QCOMPARE(tables, QStringList({"info", "rule", "zdarea", "zdpart", "zdzy", "zdban", "zdteacher",
-                                  "zdlesson", "zdroomlb", "zdroom"}));
+    QCOMPARE(tablesOf(p.db), kUlvixTables);
     const QHash<QString, QStringList> expected = {
         {"info",
          {"kbid", "title", "near", "js1", "js2", "js3", "day1", "day2", "day3", "day4", "day5", "day6",
@@ -87,45 +161,310 @@ void tst_startup::missingTemplateEndsTheProgram()
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(QFile::exists(p.st.datafile), dataFilePresent);
     QVERIFY(!p.db.isOpen());
+    QVERIFY(!p.db.holdsLock(p.st.datafile));
 }
 
-void tst_startup::foreignDataFileIsRefusedAndUntouched()
+void tst_startup::fileNotOursIsRefusedWithItsReason_data()
 {
-    TempProgram p(false);
-    const QByteArray text("名单\r\nnot a database at all\r\n");
-    {
-        QFile f(p.st.datafile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    QVERIFY(!shell::opendb(p.st, p.folder()));
-    QCOMPARE(p.prompter.texts(), QStringList{QString::fromUtf8(shell::kDriverBroken)});
-    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
-    QFile f(p.st.datafile);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), text);
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << "text"
+                               << "ulvix.dat 不是数据库文件";
+    QTest::newRow("truncated data file") << "truncated"
+                                         << "ulvix.dat 已损坏";
+    QTest::newRow("school program's file") << "odrix"
+                                           << "ulvix.dat 是 Zorvik(中小学版) 的数据文件";
+    QTest::newRow("database with a foreign info table")
+        << "foreign info"
+        << "ulvix.dat 不是本系统的数据文件：数据表 info 缺少列 title、near";
+    QTest::newRow("database without info") << "no info"
+                                           << "ulvix.dat 不是本系统的数据文件：缺少数据表 info、rule、zdarea";
 }
 
-void tst_startup::failedCreationRemovesTheHalfMadeFile()
+void tst_startup::fileNotOursIsRefusedWithItsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempProgram p(false);
+    if (kind == QLatin1String("text")) {
+        writeFile(p.st.datafile, "名单\r\nnot a database at all\r\n");
+    } else if (kind == QLatin1String("truncated")) {
+        makeDataFile(p.st.datafile, shell::ulvixEdition());
+        // A copy cut short, as an interrupted transfer leaves it.
+        QFile f(p.st.datafile);
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (kind == QLatin1String("odrix")) {
+        makeDataFile(p.st.datafile, shell::odrixEdition());
+    } else {
+        platform::Db other;
+        writeFile(p.st.datafile, QByteArray());
+        QVERIFY(other.open(p.st.datafile));
+        if (kind == QLatin1String("foreign info")) {
+            QVERIFY(other.exec(QStringLiteral("create table info (kbid integer, note text)")));
+            QVERIFY(other.exec(QStringLiteral("insert into info values (1, 'x')")));
+        } else {
+            QVERIFY(other.exec(QStringLiteral("create table notes (x integer)")));
+            QVERIFY(other.exec(QStringLiteral("insert into notes values (1)")));
+        }
+        other.close();
+    }
+    const QByteArray before = bytes(p.st.datafile);
+
+    QVERIFY(!shell::opendb(p.st, p.folder()));
+    checkRefusal(p, reason);
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QCOMPARE(bytes(p.st.datafile), before);
+    QVERIFY(!p.db.isOpen());
+    // The refused program lets the file go: nothing else is locked out by it.
+    QVERIFY(!QFile::exists(platform::Db::lockPath(p.st.datafile)));
+}
+
+void tst_startup::fileThatHoldsNothingIsBuiltAfresh_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("zero bytes") << "empty";
+    QTest::newRow("bare template copy") << "template";
+    QTest::newRow("template copy and a half-built file with its journal") << "leftovers";
+}
+
+void tst_startup::fileThatHoldsNothingIsBuiltAfresh()
+{
+    QFETCH(QString, kind);
+    TempProgram p(false);
+    if (kind == QLatin1String("empty")) {
+        writeFile(p.st.datafile, QByteArray());
+    } else {
+        QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.datafile));
+        if (kind == QLatin1String("leftovers")) {
+            QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.datafile + QStringLiteral(".new")));
+            writeFile(p.st.datafile + QStringLiteral(".new-journal"), QByteArray(1024, '\x5a'));
+        }
+    }
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    QVERIFY(p.prompter.shown().isEmpty());
+    QCOMPARE(tablesOf(p.db), kUlvixTables);
+    QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new")));
+    QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new-journal")));
+    QCOMPARE(p.db.checkIntegrity(false), QStringLiteral("ok"));
+}
+
+void tst_startup::missingBaseTablesAreCreated()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("秋季"));
+    p.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
+    p.exec(QStringLiteral("drop table rule"));
+    p.exec(QStringLiteral("drop table zdroom"));
+    p.db.close();
+    p.db.unlock();
+
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    QVERIFY(p.prompter.shown().isEmpty());
+    for (const QString &t : kUlvixTables)
+        QVERIFY2(shell::tableexists(p.db, t), qPrintable(t));
+    QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("秋季"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select name from zdteacher")).toString(), QStringLiteral("张三"));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona1")));
+    QSqlQuery q = p.db.query(QStringLiteral("select name from pragma_table_info('zdroom')"));
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    QCOMPARE(columns, QStringList({"roomid", "name", "seat", "lbid", "qyid"}));
+}
+
+void tst_startup::failedCreationLeavesNoDataFile()
 {
     TempProgram p(false);
     // A template that is not a database: the copy succeeds, the creation of the tables cannot.
-    QVERIFY(QFile::remove(p.st.createfile));
-    {
-        QFile f(p.st.createfile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("garbage");
-    }
+    writeFile(p.st.createfile, "garbage");
     QVERIFY(!shell::opendb(p.st, p.folder()));
-    QCOMPARE(p.prompter.texts(), QStringList{QString::fromUtf8(shell::kDriverBroken)});
+    checkRefusal(p, QStringLiteral("模板 create.dll 不是可用的数据库"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QVERIFY(!QFile::exists(p.st.datafile));
+    QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new")));
 
-    // With a good template the next start creates the file afresh.
+    // With a good template the next start creates the file.
     QVERIFY(QFile::remove(p.st.createfile));
     QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.createfile));
     QVERIFY(shell::opendb(p.st, p.folder()));
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("zdroom")));
+    QCOMPARE(tablesOf(p.db), kUlvixTables);
+}
+
+void tst_startup::secondProgramOnTheSameFileIsRefused()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("正在排的课表"));
+    const QByteArray before = bytes(p.st.datafile);
+    const QString inUse =
+        QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用（计算机 %2，进程号 %3）。")
+            .arg(QDir::toNativeSeparators(p.st.datafile), QSysInfo::machineHostName())
+            .arg(QCoreApplication::applicationPid());
+
+    // A second copy of the program started in the same folder.
+    std::unique_ptr<QProcess> second = testing::startHelper({"start", p.folder(), "ulvix"});
+    QVERIFY(second->waitForFinished(120000));
+    QCOMPARE(second->exitCode(), 3);
+    const QString said = QString::fromUtf8(second->readAllStandardOutput());
+    QVERIFY2(said.startsWith(inUse), qPrintable(said));
+    QVERIFY(said.contains(QStringLiteral("请先关闭那个程序")));
+    QCOMPARE(bytes(p.st.datafile), before);
+    QVERIFY(p.db.holdsLock(p.st.datafile));
+
+    // The same inside one process: a second connection gets the same answer and the first keeps working.
+    shell::AppState st2 = p.st;
+    platform::Db db2;
+    testing::ScriptedPrompter prompter2;
+    st2.conn = &db2;
+    st2.prompter = &prompter2;
+    QVERIFY(!shell::opendb(st2, p.folder()));
+    QCOMPARE(prompter2.shown().size(), 1);
+    QVERIFY(prompter2.last().startsWith(inUse));
+    QCOMPARE(prompter2.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY(!db2.isOpen());
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
+
+    // Once the first program has ended, the next start goes ahead.
+    p.db.close();
+    p.db.unlock();
+    QVERIFY(shell::opendb(st2, p.folder()));
+    QVERIFY(db2.holdsLock(p.st.datafile));
+}
+
+void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut_data()
+{
+    QTest::addColumn<bool>("duringCreation");
+    QTest::newRow("killed while running") << false;
+    QTest::newRow("killed during its first creation") << true;
+}
+
+void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut()
+{
+    QFETCH(bool, duringCreation);
+    TempProgram p(false);
+    std::unique_ptr<QProcess> first = testing::startHelper({"hold", p.folder(), "ulvix"});
+    QVERIFY(testing::waitReady(*first));
+    const qint64 killedPid = first->processId();
+    first->kill();
+    QVERIFY(first->waitForFinished(60000));
+
+    // The killed program's lock is still there and names it.
+    QLockFile left(platform::Db::lockPath(p.st.datafile));
+    qint64 pid = 0;
+    QString host, app;
+    QVERIFY(left.getLockInfo(&pid, &host, &app));
+    QCOMPARE(pid, killedPid);
+    if (duringCreation) {
+        // What a first start killed half way leaves: the data file a bare copy of the template (as earlier
+        // versions made it) and a file that was being built.
+        QVERIFY(QFile::remove(p.st.datafile));
+        QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.datafile));
+        QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.datafile + QStringLiteral(".new")));
+    } else {
+        QVERIFY(p.db.open(p.st.datafile));
+        p.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
+        p.db.close();
+    }
+
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    QVERIFY(p.prompter.shown().isEmpty());
+    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QCOMPARE(tablesOf(p.db), kUlvixTables);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdteacher")).toInt(), duringCreation ? 0 : 1);
+}
+
+void tst_startup::readOnlyFilesAreNamed_data()
+{
+    QTest::addColumn<bool>("folderReadOnly");
+    QTest::addColumn<bool>("dataFilePresent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder, first start") << true << false << "是只读的，本系统不能在其中写入";
+    QTest::newRow("read-only folder with a data file") << true << true << "是只读的，本系统不能在其中写入";
+    QTest::newRow("read-only data file") << false << true << "数据文件 ulvix.dat 是只读文件";
+}
+
+void tst_startup::readOnlyFilesAreNamed()
+{
+    QFETCH(bool, folderReadOnly);
+    QFETCH(bool, dataFilePresent);
+    QFETCH(QString, reason);
+    TempProgram p(false);
+    if (dataFilePresent) makeDataFile(p.st.datafile, shell::ulvixEdition());
+    const QByteArray before = bytes(p.st.datafile);
+    // Everyone may read the template; the folder or the data file is read-only for everyone.
+    const QString dir = QDir::cleanPath(p.folder());
+    QVERIFY(QFile::setPermissions(p.st.createfile, kReadOnly));
+    if (dataFilePresent)
+        QVERIFY(QFile::setPermissions(p.st.datafile, folderReadOnly ? kReadWrite : kReadOnly));
+    QVERIFY(QFile::setPermissions(dir, (folderReadOnly ? kReadOnly : kReadWrite) | kEnter));
+
+    // Root writes anywhere, so the start runs as a user without rights of its own.
+    std::unique_ptr<QProcess> start = testing::startHelper({"start", p.folder(), "ulvix", "unprivileged"});
+    QVERIFY(start->waitForFinished(120000));
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(p.st.datafile, kReadWrite);
+    if (start->exitCode() == 77) QSKIP("run as root and cannot give up its rights: permissions do not apply");
+    const QString said = QString::fromUtf8(start->readAllStandardOutput()).trimmed();
+    QCOMPARE(start->exitCode(), 3);
+    const QStringList lines = said.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QString::fromUtf8(shell::kDriverBroken));
+    QVERIFY2(lines.at(1).contains(reason), qPrintable(said));
+    QCOMPARE(QFile::exists(p.st.datafile), dataFilePresent);
+    QCOMPARE(bytes(p.st.datafile), before);
+}
+
+void tst_startup::namesAreAskedOnceAtTheFirstStart_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("school");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("names given") << true << "东湖中学"
+                                 << "王老师";
+    QTest::newRow("cancelled") << false << "学校名称"
+                               << "用户名";
+}
+
+void tst_startup::namesAreAskedOnceAtTheFirstStart()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, school);
+    QFETCH(QString, user);
+    TempProgram p(false);
+    shell::Services services;
+    int asked = 0;
+    // The user enters the names in the dialog (blanks around them) and confirms, or cancels it.
+    auto answer = [&] {
+        auto *d = qobject_cast<shell::frmschool *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        ++asked;
+        // Chinese text comes in through the input method, as a whole.
+        d->schoolEdit()->insert(QStringLiteral(" 东湖中学 "));
+        d->userEdit()->insert(QStringLiteral("王老师"));
+        if (accept)
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        else
+            d->reject();
+    };
+    QTimer::singleShot(0, answer);
+    auto frame = shell::Main(p.st, services, p.folder(), shell::namesDialog(p.st));
+    QVERIFY(frame);
+    QCOMPARE(asked, 1);
+    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()), school);
+    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1002"), QString()), user);
+    QCOMPARE(p.st.schoolname, school);
+    QCOMPARE(frame->statusPanels()->text(2), school);
+    frame.reset();
+
+    // The next start asks nothing.
+    p.db.close();
+    p.db.unlock();
+    frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
+        ++asked;
+        return false;
+    });
+    QVERIFY(frame);
+    QCOMPARE(asked, 1);
+    QCOMPARE(p.st.schoolname, school);
 }
 
 void tst_startup::createkcbAndTableexists()
@@ -188,5 +527,12 @@ void tst_startup::programFolderEndsInOneSlash()
     QCOMPARE(shell::programFolder(QStringLiteral("/opt/zorvik/")), QStringLiteral("/opt/zorvik/"));
 }
 
-QTEST_GUILESS_MAIN(tst_startup)
+int main(int argc, char *argv[])
+{
+    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    QApplication app(argc, argv);
+    tst_startup tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_startup.moc"

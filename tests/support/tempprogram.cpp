@@ -1,7 +1,15 @@
 #include "tempprogram.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "createdata.h"
 #include "edition.h"
@@ -36,6 +44,7 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
 TempProgram::~TempProgram()
 {
     db.close();
+    db.unlock(); // before the folder with the lock file goes
 }
 
 QString TempProgram::folder() const
@@ -82,6 +91,108 @@ void TempProgram::exec(const QString &sql, const QVariantList &binds)
 {
     if (!db.exec(sql, binds))
         qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(db.lastError()));
+}
+
+namespace
+{
+const char *const kHelperFlag = "--helper";
+
+const shell::Edition &editionNamed(const QString &name)
+{
+    return name == QLatin1String("odrix") ? shell::odrixEdition() : shell::ulvixEdition();
+}
+
+void print(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int startLikeTheProgram(const QStringList &a, bool hold)
+{
+    if (a.size() < 3) return 2;
+    shell::AppState st;
+    platform::Db db;
+    ScriptedPrompter prompter;
+    st.edition = &editionNamed(a.at(2));
+    st.conn = &db;
+    st.prompter = &prompter;
+    const bool ok = shell::opendb(st, a.at(1));
+    for (const QString &t : prompter.texts())
+        print(t);
+    if (!ok) return 3;
+    if (!hold) return 0;
+    print(QStringLiteral("ready"));
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
+int writeIgnoringTheLock(const QStringList &a)
+{
+    if (a.size() < 2) return 2;
+    platform::Db db;
+    if (!db.open(a.at(1)) || !db.exec(QStringLiteral("pragma cache_size=8"))) return 4;
+    const QString name = QStringLiteral("并发写入的教师").repeated(4);
+    for (int i = 1;; ++i) {
+        if (!db.begin()) return 5;
+        for (int k = 0; k < 2; ++k)
+            if (!db.exec(QStringLiteral("insert into zdteacher (name,xbid) values (?,?)"), {name, i}))
+                return 5;
+        // Every class row changes in every transaction. The small page cache writes the changed pages into
+        // the file before the commit, and the transaction stays open for a while: a copy of the file's
+        // bytes taken then mixes two transactions.
+        if (!db.exec(QStringLiteral("update zdban set xbid=?"), {i})) return 5;
+        QThread::msleep(30);
+        if (!db.commit()) return 5;
+        if (i == 1) print(QStringLiteral("ready"));
+        QThread::msleep(20);
+    }
+}
+} // namespace
+
+bool isHelperRun(int argc, char **argv)
+{
+    return argc >= 3 && qstrcmp(argv[1], kHelperFlag) == 0;
+}
+
+int runHelper(int argc, char **argv)
+{
+    QStringList a;
+    for (int i = 2; i < argc; ++i)
+        a << QString::fromLocal8Bit(argv[i]);
+    if (a.first() == QLatin1String("start") && a.contains(QStringLiteral("unprivileged")) &&
+        ::getuid() == 0) {
+        // Permissions do not hold for root; the start runs as the user with no rights of its own.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+    }
+    // A helper never outlives the test that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    QCoreApplication app(argc, argv);
+    if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
+    if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
+    if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
+    return 2;
+}
+
+std::unique_ptr<QProcess> startHelper(const QStringList &args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kHelperFlag)} + args);
+    if (!p->waitForStarted(30000)) qFatal("cannot start the helper program");
+    return p;
+}
+
+bool waitReady(QProcess &helper)
+{
+    QDeadlineTimer giveUp(120000); // a guard against a helper that hangs, not a measure of speed
+    while (!helper.canReadLine()) {
+        if (helper.state() != QProcess::Running || giveUp.hasExpired()) return false;
+        helper.waitForReadyRead(1000);
+    }
+    return helper.readLine().trimmed() == "ready";
 }
 
 } // namespace testing

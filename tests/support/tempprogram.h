@@ -2,6 +2,8 @@
 // an isolated settings store, a scripted prompter and an AppState wired to them.
 #pragma once
 
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,5 +43,26 @@ class TempProgram
   private:
     QTemporaryDir m_dir;
 };
+
+// Second programs for tests that need another process on the same files: the running test executable is
+// started again with "--helper" and the helper's arguments. A test file that uses them has its own main(),
+// which hands such a start to runHelper() instead of running the tests:
+//   hold FOLDER EDITION     starts as the program would (opendb) in FOLDER, prints "ready" and waits to be
+//                           killed, holding the data file
+//   start FOLDER EDITION [unprivileged]
+//                           starts as the program would, prints every message box and ends with 0 when the
+//                           start succeeded, 3 when it was refused; unprivileged: run as user "nobody" when
+//                           started by root (ends with 77 when that is impossible)
+//   write DATAFILE          writes into the data file through a connection of its own, ignoring its lock:
+//                           transaction i adds two teachers and sets xbid of every class to i, with its
+//                           changes in the file well before its commit; "ready" after the first, until
+//                           killed
+// EDITION is "ulvix" or "odrix".
+bool isHelperRun(int argc, char **argv);
+int runHelper(int argc, char **argv);
+// Starts a helper; ends the test run when it cannot start.
+std::unique_ptr<QProcess> startHelper(const QStringList &args);
+// Waits until the helper printed "ready".
+bool waitReady(QProcess &helper);
 
 } // namespace testing

@@ -754,8 +754,8 @@ void frmdjcon::twjs_NodeClick(QTreeWidgetItem *node)
 void frmdjcon::Combo1_LostFocus(int index)
 {
     if (Combo1[0]->currentIndex() == 2)
-        Combo1Tag[1] =
-            Trim(Combo1[1]->currentText()) == kPeMale ? QStringLiteral("20000") : QStringLiteral("30000");
+        Combo1Tag[1] = Trim(Combo1[1]->currentText()) == kPeMale ? QString::number(engine::kPeCourseId)
+                                                                 : QStringLiteral("30000");
     if (index < 1 || index > 3) return;
     const QString t = Trim(Combo1[index]->currentText());
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;

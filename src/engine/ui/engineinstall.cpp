@@ -1,17 +1,22 @@
 #include "engineinstall.h"
 
-#include "services.h"
+#include "autopk.h"
+#include "frmoption.h"
+#include "mdiform1.h"
+#include "splitcona.h"
 
 namespace engine
 {
 
-void installScheduling(shell::Services &services); // decomposition and automatic scheduling
-void installOptions(shell::Services &services);    // options form and rule editor
-
 void install(shell::Services &services)
 {
-    installScheduling(services);
-    installOptions(services);
+    installSchedulingCommands(
+        services, [](shell::AppState &st, shell::Progress *progress) { splitcona(st, 0, progress); },
+        [](shell::AppState &st, const AutopkContext &ctx) { return autopk(st, 0, ctx); });
+    services.commands.add(platform::ToolId::Options, optionsCommand([](shell::MDIForm1 *frame, int &ruleid) {
+                              frmOption dlg(frame->state(), ruleid, frame);
+                              dlg.exec();
+                          }));
 }
 
 } // namespace engine

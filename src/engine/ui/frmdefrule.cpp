@@ -87,7 +87,7 @@ void frmDefRule::loadRule()
 {
     int kid = 0;
     QString code;
-    if (m_st.conn) readRule(*m_st.conn, m_ruleid, &kid, &code);
+    readRule(m_st, m_ruleid, &kid, &code);
     Combo2->setCurrentIndex(code.startsWith(QLatin1Char('A')) ? 0 : 1);
     int found = 0;
     for (int i = 0; i < Combo1->count(); ++i)

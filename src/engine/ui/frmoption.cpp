@@ -1,12 +1,9 @@
 #include "frmoption.h"
 
-#include "optionwidgets.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,139 +16,51 @@
 #include <QVBoxLayout>
 
 #include "frmdefrule.h"
-#include "options.h"
+#include "optionwidgets.h"
 #include "rules.h"
 
 namespace engine
 {
 
-namespace
-{
-
-// Which check box shows which key, and its caption.
-struct CheckDef {
-    const char *key;
-    int group; // 1: Check1 (scheduling page), 2: Check2 (reports page)
-    int index;
-    const char *caption;
-};
-
-const CheckDef kChecks[] = {
-    {"AutoRule1", 1, 0, "教师任教多个班，尽量进度一致性。"},
-    {"AutoRule2", 1, 1, "各课程分布尽量均匀。"},
-    {"UseRule", 1, 2, "使用自定义规则："},
-    {"ManDialog", 1, 3, "总显示排课成功或不成功的对话框。"},
-    {"ClearPrePk", 1, 4, "清除排课结果时，连同手工预排的课也清除。"},
-    {"TastWeeks", 1, 5, "教学任务书中显示起止周。"},
-    {"TykNight", 1, 6, "体育课不排在晚上。"},
-    {"NotNight", 1, 7, "所有课不排晚上。"},
-    {"SckAfterJsk", 1, 8, "实操课排在讲授课之后。"},
-    {"Near", 1, 9, "就近安排"},
-    {"MoreADay", 1, 10, "允许某班的同一门课一天上多次。"},
-    {"kcbbanlesson", 2, 0, "显示课程名"},
-    {"kcbbanjs", 2, 1, "显示教师名"},
-    {"kcbbanroom", 2, 2, "显示课室名"},
-    {"kcbjslesson", 2, 3, "显示课程名"},
-    {"kcbjsban", 2, 4, "显示班别名"},
-    {"kcbjsroom", 2, 5, "显示课室名"},
-    {"kcbroomlesson", 2, 6, "显示课程名"},
-    {"kcbroomban", 2, 7, "显示班别名"},
-    {"kcbroomjs", 2, 8, "显示教师名"},
-    {"zkcbbanlesson", 2, 17, "显示课程名"},
-    {"zkcbbanjs", 2, 16, "显示教师名"},
-    {"zkcbbanroom", 2, 15, "显示课室名"},
-    {"zkcbjslesson", 2, 14, "显示课程名"},
-    {"zkcbjsban", 2, 13, "显示班别名"},
-    {"zkcbjsroom", 2, 12, "显示课室名"},
-    {"zkcbroomlesson", 2, 11, "显示课程名"},
-    {"zkcbroomban", 2, 10, "显示班别名"},
-    {"zkcbroomjs", 2, 9, "显示教师名"},
-    {"iLineHeight", 2, 19, "设定每行高度"},
-    {"kcbweek", 2, 18, "报表中显示起止周。"},
-};
-
-} // namespace
-
-frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
-    : QDialog(parent), m_st(st), m_ruleid(ruleid)
+frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const shell::OptionForm &form)
+    : QDialog(parent), m_st(st), m_ruleid(ruleid), m_form(form)
 {
     setWindowTitle(QStringLiteral("选项"));
+    if (m_form.plainWindows) setWindowIcon(QIcon());
 
+    // Pages, each a column of sections: a heading (or a bare rule) over a grid of controls.
     SSTab1 = new QTabWidget(this);
-    auto *page0 = new QWidget;
-    auto *page1 = new QWidget;
-    SSTab1->addTab(page0, QStringLiteral("  排课  "));
-    SSTab1->addTab(page1, QStringLiteral("  报表  "));
-
-    for (const CheckDef &c : kChecks) {
-        auto *box = new QCheckBox(QString::fromUtf8(c.caption), c.group == 1 ? page0 : page1);
-        (c.group == 1 ? Check1 : Check2)[c.index] = box;
+    QList<QWidget *> pages;
+    QList<QVBoxLayout *> columns;
+    for (const QString &caption : m_form.pages) {
+        pages << new QWidget;
+        columns << new QVBoxLayout(pages.last());
+        SSTab1->addTab(pages.last(), caption);
     }
-    Combo1 = editableCombo(page1);
-    Combo2 = editableCombo(page0);
-    Combo3 = editableCombo(page1);
-    Text1 = new QLineEdit(page1);
-    List1 = new QListWidget(page0);
+    const int rulePage = m_form.sections.at(m_form.ruleListSection).page;
+    List1 = new QListWidget(pages.at(rulePage));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    // Scheduling page.
-    auto *v0 = new QVBoxLayout(page0);
-    v0->addWidget(heading(QStringLiteral("自动排课"), page0));
-    auto *g0 = new QGridLayout;
-    const int auto1[4][2] = {{9, 10}, {1, 0}, {6, 7}, {2, 8}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 2; ++c)
-            g0->addWidget(Check1[auto1[r][c]], r, c);
-    v0->addLayout(g0);
-    v0->addWidget(List1, 1);
-    v0->addWidget(heading(QStringLiteral("手工排课"), page0));
-    v0->addWidget(Check1[3]);
-    v0->addWidget(heading(QStringLiteral("其他"), page0));
-    v0->addWidget(Check1[4]);
-    v0->addWidget(Check1[5]);
-    auto *h0 = new QHBoxLayout;
-    h0->addWidget(new QLabel(QStringLiteral("操场可同时上体育课的班数："), page0));
-    h0->addWidget(Combo2);
-    h0->addStretch(1);
-    v0->addLayout(h0);
-
-    // Reports page.
-    auto *v1 = new QVBoxLayout(page1);
-    auto columns = [&](const QString &title, const QStringList &heads, const int idx[3][3]) {
-        v1->addWidget(heading(title, page1));
-        auto *g = new QGridLayout;
-        for (int c = 0; c < 3; ++c) {
-            g->addWidget(new QLabel(heads.at(c), page1), 0, c);
-            for (int r = 0; r < 3; ++r)
-                g->addWidget(Check2[idx[c][r]], r + 1, c);
-        }
-        v1->addLayout(g);
-    };
-    const int single[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
-    const int master[3][3] = {{17, 16, 15}, {14, 13, 12}, {11, 10, 9}};
-    columns(QStringLiteral("单元课程表"),
-            {QStringLiteral("班别课表："), QStringLiteral("教师课表："), QStringLiteral("课室课表：")},
-            single);
-    columns(QStringLiteral("课程总表"),
-            {QStringLiteral("班别总课表："), QStringLiteral("教师总课表："), QStringLiteral("课室总课表：")},
-            master);
-    v1->addWidget(hrule(page1));
-    auto *g1 = new QGridLayout;
-    g1->addWidget(Check2[18], 0, 0);
-    g1->addWidget(Check2[19], 0, 1);
-    g1->addWidget(Text1, 1, 1);
-    v1->addLayout(g1);
-    auto *h1 = new QHBoxLayout;
-    h1->addWidget(new QLabel(QStringLiteral("总课表每页显示的记录数："), page1));
-    h1->addWidget(Combo3);
-    h1->addStretch(1);
-    v1->addLayout(h1);
-    auto *h2 = new QHBoxLayout;
-    h2->addWidget(new QLabel(QStringLiteral("总课简表标识符："), page1));
-    h2->addWidget(Combo1);
-    h2->addStretch(1);
-    v1->addLayout(h2);
-    v1->addStretch(1);
+    QList<QGridLayout *> grids;
+    for (qsizetype s = 0; s < m_form.sections.size(); ++s) {
+        const shell::OptionSection &sec = m_form.sections.at(s);
+        QWidget *page = pages.at(sec.page);
+        columns.at(sec.page)->addWidget(sec.heading.isEmpty() ? static_cast<QWidget *>(hrule(page))
+                                                              : heading(sec.heading, page));
+        grids << new QGridLayout;
+        // The rule list takes the room its page has to spare.
+        columns.at(sec.page)->addLayout(grids.last(), s == m_form.ruleListSection ? 1 : 0);
+    }
+    for (const shell::OptionLabel &l : m_form.labels)
+        grids.at(l.section)->addWidget(new QLabel(l.text, pages.at(m_form.sections.at(l.section).page)),
+                                       l.row, l.col);
+    for (const shell::OptionKey &o : m_form.table->keys()) {
+        QWidget *page = pages.at(m_form.sections.at(o.section).page);
+        grids.at(o.section)->addWidget(buildControl(o, page), o.row, o.col);
+    }
+    grids.at(m_form.ruleListSection)->addWidget(List1, m_form.ruleListRow, 0, 1, -1);
+    grids.at(m_form.ruleListSection)->setRowStretch(m_form.ruleListRow, 1);
+    for (qsizetype p = 0; p < columns.size(); ++p)
+        if (p != rulePage) columns.at(p)->addStretch(1);
 
     placeUnderTabs(this, SSTab1, cmd);
 
@@ -172,58 +81,54 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent)
     // The right button opens the popup without changing the selection.
     List1->viewport()->installEventFilter(this);
 
-    for (QComboBox *c : {Combo1, Combo2, Combo3})
-        c->installEventFilter(this);
-    // A greyed box becomes an ordinary two-state box once it is clicked.
-    for (QCheckBox *box : Check1)
-        connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
-    for (QCheckBox *box : Check2)
-        connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
-    connect(Check1[2], &QCheckBox::stateChanged, this, &frmOption::applyRuleListColour);
-    connect(Check2[19], &QCheckBox::stateChanged, this, &frmOption::applyLineHeightState);
+    // Ticking or clearing these boxes by hand recolours the rule list and unlocks their line edits at once.
+    if (auto *rules = qobject_cast<QCheckBox *>(m_controls.value(m_form.ruleSwitch)))
+        connect(rules, &QCheckBox::stateChanged, this, &frmOption::applyRuleListColour);
+    for (const shell::OptionKey &o : m_form.table->keys())
+        if (auto *lock = qobject_cast<QCheckBox *>(m_controls.value(o.enabledBy)))
+            connect(lock, &QCheckBox::stateChanged, this, &frmOption::applyLocks);
     connect(cmd[0], &QPushButton::clicked, this, &frmOption::okCommand);
     connect(cmd[1], &QPushButton::clicked, this, &QDialog::reject);
 
-    showRuleEditor = [this](const QString &caption) {
-        frmDefRule editor(m_st, List1, m_ruleid, this);
-        editor.cmd[0]->setText(caption);
-        editor.exec();
-    };
+    execRuleEditor = [](frmDefRule &editor) { editor.exec(); };
 
-    // Opening: the marker list first, then the stored values, then the other two lists (their texts stay).
-    const QString marks = QStringLiteral("√有★☆●◎○△▲▼▽◇╳■*");
-    QStringList markItems;
-    for (QChar ch : marks)
-        markItems << QString(ch);
-    addKeepingText(Combo1, markItems);
     LoadOption();
-    QStringList counts{QStringLiteral("不限")};
-    for (int i = 2; i <= 20; ++i)
-        counts << QString::number(i);
-    addKeepingText(Combo2, counts);
-    QStringList recs;
-    for (int i = 5; i <= 20; ++i)
-        recs << QString::number(i);
-    addKeepingText(Combo3, recs);
     SSTab1->setCurrentIndex(0);
 }
 
-QCheckBox *frmOption::checkFor(const QString &key) const
+QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
 {
-    for (const CheckDef &c : kChecks)
-        if (key == QLatin1String(c.key)) return (c.group == 1 ? Check1 : Check2)[c.index];
-    return nullptr;
-}
-
-QComboBox *frmOption::comboFor(OptionBox box) const
-{
-    switch (box) {
-    case OptionBox::TykNum:
-        return Combo2;
-    case OptionBox::Zkjb:
-        return Combo1;
-    case OptionBox::Zkcbrecs:
-        return Combo3;
+    switch (o.kind) {
+    case shell::OptionKind::Check: {
+        auto *box = new QCheckBox(o.caption, page);
+        (o.group == 1 ? Check1 : o.group == 2 ? Check2 : Check3)[o.index] = box;
+        // A greyed box becomes an ordinary two-state box once it is clicked.
+        connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
+        m_controls.insert(o.key, box);
+        return box;
+    }
+    case shell::OptionKind::Combo: {
+        QComboBox *combo = editableCombo(page);
+        QComboBox **const named[4] = {&Combo1, &Combo2, &Combo3, &Combo4};
+        *named[o.index - 1] = combo;
+        addKeepingText(combo, o.items);
+        combo->setEditText(o.formDefault);
+        if (o.check != OptionBox::None) combo->installEventFilter(this);
+        m_controls.insert(o.key, combo);
+        auto *cell = new QWidget(page);
+        auto *h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(o.caption, cell));
+        h->addWidget(combo);
+        h->addStretch(1);
+        return cell;
+    }
+    case shell::OptionKind::Text: {
+        auto *edit = new QLineEdit(page);
+        Text1 = edit;
+        m_controls.insert(o.key, edit);
+        return edit;
+    }
     }
     return nullptr;
 }
@@ -231,35 +136,41 @@ QComboBox *frmOption::comboFor(OptionBox box) const
 void frmOption::LoadOption()
 {
     List1->clear();
-    if (m_st.conn && ensureRuleTable(m_st)) List1->addItems(ruleItems(*m_st.conn));
-    if (m_st.settings) setValues(OptionValues::load(*m_st.settings));
+    // A data file without table rule gets it here, so the list and the editor work.
+    if (m_st.conn && ensureRuleTable(m_st)) List1->addItems(ruleItems(m_st));
+    if (m_st.settings) setValues(OptionValues::load(*m_st.settings, *m_form.table));
 }
 
-void frmOption::SaveOption()
+bool frmOption::SaveOption()
 {
-    if (m_st.settings) values().save(*m_st.settings);
+    if (!m_st.settings) return true;
+    QString reason;
+    if (values().save(*m_st.settings, *m_form.table, &reason)) return true;
+    m_st.warn(QStringLiteral("保存选项失败：") + reason);
+    return false;
 }
 
 OptionValues frmOption::values() const
 {
     OptionValues v;
-    for (const CheckDef &c : kChecks) {
-        const QCheckBox *box = (c.group == 1 ? Check1 : Check2)[c.index];
-        const Qt::CheckState s = box->checkState();
-        const int state = s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0;
-        v.checks.insert(QString::fromLatin1(c.key), state);
+    for (const shell::OptionKey &o : m_form.table->keys()) {
+        QWidget *control = m_controls.value(o.key);
+        if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            const Qt::CheckState s = box->checkState();
+            v.checks.insert(o.key, s == Qt::Checked ? 1 : s == Qt::PartiallyChecked ? 2 : 0);
+        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+            v.texts.insert(o.key, combo->currentText());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            v.texts.insert(o.key, edit->text());
+        }
     }
-    v.tykNum = Combo2->currentText();
-    v.lineHeight = Text1->text();
-    v.zkcbrecs = Combo3->currentText();
-    v.zkjb = Combo1->currentText();
     return v;
 }
 
 void frmOption::setValues(const OptionValues &v)
 {
     for (auto it = v.checks.cbegin(); it != v.checks.cend(); ++it) {
-        QCheckBox *box = checkFor(it.key());
+        auto *box = qobject_cast<QCheckBox *>(m_controls.value(it.key()));
         if (!box) continue;
         if (it.value() == 2) {
             box->setCheckState(Qt::PartiallyChecked); // shows the box greyed
@@ -268,41 +179,55 @@ void frmOption::setValues(const OptionValues &v)
             box->setCheckState(it.value() == 1 ? Qt::Checked : Qt::Unchecked);
         }
     }
+    for (auto it = v.texts.cbegin(); it != v.texts.cend(); ++it) {
+        QWidget *control = m_controls.value(it.key());
+        if (auto *combo = qobject_cast<QComboBox *>(control))
+            combo->setEditText(it.value());
+        else if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(it.value());
+    }
     applyRuleListColour();
-    Combo2->setEditText(v.tykNum);
-    applyLineHeightState();
-    Text1->setText(v.lineHeight);
-    Combo3->setEditText(v.zkcbrecs);
-    Combo1->setEditText(v.zkjb);
+    applyLocks();
 }
 
 void frmOption::applyRuleListColour()
 {
+    const auto *rules = qobject_cast<QCheckBox *>(m_controls.value(m_form.ruleSwitch));
+    const bool on = rules && rules->checkState() == Qt::Checked;
+    // Switched off, the list looks switched off: in the background colour, or in the plain text colour.
+    const QColor off = palette().color(m_form.offListInBackground ? QPalette::Window : QPalette::WindowText);
     QPalette p = List1->palette();
-    const bool on = Check1[2]->checkState() == Qt::Checked;
-    const QColor text = on ? QColor(0, 0, 255) : palette().color(QPalette::Window);
-    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Text, on ? QColor(0, 0, 255) : off);
     List1->setPalette(p);
 }
 
-void frmOption::applyLineHeightState()
+void frmOption::applyLocks()
 {
-    const bool on = Check2[19]->checkState() == Qt::Checked;
-    QPalette p = Text1->palette();
-    p.setColor(QPalette::Base, on ? QColor(Qt::white) : palette().color(QPalette::Window));
-    Text1->setPalette(p);
-    Text1->setReadOnly(!on);
+    for (const shell::OptionKey &o : m_form.table->keys()) {
+        auto *edit = qobject_cast<QLineEdit *>(m_controls.value(o.key));
+        const auto *lock = qobject_cast<QCheckBox *>(m_controls.value(o.enabledBy));
+        if (!edit || !lock) continue;
+        const bool on = lock->checkState() == Qt::Checked;
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Base, on ? QColor(Qt::white) : palette().color(QPalette::Window));
+        edit->setPalette(p);
+        edit->setReadOnly(!on);
+    }
 }
 
 bool frmOption::checkCombo(OptionBox box)
 {
-    QComboBox *c = comboFor(box);
-    const QString message = comboCheck(box, c->currentText());
-    if (message.isEmpty()) return true;
-    m_st.warn(message);
-    SSTab1->setCurrentIndex(comboPage(box));
-    c->setFocus(Qt::OtherFocusReason);
-    return false;
+    for (const shell::OptionKey &o : m_form.table->keys()) {
+        if (o.check != box) continue;
+        auto *combo = qobject_cast<QComboBox *>(m_controls.value(o.key));
+        const QString message = comboCheck(box, combo->currentText());
+        if (message.isEmpty()) return true;
+        m_st.warn(message);
+        SSTab1->setCurrentIndex(m_form.sections.at(o.section).page);
+        combo->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 bool frmOption::eventFilter(QObject *watched, QEvent *event)
@@ -315,12 +240,8 @@ bool frmOption::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Only leaving the box within the dialog counts: not its own drop-down, not another window.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible()) {
-            if (watched == Combo1)
-                checkCombo(OptionBox::Zkjb);
-            else if (watched == Combo2)
-                checkCombo(OptionBox::TykNum);
-            else if (watched == Combo3)
-                checkCombo(OptionBox::Zkcbrecs);
+            for (const shell::OptionKey &o : m_form.table->keys())
+                if (o.check != OptionBox::None && m_controls.value(o.key) == watched) checkCombo(o.check);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -334,9 +255,18 @@ void frmOption::preparePopup()
     POP1[3]->setEnabled(selected);
 }
 
+void frmOption::showRuleEditor(const QString &caption)
+{
+    frmDefRule editor(m_st, List1, m_ruleid, this, m_form.peCourse);
+    editor.cmd[0]->setText(caption);
+    if (m_form.plainWindows) editor.setWindowIcon(QIcon());
+    execRuleEditor(editor);
+}
+
 void frmOption::addRuleCommand()
 {
-    // The rule to change stays as it was: an add after a change opens with that rule filled in.
+    // An add starts from an empty editor, also right after a change filled it with that rule.
+    m_ruleid = 0;
     showRuleEditor(QStringLiteral("增加"));
 }
 
@@ -363,8 +293,14 @@ void frmOption::deleteRuleCommand()
 
 void frmOption::okCommand()
 {
-    SaveOption();
-    if (m_st.settings) m_st.nearflag = nearFromOptions(*m_st.settings);
+    // The scheduler reads the options while it runs; they change only once it has stopped.
+    if (m_st.runInProgress()) {
+        m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
+        return;
+    }
+    if (!SaveOption()) return; // the form stays open with the user's choices
+    if (m_st.settings && m_form.table->contains(QStringLiteral("Near")))
+        m_st.nearflag = nearFromOptions(*m_st.settings);
     accept();
 }
 

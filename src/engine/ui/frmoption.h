@@ -1,7 +1,10 @@
-// frmOption: the options dialog (scheduling and report options) with the list of custom rules.
+// frmOption: the options dialog (scheduling, report and, in the school edition, temporary-adjustment options)
+// with the list of custom rules. One form serves both editions: it is built from the edition's table of
+// option keys (shell::OptionForm), which says what each control is and where it stands.
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 #include "appstate.h"
@@ -19,18 +22,22 @@ class QTabWidget;
 namespace engine
 {
 
+class frmDefRule;
+
 class frmOption : public QDialog
 {
     Q_OBJECT
   public:
-    // ruleid: the rule editor's rule to change; it lives as long as the program so that it keeps its
-    // value from one opening of the editor to the next.
-    frmOption(shell::AppState &st, int &ruleid, QWidget *parent = nullptr);
+    // ruleid: the rule editor's rule to change; it lives as long as the program.
+    // form: the edition's options and layout (the university's unless another is given).
+    frmOption(shell::AppState &st, int &ruleid, QWidget *parent = nullptr,
+              const shell::OptionForm &form = shell::optionForm());
 
     // Fills the rule list (creating table rule when it is missing) and sets every control from the store.
     void LoadOption();
-    // Writes every option key from the controls.
-    void SaveOption();
+    // Writes every option key from the controls; a store that cannot take them is reported and the result
+    // is false.
+    bool SaveOption();
 
     // The controls' values and setting them (what LoadOption and SaveOption move).
     OptionValues values() const;
@@ -46,37 +53,43 @@ class frmOption : public QDialog
     void changeRuleCommand();
     void deleteRuleCommand();
 
-    // "确定": saves, sets the area flag, closes.
+    // "确定": saves, sets the area flag, closes; refused while a scheduling run is in progress.
     void okCommand();
 
-    // The colour and lock rules of the rule list and the line-height box.
+    // The colour and lock rules of the rule list and the line edits that a check box unlocks.
     void applyRuleListColour();
-    void applyLineHeightState();
+    void applyLocks();
 
+    // The controls, by the indexes of the edition's table; a control the edition lacks is null.
     QTabWidget *SSTab1;
-    QCheckBox *Check1[11];
-    QCheckBox *Check2[20];
-    QComboBox *Combo1; // marker of the simplified master table
-    QComboBox *Combo2; // PE classes at the same time
-    QComboBox *Combo3; // master-table rows per page
-    QLineEdit *Text1;  // printed row height
+    QCheckBox *Check1[11] = {};
+    QCheckBox *Check2[20] = {};
+    QCheckBox *Check3[6] = {};
+    QComboBox *Combo1 = nullptr; // marker of the simplified master table
+    QComboBox *Combo2 = nullptr; // PE classes at the same time
+    QComboBox *Combo3 = nullptr; // master-table rows per page
+    QComboBox *Combo4 = nullptr; // font size of timetable cells (school)
+    QLineEdit *Text1 = nullptr;  // printed row height (university)
     QListWidget *List1;
     QPushButton *cmd[2];
     QMenu *POP;
     QAction *POP1[4];
 
-    // Opens the rule editor; tests replace it to run the commands without a modal window.
-    std::function<void(const QString &caption)> showRuleEditor;
+    // Shows the rule editor, captioned and filled for add or change, modally; tests replace it to work the
+    // editor the form built without a modal window.
+    std::function<void(frmDefRule &editor)> execRuleEditor;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    QCheckBox *checkFor(const QString &key) const;
-    QComboBox *comboFor(OptionBox box) const;
+    QWidget *buildControl(const shell::OptionKey &o, QWidget *page);
+    void showRuleEditor(const QString &caption);
 
     shell::AppState &m_st;
     int &m_ruleid;
+    const shell::OptionForm &m_form;
+    QHash<QString, QWidget *> m_controls; // option key -> its check box, combo box or line edit
 };
 
 } // namespace engine

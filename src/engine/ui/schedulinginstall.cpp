@@ -2,10 +2,10 @@
 
 #include "appstate.h"
 #include "autopk.h"
+#include "engineinstall.h"
 #include "mdiform1.h"
 #include "progress.h"
-#include "services.h"
-#include "splitcona.h"
+#include "shellcommands.h"
 
 namespace engine
 {
@@ -19,21 +19,33 @@ std::unique_ptr<shell::Progress> progressOf(shell::MDIForm1 *frame)
 }
 } // namespace
 
-void installScheduling(shell::Services &services)
+void installSchedulingCommands(shell::Services &services, Decomposition split, Scheduler run)
 {
-    services.decompose = [](shell::MDIForm1 *frame) {
-        const std::unique_ptr<shell::Progress> progress = progressOf(frame);
-        splitcona(frame->state(), 0, progress.get());
-    };
-    services.autopk = [](shell::MDIForm1 *frame) {
-        const std::unique_ptr<shell::Progress> progress = progressOf(frame);
-        AutopkContext ctx;
-        ctx.progress = progress.get();
-        ctx.showStatistics = [frame] {
-            if (frame->services().showInfo) frame->services().showInfo(frame, 2);
-        };
-        return autopk(frame->state(), 0, ctx);
-    };
+    services.commands.add(platform::ToolId::Decompose,
+                          shell::decomposeCommand([split](shell::MDIForm1 *frame) {
+                              const std::unique_ptr<shell::Progress> progress = progressOf(frame);
+                              split(frame->state(), progress.get());
+                          }));
+    services.commands.add(platform::ToolId::Auto, shell::autopkCommand([run](shell::MDIForm1 *frame) {
+                              const std::unique_ptr<shell::Progress> progress = progressOf(frame);
+                              AutopkContext ctx;
+                              ctx.progress = progress.get();
+                              if (progress && progress->yieldAtEveryPoint()) ctx.yieldIntervalMs = 0;
+                              ctx.showStatistics = [frame] {
+                                  if (frame->services().showInfo && !frame->exitPending())
+                                      frame->services().showInfo(frame, shell::InfoMode::Statistics);
+                              };
+                              return run(frame->state(), ctx);
+                          }));
+}
+
+shell::Command optionsCommand(std::function<void(shell::MDIForm1 *, int &ruleid)> show)
+{
+    auto ruleid = std::make_shared<int>(0);
+    // The options and rules are read by a run at its start: they wait for its stop too.
+    return {.run = [show, ruleid](shell::MDIForm1 *frame) { show(frame, *ruleid); },
+            .needsTimetable = true,
+            .refusedWhileRunning = true};
 }
 
 } // namespace engine

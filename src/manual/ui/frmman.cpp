@@ -77,7 +77,7 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
         std::unique_ptr<shell::Progress> progress;
         if (f && f->services().progressWindow) progress = f->services().progressWindow(f);
         return engine::autopk(m_st, conbid, progress.get(), [f] {
-            if (f && f->services().showInfo) f->services().showInfo(f, 2);
+            if (f && f->services().showInfo) f->services().showInfo(f, shell::InfoMode::Statistics);
         });
     };
 

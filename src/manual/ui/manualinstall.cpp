@@ -8,16 +8,26 @@
 namespace manual
 {
 
+namespace
+{
+
+void prepkDialog(shell::MDIForm1 *frame)
+{
+    frmprepk dlg(frame->state(), frame);
+    dlg.Form_Load();
+    dlg.exec();
+}
+
+} // namespace
+
 void install(shell::Services &services)
 {
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         return new frmman(frame, frame->state());
     };
-    services.showPrepk = [](shell::MDIForm1 *frame) {
-        frmprepk dlg(frame->state(), frame);
-        dlg.Form_Load();
-        dlg.exec();
-    };
+    // Fixed lessons are lessons of the open timetable: they wait for a run's stop.
+    services.commands.add(platform::ToolId::Prepk,
+                          {.run = prepkDialog, .needsTimetable = true, .refusedWhileRunning = true});
 }
 
 } // namespace manual

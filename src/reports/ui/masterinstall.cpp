@@ -5,6 +5,7 @@
 #include "frmreport2.h"
 #include "mdiform1.h"
 #include "services.h"
+#include "shellcommands.h"
 
 namespace reports
 {
@@ -16,15 +17,16 @@ void installMaster(shell::Services &services)
     };
     // The period search is modeless: one window, brought to the front when it is shown again.
     auto window = std::make_shared<QPointer<findks>>();
-    services.showFindks = [window](shell::MDIForm1 *frame) {
-        if (!*window) {
-            *window = new findks(frame->state(), frame);
-            (*window)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        (*window)->show();
-        (*window)->raise();
-        (*window)->activateWindow();
-    };
+    services.commands.add(platform::ToolId::PeriodSearch,
+                          shell::periodSearchCommand([window](shell::MDIForm1 *frame) {
+                              if (!*window) {
+                                  *window = new findks(frame->state(), frame);
+                                  (*window)->setAttribute(Qt::WA_DeleteOnClose);
+                              }
+                              (*window)->show();
+                              (*window)->raise();
+                              (*window)->activateWindow();
+                          }));
 }
 
 } // namespace reports

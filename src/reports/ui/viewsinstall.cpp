@@ -1,30 +1,54 @@
-#include <QApplication>
-
 #include "frmreport1.h"
+#include "kcbcomm.h"
 #include "mdiform1.h"
 #include "rpttemplate.h"
 #include "services.h"
+#include "shellcommands.h"
 #include "taskprint.h"
 #include "workload.h"
 
 namespace reports
 {
 
+namespace
+{
+
+// The teaching-task book of the class selected in the timetable view. Before decomposition, or without a
+// timetable, it does nothing and says nothing.
+void taskBook(shell::MDIForm1 *frame)
+{
+    shell::AppState &st = frame->state();
+    if (st.kbid == 0 || st.curzt == 0) return;
+    shell::MdiChild *v = frame->openChild(shell::Child::Report1);
+    if (!v || v->listCount(0) < 1) return;
+    const int sel = shell::ValInt(v->selectedEntryText(0).mid(119));
+    if (sel <= 0) return;
+    platform::GridModel fgrid1;
+    platform::ReportDocument doc;
+    {
+        const shell::HourGlass h;
+        doc = printrws(st, fgrid1, QStringLiteral(":%1:").arg(sel));
+    }
+    platform::rpttemplate w(doc, frame);
+    w.exec();
+}
+
+} // namespace
+
 void installViews(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         return new frmReport1(frame->state(), frame);
     };
-    services.printrws = [](shell::MDIForm1 *frame, const QString &keys) {
-        platform::GridModel fgrid1;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const platform::ReportDocument doc = printrws(frame->state(), fgrid1, keys);
-        QApplication::restoreOverrideCursor();
-        platform::rpttemplate w(doc, frame);
-        w.exec();
-    };
-    services.outgzl = [](shell::MDIForm1 *frame) { outgzl(frame->state()); };
-    services.outlyl = [](shell::MDIForm1 *frame) { outlyl(frame->state()); };
+    services.commands.add(platform::ToolId::TaskBook, {taskBook});
+    services.commands.add(platform::ToolId::Workload, {[](shell::MDIForm1 *frame) {
+                              const shell::HourGlass h;
+                              outgzl(frame->state());
+                          }});
+    services.commands.add(platform::ToolId::RoomUse, {[](shell::MDIForm1 *frame) {
+                              const shell::HourGlass h;
+                              outlyl(frame->state());
+                          }});
 }
 
 } // namespace reports

@@ -4,28 +4,17 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "checks.h"
 
 namespace school
 {
 
-namespace
-{
-// The count of a query, or -1 when it failed.
-qint64 count(const shell::AppState &st, const QString &sql, const QVariantList &binds)
-{
-    if (!st.conn) return -1;
-    QSqlQuery q = st.conn->query(sql, binds);
-    if (!q.isActive() || !q.next()) return -1;
-    bool ok = false;
-    const qint64 n = q.value(0).toLongLong(&ok);
-    return ok ? n : -1;
-}
-} // namespace
+using engine::countOf;
 
 bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js)
 {
     const qint64 conditions =
-        count(st, QStringLiteral("select count(*) from %1 where jsid=?").arg(st.cona()), {jsid});
+        countOf(st, QStringLiteral("select count(*) from %1 where jsid=?").arg(st.cona()), {jsid});
     if (conditions < 0) return false;
     if (conditions < 2) return true;
     QSqlQuery q = st.conn->query(
@@ -48,7 +37,7 @@ bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w
         sql += QStringLiteral(" and (w12=0 or w12=?)");
         binds << w12;
     }
-    return count(st, sql, binds) == 0;
+    return countOf(st, sql, binds) == 0;
 }
 
 } // namespace school

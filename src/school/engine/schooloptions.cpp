@@ -1,74 +1,88 @@
 #include "schooloptions.h"
 
-#include <QHash>
-
 #include "kcbcomm.h"
 
 namespace school
 {
 
+using shell::checkOption;
+using shell::comboOption;
+using shell::OptionBox;
+
 namespace
 {
-shell::OptionKey k(const char *key, const char *formDefault)
+using enum shell::CommonSection;
+// The sections of the temporary-adjustment page, after the common ones.
+enum { Adjusting = PrintingSection + 1, Notices };
+} // namespace
+
+const shell::OptionTable &schoolOptionTable()
 {
-    return {QString::fromUtf8(key), QString::fromUtf8(formDefault)};
+    static const shell::OptionTable table = [] {
+        QList<shell::OptionKey> keys = {
+            // scheduling page: one column of boxes over the rule list
+            checkOption("AutoRule1", "0", 1, 0, "教师任教多个班，尽量进度一致性。", AutoSection, 0, 0),
+            checkOption("AutoRule2", "0", 1, 1, "各课程分布尽量均匀。", AutoSection, 1, 0),
+            checkOption("UseRule", "0", 1, 2, "使用自定义规则：", AutoSection, 3, 0),
+            checkOption("MoreADay", "0", 1, 3, "同一班的同一门课允许一天内上多次。", AutoSection, 2, 0),
+            checkOption("ManDialog", "1", 1, 6, "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
+            checkOption("ManAni", "1", 1, 7, "动画显示对调过程。", ByHandSection, 1, 0),
+            checkOption("ClearPrePk", "0", 1, 8, "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0,
+                        0),
+            comboOption("TykNum", "0", 2, "操场可同时上体育课的班数：", OtherSection, 1, 0,
+                        shell::countItems(), OptionBox::TykNum, shell::OptionShow::Count),
+        };
+        keys << shell::cellOptions("显示专用室");
+        keys << checkOption("zbmerge", "1", 2, 18, "总表中合并相同项", PrintingSection, 1, 0)
+             << comboOption("zkcbrecs", "5", 3, "总课表每页显示的记录数：", PrintingSection, 0, 0,
+                            shell::numberItems(5, 20), OptionBox::Zkcbrecs)
+             << comboOption("zkjb", "√", 1, "总课简表标识符：", PrintingSection, 1, 1, shell::markerItems(),
+                            OptionBox::Zkjb)
+             // the reports use 9 below 8 and 40 above 40
+             << comboOption("kbfontsize", "9", 4, "字体大小：", PrintingSection, 0, 1,
+                            shell::numberItems(8, 40), OptionBox::None, shell::OptionShow::FontSize)
+             // temporary adjustment page
+             << checkOption("TempPrePk", "0", 3, 0, "手工预排课不允许临时调动。", Adjusting, 0, 0)
+             // the adjustment itself reads it with default 0
+             << checkOption("TempAnimo", "1", 3, 1, "动画显示调课过程。", Adjusting, 1, 0)
+             << checkOption("TempSavTem", "1", 3, 2, "保存临时调课表，直到清除临时调课表。", Adjusting, 2, 0)
+             << checkOption("TemDanRed", "1", 3, 3, "用红色表示调动过的课。", Notices, 0, 0)
+             << checkOption("TemDanAll", "0", 3, 4, "调课单只显示调动过的课，其他没有调动的课不显示。",
+                            Notices, 1, 0)
+             << checkOption("TemDanLine", "1", 3, 5, "在调课前后的位置之间画上一条线。", Notices, 2, 0);
+        return shell::OptionTable(keys);
+    }();
+    return table;
 }
 
-const QHash<QString, QString> &defaults()
+const shell::OptionForm &schoolOptionForm()
 {
-    static const QHash<QString, QString> d = [] {
-        QHash<QString, QString> h;
-        for (const shell::OptionKey &o : schoolOptionKeys())
-            h.insert(o.key, o.formDefault);
-        return h;
+    static const shell::OptionForm form = [] {
+        shell::OptionForm f = shell::commonOptionForm(schoolOptionTable(), "专用室");
+        f.pages << QStringLiteral("临时调课");
+        f.sections << shell::OptionSection{2, QStringLiteral("选项")}
+                   << shell::OptionSection{2, QStringLiteral("调课通知单")};
+        // The school's course list has no pseudo-course for every PE lesson.
+        f.peCourse = false;
+        f.plainWindows = true;
+        return f;
     }();
-    return d;
+    return form;
 }
-} // namespace
 
 const QList<shell::OptionKey> &schoolOptionKeys()
 {
-    static const QList<shell::OptionKey> keys = {
-        // scheduling page
-        k("AutoRule1", "0"),  // a teacher of several classes keeps them at the same pace
-        k("AutoRule2", "0"),  // spread each course's lessons over the week
-        k("UseRule", "0"),    // apply the custom rules of table rule
-        k("MoreADay", "0"),   // a class may have a course more than once a day
-        k("ManDialog", "1"),  // report the result of every placement by hand
-        k("ManAni", "1"),     // animate a swap of two cells
-        k("ClearPrePk", "0"), // clearing the scheduling also deletes fixed lessons
-        k("TykNum", "0"),     // PE lessons of one course starting together, 0 = no limit
-        // reports page: single timetables of classes, teachers, special rooms
-        k("kcbbanlesson", "1"), k("kcbbanjs", "1"), k("kcbbanroom", "1"), k("kcbjslesson", "1"),
-        k("kcbjsban", "1"), k("kcbjsroom", "1"), k("kcbroomlesson", "1"), k("kcbroomban", "1"),
-        k("kcbroomjs", "1"),
-        // master timetables of classes, teachers, special rooms
-        k("zkcbbanlesson", "1"), k("zkcbbanjs", "1"), k("zkcbbanroom", "1"), k("zkcbjslesson", "1"),
-        k("zkcbjsban", "1"), k("zkcbjsroom", "1"), k("zkcbroomlesson", "1"), k("zkcbroomban", "1"),
-        k("zkcbroomjs", "1"),
-        k("zbmerge", "1"),    // merge equal neighbouring cells of the printed master timetable
-        k("zkcbrecs", "5"),   // rows per printed master-table page
-        k("zkjb", "√"),       // mark of an occupied cell in the simplified master table
-        k("kbfontsize", "9"), // font size of timetable cells
-        // temporary adjustment page
-        k("TempPrePk", "0"),  // fixed lessons cannot be moved
-        k("TempAnimo", "1"),  // animate a move (the adjustment itself reads it with default 0)
-        k("TempSavTem", "1"), // keep the temporary timetable until it is cleared
-        k("TemDanRed", "1"),  // moved lessons in red on the swap notices
-        k("TemDanAll", "0"),  // swap notices show only the moved lessons
-        k("TemDanLine", "1"), // a line between the old and the new position on the notices
-    };
-    return keys;
+    return schoolOptionTable().keys();
 }
 
 QString schoolOptionDefault(const QString &key)
 {
-    return defaults().value(key);
+    return schoolOptionTable().formDefault(key);
 }
 
 bool isSchoolOptionKey(const QString &key)
 {
-    return defaults().contains(key);
+    return schoolOptionTable().contains(key);
 }
 
 QString schoolOption(const platform::Settings &settings, const QString &key)

@@ -1,5 +1,5 @@
-// schooloptions: the school edition's keys of section "Option" with the defaults its options form shows,
-// and the options its scheduler reads.
+// schooloptions: the school edition's keys of section "Option" with the defaults and controls of its
+// options form, and the options its scheduler reads.
 #pragma once
 
 #include <QList>
@@ -10,6 +10,11 @@
 
 namespace school
 {
+
+// The school edition's option keys and its options form (three pages, the third for the temporary
+// adjustment).
+const shell::OptionTable &schoolOptionTable();
+const shell::OptionForm &schoolOptionForm();
 
 // Every school option key, in the order the options form loads and saves them.
 const QList<shell::OptionKey> &schoolOptionKeys();

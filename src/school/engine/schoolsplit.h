@@ -13,8 +13,8 @@ namespace school
 // conaid 0: every condition of the open timetable, reporting through progress; otherwise only that
 // condition. One lesson per digit of the three period patterns, copied from the condition, unplaced and
 // with an empty room name. State 0 moves to 1 when at least one condition was read. All lessons are
-// written in one transaction; on a failed write nothing is kept, the database's reason is shown and the
-// result is false.
+// written in one transaction; on a failed read or write nothing is kept, "分解条件失败：" with the
+// database's reason is shown and the result is false.
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr);
 
 } // namespace school

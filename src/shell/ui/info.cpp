@@ -81,7 +81,11 @@ info::info(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &info::okClick);
     connect(m_exit, &QPushButton::clicked, this, &info::reject);
+    // Beside the buttons, so that it shows on both pages.
+    m_readOnly = new QLabel;
+    m_readOnly->hide();
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_readOnly);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_exit);
@@ -126,7 +130,7 @@ void info::load()
     for (int w = 18; w <= 25; ++w)
         m_combo1->addItem(Str(w));
     m_combo1->setEditText(QStringLiteral("20"));
-    if (infomode == 1 || infomode == 2) {
+    if (infomode != InfoMode::Create) {
         m_text1[1]->setText(m_st.kbtitle);
         m_text1[2]->setText(QString::number(m_st.js1));
         m_text1[3]->setText(QString::number(m_st.js2));
@@ -137,14 +141,30 @@ void info::load()
         for (int i = 0; i < 21; ++i)
             m_sd[i]->setChecked(all.at(i) == QLatin1Char('1'));
         m_combo1->setEditText(QString::number(m_st.weeks));
-        if (infomode == 2) m_tab->setCurrentIndex(1);
+        if (infomode == InfoMode::Statistics) m_tab->setCurrentIndex(1);
         m_text2->setPlainText(setinfo());
         // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
-        if (m_st.curzt >= 2 || m_st.runInProgress()) m_ok->setEnabled(false);
+        if (m_st.curzt >= 2)
+            showReadOnly(QStringLiteral("课表已排课，不能修改课表属性。"));
+        else if (m_st.runInProgress())
+            showReadOnly(QStringLiteral("正在自动排课，不能修改课表属性。"));
     } else {
         setWindowTitle(QStringLiteral("创建新的课表"));
         m_text2->setPlainText(QStringLiteral("尚未登记任何条件，没有排课！"));
     }
+}
+
+void info::showReadOnly(const QString &why)
+{
+    // Every input stays readable; none can be changed, and OK is gone from use.
+    for (int i = 1; i <= 4; ++i)
+        m_text1[i]->setReadOnly(true);
+    m_combo1->setEnabled(false);
+    for (QCheckBox *c : m_sd)
+        c->setEnabled(false);
+    m_ok->setEnabled(false);
+    m_readOnly->setText(why);
+    m_readOnly->show();
 }
 
 int info::exec()
@@ -203,7 +223,7 @@ void info::okClick()
         }
         return;
     }
-    if (saveInfo(m_st, infomode, in)) accept();
+    if (saveInfo(m_st, int(infomode), in)) accept();
 }
 
 } // namespace shell

@@ -5,9 +5,11 @@
 #include <QDialog>
 
 #include "appstate.h"
+#include "dialogmodes.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,7 +24,7 @@ class info : public QDialog
   public:
     explicit info(AppState &st, QWidget *parent = nullptr);
 
-    int infomode = 0; // 0 create, 1 properties, 2 properties with the statistics page first
+    InfoMode infomode = InfoMode::Create;
 
     // Fills the inputs for the current mode; exec() runs it first.
     void load();
@@ -41,12 +43,15 @@ class info : public QDialog
     QPlainTextEdit *text2() const { return m_text2; }
     QPushButton *cmdOk() const { return m_ok; }
     QPushButton *cmdExit() const { return m_exit; }
+    // The line that says why the properties cannot be changed; hidden while they can.
+    QLabel *readOnlyNote() const { return m_readOnly; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void periodChanged(int part);
+    void showReadOnly(const QString &why);
 
     AppState &m_st;
     QTabWidget *m_tab;
@@ -56,6 +61,7 @@ class info : public QDialog
     QPlainTextEdit *m_text2;
     QPushButton *m_ok;
     QPushButton *m_exit;
+    QLabel *m_readOnly;
 };
 
 } // namespace shell

@@ -5,9 +5,11 @@
 
 #include "desktoptextviewer.h"
 #include "edition.h"
+#include "frmschool.h"
 #include "messageboxprompter.h"
 
 #include "mdiform1.h"
+#include "shellinstall.h"
 #include "startup.h"
 
 namespace shell
@@ -23,10 +25,29 @@ void installFontSubstitutions()
                                {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 
-std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder)
+NamesAsker namesDialog(const AppState &st)
 {
-    getschool(st);
+    const QString title = st.title();
+    return [title](QString &school, QString &user) {
+        frmschool d(title);
+        if (d.exec() != QDialog::Accepted) return false;
+        school = d.schoolName();
+        user = d.userName();
+        return true;
+    };
+}
+
+std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
+                               const NamesAsker &askNames)
+{
+    // The data file first: a second program on the same file ends before it asks anything.
     if (!opendb(st, folder)) return nullptr;
+    if (askNames && namesMissing(st)) {
+        QString school, user;
+        if (!askNames(school, user)) school = user = QString();
+        storeNames(st, school, user);
+    }
+    getschool(st);
 
     auto frame = std::make_unique<MDIForm1>(st, services);
     frame->setWindowTitle(st.title());
@@ -34,17 +55,18 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 
     const int timetables = st.conn->scalar(QStringLiteral("select count(*) from info")).toInt();
     if (timetables == 0) {
-        if (services.showInfo) services.showInfo(frame.get(), 0);
+        if (services.showInfo) services.showInfo(frame.get(), InfoMode::Create);
         if (st.kbid > 0) frame->openChild(Child::ConditionList);
     } else if (st.settings && st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"),
                                                QStringLiteral("1")) == QLatin1String("1")) {
-        if (services.showOpen) services.showOpen(frame.get(), 0);
+        if (services.showOpen) services.showOpen(frame.get(), OpenMode::Start);
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }
     return frame;
 }
 
-int runProgram(int argc, char *argv[], const Edition &edition, const std::function<void(Services &)> &install)
+int runProgram(int argc, char *argv[], const Edition &edition,
+               std::initializer_list<void (*)(Services &)> installs)
 {
     QApplication app(argc, argv);
     installFontSubstitutions();
@@ -63,8 +85,10 @@ int runProgram(int argc, char *argv[], const Edition &edition, const std::functi
 
     Services services;
     install(services);
+    for (const auto &folder : installs)
+        folder(services);
 
-    auto frame = Main(st, services, QCoreApplication::applicationDirPath());
+    auto frame = Main(st, services, QCoreApplication::applicationDirPath(), namesDialog(st));
     if (!frame) return 1;
     const int rc = app.exec();
     frame.reset();

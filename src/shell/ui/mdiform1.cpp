@@ -1,20 +1,17 @@
 #include "mdiform1.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
-#include <QUrl>
 
-#include "clearpk.h"
 #include "edition.h"
-#include "kcbcomm.h"
 #include "mdichild.h"
+#include "shellcommands.h"
 #include "statuspanels.h"
 #include "tooltable.h"
 
@@ -23,15 +20,6 @@ namespace shell
 
 namespace
 {
-const char *const kNoTimetable = "您还没有打开课表，不能进行此项操作！";
-
-class HourGlass
-{
-  public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-};
-
 // Forwards the close of a child's frame to the child, whose closing steps then run.
 class ChildWatcher : public QObject
 {
@@ -54,7 +42,7 @@ class ChildWatcher : public QObject
 } // namespace
 
 MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
-    : QMainWindow(parent), m_st(st), m_services(services)
+    : QMainWindow(parent), m_st(st), m_services(services), m_own(shellCommands())
 {
     setWindowTitle(st.title());
     m_area = new QMdiArea(this);
@@ -62,7 +50,7 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     setCentralWidget(m_area);
 
     m_tb = new platform::ToolTable(this, st.edition->tools, st.edition->bands);
-    connect(m_tb, &platform::ToolTable::toolClick, this, &MDIForm1::toolClick);
+    connect(m_tb, &platform::ToolTable::toolClick, this, [this](int id) { toolClick(id); });
     m_outBand = m_tb->bandPosition(QStringLiteral("mnuOut"));
     m_windowBand = m_tb->bandPosition(QStringLiteral("PopupWindow"));
     // The window entries start hidden; only the arrange commands show.
@@ -86,6 +74,10 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     setIndicator(QStringLiteral("当前[无]"));
     m_tb->setFontSize(9);
     m_panels->setText(2, st.schoolname);
+
+    m_exitWatch = new QTimer(this);
+    m_exitWatch->setInterval(50);
+    connect(m_exitWatch, &QTimer::timeout, this, &MDIForm1::carryOutPendingExit);
 }
 
 MDIForm1::~MDIForm1()
@@ -195,270 +187,103 @@ void MDIForm1::refreshTimetableWindows()
         openChild(Child::Manual);
 }
 
-void MDIForm1::arrange(int code)
+void MDIForm1::arrange(Arrangement how)
 {
     const QList<QMdiSubWindow *> wins = m_area->subWindowList();
-    if (code == 0 || wins.isEmpty()) {
+    if (how == Arrangement::Cascade || wins.isEmpty()) {
         m_area->cascadeSubWindows();
         return;
     }
-    // Side by side (1) or one above the other (2), each window sharing the area equally.
+    // Tiled horizontally, the windows lie one above the other, each as wide as the area (the bands run
+    // horizontally); tiled vertically they stand side by side. Each gets an equal share.
     const QRect r = m_area->viewport()->rect();
     const int n = wins.size();
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow *w = wins.at(i);
         w->showNormal();
-        if (code == 1) {
-            const int wd = r.width() / n;
-            w->setGeometry(i * wd, 0, wd, r.height());
-        } else {
+        if (how == Arrangement::TileHorizontally) {
             const int h = r.height() / n;
             w->setGeometry(0, i * h, r.width(), h);
+        } else {
+            const int wd = r.width() / n;
+            w->setGeometry(i * wd, 0, wd, r.height());
         }
-    }
-}
-
-bool MDIForm1::needTimetable()
-{
-    if (m_st.kbid == 0) {
-        m_st.warn(QString::fromUtf8(kNoTimetable));
-        return false;
-    }
-    return true;
-}
-
-bool MDIForm1::refusedWhileRunning(int id)
-{
-    // Commands that would change the open timetable or open another wait until the scheduler has stopped.
-    static const QList<int> changing = {1, 2, 3, 4, 6, 12, 14, 114, 115};
-    if (!m_st.runInProgress() || !changing.contains(id)) return false;
-    m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
-    return true;
-}
-
-void MDIForm1::closeConnection()
-{
-    if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
-}
-
-void MDIForm1::help(bool search)
-{
-    Q_UNUSED(search); // the guide has no separate search page; both commands open it
-    const QString path = m_st.apppath + m_st.edition->helpFile;
-    if (!QFile::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        if (m_st.prompter)
-            m_st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
-}
-
-void MDIForm1::print()
-{
-    const QString s = indicator();
-    MdiChild *c = nullptr;
-    if (s.contains(QStringLiteral("[无]")))
-        return;
-    else if (s.contains(QStringLiteral("[目的课表]")))
-        c = child(Child::Manual);
-    else if (s.contains(QStringLiteral("[单元课表]")))
-        c = child(Child::Report1);
-    else if (s.contains(QLatin1Char('[') + m_st.edition->masterIndicator + QLatin1Char(']'))) {
-        if (MdiChild *r = child(Child::Report2)) r->popupCommand(m_st.edition->masterPrintCommand);
-        return;
-    } else if (s.contains(QStringLiteral("条件]")))
-        c = child(Child::ConditionList);
-    else if (s.contains(QStringLiteral("[字典项]")))
-        c = child(Child::Dictionary);
-    if (c) c->curprint();
-}
-
-void MDIForm1::find(bool openViewWhenNone)
-{
-    if (!needTimetable()) return;
-    const QString s = indicator();
-    if (s.contains(QStringLiteral("[单元课表]"))) {
-        if (MdiChild *c = child(Child::Report1)) c->popupCommand(4);
-    } else if (s.contains(QLatin1Char('[') + m_st.edition->masterIndicator + QLatin1Char(']'))) {
-        if (MdiChild *c = child(Child::Report2)) c->popupCommand(4);
-    } else if (openViewWhenNone) {
-        if (MdiChild *c = openChild(Child::Report1)) c->popupCommand(4);
     }
 }
 
 void MDIForm1::toolClick(int id)
 {
-    if (refusedWhileRunning(id)) return;
-    if (m_services.editionTool && m_services.editionTool(this, id)) return;
-    switch (id) {
-    case 1: {
-        const int before = m_st.kbid;
-        if (m_services.showInfo) m_services.showInfo(this, 0);
-        if (m_st.kbid != before) replaceChildren(Child::ConditionList);
-        m_st.pkrunning = false;
-        break;
+    // After the exit question was answered Yes nothing new starts.
+    if (m_exitPending) return;
+    const Command *found = m_services.commands.find(id);
+    if (!found) found = m_own.find(id);
+    if (found && found->run) {
+        const Command c = *found; // the command may change what the table holds while it runs
+        if (c.refusedWhileRunning && m_st.runInProgress())
+            m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
+        else if (c.needsTimetable && m_st.kbid == 0)
+            m_st.warn(QStringLiteral("您还没有打开课表，不能进行此项操作！"));
+        else
+            c.run(this);
     }
-    case 2: {
-        const int before = m_st.kbid;
-        if (m_services.showOpen) m_services.showOpen(this, 1);
-        if (m_st.kbid != before) {
-            replaceChildren(m_st.curzt >= 2 ? Child::Report1 : Child::ConditionList);
-            m_st.pkrunning = false;
-        }
-        break;
+    // An exit asked for during a run that this click started is carried out now that the run returned.
+    carryOutPendingExit();
+}
+
+bool MDIForm1::confirmExit(ExitBy by)
+{
+    if (m_exitPending || !m_st.ask(QStringLiteral("您确定要退出系统吗？"))) return false;
+    if (!m_st.runInProgress()) return true;
+    // The click came through the run's turn of the event loop: the run is below us on the stack and
+    // still writes through the connection. Stop it, and end the program once it has returned.
+    m_st.pkrunning = false;
+    m_exitPending = true;
+    m_exitBy = by;
+    m_exitLoopLevel = thread()->loopLevel();
+    m_exitWatch->start();
+    return false;
+}
+
+void MDIForm1::carryOutPendingExit()
+{
+    // A run started elsewhere (manual scheduling's one lesson) may go on to a message box of its own after
+    // it returns: wait until that is closed as well.
+    if (!m_exitPending || m_st.runInProgress() || thread()->loopLevel() > m_exitLoopLevel) return;
+    m_exitPending = false;
+    m_exitWatch->stop();
+    endProgram(m_exitBy);
+    if (m_exitBy == ExitBy::CloseBox) close();
+}
+
+void MDIForm1::endProgram(ExitBy by)
+{
+    // The child windows close before the connection, so that nothing they do on closing meets a closed
+    // file. The exit tool ends at once, without their closing steps.
+    if (by == ExitBy::CloseBox) m_area->closeAllSubWindows();
+    if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
+    m_exitConfirmed = true;
+    if (by == ExitBy::Tool) {
+        // The window goes at once; what the program still tears down after the event loop is not the
+        // user's wait.
+        hide();
+        QCoreApplication::exit(0);
     }
-    case 3:
-        if (clearpk(m_st)) refreshTimetableWindows();
-        break;
-    case 4:
-        if (!needTimetable()) return;
-        if (m_st.curzt != 0) {
-            m_st.warn(QStringLiteral("您已经分解了条件，因此不可以再引入条件，只有回到分解条件之前，才可以从"
-                                     "其他排课中引入条件！"));
-            return;
-        }
-        if (MdiChild *c = openChild(Child::ConditionList)) c->popupCommand(6);
-        break;
-    case 6:
-        if (m_services.backdata) m_services.backdata(this);
-        break;
-    case 7:
-        if (m_st.kbid < 1) {
-            m_st.warn(QStringLiteral("尚没有打开课表，不能查看课表属性！"));
-            return;
-        }
-        if (m_services.showInfo) m_services.showInfo(this, 1);
-        setstatus(m_st, QStringLiteral("《") + m_st.kbtitle + QStringLiteral("》"));
-        break;
-    case 8:
-        if (m_st.ask(QStringLiteral("您确定要退出系统吗？"))) {
-            m_st.pkrunning = false; // a running scheduler stops instead of writing into a closed file
-            closeConnection();
-            m_exitConfirmed = true;
-            QCoreApplication::exit(0);
-        }
-        break;
-    case 9: {
-        if (m_st.kbid == 0 || m_st.curzt == 0) return;
-        MdiChild *v = openChild(Child::Report1);
-        if (!v || v->listCount(0) < 1) return;
-        const int sel = ValInt(v->selectedEntryText(0).mid(119));
-        if (sel > 0 && m_services.printrws) m_services.printrws(this, QStringLiteral(":%1:").arg(sel));
-        break;
-    }
-    case 10:
-        if (m_services.outgzl) {
-            HourGlass h;
-            m_services.outgzl(this);
-        }
-        break;
-    case 11:
-        if (m_services.outlyl) {
-            HourGlass h;
-            m_services.outlyl(this);
-        }
-        break;
-    case 12:
-        if (!needTimetable()) return;
-        if (m_st.curzt != 0) {
-            m_st.warn(QStringLiteral("课程条件已分解，不需要再分解！"));
-            return;
-        }
-        if (m_st.ask(
-                QStringLiteral("分解条件就是把登记的条件分化到每一个节次，分解条件后，不允许对"
-                               "现条件进行修改，但仍可以对分解后的条件进行修改，您确定现在就分解吗？"))) {
-            HourGlass h;
-            if (m_services.decompose) m_services.decompose(this);
-        }
-        break;
-    case 13:
-    case 107:
-        if (needTimetable()) openChild(Child::ConditionList);
-        break;
-    case 14:
-        if (!needTimetable()) return;
-        if (m_services.autopk && m_services.autopk(this)) refreshTimetableWindows();
-        break;
-    case 15:
-        m_st.pkrunning = false;
-        break;
-    case 16:
-    case 108:
-        if (needTimetable()) openChild(Child::Manual);
-        break;
-    case 18:
-        if (!needTimetable()) return;
-        if (m_st.curzt == 0) {
-            m_st.warn(QStringLiteral("您还没有开始排课！"));
-            return;
-        }
-        if (m_services.showFindks) m_services.showFindks(this);
-        break;
-    case 19:
-        find(true);
-        break;
-    case 20:
-    case 21:
-    case 22:
-        if (needTimetable())
-            if (MdiChild *c = openChild(Child::Report1)) c->selectTab(id - 20);
-        break;
-    case 109:
-        if (needTimetable()) openChild(Child::Report1);
-        break;
-    case 24:
-    case 110:
-        if (needTimetable()) openChild(Child::Report2);
-        break;
-    case 25:
-    case 26:
-        if (needTimetable())
-            if (MdiChild *c = openChild(Child::Report2))
-                c->setCornerText(id == 25 ? QStringLiteral("教师\\星期节次")
-                                          : QStringLiteral("课室\\星期节次"));
-        break;
-    case 27:
-    case 28:
-        help(id == 28);
-        break;
-    case 30:
-    case 112:
-        print();
-        break;
-    case 90:
-        find(false);
-        break;
-    case 100:
-    case 105:
-        openChild(Child::Dictionary);
-        break;
-    case 102:
-    case 103:
-    case 104:
-        arrange(id - 102);
-        break;
-    case 114:
-        if (needTimetable() && m_services.showOptions) m_services.showOptions(this);
-        break;
-    case 115:
-        if (needTimetable() && m_services.showPrepk) m_services.showPrepk(this);
-        break;
-    default:
-        break;
-    }
+}
+
+void MDIForm1::exitCommand()
+{
+    if (confirmExit(ExitBy::Tool)) endProgram(ExitBy::Tool);
 }
 
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_exitConfirmed) {
-        event->accept();
-        return;
+    if (!m_exitConfirmed) {
+        if (!confirmExit(ExitBy::CloseBox)) {
+            event->ignore();
+            return;
+        }
+        endProgram(ExitBy::CloseBox);
     }
-    if (!m_st.ask(QStringLiteral("您确定要退出系统吗？"))) {
-        event->ignore();
-        return;
-    }
-    m_st.pkrunning = false;
-    closeConnection();
-    m_exitConfirmed = true;
-    m_area->closeAllSubWindows();
     event->accept();
 }
 

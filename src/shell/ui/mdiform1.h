@@ -1,5 +1,5 @@
 // MDIForm1: the main window, a multiple-document frame with the tool table (menus and toolbar), the four
-// status panels, the current-window indicator and the command dispatch of every tool.
+// status panels, the current-window indicator, and the one click handler that runs the command of a tool.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +11,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
 
 namespace platform
 {
@@ -22,6 +23,13 @@ namespace shell
 {
 
 class MdiChild;
+
+// How the child windows are arranged (the window menu's 叠层, 横向平铺, 纵向平铺).
+enum class Arrangement {
+    Cascade,
+    TileHorizontally, // each window as wide as the area, one above the other
+    TileVertically,   // each window as high as the area, side by side
+};
 
 class MDIForm1 : public QMainWindow
 {
@@ -50,17 +58,24 @@ class MDIForm1 : public QMainWindow
     void childActivated(MdiChild *c);
     void childClosing(MdiChild *c, bool resetIndicator);
 
-    // Runs the command of a tool (the one click handler of every menu entry and toolbar button).
+    // Runs the command of a tool (the one click handler of every menu entry and toolbar button): the
+    // command the folders registered for the id, else the main window's own.
     void toolClick(int id);
+    void toolClick(platform::ToolId id) { toolClick(int(id)); }
 
     // Closes the child windows of the old timetable and opens the one for the new timetable.
     void replaceChildren(Child open);
     // Closes the timetable windows and reopens the one the indicator named (after scheduling or clearing).
     void refreshTimetableWindows();
 
-    // Arranges the child windows: 0 cascade, 1 side by side, 2 one above the other.
-    void arrange(int code);
+    void arrange(Arrangement how);
 
+    // The exit command (tool 8): asks, and on Yes ends the program at once, without the windows' closing
+    // steps. During a scheduling run the run is stopped first and the program ends once it has returned.
+    void exitCommand();
+    // The exit question was answered Yes while a run was in progress: the run is stopping, and the
+    // program ends as soon as it has returned. Nothing new starts meanwhile.
+    bool exitPending() const { return m_exitPending; }
     // The exit question was answered Yes and the connection closed (tests look at this).
     bool exitConfirmed() const { return m_exitConfirmed; }
 
@@ -68,15 +83,18 @@ class MDIForm1 : public QMainWindow
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    bool needTimetable();
-    bool refusedWhileRunning(int id);
-    void help(bool search);
-    void print();
-    void find(bool openViewWhenNone);
-    void closeConnection();
+    enum class ExitBy { Tool, CloseBox };
+    // Asks the exit question. True: end the program now. False: stay, or (exitPending) end once the run
+    // below us has returned.
+    bool confirmExit(ExitBy by);
+    // Closes the windows (close box only) and the connection; the tool also leaves the event loop.
+    void endProgram(ExitBy by);
+    // Ends the program when an exit is pending and the run it waited for has returned to where it started.
+    void carryOutPendingExit();
 
     AppState &m_st;
     Services &m_services;
+    Commands m_own; // the main window's own commands
     QMdiArea *m_area;
     platform::ToolTable *m_tb;
     platform::StatusPanels *m_panels;
@@ -84,7 +102,11 @@ class MDIForm1 : public QMainWindow
     int m_outBand = -1;
     int m_windowBand = -1;
     bool m_exitConfirmed = false;
-    int m_closing = 0; // closings whose follow-up activations are ignored
+    bool m_exitPending = false;
+    ExitBy m_exitBy = ExitBy::Tool;
+    int m_exitLoopLevel = 0;       // the event-loop depth the exit was asked at
+    QTimer *m_exitWatch = nullptr; // looks for the end of the run an exit waits for
+    int m_closing = 0;             // closings whose follow-up activations are ignored
 };
 
 } // namespace shell

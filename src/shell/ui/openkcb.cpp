@@ -71,7 +71,7 @@ void openkcb::load()
         m_lv->setCurrentItem(m_lv->topLevelItem(0));
     }
     inkbid = 0;
-    if (openmode == 2) {
+    if (openmode == OpenMode::Pick) {
         m_cmd[0]->setText(QStringLiteral("确定"));
         m_cmd[2]->hide();
         setWindowTitle(QStringLiteral("请选择课表"));
@@ -110,7 +110,7 @@ void openkcb::cmdClick(int index)
         openSelected();
         break;
     case 1:
-        openmode = 0;
+        openmode = OpenMode::Start;
         done(QDialog::Rejected);
         break;
     case 2:
@@ -125,7 +125,7 @@ void openkcb::openSelected()
 {
     if (m_lv->topLevelItemCount() == 0 || !m_lv->currentItem()) return;
     const int id = selectedId();
-    if (openmode == 2) {
+    if (openmode == OpenMode::Pick) {
         if (!pickAllowed(m_st, id)) return;
         inkbid = id;
         done(QDialog::Accepted);
@@ -137,7 +137,7 @@ void openkcb::openSelected()
 
 void openkcb::deleteSelected()
 {
-    if (openmode == 2) return;
+    if (openmode == OpenMode::Pick) return;
     QTreeWidgetItem *item = m_lv->currentItem();
     if (m_lv->topLevelItemCount() == 0 || !item) return;
     if (deleteTimetable(m_st, selectedId(), item->text(0)) == DeleteResult::Deleted) delete item;
@@ -155,14 +155,14 @@ void openkcb::keyPressEvent(QKeyEvent *e)
 void openkcb::reject()
 {
     // Esc and the window's close box cancel like the button.
-    openmode = 0;
+    openmode = OpenMode::Start;
     QDialog::reject();
 }
 
 int pickTimetable(AppState &st, QWidget *parent)
 {
     openkcb d(st, parent);
-    d.openmode = 2;
+    d.openmode = OpenMode::Pick;
     d.exec();
     return d.inkbid;
 }

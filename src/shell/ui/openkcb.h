@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "appstate.h"
+#include "dialogmodes.h"
 
 class QCheckBox;
 class QPushButton;
@@ -19,8 +20,8 @@ class openkcb : public QDialog
   public:
     explicit openkcb(AppState &st, QWidget *parent = nullptr);
 
-    int openmode = 0; // 2 pick a timetable; any other value open (or delete) one
-    int inkbid = 0;   // pick mode: the timetable picked, 0 when none was
+    OpenMode openmode = OpenMode::Start; // pick a timetable, or open (or delete) one
+    int inkbid = 0;                      // pick mode: the timetable picked, 0 when none was
 
     // Fills the list for the current mode; exec() runs it first.
     void load();

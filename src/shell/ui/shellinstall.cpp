@@ -1,8 +1,6 @@
 #include "shellinstall.h"
 
-#include <QFileDialog>
-
-#include "backup.h"
+#include "backupcommand.h"
 #include "edition.h"
 #include "frmmsg.h"
 #include "info.h"
@@ -15,29 +13,23 @@ namespace shell
 
 void install(Services &services)
 {
-    services.showInfo = [](MDIForm1 *f, int infomode) {
+    services.showInfo = [](MDIForm1 *f, InfoMode infomode) {
+        // A run that stops because the program is ending shows no statistics.
+        if (f->exitPending()) return;
         info d(f->state(), f);
         d.infomode = infomode;
         d.exec();
     };
-    services.showOpen = [](MDIForm1 *f, int openmode) {
+    services.showOpen = [](MDIForm1 *f, OpenMode openmode) {
         openkcb d(f->state(), f);
         d.openmode = openmode;
         d.exec();
     };
-    services.backdata = [](MDIForm1 *f) {
-        backdata(
-            f->state(),
-            [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); },
-            [f] {
-                for (Child k :
-                     {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
-                    f->closeChild(k);
-            });
-    };
     services.progressWindow = [](MDIForm1 *f) -> std::unique_ptr<Progress> {
         return std::make_unique<frmmsg>(nullptr, f ? f->state().edition->progressWidth : 6795);
     };
+    // Backup and restore: a restore replaces every timetable, so it waits for a run's stop.
+    services.commands.add(platform::ToolId::Backup, {.run = backupCommand, .refusedWhileRunning = true});
 }
 
 } // namespace shell

@@ -1,5 +1,5 @@
-// Installs the shell's own dialogs (properties, open, backup, progress window) into the main window's
-// services.
+// Installs the shell's own dialogs (properties, open, progress window) and the backup command into the
+// main window's services.
 #pragma once
 
 namespace shell

@@ -10,10 +10,11 @@
 #include "edition.h"
 #include "kcbcomm.h"
 #include "options.h"
-#include "progress.h"
+#include "progressrecorder.h"
 #include "schoolautopk.h"
 #include "schoolchecks.h"
 #include "schooloptions.h"
+#include "separaterows.h"
 #include "slotcode.h"
 #include "tempprogram.h"
 
@@ -21,25 +22,6 @@ using namespace testing;
 
 namespace
 {
-
-struct Recorder : shell::Progress {
-    QStringList labels;
-    QList<int> bars, bars2;
-    QList<bool> bar2Visible;
-    int shows = 0, closes = 0, yields = 0;
-    std::function<void(int)> onYield;
-    void show() override { ++shows; }
-    void setLabel(const QString &t) override { labels << t; }
-    void setBar(int v) override { bars << v; }
-    void setBar2(int v) override { bars2 << v; }
-    void setBar2Visible(bool v) override { bar2Visible << v; }
-    void close() override { ++closes; }
-    void yield() override
-    {
-        ++yields;
-        if (onYield) onYield(yields);
-    }
-};
 
 // A school lesson row; unplaced, every week, the class's own room, no restriction unless set.
 struct L {
@@ -90,7 +72,7 @@ struct School {
         return int(p.db.lastInsertId());
     }
     void option(const char *key, const char *value) { shell::setOption(*p.settings, key, value); }
-    bool run(Recorder *rec = nullptr, int yieldMs = 0)
+    bool run(ProgressRecorder *rec = nullptr, int yieldMs = 0)
     {
         engine::AutopkContext ctx;
         ctx.progress = rec;
@@ -174,7 +156,8 @@ void reference(shell::AppState &st)
     while (q.next())
         rows.append(q.record());
     const school::SchoolSchedOptions opt = school::SchoolSchedOptions::read(*st.settings);
-    const QString all = engine::allslots(st);
+    const engine::WeekShape week = engine::WeekShape::of(st);
+    const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
         const int jsid = r.value("jsid").toInt(), kid = r.value("kid").toInt();
@@ -219,7 +202,7 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(c) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(c, k), xq, jieno);
-                if (!engine::keepsInPart(st, jieno, js)) continue;
+                if (!engine::keepsInPart(week, jieno, js)) continue;
                 if (js > 1 && !engine::blockFree(c, xq, jieno, js)) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
@@ -337,7 +320,7 @@ class tst_schoolautopk : public QObject
     {
         School s(4, 3, 0, 0);
         s.p.prompter.answerNo();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!s.run(&rec));
         QCOMPARE(s.p.prompter.last(), QString("尚没有分解条件，您确定现在就分解条件吗？"));
         QCOMPARE(rec.shows, 0);
@@ -365,7 +348,7 @@ class tst_schoolautopk : public QObject
             s.lesson(l);
         }
         s.p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(!s.run(&rec));
         QCOMPARE(s.p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
         QCOMPARE(s.p.st.curzt, curzt);
@@ -380,7 +363,7 @@ class tst_schoolautopk : public QObject
         School s(4, 3, 0, 0);
         s.condition(0, "11");
         s.p.prompter.answerYes();
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(s.run(&rec));
         QCOMPARE(s.p.st.curzt, 2);
         QCOMPARE(s.curzt(), 2);
@@ -786,7 +769,7 @@ class tst_schoolautopk : public QObject
             l.times = QString(bans) == ":1:" ? "AH2H1" : "AH3H4";
             ids << s.lesson(l);
         }
-        Recorder rec;
+        ProgressRecorder rec;
         // Stop at the first slot of the third lesson: the first two stay placed.
         rec.onYield = [&](int) {
             if (rec.labels.last().startsWith(":3:") && rec.labels.last().contains("  "))
@@ -810,6 +793,36 @@ class tst_schoolautopk : public QObject
         QCOMPARE(rec.bar2Visible, (QList<bool>{true, false}));
     }
 
+    // The lesson table is gone: one warning says so, nothing starts and the state stays.
+    void failedRead()
+    {
+        School s;
+        s.lesson(L());
+        s.p.exec(QString("alter table %1 rename to gone").arg(s.p.st.conb()));
+        ProgressRecorder rec;
+        QVERIFY(!s.run(&rec));
+        QCOMPARE(s.p.prompter.texts(), QStringList{"自动排课失败：no such table: " + s.p.st.conb()});
+        QCOMPARE(rec.shows, 0);
+        QCOMPARE(s.statistics, 0);
+        QCOMPARE(s.p.st.curzt, 1);
+        QCOMPARE(s.curzt(), 1);
+    }
+
+    // A placement that cannot be written stops the run with one warning; the run still ends scheduled.
+    void failedWrite()
+    {
+        School s;
+        const int id = s.lesson(L());
+        s.p.exec(QString("create trigger stop before update on %1 begin select raise(abort,'磁盘已满'); end")
+                     .arg(s.p.st.conb()));
+        s.run();
+        QCOMPARE(s.p.prompter.shown().size(), 1);
+        QVERIFY2(s.p.prompter.last().startsWith("自动排课失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+        QCOMPARE(s.at(id), QString("-"));
+        QCOMPARE(s.curzt(), 2);
+        QCOMPARE(s.statistics, 1);
+    }
+
     // Odd- and even-week lessons in the progress text.
     void parityInLabel()
     {
@@ -818,7 +831,7 @@ class tst_schoolautopk : public QObject
         l.w12 = 2;
         l.js = 2;
         s.lesson(l);
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(s.run(&rec));
         QCOMPARE(rec.labels.first(), QString(":1:/语文/2节/双周"));
     }
@@ -834,6 +847,7 @@ class tst_schoolautopk : public QObject
     {
         QFETCH(quint32, seed);
         QFETCH(int, yieldMs);
+        if (rowRunsSeparately()) QSKIP("runs as a CTest entry of its own");
         School mine(4, 4, 2);
         School theirs(4, 4, 2);
         generate(mine, seed);

@@ -24,18 +24,20 @@ class tst_schoolinstall : public QObject
                    .arg(p.st.cona()));
         shell::Services s;
         school::installScheduling(s);
-        QVERIFY(s.decompose);
-        QVERIFY(s.autopk);
-        QVERIFY(s.showOptions);
+        QVERIFY(s.commands.contains(platform::ToolId::Decompose));
+        QVERIFY(s.commands.contains(platform::ToolId::Auto));
+        QVERIFY(s.commands.contains(platform::ToolId::SchoolOptions));
         QList<int> infomodes;
-        s.showInfo = [&](shell::MDIForm1 *, int mode) { infomodes << mode; };
+        s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode mode) { infomodes << int(mode); };
         shell::MDIForm1 f(p.st, s);
 
-        s.decompose(&f);
+        p.prompter.answerYes();
+        f.toolClick(platform::ToolId::Decompose);
         QCOMPARE(p.st.curzt, 1);
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where room=''").arg(p.st.conb())).toInt(), 1);
+        p.prompter.clear();
 
-        QVERIFY(s.autopk(&f));
+        f.toolClick(platform::ToolId::Auto);
         QCOMPARE(p.st.curzt, 2);
         QCOMPARE(infomodes, QList<int>{2});
         QCOMPARE(
@@ -45,7 +47,7 @@ class tst_schoolinstall : public QObject
         QVERIFY(p.prompter.texts().isEmpty());
 
         // Nothing left to place: refused, no statistics.
-        QVERIFY(!s.autopk(&f));
+        f.toolClick(platform::ToolId::Auto);
         QCOMPARE(p.prompter.last(), QString("没有需要排课的条件，排课不成功！"));
         QCOMPARE(infomodes.size(), 1);
     }

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "appstate.h"
 #include "edition.h"
 #include "frmdefrule.h"
 #include "options.h"
@@ -238,8 +240,8 @@ class tst_schooloptions : public QObject
         QCOMPARE(f.List1->item(0)->text(), "语文课限定在：一1" + QString(50, ' ') + "1");
         QStringList captions;
         QList<int> ids;
-        f.showRuleEditor = [&](const QString &caption) {
-            captions << caption;
+        f.execRuleEditor = [&](engine::frmDefRule &e) {
+            captions << e.cmd[0]->text();
             ids << ruleid;
         };
         f.preparePopup();
@@ -269,18 +271,60 @@ class tst_schooloptions : public QObject
         s.p.exec("insert into zdlesson (name) values ('体育')");
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
-        engine::frmDefRule editor(s.p.st, f.List1, ruleid, &f, false);
-        editor.cmd[0]->setText("增加");
-        QCOMPARE(editor.Combo1->count(), 2);
-        QVERIFY(editor.Combo1->itemText(0).startsWith("数学"));
-        editor.setTicked("H1", true);
-        editor.save();
+        QStringList courses;
+        f.execRuleEditor = [&](engine::frmDefRule &editor) {
+            for (int i = 0; i < editor.Combo1->count(); ++i)
+                courses << editor.Combo1->itemText(i).left(2);
+            editor.setTicked("H1", true);
+            editor.save();
+        };
+        f.addRuleCommand();
+        QCOMPARE(courses, QStringList({"数学", "体育"}));
         QCOMPARE(s.p.prompter.last(), QString("增加成功！"));
         QCOMPARE(f.List1->count(), 1);
         QCOMPARE(f.List1->currentRow(), 0);
         f.cmd[1]->click();
         QCOMPARE(s.p.db.scalar("select text from rule").toString(), QString("数学课限定在：一1"));
         QCOMPARE(s.p.db.scalar("select times from rule").toString(), QString("AH1"));
+    }
+
+    // The store cannot take the options: the form says so and stays open; once it can, OK saves.
+    void failedSaveKeepsTheFormOpen()
+    {
+        School s;
+        int ruleid = 0;
+        school::frmOption f(s.p.st, ruleid);
+        f.Check3[4]->setChecked(true);
+        const QString file = s.p.path("settings.ini");
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        f.cmd[0]->click();
+        QCOMPARE(s.p.prompter.shown().size(), 1);
+        QVERIFY(s.p.prompter.last().startsWith("保存选项失败："));
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(s.stored("TemDanAll"), QString("<none>"));
+        QVERIFY(QDir(file).removeRecursively());
+        f.cmd[0]->click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(s.stored("TemDanAll"), QString("1"));
+    }
+
+    // A run that starts while the form is open makes OK wait for its end.
+    void okRefusedWhileSchedulingRuns()
+    {
+        School s;
+        int ruleid = 0;
+        school::frmOption f(s.p.st, ruleid);
+        f.Check1[3]->setChecked(true);
+        {
+            const shell::SchedulingRunScope running(s.p.st);
+            f.cmd[0]->click();
+        }
+        QCOMPARE(s.p.prompter.texts(), QStringList{"正在自动排课，请先停止排课后再进行此项操作！"});
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(s.stored("MoreADay"), QString("<none>"));
+        f.cmd[0]->click();
+        QCOMPARE(s.stored("MoreADay"), QString("1"));
     }
 };
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "edition.h"
-#include "progress.h"
+#include "progressrecorder.h"
 #include "schoolsplit.h"
 #include "tempprogram.h"
 
@@ -11,16 +11,6 @@ using namespace testing;
 
 namespace
 {
-
-struct Recorder : shell::Progress {
-    QStringList labels;
-    QList<int> bars;
-    int shows = 0, closes = 0;
-    void show() override { ++shows; }
-    void setLabel(const QString &t) override { labels << t; }
-    void setBar(int v) override { bars << v; }
-    void close() override { ++closes; }
-};
 
 struct School {
     TempProgram p{true, &shell::odrixEdition()};
@@ -92,7 +82,7 @@ class tst_schoolsplit : public QObject
         QFETCH(QStringList, lessons);
         School s;
         const int conaid = s.condition(jspw, jspw1, jspw2);
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(school::splitcona(s.p.st, 0, &rec));
         QStringList want;
         for (const QString &l : lessons)
@@ -110,7 +100,7 @@ class tst_schoolsplit : public QObject
     void noConditionKeepsState()
     {
         School s;
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(school::splitcona(s.p.st, 0, &rec));
         QVERIFY(s.lessons().isEmpty());
         QCOMPARE(s.p.st.curzt, 0);
@@ -126,7 +116,7 @@ class tst_schoolsplit : public QObject
         School s;
         for (int i = 0; i < 3; ++i)
             s.condition("1");
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(school::splitcona(s.p.st, 0, &rec));
         QCOMPARE(rec.bars, (QList<int>{33, 66, 100}));
         QCOMPARE(s.lessons().size(), 3);
@@ -139,7 +129,7 @@ class tst_schoolsplit : public QObject
         School s(2);
         s.condition("1");
         const int conaid = s.condition("11");
-        Recorder rec;
+        ProgressRecorder rec;
         QVERIFY(school::splitcona(s.p.st, conaid, &rec));
         QCOMPARE(s.lessons().size(), 2);
         QVERIFY(s.lessons().first().endsWith(kPlace));
@@ -161,7 +151,18 @@ class tst_schoolsplit : public QObject
         QVERIFY(!school::splitcona(s.p.st, 0));
         QVERIFY(s.lessons().isEmpty());
         QCOMPARE(s.curzt(), 0);
-        QVERIFY(s.p.prompter.last().contains("磁盘已满"));
+        QVERIFY2(s.p.prompter.last().startsWith("分解条件失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+    }
+
+    void unreadableConditions()
+    {
+        School s;
+        s.condition("11");
+        s.p.exec(QString("alter table %1 rename to gone").arg(s.p.st.cona()));
+        QVERIFY(!school::splitcona(s.p.st, 0));
+        QCOMPARE(s.p.prompter.texts(), QStringList{"分解条件失败：no such table: " + s.p.st.cona()});
+        QVERIFY(s.lessons().isEmpty());
+        QCOMPARE(s.curzt(), 0);
     }
 };
 

@@ -123,7 +123,7 @@ void tst_schoolviewwindow::installed()
     school::installReports(services);
     QVERIFY(services.children[shell::Child::Report1]);
     QVERIFY(services.children[shell::Child::Report2]);
-    QVERIFY(services.showFindks);
+    QVERIFY(services.commands.contains(platform::ToolId::PeriodSearch));
 }
 
 QTEST_MAIN(tst_schoolviewwindow)

@@ -8,18 +8,23 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "clickingprogress.h"
 #include "edition.h"
 #include "info.h"
 #include "mainflow.h"
 #include "mdichild.h"
 #include "mdiform1.h"
 #include "schoolcommands.h"
+#include "schoolengineinstall.h"
+#include "schoolmanualinstall.h"
+#include "schoolreportsinstall.h"
 #include "shellinstall.h"
 #include "startup.h"
 #include "statuspanels.h"
 #include "tempprogram.h"
 #include "tooltable.h"
 
+using platform::ToolId;
 using shell::Child;
 using testing::TempProgram;
 
@@ -47,10 +52,33 @@ class FakeChild : public shell::MdiChild
     QStringList *m_log;
 };
 
-// The school services with recording stand-ins for the windows and dialogs of other folders.
+// The commands the school program installs, their runs replaced by a line in the log: the test sees
+// which command a click reaches and whether the main window let it run.
+void recordRuns(shell::Services &s, QStringList *log,
+                std::initializer_list<std::pair<ToolId, const char *>> ids)
+{
+    for (const auto &[id, name] : ids) {
+        const shell::Command *c = s.commands.find(int(id));
+        QVERIFY(c);
+        shell::Command recorded = *c;
+        recorded.run = [log, name = QString::fromUtf8(name)](shell::MDIForm1 *) { log->append(name); };
+        s.commands.add(id, recorded);
+    }
+}
+
+// The school program's commands, with recording stand-ins for the child windows and for the forms that
+// would wait for a user.
 void installFakes(shell::Services &s, QStringList *log)
 {
+    shell::install(s);
     school::installShell(s);
+    school::installScheduling(s);
+    school::installManual(s);
+    school::installReports(s);
+    recordRuns(s, log,
+               {{ToolId::SchoolOptions, "options"},
+                {ToolId::SchoolPrepk, "prepk"},
+                {ToolId::SchoolTempTk, "temptk"}});
     auto make = [log](int entry, const char *caption, bool reset) {
         return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
             return new FakeChild(f, entry, QString::fromUtf8(caption), reset, log);
@@ -61,10 +89,6 @@ void installFakes(shell::Services &s, QStringList *log)
     s.children[Child::Manual] = make(108, "当前[目的课表]", true);
     s.children[Child::Report1] = make(109, "当前[单元课表]", true);
     s.children[Child::Report2] = make(110, "当前[总课简表]", true);
-    s.showOptions = [log](shell::MDIForm1 *) { log->append(QStringLiteral("options")); };
-    s.showPrepk = [log](shell::MDIForm1 *) { log->append(QStringLiteral("prepk")); };
-    s.beginTempTk = [log](shell::MDIForm1 *) { log->append(QStringLiteral("temptk")); };
-    s.printrws = [log](shell::MDIForm1 *, const QString &) { log->append(QStringLiteral("printrws")); };
 }
 
 QList<int> bandTools(shell::MDIForm1 &f, const QString &band)
@@ -85,6 +109,8 @@ class tst_schoolmainwindow : public QObject
     void noTimetable_data();
     void noTimetable();
     void commandsOfTheSchool();
+    void duringASchoolRun_data();
+    void duringASchoolRun();
     void printFindAndRefresh();
     void startupFlow_data();
     void startupFlow();
@@ -159,6 +185,54 @@ void tst_schoolmainwindow::commandsOfTheSchool()
         f.toolClick(id);
     QCOMPARE(log, QStringList({"options", "prepk", "temptk"}));
     QVERIFY(p.prompter.shown().isEmpty());
+}
+
+void tst_schoolmainwindow::duringASchoolRun_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("refused");
+    // The school's options (5), pre-scheduling (114) and temporary adjustment (115) wait for the stop
+    // like the shared commands that change the timetable.
+    for (int id : {1, 2, 3, 4, 5, 6, 12, 14, 114, 115})
+        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id << true;
+    for (int id : {13, 20, 100})
+        QTest::newRow(qPrintable(QStringLiteral("allowed %1").arg(id))) << id << false;
+}
+
+void tst_schoolmainwindow::duringASchoolRun()
+{
+    QFETCH(int, id);
+    QFETCH(bool, refused);
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 1);
+    for (int i = 1; i <= 4; ++i)
+        p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                           "times,flag,roomid,xq,jieno) values (1,1,':1:','一班',?,'课',1,'王',1,0,'A',"
+                           "'<使用本班课室>','C',0,0,0,0)")
+                .arg(p.st.conb()),
+            {i});
+    QStringList log;
+    shell::Services s;
+    installFakes(s, &log);
+    QList<shell::InfoMode> infos;
+    s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
+    s.showOpen = [&](shell::MDIForm1 *, shell::OpenMode) { log << QStringLiteral("open"); };
+    shell::MDIForm1 f(p.st, s);
+    testing::clickDuringNextRun(s, 3, [&] {
+        p.prompter.answerYes(3);
+        f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
+        f.toolClick(id);
+    });
+    f.toolClick(ToolId::Auto);
+    const QString refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
+    QCOMPARE(p.prompter.texts(), refused ? QStringList{refusal} : QStringList());
+    QCOMPARE(log.isEmpty() && f.mdiArea()->subWindowList().isEmpty(), refused);
+    QCOMPARE(infos, QList<shell::InfoMode>{shell::InfoMode::Statistics});
+    const int placed =
+        p.db.scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
+    QVERIFY(placed > 0 && placed < 4);
+    QVERIFY(!p.st.runInProgress());
 }
 
 void tst_schoolmainwindow::printFindAndRefresh()
@@ -238,8 +312,8 @@ void tst_schoolmainwindow::startupFlow()
             p.st.curzt = chosenState;
         }
     };
-    s.showInfo = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("info"), mode); };
-    s.showOpen = [&](shell::MDIForm1 *, int mode) { choose(QStringLiteral("open"), mode); };
+    s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode mode) { choose(QStringLiteral("info"), int(mode)); };
+    s.showOpen = [&](shell::MDIForm1 *, shell::OpenMode mode) { choose(QStringLiteral("open"), int(mode)); };
     auto frame = shell::Main(p.st, s, p.folder());
     QVERIFY(frame);
     QVERIFY(QFile::exists(p.path(QStringLiteral("odrix.dat"))));
@@ -256,7 +330,7 @@ void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
 {
     TempProgram p(true, &shell::odrixEdition());
     shell::info d(p.st);
-    d.infomode = 0;
+    d.infomode = shell::InfoMode::Create;
     d.load();
     QVERIFY(d.combo1()->isHidden());
     QCOMPARE(d.windowTitle(), QStringLiteral("创建新的课表"));
@@ -270,7 +344,7 @@ void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
     // A scheduled timetable's properties are only shown.
     p.st.curzt = 2;
     shell::info shown(p.st);
-    shown.infomode = 2;
+    shown.infomode = shell::InfoMode::Statistics;
     shown.load();
     QVERIFY(!shown.cmdOk()->isEnabled());
     QCOMPARE(shown.text1(1)->text(), QStringLiteral("新课表"));

@@ -29,6 +29,8 @@ class tst_schoolstartup : public QObject
     void templateCopyIsWrittenOnceAndNeverOverwritten();
     void missingTemplateStopsEvenWithDataFile();
     void timetableTablesOfTheSchool();
+    void universityFileIsRefusedAndUntouched();
+    void missingSchoolTablesAreCreated();
 };
 
 void tst_schoolstartup::firstStartCreatesTheSchoolFile()
@@ -122,6 +124,43 @@ void tst_schoolstartup::timetableTablesOfTheSchool()
     QCOMPARE(columnsOf(p.db, QStringLiteral("conc12")),
              QStringList({"concid", "conbid", "lx", "bans", "banc", "kid", "lesson", "jsid", "teacher", "w12",
                           "flag", "roomid", "room", "xq", "jieno"}));
+}
+
+void tst_schoolstartup::universityFileIsRefusedAndUntouched()
+{
+    TempProgram university;
+    university.addTimetable(QStringLiteral("大学的课表"));
+    university.db.close();
+    TempProgram p(false, &shell::odrixEdition());
+    QVERIFY(QFile::copy(university.st.datafile, p.st.datafile));
+    QFile f(p.st.datafile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    QVERIFY(!shell::opendb(p.st, p.folder()));
+    QCOMPARE(p.prompter.texts(), QStringList{QString::fromUtf8(shell::kDriverBroken) +
+                                             QStringLiteral("\n原因：odrix.dat 是 Zorvik(大学版) 的数据文件，"
+                                                            "不能由本程序使用。")});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(!p.db.isOpen());
+}
+
+void tst_schoolstartup::missingSchoolTablesAreCreated()
+{
+    TempProgram p(true, &shell::odrixEdition());
+    p.exec(QStringLiteral("insert into zdkz (name,member) values ('语文组',':1:')"));
+    p.exec(QStringLiteral("drop table zdroom"));
+    p.exec(QStringLiteral("drop table zdpart"));
+    p.db.close();
+    p.db.unlock();
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    QVERIFY(p.prompter.shown().isEmpty());
+    QCOMPARE(columnsOf(p.db, QStringLiteral("zdpart")), QStringList({"xbid", "name", "member"}));
+    QCOMPARE(columnsOf(p.db, QStringLiteral("zdroom")), QStringList({"roomid", "name"}));
+    QCOMPARE(p.db.scalar(QStringLiteral("select member from zdkz")).toString(), QStringLiteral(":1:"));
 }
 
 QTEST_GUILESS_MAIN(tst_schoolstartup)

@@ -9,7 +9,7 @@ struct Services;
 
 namespace school
 {
-// services.decompose and services.autopk run the school decomposition and scheduler; services.showOptions
-// shows the school options form.
+// Decompose (tool 12) and automatic scheduling (tool 14) with the school decomposition and scheduler;
+// the options (tool 5) with the school options form.
 void installScheduling(shell::Services &services);
 } // namespace school

@@ -15,6 +15,7 @@
 #include "schoolks.h"
 #include "schoolreport2.h"
 #include "services.h"
+#include "shellcommands.h"
 
 namespace school
 {
@@ -78,10 +79,11 @@ void installReports(shell::Services &services)
         return new schoolReport2(frame, frame->state());
     };
     // The period search is modal in the school program.
-    services.showFindks = [](shell::MDIForm1 *frame) {
-        std::unique_ptr<reports::findks> dlg(newSchoolFindks(frame->state(), frame));
-        dlg->exec();
-    };
+    services.commands.add(platform::ToolId::PeriodSearch,
+                          shell::periodSearchCommand([](shell::MDIForm1 *frame) {
+                              std::unique_ptr<reports::findks> dlg(newSchoolFindks(frame->state(), frame));
+                              dlg->exec();
+                          }));
 }
 
 } // namespace school

@@ -1,21 +1,15 @@
-// schoolcommands: the school program's own part of the main window's command dispatch: the tools whose
-// command differs from the university program's (options, pre-scheduling, temporary adjustment, find).
+// schoolcommands: the school program's own main-window commands where they differ from the shared ones
+// and belong to no other school folder: the find commands, which make no timetable test of their own.
 #pragma once
 
 namespace shell
 {
-class MDIForm1;
 struct Services;
 } // namespace shell
 
 namespace school
 {
 
-// Runs the school command of tool id and returns true; returns false for a tool the main window's shared
-// dispatch handles.
-bool schoolToolClick(shell::MDIForm1 *frame, int id);
-
-// services.editionTool := schoolToolClick.
 void installShell(shell::Services &services);
 
 } // namespace school

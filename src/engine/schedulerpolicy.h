@@ -1,0 +1,115 @@
+// SchedulerPolicy: what one edition's automatic scheduler decides for itself (which lessons in which order,
+// their candidate slots, their rooms, the slot checks, what the occupancy learns of a placement). The run
+// itself (SchedulerRun) is the same for both editions.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+#include <vector>
+
+#include "candcodes.h"
+#include "occupancy.h"
+#include "weekshape.h"
+
+namespace platform
+{
+class Db;
+}
+namespace shell
+{
+struct AppState;
+class Progress;
+} // namespace shell
+
+namespace engine
+{
+
+// One unplaced lesson as the scheduler reads it from conb<kbid>.
+struct SchedLesson {
+    int conbid = 0;         // the lesson's row
+    int conaid = 0;         // the condition it was decomposed from
+    int jsid = 0;           // teacher, 0 for none
+    int lx = 0;             // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
+    int kid = 0;            // course; kPeCourseId and above are the PE pseudo-courses
+    int js = 0;             // length in consecutive periods
+    int w12 = 0;            // weeks: 0 every week, 1 odd weeks, 2 even weeks
+    int roomid = 0;         // room the row holds; kept when a university lesson needs no room
+    int qyid = 0;           // area of the lesson (university): where freely chosen rooms must lie
+    bool hasQyid = false;   // the area column holds a value
+    int allren = 0;         // students: the fewest seats a room must have (university)
+    bool hasAllren = false; // the student column holds a value; without it no room is sufficient
+    QString bans;           // class ids ":12:15:" as stored: placed lessons are compared with it as text
+    QList<int> classes;     // the class ids read from bans (banlist)
+    QString banc;           // class names, trimmed: the progress text
+    QString lesson;         // course name: the progress text and the PE tests
+    QString rooms;          // room restriction (roomscode), trimmed
+    QString times;          // time restriction (timescode), trimmed
+    WeekBits weeks;         // teaching weeks (university); empty: every week
+};
+
+// One room a lesson may be placed in.
+struct SchedRoom {
+    int roomid = 0;
+    QString name;
+    int seat = 0;         // seats (university)
+    int qyid = 0;         // area (university)
+    bool hasQyid = false; // the area column holds a value
+};
+
+// How the progress window's bars move.
+enum class ProgressStyle {
+    // Label and both bars at every yield; the second bar counts the rooms of the lesson.
+    BarsAtEveryYield,
+    // Label and first bar when a lesson starts, label and second bar at each slot; the second bar counts
+    // the slots of the current pass.
+    BarPerStep,
+};
+
+class SchedulerPolicy
+{
+  public:
+    virtual ~SchedulerPolicy() = default;
+
+    // Decomposes every condition (the run offers it first on a timetable in state 0).
+    virtual bool decompose(shell::AppState &st, shell::Progress *progress) = 0;
+    // The lessons to place, in the order they are tried: conbid 0 every lesson waiting, otherwise that one.
+    // False when the query failed.
+    virtual bool readLessons(platform::Db &db, const QString &conb, int conbid,
+                             QVector<SchedLesson> &out) = 0;
+    // Reads the run's options (once there is something to place).
+    virtual void readOptions(shell::AppState &st) = 0;
+    // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
+    // tables cona and conb. False when a query failed.
+    virtual bool load(platform::Db &db, const QString &cona, const QString &conb, const WeekShape &week) = 0;
+    // Room choice: whether the lesson needs a room, and into out the rooms it may use, in the order tried.
+    virtual bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) = 0;
+    // Candidate filter: the lesson's start slots before any room is looked at, in the order they are tried
+    // (time restriction, busy teacher and classes, custom rule, once a day).
+    virtual void candidates(const SchedLesson &l, QVector<Code> &out) = 0;
+    // Adds to mask the periods a room is taken in weeks the lesson shares.
+    virtual void roomBusy(const SchedLesson &l, int roomid, BusyMask &mask) const = 0;
+    // Last changes to one room's list before its slots are tried.
+    virtual void cutList(const SchedLesson &, QVector<Code> &) const {}
+    // The edition's slot checks for a start at (xq, jieno); cand is the current pass's list.
+    virtual bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const = 0;
+    // The occupancy learns a placement.
+    virtual void placed(const PlacedLesson &pl) = 0;
+
+    ProgressStyle progressStyle = ProgressStyle::BarsAtEveryYield;
+    // A lesson placed without a room keeps the room id its row holds (otherwise it gets 0).
+    bool keepsRoomIdWithoutRoom = false;
+};
+
+// The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
+// banc, rooms and times are trimmed, the course name only when trimLesson.
+extern const char *const kLessonColumns;
+void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson);
+
+// The first rule of every course in table rule (course id -> times), in the order the rules were added.
+// False when the table cannot be read.
+bool readFirstRules(platform::Db &db, QHash<int, QString> &rules);
+
+} // namespace engine

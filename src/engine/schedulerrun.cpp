@@ -1,0 +1,322 @@
+#include "schedulerrun.h"
+
+#include <QSqlError>
+#include <QVariant>
+#include <algorithm>
+
+#include "appstate.h"
+#include "checks.h"
+#include "kcbcomm.h"
+#include "progress.h"
+
+namespace engine
+{
+
+namespace
+{
+
+// The lead of every failure's warning, before the database's reason.
+const QString kFailed = QStringLiteral("自动排课失败：");
+
+// "计01、计02/高等数学/2节/单周": classes, course, length and weeks of the lesson being placed.
+QString progressText(const SchedLesson &l)
+{
+    static const QString parity = QStringLiteral("全单双");
+    return l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
+           QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
+           QStringLiteral("周");
+}
+
+} // namespace
+
+const char *const kLessonColumns = "conbid,conaid,jsid,lx,bans,banc,lesson,kid,js,w12,rooms,times";
+
+void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson)
+{
+    l.conbid = q.value(0).toInt();
+    l.conaid = q.value(1).toInt();
+    l.jsid = q.value(2).toInt();
+    l.lx = q.value(3).toInt();
+    l.bans = q.value(4).toString();
+    l.classes = banlist(l.bans);
+    l.banc = shell::Trim(q.value(5).toString());
+    l.lesson = trimLesson ? shell::Trim(q.value(6).toString()) : q.value(6).toString();
+    l.kid = q.value(7).toInt();
+    l.js = q.value(8).toInt();
+    l.w12 = q.value(9).toInt();
+    l.rooms = shell::Trim(q.value(10).toString());
+    l.times = shell::Trim(q.value(11).toString());
+}
+
+bool readFirstRules(platform::Db &db, QHash<int, QString> &rules)
+{
+    QSqlQuery g = db.query(QStringLiteral("select kid,times from rule order by gzid"));
+    while (g.next())
+        if (!rules.contains(g.value(0).toInt())) rules.insert(g.value(0).toInt(), g.value(1).toString());
+    return g.isActive();
+}
+
+SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
+    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
+      m_withRoom(m_db.handle()), m_withoutRoom(m_db.handle())
+{
+}
+
+RunOutcome SchedulerRun::run(shell::AppState &st, SchedulerPolicy &policy, int conbid,
+                             const AutopkContext &ctx)
+{
+    RunOutcome out;
+    if (!st.conn) return out;
+    const shell::SchedulingRunScope running(st);
+    SchedulerRun r(st, policy, conbid, ctx);
+    if (!r.start()) return out;
+    out.reachedLessons = true;
+    r.placeAll();
+    r.finish(out);
+    return out;
+}
+
+bool SchedulerRun::start()
+{
+    bool windowOpen = false; // left open by the decomposition
+    auto giveUp = [&](const QString &message) {
+        if (windowOpen) m_progress->close();
+        m_st.warn(message);
+        return false;
+    };
+    if (!decomposeFirst(
+            m_st, m_progress,
+            [this](shell::AppState &s, shell::Progress *p) { return m_policy.decompose(s, p); }, windowOpen))
+        return false;
+
+    // The run stays on the timetable that was open when it started.
+    m_kbid = m_st.kbid;
+    m_conb = m_st.conb();
+    const QString cona = m_st.cona();
+    if (!m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons)) return giveUp(kFailed + m_db.lastError());
+    if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
+
+    m_policy.readOptions(m_st);
+    m_st.pkrunning = true;
+    // The periods and days of the timetable the run started on, whatever a command does meanwhile.
+    const WeekShape week = WeekShape::of(m_st);
+    if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(kFailed + m_db.lastError());
+
+    m_withRoom.prepare(
+        QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+    if (m_policy.keepsRoomIdWithoutRoom)
+        m_withoutRoom.prepare(
+            QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+
+    if (m_progress) {
+        m_progress->show();
+        m_progress->setBar2Visible(true);
+    }
+    m_inTx = m_db.begin();
+    if (!m_inTx) m_failure = m_db.lastError();
+    m_clock.start();
+    return true;
+}
+
+void SchedulerRun::placeAll()
+{
+    const int n = int(m_lessons.size());
+    for (int i = 0; i < n && m_failure.isEmpty(); ++i) {
+        const SchedLesson &l = m_lessons.at(i);
+        m_current = &l;
+        m_slotCount = 0;
+        m_bar = int(float(i) / float(n) * 100);
+        tick();
+        if (!m_failure.isEmpty()) break;
+        if (placeLesson(l) == Pass::Stopped) break;
+    }
+}
+
+SchedulerRun::Pass SchedulerRun::placeLesson(const SchedLesson &l)
+{
+    const bool needsRoom = m_policy.roomsFor(l, m_rooms);
+    if (needsRoom && m_rooms.empty()) return Pass::NotPlaced;
+    m_policy.candidates(l, m_saved);
+    // A lesson without candidates is passed over without a look at the stop flag.
+    if (m_saved.isEmpty()) return Pass::NotPlaced;
+
+    const int m = needsRoom ? int(m_rooms.size()) : 1;
+    // The list a room gives depends only on which saved codes it leaves, and no slot check looks at the
+    // room, so a room leaving the same codes as one that failed fails too: its slots are passed over. Only
+    // with throttled yields, so that a run yielding at every point yields at every slot.
+    const bool memo = m_ctx.yieldIntervalMs > 0 && m_saved.size() <= 64;
+    m_failedSets.clear();
+    // The saved codes as periods per weekday, when all of them can be written so.
+    quint64 savedBits[BusyMask::kDays] = {};
+    bool savedSimple = true;
+    for (const Code &c : std::as_const(m_saved)) {
+        if (c.canon && c.xq >= 0 && c.xq < BusyMask::kDays && c.p >= 0 && c.p < 64)
+            savedBits[c.xq] |= quint64(1) << c.p;
+        else
+            savedSimple = false;
+    }
+    for (int k = 1; k <= m; ++k) {
+        const SchedRoom *room = needsRoom ? m_rooms.at(k - 1) : nullptr;
+        if (m_policy.progressStyle == ProgressStyle::BarsAtEveryYield) m_bar2 = k * 100 / m;
+        quint64 survivors = 0;
+        if (room) {
+            m_mask.clear();
+            m_policy.roomBusy(l, room->roomid, m_mask);
+            if (savedSimple && m_mask.extra.isEmpty()) {
+                bool anyLeft = false;
+                for (int d = 0; d < BusyMask::kDays && !anyLeft; ++d)
+                    anyLeft = (savedBits[d] & ~m_mask.bits[d]) != 0;
+                if (!anyLeft) continue; // the room is taken at every saved code: an empty list
+            }
+            m_cand.clear();
+            for (qsizetype x = 0; x < m_saved.size(); ++x) {
+                const Code &c = m_saved.at(x);
+                if (c.canon && m_mask.has(c.xq, c.p)) continue;
+                m_cand.append(c);
+                if (x < 64) survivors |= quint64(1) << x;
+            }
+            if (m_cand.isEmpty()) continue;
+            if (memo && std::find(m_failedSets.begin(), m_failedSets.end(), survivors) != m_failedSets.end())
+                continue;
+        } else {
+            m_cand = m_saved;
+        }
+        m_policy.cutList(l, m_cand);
+        const Pass pass = trySlots(l, room);
+        if (pass != Pass::NotPlaced) return pass;
+        if (room && memo) m_failedSets.push_back(survivors);
+    }
+    return Pass::NotPlaced;
+}
+
+SchedulerRun::Pass SchedulerRun::trySlots(const SchedLesson &l, const SchedRoom *room)
+{
+    m_member.build(m_cand);
+    const int count = int(m_cand.size());
+    for (int idx = 0; idx < count; ++idx) {
+        m_slotNo = idx + 1;
+        m_slotCount = count;
+        if (m_policy.progressStyle == ProgressStyle::BarPerStep) m_bar2 = (idx + 1) * 100 / count;
+        tick();
+        if (!m_st.pkrunning || !m_failure.isEmpty()) return Pass::Stopped;
+        const int xq = m_cand.at(idx).xq, jieno = m_cand.at(idx).p;
+        if (!m_policy.accepts(l, m_member, xq, jieno)) continue;
+        return write(l, room, xq, jieno) ? Pass::Placed : Pass::Stopped;
+    }
+    return Pass::NotPlaced;
+}
+
+bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, int jieno)
+{
+    const QString roomName = room ? room->name : QString(QLatin1String(""));
+    const bool writesRoomId = room || !m_policy.keepsRoomIdWithoutRoom;
+    QSqlQuery &w = writesRoomId ? m_withRoom : m_withoutRoom;
+    int b = 0;
+    if (writesRoomId) w.bindValue(b++, room ? room->roomid : 0);
+    w.bindValue(b++, roomName);
+    w.bindValue(b++, xq);
+    w.bindValue(b++, jieno);
+    w.bindValue(b++, l.conbid);
+    if (!w.exec()) {
+        m_failure = w.lastError().text();
+        return false;
+    }
+    PlacedLesson pl;
+    pl.conbid = l.conbid;
+    pl.conaid = l.conaid;
+    pl.jsid = l.jsid;
+    pl.lx = l.lx;
+    pl.kid = l.kid;
+    pl.js = l.js;
+    pl.w12 = l.w12;
+    pl.roomid = room ? room->roomid : writesRoomId ? 0 : l.roomid;
+    pl.xq = xq;
+    pl.jieno = jieno;
+    pl.bans = l.bans;
+    pl.weeks = l.weeks;
+    m_policy.placed(pl);
+
+    if (m_conbid > 0) {
+        // One lesson asked for: it is in the file before the message says so.
+        m_placedOne = true;
+        if (m_inTx) {
+            if (!m_db.commit()) {
+                m_failure = m_db.lastError();
+                m_db.rollback();
+                m_placedOne = false;
+            }
+            m_inTx = false;
+        }
+        static const QString weekdays = QStringLiteral("一二三四五六日");
+        if (m_failure.isEmpty())
+            m_st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
+                      (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
+                      QString::number(jieno) + QStringLiteral("节"));
+    }
+    return true;
+}
+
+void SchedulerRun::finish(RunOutcome &out)
+{
+    if (m_inTx && !m_db.commit()) {
+        m_failure = m_db.lastError();
+        m_db.rollback();
+    }
+    if (m_progress) {
+        m_progress->setBar2Visible(false);
+        m_progress->close();
+    }
+    // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
+    out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
+    if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();
+    if (!m_failure.isEmpty()) m_st.warn(kFailed + m_failure);
+    if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
+    if (m_ctx.showStatistics) m_ctx.showStatistics();
+    out.failed = !m_failure.isEmpty();
+    out.placedOne = m_placedOne;
+}
+
+// The event loop gets a turn (and the placements so far are committed) at every lesson and before every
+// candidate slot, but at most once per interval.
+void SchedulerRun::tick()
+{
+    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 63) != 0 || m_clock.elapsed() < m_ctx.yieldIntervalMs))
+        return;
+    yieldNow();
+}
+
+void SchedulerRun::yieldNow()
+{
+    if (m_inTx && !m_db.commit()) {
+        m_failure = m_db.lastError();
+        m_db.rollback();
+    }
+    m_inTx = false;
+    if (m_progress && m_failure.isEmpty()) report();
+    m_clock.restart();
+    if (m_failure.isEmpty()) {
+        m_inTx = m_db.begin();
+        if (!m_inTx) m_failure = m_db.lastError();
+    }
+}
+
+void SchedulerRun::report()
+{
+    const QString label = progressText(*m_current);
+    const QString counted =
+        m_slotCount == 0 ? label : label + QStringLiteral("  %1/%2").arg(m_slotNo).arg(m_slotCount);
+    if (m_policy.progressStyle == ProgressStyle::BarsAtEveryYield) {
+        m_progress->setLabel(counted);
+        m_progress->setBar(m_bar);
+        m_progress->setBar2(m_bar2);
+    } else if (m_slotCount == 0) {
+        m_progress->setLabel(label);
+        m_progress->setBar(m_bar);
+    } else {
+        m_progress->setBar2(m_bar2);
+        m_progress->setLabel(counted);
+    }
+    m_progress->yield();
+}
+
+} // namespace engine

@@ -1,0 +1,81 @@
+// SchedulerRun: one run of the automatic scheduler, the same for both editions. It offers the decomposition,
+// loads the lessons and the occupancy through the edition's policy, tries every lesson's rooms (outer) and
+// candidate slots (inner) until the policy accepts one, writes the placement, shows progress, yields to the
+// event loop, stops when asked, and ends every run that got to its lessons in state 2 with the statistics.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+#include <vector>
+
+#include "autopk.h"
+#include "schedulerpolicy.h"
+
+namespace engine
+{
+
+// How a run ended, for the editions to turn into their result.
+struct RunOutcome {
+    bool reachedLessons = false; // past the start: not declined, something to place, everything read
+    bool failed = false;         // a write, a commit or the state update failed (its warning was shown)
+    bool stateWritten = false;   // the timetable is marked as scheduled in info
+    bool placedOne = false;      // a single-lesson run placed its lesson
+};
+
+class SchedulerRun
+{
+  public:
+    // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed.
+    // The run is in progress (st.runInProgress()) until this returns, on every path out. A failed read ends
+    // the run before its lessons; a failed write or commit stops it. Either shows one warning,
+    // "自动排课失败：" and the database's reason.
+    static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
+
+  private:
+    SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
+    bool start();
+    void placeAll();
+    enum class Pass { NotPlaced, Placed, Stopped };
+    Pass placeLesson(const SchedLesson &l);
+    Pass trySlots(const SchedLesson &l, const SchedRoom *room);
+    bool write(const SchedLesson &l, const SchedRoom *room, int xq, int jieno);
+    void finish(RunOutcome &out);
+    void tick();
+    void yieldNow();
+    void report();
+
+    shell::AppState &m_st;
+    platform::Db &m_db;
+    SchedulerPolicy &m_policy;
+    const AutopkContext &m_ctx;
+    shell::Progress *m_progress;
+    const int m_conbid;
+    int m_kbid = 0; // the timetable the run started on, whatever a command does meanwhile
+    QString m_conb;
+    QVector<SchedLesson> m_lessons;
+    QSqlQuery m_withRoom, m_withoutRoom;
+
+    // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
+    // stop keeps everything placed so far and a crash leaves a consistent file.
+    QString m_failure; // the first failed write or commit; the run stops at it
+    bool m_inTx = false;
+    QElapsedTimer m_clock;
+    unsigned m_ticks = 0;
+    bool m_placedOne = false;
+
+    // What the progress window shows at the next yield.
+    const SchedLesson *m_current = nullptr;
+    int m_slotNo = 0, m_slotCount = 0; // position in the pass's list, when inside the slot loop
+    int m_bar = 0, m_bar2 = 0;
+
+    // Working lists, kept to spare allocations.
+    std::vector<const SchedRoom *> m_rooms;
+    QVector<Code> m_saved, m_cand;
+    CandSet m_member;
+    BusyMask m_mask;
+    std::vector<quint64> m_failedSets;
+};
+
+} // namespace engine

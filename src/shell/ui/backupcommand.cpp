@@ -1,0 +1,30 @@
+#include "backupcommand.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+#include "backup.h"
+#include "mdiform1.h"
+
+namespace shell
+{
+
+void closeDataWindows(MDIForm1 *f)
+{
+    for (Child k : {Child::ConditionList, Child::Dictionary, Child::Report1, Child::Report2, Child::Manual})
+        f->closeChild(k);
+    // A modeless dialog of the frame lists rows of the file it was opened on.
+    const QList<QDialog *> dialogs = f->findChildren<QDialog *>();
+    for (QDialog *d : dialogs)
+        if (!d->isModal()) d->close();
+}
+
+void backupCommand(MDIForm1 *f)
+{
+    const BackdataOutcome outcome = backdata(f->state(), [f] {
+        return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径："));
+    });
+    if (outcome == BackdataOutcome::Restored) closeDataWindows(f);
+}
+
+} // namespace shell
