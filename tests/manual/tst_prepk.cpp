@@ -95,6 +95,7 @@ class tst_prepk : public QObject
     void ordinaryLessonCell();
     void afterScheduling();
     void unplacedRowIsRewritten();
+    void changedRowIsFound();
     void failedWriteChangesNothing();
 };
 
@@ -300,6 +301,24 @@ void tst_prepk::unplacedRowIsRewritten()
     // Rewritten, it is placed again: the dialog shows it as fixed and so is it.
     QCOMPARE(f.fixed(),
              QStringList{QStringLiteral("%1 %2 %3 0 3 11 1").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+}
+
+// A fixed lesson saved again by the condition form keeps a blank after its class list: the dialog still
+// finds it, so another course replaces it rather than adding a second lesson, and the same course removes it.
+void tst_prepk::changedRowIsFound()
+{
+    Fixture f(2);
+    QString cell;
+    f.p.st.curzt = 1;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=bans||' '"));
+    f.p.st.curzt = 2;
+    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3));
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1  %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k2)});
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
+    QCOMPARE(f.fixed(), QStringList());
 }
 
 void tst_prepk::failedWriteChangesNothing()

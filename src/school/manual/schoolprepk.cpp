@@ -49,7 +49,7 @@ QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int ban
     // that shows nothing must be free for the class.
     QSqlQuery q =
         st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
-                           QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=? or (flag=1 and "
+                           QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=rtrim(?) or (flag=1 and "
                                           "instr(bans, ?)>0)) order by conbid"),
                        {manual::framedId(banid), manual::framedId(banid)});
     while (q.isActive() && q.next())

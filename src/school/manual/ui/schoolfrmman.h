@@ -26,6 +26,8 @@ class frmman : public manual::ManWindow
 
     // Public procedures of the window.
     void refreshconb();
+    // The tree read again when the window becomes the active one; the current node stays when it exists.
+    void Form_Activate();
     void showkcb() override;
     void showroomxq(int xq, int jieno, int js = 1);
     // The placement check; a placed lesson's part of the day is redrawn.
@@ -59,6 +61,7 @@ class frmman : public manual::ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool event(QEvent *e) override;
     // The grid losing the focus ends a pick-up (fgrid_LostFocus).
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool chosen() const override { return ch.curroom != 0; }
