@@ -20,6 +20,7 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "manualplace.h"
+#include "randomops.h"
 #include "roomgrid.h"
 #include "splitcona.h"
 #include "tempprogram.h"
@@ -57,19 +58,10 @@ QString canonical(const QString &cell)
     return out.join(QLatin1Char('\n'));
 }
 
-QStringList texts(const platform::GridModel &g)
-{
-    QStringList out;
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            out << g.text(r, c);
-    return out;
-}
-
-class Run
+class Run : public RandomOps
 {
   public:
-    explicit Run(quint32 seed) : m_seed(seed), rnd(seed)
+    explicit Run(quint32 seed) : RandomOps(seed), m_seed(seed)
     {
         p.prompter.answerBy(noToClashes);
         generate();
@@ -204,19 +196,6 @@ class Run
         note(QStringLiteral("open the window"));
     }
 
-    void note(const QString &op)
-    {
-        log << op;
-        if (log.size() > 12) log.removeFirst();
-    }
-
-    void fail(const QString &what)
-    {
-        QFAIL(qPrintable(QStringLiteral("seed %1: %2\nlast steps:\n  %3")
-                             .arg(m_seed)
-                             .arg(what, log.join(QStringLiteral("\n  ")))));
-    }
-
     void audit(const QString &op)
     {
         note(op);
@@ -243,33 +222,6 @@ class Run
                                     .arg(g.text(r, c), drawn.text(r, c)));
     }
 
-    QPair<int, int> randomCell(const platform::GridModel &g, bool withText)
-    {
-        QList<QPair<int, int>> cells;
-        for (int r = 1; r < g.rows(); ++r)
-            for (int c = 2; c < g.cols(); ++c)
-                if (!withText || !g.text(r, c).trimmed().isEmpty()) cells << qMakePair(r, c);
-        if (cells.isEmpty()) return {0, 0};
-        return cells.at(rnd.bounded(int(cells.size())));
-    }
-
-    QPair<int, int> greenOrAny(const platform::GridModel &g)
-    {
-        QList<QPair<int, int>> green;
-        for (int r = 1; r < g.rows(); ++r)
-            for (int c = 2; c < g.cols(); ++c)
-                if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) green << qMakePair(r, c);
-        if (!green.isEmpty() && rnd.bounded(3) != 0) return green.at(rnd.bounded(int(green.size())));
-        return randomCell(g, false);
-    }
-
-    bool selectLesson()
-    {
-        if (w->lv->topLevelItemCount() == 0) return false;
-        w->lv->setCurrentItem(w->lv->topLevelItem(rnd.bounded(w->lv->topLevelItemCount())));
-        return true;
-    }
-
     void choose()
     {
         QStringList keys{QStringLiteral("D")};
@@ -285,9 +237,9 @@ class Run
     void place()
     {
         if (w->state().curroom == 0) return choose();
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        const auto [row, col] = greenOrAny(w->fgrid->grid());
+        const auto [row, col] = greenOrAny(w->fgrid->grid(), 3);
         w->fgrid_DragDrop(row, col);
         const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
         audit(op);
@@ -296,7 +248,7 @@ class Run
 
     void mark()
     {
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         w->lv_DblClick();
         audit(QStringLiteral("mark ") + manual::ManWindow::keyOf(w->lv->currentItem()));
     }
@@ -314,7 +266,7 @@ class Run
 
     void scheduleOne()
     {
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
         w->mcon_Click(10);
         fresh = false; // the grid shows it from its next drawing
@@ -342,7 +294,7 @@ class Run
     void change()
     {
         if (rnd.bounded(2)) {
-            if (!selectLesson()) return;
+            if (!selectLesson(w->lv)) return;
             const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
             w->mcon_Click(2);
             return audit(QStringLiteral("change ") + key);
@@ -361,7 +313,7 @@ class Run
 
     void remove()
     {
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
         w->mcon_Click(3);
         audit(QStringLiteral("delete ") + key);
@@ -415,22 +367,20 @@ class Run
                                    .arg(cell.second);
             audit(op);
             if (chosen.size() == 1 && !QTest::currentTestFailed()) {
-                const QStringList shown = texts(g);
+                const QStringList shown = cellTexts(g);
                 d.showClass(chosen.first()->data(Qt::UserRole).toInt());
-                if (texts(g) != shown)
+                if (cellTexts(g) != shown)
                     fail(op + QStringLiteral(": the dialog's grid is not what the table holds"));
             }
         }
     }
 
     quint32 m_seed;
-    QRandomGenerator rnd;
     TempProgram p;
     QList<int> rooms, classes, teachers, courses;
     QStringList classNames;
     std::unique_ptr<manual::frmman> w;
     bool fresh = false;
-    QStringList log;
 };
 
 } // namespace

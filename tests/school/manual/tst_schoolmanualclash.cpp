@@ -19,6 +19,7 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "options.h"
+#include "randomops.h"
 #include "schoolautopk.h"
 #include "schoolfrmdjcon.h"
 #include "schoolfrmman.h"
@@ -36,19 +37,10 @@ using namespace testing;
 namespace
 {
 
-QStringList texts(const platform::GridModel &g)
-{
-    QStringList out;
-    for (int r = 1; r < g.rows(); ++r)
-        for (int c = 2; c < g.cols(); ++c)
-            out << g.text(r, c);
-    return out;
-}
-
-class Run
+class Run : public RandomOps
 {
   public:
-    explicit Run(quint32 seed) : m_seed(seed), rnd(seed)
+    explicit Run(quint32 seed) : RandomOps(seed), m_seed(seed)
     {
         p.prompter.answerBy(noToClashes);
         generate();
@@ -176,19 +168,6 @@ class Run
         note(QStringLiteral("open the window"));
     }
 
-    void note(const QString &op)
-    {
-        log << op;
-        if (log.size() > 12) log.removeFirst();
-    }
-
-    void fail(const QString &what)
-    {
-        QFAIL(qPrintable(QStringLiteral("seed %1: %2\nlast steps:\n  %3")
-                             .arg(m_seed)
-                             .arg(what, log.join(QStringLiteral("\n  ")))));
-    }
-
     QString conc() const { return QStringLiteral("conc%1").arg(p.st.kbid); }
 
     void audit(const QString &op)
@@ -208,35 +187,8 @@ class Run
         if (!fresh || w->choice().curroom == 0 || QTest::currentTestFailed()) return;
         platform::GridModel drawn = w->fgrid->grid();
         school::manShowkcb(p.st, drawn, w->choice());
-        if (texts(drawn) != texts(w->fgrid->grid()))
+        if (cellTexts(drawn) != cellTexts(w->fgrid->grid()))
             fail(op + QStringLiteral(": the grid is not what the table holds"));
-    }
-
-    QPair<int, int> randomCell(const platform::GridModel &g, bool withText)
-    {
-        QList<QPair<int, int>> cells;
-        for (int r = 1; r < g.rows(); ++r)
-            for (int c = 2; c < g.cols(); ++c)
-                if (!withText || !g.text(r, c).trimmed().isEmpty()) cells << qMakePair(r, c);
-        if (cells.isEmpty()) return {0, 0};
-        return cells.at(rnd.bounded(int(cells.size())));
-    }
-
-    QPair<int, int> greenOrAny(const platform::GridModel &g)
-    {
-        QList<QPair<int, int>> green;
-        for (int r = 1; r < g.rows(); ++r)
-            for (int c = 2; c < g.cols(); ++c)
-                if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) green << qMakePair(r, c);
-        if (!green.isEmpty() && rnd.bounded(4) != 0) return green.at(rnd.bounded(int(green.size())));
-        return randomCell(g, false);
-    }
-
-    bool selectLesson()
-    {
-        if (w->lv->topLevelItemCount() == 0) return false;
-        w->lv->setCurrentItem(w->lv->topLevelItem(rnd.bounded(w->lv->topLevelItemCount())));
-        return true;
     }
 
     void choose()
@@ -257,9 +209,9 @@ class Run
     void place()
     {
         if (w->choice().curroom == 0) return choose();
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        const auto [row, col] = greenOrAny(w->fgrid->grid());
+        const auto [row, col] = greenOrAny(w->fgrid->grid(), 4);
         w->fgrid_DragDrop(row, col);
         const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
         audit(op);
@@ -268,7 +220,7 @@ class Run
 
     void mark()
     {
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         w->lv_DblClick();
         audit(QStringLiteral("mark ") + manual::ManWindow::keyOf(w->lv->currentItem()));
     }
@@ -290,13 +242,13 @@ class Run
         const auto [row, col] = randomCell(w->fgrid->grid(), true);
         if (row == 0) return;
         // Marks of a candidate marking may still stand when the pick-up starts.
-        if (rnd.bounded(3) == 0 && selectLesson()) w->lv_DblClick();
+        if (rnd.bounded(3) == 0 && selectLesson(w->lv)) w->lv_DblClick();
         w->setCurrentCell(row, col);
         w->MCON1_Click(2);
         if (!w->dtmode) return audit(QStringLiteral("pick up at %1,%2 refused").arg(row).arg(col));
         static const char *ani[] = {"0", "1", "3"};
         shell::setOption(*p.settings, QStringLiteral("ManAni"), QString::fromLatin1(ani[rnd.bounded(3)]));
-        const auto [r2, c2] = greenOrAny(w->fgrid->grid());
+        const auto [r2, c2] = greenOrAny(w->fgrid->grid(), 4);
         w->fgrid_Click(r2, c2);
         w->glide->finish();
         w->EndDt(); // the grid loses the focus
@@ -308,7 +260,7 @@ class Run
     void change()
     {
         if (rnd.bounded(2)) {
-            if (!selectLesson()) return;
+            if (!selectLesson(w->lv)) return;
             const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
             w->MCON_Click(2);
             return audit(QStringLiteral("change ") + key);
@@ -327,7 +279,7 @@ class Run
 
     void remove()
     {
-        if (!selectLesson()) return;
+        if (!selectLesson(w->lv)) return;
         const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
         w->MCON_Click(3);
         audit(QStringLiteral("delete ") + key);
@@ -380,9 +332,9 @@ class Run
                                    .arg(cell.second);
             audit(op);
             if (chosen.size() == 1 && !QTest::currentTestFailed()) {
-                const QStringList shown = texts(g);
+                const QStringList shown = cellTexts(g);
                 d.showClass(chosen.first()->data(Qt::UserRole).toInt());
-                if (texts(g) != shown)
+                if (cellTexts(g) != shown)
                     fail(op + QStringLiteral(": the dialog's grid is not what the table holds"));
             }
         }
@@ -414,7 +366,7 @@ class Run
             if (from.first == 0) from = randomCell(t.fgrid->grid(), false);
             t.fgrid_Click(from.first, from.second);
             if (!t.dtmode) continue;
-            const auto [row, col] = greenOrAny(t.fgrid->grid());
+            const auto [row, col] = greenOrAny(t.fgrid->grid(), 4);
             t.fgrid_Click(row, col);
             t.glide->finish();
             const QString op =
@@ -423,19 +375,17 @@ class Run
             if (t.curbanid == 0 || QTest::currentTestFailed()) continue;
             platform::GridModel drawn = t.fgrid->grid();
             school::tempShowClass(p.st, drawn, t.curbanid);
-            if (texts(drawn) != texts(t.fgrid->grid()))
+            if (cellTexts(drawn) != cellTexts(t.fgrid->grid()))
                 fail(op + QStringLiteral(": the temporary grid is not what the table holds"));
         }
     }
 
     quint32 m_seed;
-    QRandomGenerator rnd;
     TempProgram p{true, &shell::odrixEdition()};
     QList<int> rooms, classes, teachers, courses;
     QStringList classNames;
     std::unique_ptr<school::frmman> w;
     bool fresh = false;
-    QStringList log;
 };
 
 } // namespace
