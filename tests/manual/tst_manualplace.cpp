@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "candidates.h"
 #include "manualplace.h"
+#include "occupancy.h"
 #include "options.h"
 #include "roomtree.h"
 #include "tempprogram.h"
@@ -67,6 +69,7 @@ class tst_manualplace : public QObject
     void checks_data();
     void checks();
     void missingLesson();
+    void changedRowInTheScheduler();
     void failedWrite();
 };
 
@@ -292,6 +295,27 @@ void tst_manualplace::checks()
         QCOMPARE(q.value(3).toInt(), ms.curroom);
         QCOMPARE(q.value(4).toString(), node); // the node text before its first "["
     }
+}
+
+// The scheduler's same-day cut and its memory of the placed lessons take a changed row (a blank after its
+// class list) for the lesson of that class list it is.
+void tst_manualplace::changedRowInTheScheduler()
+{
+    Fixture f;
+    LessonRow o;
+    o.flag = true;
+    o.xq = 2;
+    o.jieno = 1;
+    o.bans = framed(f.c1) + QStringLiteral(" ");
+    o.kid = f.k1;
+    o.lesson = QStringLiteral("数学");
+    addLesson(f.p, o);
+    QCOMPARE(engine::removeSameDay(f.p.st, 1, f.k1, framed(f.c1), QStringLiteral("H1I1")),
+             QStringLiteral("H1"));
+    engine::Occupancy occ;
+    QVERIFY(occ.load(f.p.db, f.p.st.conb()));
+    const QVector<int> *days = occ.sameLessonDays(1, f.k1, framed(f.c1));
+    QVERIFY(days && *days == QVector<int>{2});
 }
 
 void tst_manualplace::missingLesson()
