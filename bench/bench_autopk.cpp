@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -204,16 +205,27 @@ int generate(shell::AppState &st)
                            "allren,js,w12,rooms,roomc,times,weeks1,weeks2,flag,roomid,room,xq,jieno) values "
                            "(0,1,?,?,?,'班会',?,'',?,'',0,0,30,2,0,?,'',?,'','',1,?,?,?,?)")
                 .arg(conb));
-    for (int i = 0; i < 120; ++i) {
+    // Every fixed lesson takes two periods from an odd one, so two of them overlap exactly when they start
+    // at the same slot: a draw whose class, teacher or room is already taken there is drawn again, and the
+    // timetable the figures start from holds no double booking.
+    QSet<QString> taken;
+    for (int i = 0; i < 120;) {
         const int c = 1 + rnd.bounded(classes);
         const int a = 1 + ((c - 1) / 6) % areas;
         const auto &[roomid, seat] = roomsOf[a].at(rnd.bounded(roomsPerArea));
         Q_UNUSED(seat);
         const int xq = 1 + rnd.bounded(6), jieno = 1 + 2 * rnd.bounded(4);
-        fixed.run({QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c), 900 + rnd.bounded(10),
-                   a + areas * rnd.bounded(teachers / areas), a, QStringLiteral("C"),
-                   QStringLiteral("A") + engine::slotcode(xq, jieno), roomid, QStringLiteral("固定"), xq,
-                   jieno});
+        const int kid = 900 + rnd.bounded(10), jsid = a + areas * rnd.bounded(teachers / areas);
+        const QString slot = QStringLiteral("@%1.%2").arg(xq).arg(jieno);
+        const QStringList keys{QStringLiteral("c%1").arg(c) + slot, QStringLiteral("t%1").arg(jsid) + slot,
+                               QStringLiteral("r%1").arg(roomid) + slot};
+        if (taken.contains(keys[0]) || taken.contains(keys[1]) || taken.contains(keys[2])) continue;
+        for (const QString &k : keys)
+            taken.insert(k);
+        fixed.run({QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c), kid, jsid, a,
+                   QStringLiteral("C"), QStringLiteral("A") + engine::slotcode(xq, jieno), roomid,
+                   QStringLiteral("固定"), xq, jieno});
+        ++i;
     }
     if (!tx.commit()) die(db.lastError());
     return kbid;

@@ -98,11 +98,11 @@ QString ruleTimes(const shell::AppState &st, int kid)
 QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand)
 {
     if (!st.conn) return cand;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select xq from %1 where lx=? and kid=? and bans=? and flag=1 "
-                                      "order by conbid")
-                           .arg(st.conb()),
-                       {lx, kid, bans});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select xq from %1 where lx=? and kid=? and rtrim(bans)=rtrim(?) and flag=1 "
+                       "order by conbid")
+            .arg(st.conb()),
+        {lx, kid, bans});
     QString out = cand;
     while (q.next())
         for (int p = 1; p <= st.periodsPerDay(); ++p)

@@ -50,7 +50,7 @@ int ruleCourse(int kid);
 // The times of the course's custom rule (of ruleCourse(kid)); empty when there is none.
 QString ruleTimes(const shell::AppState &st, int kid);
 // Step 7: cand without every period of the weekdays that already hold a placed lesson of the same type,
-// course and class list (compared as text), whatever their weeks.
+// course and class list (compared as text without trailing blanks), whatever their weeks.
 QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand);
 // Start cuts. A lesson of four periods in a morning of four or more, or of three in an afternoon of exactly
 // three, is meant to fill that part of the day from its first period: started anywhere else it would leave

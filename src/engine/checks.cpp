@@ -96,7 +96,8 @@ bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, 
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq)
 {
     QString sql =
-        QStringLiteral("select count(*) from %1 where lx=? and kid=? and bans=? and xq=? and flag=1")
+        QStringLiteral(
+            "select count(*) from %1 where lx=? and kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
             .arg(st.conb());
     QVariantList binds{lx, kid, bans, xq};
     addParity(sql, binds, w12);

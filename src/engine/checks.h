@@ -31,7 +31,8 @@ bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int j
 bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12);
 // The same for class banid (placed lessons whose class list holds it); kid does not enter the count.
 bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid);
-// No placed lesson of the same type, course and exactly the same class list lies on weekday xq.
+// No placed lesson of the same type, course and exactly the same class list lies on weekday xq. Class lists
+// are compared without trailing blanks: a lesson changed through the condition form keeps one.
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq);
 // A placed lecture (lx 1) of course kid starts earlier in the week than (xq, jieno).
 bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno);

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "db.h"
+#include "kcbcomm.h"
 
 namespace engine
 {
@@ -158,7 +159,8 @@ void Occupancy::add(const PlacedLesson &l)
     }
     addToGroups(m_roomBusy[l.roomid], l);
     m_byCondition[l.conaid].append(i);
-    QVector<int> &days = m_days[DayKey{l.lx, l.kid, l.bans}];
+    // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
+    QVector<int> &days = m_days[DayKey{l.lx, l.kid, shell::RTrim(l.bans)}];
     if (!days.contains(l.xq)) days.append(l.xq);
     ++m_startCount[StartKey{l.kid, l.xq, l.jieno}];
     if (l.lx == 1) {
@@ -183,7 +185,7 @@ void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks,
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const
 {
-    const auto it = m_days.constFind(DayKey{lx, kid, bans});
+    const auto it = m_days.constFind(DayKey{lx, kid, shell::RTrim(bans)});
     return it == m_days.constEnd() ? nullptr : &*it;
 }
 

@@ -71,7 +71,8 @@ class Occupancy
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
     // the current lesson's parity and weeks.
     void collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const;
-    // Weekdays of the placed lessons of the same type, course and class list (compared as text).
+    // Weekdays of the placed lessons of the same type, course and class list (compared as text without
+    // trailing blanks).
     const QVector<int> *sameLessonDays(int lx, int kid, const QString &bans) const;
 
     bool banFree(int banid, int xq, int jieno, int js, int w12) const;

@@ -57,10 +57,10 @@ bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
         const int i = rec.indexOf(QLatin1String(name));
         return i < 0 ? QVariant() : q.value(i);
     };
-    l = HandLesson{value("conaid").toInt(),   value("lx").toInt(),      value("qyid").toInt(),
-                   value("kid").toInt(),      value("jsid").toInt(),    value("w12").toInt(),
-                   value("js").toInt(),       value("allren").toInt(),  value("bans").toString(),
-                   value("rooms").toString(), value("times").toString()};
+    l = HandLesson{value("conaid").toInt(),  value("lx").toInt(),       value("qyid").toInt(),
+                   value("kid").toInt(),     value("jsid").toInt(),     value("w12").toInt(),
+                   value("js").toInt(),      value("allren").toInt(),   value("roomid").toInt(),
+                   value("bans").toString(), value("rooms").toString(), value("times").toString()};
     return true;
 }
 
@@ -93,7 +93,10 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     if (!rules.sameDayFree(l, xq) &&
         !st.ask(QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")))
         return PlaceResult::Refused;
-    if (rules.busyRoom > 0 && !engine::IsRoomFree(st, rules.busyRoom, xq, jieno, l.js, l.w12) &&
+    // A lesson written without a room still holds the one it kept from an earlier placement.
+    const RoomWrite room = rules.room(l);
+    const int heldRoom = room.id ? room.roomid : l.roomid;
+    if (heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12) &&
         !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
                 QStringLiteral("节课，您愿意压缩节数吗？")))
         return PlaceResult::Refused;
@@ -110,7 +113,6 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     if (!st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"))) return PlaceResult::Refused;
 
     // A failed write is reported and the lesson stays in the list, rather than vanishing while unplaced.
-    const RoomWrite room = rules.room(l);
     QString set = QStringLiteral("flag=1, xq=?, jieno=?");
     QVariantList binds{xq, jieno};
     if (room.id) {
@@ -162,7 +164,6 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
     rules.sameDayFree = [&st](const HandLesson &l, int day) {
         return engine::ChkLessonDay(st, l.lx, l.kid, l.bans, l.w12, day);
     };
-    rules.busyRoom = inRoom ? ms.curroom : 0;
     rules.busyRoomName = QStringLiteral("此课室");
     rules.room = [&ms](const HandLesson &l) {
         if (l.rooms.startsWith(QLatin1Char('D'))) return RoomWrite{};

@@ -29,6 +29,7 @@ QString allowedPeriods(const shell::AppState &st, const QString &times);
 // One lesson row as placement by hand and candidate marking read it.
 struct HandLesson {
     int conaid = 0, lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;
+    int roomid = 0;             // the room it keeps from an earlier placement, 0 none
     QString bans, rooms, times; // as stored
 };
 // Reads lesson conbid; false when there is no such row.
@@ -50,9 +51,10 @@ struct HandRules {
     std::function<bool(const HandLesson &l)> roomChecks;
     // The once-a-day test: true when the lesson may be placed on weekday xq without the question.
     std::function<bool(const HandLesson &l, int xq)> sameDayFree;
-    int busyRoom = 0;     // the room whose space is tested, 0 none
-    QString busyRoomName; // how the question about its space names it ("此课室")
+    // The room the placement writes. When it writes none the lesson keeps the room it has; either way the
+    // room it will hold has its space tested.
     std::function<RoomWrite(const HandLesson &l)> room;
+    QString busyRoomName; // how the question about that room's space names it ("此课室")
 };
 
 enum class PlaceResult {

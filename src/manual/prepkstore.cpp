@@ -122,12 +122,40 @@ bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QS
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno, const PrepkRules &rules)
 {
     bool ok;
-    const int ff = countOf(st,
-                           QStringLiteral("select count(*) from ") + st.conb() +
-                               QStringLiteral(" where flag=1 and bans=? and xq=? and jieno=? and js=1 and ") +
-                               rules.fixedKey,
-                           {bans, xq, jieno}, ok);
+    const int ff =
+        countOf(st,
+                QStringLiteral("select count(*) from ") + st.conb() +
+                    QStringLiteral(" where flag=1 and rtrim(bans)=rtrim(?) and xq=? and jieno=? and "
+                                   "js=1 and ") +
+                    rules.fixedKey,
+                {bans, xq, jieno}, ok);
     return ok && ff > 0;
+}
+
+namespace
+{
+// The placed lessons of class bans covering the cell, apart from its own fixed lesson there: a term and its
+// values after "where".
+QString coveringOthers(const PrepkRules &rules)
+{
+    return QStringLiteral("flag=1 and instr(bans, ?)>0 and xq=? and jieno<=? and jieno+js-1>=? and not (") +
+           rules.fixedKey + QStringLiteral(" and rtrim(bans)=rtrim(?) and jieno=?)");
+}
+QVariantList coveringBinds(const QString &bans, int xq, int jieno)
+{
+    return {bans, xq, jieno, jieno, bans, jieno};
+}
+} // namespace
+
+bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                       const PrepkRules &rules)
+{
+    bool ok;
+    const int ff = countOf(st,
+                           QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where ") +
+                               coveringOthers(rules),
+                           coveringBinds(bans, xq, jieno), ok);
+    return ok && ff == 0;
 }
 
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
@@ -137,7 +165,7 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
     if (!st.conn) return false;
     const QVariant found = st.conn->scalar(
         QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where ") + rules.fixedKey +
-            QStringLiteral(" and bans=? and xq=? and jieno=? order by conbid"),
+            QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=? order by conbid"),
         {bans, xq, jieno});
     int conbid = found.toInt();
     if (!found.isValid()) {
@@ -151,7 +179,8 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
     }
     return st.conn->exec(
         QStringLiteral("update ") + st.conb() +
-            QStringLiteral(" set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=? where conbid=?"),
+            QStringLiteral(
+                " set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=?, flag=1 where conbid=?"),
         {jsid, teacher, lesson, kid, roomid, room, conbid});
 }
 
@@ -171,7 +200,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         st.warn(QStringLiteral("一个教师不能在同一时间内上几个班！"));
         return PrepkOutcome::Refused;
     }
-    if (c.roomid > 0 && !ChkRoom(st, c.roomid, xq, jieno)) {
+    // One room cannot hold the fixed lessons of several classes at once.
+    if (c.roomid > 0 && (several || !ChkRoom(st, c.roomid, xq, jieno))) {
         st.warn(QStringLiteral("此课室的此位置上已安排了课，不能在这里排！"));
         return PrepkOutcome::Refused;
     }
@@ -186,8 +216,24 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         st.warn(st.conn->lastError());
         return PrepkOutcome::WriteFailed;
     };
+    static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
+    auto someClassBusy = [&] {
+        for (const IdName &k : c.classes)
+            if (!classFreeForFixed(st, framedId(k.id), xq, jieno, rules)) return true;
+        return false;
+    };
+    if (rules.refuseTakenCell && someClassBusy()) {
+        st.warn(taken);
+        return PrepkOutcome::Refused;
+    }
 
     if (old.isEmpty()) {
+        // An empty cell is no proof that the classes are free there: with several classes selected the grid
+        // shows none of their lessons.
+        if (!rules.refuseTakenCell && someClassBusy()) {
+            st.warn(taken);
+            return PrepkOutcome::Refused;
+        }
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
             if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
@@ -198,14 +244,15 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         return PrepkOutcome::Fixed;
     }
     if (after && !ChkPrePk(st, firstBans, xq, jieno, rules)) {
-        st.warn(QStringLiteral("此位置上已有课，不允许再在此位置上预排！"));
+        st.warn(taken);
         return PrepkOutcome::Refused;
     }
     if (newText == old) {
         platform::Transaction tr(*st.conn);
         for (const IdName &k : c.classes)
             if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
-                                   rules.fixedKey + QStringLiteral(" and bans=? and xq=? and jieno=?"),
+                                   rules.fixedKey +
+                                   QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
                                {framedId(k.id), xq, jieno}))
                 return failed();
         if (!tr.commit()) return failed();
@@ -217,9 +264,17 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
                 rules.replaceTail))
         return PrepkOutcome::Declined;
     {
+        // The question promised to replace what the cell holds: the class's other lessons there go back to
+        // unplaced, as taking them out by hand does, together with the new fixed lesson.
         platform::Transaction tr(*st.conn);
-        if (!prepk(st, framedId(c.current.id), c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher,
-                   c.roomid, c.room, rules))
+        const QString bans = framedId(c.current.id);
+        if (!rules.refuseTakenCell &&
+            !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where ") +
+                               coveringOthers(rules),
+                           coveringBinds(bans, xq, jieno)))
+            return failed();
+        if (!prepk(st, bans, c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
+                   rules))
             return failed();
         if (!tr.commit()) return failed();
     }

@@ -51,6 +51,9 @@ struct PrepkRules {
     int lx = 1;          // type written into a new fixed lesson
     QString teacherBusy; // warning when the teacher has a lesson at the cell
     QString replaceTail; // question after "星期<day>第<period>"
+    // The school refuses a cell where a selected class has any lesson but its own fixed one there; the
+    // university lets a confirmed replacement take the class's other lessons there out.
+    bool refuseTakenCell = false;
     static PrepkRules university();
 };
 
@@ -63,8 +66,13 @@ bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QS
 // Class bans has its one-period fixed lesson at the cell.
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
               const PrepkRules &rules = PrepkRules::university());
-// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
-// Runs inside the caller's transaction; false when a statement failed.
+// No placed lesson of class bans covers the cell, apart from its own fixed lesson there (the row a fixed
+// lesson written at the cell would take over). A query that fails counts as busy.
+bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                       const PrepkRules &rules = PrepkRules::university());
+// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there;
+// a row found there that was taken out is placed again. Runs inside the caller's transaction; false when a
+// statement failed.
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
            const QString &room, const PrepkRules &rules = PrepkRules::university());
@@ -93,7 +101,11 @@ enum class PrepkOutcome {
     WriteFailed // a write failed (the warning was shown); nothing changed
 };
 
-// fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and after.
+// fgrid_Click on the cell of weekday xq and period jieno; cellText is the cell's text before and the text
+// the click wrote after (the dialog draws a single class's lessons again from the table). A cell that looks
+// empty while a selected class has a lesson there (several classes selected show none) is refused as taken,
+// and so is one room for several classes. A confirmed replacement writes the current class's fixed lesson
+// and, in the university, takes the class's other lessons at the cell out in the same transaction.
 // Refused while a scheduling run is in progress.
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
                         const PrepkRules &rules = PrepkRules::university());

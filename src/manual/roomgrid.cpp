@@ -102,10 +102,33 @@ void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLesso
 }
 
 void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
-              const CellTextOf &textOf)
+              int js, const CellTextOf &textOf)
 {
-    int first, last;
+    int first, last, a, b;
     partPeriods(st, jieno, first, last);
+    partPeriods(st, jieno + qMax(js, 1) - 1, a, b);
+    last = qMax(last, b);
+    // Widen the redraw to every part that a lesson touching it reaches, until none reaches further.
+    for (bool grown = st.conn && !shown.term.isEmpty(); grown;) {
+        grown = false;
+        QSqlQuery q = st.conn->query(QStringLiteral("select jieno, js from ") + st.conb() +
+                                         QStringLiteral(" where flag=1 and ") + shown.term +
+                                         QStringLiteral(" and xq=? and jieno<=? and jieno+js-1>=?"),
+                                     {shown.bind, xq, last, first});
+        while (q.isActive() && q.next()) {
+            const int s = q.value(0).toInt(), e = s + qMax(q.value(1).toInt(), 1) - 1;
+            partPeriods(st, s, a, b);
+            if (a < first) {
+                first = a;
+                grown = true;
+            }
+            partPeriods(st, e, a, b);
+            if (b > last) {
+                last = b;
+                grown = true;
+            }
+        }
+    }
     for (int r = first; r <= last; ++r)
         if (xq >= 1 && g.contains(r, xq + 1)) g.setText(r, xq + 1, QString());
     if (!st.conn || shown.term.isEmpty()) return;
@@ -123,9 +146,9 @@ void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &
     });
 }
 
-void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno)
+void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno, int js)
 {
-    fillPart(st, g, roomLessons(roomid), xq, jieno, [](const QSqlQuery &q) {
+    fillPart(st, g, roomLessons(roomid), xq, jieno, js, [](const QSqlQuery &q) {
         return xqText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
     });
 }

@@ -57,16 +57,18 @@ QColor bandColour(const shell::AppState &st, int row);
 // Every weekday cell emptied, then each lesson of shown written into its rows with textOf.
 void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
               const CellTextOf &textOf);
-// The part of the day holding period jieno emptied in weekday xq's column, then the shown lessons that start
-// in it written again.
+// The parts of the day holding periods jieno..jieno+js-1 emptied in weekday xq's column, then the shown
+// lessons that start in them written again. A block that runs from one part into the next takes that part
+// into the redraw too, so that it is neither written twice nor left half standing.
 void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
-              const CellTextOf &textOf);
+              int js, const CellTextOf &textOf);
 
 // showkcb: every weekday cell emptied, then the placed lessons of the chosen room (or those without a room
 // for "[不安排课室]") written in.
 void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms);
-// showroomxq: empties and refills the part of the day holding period jieno of weekday xq, for room roomid.
-void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno);
+// showroomxq: empties and refills the part of the day holding period jieno of weekday xq (and the parts the
+// js periods from it reach), for room roomid.
+void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno, int js = 1);
 // ClsGreen: every period cell of the weekday columns back to its band colour.
 void ClsGreen(const shell::AppState &st, platform::GridModel &g);
 

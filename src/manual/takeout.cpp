@@ -54,6 +54,14 @@ bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, 
     return true;
 }
 
+int lessonStart(const shell::AppState &st, int conbid, int otherwise)
+{
+    if (!st.conn) return otherwise;
+    const QVariant v = st.conn->scalar(
+        QStringLiteral("select jieno from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    return v.isValid() ? v.toInt() : otherwise;
+}
+
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf)
 {
     if (!st.conn) return false;

@@ -29,6 +29,8 @@ bool singleLessonText(const QString &cellText);
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson);
 // Reads js, banc and lesson of a lesson; false when it is missing.
 bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson);
+// The first period of lesson conbid; otherwise when it is missing.
+int lessonStart(const shell::AppState &st, int conbid, int otherwise);
 
 // addbanlesson: marks lesson conbid unplaced (flag 0 only) and gives its item for the lesson list (key
 // "F<conbid>", picture 2). False when the row is missing or the write failed (the warning is shown then).

@@ -12,6 +12,7 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "options.h"
+#include "roomgrid.h"
 #include "tempprogram.h"
 
 using namespace testing;
@@ -76,6 +77,7 @@ class tst_frmman : public QObject
     void dropPlaces();
     void dropRefusedOrIgnored();
     void takeOutByDoubleClick();
+    void blockAcrossParts();
     void marksAndSorting();
     void listMenu();
     void printPage();
@@ -154,6 +156,49 @@ void tst_frmman::dropRefusedOrIgnored()
                                                 QStringLiteral("此位置排课不成功！")}));
     QCOMPARE(f.keys().size(), 3);
     QCOMPARE(f.g().text(3, 3), QString());
+}
+
+// A double lecture placed over the end of the morning into the afternoon: a later placement in that
+// afternoon and taking the block out leave the day column as a fresh drawing of the room shows it.
+void tst_frmman::blockAcrossParts()
+{
+    Fixture f;
+    shell::setOption(*f.p.settings, QStringLiteral("ManDialog"), QStringLiteral("0"));
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    // The rows of Monday's column where the window's grid and a fresh drawing of the room differ.
+    auto differing = [&f] {
+        // The two drawings write the practical and week marks in their own orders.
+        auto plain = [](QString t) {
+            for (const char *m : {"(实操)", "(实)", "(单)", "(双)"})
+                t.remove(QString::fromUtf8(m));
+            return t;
+        };
+        platform::GridModel drawn = f.g();
+        manual::showkcb(f.p.st, drawn, f.w->state());
+        QList<int> rows;
+        for (int r = 1; r < drawn.rows(); ++r)
+            if (plain(f.g().text(r, 2)) != plain(drawn.text(r, 2))) rows << r;
+        return rows;
+    };
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.p.prompter.answerYes(2);
+    f.w->fgrid_DragDrop(4, 2); // Monday periods 4 and 5
+    QCOMPARE(f.p.prompter.texts().first(), QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？"));
+    QCOMPARE(f.g().text(5, 2), QStringLiteral("课1\r\n一班"));
+    QCOMPARE(differing(), QList<int>());
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(1)));
+    f.p.prompter.answerYes();
+    f.w->fgrid_DragDrop(6, 2);
+    QCOMPARE(f.keys(), QStringList{f.key(2)});
+    QCOMPARE(differing(), QList<int>());
+    QCOMPARE(f.g().text(4, 2), QStringLiteral("课1\r\n一班"));
+    QCOMPARE(f.g().text(5, 2), QStringLiteral("课1\r\n一班"));
+    f.p.prompter.answerYes();
+    f.w->fgrid_DblClick(5, 2);
+    QCOMPARE(f.keys().size(), 2);
+    QCOMPARE(differing(), QList<int>());
+    QCOMPARE(f.g().text(4, 2), QString());
+    QCOMPARE(f.g().text(5, 2), QString());
 }
 
 void tst_frmman::takeOutByDoubleClick()

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "clashaudit.h"
 #include "frmprepk.h"
 #include "gridwidget.h"
 #include "tempprogram.h"
@@ -19,6 +20,7 @@ class tst_frmprepk : public QObject
     void opening();
     void classGridAndClick();
     void warningAfterScheduling();
+    void placedLessonStaysShown();
 };
 
 void tst_frmprepk::opening()
@@ -107,6 +109,56 @@ void tst_frmprepk::warningAfterScheduling()
         QCOMPARE(p.prompter.texts().size(), curzt >= 2 ? 1 : 0);
         QCOMPARE(d.Timer1->isActive(), curzt < 2);
     }
+}
+
+// A click with the course a placed ordinary lesson shows deletes nothing, and the grid keeps showing the
+// lesson; a click with another course then asks before replacing it, and Yes takes the lesson out.
+void tst_frmprepk::placedLessonStaysShown()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 1);
+    const int c1 = addClass(p, QStringLiteral("甲班"));
+    const int k = addCourse(p, QStringLiteral("数学"));
+    addCourse(p, QStringLiteral("英语"));
+    LessonRow r;
+    r.flag = true;
+    r.bans = QStringLiteral(":%1:").arg(c1);
+    r.kid = k;
+    r.lesson = QStringLiteral("数学");
+    r.xq = 2;
+    r.jieno = 3;
+    r.js = 1;
+    const int id = addLesson(p, r);
+    auto flag = [&p, id] {
+        return p.db
+            .scalar(QStringLiteral("select flag from ") + p.st.conb() + QStringLiteral(" where conbid=?"),
+                    {id})
+            .toInt();
+    };
+
+    manual::frmprepk d(p.st);
+    d.Form_Load();
+    d.Timer1->stop();
+    platform::GridModel &g = d.fgrid->grid();
+    d.List1->setCurrentItem(d.List1->item(0));
+    d.List1->item(0)->setSelected(true);
+    QCOMPARE(g.text(3, 3), QStringLiteral("数学"));
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("数学")));
+    d.fgrid_Click(3, 3);
+    QCOMPARE(g.text(3, 3), QStringLiteral("数学"));
+    QCOMPARE(flag(), 1);
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("英语")));
+    p.prompter.answerNo();
+    d.fgrid_Click(3, 3);
+    QCOMPARE(p.prompter.last(), QStringLiteral("星期二第3节课的位置上原已排了课,您确定要冲掉原来排的课吗?"));
+    QCOMPARE(g.text(3, 3), QStringLiteral("数学"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb()).toInt(), 1);
+    p.prompter.answerYes();
+    d.fgrid_Click(3, 3);
+    QCOMPARE(g.text(3, 3), QStringLiteral("英语"));
+    QCOMPARE(flag(), 0);
+    QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
+             QStringList());
 }
 
 QTEST_MAIN(tst_frmprepk)

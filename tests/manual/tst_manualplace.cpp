@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "candidates.h"
 #include "manualplace.h"
+#include "occupancy.h"
 #include "options.h"
 #include "roomtree.h"
 #include "tempprogram.h"
@@ -67,6 +69,7 @@ class tst_manualplace : public QObject
     void checks_data();
     void checks();
     void missingLesson();
+    void changedRowInTheScheduler();
     void failedWrite();
 };
 
@@ -173,6 +176,15 @@ void tst_manualplace::checks_data()
         << QStringList{QStringLiteral(
                "若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")}
         << false;
+    // A row saved by the condition form in change mode keeps a blank after its class list.
+    for (const char *changed : {"sameday, changed", "sameday, own changed"})
+        row(qPrintable(QStringLiteral("same course twice a day, ") + QLatin1String(changed).mid(9)))
+            << "R1"
+            << "C"
+            << "C" << 2 << 0 << true << changed << 0 << 1 << 1 << 1 << "N"
+            << QStringList{QStringLiteral(
+                   "若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")}
+            << false;
     row("room busy, No") << "R1"
                          << "C"
                          << "C" << 2 << 0 << true << "room" << 0 << 1 << 1 << 1 << "N"
@@ -230,19 +242,22 @@ void tst_manualplace::checks()
         LessonRow o;
         o.flag = true;
         o.xq = 1;
-        o.jieno = other == QLatin1String("sameday") ? 5 : 1;
+        const bool sameday = other.startsWith(QLatin1String("sameday"));
+        o.jieno = sameday ? 5 : 1;
         o.js = 2;
         o.w12 = otherW12;
         o.roomid = other == QLatin1String("room") ? f.r1 : f.r2;
         o.jsid = other == QLatin1String("teacher") ? f.t1 : f.t2;
-        const bool ownClass = other == QLatin1String("class") || other == QLatin1String("sameday");
-        o.bans = framed(ownClass ? f.c1 : f.c2);
-        o.kid = other == QLatin1String("sameday") ? f.k1 : f.k2;
+        const bool ownClass = other == QLatin1String("class") || sameday;
+        o.bans = framed(ownClass ? f.c1 : f.c2) +
+                 (other == QLatin1String("sameday, changed") ? QStringLiteral(" ") : QString());
+        o.kid = sameday ? f.k1 : f.k2;
         o.lesson = QStringLiteral("别的课");
         addLesson(f.p, o);
     }
     LessonRow l;
-    l.bans = framed(f.c1);
+    l.bans =
+        framed(f.c1) + (other == QLatin1String("sameday, own changed") ? QStringLiteral(" ") : QString());
     l.banc = QStringLiteral("一班");
     l.kid = f.k1;
     l.lesson = QStringLiteral("数学");
@@ -280,6 +295,27 @@ void tst_manualplace::checks()
         QCOMPARE(q.value(3).toInt(), ms.curroom);
         QCOMPARE(q.value(4).toString(), node); // the node text before its first "["
     }
+}
+
+// The scheduler's same-day cut and its memory of the placed lessons take a changed row (a blank after its
+// class list) for the lesson of that class list it is.
+void tst_manualplace::changedRowInTheScheduler()
+{
+    Fixture f;
+    LessonRow o;
+    o.flag = true;
+    o.xq = 2;
+    o.jieno = 1;
+    o.bans = framed(f.c1) + QStringLiteral(" ");
+    o.kid = f.k1;
+    o.lesson = QStringLiteral("数学");
+    addLesson(f.p, o);
+    QCOMPARE(engine::removeSameDay(f.p.st, 1, f.k1, framed(f.c1), QStringLiteral("H1I1")),
+             QStringLiteral("H1"));
+    engine::Occupancy occ;
+    QVERIFY(occ.load(f.p.db, f.p.st.conb()));
+    const QVector<int> *days = occ.sameLessonDays(1, f.k1, framed(f.c1));
+    QVERIFY(days && *days == QVector<int>{2});
 }
 
 void tst_manualplace::missingLesson()

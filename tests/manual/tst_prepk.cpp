@@ -95,6 +95,7 @@ class tst_prepk : public QObject
     void ordinaryLessonCell();
     void afterScheduling();
     void unplacedRowIsRewritten();
+    void changedRowIsFound();
     void failedWriteChangesNothing();
 };
 
@@ -163,6 +164,12 @@ void tst_prepk::refusals_data()
         << 2 << "" << 2 << true << false << "已排过课，不能再对多班进行预排！";
     QTest::newRow("one teacher for several classes")
         << 1 << "" << 2 << true << false << "一个教师不能在同一时间内上几个班！";
+    QTest::newRow("one room for several classes")
+        << 1 << "" << 2 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
+    QTest::newRow("several classes, one busy on a cell that shows nothing")
+        << 1 << "ordinary-c1" << 2 << false << false << "此位置上已有课，不允许再在此位置上预排！";
+    QTest::newRow("a two-period lesson of the class covers the cell")
+        << 1 << "double-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
     QTest::newRow("room used by a double lesson")
         << 1 << "room-double" << 1 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
     QTest::newRow("room of the class's own fixed lesson")
@@ -187,12 +194,15 @@ void tst_prepk::refusals()
     // Everything at Monday period 3; the double lessons start at period 2.
     if (setup == QLatin1String("room-double")) f.ordinary(1, 2, 2, 0, f.r1, f.c3);
     if (setup == QLatin1String("teacher-double")) f.ordinary(1, 2, 2, f.t1, 0, f.c3);
+    if (setup == QLatin1String("ordinary-c1")) f.ordinary(1, 3, 1, 0, 0, f.c1);
+    if (setup == QLatin1String("double-c1")) f.ordinary(1, 2, 2, 0, 0, f.c1);
     if (setup.startsWith(QLatin1String("own-fixed"))) {
         QString c;
         QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c) ==
                 PrepkOutcome::Fixed);
     }
     const QStringList before = f.fixed();
+    // The dialog's grid shows nothing there: several classes selected, or a grid drawn before the lesson.
     QString cell = setup.startsWith(QLatin1String("own-fixed")) ? QStringLiteral("语文\r\n张三") : QString();
     f.p.prompter.answerYes();
     const PrepkOutcome r =
@@ -216,7 +226,7 @@ void tst_prepk::removeAndReplace()
     QString cell;
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
     // Another course on the filled cell: the question, then only the current class is rewritten.
-    manual::PrepkChoice other = f.choice({f.c1, f.c2}, f.k2, 0, f.r1);
+    manual::PrepkChoice other = f.choice({f.c1, f.c2}, f.k2);
     other.current = other.classes[1];
     f.p.prompter.answerNo();
     QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Declined);
@@ -226,9 +236,8 @@ void tst_prepk::removeAndReplace()
     f.p.prompter.answerYes();
     QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Replaced);
     QCOMPARE(cell, QStringLiteral("语文"));
-    QCOMPARE(f.fixed(),
-             (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
-                          QStringLiteral("%1 %2 0 %3 1 3 1").arg(framed(f.c2)).arg(f.k2).arg(f.r1)}));
+    QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
+                                     QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k2)}));
     // The same course and teacher again: every selected class's row at the cell goes.
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
     QCOMPARE(cell, QString());
@@ -238,22 +247,30 @@ void tst_prepk::removeAndReplace()
 void tst_prepk::ordinaryLessonCell()
 {
     Fixture f;
-    const int ord = f.ordinary(2, 1, 1, 0, 0, f.c1);
-    QString cell = QStringLiteral("数学");
-    // Same text as the cell shows but no fixed lesson: the cell empties, nothing is deleted.
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 1, cell), PrepkOutcome::Removed);
-    QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 1);
-    // A confirmed click with another course adds a fixed lesson beside the ordinary one.
-    cell = QStringLiteral("英语");
-    f.p.prompter.answerYes();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 1, cell), PrepkOutcome::Replaced);
-    QCOMPARE(f.fixed().size(), 1);
-    QCOMPARE(
-        f.p.db
+    // A double lesson of the class over periods 1 and 2, and a combined one of another class at period 1.
+    const int ord = f.ordinary(2, 1, 2, 0, 0, f.c1);
+    const int other = f.ordinary(2, 1, 1, 0, 0, f.c3);
+    auto flag = [&f](int id) {
+        return f.p.db
             .scalar(QStringLiteral("select flag from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"),
-                    {ord})
-            .toInt(),
-        1);
+                    {id})
+            .toInt();
+    };
+    QString cell = QStringLiteral("数学");
+    // Same text as the cell shows but no fixed lesson: nothing is deleted.
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 2, cell), PrepkOutcome::Removed);
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 2);
+    // A confirmed click with another course on its second period replaces it: the double lesson goes back
+    // to unplaced with the new fixed lesson written, and the other class keeps its lesson.
+    cell = QStringLiteral("英语");
+    f.p.prompter.answerNo();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell), PrepkOutcome::Declined);
+    QCOMPARE(flag(ord), 1);
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
+    QCOMPARE(flag(ord), 0);
+    QCOMPARE(flag(other), 1);
 }
 
 void tst_prepk::afterScheduling()
@@ -281,8 +298,27 @@ void tst_prepk::unplacedRowIsRewritten()
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0"));
     cell.clear(); // not shown in the grid any more
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t2), 3, 11, cell), PrepkOutcome::Fixed);
+    // Rewritten, it is placed again: the dialog shows it as fixed and so is it.
     QCOMPARE(f.fixed(),
-             QStringList{QStringLiteral("%1 %2 %3 0 3 11 0").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+             QStringList{QStringLiteral("%1 %2 %3 0 3 11 1").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+}
+
+// A fixed lesson saved again by the condition form keeps a blank after its class list: the dialog still
+// finds it, so another course replaces it rather than adding a second lesson, and the same course removes it.
+void tst_prepk::changedRowIsFound()
+{
+    Fixture f(2);
+    QString cell;
+    f.p.st.curzt = 1;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=bans||' '"));
+    f.p.st.curzt = 2;
+    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3));
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1  %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k2)});
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
+    QCOMPARE(f.fixed(), QStringList());
 }
 
 void tst_prepk::failedWriteChangesNothing()

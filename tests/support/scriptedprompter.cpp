@@ -7,6 +7,7 @@ platform::Prompter::Answer ScriptedPrompter::box(const QString &text, Buttons bu
 {
     m_shown.append({text, buttons, icon});
     if (buttons == Ok) return AnswerOk;
+    if (m_answers.isEmpty() && m_rule) return m_rule(text);
     if (m_answers.isEmpty()) {
         ++m_unanswered;
         return buttons == OkCancel ? AnswerCancel : AnswerNo;

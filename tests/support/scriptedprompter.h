@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "prompter.h"
 
@@ -32,6 +33,15 @@ class ScriptedPrompter : public platform::Prompter
             m_answers.append(AnswerNo);
     }
 
+    // Answers by the text of the question once the answers given in order have run out (long runs that
+    // cannot know their questions in advance); an empty rule goes back to answering No.
+    void answerBy(std::function<Answer(const QString &text)> rule) { m_rule = std::move(rule); }
+    // Keeps only the last n boxes shown (long runs need not keep every box).
+    void keepLast(int n)
+    {
+        if (m_shown.size() > n) m_shown.erase(m_shown.begin(), m_shown.end() - n);
+    }
+
     Answer box(const QString &text, Buttons buttons, Icon icon) override;
 
     const QList<Shown> &shown() const { return m_shown; }
@@ -49,6 +59,7 @@ class ScriptedPrompter : public platform::Prompter
 
   private:
     QList<Answer> m_answers;
+    std::function<Answer(const QString &text)> m_rule;
     QList<Shown> m_shown;
     int m_unanswered = 0;
 };

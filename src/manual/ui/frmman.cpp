@@ -172,9 +172,9 @@ void frmman::showkcb()
     refreshGrid();
 }
 
-void frmman::showroomxq(int roomid, int xq, int jieno)
+void frmman::showroomxq(int roomid, int xq, int jieno, int js)
 {
-    manual::showroomxq(m_st, fgrid->grid(), roomid, xq, jieno);
+    manual::showroomxq(m_st, fgrid->grid(), roomid, xq, jieno, js);
     refreshGrid();
 }
 
@@ -200,15 +200,12 @@ PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
 
 void frmman::placed(const QTreeWidgetItem *item, int xq, int jieno)
 {
-    // The cell gets the lesson's text from its list item, as the part redraw would write it.
-    const QString typeMark =
-        item->text(0).trimmed() == QStringLiteral("实操课") ? QStringLiteral("(实操)") : QString();
-    const QString wk = item->text(6).trimmed();
-    const QString weekMark = wk == QStringLiteral("单周")   ? QStringLiteral("(单)")
-                             : wk == QStringLiteral("双周") ? QStringLiteral("(双)")
-                                                            : QString();
-    writeLesson(fgrid->grid(), xq, jieno, item->text(5).toInt(),
-                item->text(2) + CellBreak + item->text(1) + typeMark + weekMark);
+    // The parts of the day the lesson now covers are drawn again from the table, in the text form of the
+    // part redraw: the grid shows what is stored, in the order it is stored, whatever the list item says.
+    int js = 0;
+    QString banc, lesson;
+    lessonBrief(m_st, keyOf(item).mid(1).toInt(), js, banc, lesson);
+    showroomxq(ms.gridRoomid(), xq, jieno, qMax(js, 1));
 }
 
 int frmman::markCandidates(int conbid)

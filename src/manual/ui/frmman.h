@@ -24,7 +24,7 @@ class frmman : public ManWindow
     void popupCommand(int index) override { mcon_Click(index); }
 
     // Public procedures of the window.
-    void showroomxq(int roomid, int xq, int jieno);
+    void showroomxq(int roomid, int xq, int jieno, int js = 1);
     PlaceResult chkconb(int conbid, int xq, int jieno) override;
     void refreshconb(bool showAll, int lx);
     void showkcb() override;
@@ -62,7 +62,7 @@ class frmman : public ManWindow
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;
-    void redrawPart(int xq, int jieno) override { showroomxq(ms.gridRoomid(), xq, jieno); }
+    void redrawPart(int xq, int jieno, int js) override { showroomxq(ms.gridRoomid(), xq, jieno, js); }
     void placed(const QTreeWidgetItem *item, int xq, int jieno) override;
 
   private:

@@ -139,8 +139,13 @@ void frmprepk::List1_Click()
     if (n > 1) return;
     const QListWidgetItem *cur = List1->currentItem();
     if (!cur) cur = List1->selectedItems().first();
+    showClass(cur->data(Qt::UserRole).toInt());
+}
+
+void frmprepk::showClass(int banid)
+{
     platform::GridModel &g = fgrid->grid();
-    const int banid = cur->data(Qt::UserRole).toInt();
+    clearLessonCells(g);
     for (const ClassLesson &l : lessonsOf ? lessonsOf(banid) : classLessons(m_st, banid)) {
         if (l.xq <= 0 || l.jieno <= 0) continue;
         for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)
@@ -196,10 +201,15 @@ void frmprepk::fgrid_Click(int row, int col)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, rules);
     QApplication::restoreOverrideCursor();
-    if (r == PrepkOutcome::Fixed || r == PrepkOutcome::Removed || r == PrepkOutcome::Replaced) {
-        g.setText(row, col, text);
-        fgrid->refresh();
+    if (r != PrepkOutcome::Fixed && r != PrepkOutcome::Removed && r != PrepkOutcome::Replaced) return;
+    // One class's grid shows what the table holds for it: a removal may leave a lesson that was no fixed
+    // lesson, and a replacement may take out a lesson of several periods.
+    if (c.classes.size() == 1) {
+        showClass(c.classes.first().id);
+        return;
     }
+    g.setText(row, col, text);
+    fgrid->refresh();
 }
 
 } // namespace manual

@@ -38,6 +38,8 @@ class frmprepk : public QDialog
     void initgroup();
     void Combo1_Click();
     void List1_Click();
+    // Draws the lessons of class banid into the emptied grid.
+    void showClass(int banid);
     void List1_MouseUp();
     void Timer1_Timer();
     // A click on the grid cell (row, col).

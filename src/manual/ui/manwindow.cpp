@@ -273,9 +273,14 @@ void ManWindow::takeOutAt(int row, int col)
     const QString text = g.text(row, col).trimmed();
     if (text.isEmpty()) return;
     LessonItem it;
-    if (takeOut(m_st, takeOutRules(), xq, row, text, pickOut, it) <= 0) return;
+    const int conbid = takeOut(m_st, takeOutRules(), xq, row, text, pickOut, it);
+    if (conbid <= 0) return;
     appendLesson(it);
-    redrawPart(xq, row);
+    // The lesson keeps its place when it is taken out: every part of the day its block touched is redrawn.
+    int js = 0, jieno = row;
+    QString banc, lesson;
+    if (lessonBrief(m_st, conbid, js, banc, lesson)) jieno = lessonStart(m_st, conbid, row);
+    redrawPart(xq, jieno, qMax(js, 1));
 }
 
 void ManWindow::prepareListMenu()

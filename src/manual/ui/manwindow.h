@@ -112,8 +112,8 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     virtual bool chosen() const = 0;
     virtual int markCandidates(int conbid) = 0;
     virtual TakeOutRules takeOutRules() const = 0;
-    // Redraws the part of the day holding period jieno in weekday xq's column.
-    virtual void redrawPart(int xq, int jieno) = 0;
+    // Redraws the parts of the day holding periods jieno..jieno+js-1 in weekday xq's column.
+    virtual void redrawPart(int xq, int jieno, int js) = 0;
     // A lesson dropped from item was placed at (xq, jieno); the item leaves the list afterwards.
     virtual void placed(const QTreeWidgetItem *item, int xq, int jieno) = 0;
 

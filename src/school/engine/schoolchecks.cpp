@@ -30,7 +30,8 @@ bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int j
 bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq)
 {
     QString sql =
-        QStringLiteral("select count(*) from %1 where kid=? and bans=? and xq=? and flag=1").arg(st.conb());
+        QStringLiteral("select count(*) from %1 where kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
+            .arg(st.conb());
     QVariantList binds{kid, bans, xq};
     if (w12 != 0) {
         sql += QStringLiteral(" and (w12=0 or w12=?)");

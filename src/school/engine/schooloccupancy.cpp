@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "db.h"
+#include "kcbcomm.h"
 
 namespace school
 {
@@ -28,7 +29,7 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
         l.js = q.value(4).toInt();
         l.xq = q.value(5).toInt();
         l.jieno = q.value(6).toInt();
-        QVector<int> &days = m_days[qMakePair(l.kid, l.bans)];
+        QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
         if (!days.contains(l.xq)) days.append(l.xq);
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
@@ -43,7 +44,7 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)
 {
     m_occ.add(l);
-    QVector<int> &days = m_days[qMakePair(l.kid, l.bans)];
+    QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
     if (!days.contains(l.xq)) days.append(l.xq);
     // The first lesson of the day is the one written first in the table, not the one placed first.
     const QPair<int, int> day(l.jsid, l.xq);
@@ -56,7 +57,7 @@ void SchoolOccupancy::add(const engine::PlacedLesson &l)
 
 const QVector<int> *SchoolOccupancy::lessonDays(int kid, const QString &bans) const
 {
-    const auto it = m_days.constFind(qMakePair(kid, bans));
+    const auto it = m_days.constFind(qMakePair(kid, shell::RTrim(bans)));
     return it == m_days.constEnd() ? nullptr : &*it;
 }
 

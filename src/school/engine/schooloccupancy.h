@@ -28,7 +28,8 @@ class SchoolOccupancy
 
     const engine::Occupancy &shared() const { return m_occ; }
 
-    // Weekdays of the placed lessons of course kid for exactly the class list bans (compared as text).
+    // Weekdays of the placed lessons of course kid for exactly the class list bans (compared as text without
+    // trailing blanks).
     const QVector<int> *lessonDays(int kid, const QString &bans) const;
     // ChkJsAdjacent answered from memory.
     bool jsAdjacent(int jsid, int xq, int jieno, int js) const;

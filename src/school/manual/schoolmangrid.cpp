@@ -56,9 +56,9 @@ void manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolG
 }
 
 void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch, int xq,
-                   int jieno)
+                   int jieno, int js)
 {
-    manual::fillPart(st, g, shownLessons(ch), xq, jieno, cellTextOf(st));
+    manual::fillPart(st, g, shownLessons(ch), xq, jieno, js, cellTextOf(st));
 }
 
 QString memberTerm(const QString &member)

@@ -39,11 +39,10 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
     rules.sameDayFree = [&st](const HandLesson &l, int day) {
         return l.conaid <= 0 || school::ChkLessonDay(st, l.kid, l.bans.trimmed(), l.w12, day);
     };
-    rules.busyRoom = isRoom ? ch.curroom : 0;
     rules.busyRoomName = QStringLiteral("此专用课室");
     const int roomid = ch.curroom;
     rules.room = [isRoom, roomid](const HandLesson &) {
-        return isRoom ? manual::RoomWrite{true, roomid} : manual::RoomWrite{};
+        return isRoom ? manual::RoomWrite{true, roomid, false, QString()} : manual::RoomWrite{};
     };
     return manual::placeByHand(st, conbid, xq, jieno, rules);
 }

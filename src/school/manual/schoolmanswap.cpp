@@ -8,6 +8,7 @@
 #include "db.h"
 #include "kcbgrid.h"
 #include "manualplace.h"
+#include "roomgrid.h"
 #include "runguard.h"
 #include "slotcode.h"
 
@@ -19,7 +20,7 @@ namespace
 struct Cover {
     bool found = false;
     int conbid = 0, conaid = 0, js = 0, jsid = 0, w12 = 0;
-    QString times;
+    QString times, bans;
 };
 
 // The first placed lesson of the class covering period jieno of weekday xq, in table order.
@@ -27,7 +28,7 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
 {
     Cover c;
     QSqlQuery q =
-        st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times from ") + st.conb() +
+        st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans from ") + st.conb() +
                            QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                                           "jieno+js-1>=? order by conbid"),
                        {key, xq, jieno, jieno});
@@ -39,6 +40,7 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
         c.jsid = q.value(3).toInt();
         c.w12 = q.value(4).toInt();
         c.times = q.value(5).toString();
+        c.bans = q.value(6).toString();
     }
     return c;
 }
@@ -46,6 +48,26 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
 QString allowedOf(const shell::AppState &st, const Cover &c)
 {
     return c.conaid == 0 ? engine::allslots(st) : manual::allowedPeriods(st, c.times);
+}
+
+// Every class of lesson l is free at period jieno of weekday xq (the week parity rule), apart from the two
+// lessons of the swap: a lesson of several classes moves for all of them, and a cell may hold a lesson of
+// the other parity besides the one exchanged.
+bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
+{
+    for (int banid : engine::banlist(l.bans)) {
+        QString sql = QStringLiteral("select count(*) from ") + st.conb() +
+                      QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
+                                     "jieno+js-1>=? and conbid<>? and conbid<>?");
+        QVariantList binds{QStringLiteral(":%1:").arg(banid), xq, jieno, jieno, l.conbid, other};
+        if (l.w12 != 0) {
+            sql += QStringLiteral(" and (w12=0 or w12=?)");
+            binds << l.w12;
+        }
+        const QVariant n = st.conn->scalar(sql, binds);
+        if (!n.isValid() || n.toInt() != 0) return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -60,7 +82,9 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 QStringLiteral("节连堂课，不充许直接对调！"));
         return false;
     }
-    pick = SwapPick{xq, jieno, picked.conbid};
+    // Cells still green from a candidate marking are no targets of this swap.
+    manual::ClsGreen(st, g);
+    pick = SwapPick{xq, jieno, picked.conbid, {}};
     const QString allowed = allowedOf(st, picked);
     if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
     const int periods = st.js1 + st.js2 + st.js3;
@@ -71,40 +95,36 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
             if (d == xq && p == jieno) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
             if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) continue;
-            if (!g.text(p, d + 1).trimmed().isEmpty()) {
-                const Cover target = coverOf(st, key, d, p);
-                if (target.found) {
-                    if (target.js > 1) continue;
-                    if (!engine::slotIn(allowedOf(st, target), engine::slotcode(xq, jieno))) continue;
-                    if (target.jsid > 0 &&
-                        st.conn->scalar(QStringLiteral("select count(*) from ") + st.conb() +
-                                            QStringLiteral(" where flag=1 and jsid=? and xq=? and jieno=?"),
-                                        {target.jsid, xq, jieno})
-                                .toInt() != 0)
-                        continue;
-                }
+            // What the cell holds is read from the table, whatever the grid shows.
+            const Cover target = coverOf(st, key, d, p);
+            if (target.found) {
+                if (target.js > 1) continue;
+                if (!engine::slotIn(allowedOf(st, target), engine::slotcode(xq, jieno))) continue;
+                // Every lesson of the target's teacher covering the picked period counts, the picked lesson
+                // too.
+                if (target.jsid > 0 && !engine::IsTeacherFree(st, target.jsid, xq, jieno, 1, target.w12))
+                    continue;
+                if (!classesFree(st, target, xq, jieno, picked.conbid)) continue;
             }
+            if (!classesFree(st, picked, d, p, target.conbid)) continue;
+            pick.targets.insert(qMakePair(d, p), target.conbid);
             g.setCellBackground(p, d + 1, shell::kcbcolor::candidate());
         }
     }
     return true;
 }
 
-bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno)
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
 {
-    if (!st.conn || pick.conbid <= 0 || manual::refusedWhileRunning(st)) return false;
-    const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || manual::refusedWhileRunning(st))
+        return false;
     platform::Transaction tr(*st.conn);
-    const QVariant other =
-        st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() +
-                            QStringLiteral(" where flag=1 and js=1 and instr(bans,?)>0 and "
-                                           "xq=? and jieno=? and conbid<>? order by conbid"),
-                        {key, dstxq, dstjieno, pick.conbid});
     bool ok = true;
-    if (other.isValid())
+    if (*it > 0)
         ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
                                QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
-                           {pick.srcxq, pick.srcjieno, other.toInt()});
+                           {pick.srcxq, pick.srcjieno, *it});
     ok = ok && st.conn->exec(QStringLiteral("update ") + st.conb() +
                                  QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
                              {dstxq, dstjieno, pick.conbid});

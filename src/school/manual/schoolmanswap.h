@@ -2,6 +2,9 @@
 // exchange with the one-period lesson there (pick-up with its marks, then the swap).
 #pragma once
 
+#include <QMap>
+#include <QPair>
+
 #include "gridmodel.h"
 
 namespace shell
@@ -12,21 +15,26 @@ struct AppState;
 namespace school
 {
 
-// The picked lesson and its cell.
+// The picked lesson, its cell, and the cells it may go to with the lesson each would send back (0 none).
 struct SwapPick {
     int srcxq = 0;
     int srcjieno = 0;
     int conbid = 0;
+    QMap<QPair<int, int>, int> targets; // (weekday, period) -> conbid of the lesson there
 };
 
 // StartDt: picks the lesson of class banid at (xq, jieno). A cell without a one-period lesson of the class
-// is refused with the warning. Otherwise paints the picked cell and every cell it may move to; returns
-// whether a pick-up started.
+// is refused with the warning. Otherwise clears the earlier marks, paints the picked cell and every cell it
+// may move to, and returns true. A cell qualifies when its part of the day is open, the picked lesson may
+// start there and its teacher and classes are free there, and the one-period lesson the cell holds (if any)
+// may start at the picked cell with its teacher and classes free there; the two lessons that change places
+// do not count against each other's classes.
 bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                 SwapPick &pick);
-// The swap: the first one-period lesson of the class at (dstxq, dstjieno) takes the picked cell, the picked
-// lesson the target cell; both lose their room. One transaction; false with the warning shown on failure.
-// Refused while a scheduling run is in progress.
-bool manSwap(const shell::AppState &st, int banid, const SwapPick &pick, int dstxq, int dstjieno);
+// The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
+// the picked cell, the picked lesson the target cell; both lose their room. One transaction; false with
+// the warning shown on failure, false without a word for a cell that is no target. Refused while a
+// scheduling run is in progress.
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno);
 
 } // namespace school

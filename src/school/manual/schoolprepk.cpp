@@ -11,9 +11,12 @@ namespace school
 
 manual::PrepkRules schoolPrepkRules()
 {
-    return {QStringLiteral("lx=3"), QStringLiteral("lx<3"), 3,
+    return {QStringLiteral("lx=3"),
+            QStringLiteral("lx<3"),
+            3,
             QStringLiteral("此位置该教师已还有课，不能安排在这里！"),
-            QStringLiteral("节课的位置上原已预排过课,您确定要冲掉原来的预排课吗?")};
+            QStringLiteral("节课的位置上原已预排过课,您确定要冲掉原来的预排课吗?"),
+            true};
 }
 
 QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found)
@@ -42,9 +45,13 @@ QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int ban
 {
     QList<manual::ClassLesson> out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
-                                     QStringLiteral(" where bans=? and xq>0 and jieno>0 order by conbid"),
-                                 {manual::framedId(banid)});
+    // Besides the class's own rows with a place, the placed lessons it shares with other classes: a cell
+    // that shows nothing must be free for the class.
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
+                           QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=rtrim(?) or (flag=1 and "
+                                          "instr(bans, ?)>0)) order by conbid"),
+                       {manual::framedId(banid), manual::framedId(banid)});
     while (q.isActive() && q.next())
         out << manual::ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                                    manual::prepkText(q.value(3).toString(), q.value(4).toString())};

@@ -18,7 +18,8 @@ manual::PrepkRules schoolPrepkRules();
 // The classes of group xbid by name (0 every class); found false when the group lists no class, so the
 // dialog keeps what it showed.
 QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found);
-// The lessons of exactly this one class with a place (placed or not), as the dialog's grid shows them.
+// The lessons of exactly this one class with a place (placed or not) and the placed lessons it shares
+// with other classes, as the dialog's grid shows them.
 QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int banid);
 
 } // namespace school

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "checks.h"
 #include "db.h"
 #include "kcbcomm.h"
 #include "kcbgrid.h"
@@ -24,7 +25,8 @@ QString keyOf(int banid)
 
 struct Row {
     bool found = false;
-    int concid = 0, jsid = 0, lx = 1;
+    int concid = 0, jsid = 0, lx = 1, w12 = 0;
+    QString bans;
 };
 
 // The first row of the class at a cell, in table order.
@@ -32,11 +34,38 @@ Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 {
     Row r;
     QSqlQuery q =
-        st.conn->query(QStringLiteral("select concid, jsid, lx from ") + concTable(st) +
+        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + concTable(st) +
                            QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
                        {keyOf(banid), xq, jieno});
-    if (q.isActive() && q.next()) r = Row{true, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    if (q.isActive() && q.next())
+        r = Row{true,
+                q.value(0).toInt(),
+                q.value(1).toInt(),
+                q.value(2).toInt(),
+                q.value(3).toInt(),
+                q.value(4).toString()};
     return r;
+}
+
+// Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
+// rule applied): a row of several classes moves for all of them, and a cell may hold a row of the other
+// parity besides the one exchanged.
+bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
+{
+    for (int banid : engine::banlist(r.bans)) {
+        QString sql =
+            QStringLiteral("select count(*) from ") + concTable(st) +
+            QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
+                           "concid<>?");
+        QVariantList binds{keyOf(banid), xq, jieno, r.concid, other};
+        if (r.w12 != 0) {
+            sql += QStringLiteral(" and (w12=0 or w12=?)");
+            binds << r.w12;
+        }
+        const QVariant n = st.conn->scalar(sql, binds);
+        if (!n.isValid() || n.toInt() != 0) return false;
+    }
+    return true;
 }
 
 bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
@@ -88,7 +117,7 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
         st.warn(QStringLiteral("手工预排课不允许临时调动！"));
         return false;
     }
-    pick = TempPick{xq, jieno, picked.concid, picked.jsid};
+    pick = TempPick{xq, jieno, picked.concid, picked.jsid, {}};
     if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
     const int periods = st.js1 + st.js2 + st.js3;
     for (int i = 1; i <= 7; ++i)
@@ -97,10 +126,14 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
             if (!manual::partOpen(st, i, j)) continue;
             if (i == xq && j == jieno) continue;
             if (pick.jsid > 0 && teacherAt(st, pick.jsid, i, j)) continue;
-            if (!g.text(j, i + 1).trimmed().isEmpty()) {
-                const Row target = rowAt(st, banid, i, j);
-                if (target.found && target.jsid > 0 && teacherAt(st, target.jsid, xq, jieno)) continue;
+            // What the cell holds is read from the table, whatever the grid shows.
+            const Row target = rowAt(st, banid, i, j);
+            if (target.found) {
+                if (target.jsid > 0 && teacherAt(st, target.jsid, xq, jieno)) continue;
+                if (!classesFree(st, target, xq, jieno, picked.concid)) continue;
             }
+            if (picked.found && !classesFree(st, picked, i, j, target.concid)) continue;
+            pick.targets.insert(qMakePair(i, j), target.concid);
             g.setCellBackground(j, i + 1, shell::kcbcolor::candidate());
         }
     return true;
@@ -111,8 +144,18 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
 {
     // A run changes the lessons the temporary table was copied from: moves wait for it like every change
     // by hand.
-    if (!st.conn || manual::refusedWhileRunning(st)) return false;
-    const Row target = rowAt(st, banid, dstxq, dstjieno);
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || it == pick.targets.constEnd() || manual::refusedWhileRunning(st)) return false;
+    Row target;
+    if (*it > 0) {
+        target.found = true;
+        target.concid = *it;
+        target.jsid = st.conn
+                          ->scalar(QStringLiteral("select jsid from ") + concTable(st) +
+                                       QStringLiteral(" where concid=?"),
+                                   {target.concid})
+                          .toInt();
+    }
     const QString move = QStringLiteral("update ") + concTable(st) +
                          QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     platform::Transaction tr(*st.conn);

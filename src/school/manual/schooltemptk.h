@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 #include "gridmodel.h"
@@ -33,14 +35,19 @@ struct TempPick {
     int srcxq = 0, srcjieno = 0;
     int concid = 0; // 0 when the cell holds no row of the class
     int jsid = 0;
+    QMap<QPair<int, int>, int> targets; // (weekday, period) -> concid of the class's row there, 0 none
 };
 // StartDt at (xq, jieno) of class banid: refuses a fixed lesson with a message when TempPrePk is 1;
-// otherwise paints the source cell and every cell it may go to. True when the pick-up started.
+// otherwise paints the source cell and every cell it may go to. True when the pick-up started. A cell
+// qualifies when its part of the day is open, the picked teacher has no row there, the teacher of the
+// class's row there has none at the source, and every class of either row is free where it goes (the two
+// rows that change places apart, the week parity rule applied).
 bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                  TempPick &pick);
-// The drop on (dstxq, dstjieno): the class's first row there goes to the source cell, the picked row to
-// the target; both lose their room; both moves are logged. One transaction; false with the warning shown
-// when a write failed (nothing is logged then). Refused while a scheduling run is in progress.
+// The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
+// to the source cell, the picked row to the target; both lose their room; both moves are logged. One
+// transaction; false with the warning shown when a write failed (nothing is logged then), false without a
+// word for a cell that is no target. Refused while a scheduling run is in progress.
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
               TempTkLog &log);
 

@@ -6,9 +6,11 @@
 #include "edition.h"
 #include "gridmodel.h"
 #include "kcbgrid.h"
+#include "schoolchecks.h"
 #include "schoolmangrid.h"
 #include "schoolmanplace.h"
 #include "schoolmantakeout.h"
+#include "schooloccupancy.h"
 #include "tempprogram.h"
 
 using namespace testing;
@@ -171,6 +173,24 @@ class tst_schoolmanualplace : public QObject
         QCOMPARE(r == manual::PlaceResult::Placed, stored[0] == 1);
         QCOMPARE(s.p.prompter.last(), lastText);
         QCOMPARE(s.placement(id), stored);
+    }
+
+    // A lesson saved again by the condition form (a blank after its class list) still counts for the
+    // once-a-day question and for the scheduler's memory of the class's days.
+    void changedRowOnceADay()
+    {
+        School s;
+        s.lesson(":1: ", 3, "C", 1, 0, true, 2, 1);
+        const int id = s.lesson(":1:", 4, "C");
+        QVERIFY(!school::ChkLessonDay(s.p.st, 7, ":1:", 0, 2));
+        s.p.prompter.answerNo();
+        QVERIFY(school::manChkconb(s.p.st, klass(1), id, 2, 3) != manual::PlaceResult::Placed);
+        QCOMPARE(s.p.prompter.last(),
+                 QString("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？"));
+        school::SchoolOccupancy occ;
+        QVERIFY(occ.load(s.p.db, s.p.st.cona(), s.p.st.conb()));
+        const QVector<int> *days = occ.lessonDays(7, ":1:");
+        QVERIFY(days && *days == QVector<int>{2});
     }
 
     void hardStops_data()

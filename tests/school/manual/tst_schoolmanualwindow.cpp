@@ -1,15 +1,20 @@
 // The school manual scheduling window: its tree of class groups and special rooms, dropping a lesson on
 // a grid, taking a lesson out by double click, the pick list for shared cells and the menus' enabling.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "builders.h"
 #include "cellglide.h"
+#include "clashaudit.h"
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "options.h"
 #include "schoolfrmman.h"
+#include "schoolmangrid.h"
 #include "tempprogram.h"
 
 using namespace testing;
@@ -193,6 +198,134 @@ class tst_schoolmanualwindow : public QObject
         QVERIFY(g.text(1, 2).startsWith(QString("课%1").arg(b)));
         QVERIFY(g.text(1, 3).startsWith(QString("课%1").arg(a)));
     }
+    // The target lesson's teacher teaches a double period in another class over the picked period: that
+    // cell is no target, while a cell whose teacher is free there is.
+    void swapKeepsTeachersFree()
+    {
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 0, true, 1, 2);
+        const int b = f.lesson(f.ban1, 1, 0, true, 2, 2);
+        const int c = f.lesson(f.ban1, 1, 0, true, 3, 2);
+        const int other = f.lesson(f.ban2, 2, 0, true, 1, 1);
+        for (const auto &[id, jsid] :
+             {qMakePair(a, 10), qMakePair(b, 20), qMakePair(c, 30), qMakePair(other, 20)})
+            f.p.exec("update " + f.p.st.conb() + " set jsid=?, lesson='课'||conbid where conbid=?",
+                     {jsid, id});
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(2, 2);
+        w.MCON1_Click(2);
+        QVERIFY(w.dtmode);
+        const auto &g = w.fgrid->grid();
+        QVERIFY(g.cellBackground(2, 3) != shell::kcbcolor::candidate());
+        QCOMPARE(g.cellBackground(2, 4), shell::kcbcolor::candidate());
+        w.fgrid_Click(2, 3);
+        QVERIFY(w.dtmode);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {b}).toInt(), 2);
+        w.fgrid_Click(2, 4);
+        QVERIFY(!w.dtmode);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {c}).toInt(), 1);
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+    }
+
+    // Cells marked green for a lesson of the list are no swap targets: starting a swap clears them, and a
+    // click on such a cell moves nothing.
+    void swapAfterMarking()
+    {
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 0, true, 1, 1);
+        const int busy = f.lesson(f.ban2, 1, 0, true, 2, 1); // a's teacher teaches class 2 on day 2
+        const int loose = f.lesson(f.ban1, 1);
+        f.p.exec("update " + f.p.st.conb() + " set jsid=40 where conbid=?", {loose});
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.lv->setCurrentItem(w.lv->topLevelItem(0));
+        w.lv_DblClick();
+        const auto &g = w.fgrid->grid();
+        QCOMPARE(g.cellBackground(1, 3), shell::kcbcolor::candidate());
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        QVERIFY(w.dtmode);
+        QVERIFY(g.cellBackground(1, 3) != shell::kcbcolor::candidate());
+        w.fgrid_Click(1, 3);
+        QVERIFY(w.dtmode);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {a}).toInt(), 1);
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {busy}).toInt(), 2);
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+    }
+
+    // Whatever the animation option holds, a swap ends the pick-up and the grid ends up as the table.
+    void swapAnimationValues_data()
+    {
+        QTest::addColumn<QString>("ani");
+        for (const char *v : {"0", "1", "2", "-1"})
+            QTest::newRow(v) << QString(v);
+    }
+    void swapAnimationValues()
+    {
+        QFETCH(QString, ani);
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 0, true, 1, 1);
+        f.lesson(f.ban1, 1, 0, true, 2, 1);
+        f.p.exec("update " + f.p.st.conb() + " set jsid=jsid+conbid, lesson='课'||conbid");
+        shell::setOption(*f.p.settings, "ManAni", ani);
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        w.fgrid_Click(1, 3);
+        QVERIFY(!w.dtmode);
+        QTRY_VERIFY(!w.glide->running());
+        QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {a}).toInt(), 2);
+        platform::GridModel fresh = w.fgrid->grid();
+        school::manShowkcb(f.p.st, fresh, w.choice());
+        for (int r = 1; r < fresh.rows(); ++r)
+            for (int c = 2; c < fresh.cols(); ++c)
+                QCOMPARE(w.fgrid->grid().text(r, c), fresh.text(r, c));
+        QVERIFY(w.fgrid->grid().text(1, 3).startsWith(QString("课%1").arg(a)));
+    }
+
+    // A class in no group is listed under "未分组" and its grid can be shown; groups changed while the window
+    // is open show when it is activated again, the current node kept.
+    void ungroupedAndActivation()
+    {
+        Fixture f;
+        f.p.exec("insert into zdban (name) values ('三班')");
+        const int ban3 = f.p.db.scalar("select max(banid) from zdban").toInt();
+        f.lesson(ban3, 1, 0, true, 1, 1);
+        QMdiArea area;
+        auto *w = new school::frmman(nullptr, f.p.st);
+        QMdiSubWindow *own = area.addSubWindow(w);
+        QMdiSubWindow *other = area.addSubWindow(new QWidget);
+        area.show();
+        own->show();
+        other->show();
+        area.setActiveSubWindow(own);
+        const int tops = w->tw->topLevelItemCount();
+        QTreeWidgetItem *loose = w->tw->topLevelItem(tops - 2);
+        QCOMPARE(loose->text(0), QString("未分组"));
+        QCOMPARE(loose->childCount(), 1);
+        QCOMPARE(loose->child(0)->text(0), QString("三班"));
+        w->tw->setCurrentItem(loose->child(0));
+        w->tw_DblClick(loose->child(0));
+        QCOMPARE(w->choice().curroom, ban3);
+        QCOMPARE(w->fgrid->grid().text(1, 2), QString("语文\r\n王老师"));
+        // Another window takes over; a group gets the class and a new group appears.
+        area.setActiveSubWindow(other);
+        f.p.exec("update zdpart set member=? where name='高一'", {QString(":%1:").arg(ban3)});
+        f.p.exec("insert into zdpart (name, member) values ('初二', ':')");
+        QCOMPARE(w->tw->topLevelItemCount(), tops);
+        area.setActiveSubWindow(own);
+        QStringList names;
+        for (int i = 0; i < w->tw->topLevelItemCount(); ++i)
+            names << w->tw->topLevelItem(i)->text(0);
+        QVERIFY(names.contains("初二"));
+        QVERIFY(!names.contains("未分组"));
+        QVERIFY(w->tw->currentItem());
+        QCOMPARE(w->tw->currentItem()->text(0), QString("三班"));
+        QCOMPARE(w->tw->currentItem()->parent()->text(0), QString("高一"));
+    }
+
     void print()
     {
         Fixture f;

@@ -119,6 +119,35 @@ class tst_schoolprepk : public QObject
         QCOMPARE(f.fixed(1), 1);
     }
 
+    // After scheduling a combined lesson of the class and another one holds the cell: the grid showed it
+    // free, the click is refused as taken and nothing is written. The class's own fixed lesson there, saved
+    // again by the condition form (a blank after the class list), is still its own.
+    void combinedLessonAfterScheduling()
+    {
+        Fixture f;
+        const auto rules = school::schoolPrepkRules();
+        f.p.st.curzt = 1;
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':1:2:',1,8,2,0,1,2,1)");
+        const int before = f.count("1=1");
+        QString cell;
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5), 2, 2, cell, rules), PrepkOutcome::Refused);
+        QCOMPARE(f.p.prompter.last(), QString("此位置上已有课，不允许再在此位置上预排！"));
+        QCOMPARE(f.count("1=1"), before);
+        const auto lessons = school::schoolClassLessons(f.p.st, 1);
+        QCOMPARE(lessons.size(), 1);
+        QCOMPARE(lessons[0].js, 2);
+
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5), 4, 1, cell, rules), PrepkOutcome::Fixed);
+        f.p.exec("update " + f.p.st.conb() + " set bans=bans||' ' where lx=3");
+        f.p.st.curzt = 2;
+        QVERIFY(manual::ChkPrePk(f.p.st, ":1:", 4, 1, rules));
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 4, 1, cell, rules), PrepkOutcome::Replaced);
+        QCOMPARE(f.count("lx=3"), 1);
+        QCOMPARE(f.count("lx=3 and kid=6"), 1);
+    }
+
     void groupClasses()
     {
         Fixture f;
@@ -134,16 +163,20 @@ class tst_schoolprepk : public QObject
         QCOMPARE(one[0].name, QString("一班"));
         QVERIFY(school::schoolPrepkClasses(f.p.st, 2, found).isEmpty());
         QVERIFY(!found);
-        // Only lessons of exactly this class with a place are drawn.
+        // The lessons of exactly this class with a place are drawn, and placed lessons it shares.
         f.p.exec(
             "insert into " + f.p.st.conb() +
             " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:',1,'语文','',2,0,1,1)");
         f.p.exec(
             "insert into " + f.p.st.conb() +
             " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values (1,1,':2:3:',1,'数学','',1,1,2,1)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values "
+                 "(1,1,':12:3:',1,'英语','',1,1,3,1)");
         const auto lessons = school::schoolClassLessons(f.p.st, 2);
-        QCOMPARE(lessons.size(), 1);
+        QCOMPARE(lessons.size(), 2);
         QCOMPARE(lessons[0].text, QString("语文"));
+        QCOMPARE(lessons[1].text, QString("数学"));
     }
 };
 

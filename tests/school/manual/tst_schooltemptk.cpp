@@ -76,7 +76,9 @@ class tst_schooltemptk : public QObject
         QCOMPARE(log.banids(), QList<int>{1});
         QCOMPARE(log.jsids(), (QList<int>{7, 8}));
         // Moving a back keeps its one entry with its first place.
-        school::TempPick back{2, 1, a, 7};
+        school::TempPick back;
+        QVERIFY(school::tempStartDt(f.p.st, g, 1, 2, 1, back));
+        QCOMPARE(back.concid, a);
         QVERIFY(school::tempDrop(f.p.st, 1, back, 1, 1, log));
         QCOMPARE(log.entries().size(), 2);
         QCOMPARE(log.entries()[0].xqa, 1);

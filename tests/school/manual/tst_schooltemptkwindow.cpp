@@ -62,6 +62,38 @@ class tst_schooltemptkwindow : public QObject
         QVERIFY(w.tkarray.entries().isEmpty());
         QCOMPARE(w.curbanid, 0);
     }
+
+    // Whatever the animation option holds, a drop ends the pick-up and the grid ends up as the table.
+    void animationValues_data()
+    {
+        QTest::addColumn<QString>("ani");
+        for (const char *v : {"0", "1", "2", "-1"})
+            QTest::newRow(v) << QString(v);
+    }
+    void animationValues()
+    {
+        QFETCH(QString, ani);
+        TempProgram p{true, &shell::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, 2);
+        p.exec("insert into zdban (name) values ('一班')");
+        p.exec("insert into " + p.st.conb() +
+               " (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,roomid,room,xq,"
+               "jieno) values (1,1,':1:','一班',1,'语文',0,'',1,0,'A','','C',1,0,'',1,1)");
+        QVERIFY(school::beginTempTable(p.st));
+        p.settings->set("Option", "TempAnimo", ani);
+        school::TempTk w(p.st);
+        w.Form_Load();
+        w.List1->setCurrentItem(w.List1->item(0));
+        w.List1->item(0)->setSelected(true);
+        w.fgrid_Click(1, 2);
+        QVERIFY(w.dtmode);
+        w.fgrid_Click(3, 4);
+        QVERIFY(!w.dtmode);
+        QTRY_VERIFY(!w.glide->running());
+        QCOMPARE(p.db.scalar("select xq*10+jieno from conc" + QString::number(p.st.kbid)).toInt(), 33);
+        QCOMPARE(w.fgrid->grid().text(3, 4), QString("语文"));
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString());
+    }
 };
 
 QTEST_MAIN(tst_schooltemptkwindow)

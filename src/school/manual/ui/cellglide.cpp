@@ -51,24 +51,17 @@ void CellGlide::start(int srcRow, int srcCol, int dstRow, int dstCol, std::funct
     m_timer->start();
 }
 
-void CellGlide::exchangeTexts(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
-                              const std::function<void()> &endPickUp)
+void CellGlide::showSwap(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
+                         const std::function<void()> &endPickUp, std::function<void()> redraw)
 {
-    // The exchange keeps the cells of this swap, whatever is picked up while the glide runs.
-    platform::GridWidget *grid = m_grid;
-    auto exchange = [grid, srcRow, srcCol, dstRow, dstCol] {
-        platform::GridModel &m = grid->grid();
-        const QString target = m.text(dstRow, dstCol).trimmed();
-        m.setText(dstRow, dstCol, m.text(srcRow, srcCol));
-        m.setText(srcRow, srcCol, target);
-        grid->refresh();
-    };
-    if (ani != 0 && ani != 1) return;
+    // The grid is drawn from the table rather than by exchanging the two texts: a cell may show a lesson
+    // that did not move (two lessons of opposite weeks share it), and a lesson of several classes moved for
+    // all of them. An option value other than 1 shows the result at once, so the grid never stays behind.
     endPickUp();
     if (ani == 1)
-        start(srcRow, srcCol, dstRow, dstCol, exchange);
+        start(srcRow, srcCol, dstRow, dstCol, std::move(redraw));
     else
-        exchange();
+        redraw();
 }
 
 void CellGlide::tick()

@@ -1,5 +1,5 @@
 // CellGlide: the short glide of a swap: two boxes carrying the texts of two grid cells into each other's
-// place in ten steps of 10 ms; at the last step the cell texts change places.
+// place in ten steps of 10 ms; at the last step the grid shows the cells as the table now holds them.
 #pragma once
 
 #include <QObject>
@@ -26,11 +26,11 @@ class CellGlide : public QObject
     // Starts the glide from cell (srcRow, srcCol) to (dstRow, dstCol); done runs at the tenth tick. A glide
     // still running is finished at once first, so each swap exchanges its own cells.
     void start(int srcRow, int srcCol, int dstRow, int dstCol, std::function<void()> done);
-    // After a swap was written: the texts of the picked cell (srcRow, srcCol) and the target cell change
-    // places, along a glide with ani 1 or at once with ani 0; endPickUp runs first in both cases. Any other
-    // ani exchanges nothing and leaves the pick-up as it is.
-    void exchangeTexts(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
-                       const std::function<void()> &endPickUp);
+    // After a swap was written: endPickUp ends the pick-up, then the grid shows the swap by redraw, which
+    // draws what the table now holds: at the end of a glide from the picked cell (srcRow, srcCol) to the
+    // target cell with ani 1, at once with any other value.
+    void showSwap(int ani, int srcRow, int srcCol, int dstRow, int dstCol,
+                  const std::function<void()> &endPickUp, std::function<void()> redraw);
     bool running() const;
     // Finishes a running glide now.
     void finish();

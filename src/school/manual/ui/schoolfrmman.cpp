@@ -1,11 +1,14 @@
 #include "schoolfrmman.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "appstate.h"
 #include "cellglide.h"
@@ -79,6 +82,15 @@ void frmman::loadTree()
     tw->clear();
     if (!m_st.conn) return;
     int count = 0;
+    QSet<int> grouped;
+    auto addClass = [this, &count, &grouped](QTreeWidgetItem *top, const QSqlQuery &c) {
+        auto *child = new QTreeWidgetItem(top, {c.value(1).toString()});
+        child->setData(0, KeyRole,
+                       QStringLiteral("B") + QString::number(c.value(0).toInt()) +
+                           QStringLiteral("TTTTTTTTTT") + QString::number(count + 1));
+        grouped.insert(c.value(0).toInt());
+        ++count;
+    };
     QSqlQuery g =
         m_st.conn->query(QStringLiteral("select xbid, name, member from zdpart order by name collate zh"));
     while (g.isActive() && g.next()) {
@@ -89,13 +101,21 @@ void frmman::loadTree()
         if (term.isEmpty()) continue;
         QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban where banid in ") +
                                        term + QStringLiteral(" order by name collate zh"));
-        while (c.isActive() && c.next()) {
-            auto *child = new QTreeWidgetItem(top, {c.value(1).toString()});
-            child->setData(0, KeyRole,
-                           QStringLiteral("B") + QString::number(c.value(0).toInt()) +
-                               QStringLiteral("TTTTTTTTTT") + QString::number(count + 1));
+        while (c.isActive() && c.next())
+            addClass(top, c);
+    }
+    // A class that belongs to no group still has a timetable to work on: it is listed under a node of its
+    // own.
+    QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban order by name collate zh"));
+    QTreeWidgetItem *loose = nullptr;
+    while (c.isActive() && c.next()) {
+        if (grouped.contains(c.value(0).toInt())) continue;
+        if (!loose) {
+            loose = new QTreeWidgetItem(tw, {QStringLiteral("未分组")});
+            loose->setData(0, KeyRole, QStringLiteral("AU"));
             ++count;
         }
+        addClass(loose, c);
     }
     auto *rooms = new QTreeWidgetItem(tw, {QStringLiteral("专用室")});
     rooms->setData(0, KeyRole, QStringLiteral("AZ"));
@@ -105,6 +125,35 @@ void frmman::loadTree()
         auto *child = new QTreeWidgetItem(rooms, {r.value(1).toString()});
         child->setData(0, KeyRole, QStringLiteral("C") + QString::number(r.value(0).toInt()));
     }
+}
+
+void frmman::Form_Activate()
+{
+    // Groups, classes and rooms may have changed in another window: the tree is read again, keeping the
+    // open groups and the current node when they are still there.
+    auto base = [](const QTreeWidgetItem *item) { return keyOf(item).section(QLatin1Char('T'), 0, 0); };
+    const QString was = tw->currentItem() ? base(tw->currentItem()) : QString();
+    QSet<QString> open;
+    for (int i = 0; i < tw->topLevelItemCount(); ++i)
+        if (tw->topLevelItem(i)->isExpanded()) open.insert(keyOf(tw->topLevelItem(i)));
+    loadTree();
+    for (int i = 0; i < tw->topLevelItemCount(); ++i)
+        if (open.contains(keyOf(tw->topLevelItem(i)))) tw->topLevelItem(i)->setExpanded(true);
+    if (was.isEmpty()) return;
+    for (QTreeWidgetItemIterator it(tw); *it; ++it)
+        if (base(*it) == was) {
+            tw->setCurrentItem(*it);
+            return;
+        }
+}
+
+bool frmman::event(QEvent *e)
+{
+    // The window is activated through the sub-window that holds it.
+    if (e->type() == QEvent::ParentChange)
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmman::Form_Activate, Qt::UniqueConnection);
+    return manual::ManWindow::event(e);
 }
 
 void frmman::refreshconb()
@@ -129,16 +178,21 @@ void frmman::showkcb()
     refreshGrid();
 }
 
-void frmman::showroomxq(int xq, int jieno)
+void frmman::showroomxq(int xq, int jieno, int js)
 {
-    manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno);
+    manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno, js);
     refreshGrid();
 }
 
 manual::PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
 {
     const manual::PlaceResult r = manChkconb(m_st, ch, conbid, xq, jieno);
-    if (r == manual::PlaceResult::Placed) showroomxq(xq, jieno);
+    if (r == manual::PlaceResult::Placed) {
+        int js = 0;
+        QString banc, lesson;
+        manual::lessonBrief(m_st, conbid, js, banc, lesson);
+        showroomxq(xq, jieno, qMax(js, 1));
+    }
     return r;
 }
 
@@ -156,6 +210,7 @@ void frmman::EndDt()
 {
     ClsGreen();
     dtmode = false;
+    m_pick.targets.clear();
 }
 
 void frmman::fgrid_DblClick(int row, int col)
@@ -205,14 +260,22 @@ void frmman::fgrid_Click(int row, int col)
     setCurrentCell(row, col);
     platform::GridModel &g = fgrid->grid();
     if (!dtmode || !g.contains(row, col) || row < 1 || col < 2) return;
-    if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    // The targets the pick-up worked out take the lesson, whatever colour a cell shows.
+    if (!m_pick.targets.contains(qMakePair(col - 1, row))) return;
     const int ani =
         m_st.settings
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
             : 1;
-    if (!manSwap(m_st, ch.curroom, m_pick, col - 1, row)) return;
-    // The two texts change places; the grid is not reloaded.
-    glide->exchangeTexts(ani, m_pick.srcjieno, m_pick.srcxq + 1, row, col, [this] { EndDt(); });
+    if (!manSwap(m_st, m_pick, col - 1, row)) return;
+    const SwapPick done = m_pick;
+    glide->showSwap(
+        ani, done.srcjieno, done.srcxq + 1, row, col, [this] { EndDt(); },
+        [this, done, row, col] {
+            // The two cells' parts of the day, of whatever grid is shown when the glide ends.
+            if (ch.curroom == 0) return;
+            showroomxq(done.srcxq, done.srcjieno);
+            showroomxq(col - 1, row);
+        });
 }
 
 void frmman::curprint()

@@ -26,8 +26,10 @@ class frmman : public manual::ManWindow
 
     // Public procedures of the window.
     void refreshconb();
+    // The tree read again when the window becomes the active one; the current node stays when it exists.
+    void Form_Activate();
     void showkcb() override;
-    void showroomxq(int xq, int jieno);
+    void showroomxq(int xq, int jieno, int js = 1);
     // The placement check; a placed lesson's part of the day is redrawn.
     manual::PlaceResult chkconb(int conbid, int xq, int jieno) override;
     // Clears every mark and ends a pick-up.
@@ -59,12 +61,13 @@ class frmman : public manual::ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool event(QEvent *e) override;
     // The grid losing the focus ends a pick-up (fgrid_LostFocus).
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool chosen() const override { return ch.curroom != 0; }
     int markCandidates(int conbid) override;
     manual::TakeOutRules takeOutRules() const override;
-    void redrawPart(int xq, int jieno) override { showroomxq(xq, jieno); }
+    void redrawPart(int xq, int jieno, int js) override { showroomxq(xq, jieno, js); }
     // chkconb has redrawn the part of the day already.
     void placed(const QTreeWidgetItem *, int, int) override {}
 

@@ -136,6 +136,7 @@ void TempTk::EndDt()
     manual::ClsGreen(m_st, fgrid->grid());
     fgrid->refresh();
     dtmode = false;
+    m_pick.targets.clear();
 }
 
 void TempTk::fgrid_Click(int row, int col)
@@ -147,13 +148,21 @@ void TempTk::fgrid_Click(int row, int col)
         fgrid->refresh();
         return;
     }
-    if (g.cellBackground(row, col) != shell::kcbcolor::candidate()) return;
+    // The targets the pick-up worked out take the row, whatever colour a cell shows.
+    if (!m_pick.targets.contains(qMakePair(col - 1, row))) return;
     const int ani =
         m_st.settings
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("TempAnimo"), QStringLiteral("0")))
             : 0;
     if (!tempDrop(m_st, curbanid, m_pick, col - 1, row, tkarray)) return;
-    glide->exchangeTexts(ani, m_pick.srcjieno, m_pick.srcxq + 1, row, col, [this] { EndDt(); });
+    glide->showSwap(
+        ani, m_pick.srcjieno, m_pick.srcxq + 1, row, col, [this] { EndDt(); },
+        [this] {
+            // The class shown when the glide ends, drawn from the temporary table.
+            if (curbanid == 0) return;
+            tempShowClass(m_st, fgrid->grid(), curbanid);
+            fgrid->refresh();
+        });
 }
 
 void TempTk::cmd_Click(int index)
