@@ -15,6 +15,7 @@
 
 #include "appstate.h"
 #include "autopk.h"
+#include "benchkit.h"
 #include "createdata.h"
 #include "edition.h"
 #include "kcbdoc.h"
@@ -26,32 +27,7 @@
 namespace
 {
 
-void say(const QString &s)
-{
-    std::printf("%s\n", s.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-[[noreturn]] void die(const QString &s)
-{
-    std::fprintf(stderr, "%s\n", s.toUtf8().constData());
-    std::exit(1);
-}
-
-struct Prepared {
-    QSqlQuery q;
-    Prepared(platform::Db &db, const QString &sql) : q(db.handle())
-    {
-        if (!q.prepare(sql)) die(q.lastError().text());
-    }
-    int run(const QVariantList &binds)
-    {
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec()) die(q.lastError().text());
-        return q.lastInsertId().toInt();
-    }
-};
+using namespace bench;
 
 // A deterministic large university: 4 areas of 80 rooms, 600 classes in majors of six, 900 teachers, 6 days
 // of 4+4+2 periods, about 5,000 conditions giving about 15,000 lessons, and some fixed lessons.
@@ -274,11 +250,6 @@ int placedCount(shell::AppState &st)
         .toInt();
 }
 
-QString secs(qint64 ns)
-{
-    return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -352,27 +323,48 @@ int main(int argc, char **argv)
             "classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
             .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
 
-    t.restart();
-    if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-    const qint64 dec = t.nsecsElapsed();
+    // Every figure is the best of five runs, each on a fresh copy of the data.
+    constexpr int runs = 5;
+    const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
+    const Timing dec = bestOf(runs, generated, [&](int) {
+        return timed([&] {
+            if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        });
+    });
     const int lessons =
         db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
-    say(QStringLiteral("decomposition: %1 (%2 lessons)").arg(secs(dec)).arg(lessons));
+    say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
+    const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     const engine::AutopkContext defaults;
-    t.restart();
-    const int written = floorRun(st, defaults.yieldIntervalMs);
-    const qint64 floorNs = t.nsecsElapsed();
-    say(QStringLiteral("floor: %1 (%2 placements written)").arg(secs(floorNs)).arg(written));
-    if (!db.exec(QStringLiteral("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0")
-                     .arg(st.conb())))
-        die(db.lastError());
+    int written = 0;
+    const Timing floor = bestOf(runs, decomposed, [&](int) {
+        return timed([&] { written = floorRun(st, defaults.yieldIntervalMs); });
+    });
+    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
 
-    t.restart();
-    engine::autopk(st, 0);
-    const qint64 runNs = t.nsecsElapsed();
-    say(QStringLiteral("autopk: %1").arg(secs(runNs)));
-    say(QStringLiteral("lessons placed: %1 of %2").arg(placedCount(st)).arg(lessons));
-    say(QStringLiteral("autopk/floor ratio: %1").arg(double(runNs) / double(floorNs), 0, 'f', 2));
+    QList<int> placed;
+    QList<qint64> gaps;
+    int best = 0;
+    const Timing run = bestOf(
+        runs, decomposed,
+        [&](int) {
+            YieldClock window;
+            engine::AutopkContext ctx;
+            ctx.progress = &window;
+            const Timing t = timed([&] { engine::autopk(st, 0, ctx); });
+            placed.append(placedCount(st));
+            gaps.append(window.longestNs());
+            return t;
+        },
+        &best);
+    say(QStringLiteral("autopk: %1").arg(secs(run)));
+    if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
+        die(QStringLiteral("the runs placed different numbers of lessons"));
+    say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
+    say(QStringLiteral("longest gap between yields: %1 ms (fastest run; all runs %2 ms)")
+            .arg(millis(gaps.at(best)), millis(*std::max_element(gaps.begin(), gaps.end()))));
+    say(QStringLiteral("autopk/floor cpu ratio: %1").arg(double(run.cpu) / double(floor.cpu), 0, 'f', 2));
+    say(QStringLiteral("autopk/floor ratio: %1").arg(double(run.wall) / double(floor.wall), 0, 'f', 2));
     return 0;
 }

@@ -81,7 +81,7 @@ class UniversityPolicy final : public SchedulerPolicy
             l.hasAllren = !q.value(14).isNull();
             l.allren = q.value(14).toInt();
             l.roomid = q.value(15).toInt();
-            out.append(l);
+            out.append(std::move(l));
         }
         return true;
     }

@@ -50,26 +50,11 @@ void BusyMask::add(int xq, int first, int last)
     }
 }
 
-void BusyMask::add(const BusyMask &other)
-{
-    for (int i = 0; i < kDays; ++i)
-        bits[i] |= other.bits[i];
-    if (!other.extra.isEmpty()) extra += other.extra;
-}
-
 bool BusyMask::operator==(const BusyMask &o) const
 {
     for (int i = 0; i < kDays; ++i)
         if (bits[i] != o.bits[i]) return false;
     return extra == o.extra;
-}
-
-bool BusyMask::has(int xq, int p) const
-{
-    if (xq >= 0 && xq < kDays && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
-    for (const auto &e : extra)
-        if (e[0] == xq && p >= e[1] && p <= e[2]) return true;
-    return false;
 }
 
 namespace
@@ -147,16 +132,25 @@ void Occupancy::addToGroups(Groups &groups, const PlacedLesson &l)
     groups.append(g);
 }
 
+Occupancy::Groups &Occupancy::GroupIndex::at(int id)
+{
+    if (id >= 0 && id < kDense) {
+        if (id >= int(m_dense.size())) m_dense.resize(size_t(id) + 1);
+        return m_dense[size_t(id)];
+    }
+    return m_sparse[id];
+}
+
 void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     m_placed.append(l);
-    addToGroups(m_teacherBusy[l.jsid], l);
+    addToGroups(m_teacherBusy.at(l.jsid), l);
     for (const int id : framedIds(l.bans)) {
         m_byClass[id].append(i);
-        addToGroups(m_classBusy[id], l);
+        addToGroups(m_classBusy.at(id), l);
     }
-    addToGroups(m_roomBusy[l.roomid], l);
+    addToGroups(m_roomBusy.at(l.roomid), l);
     m_byCondition[l.conaid].append(i);
     QVector<int> &days = m_days[DayKey{l.lx, l.kid, l.bans}];
     if (!days.contains(l.xq)) days.append(l.xq);
@@ -172,12 +166,12 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
-    const QHash<int, Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
-                                      : kind == BusyOf::Class ? m_classBusy
-                                                              : m_roomBusy;
-    const auto it = index.constFind(id);
-    if (it == index.constEnd()) return;
-    for (const Group &g : *it)
+    const GroupIndex &index = kind == BusyOf::Teacher ? m_teacherBusy
+                              : kind == BusyOf::Class ? m_classBusy
+                                                      : m_roomBusy;
+    const Groups *groups = index.find(id);
+    if (!groups) return;
+    for (const Group &g : *groups)
         if (weeksCollide(w12, weeks, g.w12, g.weeks)) mask.add(g.mask);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 #include "appstate.h"
 #include "candidates.h"
@@ -52,7 +53,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         while (q.next()) {
             SchedLesson l;
             engine::readLessonColumns(q, l, true);
-            out.append(l);
+            out.append(std::move(l));
         }
         return true;
     }
