@@ -195,9 +195,9 @@ int generate(shell::AppState &st)
     return kbid;
 }
 
-// The floor: the scheduler's read of the lessons, and one placement written per lesson, committed at the
-// same pace as the scheduler commits.
-int floorRun(shell::AppState &st, int pacingMs)
+// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
+// that order, committed at the same pace as the scheduler commits.
+int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
 {
     platform::Db &db = *st.conn;
     const QString conb = st.conb();
@@ -220,28 +220,11 @@ int floorRun(shell::AppState &st, int pacingMs)
                      q.value(6).toString(), q.value(7).toString(), q.value(11).toString(),
                      q.value(14).toString()});
     q.finish();
-    QSqlQuery w(db.handle());
-    w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
-    QElapsedTimer clock;
-    clock.start();
-    db.begin();
-    int i = 0;
-    for (const Row &r : rows) {
-        w.bindValue(0, 1 + i % 320);
-        w.bindValue(1, QStringLiteral("R"));
-        w.bindValue(2, 1 + i % 6);
-        w.bindValue(3, 1 + i % 8);
-        w.bindValue(4, r.conbid);
-        if (!w.exec()) die(w.lastError().text());
-        ++i;
-        if (clock.elapsed() >= pacingMs) {
-            if (!db.commit()) die(db.lastError());
-            clock.restart();
-            db.begin();
-        }
-    }
-    if (!db.commit()) die(db.lastError());
-    return i;
+    QVector<int> order;
+    order.reserve(rows.size());
+    for (const Row &r : std::as_const(rows))
+        order.append(r.conbid);
+    return writePlacements(st, order, placements, pacingMs);
 }
 
 int placedCount(shell::AppState &st)
@@ -292,18 +275,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // A fresh data file made like the program makes one: from an empty template with the edition's tables.
-    {
-        QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
-        t.setDatabaseName(dir.filePath(edition.templateFile));
-        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive())
-            die(QStringLiteral("template"));
-        t.exec(QStringLiteral("create table t(a)"));
-        t.exec(QStringLiteral("drop table t"));
-        t.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("template"));
-    if (!shell::opendb(st, dir.path())) die(QStringLiteral("cannot create the data file"));
+    createData(st, dir.path());
 
     QElapsedTimer t;
     t.start();
@@ -336,15 +308,9 @@ int main(int argc, char **argv)
     say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
-    const engine::AutopkContext defaults;
-    int written = 0;
-    const Timing floor = bestOf(runs, decomposed, [&](int) {
-        return timed([&] { written = floorRun(st, defaults.yieldIntervalMs); });
-    });
-    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
-
     QList<int> placed;
     QList<qint64> gaps;
+    QStringList gapAt;
     int best = 0;
     const Timing run = bestOf(
         runs, decomposed,
@@ -355,15 +321,25 @@ int main(int argc, char **argv)
             const Timing t = timed([&] { engine::autopk(st, 0, ctx); });
             placed.append(placedCount(st));
             gaps.append(window.longestNs());
+            gapAt.append(window.where());
             return t;
         },
         &best);
+    // The floor writes what the scheduler placed, in the order it reads the lessons.
+    const Placements placements = placementsOf(st);
+    const engine::AutopkContext defaults;
+    int written = 0;
+    const Timing floor = bestOf(runs, decomposed, [&](int) {
+        return timed([&] { written = floorRun(st, placements, defaults.yieldIntervalMs); });
+    });
+    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
+
     say(QStringLiteral("autopk: %1").arg(secs(run)));
     if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
         die(QStringLiteral("the runs placed different numbers of lessons"));
     say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
-    say(QStringLiteral("longest gap between yields: %1 ms (fastest run; all runs %2 ms)")
-            .arg(millis(gaps.at(best)), millis(*std::max_element(gaps.begin(), gaps.end()))));
+    say(QStringLiteral("longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms)")
+            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end()))));
     say(QStringLiteral("autopk/floor cpu ratio: %1").arg(double(run.cpu) / double(floor.cpu), 0, 'f', 2));
     say(QStringLiteral("autopk/floor ratio: %1").arg(double(run.wall) / double(floor.wall), 0, 'f', 2));
     return 0;

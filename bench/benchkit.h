@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -18,8 +20,10 @@
 
 #include "appstate.h"
 #include "db.h"
+#include "edition.h"
 #include "kcbdoc.h"
 #include "progress.h"
+#include "startup.h"
 
 namespace bench
 {
@@ -60,6 +64,23 @@ struct Prepared {
         return q.lastInsertId().toInt();
     }
 };
+
+// A fresh data file in folder made like the program makes one: from an empty template with the edition's
+// tables.
+inline void createData(shell::AppState &st, const QString &folder)
+{
+    {
+        QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
+        t.setDatabaseName(folder + QLatin1Char('/') + st.edition->templateFile);
+        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive())
+            die(QStringLiteral("template"));
+        t.exec(QStringLiteral("create table t(a)"));
+        t.exec(QStringLiteral("drop table t"));
+        t.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("template"));
+    if (!shell::opendb(st, folder)) die(QStringLiteral("cannot create the data file"));
+}
 
 // A copy of the open data file as it stands, to start every timed run from the same data.
 class Snapshot
@@ -136,6 +157,60 @@ inline QString secs(const Timing &t)
     return secs(t.wall) + QStringLiteral(" (cpu ") + secs(t.cpu) + QLatin1Char(')');
 }
 
+// Where a scheduler's run placed a lesson.
+struct Placement {
+    QVariant roomid, room;
+    int xq = 0, jieno = 0;
+};
+using Placements = QHash<int, Placement>; // by conbid
+
+// The placements of the lessons decomposed from conditions, as a run left them.
+inline Placements placementsOf(shell::AppState &st)
+{
+    Placements out;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid,roomid,room,xq,jieno from %1 where flag=1 and conaid>0")
+                           .arg(st.conb()));
+    if (!q.isActive()) die(st.conn->lastError());
+    while (q.next())
+        out.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3).toInt(), q.value(4).toInt()});
+    return out;
+}
+
+// The writing half of a floor: the given placements of the lessons, in the order given (lessons without one
+// are passed over), committed at the pace the scheduler commits. Returns the number written.
+inline int writePlacements(shell::AppState &st, const QVector<int> &conbids, const Placements &placements,
+                           int pacingMs)
+{
+    platform::Db &db = *st.conn;
+    QSqlQuery w(db.handle());
+    if (!w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?")
+                       .arg(st.conb())))
+        die(w.lastError().text());
+    QElapsedTimer clock;
+    clock.start();
+    if (!db.begin()) die(db.lastError());
+    int written = 0;
+    for (const int conbid : conbids) {
+        const auto it = placements.constFind(conbid);
+        if (it == placements.constEnd()) continue;
+        w.bindValue(0, it->roomid);
+        w.bindValue(1, it->room);
+        w.bindValue(2, it->xq);
+        w.bindValue(3, it->jieno);
+        w.bindValue(4, conbid);
+        if (!w.exec()) die(w.lastError().text());
+        ++written;
+        if (clock.elapsed() >= pacingMs) {
+            if (!db.commit()) die(db.lastError());
+            clock.restart();
+            if (!db.begin()) die(db.lastError());
+        }
+    }
+    if (!db.commit()) die(db.lastError());
+    return written;
+}
+
 // A progress window that notes when the event loop would get its turn: when the window shows, at every
 // yield and when it closes. The longest interval between two of them is the longest the window froze.
 class YieldClock : public shell::Progress
@@ -146,6 +221,7 @@ class YieldClock : public shell::Progress
         m_clock.start();
         m_last = 0;
         m_longest = 0;
+        m_count = m_longestAt = 0;
     }
     void yield() override { note(); }
     void close() override { note(); }
@@ -155,11 +231,20 @@ class YieldClock : public shell::Progress
     void note()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
+        ++m_count;
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestAt = m_count;
+        }
         m_last = now;
     }
     QElapsedTimer m_clock;
     qint64 m_last = 0, m_longest = 0;
+    int m_count = 0, m_longestAt = 0;
+
+  public:
+    // Which interval was the longest (1 the first after the window showed) of how many.
+    QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
 };
 
 } // namespace bench

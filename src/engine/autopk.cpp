@@ -96,7 +96,7 @@ class UniversityPolicy final : public SchedulerPolicy
     {
         m_week = week;
         m_all = allslots(week);
-        bool loaded = m_occ.load(db, conb);
+        bool loaded = m_occ.load(db, conb, true, m_opt.autoRule2 == 1);
         QSqlQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));

@@ -88,7 +88,7 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 }
 } // namespace
 
-bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
+bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, bool withCounts)
 {
     *this = Occupancy();
     QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
@@ -111,6 +111,7 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
         l.weeks = WeekBits::from(q.value(11).toString());
         add(l);
     }
+    if (!withCounts) return true;
     QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
     if (!c.isActive()) return false;
     while (c.next())

@@ -88,8 +88,9 @@ class Occupancy
   public:
     // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
     // query failed. Without withWeeks (a lesson table with no teaching weeks) every lesson is taught
-    // every week.
-    bool load(platform::Db &db, const QString &conb, bool withWeeks = true);
+    // every week. Without withCounts the lessons of the conditions are not counted (a run without the
+    // spacing test spares the scan of the whole table); spread() is not to be asked then.
+    bool load(platform::Db &db, const QString &conb, bool withWeeks = true, bool withCounts = true);
     void add(const PlacedLesson &l);
 
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with

@@ -1,5 +1,6 @@
 #include "findkssearch.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -167,6 +168,69 @@ QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, 
     return ksMatches(st, ask, kslx, ksmode, sql, binds);
 }
 
+namespace
+{
+
+// Whether the placed lesson of the query's present row (columns 1..3: xq, jieno, js) lies in the asked
+// slots, as ksHasLesson's query decides it: a missing weekday, period or length matches no weekday or
+// period.
+bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
+{
+    if (ask.form == KsSlots::Range) {
+        const int xq = q.value(1).toInt();
+        const int jieno = q.value(2).toInt();
+        const int js = q.value(3).toInt();
+        for (int j = jieno; j <= jieno + js - 1; ++j)
+            if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
+        return false;
+    }
+    const QVariant xq = q.value(1);
+    if (xq.isNull() || xq.toDouble() != ask.d) return false;
+    if (ask.form != KsSlots::Period) return true;
+    const QVariant jieno = q.value(2), js = q.value(3);
+    if (jieno.isNull() || js.isNull()) return false;
+    return jieno.toDouble() <= ask.p && jieno.toDouble() + js.toDouble() - 1 >= ask.p;
+}
+
+// The classes, teachers or rooms with a placed lesson in the asked slots, from one pass over the placed
+// lessons instead of one query per entity: classes by the ids their lessons' class lists frame with colons
+// (what instr(bans, ':id:') finds), teachers and rooms by their whole-number ids.
+struct KsBusy {
+    QSet<QString> framed;
+    QSet<qint64> ids;
+    bool has(int kslx, int id) const
+    {
+        return kslx == 0 ? framed.contains(QString::number(id)) : ids.contains(id);
+    }
+};
+
+// False when the lessons cannot be read (then no entity has a lesson, as with a failed query each).
+bool ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out)
+{
+    const QString owner = kslx == 0   ? QStringLiteral("bans")
+                          : kslx == 1 ? QStringLiteral("jsid")
+                                      : QStringLiteral("roomid");
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select %1,xq,jieno,js from %2 where flag=1").arg(owner, st.conb()));
+    if (!q.isActive()) return false;
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (v.isNull() || !lessonInSlots(q, ask)) continue;
+        if (kslx == 0) {
+            const QStringList parts = v.toString().split(u':');
+            for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+                out.framed.insert(parts.at(i));
+        } else if (v.typeId() != QMetaType::QString) {
+            // A number stored in the column; text never equals a bound id.
+            const double n = v.toDouble();
+            if (n == std::floor(n)) out.ids.insert(qint64(n));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode,
                         const QString &sql, const QVariantList &binds)
 {
@@ -174,13 +238,15 @@ QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx,
     if (!st.conn || !ask.valid()) return items;
     QSqlQuery q = st.conn->query(sql, binds);
     if (!q.isActive()) return items;
+    KsBusy busy;
+    ksBusy(st, ask, kslx, busy);
     const int fields = q.record().count() - 1;
     while (q.next()) {
         KsItem it;
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        if (ksHasLesson(st, ask, kslx, it.id) == (ksmode == 0)) items.append(it);
+        if (busy.has(kslx, it.id) == (ksmode == 0)) items.append(it);
     }
     return items;
 }
