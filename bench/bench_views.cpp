@@ -75,7 +75,8 @@ int main(int argc, char **argv)
     auto busiest = [&](const QString &column) {
         return db
             .scalar(
-                QStringLiteral("select %1 from %2 where flag=1 and %1>0 group by %1 order by count(*) desc limit 1")
+                QStringLiteral("select %1 from %2 where flag=1 and %1>0 group by %1 order by count(*) desc "
+                               "limit 1")
                     .arg(column, st.conb()))
             .toInt();
     };
