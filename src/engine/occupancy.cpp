@@ -119,8 +119,10 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, bool
     return true;
 }
 
-void Occupancy::addToGroups(Groups &groups, const PlacedLesson &l)
+void Occupancy::addToGroups(Groups &list, const PlacedLesson &l)
 {
+    list.answers.clear();
+    QVector<Group> &groups = list.groups;
     for (Group &g : groups)
         if (g.w12 == l.w12 && g.weeks.text == l.weeks.text) {
             g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
@@ -170,10 +172,21 @@ void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks,
     const GroupIndex &index = kind == BusyOf::Teacher ? m_teacherBusy
                               : kind == BusyOf::Class ? m_classBusy
                                                       : m_roomBusy;
-    const Groups *groups = index.find(id);
-    if (!groups) return;
-    for (const Group &g : *groups)
-        if (weeksCollide(w12, weeks, g.w12, g.weeks)) mask.add(g.mask);
+    const Groups *list = index.find(id);
+    if (!list) return;
+    for (const Groups::Answer &a : std::as_const(list->answers))
+        if (a.w12 == w12 && a.weeks.mask == weeks.mask && a.weeks.fits == weeks.fits &&
+            a.weeks.text == weeks.text) {
+            mask.add(a.mask);
+            return;
+        }
+    Groups::Answer a;
+    a.w12 = w12;
+    a.weeks = weeks;
+    for (const Group &g : list->groups)
+        if (weeksCollide(w12, weeks, g.w12, g.weeks)) a.mask.add(g.mask);
+    mask.add(a.mask);
+    list->answers.append(a);
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

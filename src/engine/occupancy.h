@@ -112,7 +112,17 @@ class Occupancy
         WeekBits weeks;
         BusyMask mask;
     };
-    using Groups = QVector<Group>;
+    // The groups of one teacher, class or room, and the periods they take from each week pattern asked
+    // about since the last placement: the run asks for the same few patterns again and again.
+    struct Groups {
+        QVector<Group> groups;
+        struct Answer {
+            int w12 = 0;
+            WeekBits weeks;
+            BusyMask mask;
+        };
+        mutable QVector<Answer> answers;
+    };
     static void addToGroups(Groups &groups, const PlacedLesson &l);
     // The groups of every teacher, class or room: the run asks for them at every lesson and every room
     // tried, so the usual small ids index a plain array; others go to a hash.
