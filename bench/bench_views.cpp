@@ -139,19 +139,19 @@ int main(int argc, char **argv)
         return int(
             reports::ksMatches(st, slot, 0, 0,
                                QStringLiteral("select banid as id,name as f1 from zdban order by banid"), {})
-                .size());
+                .items.size());
     });
     view(QStringLiteral("period search of every teacher"), [&] {
         return int(reports::ksMatches(
                        st, slot, 1, 0,
                        QStringLiteral("select jsid as id,name as f1 from zdteacher order by jsid"), {})
-                       .size());
+                       .items.size());
     });
     view(QStringLiteral("period search of every room"), [&] {
         return int(reports::ksMatches(
                        st, slot, 2, 0,
                        QStringLiteral("select roomid as id,name as f1 from zdroom order by roomid"), {})
-                       .size());
+                       .items.size());
     });
     say(QStringLiteral("slowest view: %1 ms").arg(millis(slowest)));
     return 0;

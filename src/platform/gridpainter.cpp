@@ -8,6 +8,31 @@
 namespace platform
 {
 
+namespace
+{
+// The largest pixel size (twips) up to want at which text fits box, the smallest allowed when none does.
+int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRectF &box, int flags,
+                 const QString &text)
+{
+    auto fits = [&](int px) {
+        font.setPixelSize(px);
+        painter.setFont(font);
+        const QRectF need = painter.boundingRect(box, flags, text);
+        return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+    };
+    if (want <= least || fits(want)) return want;
+    int lo = least, hi = want; // lo is taken when nothing fits; hi does not fit
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+} // namespace
+
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
     const double pw = grid.pictureWidth(), ph = grid.pictureHeight();
@@ -62,16 +87,21 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
             if (!text.isEmpty()) {
                 const GridFont gf = grid.cellFont(r, c);
                 QFont f(gf.family);
-                f.setPixelSize(std::max(1, qRound(gf.size * 20)));
                 f.setBold(gf.bold);
-                painter.setFont(f);
-                painter.setPen(grid.cellForeground(r, c));
-                const QRectF inner = cell.adjusted(TextMargin, 0, -TextMargin - line, -line);
+                const QRectF inner =
+                    cell.adjusted(TextMargin, TextMarginV, -TextMargin - line, -line - TextMarginV);
                 int flags = int(grid.alignment(r, c));
                 if (grid.wordWrap()) flags |= Qt::TextWordWrap;
                 QString shown = text;
                 shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
                 shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                const int want = std::max(1, qRound(gf.size * 20)); // a point is 20 twips
+                const int least = std::min(want, qRound(MinFontSize * 20));
+                f.setPixelSize(inner.width() > 0 && inner.height() > 0
+                                   ? fittedPixels(painter, f, want, least, inner, flags, shown)
+                                   : want);
+                painter.setFont(f);
+                painter.setPen(grid.cellForeground(r, c));
                 painter.save();
                 painter.setClipRect(cell, Qt::IntersectClip);
                 painter.drawText(inner, flags, shown);

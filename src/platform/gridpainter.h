@@ -17,9 +17,14 @@ class GridPainter
     // Draws the grid's picture (pictureWidth() x pictureHeight() twips) scaled into target, which is in
     // the painter's present coordinates. Texts are sized so that one point is 20 units of target space
     // when target has the picture's size, as on a page laid out in twips.
+    // A cell's text is fitted into the cell: where it would not fit at its font size (three lines of a
+    // lesson in a low row), it is drawn smaller, as a printed timetable does, rather than cut at the edges.
     static void paint(QPainter &painter, const GridModel &grid, const QRectF &target);
-    // Inner margin between a cell's edge and its text, twips.
+    // Inner margins between a cell's edges and its text, twips: left and right, top and bottom.
     static constexpr double TextMargin = 30;
+    static constexpr double TextMarginV = 15;
+    // The smallest size a text is fitted down to, points.
+    static constexpr double MinFontSize = 3;
 };
 
 } // namespace platform

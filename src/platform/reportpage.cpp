@@ -133,6 +133,12 @@ void ReportPage::drawGrid(const GridModel &grid, double left, double top, double
     m_ops.append(op);
 }
 
+void ReportPage::drawFramedGrid(const GridModel &grid, double left, double top, double width, double height)
+{
+    drawGrid(grid, left, top, width, height);
+    drawRect(left, top, width, height);
+}
+
 static QString num(double v)
 {
     return QString::number(v, 'g', 12);

@@ -88,6 +88,9 @@ class ReportPage
     void fillRect(double left, double top, double width, double height, const QColor &c);
     // The picture of a grid: a snapshot of the model as it is now, scaled into the rectangle.
     void drawGrid(const GridModel &grid, double left, double top, double width, double height);
+    // The picture of a grid and, over it, its frame on the picture's own edge (not a frame wider than the
+    // grid, which would leave a strip between them).
+    void drawFramedGrid(const GridModel &grid, double left, double top, double width, double height);
 
     const QList<ReportOp> &ops() const { return m_ops; }
     bool isEmpty() const { return m_ops.isEmpty(); }

@@ -1,12 +1,9 @@
 #include "worddocument.h"
 
-#include <QFileInfo>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QTextTable>
-
-#include "textviewer.h"
 
 namespace platform
 {
@@ -151,14 +148,6 @@ bool WordDocument::save(const QString &path, QString *error) const
     QTextDocumentWriter w(path, QByteArrayLiteral("odf"));
     if (w.write(m_doc.get())) return true;
     if (error) *error = w.device() ? w.device()->errorString() : QStringLiteral("cannot write %1").arg(path);
-    return false;
-}
-
-bool WordDocument::saveAndOpen(const QString &path, TextViewer &viewer, QString *error) const
-{
-    if (!save(path, error)) return false;
-    if (viewer.open(QFileInfo(path).absoluteFilePath())) return true;
-    if (error) *error = QStringLiteral("cannot open %1").arg(path);
     return false;
 }
 

@@ -13,8 +13,6 @@ class QTextTable;
 namespace platform
 {
 
-class TextViewer;
-
 class WordDocument
 {
   public:
@@ -50,8 +48,6 @@ class WordDocument
 
     // Writes the document as OpenDocument text; false with the reason in error.
     bool save(const QString &path, QString *error = nullptr) const;
-    // Writes the document and opens it with the viewer (the desktop's default application).
-    bool saveAndOpen(const QString &path, TextViewer &viewer, QString *error = nullptr) const;
 
   private:
     QTextTable *table(int n) const;

@@ -1,10 +1,8 @@
 #include "workbook.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #ifdef ZORVIK_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -70,11 +68,6 @@ bool Workbook::save(const QString &path, QString *error) const
     (void)path;
     return fail(QStringLiteral("this build cannot write spreadsheet files"));
 #endif
-}
-
-bool Workbook::openFile(const QString &path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// Workbook: a spreadsheet filled cell by cell and written as an .xlsx file, which the desktop's default
-// application then opens; the stand-in for driving a spreadsheet program.
+// Workbook: a spreadsheet filled cell by cell and written as an .xlsx file (which the export then opens with
+// the desktop's program); the stand-in for driving a spreadsheet program.
 #pragma once
 
 #include <QMap>
@@ -24,9 +24,6 @@ class Workbook
 
     // Writes the workbook to path, replacing the file. False with the reason in error.
     bool save(const QString &path, QString *error = nullptr) const;
-
-    // Opens a file with the desktop's default application.
-    static bool openFile(const QString &path);
 
   private:
     QMap<QPair<int, int>, QString> m_cells;

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 #include "appstate.h"
 #include "kcbtext.h"
@@ -27,7 +28,11 @@ double ksValue(const QString &s)
             break;
         }
     }
-    return num.isEmpty() || num == QStringLiteral(".") ? 0 : num.toDouble();
+    if (num.isEmpty() || num == QStringLiteral(".")) return 0;
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    // Only an overflow fails here: the digits are all there is.
+    return ok && std::isfinite(v) ? v : std::numeric_limits<double>::max();
 }
 
 bool ksCharsValid(const QString &text)
@@ -40,9 +45,28 @@ bool ksCharsValid(const QString &text)
 
 namespace
 {
-int whole(double v)
+// Weekdays a lesson can take.
+constexpr int WeekDays = 7;
+
+// A number typed as a whole number, rounded as the text's value is everywhere; one beyond exact whole
+// doubles is whole already.
+double whole(double v)
 {
-    return int(platform::roundHalfEven(v));
+    return v >= 1e15 ? v : double(platform::roundHalfEven(v));
+}
+
+// A whole number no larger than cap + 1: every period after the day's last asks the same nothing.
+int bounded(double v, int cap)
+{
+    return v > cap ? cap + 1 : int(v);
+}
+
+// Appends the codes of weekday d, periods from to to, that lie within the week and the day.
+void addSlots(QString &codes, int d, int from, int to, int nper)
+{
+    if (d < 1 || d > WeekDays) return;
+    for (int p = from; p <= std::min(to, nper); ++p)
+        codes += engine::slotcode(d, p);
 }
 } // namespace
 
@@ -56,7 +80,7 @@ KsSlots parseKsinput(const QString &text, int nper)
         const double d = ksValue(t);
         if (d > 0) {
             r.form = KsSlots::Day;
-            r.d = whole(d);
+            r.d = int(whole(d)); // one digit
         }
         return r;
     }
@@ -65,7 +89,7 @@ KsSlots parseKsinput(const QString &text, int nper)
         const double d = ksValue(t.left(1));
         if (p > 0 && d > 0) {
             r.form = KsSlots::Period;
-            r.d = whole(d);
+            r.d = int(whole(d)); // one digit
             r.p = p;
         }
         return r;
@@ -75,24 +99,27 @@ KsSlots parseKsinput(const QString &text, int nper)
         const QString left = t.left(dash);
         const QString right = t.mid(dash + 1);
         if (right.contains(u'-')) return r;
-        const int d1 = whole(ksValue(left.left(1)));
-        const int p1 = whole(ksValue(left.mid(2)));
-        const int d2 = whole(ksValue(right.left(1)));
-        const int p2 = whole(ksValue(right.mid(2)));
+        // Weekdays are one digit; periods may be any number, and one above the day's last stands for them
+        // all, so the slots are counted without being written out.
+        const int d1 = int(whole(ksValue(left.left(1))));
+        const double from = whole(ksValue(left.mid(2)));
+        const int d2 = int(whole(ksValue(right.left(1))));
+        const double to = whole(ksValue(right.mid(2)));
+        const int p1 = bounded(from, nper);
+        const int p2 = bounded(to, nper);
+        bool any = false;
         QString codes;
         if (d1 == d2) {
-            for (int p = p1; p <= p2; ++p)
-                codes += engine::slotcode(d1, p);
+            any = from <= to;
+            addSlots(codes, d1, p1, p2, nper);
         } else if (d1 < d2) {
-            for (int p = p1; p <= nper; ++p)
-                codes += engine::slotcode(d1, p);
+            any = p1 <= nper || (d2 - d1 >= 2 && nper >= 1) || p2 >= 1;
+            addSlots(codes, d1, p1, nper, nper);
             for (int d = d1 + 1; d < d2; ++d)
-                for (int p = 1; p <= nper; ++p)
-                    codes += engine::slotcode(d, p);
-            for (int p = 1; p <= p2; ++p)
-                codes += engine::slotcode(d2, p);
+                addSlots(codes, d, 1, nper, nper);
+            addSlots(codes, d2, 1, p2, nper);
         }
-        if (!codes.isEmpty()) {
+        if (any) {
             r.form = KsSlots::Range;
             r.codes = codes;
         }
@@ -113,15 +140,20 @@ QList<KsColumn> ksColumns(int kslx)
             {QStringLiteral("座位数"), 1.0 / 6}};
 }
 
-bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id)
+bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error)
 {
+    auto failed = [&] {
+        if (error) *error = st.conn->lastError();
+        return false;
+    };
     const EntityLessons of = entityLessons(kslx, id);
     if (ask.form == KsSlots::Range) {
+        if (ask.codes.isEmpty()) return false; // no slot of the week asked: nothing to read
         QSqlQuery q =
             st.conn->query(QStringLiteral("select xq,jieno,js from %1 where %2 and flag=1 order by conbid")
                                .arg(st.conb(), of.where),
                            {of.key});
-        if (!q.isActive()) return false;
+        if (!q.isActive()) return failed();
         while (q.next()) {
             const int xq = q.value(0).toInt();
             const int jieno = q.value(1).toInt();
@@ -138,13 +170,14 @@ bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id
         sql += QStringLiteral(" and jieno<=? and jieno+js-1>=?");
         binds << ask.p << ask.p;
     }
+    // A count always gives one row: no value means the read failed.
     const QVariant count = st.conn->scalar(sql, binds);
-    return count.isValid() && count.toInt() > 0;
+    if (!count.isValid()) return failed();
+    return count.toInt() > 0;
 }
 
-QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
+KsResult searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
 {
-    if (!st.conn || !ask.valid()) return {};
     QString sql;
     if (kslx == 0) {
         sql = QStringLiteral("select banid as id,zdban.name as f1,zdpart.name as f2,man as f3,woman as f4,"
@@ -231,24 +264,42 @@ bool ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out
 
 } // namespace
 
-QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode,
-                        const QString &sql, const QVariantList &binds)
+KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, const QString &sql,
+                   const QVariantList &binds)
 {
-    QList<KsItem> items;
-    if (!st.conn || !ask.valid()) return items;
+    KsResult r;
+    if (!st.conn || st.kbid < 1) {
+        r.error = QStringLiteral("尚没有打开课表！");
+        return r;
+    }
+    if (!ask.valid()) return r;
     QSqlQuery q = st.conn->query(sql, binds);
-    if (!q.isActive()) return items;
+    if (!q.isActive()) {
+        r.error = st.conn->lastError();
+        return r;
+    }
+    // The placed lessons are read once, at the first entity (none is read for no entity, nor for a range
+    // of no slot).
+    const bool needsLessons = !(ask.form == KsSlots::Range && ask.codes.isEmpty());
     KsBusy busy;
-    ksBusy(st, ask, kslx, busy);
+    bool lessonsRead = false;
     const int fields = q.record().count() - 1;
     while (q.next()) {
         KsItem it;
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        if (busy.has(kslx, it.id) == (ksmode == 0)) items.append(it);
+        if (needsLessons && !lessonsRead) {
+            if (!ksBusy(st, ask, kslx, busy)) {
+                r.items.clear();
+                r.error = st.conn->lastError();
+                return r;
+            }
+            lessonsRead = true;
+        }
+        if ((needsLessons && busy.has(kslx, it.id)) == (ksmode == 0)) r.items.append(it);
     }
-    return items;
+    return r;
 }
 
 QString ksStatus(int n)

@@ -22,17 +22,22 @@ namespace reports
 struct KsSlots {
     enum Form { None, Day, Period, Range };
     Form form = None;
-    int d = 0;     // weekday (Day, Period)
-    double p = 0;  // period (Period)
-    QString codes; // slot codes (Range), ascending
+    int d = 0;    // weekday (Day, Period)
+    double p = 0; // period (Period)
+    // Slot codes (Range), ascending. Only slots a lesson can take are listed: a weekday after Sunday or a
+    // period after the day's last matches nothing, so a range reaching there asks its slots within the
+    // week and the day (it may then ask none and find nobody busy).
+    QString codes;
     bool valid() const { return form != None; }
 };
 
-// Value of a text: the decimal number at its start (digits with at most one point), 0 otherwise.
+// Value of a text: the decimal number at its start (digits with at most one point), 0 otherwise. A number
+// too large for a double reads as the largest one.
 double ksValue(const QString &s);
 // True when every character of text is one of "0123456789.*-".
 bool ksCharsValid(const QString &text);
-// Parses a period text (blanks are dropped first); nper is the periods of a day. form None = refused.
+// Parses a period text (blanks are dropped first); nper is the periods of a day. form None = refused. Any
+// text, however long and whatever numbers it holds, is parsed at once into a list of at most a week's slots.
 KsSlots parseKsinput(const QString &text, int nper);
 
 // One column of the result list: header and width as a fraction of the list's width.
@@ -48,19 +53,27 @@ struct KsItem {
     QStringList fields;
 };
 
-// Whether class, teacher or room id (kind kslx) has a placed lesson in the asked slots; a failed query finds
-// nothing.
-bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id);
+// What a search found: the entities listed, or why it stopped. A read that fails stops the search, since
+// counting the entity as free (or busy) would answer wrongly without a word.
+struct KsResult {
+    QList<KsItem> items;
+    QString error; // the reason a read failed; empty when the search ran to its end
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Whether class, teacher or room id (kind kslx) has a placed lesson in the asked slots. A failed read
+// answers false with its reason in error.
+bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error = nullptr);
 
 // The entities of a query (columns id, then the item's fields) with (ksmode 0) or without (ksmode 1) a placed
-// lesson in the asked slots, in the query's order; nothing when it cannot be run.
-QList<KsItem> ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode,
-                        const QString &sql, const QVariantList &binds);
+// lesson in the asked slots, in the query's order. Without an open timetable, or when a read fails, the
+// result holds the reason and no entity.
+KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, const QString &sql,
+                   const QVariantList &binds);
 
 // searchks without the window: the entities of kind kslx (filter id > 0: that department or room type)
-// with (ksmode 0) or without (ksmode 1) a placed lesson in the asked slots, in the database's order. A
-// query that fails counts as no lesson found.
-QList<KsItem> searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId);
+// with (ksmode 0) or without (ksmode 1) a placed lesson in the asked slots, in the database's order.
+KsResult searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId);
 
 // "共查询到" n "条记录".
 QString ksStatus(int n);

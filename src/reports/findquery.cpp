@@ -26,20 +26,30 @@ QString findPattern(const QString &typed)
 {
     QString p = shell::Trim(typed);
     if (p.isEmpty()) p = QStringLiteral("*");
-    p.replace(QLatin1Char('*'), QLatin1Char('%'));
-    p.replace(QLatin1Char('?'), QLatin1Char('_'));
-    return p;
+    // "%" and "_" typed are characters of the name, not wildcards: only "*" and "?" are.
+    QString out;
+    for (const QChar c : p) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('*'))
+            out += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            out += QLatin1Char('_');
+        else
+            out += c;
+    }
+    return out;
 }
 
 FindQuery findByName(int lb, const QString &typed)
 {
     FindQuery q;
     if (lb == 0)
-        q.sql = QStringLiteral("select banid as id,name from zdban where name like ?");
+        q.sql = QStringLiteral("select banid as id,name from zdban where name like ? escape '\\'");
     else if (lb == 1)
-        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ?");
+        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ? escape '\\'");
     else
-        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ?");
+        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ? escape '\\'");
     q.binds << findPattern(typed);
     return q;
 }

@@ -1,7 +1,5 @@
 #include "kcbprint.h"
 
-#include <algorithm>
-
 #include "appstate.h"
 #include "dwitem.h"
 #include "kcbcomm.h"
@@ -63,8 +61,7 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
     page.drawText(platform::units(4), platform::units(4.2),
                   kindLabel(tab) + QStringLiteral(":") + dwitemName(tag));
     page.drawText(platform::units(46), platform::units(4.2), QStringLiteral("日期：") + printDate(date));
-    page.drawRect(platform::units(4) - 2, platform::units(5) - 2, w + 30, h + 40);
-    page.drawGrid(fgrid, platform::units(4), platform::units(5), w, h);
+    page.drawFramedGrid(fgrid, platform::units(4), platform::units(5), w, h);
     page.drawText(platform::units(4), tw(h + 5.2 * U), QStringLiteral("制表：") + st.schoolname);
     doc.insertPage(doc.pageCount(), page);
 
@@ -92,8 +89,8 @@ platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel
     const double w = fgrid.width(), h = fgrid.height();
     const int titleX = titleLeft(st.kbtitle, w, layout);
 
-    // Two timetables a page; entries beyond the page store get no page.
-    const int count = int(std::min<qsizetype>(entries.size(), 2 * PrintkcbMaxPages));
+    // Two timetables a page, as many pages as the selection needs.
+    const int count = int(entries.size());
     platform::ReportPage page;
     for (int k = 0; k < count; ++k) {
         const int b = k % 2;
@@ -109,8 +106,7 @@ platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel
         page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
         page.drawText(platform::units(layout.dateLeft), tw(4.2 * U + dy),
                       QStringLiteral("日期：") + printDate(date));
-        page.drawRect(platform::units(4) - 2, tw(5 * U + dy) - 2, w + 30, h + 40);
-        page.drawGrid(fgrid, platform::units(4), tw(5 * U + dy), w, h);
+        page.drawFramedGrid(fgrid, platform::units(4), tw(5 * U + dy), w, h);
         page.drawText(platform::units(4), tw(h + 5.2 * U + dy), QStringLiteral("制表：") + st.schoolname);
         if (b == 1 || k == count - 1) {
             doc.insertPage(doc.pageCount(), page);

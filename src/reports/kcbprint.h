@@ -23,8 +23,6 @@ constexpr int CurprintWidth = 14000;
 constexpr int CurprintHeight = 8600;
 constexpr int PrintkcbWidth = 9500;
 constexpr int PrintkcbHeight = 6000;
-// Timetables of one printkcb run: the page store holds 200 pages of two.
-constexpr int PrintkcbMaxPages = 200;
 
 // What the editions' printed timetables differ in. The default is the university's.
 struct KcbPrintLayout {
@@ -49,12 +47,14 @@ int titleLeft(const QString &title, double gridWidth, const KcbPrintLayout &layo
 void applyCellFont(const shell::AppState &st, platform::GridModel &fgrid, const KcbPrintLayout &layout);
 
 // The page of the timetable shown in fgrid. tag is the entry text of the entity shown (may be empty), tab the
-// kind of the tab now current. fgrid is laid out for print and given back its size and coloured layout.
+// kind of that entity (the current tab when none is shown). fgrid is laid out for print and given back its
+// size and coloured layout.
 platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel &fgrid, const QString &tag,
                                   int tab, const QDate &date, const KcbPrintLayout &layout = {});
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
-// into fgrid. tag receives the name of the last entry printed; fgrid keeps its timetable.
+// into fgrid, two to a page: every entry gets its timetable, however many are selected. tag receives the
+// name of the last entry printed; fgrid keeps its timetable.
 platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
                                   int tab, const QStringList &entries, const QDate &date,
                                   const KcbPrintLayout &layout = {});

@@ -62,10 +62,11 @@ TaskClass taskClass(const shell::AppState &st, int banid)
 {
     TaskClass c;
     if (!st.conn) return c;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban,zdpart "
-                                      "where banid=? and zdpart.xbid=zdban.xbid order by zdpart.xbid"),
-                       {banid});
+    // The class's own fields come from its own row; a missing department leaves only the department empty.
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban left join zdpart on "
+                       "zdpart.xbid=zdban.xbid where banid=? order by zdpart.xbid"),
+        {banid});
     if (!q.isActive() || !q.next()) return c;
     c.found = true;
     c.name = q.value(0).toString();

@@ -26,7 +26,7 @@ QString termperiods(int weeks, const QString &weeks2, int e, int o, int v);
 QString weekPeriods(int e, int o, int v);
 
 // The class block of the book: class, boys, girls, head teacher, department. found is false when the class
-// or its department has no row (the fields then stay empty).
+// has no row (the fields then stay empty); a class whose department has no row keeps its own fields.
 struct TaskClass {
     bool found = false;
     QString name, bzr, part;

@@ -202,7 +202,6 @@ platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
     for (int banid : idlistIds(keys)) {
-        if (doc.pageCount() >= PrintrwsMaxPages) break;
         platform::ReportPage page;
         drawTaskPage(st, fgrid1, banid, page);
         doc.insertPage(doc.pageCount(), page);

@@ -16,8 +16,6 @@ struct AppState;
 namespace reports
 {
 
-// Pages of one printrws run.
-constexpr int PrintrwsMaxPages = 300;
 // Width the task book gives fgrid1 before its first layout, twips.
 constexpr int TaskGridWidth = 10000;
 
@@ -30,7 +28,7 @@ void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int m
 void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
                   platform::ReportPage &page);
 
-// The task books of the classes of keys (":12:15:"), one page each, at most 300.
+// The task books of the classes of keys (":12:15:"), one page each, for every class of the list.
 platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1,
                                   const QString &keys);
 

@@ -1,12 +1,8 @@
 #include "taskword.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include "appstate.h"
+#include "kcbcomm.h"
 #include "taskbook.h"
-#include "textreport.h"
 #include "worddocument.h"
 
 namespace reports
@@ -104,9 +100,12 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     for (const TaskLesson &l : taskLessons(st, banid, tastWeeks(st))) {
         if (l.xq < 1 || l.xq > days) continue;
         const int c0 = wordPeriodColumn(l.jieno);
+        int written = 0;
         for (int i = 0; i < l.js; ++i) {
+            // The evening has one column for all its periods: a lesson writes its text there once.
             const int c = std::min(11, c0 + i);
-            if (c < 2) continue;
+            if (c < 2 || c == written) continue;
+            written = c;
             const QString old = doc.cellText(t3, 2 * l.xq, c);
             doc.setCellText(t3, 2 * l.xq, c, old.isEmpty() ? l.text : old + QStringLiteral("\r\n") + l.text);
             doc.setCellText(t3, 2 * l.xq + 1, c, l.room);
@@ -118,23 +117,25 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
     }
 }
 
-QString taskDocumentPath()
+QString taskDocumentName(const QString &className)
 {
-    return shell::userDataFile(QStringLiteral("temp.odt"));
+    // A class name may hold characters a file name cannot.
+    QString name = shell::Trim(className);
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32) c = u'_';
+    return name.isEmpty() ? QStringLiteral("教学任务书.odt") : QStringLiteral("教学任务书_%1.odt").arg(name);
 }
 
-bool wordrws(const shell::AppState &st, int banid)
+platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk)
 {
-    if (banid == 0) return false;
+    if (banid == 0) return platform::ExportOutcome::Cancelled;
     platform::WordDocument doc;
     buildTaskDocument(st, banid, doc);
-    const QString path = taskDocumentPath();
-    bool ok = QDir().mkpath(QFileInfo(path).absolutePath()) && doc.save(path);
-    if (ok && st.textviewer) ok = st.textviewer->open(path);
-    if (!ok && st.prompter)
-        st.prompter->box(QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"),
-                         platform::Prompter::Ok, platform::Prompter::Critical);
-    return ok;
+    return platform::exportFile(
+        desk, st.prompter, st.settings, taskDocumentName(taskClass(st, banid).name),
+        QStringLiteral("OpenDocument 文本 (*.odt)"),
+        [&doc](const QString &path, QString *error) { return doc.save(path, error); },
+        QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
 }
 
 } // namespace reports

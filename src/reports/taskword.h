@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "exportfile.h"
+
 namespace platform
 {
 class WordDocument;
@@ -27,11 +29,12 @@ int wordPeriodColumn(int jieno);
 // Builds the task book of class banid into doc (an empty document).
 void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc);
 
-// Where the document is written: temp.odt in the program's per-user data folder.
-QString taskDocumentPath();
+// The file name the save dialog offers for the task book of a class: "教学任务书_" and the class's name.
+QString taskDocumentName(const QString &className);
 
-// Builds, writes and opens the task book of class banid. Class 0 does nothing. A document that cannot be
-// written or opened gives one critical message. True when the document was written and opened.
-bool wordrws(const shell::AppState &st, int banid);
+// Builds the task book of class banid, asks where to save it, writes it there and opens it. Class 0 does
+// nothing (Cancelled). A document that cannot be written gives the critical message with the reason; one no
+// program opens, a notice of where it is.
+platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk);
 
 } // namespace reports

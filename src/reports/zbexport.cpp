@@ -1,10 +1,6 @@
 #include "zbexport.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "appstate.h"
-#include "textreport.h"
 #include "workbook.h"
 
 namespace reports
@@ -17,27 +13,24 @@ void fillWorkbook(const platform::GridModel &fgrid, platform::Workbook &wb)
             wb.setCell(i, j, fgrid.text(i, j));
 }
 
-QString zbWorkbookPath()
+QString zbWorkbookName()
 {
-    return shell::userDataFile(QStringLiteral("课程总表.xlsx"));
+    return QStringLiteral("课程总表.xlsx");
 }
 
-bool outExcel(const platform::GridModel &fgrid, const shell::AppState &st, const QString &path,
-              const std::function<bool(const QString &)> &open)
+platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::AppState &st,
+                                 const platform::ExportDesk &desk)
 {
     if (fgrid.rows() < 3) {
         st.warn(QStringLiteral("没有需要输出的总表数据！"));
-        return false;
+        return platform::ExportOutcome::Cancelled;
     }
     platform::Workbook wb;
     fillWorkbook(fgrid, wb);
-    if (!wb.save(path) || !open || !open(path)) {
-        if (st.prompter)
-            st.prompter->say(QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"),
-                             platform::Prompter::Critical);
-        return false;
-    }
-    return true;
+    return platform::exportFile(
+        desk, st.prompter, st.settings, zbWorkbookName(), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+        [&wb](const QString &path, QString *error) { return wb.save(path, error); },
+        QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
 }
 
 } // namespace reports

@@ -1,10 +1,10 @@
-// zbexport: the master table written cell by cell into a spreadsheet file, then opened with the desktop's
-// spreadsheet program (command "输出总表至Excel").
+// zbexport: the master table written cell by cell into a spreadsheet file where the user chooses, then
+// opened with the desktop's spreadsheet program (command "输出总表至Excel").
 #pragma once
 
 #include <QString>
-#include <functional>
 
+#include "exportfile.h"
 #include "gridmodel.h"
 
 namespace shell
@@ -24,13 +24,14 @@ namespace reports
 // is row i + 1, column j + 1 of the sheet).
 void fillWorkbook(const platform::GridModel &fgrid, platform::Workbook &wb);
 
-// Where the export writes its file: "课程总表.xlsx" in the program's per-user data folder.
-QString zbWorkbookPath();
+// The file name the save dialog offers.
+QString zbWorkbookName();
 
-// The export: "没有需要输出的总表数据！" when there is no data row; otherwise writes path and opens it
-// with open. A file that cannot be written or opened gives the critical message of the export. Returns
-// whether the file was written and opened.
-bool outExcel(const platform::GridModel &fgrid, const shell::AppState &st, const QString &path,
-              const std::function<bool(const QString &)> &open);
+// The export: "没有需要输出的总表数据！" when there is no data row; otherwise asks where to save, writes the
+// workbook there and opens it. A file that cannot be written gives the critical message of the export with
+// the reason; a file no program opens, a notice of where it is. Returns the outcome (Cancelled also for no
+// data row).
+platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::AppState &st,
+                                 const platform::ExportDesk &desk);
 
 } // namespace reports

@@ -77,6 +77,10 @@ ZbPopup zbMouseDown(platform::GridModel &fgd, int xTwips, int yTwips)
 
     const int headerBottom = fgd.rowHeight(0) + fgd.rowHeight(1);
     if (xTwips <= fgd.colWidth(0) && yTwips >= headerBottom) {
+        // The row under the pointer becomes current first, so that "隐藏" hides the row the user
+        // right-clicked and not the one selected or written last.
+        const platform::GridCellRef hit = fgd.cellAt(xTwips, yTwips);
+        if (hit.valid() && hit.row >= 2) fgd.setRow(hit.row);
         const int remembered = fgd.row();
         const int last = fgd.rows() - 1;
         fgd.setRow(last);

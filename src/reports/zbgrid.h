@@ -30,7 +30,8 @@ void setkcbhead(platform::GridModel &fgd, shell::AppState &st, int zblx);
 void setCorner(platform::GridModel &fgd, int zblx);
 
 // zbpopup: what a right click at (x, y) twips of the table does. kindItem is the kind item to tick (from the
-// corner text). menu says which popup shows. The grid's current row is moved as the window does.
+// corner text). menu says which popup shows. A click on a data row's label makes that row current, so the
+// hide command acts on it.
 struct ZbPopup {
     enum Menu { None, Hide, Commands };
     int kindItem = 0;

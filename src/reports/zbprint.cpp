@@ -56,6 +56,13 @@ void drawPageLine(ReportPage &page, const ZbPageTexts &t, int p, int pages, int 
 }
 } // namespace
 
+int zbRecs(const QString &stored, int def)
+{
+    // A fractional count of rows a page would misplace the rows: it is taken whole.
+    const double v = std::floor(shell::Val(stored));
+    return v < 5 ? def : v > 1e6 ? 1000000 : int(v);
+}
+
 QString zbDateLine(const QDate &today)
 {
     return QStringLiteral("制表日期：") + today.toString(QStringLiteral("yyyy年MM月dd日"));
@@ -136,7 +143,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
     const int n = fgrid.rows() - 2;
     const int pages = (n - 1) / 20 + 1;
     const QString label = kindLabel(zblx);
-    for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
+    for (int p = 1; p <= pages; ++p) {
         const int f = (p - 1) * 20 + 1;
         const int l = p == pages ? n : f + 19;
         fgrid1.setRows(2); // nothing of an earlier page's rows carries over
@@ -159,8 +166,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
         ReportPage page;
         drawHeadTexts(page, layout.texts, st, h + 1465, units(4.4), label + QStringLiteral("课程总表(简表)"),
                       today);
-        page.drawRect(units(4.4) - 12, units(5) - 2, w + 30, h + 40);
-        page.drawGrid(fgrid1, units(4.4), units(5), w, h);
+        page.drawFramedGrid(fgrid1, units(4.4), units(5), w, h);
         drawPageLine(page, layout.texts, p, pages, units(5) + h);
         doc.insertPage(doc.pageCount(), page);
     }
@@ -241,10 +247,8 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
     ZbzbLayout layout;
     layout.width = int(roundHalfEven(sheet.width() - 1000));
     layout.texts = zbTexts(layout.width / platform::ReportUnit);
-    // A fractional count of rows a page would misplace the rows: it is taken whole.
-    layout.recs = st.settings
-                      ? int(std::floor(shell::Val(shell::option(*st.settings, QStringLiteral("zkcbrecs")))))
-                      : 10;
+    layout.recs =
+        zbRecs(st.settings ? shell::option(*st.settings, QStringLiteral("zkcbrecs")) : QString(), 10);
     if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
         layout.rowHeight =
             std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
@@ -263,7 +267,7 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     const QString label = kindLabel(zblx);
     if (layout.recs > 0) {
         const int pages = (n - 1) / layout.recs + 1;
-        for (int p = 1; p <= pages && p <= ZbPageStore; ++p) {
+        for (int p = 1; p <= pages; ++p) {
             const int s = (p - 1) * layout.recs + 1;
             const int e = p == pages ? n : s + layout.recs - 1;
             // The header is laid out before its height is taken, so that every print (also the first one
@@ -275,11 +279,9 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
             ReportPage page;
             if (layout.leadFont) page.setFont(*layout.leadFont);
             fillHalf(fgrid, fgrid1, st, zblx, 1, s, e, layout);
-            page.drawRect(387, 1423, w + 30, hh + 40);
-            page.drawGrid(fgrid1, 399, 1425, w, hh);
+            page.drawFramedGrid(fgrid1, 399, 1425, w, hh);
             fillHalf(fgrid, fgrid1, st, zblx, 2, s, e, layout);
-            page.drawRect(387, hh + 1435, w + 30, hh + 40);
-            page.drawGrid(fgrid1, 399, hh + 1445, w, hh);
+            page.drawFramedGrid(fgrid1, 399, hh + 1445, w, hh);
             drawHeadTexts(page, layout.texts, st, 2 * hh + 1465, 399, label + QStringLiteral("课程总表"),
                           today);
             drawPageLine(page, layout.texts, p, pages, 2 * hh + 1445);

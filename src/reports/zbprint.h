@@ -20,8 +20,9 @@ struct AppState;
 namespace reports
 {
 
-// Pages a master-table printout produces at most.
-constexpr int ZbPageStore = 300;
+// Entities a page of the full print for the stored rows-a-page text: its whole number; one below 5, or no
+// number, gives def, as the options form takes nothing outside 5 to 20.
+int zbRecs(const QString &stored, int def);
 
 // "制表日期：" and the date as yyyy年MM月dd日.
 QString zbDateLine(const QDate &today);
@@ -69,8 +70,8 @@ ZbPageTexts jbTexts();
 ZbPageTexts zbTexts(int u);
 
 // printjb: the simplified master table of fgrid, built page by page in fgrid1 (laid out again for kind
-// zblx), into doc (landscape). Returns false after the message "没有需要输出的课表！" when fgrid has
-// no data rows.
+// zblx), into doc (landscape): every row, as many pages as it takes. Returns false after the message
+// "没有需要输出的课表！" when fgrid has no data rows.
 bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
              const QDate &today, platform::ReportDocument &doc);
 bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
@@ -80,8 +81,9 @@ bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shel
 // Wednesday, any other value Thursday to Saturday.
 void setprinthead(platform::GridModel &fgd, const shell::AppState &st, int zblx, int fx);
 
-// printzb: the full master table of fgrid on paper (the kept paper setup) into doc, built in fgrid1.
-// Returns false after the message "没有需要输出的课表！" when fgrid has no data rows.
+// printzb: the full master table of fgrid on paper (the kept paper setup) into doc, built in fgrid1: every
+// row, as many pages as it takes. Returns false after the message "没有需要输出的课表！" when fgrid has
+// no data rows.
 bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
              int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
 // The pages of the full print in layout into doc, whose paper is set; fgrid must have data rows.

@@ -55,7 +55,9 @@ bool showTextReport(const AppState &st, const QStringList &lines)
         st.warn(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    if (st.textviewer) st.textviewer->open(path);
+    // The viewer shows the report one way or another; should even that fail, the user learns where it is.
+    if (st.textviewer && !st.textviewer->open(path))
+        st.warn(QStringLiteral("报表已写入文件 %1，但无法打开它。").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

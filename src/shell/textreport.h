@@ -17,7 +17,8 @@ QString textReportPath();
 // Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Writes lines to textReportPath() and opens the file with st.textviewer. A file that cannot be written is
-// reported with one warning and nothing is opened. True when the file was written.
+// reported with one warning and nothing is opened; a file the viewer cannot open is reported with where it
+// is. True when the file was written.
 bool showTextReport(const AppState &st, const QStringList &lines);
 
 } // namespace shell

@@ -1,11 +1,13 @@
 // Fixed-width list print: fields, lines and sections against hand-worked text, and the temp.txt file.
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "appstate.h"
+#include "desktoptextviewer.h"
 #include "listprint.h"
 #include "recordingviewer.h"
 #include "scriptedprompter.h"
@@ -27,6 +29,7 @@ class tst_listprint : public QObject
     void field();
     void sections();
     void fileWritten();
+    void noProgramOpensTheFile();
     void unwritableFile();
 };
 
@@ -99,6 +102,29 @@ void tst_listprint::fileWritten()
              QByteArray("\xe5\xad\x97\xe5\x85\xb8\xef\xbc\x9a\xe7\x8f\xad\xe5\x88\xab\r\na b\r\n"));
 }
 
+void tst_listprint::noProgramOpensTheFile()
+{
+    // The desktop has no program for the report: it is shown in the program's own text window.
+    shell::AppState st;
+    testing::ScriptedPrompter prompter;
+    platform::DesktopTextViewer viewer;
+    QStringList asked;
+    viewer.desktopOpen = [&](const QString &path) {
+        asked << path;
+        return false;
+    };
+    st.prompter = &prompter;
+    st.textviewer = &viewer;
+    QVERIFY(showTextReport(st, {QStringLiteral("教师工作量统计表"), QStringLiteral(" 王老师  32")}));
+    QCOMPARE(asked, QStringList{textReportPath()});
+    QVERIFY(prompter.texts().isEmpty());
+    QVERIFY(viewer.lastWindow() && viewer.lastWindow()->isVisible());
+    auto *text = viewer.lastWindow()->findChild<QPlainTextEdit *>();
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), QStringLiteral("教师工作量统计表\n 王老师  32\n"));
+    viewer.lastWindow()->close();
+}
+
 void tst_listprint::unwritableFile()
 {
     shell::AppState st;
@@ -128,5 +154,5 @@ void tst_listprint::unwritableFile()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_listprint)
+QTEST_MAIN(tst_listprint)
 #include "tst_listprint.moc"

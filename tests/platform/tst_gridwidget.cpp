@@ -14,6 +14,7 @@ class tst_gridwidget : public QObject
     Q_OBJECT
   private slots:
     void showsTheModel();
+    void tooltipHoldsTheWholeText();
     void drops();
     void refreshKeepsTheScrollPosition();
 };
@@ -56,6 +57,23 @@ void tst_gridwidget::showsTheModel()
     QCOMPARE(clicks.first(), QVariantList({2, 1}));
     QCOMPARE(w.grid().row(), 2);
     QCOMPARE(w.grid().col(), 1);
+}
+
+void tst_gridwidget::tooltipHoldsTheWholeText()
+{
+    // A master-table row is 400 twips high: three lines of a lesson do not fit, the tooltip holds them all.
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(3);
+    g.setCols(3);
+    g.setRowHeight(2, 400);
+    g.setText(0, 1, QStringLiteral("星期一"));
+    g.setText(2, 1, QStringLiteral("数据结构\r\n张三\r\n教101"));
+    w.refresh();
+    auto tip = [&](int r, int c) { return w.model()->index(r, c).data(Qt::ToolTipRole).toString(); };
+    QCOMPARE(tip(2, 1), QStringLiteral("数据结构\n张三\n教101"));
+    QCOMPARE(tip(2, 2), QString()); // an empty cell has none
+    QCOMPARE(tip(0, 1), QString()); // nor has a header cell
 }
 
 void tst_gridwidget::drops()

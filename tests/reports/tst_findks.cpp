@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -100,6 +101,8 @@ class TestFindks : public QObject
     void characters();
     void search_data();
     void search();
+    void searchBeyondTheWeek();
+    void failedRead();
     void kindsAndFilter();
     void output();
     void windowFlow();
@@ -125,7 +128,7 @@ void TestFindks::parse_data()
          {"0", ".", "*", "-", "12", "1.", "1.0", "12.3", "1.3-2", "1.3-2.4-5", "3.2-1.4", "1.5-1.3"})
         QTest::newRow(bad) << bad << none << 0 << 0.0 << "";
     QTest::newRow("1.3-1.3") << "1.3-1.3" << range << 0 << 0.0 << codes({{1, 3}});
-    QTest::newRow("1.10-1.11") << "1.10-1.11" << range << 0 << 0.0 << "HAHB";
+    QTest::newRow("1.10-1.11, after the day's 7 periods") << "1.10-1.11" << range << 0 << 0.0 << "";
     QTest::newRow("1.*-2.3")
         << "1.*-2.3" << range << 0 << 0.0
         << codes({{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}});
@@ -134,6 +137,20 @@ void TestFindks::parse_data()
     QTest::newRow("1.6-3.1")
         << "1.6-3.1" << range << 0 << 0.0
         << codes({{1, 6}, {1, 7}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {3, 1}});
+    // Periods after the day's last and weekdays after Sunday ask nothing more, whatever the numbers.
+    const QString monday3to7 = codes({{1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
+    QTest::newRow("1.3-1.9999999") << "1.3-1.9999999" << range << 0 << 0.0 << monday3to7;
+    QTest::newRow("400 nines") << QStringLiteral("1.3-1.") + QString(400, u'9') << range << 0 << 0.0
+                               << monday3to7;
+    QTest::newRow("a long text") << QStringLiteral("1.3-1.") + QString(200000, u'8') << range << 0 << 0.0
+                                 << monday3to7;
+    QTest::newRow("huge first period") << QStringLiteral("1.") + QString(30, u'9') + QStringLiteral("-2.1")
+                                       << range << 0 << 0.0 << codes({{2, 1}});
+    QTest::newRow("9.1-9.5 asks no slot of the week") << "9.1-9.5" << range << 0 << 0.0 << "";
+    QTest::newRow("8.1-9.2") << "8.1-9.2" << range << 0 << 0.0 << "";
+    QTest::newRow("1.9-1.8 beyond the day, still backwards") << "1.9-1.8" << none << 0 << 0.0 << "";
+    QTest::newRow("a huge period") << QStringLiteral("1.") + QString(400, u'9') << per << 1
+                                   << std::numeric_limits<double>::max() << "";
 }
 
 void TestFindks::parse()
@@ -141,6 +158,7 @@ void TestFindks::parse()
     QFETCH(QString, text);
     const KsSlots s = reports::parseKsinput(text, 7);
     QTEST(int(s.form), "form");
+    QVERIFY(s.codes.size() <= 2 * 7 * 8); // a week of slots, period 0 included, at most
     if (s.form == KsSlots::Range) {
         QTEST(s.codes, "slots");
     } else if (s.form != KsSlots::None) {
@@ -151,6 +169,8 @@ void TestFindks::parse()
 
 void TestFindks::characters()
 {
+    // Periods from 10 on have the letters "A", "B", ... of their slot codes.
+    QCOMPARE(reports::parseKsinput(QStringLiteral("1.10-1.11"), 12).codes, QStringLiteral("HAHB"));
     QVERIFY(reports::ksCharsValid(QStringLiteral("1.3-2.*")));
     QVERIFY(!reports::ksCharsValid(QStringLiteral("1. 3")));
     QVERIFY(!reports::ksCharsValid(QStringLiteral("1,3")));
@@ -177,8 +197,8 @@ void TestFindks::search()
     const Fixture f = fixture(p);
     const KsSlots ask = reports::parseKsinput(text, p.st.periodsPerDay());
     QVERIFY(ask.valid());
-    const QList<int> busy = ids(reports::searchks(p.st, ask, 0, 0, f.dept));
-    const QList<int> free = ids(reports::searchks(p.st, ask, 0, 1, f.dept));
+    const QList<int> busy = ids(reports::searchks(p.st, ask, 0, 0, f.dept).items);
+    const QList<int> free = ids(reports::searchks(p.st, ask, 0, 1, f.dept).items);
     QCOMPARE(busy.contains(f.busy), found);
     QCOMPARE(free.contains(f.busy), !found);
     // A lesson that is not placed is never found; a class without a department is never tested.
@@ -186,8 +206,52 @@ void TestFindks::search()
     QVERIFY(free.contains(f.free));
     QCOMPARE(busy.size() + free.size(), 3);
     const QList<int> all =
-        ids(reports::searchks(p.st, ask, 0, 1, 0)) + ids(reports::searchks(p.st, ask, 0, 0, 0));
+        ids(reports::searchks(p.st, ask, 0, 1, 0).items) + ids(reports::searchks(p.st, ask, 0, 0, 0).items);
     QVERIFY(!all.contains(f.orphan));
+}
+
+void TestFindks::searchBeyondTheWeek()
+{
+    TempProgram p;
+    const Fixture f = fixture(p);
+    // A range running far past the day still finds Monday's lesson; one that asks no slot finds nobody busy.
+    const KsSlots far = reports::parseKsinput(QStringLiteral("1.4-1.") + QString(400, u'9'), 7);
+    QCOMPARE(ids(reports::searchks(p.st, far, 0, 0, f.dept).items), QList<int>{f.busy});
+    const KsSlots none = reports::parseKsinput(QStringLiteral("9.1-9.") + QString(50, u'9'), 7);
+    QVERIFY(none.valid());
+    QVERIFY(reports::searchks(p.st, none, 0, 0, 0).items.isEmpty());
+    QCOMPARE(reports::searchks(p.st, none, 0, 1, f.dept).items.size(), 3);
+    const KsSlots huge = reports::parseKsinput(QStringLiteral("1.") + QString(400, u'9'), 7);
+    QVERIFY(reports::searchks(p.st, huge, 0, 0, 0).ok());
+    QVERIFY(reports::searchks(p.st, huge, 0, 0, 0).items.isEmpty());
+}
+
+void TestFindks::failedRead()
+{
+    // The lesson table cannot be read: the search stops with the reason instead of calling everyone free.
+    TempProgram p;
+    const Fixture f = fixture(p);
+    p.exec(QStringLiteral("alter table %1 rename to conb_gone").arg(p.st.conb()));
+    for (const char *text : {"1", "1.3", "1.1-2.3"}) {
+        const KsSlots ask = reports::parseKsinput(QString::fromLatin1(text), 7);
+        for (int mode : {0, 1}) {
+            const reports::KsResult r = reports::searchks(p.st, ask, 0, mode, f.dept);
+            QVERIFY2(r.error.contains(p.st.conb()), qPrintable(r.error));
+            QVERIFY(r.items.isEmpty());
+        }
+    }
+
+    // In the window: the message with the reason, no list and no count.
+    reports::findks w(p.st);
+    w.Option2[1]->setChecked(true);
+    w.periodText->setText(QStringLiteral("1.3"));
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.texts().size(), 1);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("查询失败：")));
+    QVERIFY(p.prompter.last().contains(p.st.conb()));
+    QCOMPARE(w.lv->topLevelItemCount(), 0);
+    QCOMPARE(w.statusText(), QString());
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
 }
 
 void TestFindks::kindsAndFilter()
@@ -197,26 +261,29 @@ void TestFindks::kindsAndFilter()
     // Class 1 does not take the lessons of class 11: with ids 1 and 11 in the file, only 11 is busy on
     // Tuesday.
     QCOMPARE(f.eleven, 11);
-    QCOMPARE(ids(reports::searchks(p.st, reports::parseKsinput(QStringLiteral("2.1"), 7), 0, 0, 0)),
+    QCOMPARE(ids(reports::searchks(p.st, reports::parseKsinput(QStringLiteral("2.1"), 7), 0, 0, 0).items),
              QList<int>{11});
 
     const KsSlots mon3 = reports::parseKsinput(QStringLiteral("1.3"), 7);
-    const QList<reports::KsItem> teachers = reports::searchks(p.st, mon3, 1, 0, 0);
+    const QList<reports::KsItem> teachers = reports::searchks(p.st, mon3, 1, 0, 0).items;
     QCOMPARE(teachers.size(), 1);
     QCOMPARE(teachers[0].fields, (QStringList{QStringLiteral("数学系"), QStringLiteral("张三")}));
-    QCOMPARE(reports::searchks(p.st, mon3, 1, 0, f.other).size(), 0);
-    const QList<reports::KsItem> rooms = reports::searchks(p.st, mon3, 2, 1, 0);
+    QCOMPARE(reports::searchks(p.st, mon3, 1, 0, f.other).items.size(), 0);
+    const QList<reports::KsItem> rooms = reports::searchks(p.st, mon3, 2, 1, 0).items;
     QCOMPARE(rooms.size(), 1);
     QCOMPARE(rooms[0].fields, (QStringList{QStringLiteral("东区"), QStringLiteral("多媒体"),
                                            QStringLiteral("102"), QStringLiteral("60")}));
-    const QList<reports::KsItem> classes = reports::searchks(p.st, mon3, 0, 0, 0);
+    const QList<reports::KsItem> classes = reports::searchks(p.st, mon3, 0, 0, 0).items;
     QCOMPARE(classes[0].fields,
              (QStringList{QStringLiteral("甲班"), QStringLiteral("数学系"), QStringLiteral("20"),
                           QStringLiteral("20"), QStringLiteral("40"), QStringLiteral(" ")}));
-    // Without an open timetable the lesson queries fail: nothing counts as found.
+    // Without an open timetable there is nothing to search: neither busy nor free.
     p.st.kbid = 0;
-    QCOMPARE(reports::searchks(p.st, mon3, 0, 0, 0).size(), 0);
-    QCOMPARE(reports::searchks(p.st, mon3, 0, 1, f.dept).size(), 3);
+    for (int mode : {0, 1}) {
+        const reports::KsResult r = reports::searchks(p.st, mon3, 0, mode, f.dept);
+        QCOMPARE(r.error, QStringLiteral("尚没有打开课表！"));
+        QVERIFY(r.items.isEmpty());
+    }
 
     const QList<reports::FindFilter> nodes = reports::findFilters(p.st, 0);
     QCOMPARE(nodes.size(), 3);
@@ -243,34 +310,48 @@ void TestFindks::windowFlow()
     reports::findks w(p.st);
     QCOMPARE(w.windowTitle(), QStringLiteral("课时查询"));
     QVERIFY(w.lv->isHidden());
-    QCOMPARE(w.Combo1[1]->itemText(0), QStringLiteral("<全部系别>"));
+    QCOMPARE(w.Combo1->itemText(0), QStringLiteral("<全部系别>"));
     QCOMPARE(w.lv->columnCount(), 6);
     QCOMPARE(w.lv->headerItem()->text(5), QStringLiteral("班主任"));
+    QVERIFY(w.periodText->placeholderText().contains(QStringLiteral("1.1-2.3")));
+    const QSize compact = w.size();
 
-    // 开始 with the blank the window opens with.
+    // 开始 with nothing typed: the message, and the window stays as it was.
     w.cmd_Click(0);
     QCOMPARE(p.prompter.last(), QStringLiteral("请输入要查询的星期与节号！"));
     QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+    QVERIFY(w.lv->isHidden());
+    QCOMPARE(w.size(), compact);
+
+    // A blank inside the text, or a text of no form: refused before the window changes.
+    for (const char *bad : {"1. 3", "1.5-1.3"}) {
+        w.periodText->setText(QString::fromLatin1(bad));
+        w.cmd_Click(0);
+        QCOMPARE(p.prompter.last(), QStringLiteral("星期与节号输入不正确！"));
+        QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+        QVERIFY(w.lv->isHidden());
+    }
+    QCOMPARE(p.prompter.texts().size(), 3);
+
+    // No timetable open: refused too.
+    const int kbid = p.st.kbid;
+    p.st.kbid = 0;
+    w.periodText->setText(QStringLiteral("1.3"));
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.last(), QStringLiteral("尚没有打开课表！"));
+    QVERIFY(w.lv->isHidden());
+    p.st.kbid = kbid;
+
+    w.periodText->setText(QStringLiteral(" 1.3 "));
+    w.cmd_Click(0);
     QVERIFY(!w.lv->isHidden());
-
-    // A blank inside the text: refused before the search, the caption stays 停止 until the next press.
-    w.Combo1[0]->setEditText(QStringLiteral("1. 3"));
-    w.cmd_Click(0);
-    QCOMPARE(p.prompter.last(), QStringLiteral("星期与节号输入不正确！"));
-    QCOMPARE(w.cmd[0]->text(), QStringLiteral("停止"));
-    w.cmd_Click(0);
-    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
-    QCOMPARE(p.prompter.texts().size(), 2);
-
-    w.Combo1[0]->setEditText(QStringLiteral(" 1.3 "));
-    w.cmd_Click(0);
     QCOMPARE(w.lv->topLevelItemCount(), 1);
     QCOMPARE(w.lv->topLevelItem(0)->text(0), QStringLiteral("甲班"));
     QCOMPARE(w.statusText(), QStringLiteral("共查询到1条记录"));
     QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
 
     // An invalid text keeps the list and the status text.
-    w.Combo1[0]->setEditText(QStringLiteral("1.5-1.3"));
+    w.periodText->setText(QStringLiteral("1.5-1.3"));
     w.cmd_Click(0);
     QCOMPARE(p.prompter.last(), QStringLiteral("星期与节号输入不正确！"));
     QCOMPARE(w.lv->topLevelItemCount(), 1);
@@ -282,7 +363,7 @@ void TestFindks::windowFlow()
     QCOMPARE(w.ksmode, 1);
     w.tw_NodeClick(1);
     QCOMPARE(w.filterId(), f.dept);
-    w.Combo1[0]->setEditText(QStringLiteral("1.3"));
+    w.periodText->setText(QStringLiteral("1.3"));
     w.cmd_Click(0);
     QCOMPARE(w.lv->topLevelItemCount(), 2);
     w.tw_NodeClick(0);
@@ -293,7 +374,7 @@ void TestFindks::windowFlow()
     // Another kind: filter and columns of rooms, the list emptied, the status left.
     w.Option1[2]->setChecked(true);
     QCOMPARE(w.kslx, 2);
-    QCOMPARE(w.Combo1[1]->itemText(0), QStringLiteral("<全部课室类别>"));
+    QCOMPARE(w.Combo1->itemText(0), QStringLiteral("<全部课室类别>"));
     QCOMPARE(w.lv->columnCount(), 4);
     QCOMPARE(w.lv->topLevelItemCount(), 0);
     QCOMPARE(w.statusText(), QStringLiteral("共查询到9条记录"));
@@ -311,7 +392,7 @@ void TestFindks::windowSortAndOutput()
     QVERIFY(viewer.opened.isEmpty());
 
     w.Option2[1]->setChecked(true);
-    w.Combo1[0]->setEditText(QStringLiteral("8"));
+    w.periodText->setText(QStringLiteral("8"));
     w.cmd_Click(0);
     QCOMPARE(w.lv->topLevelItemCount(), 10); // weekday 8 matches nothing: every class with a department
     auto first = [&] { return w.lv->topLevelItem(0)->text(0); };

@@ -2,7 +2,9 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "givendesk.h"
 #include "options.h"
+#include "pagepixels.h"
 #include "tempprogram.h"
 #include "workbook.h"
 #include "zbexport.h"
@@ -26,11 +28,10 @@ class TestMasterPrint : public QObject
         p.st.schoolname = QStringLiteral("第一中学");
         GridModel g;
         reports::setkcbhead(g, p.st, 0);
+        g.setRows(2 + n);
         for (int i = 1; i <= n; ++i) {
-            const int r = g.rows();
-            g.setRows(r + 1);
-            g.setRowHeight(r, 400);
-            g.setText(r, 0, QStringLiteral(" 班%1 ").arg(i));
+            g.setRowHeight(i + 1, 400);
+            g.setText(i + 1, 0, QStringLiteral(" 班%1 ").arg(i));
         }
         return g;
     }
@@ -55,10 +56,13 @@ class TestMasterPrint : public QObject
     void simplifiedPages();
     void simplifiedMarkers();
     void fullPages();
+    void everyRowIsPrinted();
     void fullHalves();
     void fullRowHeight_data();
     void fullRowHeight();
     void fullLongTitle();
+    void textsFitTheirCells_data();
+    void textsFitTheirCells();
     void exportWorkbook();
     void exportFailures();
 };
@@ -97,8 +101,8 @@ void TestMasterPrint::simplifiedPages()
                         "text 13224 10065 制表：第一中学",
                         "text 1254 1140 教师课程总表(简表)",
                         "text 11685 1140 制表日期：2026年03月05日",
-                        "rect 1242 1423 14030 8640",
                         "grid 1254 1425 14000 8600 22x36",
+                        "rect 1254 1425 14000 8600",
                         "text 7382 10350 第1页  共2页",
                     }));
     const QList<std::shared_ptr<const GridModel>> second = grids(doc.page(1));
@@ -142,10 +146,10 @@ void TestMasterPrint::fullPages()
     // A4 portrait: W = 10904, U = 38; h = (16832 - 4000) / 20 = 641.6.
     const QStringList first = doc.page(0).dump();
     QCOMPARE(first, QStringList({
-                        "rect 387 1423 10934 7056",
                         "grid 399 1425 10904 7016 12x22",
-                        "rect 387 8451 10934 7056",
+                        "rect 399 1425 10904 7016",
                         "grid 399 8461 10904 7016 12x22",
+                        "rect 399 8461 10904 7016",
                         "font 楷体_GB2312 12 bold",
                         "text 4959 855 2026学年课表",
                         "font 楷体_GB2312 10",
@@ -171,11 +175,37 @@ void TestMasterPrint::fullPages()
     QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), two));
     QCOMPARE(two.pageCount(), 2);
     QCOMPARE(grids(two.page(1)).at(0)->rows(), 3);
-    // No entity a page: the report stays empty.
-    shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QStringLiteral("0"));
-    ReportDocument none;
-    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), none));
-    QCOMPARE(none.pageCount(), 0);
+    // A count the options form would refuse (below 5, or no number) prints the default 10 a page.
+    for (const char *bad : {"0", "4", "4.9", "-3", "abc", ""}) {
+        shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QString::fromLatin1(bad));
+        ReportDocument d;
+        QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), d));
+        QCOMPARE(d.pageCount(), 3);
+        QCOMPARE(grids(d.page(0)).at(0)->rows(), 12);
+    }
+    QCOMPARE(reports::zbRecs(QStringLiteral("5"), 10), 5);
+    QCOMPARE(reports::zbRecs(QStringLiteral("21.7"), 10), 21);
+}
+
+void TestMasterPrint::everyRowIsPrinted()
+{
+    // More rows than 300 pages held: every row is printed and the page line counts the pages made.
+    TempProgram p;
+    GridModel g = table(p, 6001);
+    GridModel g1;
+    ReportDocument jb;
+    QVERIFY(reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), jb));
+    QCOMPARE(jb.pageCount(), 301);
+    QCOMPARE(jb.toPage(), 301);
+    QCOMPARE(grids(jb.page(300)).at(0)->text(2, 0), QStringLiteral("班6001"));
+    QVERIFY(texts(jb.page(300)).last().endsWith(QStringLiteral("第301页  共301页")));
+
+    shell::setOption(*p.settings, QStringLiteral("zkcbrecs"), QStringLiteral("20"));
+    ReportDocument zb;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), zb));
+    QCOMPARE(zb.pageCount(), 301);
+    QCOMPARE(grids(zb.page(300)).at(1)->text(2, 0), QStringLiteral("班6001"));
+    QVERIFY(texts(zb.page(300)).last().endsWith(QStringLiteral("第301页  共301页")));
 }
 
 void TestMasterPrint::fullHalves()
@@ -278,24 +308,69 @@ void TestMasterPrint::fullLongTitle()
     QVERIFY(texts(jb2.page(0)).first().startsWith(QStringLiteral("text 1254 855 ")));
 }
 
+void TestMasterPrint::textsFitTheirCells_data()
+{
+    QTest::addColumn<QString>("iLineHeight");
+    QTest::newRow("rows from the paper") << "0";
+    QTest::newRow("rows of 400 twips") << "1";
+}
+
+void TestMasterPrint::textsFitTheirCells()
+{
+    // Three lines of a lesson in every printed cell: drawn, they stay inside their cells, at a smaller size
+    // where the row is too low, and the frame lies on the grid's edge.
+    QFETCH(QString, iLineHeight);
+    TempProgram p;
+    GridModel g = table(p, 3);
+    for (int r = 2; r <= 4; ++r)
+        for (int c : {1, 3, 9, 22})
+            g.setText(r, c, QStringLiteral("数据结构%1\r\n张三丰\r\n教学楼%2").arg(r).arg(c));
+    shell::setOption(*p.settings, QStringLiteral("iLineHeight"), iLineHeight);
+    shell::setOption(*p.settings, QStringLiteral("LineHeight"), QStringLiteral("400"));
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    const CellInk ink = cellInk(doc.page(0));
+    QCOMPARE(ink.checked, 3 * 4);
+    QVERIFY2(ink.crossing.isEmpty(), qPrintable(ink.crossing.join(u' ')));
+    QVERIFY2(ink.blank.isEmpty(), qPrintable(ink.blank.join(u' ')));
+    // Each picture is followed by its frame, on the picture's own rectangle.
+    const QList<platform::ReportOp> &ops = doc.page(0).ops();
+    for (int i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind != platform::ReportOp::Grid) continue;
+        QVERIFY(i + 1 < ops.size() && ops[i + 1].kind == platform::ReportOp::Rect);
+        QCOMPARE(ops[i + 1].box, ops[i].box);
+    }
+}
+
 void TestMasterPrint::exportWorkbook()
 {
     if (!platform::Workbook::available()) QSKIP("built without the spreadsheet writer");
     TempProgram p;
     GridModel g = table(p, 2);
     g.setText(2, 1, QStringLiteral("数学\r\n张三"));
-    QStringList opened;
-    const QString path = p.path(QStringLiteral("out/课程总表.xlsx"));
-    QVERIFY(reports::outExcel(g, p.st, path, [&](const QString &f) {
-        opened << f;
-        return true;
-    }));
-    QCOMPARE(opened, QStringList{path});
+    // The file goes where the user says (a name without suffix gets .xlsx) and is opened from there.
+    GivenDesk given;
+    given.path = p.path(QStringLiteral("out/总表"));
+    QVERIFY(QDir().mkpath(p.path(QStringLiteral("out"))));
+    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Opened);
+    const QString path = given.path + QStringLiteral(".xlsx");
+    QCOMPARE(given.opened, QStringList{path});
     QVERIFY(p.prompter.texts().isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK"));
     f.close();
+    // The first export offered the Documents folder; the next one offers the folder used.
+    QCOMPARE(QFileInfo(given.suggested.at(0)).fileName(), QStringLiteral("课程总表.xlsx"));
+    QCOMPARE(QFileInfo(given.suggested.at(0)).absolutePath(),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    given.path.clear(); // cancelled: nothing written, nothing said
+    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Cancelled);
+    QCOMPARE(given.suggested.at(1), p.path(QStringLiteral("out/课程总表.xlsx")));
+    QCOMPARE(given.opened.size(), 1);
+    QVERIFY(p.prompter.texts().isEmpty());
+
     platform::Workbook wb;
     reports::fillWorkbook(g, wb);
     QCOMPARE(wb.cell(0, 0), QStringLiteral("班别\\星期节次"));
@@ -324,34 +399,38 @@ void TestMasterPrint::exportFailures()
 {
     TempProgram p;
     GridModel g = table(p, 0);
-    bool called = false;
-    auto open = [&](const QString &) {
-        called = true;
-        return true;
-    };
-    QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("a.xlsx")), open));
+    GivenDesk given;
+    given.path = p.path(QStringLiteral("a.xlsx"));
+    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Cancelled);
     QCOMPARE(p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
-    QVERIFY(!called);
+    QVERIFY(given.suggested.isEmpty() && given.opened.isEmpty());
 
     g = table(p, 1);
     const QString failure = QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！");
-    // A folder that cannot be made (a file stands in its place).
+    // A folder that cannot be made (a file stands in its place): the message and the reason, nothing opened.
     QFile blocker(p.path(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("blocker/a.xlsx")), open));
-    QCOMPARE(p.prompter.last(), failure);
+    given.path = p.path(QStringLiteral("blocker/a.xlsx"));
+    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Failed);
+    QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
+    QVERIFY(p.prompter.last().size() > failure.size() + 1);
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
-    QVERIFY(!called);
-    // No program opens the file.
+    QVERIFY(given.opened.isEmpty());
+    // Written, but no program opens it: a notice of where the file is, not the failure.
     if (platform::Workbook::available()) {
         p.prompter.clear();
-        QVERIFY(!reports::outExcel(g, p.st, p.path(QStringLiteral("b.xlsx")),
-                                   [](const QString &) { return false; }));
-        QCOMPARE(p.prompter.texts(), QStringList{failure});
+        given.path = p.path(QStringLiteral("b.xlsx"));
+        given.opens = false;
+        QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Saved);
+        QVERIFY(QFile::exists(given.path));
+        QCOMPARE(p.prompter.texts().size(), 1);
+        QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(given.path)));
+        QVERIFY(!p.prompter.last().contains(failure));
+        QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
     }
 }
 
-QTEST_GUILESS_MAIN(TestMasterPrint)
+QTEST_MAIN(TestMasterPrint)
 #include "tst_masterprint.moc"

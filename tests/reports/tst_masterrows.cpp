@@ -381,7 +381,7 @@ void TestMasterRows::rightClickAndHide()
     g.setRow(2);
     r = reports::zbMouseDown(g, 100, 600 + 400 + 10); // on the second data row
     QCOMPARE(r.menu, reports::ZbPopup::Hide);
-    QCOMPARE(g.row(), 2);                                  // the hide acts on the row selected before
+    QCOMPARE(g.row(), 3);                                  // the hide acts on the row right-clicked
     r = reports::zbMouseDown(g, 100, 600 + 3 * 400 + 500); // below the last row
     QCOMPARE(r.menu, reports::ZbPopup::None);
     QCOMPARE(g.row(), 4);

@@ -7,6 +7,7 @@
 #include "builders.h"
 #include "findks.h"
 #include "frmreport2.h"
+#include "givendesk.h"
 #include "gridwidget.h"
 #include "mdiform1.h"
 #include "reportsinstall.h"
@@ -34,16 +35,13 @@ class TestMasterWindow : public QObject
     }
     struct Recorder {
         QList<platform::ReportDocument> reports;
-        QStringList opened;
+        GivenDesk desk;
         int setups = 0;
     };
     static void record(frmReport2 &w, Recorder &r)
     {
         w.showReport = [&r](const platform::ReportDocument &d) { r.reports << d; };
-        w.openFile = [&r](const QString &f) {
-            r.opened << f;
-            return true;
-        };
+        w.exportDesk = r.desk.desk();
         w.pageSetup = [&r](reports::ZbPaper &paper) {
             ++r.setups;
             paper.code = 8; // the user picks A3 landscape
@@ -62,7 +60,7 @@ class TestMasterWindow : public QObject
     void find();
     void printsAndPaper();
     void exportAndHide();
-    void rightClickKeepsCurrentCell();
+    void rightClickPicksTheRowToHide();
     void fromMainWindow();
 };
 
@@ -202,14 +200,15 @@ void TestMasterWindow::exportAndHide()
     frmReport2 w(nullptr, p.st);
     Recorder r;
     record(w, r);
-    w.workbookPath = p.path(QStringLiteral("课程总表.xlsx"));
+    r.desk.path = p.path(QStringLiteral("总表.xlsx"));
     w.MENUZB_Click(9);
     QCOMPARE(p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
     w.MENUZB_Click(0);
     w.MENUZB_Click(9);
+    QCOMPARE(r.desk.suggested.size(), 1);
     if (platform::Workbook::available()) {
-        QCOMPARE(r.opened, QStringList{w.workbookPath});
-        QVERIFY(QFile::exists(w.workbookPath));
+        QCOMPARE(r.desk.opened, QStringList{r.desk.path});
+        QVERIFY(QFile::exists(r.desk.path));
     }
 
     // Right after filling, the current row is the last: 隐藏 hides it.
@@ -223,7 +222,7 @@ void TestMasterWindow::exportAndHide()
     QCOMPARE(rows(w), 2);
 }
 
-void TestMasterWindow::rightClickKeepsCurrentCell()
+void TestMasterWindow::rightClickPicksTheRowToHide()
 {
     TempProgram p;
     open(p, 1);
@@ -231,13 +230,16 @@ void TestMasterWindow::rightClickKeepsCurrentCell()
     w.resize(800, 400);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.MENUZB_Click(0);
-    w.fgrid->grid().setRow(2);
-    const QRect cell = w.fgrid->cellRectPixels(3, 0);
+    w.MENUZB_Click(0); // 二班, 一班; the last row written is current
+    QCOMPARE(w.fgrid->grid().row(), 3);
+    // A right click on the first class's name, then 隐藏: that class goes, not the current one.
+    const QRect cell = w.fgrid->cellRectPixels(2, 0);
     QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, cell.center());
-    QCOMPARE(w.fgrid->grid().row(), 2);
     QVERIFY(w.hiderec->isVisible());
+    w.hiderec1->trigger();
     w.hiderec->hide();
+    QCOMPARE(rows(w), 3);
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("一班"));
     const QRect header = w.fgrid->cellRectPixels(0, 5);
     QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, header.center());
     QVERIFY(w.MZB->isVisible());

@@ -5,7 +5,9 @@
 #include "builders.h"
 #include "taskbook.h"
 #include "taskprint.h"
+#include "taskword.h"
 #include "tempprogram.h"
+#include "worddocument.h"
 
 using namespace reports;
 
@@ -27,6 +29,7 @@ class tst_taskbook : public QObject
     void courses();
     void lessons();
     void page();
+    void classWithoutDepartment();
     void pageCount();
 };
 
@@ -326,15 +329,45 @@ void tst_taskbook::page()
     QVERIFY(tt.spans().contains(QRect(3, 4, 2, 1)));
 }
 
+void tst_taskbook::classWithoutDepartment()
+{
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 20, 2);
+    const int c = testing::addClass(p, QStringLiteral("计一"), 30, 12, 99); // department 99 has no row
+    p.exec("update zdban set bzr=? where banid=?", {QStringLiteral("李老师"), c});
+    const QString line1 =
+        QStringLiteral("一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师");
+    const TaskClass cls = taskClass(p.st, c);
+    QVERIFY(cls.found);
+    QCOMPARE(cls.line1(), line1);
+    QCOMPARE(cls.line2(), QStringLiteral("    系别："));
+
+    // The class keeps its name and counts on its page and in the document.
+    platform::GridModel g;
+    const QStringList ops = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).page(0).dump();
+    QVERIFY(ops.contains(QStringLiteral("text 855 2565 ") + line1));
+    platform::WordDocument doc;
+    buildTaskDocument(p.st, c, doc);
+    QVERIFY(doc.plainText().contains(line1 + QStringLiteral("\n    系别：\n")));
+
+    // A class that has no row at all shows the fixed words only.
+    const TaskClass none = taskClass(p.st, 999);
+    QVERIFY(!none.found);
+    QCOMPARE(none.line1(), QStringLiteral("一、班别：  男生：人  女生：人  总数：0人   班主任："));
+}
+
 void tst_taskbook::pageCount()
 {
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 4, 2);
     platform::GridModel g;
+    // Every class asked for gets its page: there is no store to run out of.
     QString keys = QStringLiteral(":");
     for (int i = 1; i <= 301; ++i)
         keys += QString::number(i) + QStringLiteral(":");
-    QCOMPARE(printrws(p.st, g, keys).pageCount(), 300);
+    const platform::ReportDocument all = printrws(p.st, g, keys);
+    QCOMPARE(all.pageCount(), 301);
+    QCOMPARE(all.toPage(), 301);
     QCOMPARE(printrws(p.st, g, QStringLiteral(":")).pageCount(), 0);
     const platform::ReportDocument two = printrws(p.st, g, QStringLiteral(":12:15:"));
     QCOMPARE(two.pageCount(), 2);

@@ -5,18 +5,12 @@
 #include <QtTest>
 
 #include "builders.h"
-#include "recordingviewer.h"
+#include "givendesk.h"
 #include "taskword.h"
 #include "tempprogram.h"
 #include "worddocument.h"
 
 using namespace reports;
-
-namespace
-{
-using testing::RecordingViewer;
-
-} // namespace
 
 class tst_taskword : public QObject
 {
@@ -104,7 +98,7 @@ void tst_taskword::document()
         testing::addLesson(p, r);
     };
     lesson(2, 5, 2, "乙", "计一");          // Tuesday periods 5-6: merged
-    lesson(3, 8, 2, "晚", "计一");          // evening: twice in column 11
+    lesson(3, 8, 2, "晚", "计一");          // evening: both periods in column 11
     lesson(1, 1, 1, "单", "计一、计二", 1); // shared lesson, odd weeks
     lesson(1, 1, 1, "双", "计一", 2);
 
@@ -134,7 +128,8 @@ void tst_taskword::document()
     QCOMPARE(doc.cellSpan(3, 4, 7), QSize(2, 1));
     QCOMPARE(doc.cellText(3, 5, 7), QStringLiteral("101"));
     QCOMPARE(doc.cellSpan(3, 5, 7), QSize(2, 1));
-    QCOMPARE(doc.cellText(3, 6, 11), QStringLiteral("晚\n晚"));
+    QCOMPARE(doc.cellText(3, 6, 11), QStringLiteral("晚")); // once, though it lasts two periods
+    QCOMPARE(doc.cellText(3, 7, 11), QStringLiteral("101"));
     // Free periods of a part of the day join too; the morning never joins the afternoon.
     QCOMPARE(doc.cellSpan(3, 2, 3), QSize(3, 1));
     QCOMPARE(doc.cellSpan(3, 4, 2), QSize(4, 1));
@@ -152,23 +147,33 @@ void tst_taskword::document()
 void tst_taskword::written()
 {
     testing::TempProgram p;
-    RecordingViewer viewer;
-    p.st.textviewer = &viewer;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
-    const int c = testing::addClass(p, QStringLiteral("计一"));
-    QVERIFY(!wordrws(p.st, 0));
-    QVERIFY(viewer.opened.isEmpty());
+    const int c = testing::addClass(p, QStringLiteral("计一/甲"));
+    testing::GivenDesk given;
+    given.path = p.path(QStringLiteral("任务书.odt"));
+    QCOMPARE(wordrws(p.st, 0, given.desk()), platform::ExportOutcome::Cancelled);
+    QVERIFY(given.suggested.isEmpty());
     QVERIFY(p.prompter.texts().isEmpty());
 
-    // A class without a department keeps the fixed words.
-    QVERIFY(wordrws(p.st, c));
-    QCOMPARE(viewer.opened, QStringList({taskDocumentPath()}));
-    QVERIFY(QFile::exists(taskDocumentPath()));
+    // Written where the user chose, under the class's name by default, and opened.
+    QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Opened);
+    QCOMPARE(QFileInfo(given.suggested.at(0)).fileName(), QStringLiteral("教学任务书_计一_甲.odt"));
+    QCOMPARE(given.opened, QStringList({given.path}));
+    QVERIFY(QFile::exists(given.path));
+    QVERIFY(p.prompter.texts().isEmpty());
 
-    viewer.ok = false;
-    QVERIFY(!wordrws(p.st, c));
-    QCOMPARE(p.prompter.last(),
-             QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
+    // No program opens it: the user learns where it is, and it is no failure.
+    given.opens = false;
+    QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Saved);
+    QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(given.path)));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
+
+    // A place that cannot be written: the message and the reason.
+    given.path = p.path(QStringLiteral("missing/任务书.odt"));
+    QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Failed);
+    const QString failure = QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！");
+    QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
+    QVERIFY(p.prompter.last().size() > failure.size() + 1);
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
 }
 

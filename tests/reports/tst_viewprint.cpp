@@ -6,9 +6,24 @@
 #include "dwitem.h"
 #include "kcbgrid.h"
 #include "kcbprint.h"
+#include "pagepixels.h"
 #include "tempprogram.h"
 
 using namespace reports;
+
+namespace
+{
+// The view's grid as the window lays it out on screen: the header row and the two label columns fixed.
+platform::GridModel screenGrid(const shell::AppState &st)
+{
+    platform::GridModel g;
+    g.setFixedCols(2);
+    g.setWidth(7000);
+    g.setHeight(5000);
+    shell::setkcbgrid(g, st, -1);
+    return g;
+}
+} // namespace
 
 class tst_viewprint : public QObject
 {
@@ -17,7 +32,8 @@ class tst_viewprint : public QObject
     void titleAndDate();
     void curprintPage();
     void printkcbPages();
-    void printkcbLimit();
+    void printkcbEverySelected();
+    void textsFitTheirCells();
 };
 
 void tst_viewprint::titleAndDate()
@@ -34,10 +50,7 @@ void tst_viewprint::curprintPage()
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
     p.st.schoolname = QStringLiteral("一中");
-    platform::GridModel g;
-    g.setWidth(7000);
-    g.setHeight(5000);
-    shell::setkcbgrid(g, p.st, -1);
+    platform::GridModel g = screenGrid(p.st);
     g.setText(1, 2, QStringLiteral("高数"));
 
     // Nothing shown yet: the label of the current tab and no name.
@@ -48,7 +61,7 @@ void tst_viewprint::curprintPage()
     QCOMPARE(ops.mid(0, 2), QStringList({"font 宋体 12 bold", "text 7855 855 课表"}));
     QVERIFY(ops.contains("text 1140 1197 教师:"));
     QVERIFY(ops.contains("text 13110 1197 日期：2001年03月05日"));
-    QVERIFY(ops.contains("rect 1138 1423 14030 8640"));
+    QVERIFY(ops.contains("rect 1140 1425 14000 8600")); // the frame on the grid's edge
     QVERIFY(ops.contains("text 1140 10082 制表：一中"));
     const platform::ReportOp &pic = doc.page(0).ops().at(ops.indexOf(QRegularExpression("^grid .*")));
     QCOMPARE(pic.box, QRectF(1140, 1425, 14000, 8600));
@@ -64,7 +77,7 @@ void tst_viewprint::curprintPage()
     QCOMPARE(g.cellBackground(6, 2), shell::kcbcolor::afternoon());
     QCOMPARE(g.text(1, 2), QStringLiteral("高数"));
 
-    // After an entry was shown, its name under the kind of the tab now current.
+    // After an entry was shown, its name under its kind.
     const platform::ReportDocument doc2 =
         curprint(p.st, g, dwitem(QStringLiteral("王"), 3), 2, QDate(2001, 3, 5));
     QVERIFY(doc2.page(0).dump().contains("text 1140 1197 课室:王"));
@@ -87,10 +100,7 @@ void tst_viewprint::printkcbPages()
     r.js = 1;
     testing::addLesson(p, r);
 
-    platform::GridModel g;
-    g.setWidth(7000);
-    g.setHeight(5000);
-    shell::setkcbgrid(g, p.st, -1);
+    platform::GridModel g = screenGrid(p.st);
     QString tag;
     const QStringList entries = {dwitem("甲", a), dwitem("乙", b), dwitem("丙", c)};
     const platform::ReportDocument doc = printkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5));
@@ -101,10 +111,10 @@ void tst_viewprint::printkcbPages()
     const QStringList p1 = doc.page(0).dump();
     QVERIFY(p1.contains("text 1140 1197 班别:甲"));
     QVERIFY(p1.contains("text 8835 1197 日期：2001年03月05日"));
-    QVERIFY(p1.contains("rect 1138 1423 9530 6040"));
+    QVERIFY(p1.contains("rect 1140 1425 9500 6000"));
     QVERIFY(p1.contains("text 1140 7482 制表：一中"));
     QVERIFY(p1.contains("text 1140 8622 班别:乙"));
-    QVERIFY(p1.contains("rect 1138 8848 9530 6040"));
+    QVERIFY(p1.contains("rect 1140 8850 9500 6000"));
     QVERIFY(p1.contains("text 1140 14907 制表：一中"));
     QVERIFY(p1.contains("font 黑体 12 bold"));
     QCOMPARE(p1.filter(QRegularExpression("^grid ")).size(), 2);
@@ -123,8 +133,9 @@ void tst_viewprint::printkcbPages()
     QCOMPARE(printkcb(p.st, g, tag2, 0, {}, QDate(2001, 3, 5)).pageCount(), 0);
 }
 
-void tst_viewprint::printkcbLimit()
+void tst_viewprint::printkcbEverySelected()
 {
+    // Every selected entry is printed, beyond 400 too; an odd count gets its last page.
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
     platform::GridModel g;
@@ -132,10 +143,43 @@ void tst_viewprint::printkcbLimit()
     QStringList entries;
     for (int i = 1; i <= 401; ++i)
         entries << dwitem(QString::number(i), i);
-    QCOMPARE(printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5)).pageCount(), 200);
-    entries = entries.mid(0, 201);
-    // An odd count above 200 still gets its last page.
-    QCOMPARE(printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5)).pageCount(), 101);
+    const platform::ReportDocument doc = printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5));
+    QCOMPARE(doc.pageCount(), 201);
+    QCOMPARE(doc.toPage(), 201);
+    QVERIFY(doc.page(200).dump().contains("text 1140 1197 教师:401"));
+    QCOMPARE(tag, QStringLiteral("401"));
+}
+
+void tst_viewprint::textsFitTheirCells()
+{
+    // Ten periods a day make the printed rows low: the three lines of each lesson (course, teacher, room)
+    // are drawn inside their cells, smaller, in both the shown timetable's page and a selection's.
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 16, 2);
+    const int c = testing::addClass(p, QStringLiteral("甲"));
+    for (int jieno = 1; jieno <= 10; jieno += 3) {
+        testing::LessonRow r;
+        r.bans = QStringLiteral(":%1:").arg(c);
+        r.lesson = QStringLiteral("数据结构与算法");
+        r.teacher = QStringLiteral("欧阳老师");
+        r.room = QStringLiteral("教学楼%1").arg(jieno);
+        r.flag = true;
+        r.xq = 1 + jieno % 5;
+        r.jieno = jieno;
+        r.js = 1;
+        testing::addLesson(p, r);
+    }
+    platform::GridModel g = screenGrid(p.st);
+    QString tag;
+    const platform::ReportDocument selected =
+        printkcb(p.st, g, tag, 0, {dwitem(QStringLiteral("甲"), c)}, QDate(2001, 3, 5));
+    const testing::CellInk ink = testing::cellInk(selected.page(0));
+    QCOMPARE(ink.checked, 4);
+    QVERIFY2(ink.crossing.isEmpty(), qPrintable(ink.crossing.join(u' ')));
+    QVERIFY2(ink.blank.isEmpty(), qPrintable(ink.blank.join(u' ')));
+    const testing::CellInk shown = testing::cellInk(curprint(p.st, g, tag, 0, QDate(2001, 3, 5)).page(0));
+    QCOMPARE(shown.checked, 4);
+    QVERIFY2(shown.crossing.isEmpty(), qPrintable(shown.crossing.join(u' ')));
 }
 
 QTEST_MAIN(tst_viewprint)

@@ -222,6 +222,19 @@ void tst_viewwindow::printSelection()
     QCOMPARE(w.tag(), QStringLiteral("乙班"));
     w.curprint();
     QCOMPARE(pages, QList<int>({1, 1}));
+
+    // The page of the shown timetable names its kind, not the kind of the tab in front.
+    QStringList page;
+    w.showReport = [&](const platform::ReportDocument &doc) { page = doc.page(0).dump(); };
+    w.selectTab(1);
+    w.curprint();
+    QVERIFY(page.contains("text 1140 1197 班别:乙班"));
+    // A teacher's timetable opened from its list, printed from the room tab.
+    w.List[1]->setCurrentRow(0);
+    w.VIEW1_Click(0);
+    w.selectTab(2);
+    w.curprint();
+    QVERIFY(page.contains("text 1140 1197 教师:王老师"));
 }
 
 void tst_viewwindow::splitter()

@@ -106,11 +106,11 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
 
     // Popup menus.
     MENUCON = new QMenu(QStringLiteral("弹出1"), this);
-    const char *captions1[7] = {"增加新条件   F2", nullptr,    "修改", "删除         Del",
-                                nullptr,           "分解条件", "引入"};
+    const char *captions1[7] = {"", nullptr, "修改", "删除         Del", nullptr, "分解条件", "引入"};
     for (int i = 0; i < 7; ++i) {
-        mcon[i] =
-            captions1[i] ? MENUCON->addAction(QString::fromUtf8(captions1[i])) : MENUCON->addSeparator();
+        const QString caption =
+            i == 0 ? addConditionCaption(m_variant.f2Adds) : QString::fromUtf8(captions1[i]);
+        mcon[i] = captions1[i] ? MENUCON->addAction(caption) : MENUCON->addSeparator();
         connect(mcon[i], &QAction::triggered, this, [this, i] { mcon_Click(i); });
     }
     MENUCON2 = new QMenu(QStringLiteral("弹出2"), this);

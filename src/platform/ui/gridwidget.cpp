@@ -40,6 +40,15 @@ class GridItemModel : public QAbstractTableModel
             t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             return t;
         }
+        case Qt::ToolTipRole: {
+            // A cell keeps the row height its layout gives it, which may show only the first line of what it
+            // holds: its whole text shows when the pointer rests on it.
+            if (m_grid.isFixed(r, c)) return {};
+            QString t = m_grid.text(r, c).trimmed();
+            if (t.isEmpty()) return {};
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            return t;
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(m_grid.alignment(r, c));
         case Qt::FontRole: {

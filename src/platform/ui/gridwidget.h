@@ -1,5 +1,6 @@
 // GridWidget: a timetable grid on screen, showing a GridModel (texts, formats, joined cells, sizes at 15
-// twips a pixel), with hit testing, click signals and drops of cells or of dragged list items.
+// twips a pixel, the whole text of a cell as its tooltip), with hit testing, click signals and drops of
+// cells or of dragged list items.
 #pragma once
 
 #include <QTableView>

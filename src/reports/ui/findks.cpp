@@ -51,14 +51,13 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     };
     Label1[0] = new QLabel(QStringLiteral("课时："), page);
     place(Label1[0], 240, 600);
-    Combo1[0] = new QComboBox(page);
-    Combo1[0]->setEditable(true);
-    Combo1[0]->setInsertPolicy(QComboBox::NoInsert); // a text field: its list stays empty
-    place(Combo1[0], 1080, 600, 3615);
+    periodText = new QLineEdit(page);
+    periodText->setPlaceholderText(QStringLiteral("星期.节次，如 1、1.3、1.1-2.3"));
+    place(periodText, 1080, 600, 3615);
     Label1[1] = new QLabel(QStringLiteral("搜索："), page);
     place(Label1[1], 240, 1080);
-    Combo1[1] = new QComboBox(page);
-    place(Combo1[1], 1080, 960, 3615);
+    Combo1 = new QComboBox(page);
+    place(Combo1, 1080, 960, 3615);
     Frame1 = new QFrame(page);
     place(Frame1, 1080, 1560, 3615, 615);
     Option2[0] = new QRadioButton(QStringLiteral("有课"), Frame1);
@@ -87,7 +86,7 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     cmd[1]->setAutoDefault(false);
     for (int i = 0; i < 2; ++i)
         connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
-    connect(Combo1[1], &QComboBox::activated, this, &findks::tw_NodeClick);
+    connect(Combo1, &QComboBox::activated, this, &findks::tw_NodeClick);
 
     lv = new QTreeWidget(this);
     lv->setRootIsDecorated(false);
@@ -113,14 +112,12 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     resize(px(7500), px(3780));
     setFixedHeight(px(3780));
 
-    // Load: one blank in the period text (so 开始 without typing gives the empty-text message), classes
-    // and 有课 chosen.
-    Combo1[0]->setEditText(QStringLiteral(" "));
+    // Load: an empty period text showing its form, classes and 有课 chosen.
     Option1[0]->setChecked(true);
     Option2[0]->setChecked(true);
     kslx = 0;
     ksmode = 0;
-    Combo1[0]->setFocus();
+    periodText->setFocus();
 }
 
 QString findks::statusText() const
@@ -132,20 +129,20 @@ void findks::Option1_Click(int index)
 {
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     kslx = index;
-    Combo1[1]->clear();
+    Combo1->clear();
     if (variant.filter) {
         const auto nodes = variant.filter(kslx);
         for (const auto &n : nodes)
-            Combo1[1]->addItem(n.first, n.second);
+            Combo1->addItem(n.first, n.second);
         Label1[1]->setVisible(!nodes.isEmpty());
-        Combo1[1]->setVisible(!nodes.isEmpty());
+        Combo1->setVisible(!nodes.isEmpty());
     } else {
         for (const FindFilter &n : findFilters(m_st, kslx))
-            Combo1[1]->addItem(n.name, n.id);
+            Combo1->addItem(n.name, n.id);
     }
-    Combo1[1]->setCurrentIndex(0);
+    Combo1->setCurrentIndex(0);
     m_filterId = 0;
-    m_filterData = Combo1[1]->itemData(0);
+    m_filterData = Combo1->itemData(0);
     lv->clear();
     const QList<KsColumn> cols = variant.columns ? variant.columns(kslx) : ksColumns(kslx);
     QStringList headers;
@@ -156,23 +153,23 @@ void findks::Option1_Click(int index)
     const int w = lv->width();
     for (int i = 0; i < cols.size(); ++i)
         lv->setColumnWidth(i, int(w * cols[i].fraction));
-    Combo1[0]->setFocus();
+    periodText->setFocus();
 }
 
 void findks::Option2_Click(int index)
 {
     if (index < 0 || index > 1 || !Option2[index]->isChecked()) return;
     ksmode = index;
-    Combo1[0]->setFocus();
+    periodText->setFocus();
 }
 
 void findks::tw_NodeClick(int index)
 {
-    if (index < 0 || index >= Combo1[1]->count()) return;
-    m_filterId = Combo1[1]->itemData(index).toInt();
-    m_filterData = Combo1[1]->itemData(index);
-    Combo1[1]->setCurrentIndex(index);
-    Combo1[0]->setFocus();
+    if (index < 0 || index >= Combo1->count()) return;
+    m_filterId = Combo1->itemData(index).toInt();
+    m_filterData = Combo1->itemData(index);
+    Combo1->setCurrentIndex(index);
+    periodText->setFocus();
 }
 
 void findks::cmd_Click(int index)
@@ -185,6 +182,22 @@ void findks::cmd_Click(int index)
         cmd[0]->setText(Start);
         return;
     }
+    // Everything that refuses the search is said before the window changes.
+    if (m_st.kbid < 1) {
+        m_st.warn(QStringLiteral("尚没有打开课表！"));
+        return;
+    }
+    const QString text = shell::Trim(periodText->text());
+    if (text.isEmpty()) {
+        m_st.warn(QStringLiteral("请输入要查询的星期与节号！"));
+        periodText->setFocus();
+        return;
+    }
+    if (!ksCharsValid(text) || !parseKsinput(text, m_st.periodsPerDay()).valid()) {
+        m_st.warn(BadInput);
+        periodText->setFocus();
+        return;
+    }
     if (lv->isHidden() || sb->isHidden()) {
         lv->move(lv->x(), SSTab1->y() + SSTab1->height() + px(50));
         lv->show();
@@ -195,17 +208,6 @@ void findks::cmd_Click(int index)
         layoutRules();
     }
     cmd[0]->setText(Stop);
-    const QString text = shell::Trim(Combo1[0]->currentText());
-    if (text.isEmpty()) {
-        m_st.warn(QStringLiteral("请输入要查询的星期与节号！"));
-        cmd[0]->setText(Start);
-        return;
-    }
-    if (!ksCharsValid(text)) {
-        m_st.warn(BadInput);
-        Combo1[0]->setFocus();
-        return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     searchks(text);
     QApplication::restoreOverrideCursor();
@@ -219,17 +221,25 @@ void findks::searchks(const QString &text)
         QApplication::restoreOverrideCursor();
         m_st.warn(BadInput);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        Combo1[0]->setFocus();
+        periodText->setFocus();
         return;
     }
     lv->clear();
-    const QList<KsItem> items = variant.search ? variant.search(ask, kslx, ksmode, m_filterData)
-                                               : reports::searchks(m_st, ask, kslx, ksmode, m_filterId);
-    for (const KsItem &it : items) {
+    const KsResult found = variant.search ? variant.search(ask, kslx, ksmode, m_filterData)
+                                          : reports::searchks(m_st, ask, kslx, ksmode, m_filterId);
+    if (!found.ok()) {
+        // No list and no count: an answer read only in part would be a wrong one.
+        m_status->clear();
+        QApplication::restoreOverrideCursor();
+        m_st.warn(QStringLiteral("查询失败：") + found.error);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    for (const KsItem &it : found.items) {
         auto *item = new QTreeWidgetItem(lv, it.fields);
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(it.id));
     }
-    m_status->setText(ksStatus(int(items.size())));
+    m_status->setText(ksStatus(int(found.items.size())));
 }
 
 void findks::lv_ColumnClick(int column)
@@ -277,9 +287,9 @@ void findks::layoutRules()
     const int left = SSTab1->x() + SSTab1->width() + px(30);
     cmd[0]->move(left, cmd[0]->y());
     cmd[1]->move(left, cmd[1]->y());
-    const int fw = std::max(0, SSTab1->width() - Combo1[0]->x() - px(150));
-    Combo1[0]->resize(fw, Combo1[0]->height());
-    Combo1[1]->resize(fw, Combo1[1]->height());
+    const int fw = std::max(0, SSTab1->width() - periodText->x() - px(150));
+    periodText->resize(fw, periodText->height());
+    Combo1->resize(fw, Combo1->height());
     Frame1->resize(fw, Frame1->height());
     m_inLayout = false;
 }

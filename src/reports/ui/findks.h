@@ -15,6 +15,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -40,13 +41,15 @@ class findks : public QDialog
     int kslx = 0;   // kind searched: 0 classes, 1 teachers, 2 rooms
     int ksmode = 0; // 0 has a lesson (有课), 1 has none (无课)
 
-    // 0 开始 (or 停止: back to 开始), 1 取消 (closes the window).
+    // 0 开始 (or 停止: back to 开始), 1 取消 (closes the window). The period text is checked before the
+    // window changes: a refused text leaves the window as it was.
     void cmd_Click(int index);
     void Option1_Click(int index);
     void Option2_Click(int index);
     // A node of the filter list chosen.
     void tw_NodeClick(int index);
-    // Parses the period text and fills the list, or shows the input message.
+    // Parses the period text and fills the list, or shows the input message. A read that fails empties the
+    // list and says why ("查询失败：" and the reason).
     void searchks(const QString &text);
     // Sorts by a column, reversing the order in force.
     void lv_ColumnClick(int column);
@@ -62,13 +65,14 @@ class findks : public QDialog
     struct Variant {
         std::function<QList<QPair<QString, QVariant>>(int kslx)> filter;
         std::function<QList<KsColumn>(int kslx)> columns;
-        std::function<QList<KsItem>(const KsSlots &ask, int kslx, int ksmode, const QVariant &filter)> search;
+        std::function<KsResult(const KsSlots &ask, int kslx, int ksmode, const QVariant &filter)> search;
     };
     Variant variant;
 
     QTabWidget *SSTab1 = nullptr;
     std::array<QLabel *, 2> Label1{};
-    std::array<QComboBox *, 2> Combo1{}; // 0 the period text, 1 the filter
+    QLineEdit *periodText = nullptr; // "课时：", a plain text box whose placeholder shows the form
+    QComboBox *Combo1 = nullptr;     // "搜索：", the filter
     QFrame *Frame1 = nullptr;
     std::array<QRadioButton *, 2> Option2{};
     std::array<QRadioButton *, 3> Option1{};

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "appstate.h"
+#include "desktopexport.h"
 #include "dwitem.h"
 #include "findkcb.h"
 #include "gridwidget.h"
@@ -55,6 +56,7 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
             if (m_st.curzt >= 1 && m_st.kbid >= 1) {
                 viewkcb(i, shell::ValInt(t.right(10)));
                 m_tag = t;
+                m_tagKind = i;
             }
         });
         connect(List[i], &QListWidget::customContextMenuRequested, this, [this, i](const QPoint &pos) {
@@ -91,6 +93,7 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
         w.exec();
     };
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
+    exportDesk = platform::desktopExport(this);
 
     if (m_st.kbid >= 1 && m_st.curzt >= 1) {
         refreshdw(0);
@@ -207,6 +210,7 @@ void frmReport1::VIEW1_Click(int index)
         WaitCursor wait;
         viewkcb(lb, id);
         m_tag = t;
+        m_tagKind = lb;
         break;
     }
     case 2:
@@ -250,8 +254,7 @@ void frmReport1::VIEW1_Click(int index)
         break;
     case 8: {
         if (variant.roomOutputOnly) break;
-        WaitCursor wait;
-        wordrws(m_st, id);
+        wordrws(m_st, id, exportDesk);
         break;
     }
     default:
@@ -261,10 +264,12 @@ void frmReport1::VIEW1_Click(int index)
 
 void frmReport1::curprint()
 {
+    // The page names the kind of the timetable shown, whichever tab is in front now; before anything was
+    // shown, the kind of the current tab.
+    const int kind = m_tag.isEmpty() ? tab1->currentIndex() : m_tagKind;
     const platform::ReportDocument doc =
-        variant.printShown
-            ? variant.printShown(fgrid->grid(), m_tag, tab1->currentIndex())
-            : reports::curprint(m_st, fgrid->grid(), m_tag, tab1->currentIndex(), QDate::currentDate());
+        variant.printShown ? variant.printShown(fgrid->grid(), m_tag, kind)
+                           : reports::curprint(m_st, fgrid->grid(), m_tag, kind, QDate::currentDate());
     fgrid->refresh();
     if (showReport) showReport(doc);
 }
@@ -278,6 +283,7 @@ void frmReport1::printkcb()
         doc = variant.printSelected ? variant.printSelected(fgrid->grid(), m_tag, lb, selectedEntries(lb))
                                     : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb),
                                                         QDate::currentDate());
+        m_tagKind = lb;
         fgrid->refresh();
     }
     if (showReport) showReport(doc);

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "exportfile.h"
 #include "findquery.h"
 #include "gridmodel.h"
 #include "mdichild.h"
@@ -70,6 +71,8 @@ class frmReport1 : public shell::MdiChild
     // Shows the search dialog for kind lb; returns the query (empty: cancelled) and sets lb to the kind
     // chosen.
     std::function<FindQuery(int &lb)> findDialog;
+    // Asks where the task book in the word processor goes and opens it (default: the desktop's).
+    platform::ExportDesk exportDesk;
 
     // What an edition puts in place of the university's lists, timetables and printouts; an unset member
     // keeps the university's. roomOutputOnly: the output item on the room tab only and no task book item.
@@ -105,6 +108,7 @@ class frmReport1 : public shell::MdiChild
     shell::AppState &m_st;
     platform::GridModel m_fgrid1;
     QString m_tag;
+    int m_tagKind = 0;     // the kind (tab) of the entity whose timetable fgrid shows
     int m_tabWidth = 2655; // twips
     int m_dragX = 2147483647;
 };

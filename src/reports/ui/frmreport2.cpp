@@ -8,9 +8,9 @@
 #include <QPrinter>
 
 #include "appstate.h"
+#include "desktopexport.h"
 #include "gridwidget.h"
 #include "rpttemplate.h"
-#include "workbook.h"
 #include "zbexport.h"
 #include "zbprint.h"
 #include "zbrows.h"
@@ -91,14 +91,13 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
     hiderec1 = hiderec->addAction(QStringLiteral("隐藏"));
     connect(hiderec1, &QAction::triggered, this, &frmReport2::hiderec1_Click);
 
-    workbookPath = zbWorkbookPath();
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, m_variant.find, this); };
     showReport = [this](const platform::ReportDocument &doc) {
         platform::rpttemplate w(doc, this);
         w.exec();
     };
     pageSetup = [this](ZbPaper &paper) { runPageSetup(paper, this); };
-    openFile = &platform::Workbook::openFile;
+    exportDesk = platform::desktopExport(this);
     if (!m_variant.printFull)
         m_variant.printFull = [](const platform::GridModel &g, platform::GridModel &g1, shell::AppState &st,
                                  int zblx, const QDate &today, platform::ReportDocument &doc) {
@@ -179,7 +178,7 @@ void frmReport2::MENUZB_Click(int index)
         break;
     }
     case Export:
-        outExcel(g, m_st, workbookPath, openFile);
+        outExcel(g, m_st, exportDesk);
         break;
     case None:
         break;

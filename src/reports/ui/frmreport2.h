@@ -7,6 +7,7 @@
 #include <QList>
 #include <functional>
 
+#include "exportfile.h"
 #include "findkcb.h"
 #include "findquery.h"
 #include "gridmodel.h"
@@ -78,12 +79,11 @@ class frmReport2 : public shell::MdiChild
 
     // What the commands show; tests put their own here. findDialog runs the search dialog for kind lb
     // (it may change lb) and returns its query; showReport shows a report window modally; pageSetup shows
-    // the printer-setup dialog on a paper; openFile opens the exported file.
+    // the printer-setup dialog on a paper; exportDesk asks where the export goes and opens the file.
     std::function<FindQuery(int &lb)> findDialog;
     std::function<void(const platform::ReportDocument &)> showReport;
     std::function<void(ZbPaper &)> pageSetup;
-    std::function<bool(const QString &)> openFile;
-    QString workbookPath; // where the export writes
+    platform::ExportDesk exportDesk;
 
   protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -22,7 +22,7 @@ namespace school
 // The school's layout of printed timetables.
 const reports::KcbPrintLayout &schoolKcbPrint();
 
-// The page of the timetable shown in fgrid; tag is the entry (or name) shown, tab the current tab.
+// The page of the timetable shown in fgrid; tag is the entry (or name) shown, tab its kind.
 platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::GridModel &fgrid,
                                         const QString &tag, int tab, const QDate &date);
 

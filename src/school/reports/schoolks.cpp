@@ -13,8 +13,8 @@ reports::KsColumn schoolKsColumn(int kslx)
     return {QStringLiteral("专用室"), 1.0};
 }
 
-QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx,
-                                      int ksmode, const QString &member)
+reports::KsResult schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx, int ksmode,
+                                 const QString &member)
 {
     QString sql;
     QString idColumn;

@@ -21,8 +21,9 @@ reports::KsColumn schoolKsColumn(int kslx);
 
 // The entities of kind kslx (member: a class or teacher group's member list, empty: none; rooms are never
 // filtered) with (ksmode 0) or without (ksmode 1) a placed lesson in the asked slots. Each item holds the
-// name. With a group the entities come in name order, otherwise in table order.
-QList<reports::KsItem> schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx,
-                                      int ksmode, const QString &member);
+// name. With a group the entities come in name order, otherwise in table order. A failed read stops the
+// search with its reason.
+reports::KsResult schoolSearchks(const shell::AppState &st, const reports::KsSlots &ask, int kslx, int ksmode,
+                                 const QString &member);
 
 } // namespace school

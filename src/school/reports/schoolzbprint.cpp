@@ -1,7 +1,5 @@
 #include "schoolzbprint.h"
 
-#include <cmath>
-
 #include "appstate.h"
 #include "kcbcomm.h"
 #include "options.h"
@@ -50,8 +48,7 @@ bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1
     schoolPageLine(layout.texts);
     layout.leadFont = platform::ReportFont{QStringLiteral("楷体_GB2312"), 9, false};
     layout.width = 15500;
-    // A fractional number of entities a page would misplace the rows: it is taken whole.
-    layout.recs = int(std::floor(shell::Val(optionText(st, "zkcbrecs", QStringLiteral("5")))));
+    layout.recs = reports::zbRecs(optionText(st, "zkcbrecs", QStringLiteral("5")), 5);
     if (layout.recs > 0) layout.rowHeight = 4000.0 / layout.recs;
     layout.merge = shell::Val(optionText(st, "zbmerge", QStringLiteral("1"))) == 1;
     layout.cellSize = kbfontsize(st.settings);

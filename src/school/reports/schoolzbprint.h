@@ -18,7 +18,8 @@ namespace school
 {
 
 // The full master table of fgrid into doc, built half by half in fgrid1. Returns false after the message
-// "没有需要输出的课表！" when fgrid has no data rows. A rows-a-page option of 0 or no number gives no page.
+// "没有需要输出的课表！" when fgrid has no data rows. A rows-a-page option below 5 or no number prints 5 a
+// page.
 bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
                    int zblx, const QDate &today, platform::ReportDocument &doc);
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "desktoptextviewer.h"
 #include "edition.h"
@@ -23,6 +26,44 @@ void installFontSubstitutions()
                                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UKai CN")});
     QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"),
                                {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
+}
+
+bool installQtChinese(QCoreApplication &app, const QString &folder)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
+QStringList interfaceFamilies()
+{
+    // Noto Sans CJK SC comes with the Debian package the programs depend on; the others are the same
+    // kind of face where another system provides it.
+    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+            QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei"),
+            QStringLiteral("Droid Sans Fallback")};
+}
+
+void setUpAppearance(QApplication &app, const Edition &edition)
+{
+    installQtChinese(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    installFontSubstitutions();
+
+    // Without a font of its own the application takes fontconfig's choice for each character: a Kai
+    // face for the Chinese and another family for Latin digits.
+    QFont font = QApplication::font();
+    font.setFamilies(interfaceFamilies());
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+
+    // Every window without an icon of its own shows the application's: the main window, its child
+    // windows, the dialogs and the message boxes.
+    const QIcon icon(QStringLiteral(":/icons/%1.svg").arg(edition.programName));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 NamesAsker namesDialog(const AppState &st)
@@ -69,7 +110,7 @@ int runProgram(int argc, char *argv[], const Edition &edition,
                std::initializer_list<void (*)(Services &)> installs)
 {
     QApplication app(argc, argv);
-    installFontSubstitutions();
+    setUpAppearance(app, edition);
 
     platform::MessageBoxPrompter prompter(edition.title);
     platform::Settings settings(edition.title);

@@ -9,13 +9,31 @@
 #include "appstate.h"
 #include "services.h"
 
+class QApplication;
+class QCoreApplication;
+
 namespace shell
 {
 
 class MDIForm1;
+struct Edition;
 
 // Maps the font names used on pages and grids to installed fonts.
 void installFontSubstitutions();
+
+// Loads Qt's own Chinese texts (qtbase_zh_CN.qm of folder) into app, whatever the machine's locale, so
+// that the standard buttons and dialogs read 确定, 是(Y), 否(N), 取消 beside the program's own Chinese
+// texts. False when the file is missing or unreadable: the standard texts then stay English.
+bool installQtChinese(QCoreApplication &app, const QString &folder);
+
+// The families of the interface font, best first: one sans-serif CJK face whose Latin letters and digits
+// match its Chinese, so that "2026/2027上学期" reads in one style.
+QStringList interfaceFamilies();
+
+// The look every window of the program shares, set before the first window opens: Qt's Chinese texts
+// from the Qt installation, the font substitutions of pages and grids, the interface font for menus,
+// labels and dialogs (grids and pages keep the fonts they name), and the edition's icon on every window.
+void setUpAppearance(QApplication &app, const Edition &edition);
 
 // Asks for the school name and the user name; false when the user cancels.
 using NamesAsker = std::function<bool(QString &school, QString &user)>;
@@ -28,8 +46,6 @@ NamesAsker namesDialog(const AppState &st);
 // once and its answer stored (the defaults when cancelled); without it the defaults stand.
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
                                const NamesAsker &askNames = {});
-
-struct Edition;
 
 // The whole program: the platform's services for edition, the shell's dialogs and commands and those each
 // of installs puts into the services (in order: a later one replaces what an earlier one registered),

@@ -31,7 +31,8 @@ void tst_schoolks::periods_data()
     QTest::newRow("period 0") << "2.0" << int(KsSlots::None) << "";
     QTest::newRow("range") << "1.3-1.5" << int(KsSlots::Range) << "H3H4H5";
     QTest::newRow("range over days") << "1.7-2.2" << int(KsSlots::Range) << "H7H8I1I2";
-    QTest::newRow("range past 9") << "1.9-1.11" << int(KsSlots::Range) << "H9HAHB";
+    QTest::newRow("range past the day's 8 periods") << "1.7-1.11" << int(KsSlots::Range) << "H7H8";
+    QTest::newRow("range beyond the day") << "1.9-1.11" << int(KsSlots::Range) << "";
     QTest::newRow("backwards") << "1.5-1.3" << int(KsSlots::None) << "";
     QTest::newRow("days backwards") << "3.1-2.4" << int(KsSlots::None) << "";
     QTest::newRow("two dashes") << "1.3-1.5-1.7" << int(KsSlots::None) << "";
@@ -64,9 +65,9 @@ void tst_schoolks::search()
             "roomid,room,xq,jieno) values (1,3,':1:3:','乙班、丙班',1,'物理',0,'',2,0,'','','',1,1,'实验室',"
             "2,4)")
             .arg(p.st.conb()));
-    auto names = [](const QList<reports::KsItem> &items) {
+    auto names = [](const reports::KsResult &found) {
         QStringList out;
-        for (const auto &it : items)
+        for (const auto &it : found.items)
             out << it.fields.join('|');
         return out;
     };
@@ -81,7 +82,12 @@ void tst_schoolks::search()
     QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, ":")),
              QStringList({"甲班"}));
     // Weekday 8 matches nothing: every class is free.
-    QCOMPARE(school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "").size(), 3);
+    QCOMPARE(school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "").items.size(), 3);
+    // The lessons cannot be read: the search stops with the reason, nobody is called free.
+    p.exec(QStringLiteral("alter table %1 rename to conb_gone").arg(p.st.conb()));
+    const reports::KsResult failed = school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, "");
+    QVERIFY(!failed.ok());
+    QVERIFY(failed.items.isEmpty());
     QCOMPARE(school::schoolKsColumn(1).header, QStringLiteral("姓名"));
     QCOMPARE(school::schoolKsColumn(2).fraction, 1.0);
 }

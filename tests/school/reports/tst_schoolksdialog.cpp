@@ -32,8 +32,8 @@ void tst_schoolksdialog::dialog()
     std::unique_ptr<reports::findks> d(school::newSchoolFindks(p.st, nullptr));
     QCOMPARE(d->lv->columnCount(), 1);
     QCOMPARE(d->lv->headerItem()->text(0), QStringLiteral("班名"));
-    QCOMPARE(d->Combo1[1]->count(), 2);
-    QCOMPARE(d->Combo1[1]->itemText(0), QStringLiteral("<全部班别组>"));
+    QCOMPARE(d->Combo1->count(), 2);
+    QCOMPARE(d->Combo1->itemText(0), QStringLiteral("<全部班别组>"));
 
     d->searchks("2");
     QCOMPARE(d->lv->topLevelItemCount(), 1);
@@ -49,12 +49,12 @@ void tst_schoolksdialog::dialog()
 
     d->Option1[2]->setChecked(true);
     d->Option1_Click(2);
-    QVERIFY(d->Combo1[1]->isHidden() && d->Label1[1]->isHidden());
+    QVERIFY(d->Combo1->isHidden() && d->Label1[1]->isHidden());
     QCOMPARE(d->lv->headerItem()->text(0), QStringLiteral("专用室"));
     d->Option1[1]->setChecked(true);
     d->Option1_Click(1);
-    QVERIFY(!d->Combo1[1]->isHidden());
-    QCOMPARE(d->Combo1[1]->itemText(0), QStringLiteral("<全部教师组>"));
+    QVERIFY(!d->Combo1->isHidden());
+    QCOMPARE(d->Combo1->itemText(0), QStringLiteral("<全部教师组>"));
 }
 
 QTEST_MAIN(tst_schoolksdialog)

@@ -110,7 +110,10 @@ void tst_schoolmasterprint::fullPages_data()
     QTest::newRow("a multiple of the default 5") << 10 << "-" << 2;
     QTest::newRow("one more") << 6 << "-" << 2;
     QTest::newRow("20 a page") << 20 << "20" << 1;
-    QTest::newRow("no number gives no page") << 3 << "abc" << 0;
+    // A count the options form would refuse prints the default 5 a page rather than nothing.
+    QTest::newRow("no number: 5 a page") << 6 << "abc" << 2;
+    QTest::newRow("0: 5 a page") << 6 << "0" << 2;
+    QTest::newRow("below 5: 5 a page") << 6 << "3" << 2;
 }
 
 void tst_schoolmasterprint::fullPages()

@@ -110,11 +110,12 @@ void tst_schoolviewwindow::openOutputPrint()
     QVERIFY(pages[0].contains("text 1140 1197 教师:王"));
     QCOMPARE(w->tag(), QStringLiteral("王"));
 
+    // The shown timetable is a teacher's: its page says so, whichever tab is in front.
     pages.clear();
     w->tab1->setCurrentIndex(2);
     w->curprint();
     QCOMPARE(pages.size(), 1);
-    QVERIFY(pages[0].contains("text 1140 1197 课室:王"));
+    QVERIFY(pages[0].contains("text 1140 1197 教师:王"));
 }
 
 void tst_schoolviewwindow::installed()

@@ -1,0 +1,93 @@
+#include "textwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace platform
+{
+
+TextWindow::TextWindow(const QString &text, const QString &title, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    view = new QPlainTextEdit(this);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A Chinese character takes two columns of the report: a monospaced face whose Chinese characters are
+    // twice as wide as the Latin ones keeps the columns in line.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("宋体"), font.family()});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    view->setFont(font);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    view->setPlainText(shown);
+
+    copyButton = new QPushButton(QStringLiteral("复制"), this);
+    saveButton = new QPushButton(QStringLiteral("另存为..."), this);
+    closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    connect(copyButton, &QPushButton::clicked, this, &TextWindow::copy);
+    connect(saveButton, &QPushButton::clicked, this, &TextWindow::saveAs);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(copyButton);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(view, 1);
+    layout->addLayout(buttons);
+    resize(900, 600);
+}
+
+QString TextWindow::text() const
+{
+    return view->toPlainText();
+}
+
+void TextWindow::copy()
+{
+    const QString selected = view->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    QApplication::clipboard()->setText(selected.isEmpty() ? text() : selected);
+}
+
+bool TextWindow::saveTo(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    QString t = text();
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    const QByteArray bytes = t.toUtf8();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+    if (error) *error = file.errorString();
+    return false;
+}
+
+void TextWindow::saveAs()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), QDir(folder).filePath(windowTitle()),
+                                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!saveTo(path, &error))
+        QMessageBox::warning(
+            this, QGuiApplication::applicationDisplayName(),
+            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+// pagepixels: renders the grid pictures of a report page to images and tells which cell texts cross their
+// cell's edges (ink where only the cell's margins should be) or show no ink at all.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+
+#include "gridpainter.h"
+#include "reportpage.h"
+
+namespace testing
+{
+
+struct CellInk {
+    QStringList crossing; // "r,c" of the texts that reach into their cell's margins
+    QStringList blank;    // "r,c" of the texts that left no ink
+    int checked = 0;      // texts looked at
+};
+
+// Looks at the non-fixed cells with text of every grid picture on page, drawn at dpi.
+inline CellInk cellInk(const platform::ReportPage &page, double dpi = 480)
+{
+    CellInk out;
+    const double s = dpi / 1440.0; // pixels a twip
+    for (const platform::ReportOp &op : page.ops()) {
+        if (op.kind != platform::ReportOp::Grid || !op.grid) continue;
+        const platform::GridModel &g = *op.grid;
+        const QRectF box = op.box;
+        QImage img(qCeil(box.width() * s) + 2, qCeil(box.height() * s) + 2, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.translate(-box.left() * s, -box.top() * s);
+            platform::ReportRenderer::render(p, page, s);
+        }
+        const double kx = box.width() / g.pictureWidth(), ky = box.height() / g.pictureHeight();
+        // Dark pixels inside a rectangle given in twips of the grid picture.
+        auto dark = [&](double l, double t, double r, double b) {
+            int n = 0;
+            for (int y = qCeil(t * ky * s); y < qFloor(b * ky * s); ++y)
+                for (int x = qCeil(l * kx * s); x < qFloor(r * kx * s); ++x)
+                    if (x >= 0 && y >= 0 && x < img.width() && y < img.height() &&
+                        qGray(img.pixel(x, y)) < 128)
+                        ++n;
+            return n;
+        };
+        const double px = 1 / s; // one pixel in twips
+        const double line = 15, mh = platform::GridPainter::TextMargin,
+                     mv = platform::GridPainter::TextMarginV;
+        for (int r = g.fixedRows(); r < g.rows(); ++r) {
+            for (int c = g.fixedCols(); c < g.cols(); ++c) {
+                const QRect span = g.spanAt(r, c);
+                if (span.top() != r || span.left() != c || g.text(r, c).trimmed().isEmpty()) continue;
+                const double l = g.colLeft(c), t = g.rowTop(r);
+                // A cell the picture's edge cuts (rows rounded to whole twips) ends at the edge.
+                const double rr = std::min<double>(g.colLeft(span.right() + 1), g.pictureWidth());
+                const double bb = std::min<double>(g.rowTop(span.bottom() + 1), g.pictureHeight());
+                if (rr - l < 4 * mh || bb - t < 4 * mv) continue; // too small to hold a text at all
+                ++out.checked;
+                const QString at = QStringLiteral("%1,%2").arg(r).arg(c);
+                // The margins of the cell, its own lines (right and bottom) left out.
+                const int margins = dark(l + px, t + px, rr - line - px, t + mv - px) +
+                                    dark(l + px, bb - line - mv + px, rr - line - px, bb - line - px) +
+                                    dark(l + px, t + px, l + mh - px, bb - line - px) +
+                                    dark(rr - line - mh + px, t + px, rr - line - px, bb - line - px);
+                if (margins > 0) out.crossing << at;
+                if (dark(l + mh, t + mv, rr - line - mh, bb - line - mv) == 0) out.blank << at;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace testing
