@@ -296,9 +296,8 @@ int main(int argc, char **argv)
             .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
 
     // Every figure is the best of five runs, each on a fresh copy of the data.
-    constexpr int runs = 5;
     const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
-    const Timing dec = bestOf(runs, generated, [&](int) {
+    const Timing dec = bestOf(5, generated, [&](int) {
         return timed([&] {
             if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
         });
@@ -308,39 +307,8 @@ int main(int argc, char **argv)
     say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
-    QList<int> placed;
-    QList<qint64> gaps;
-    QStringList gapAt;
-    int best = 0;
-    const Timing run = bestOf(
-        runs, decomposed,
-        [&](int) {
-            YieldClock window;
-            engine::AutopkContext ctx;
-            ctx.progress = &window;
-            const Timing t = timed([&] { engine::autopk(st, 0, ctx); });
-            placed.append(placedCount(st));
-            gaps.append(window.longestNs());
-            gapAt.append(window.where());
-            return t;
-        },
-        &best);
-    // The floor writes what the scheduler placed, in the order it reads the lessons.
-    const Placements placements = placementsOf(st);
-    const engine::AutopkContext defaults;
-    int written = 0;
-    const Timing floor = bestOf(runs, decomposed, [&](int) {
-        return timed([&] { written = floorRun(st, placements, defaults.yieldIntervalMs); });
-    });
-    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
-
-    say(QStringLiteral("autopk: %1").arg(secs(run)));
-    if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
-        die(QStringLiteral("the runs placed different numbers of lessons"));
-    say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
-    say(QStringLiteral("longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms)")
-            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end()))));
-    say(QStringLiteral("autopk/floor cpu ratio: %1").arg(double(run.cpu) / double(floor.cpu), 0, 'f', 2));
-    say(QStringLiteral("autopk/floor ratio: %1").arg(double(run.wall) / double(floor.wall), 0, 'f', 2));
+    compareWithFloor(
+        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); },
+        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
     return 0;
 }

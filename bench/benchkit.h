@@ -19,6 +19,7 @@
 #include <time.h>
 
 #include "appstate.h"
+#include "autopk.h"
 #include "db.h"
 #include "edition.h"
 #include "kcbdoc.h"
@@ -246,5 +247,51 @@ class YieldClock : public shell::Progress
     // Which interval was the longest (1 the first after the window showed) of how many.
     QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
 };
+
+// Times the scheduler (run, with the progress window it is given) as the best of five on fresh copies of
+// decomposed, then the floor (with the placements of the scheduler's last run and the scheduler's commit
+// pace), and prints both, the lessons placed, the longest gap between yields and, last, the ratios.
+inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
+                             const std::function<void(const engine::AutopkContext &)> &run,
+                             const std::function<int(const Placements &, int pacingMs)> &floorRun)
+{
+    constexpr int runs = 5;
+    const QString placedSql =
+        QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb());
+    QList<int> placed;
+    QList<qint64> gaps;
+    QStringList gapAt;
+    int best = 0;
+    const Timing scheduler = bestOf(
+        runs, decomposed,
+        [&](int) {
+            YieldClock window;
+            engine::AutopkContext ctx;
+            ctx.progress = &window;
+            const Timing time = timed([&] { run(ctx); });
+            placed.append(st.conn->scalar(placedSql).toInt());
+            gaps.append(window.longestNs());
+            gapAt.append(window.where());
+            return time;
+        },
+        &best);
+    // The floor writes what the scheduler placed, in the order it reads the lessons.
+    const Placements placements = placementsOf(st);
+    const engine::AutopkContext defaults;
+    int written = 0;
+    const Timing floor = bestOf(runs, decomposed, [&](int) {
+        return timed([&] { written = floorRun(placements, defaults.yieldIntervalMs); });
+    });
+    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
+    say(QStringLiteral("autopk: %1").arg(secs(scheduler)));
+    if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
+        die(QStringLiteral("the runs placed different numbers of lessons"));
+    say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
+    say(QStringLiteral("longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms)")
+            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end()))));
+    say(QStringLiteral("autopk/floor cpu ratio: %1")
+            .arg(double(scheduler.cpu) / double(floor.cpu), 0, 'f', 2));
+    say(QStringLiteral("autopk/floor ratio: %1").arg(double(scheduler.wall) / double(floor.wall), 0, 'f', 2));
+}
 
 } // namespace bench

@@ -140,6 +140,17 @@ QList<KsColumn> ksColumns(int kslx)
             {QStringLiteral("座位数"), 1.0 / 6}};
 }
 
+namespace
+{
+// Whether a placed lesson at (xq, jieno) of js periods takes one of the slots of a range.
+bool inRange(const KsSlots &ask, int xq, int jieno, int js)
+{
+    for (int j = jieno; j <= jieno + js - 1; ++j)
+        if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
+    return false;
+}
+} // namespace
+
 bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error)
 {
     auto failed = [&] {
@@ -154,13 +165,8 @@ bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id
                                .arg(st.conb(), of.where),
                            {of.key});
         if (!q.isActive()) return failed();
-        while (q.next()) {
-            const int xq = q.value(0).toInt();
-            const int jieno = q.value(1).toInt();
-            const int js = q.value(2).toInt();
-            for (int j = jieno; j <= jieno + js - 1; ++j)
-                if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
-        }
+        while (q.next())
+            if (inRange(ask, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt())) return true;
         return false;
     }
     QString sql =
@@ -209,14 +215,8 @@ namespace
 // period.
 bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
 {
-    if (ask.form == KsSlots::Range) {
-        const int xq = q.value(1).toInt();
-        const int jieno = q.value(2).toInt();
-        const int js = q.value(3).toInt();
-        for (int j = jieno; j <= jieno + js - 1; ++j)
-            if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
-        return false;
-    }
+    if (ask.form == KsSlots::Range)
+        return inRange(ask, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt());
     const QVariant xq = q.value(1);
     if (xq.isNull() || xq.toDouble() != ask.d) return false;
     if (ask.form != KsSlots::Period) return true;

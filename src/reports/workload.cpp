@@ -66,6 +66,27 @@ int termLessonPeriods(int weeks, const QString &weeks2, int w12, int js)
     return p;
 }
 
+namespace
+{
+// Adds the periods of one placed lesson of type lx to the column of its type.
+void addPeriods(Workload &w, int lx, int periods)
+{
+    switch (lx) {
+    case 1:
+        w.lecture += periods;
+        break;
+    case 2:
+        w.practical += periods;
+        break;
+    case 3:
+        w.pe += periods;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 Workload teacherWorkload(const shell::AppState &st, int jsid)
 {
     Workload w;
@@ -75,21 +96,9 @@ Workload teacherWorkload(const shell::AppState &st, int jsid)
             .arg(st.conb()),
         {jsid});
     while (q.isActive() && q.next()) {
-        const int p =
-            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt());
-        switch (q.value(0).toInt()) {
-        case 1:
-            w.lecture += p;
-            break;
-        case 2:
-            w.practical += p;
-            break;
-        case 3:
-            w.pe += p;
-            break;
-        default:
-            break;
-        }
+        addPeriods(
+            w, q.value(0).toInt(),
+            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt()));
     }
     return w;
 }
@@ -174,22 +183,9 @@ QHash<int, Workload> allWorkloads(const shell::AppState &st)
         if (id != std::floor(id) || id < std::numeric_limits<int>::min() ||
             id > std::numeric_limits<int>::max())
             continue;
-        Workload &w = out[int(id)];
-        const int p =
-            termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt());
-        switch (q.value(1).toInt()) {
-        case 1:
-            w.lecture += p;
-            break;
-        case 2:
-            w.practical += p;
-            break;
-        case 3:
-            w.pe += p;
-            break;
-        default:
-            break;
-        }
+        addPeriods(
+            out[int(id)], q.value(1).toInt(),
+            termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
     }
     return out;
 }
