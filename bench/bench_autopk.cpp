@@ -16,6 +16,7 @@
 
 #include "appstate.h"
 #include "autopk.h"
+#include "benchkit.h"
 #include "createdata.h"
 #include "edition.h"
 #include "kcbdoc.h"
@@ -27,32 +28,7 @@
 namespace
 {
 
-void say(const QString &s)
-{
-    std::printf("%s\n", s.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-[[noreturn]] void die(const QString &s)
-{
-    std::fprintf(stderr, "%s\n", s.toUtf8().constData());
-    std::exit(1);
-}
-
-struct Prepared {
-    QSqlQuery q;
-    Prepared(platform::Db &db, const QString &sql) : q(db.handle())
-    {
-        if (!q.prepare(sql)) die(q.lastError().text());
-    }
-    int run(const QVariantList &binds)
-    {
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec()) die(q.lastError().text());
-        return q.lastInsertId().toInt();
-    }
-};
+using namespace bench;
 
 // A deterministic large university: 4 areas of 80 rooms, 600 classes in majors of six, 900 teachers, 6 days
 // of 4+4+2 periods, about 5,000 conditions giving about 15,000 lessons, and some fixed lessons.
@@ -231,9 +207,9 @@ int generate(shell::AppState &st)
     return kbid;
 }
 
-// The floor: the scheduler's read of the lessons, and one placement written per lesson, committed at the
-// same pace as the scheduler commits.
-int floorRun(shell::AppState &st, int pacingMs)
+// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
+// that order, committed at the same pace as the scheduler commits.
+int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
 {
     platform::Db &db = *st.conn;
     const QString conb = st.conb();
@@ -256,39 +232,17 @@ int floorRun(shell::AppState &st, int pacingMs)
                      q.value(6).toString(), q.value(7).toString(), q.value(11).toString(),
                      q.value(14).toString()});
     q.finish();
-    QSqlQuery w(db.handle());
-    w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb));
-    QElapsedTimer clock;
-    clock.start();
-    db.begin();
-    int i = 0;
-    for (const Row &r : rows) {
-        w.bindValue(0, 1 + i % 320);
-        w.bindValue(1, QStringLiteral("R"));
-        w.bindValue(2, 1 + i % 6);
-        w.bindValue(3, 1 + i % 8);
-        w.bindValue(4, r.conbid);
-        if (!w.exec()) die(w.lastError().text());
-        ++i;
-        if (clock.elapsed() >= pacingMs) {
-            if (!db.commit()) die(db.lastError());
-            clock.restart();
-            db.begin();
-        }
-    }
-    if (!db.commit()) die(db.lastError());
-    return i;
+    QVector<int> order;
+    order.reserve(rows.size());
+    for (const Row &r : std::as_const(rows))
+        order.append(r.conbid);
+    return writePlacements(st, order, placements, pacingMs);
 }
 
 int placedCount(shell::AppState &st)
 {
     return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
         .toInt();
-}
-
-QString secs(qint64 ns)
-{
-    return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s");
 }
 
 } // namespace
@@ -333,18 +287,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // A fresh data file made like the program makes one: from an empty template with the edition's tables.
-    {
-        QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
-        t.setDatabaseName(dir.filePath(edition.templateFile));
-        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive())
-            die(QStringLiteral("template"));
-        t.exec(QStringLiteral("create table t(a)"));
-        t.exec(QStringLiteral("drop table t"));
-        t.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("template"));
-    if (!shell::opendb(st, dir.path())) die(QStringLiteral("cannot create the data file"));
+    createData(st, dir.path());
 
     QElapsedTimer t;
     t.start();
@@ -364,27 +307,20 @@ int main(int argc, char **argv)
             "classes 600, teachers 900, rooms 320 in 4 areas, 6 days of 4+4+2 periods, conditions %1")
             .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
 
-    t.restart();
-    if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-    const qint64 dec = t.nsecsElapsed();
+    // Every figure is the best of five runs, each on a fresh copy of the data.
+    const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
+    const Timing dec = bestOf(5, generated, [&](int) {
+        return timed([&] {
+            if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        });
+    });
     const int lessons =
         db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
-    say(QStringLiteral("decomposition: %1 (%2 lessons)").arg(secs(dec)).arg(lessons));
+    say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
+    const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
-    const engine::AutopkContext defaults;
-    t.restart();
-    const int written = floorRun(st, defaults.yieldIntervalMs);
-    const qint64 floorNs = t.nsecsElapsed();
-    say(QStringLiteral("floor: %1 (%2 placements written)").arg(secs(floorNs)).arg(written));
-    if (!db.exec(QStringLiteral("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0")
-                     .arg(st.conb())))
-        die(db.lastError());
-
-    t.restart();
-    engine::autopk(st, 0);
-    const qint64 runNs = t.nsecsElapsed();
-    say(QStringLiteral("autopk: %1").arg(secs(runNs)));
-    say(QStringLiteral("lessons placed: %1 of %2").arg(placedCount(st)).arg(lessons));
-    say(QStringLiteral("autopk/floor ratio: %1").arg(double(runNs) / double(floorNs), 0, 'f', 2));
+    compareWithFloor(
+        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); },
+        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
     return 0;
 }

@@ -81,7 +81,7 @@ class UniversityPolicy final : public SchedulerPolicy
             l.hasAllren = !q.value(14).isNull();
             l.allren = q.value(14).toInt();
             l.roomid = q.value(15).toInt();
-            out.append(l);
+            out.append(std::move(l));
         }
         return true;
     }
@@ -96,7 +96,7 @@ class UniversityPolicy final : public SchedulerPolicy
     {
         m_week = week;
         m_all = allslots(week);
-        bool loaded = m_occ.load(db, conb);
+        bool loaded = m_occ.load(db, conb, true, m_opt.autoRule2 == 1);
         QSqlQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));

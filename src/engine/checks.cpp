@@ -64,15 +64,26 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
 QList<int> banlist(const QString &bans)
 {
     QList<int> ids;
-    QString s = bans;
-    for (;;) {
-        const qsizetype pos = s.indexOf(QLatin1Char(':'));
-        if (pos < 0) break;
-        s = s.mid(pos + 1);
-        if (s.isEmpty() || s == QLatin1String(":")) break;
-        const int id = shell::ValInt(s);
+    const QStringView all(bans);
+    qsizetype pos = all.indexOf(QLatin1Char(':'));
+    while (pos >= 0) {
+        // What follows the colon; the number read from it ends at the next colon at the latest.
+        const QStringView rest = all.mid(pos + 1);
+        if (rest.isEmpty() || rest == QLatin1String(":")) break;
+        const qsizetype next = rest.indexOf(QLatin1Char(':'));
+        const QStringView part = next < 0 ? rest : rest.left(next);
+        // Plain digits are the usual id; anything else is read as the text's number would be.
+        int id = 0;
+        bool plain = !part.isEmpty() && part.size() <= 9;
+        for (qsizetype k = 0; plain && k < part.size(); ++k) {
+            const char16_t c = part.at(k).unicode();
+            plain = c >= u'0' && c <= u'9';
+            id = id * 10 + (c - u'0');
+        }
+        if (!plain) id = shell::ValInt(part.toString());
         if (id == 0) break;
         ids.append(id);
+        pos = next < 0 ? -1 : pos + 1 + next;
     }
     return ids;
 }

@@ -51,26 +51,11 @@ void BusyMask::add(int xq, int first, int last)
     }
 }
 
-void BusyMask::add(const BusyMask &other)
-{
-    for (int i = 0; i < kDays; ++i)
-        bits[i] |= other.bits[i];
-    if (!other.extra.isEmpty()) extra += other.extra;
-}
-
 bool BusyMask::operator==(const BusyMask &o) const
 {
     for (int i = 0; i < kDays; ++i)
         if (bits[i] != o.bits[i]) return false;
     return extra == o.extra;
-}
-
-bool BusyMask::has(int xq, int p) const
-{
-    if (xq >= 0 && xq < kDays && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
-    for (const auto &e : extra)
-        if (e[0] == xq && p >= e[1] && p <= e[2]) return true;
-    return false;
 }
 
 namespace
@@ -104,7 +89,7 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 }
 } // namespace
 
-bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
+bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, bool withCounts)
 {
     *this = Occupancy();
     QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
@@ -127,6 +112,7 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
         l.weeks = WeekBits::from(q.value(11).toString());
         add(l);
     }
+    if (!withCounts) return true;
     QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
     if (!c.isActive()) return false;
     while (c.next())
@@ -134,8 +120,10 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks)
     return true;
 }
 
-void Occupancy::addToGroups(Groups &groups, const PlacedLesson &l)
+void Occupancy::addToGroups(Groups &list, const PlacedLesson &l)
 {
+    list.answers.clear();
+    QVector<Group> &groups = list.groups;
     for (Group &g : groups)
         if (g.w12 == l.w12 && g.weeks.text == l.weeks.text) {
             g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
@@ -148,16 +136,25 @@ void Occupancy::addToGroups(Groups &groups, const PlacedLesson &l)
     groups.append(g);
 }
 
+Occupancy::Groups &Occupancy::GroupIndex::at(int id)
+{
+    if (id >= 0 && id < kDense) {
+        if (id >= int(m_dense.size())) m_dense.resize(size_t(id) + 1);
+        return m_dense[size_t(id)];
+    }
+    return m_sparse[id];
+}
+
 void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     m_placed.append(l);
-    addToGroups(m_teacherBusy[l.jsid], l);
+    addToGroups(m_teacherBusy.at(l.jsid), l);
     for (const int id : framedIds(l.bans)) {
         m_byClass[id].append(i);
-        addToGroups(m_classBusy[id], l);
+        addToGroups(m_classBusy.at(id), l);
     }
-    addToGroups(m_roomBusy[l.roomid], l);
+    addToGroups(m_roomBusy.at(l.roomid), l);
     m_byCondition[l.conaid].append(i);
     // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
     QVector<int> &days = m_days[DayKey{l.lx, l.kid, shell::RTrim(l.bans)}];
@@ -174,13 +171,24 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
-    const QHash<int, Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
-                                      : kind == BusyOf::Class ? m_classBusy
-                                                              : m_roomBusy;
-    const auto it = index.constFind(id);
-    if (it == index.constEnd()) return;
-    for (const Group &g : *it)
-        if (weeksCollide(w12, weeks, g.w12, g.weeks)) mask.add(g.mask);
+    const GroupIndex &index = kind == BusyOf::Teacher ? m_teacherBusy
+                              : kind == BusyOf::Class ? m_classBusy
+                                                      : m_roomBusy;
+    const Groups *list = index.find(id);
+    if (!list) return;
+    for (const Groups::Answer &a : std::as_const(list->answers))
+        if (a.w12 == w12 && a.weeks.mask == weeks.mask && a.weeks.fits == weeks.fits &&
+            a.weeks.text == weeks.text) {
+            mask.add(a.mask);
+            return;
+        }
+    Groups::Answer a;
+    a.w12 = w12;
+    a.weeks = weeks;
+    for (const Group &g : list->groups)
+        if (weeksCollide(w12, weeks, g.w12, g.weeks)) a.mask.add(g.mask);
+    mask.add(a.mask);
+    list->answers.append(a);
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

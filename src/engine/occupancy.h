@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <vector>
 
 #include "checks.h"
 
@@ -27,6 +28,12 @@ struct WeekBits {
     static WeekBits from(const QString &text);
 };
 
+} // namespace engine
+// Lists of lessons grow by moving their bytes, not by copying every string.
+Q_DECLARE_TYPEINFO(engine::WeekBits, Q_RELOCATABLE_TYPE);
+namespace engine
+{
+
 // Whether placed lesson (ow12, ow) takes slots from the current lesson (w12, w): their parities collide
 // and they share a teaching week (an empty bitmap standing for every week).
 bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow);
@@ -39,8 +46,20 @@ struct BusyMask {
     QVector<std::array<int, 3>> extra; // weekday, first and last period
     void clear();
     void add(int xq, int first, int last);
-    void add(const BusyMask &other);
-    bool has(int xq, int p) const;
+    void add(const BusyMask &other)
+    {
+        for (int i = 0; i < kDays; ++i)
+            bits[i] |= other.bits[i];
+        if (!other.extra.isEmpty()) extra += other.extra;
+    }
+    // Inline: the scheduler asks this for every saved code of every room.
+    bool has(int xq, int p) const
+    {
+        if (xq >= 0 && xq < kDays && p >= 0 && p < 64 && (bits[xq] >> p) & 1) return true;
+        for (const auto &e : extra)
+            if (e[0] == xq && p >= e[1] && p <= e[2]) return true;
+        return false;
+    }
     bool operator==(const BusyMask &o) const;
 };
 
@@ -59,13 +78,19 @@ struct PlacedLesson {
     WeekBits weeks;
 };
 
+} // namespace engine
+Q_DECLARE_TYPEINFO(engine::PlacedLesson, Q_RELOCATABLE_TYPE);
+namespace engine
+{
+
 class Occupancy
 {
   public:
     // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
     // query failed. Without withWeeks (a lesson table with no teaching weeks) every lesson is taught
-    // every week.
-    bool load(platform::Db &db, const QString &conb, bool withWeeks = true);
+    // every week. Without withCounts the lessons of the conditions are not counted (a run without the
+    // spacing test spares the scan of the whole table); spread() is not to be asked then.
+    bool load(platform::Db &db, const QString &conb, bool withWeeks = true, bool withCounts = true);
     void add(const PlacedLesson &l);
 
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
@@ -88,11 +113,39 @@ class Occupancy
         WeekBits weeks;
         BusyMask mask;
     };
-    using Groups = QVector<Group>;
+    // The groups of one teacher, class or room, and the periods they take from each week pattern asked
+    // about since the last placement: the run asks for the same few patterns again and again.
+    struct Groups {
+        QVector<Group> groups;
+        struct Answer {
+            int w12 = 0;
+            WeekBits weeks;
+            BusyMask mask;
+        };
+        mutable QVector<Answer> answers;
+    };
     static void addToGroups(Groups &groups, const PlacedLesson &l);
+    // The groups of every teacher, class or room: the run asks for them at every lesson and every room
+    // tried, so the usual small ids index a plain array; others go to a hash.
+    class GroupIndex
+    {
+      public:
+        Groups &at(int id);
+        const Groups *find(int id) const
+        {
+            if (id >= 0 && id < int(m_dense.size())) return &m_dense[size_t(id)];
+            const auto it = m_sparse.constFind(id);
+            return it == m_sparse.constEnd() ? nullptr : &*it;
+        }
+
+      private:
+        static constexpr int kDense = 1 << 16;
+        std::vector<Groups> m_dense;
+        QHash<int, Groups> m_sparse;
+    };
 
     QVector<PlacedLesson> m_placed;
-    QHash<int, Groups> m_teacherBusy, m_classBusy, m_roomBusy;
+    GroupIndex m_teacherBusy, m_classBusy, m_roomBusy;
     QHash<int, QVector<int>> m_byClass, m_byCondition;
     struct DayKey {
         int lx, kid;

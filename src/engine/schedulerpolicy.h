@@ -50,6 +50,12 @@ struct SchedLesson {
     WeekBits weeks;         // teaching weeks (university); empty: every week
 };
 
+} // namespace engine
+// Lists of lessons grow by moving their bytes, not by copying every string.
+Q_DECLARE_TYPEINFO(engine::SchedLesson, Q_RELOCATABLE_TYPE);
+namespace engine
+{
+
 // One room a lesson may be placed in.
 struct SchedRoom {
     int roomid = 0;

@@ -277,10 +277,11 @@ void SchedulerRun::finish(RunOutcome &out)
 }
 
 // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-// candidate slot, but at most once per interval.
+// candidate slot, but at most once per interval. The clock is read at every eighth point, a few
+// microseconds of work apart, so that the window never waits much longer than the interval and the commit.
 void SchedulerRun::tick()
 {
-    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 63) != 0 || m_clock.elapsed() < m_ctx.yieldIntervalMs))
+    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || m_clock.elapsed() < m_ctx.yieldIntervalMs))
         return;
     yieldNow();
 }

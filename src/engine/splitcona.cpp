@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include "appstate.h"
@@ -50,49 +49,49 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     QString columns;
     for (const QString &c : how.copied)
         columns += c + QLatin1Char(',');
-    QString fixedColumns;
-    for (const auto &f : how.fixed)
+    QString fixedColumns, fixedMarks;
+    for (const auto &f : how.fixed) {
         fixedColumns += f.first + QLatin1Char(',');
+        fixedMarks += QStringLiteral("?,");
+    }
+    // Only the patterns are read here: the database copies the other columns itself, as they stand.
     QSqlQuery conds =
-        all ? db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 order by conaid")
-                           .arg(columns, st.cona()))
-            : db.query(QStringLiteral("select conaid,%1jspw,jspw1,jspw2 from %2 where conaid=?")
-                           .arg(columns, st.cona()),
+        all ? db.query(
+                  QStringLiteral("select conaid,jspw,jspw1,jspw2 from %1 order by conaid").arg(st.cona()))
+            : db.query(QStringLiteral("select conaid,jspw,jspw1,jspw2 from %1 where conaid=?").arg(st.cona()),
                        {conaid});
     if (!conds.isActive()) return fail(db.lastError());
     // Read them all first: the bar needs their number, and the insert below reuses the connection.
-    QList<QSqlRecord> rows;
+    struct Condition {
+        QVariant conaid;
+        QString patterns[3];
+    };
+    QList<Condition> rows;
     while (conds.next())
-        rows.append(conds.record());
+        rows.append({conds.value(0),
+                     {shell::Trim(conds.value(1).toString()), shell::Trim(conds.value(2).toString()),
+                      shell::Trim(conds.value(3).toString())}});
     conds.finish();
 
-    const int ncopied = int(how.copied.size());
-    const int nfixed = int(how.fixed.size());
-    QString marks;
-    for (int i = 0; i < ncopied + nfixed + 3; ++i)
-        marks += QStringLiteral("?,");
+    // One lesson per pattern digit: the row of its condition with the lesson's length and week parity.
     QSqlQuery ins(db.handle());
-    if (!ins.prepare(
-            QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) values (%4 0,0,0,0)")
-                .arg(st.conb(), columns, fixedColumns, marks)))
+    if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) "
+                                    "select conaid,%2%4?,?,0,0,0,0 from %5 where conaid=?")
+                         .arg(st.conb(), columns, fixedColumns, fixedMarks, st.cona())))
         return fail(ins.lastError().text());
+    const int nfixed = int(how.fixed.size());
+    for (int k = 0; k < nfixed; ++k)
+        ins.bindValue(k, how.fixed.at(k).second);
 
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
-        const QSqlRecord &r = rows.at(i);
+        const Condition &r = rows.at(i);
         if (all && progress) progress->setBar(int(float(i + 1) / float(n) * 100));
-        const QString patterns[3] = {shell::Trim(r.value(QStringLiteral("jspw")).toString()),
-                                     shell::Trim(r.value(QStringLiteral("jspw1")).toString()),
-                                     shell::Trim(r.value(QStringLiteral("jspw2")).toString())};
+        ins.bindValue(nfixed + 2, r.conaid);
         for (int w = 0; w < 3; ++w) {
-            for (const QChar c : patterns[w]) {
-                ins.bindValue(0, r.value(0));
-                for (int k = 0; k < ncopied; ++k)
-                    ins.bindValue(k + 1, r.value(k + 1));
-                for (int k = 0; k < nfixed; ++k)
-                    ins.bindValue(ncopied + 1 + k, how.fixed.at(k).second);
-                ins.bindValue(ncopied + nfixed + 1, shell::ValInt(QString(c)));
-                ins.bindValue(ncopied + nfixed + 2, w);
+            ins.bindValue(nfixed + 1, w);
+            for (const QChar c : r.patterns[w]) {
+                ins.bindValue(nfixed, shell::ValInt(QString(c)));
                 if (!ins.exec()) return fail(ins.lastError().text());
             }
         }

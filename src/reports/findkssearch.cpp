@@ -1,5 +1,6 @@
 #include "findkssearch.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -139,6 +140,17 @@ QList<KsColumn> ksColumns(int kslx)
             {QStringLiteral("座位数"), 1.0 / 6}};
 }
 
+namespace
+{
+// Whether a placed lesson at (xq, jieno) of js periods takes one of the slots of a range.
+bool inRange(const KsSlots &ask, int xq, int jieno, int js)
+{
+    for (int j = jieno; j <= jieno + js - 1; ++j)
+        if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
+    return false;
+}
+} // namespace
+
 bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error)
 {
     auto failed = [&] {
@@ -153,13 +165,8 @@ bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id
                                .arg(st.conb(), of.where),
                            {of.key});
         if (!q.isActive()) return failed();
-        while (q.next()) {
-            const int xq = q.value(0).toInt();
-            const int jieno = q.value(1).toInt();
-            const int js = q.value(2).toInt();
-            for (int j = jieno; j <= jieno + js - 1; ++j)
-                if (engine::slotIn(ask.codes, engine::slotcode(xq, j))) return true;
-        }
+        while (q.next())
+            if (inRange(ask, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt())) return true;
         return false;
     }
     QString sql =
@@ -200,6 +207,63 @@ KsResult searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int k
     return ksMatches(st, ask, kslx, ksmode, sql, binds);
 }
 
+namespace
+{
+
+// Whether the placed lesson of the query's present row (columns 1..3: xq, jieno, js) lies in the asked
+// slots, as ksHasLesson's query decides it: a missing weekday, period or length matches no weekday or
+// period.
+bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
+{
+    if (ask.form == KsSlots::Range)
+        return inRange(ask, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt());
+    const QVariant xq = q.value(1);
+    if (xq.isNull() || xq.toDouble() != ask.d) return false;
+    if (ask.form != KsSlots::Period) return true;
+    const QVariant jieno = q.value(2), js = q.value(3);
+    if (jieno.isNull() || js.isNull()) return false;
+    return jieno.toDouble() <= ask.p && jieno.toDouble() + js.toDouble() - 1 >= ask.p;
+}
+
+// The classes, teachers or rooms with a placed lesson in the asked slots, from one pass over the placed
+// lessons instead of one query per entity: classes by the ids their lessons' class lists frame with colons
+// (what instr(bans, ':id:') finds), teachers and rooms by their whole-number ids.
+struct KsBusy {
+    QSet<QString> framed;
+    QSet<qint64> ids;
+    bool has(int kslx, int id) const
+    {
+        return kslx == 0 ? framed.contains(QString::number(id)) : ids.contains(id);
+    }
+};
+
+// False when the lessons cannot be read (then no entity has a lesson, as with a failed query each).
+bool ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out)
+{
+    const QString owner = kslx == 0   ? QStringLiteral("bans")
+                          : kslx == 1 ? QStringLiteral("jsid")
+                                      : QStringLiteral("roomid");
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select %1,xq,jieno,js from %2 where flag=1").arg(owner, st.conb()));
+    if (!q.isActive()) return false;
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (v.isNull() || !lessonInSlots(q, ask)) continue;
+        if (kslx == 0) {
+            const QStringList parts = v.toString().split(u':');
+            for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+                out.framed.insert(parts.at(i));
+        } else if (v.typeId() != QMetaType::QString) {
+            // A number stored in the column; text never equals a bound id.
+            const double n = v.toDouble();
+            if (n == std::floor(n)) out.ids.insert(qint64(n));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, const QString &sql,
                    const QVariantList &binds)
 {
@@ -214,20 +278,26 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         r.error = st.conn->lastError();
         return r;
     }
+    // The placed lessons are read once, at the first entity (none is read for no entity, nor for a range
+    // of no slot).
+    const bool needsLessons = !(ask.form == KsSlots::Range && ask.codes.isEmpty());
+    KsBusy busy;
+    bool lessonsRead = false;
     const int fields = q.record().count() - 1;
     while (q.next()) {
         KsItem it;
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        QString error;
-        const bool busy = ksHasLesson(st, ask, kslx, it.id, &error);
-        if (!error.isEmpty()) {
-            r.items.clear();
-            r.error = error;
-            return r;
+        if (needsLessons && !lessonsRead) {
+            if (!ksBusy(st, ask, kslx, busy)) {
+                r.items.clear();
+                r.error = st.conn->lastError();
+                return r;
+            }
+            lessonsRead = true;
         }
-        if (busy == (ksmode == 0)) r.items.append(it);
+        if ((needsLessons && busy.has(kslx, it.id)) == (ksmode == 0)) r.items.append(it);
     }
     return r;
 }

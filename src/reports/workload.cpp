@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <cmath>
+#include <limits>
 
 #include "appstate.h"
 #include "kcbcomm.h"
@@ -63,6 +66,27 @@ int termLessonPeriods(int weeks, const QString &weeks2, int w12, int js)
     return p;
 }
 
+namespace
+{
+// Adds the periods of one placed lesson of type lx to the column of its type.
+void addPeriods(Workload &w, int lx, int periods)
+{
+    switch (lx) {
+    case 1:
+        w.lecture += periods;
+        break;
+    case 2:
+        w.practical += periods;
+        break;
+    case 3:
+        w.pe += periods;
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
 Workload teacherWorkload(const shell::AppState &st, int jsid)
 {
     Workload w;
@@ -72,21 +96,9 @@ Workload teacherWorkload(const shell::AppState &st, int jsid)
             .arg(st.conb()),
         {jsid});
     while (q.isActive() && q.next()) {
-        const int p =
-            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt());
-        switch (q.value(0).toInt()) {
-        case 1:
-            w.lecture += p;
-            break;
-        case 2:
-            w.practical += p;
-            break;
-        case 3:
-            w.pe += p;
-            break;
-        default:
-            break;
-        }
+        addPeriods(
+            w, q.value(0).toInt(),
+            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt()));
     }
     return w;
 }
@@ -151,13 +163,64 @@ QString lylLine(const QString &name, int possible, double used)
     return line;
 }
 
+namespace
+{
+
+// The workload of every teacher with placed lessons, from one pass over them instead of one query per
+// teacher: the same sums teacherWorkload makes.
+QHash<int, Workload> allWorkloads(const shell::AppState &st)
+{
+    QHash<int, Workload> out;
+    if (!st.conn || st.kbid < 1) return out;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
+            .arg(st.conb()));
+    while (q.isActive() && q.next()) {
+        const QVariant jsid = q.value(0);
+        // jsid=? finds only whole numbers stored in the column.
+        if (jsid.typeId() == QMetaType::QString) continue;
+        const double id = jsid.toDouble();
+        if (id != std::floor(id) || id < std::numeric_limits<int>::min() ||
+            id > std::numeric_limits<int>::max())
+            continue;
+        addPeriods(
+            out[int(id)], q.value(1).toInt(),
+            termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
+    }
+    return out;
+}
+
+// The periods a week taken in every room with placed lessons, from one pass over them: the same sums
+// roomUsedPeriods makes (whole and half periods add up exactly in any order).
+QHash<int, double> allRoomUse(const shell::AppState &st)
+{
+    QHash<int, double> out;
+    if (!st.conn || st.kbid < 1) return out;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()));
+    while (q.isActive() && q.next()) {
+        const QVariant roomid = q.value(0);
+        if (roomid.typeId() == QMetaType::QString) continue;
+        const double id = roomid.toDouble();
+        if (id != std::floor(id) || id < std::numeric_limits<int>::min() ||
+            id > std::numeric_limits<int>::max())
+            continue;
+        const int js = q.value(2).toInt();
+        out[int(id)] += q.value(1).toInt() == 0 ? js : js / 2.0;
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
 {
     QStringList lines =
         heading(QStringLiteral("教师工作量统计表"),
                 QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
+    const QHash<int, Workload> workloads = allWorkloads(st);
     for (const auto &t : teachers)
-        lines << gzlLine(t.first, teacherWorkload(st, t.second));
+        lines << gzlLine(t.first, workloads.value(t.second));
     lines << QString(68, QLatin1Char('='));
     return lines;
 }
@@ -167,8 +230,9 @@ QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>
     QStringList lines = heading(QStringLiteral("课室利用率统计表"),
                                 QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
     const int possible = possiblePeriods(st);
+    const QHash<int, double> used = allRoomUse(st);
     for (const auto &r : rooms)
-        lines << lylLine(r.first, possible, roomUsedPeriods(st, r.second));
+        lines << lylLine(r.first, possible, used.value(r.second, 0));
     lines << QString(55, QLatin1Char('='));
     return lines;
 }

@@ -36,9 +36,20 @@ Placed placedAt(const QSqlQuery &q, const LessonColumns &columns, const KcbStyle
     return p;
 }
 
+// What every row of a master table is written with: the item switches and the cell font size, read once
+// from the settings rather than once a row.
+struct RowLook {
+    KcbSwitches sw;
+    double size = 9;
+    RowLook(const shell::AppState &st, int zblx, const KcbStyle &style)
+        : sw(zkcbSwitches(st.settings, zblx)), size(style.cellFontSize ? style.cellFontSize(st.settings) : 9)
+    {
+    }
+};
+
 // Writes the label of row r and the texts of its lessons, in the order given.
-void writeRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, int r, const QString &sname,
-              const QList<const Placed *> &lessons, const KcbStyle &style)
+void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLook &look, int zblx, int r,
+              const QString &sname, const QList<const Placed *> &lessons, const KcbStyle &style)
 {
     fgrid.setText(r, 0, sname);
     fgrid.setCurrent(r, 0);
@@ -46,8 +57,8 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, int zblx, i
     fgrid.setCellFontSize(r, 0, 9);
     fgrid.setRowHeight(r, 400);
     if (lessons.isEmpty()) return;
-    const KcbSwitches sw = zkcbSwitches(st.settings, zblx);
-    const double size = style.cellFontSize ? style.cellFontSize(st.settings) : 9;
+    const KcbSwitches &sw = look.sw;
+    const double size = look.size;
     const int nper = st.periodsPerDay();
     for (const Placed *p : lessons) {
         const QString text = lessonCellText(zblx, sw, p->f, style);
@@ -117,11 +128,12 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
     }
     const int first = fgrid.rows();
     fgrid.setRows(first + int(rows.size()));
+    const RowLook look(st, zblx, style);
     for (int i = 0; i < rows.size(); ++i) {
         QList<const Placed *> own;
         for (int index : byEntity.value(QString::number(rows[i].first)))
             own.append(&lessons[index]);
-        writeRow(fgrid, st, zblx, first + i, rows[i].second, own, style);
+        writeRow(fgrid, st, look, zblx, first + i, rows[i].second, own, style);
     }
 }
 
@@ -150,7 +162,7 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
     QList<const Placed *> own;
     for (const Placed &p : lessons)
         own.append(&p);
-    writeRow(fgrid, st, zblx, r, sname, own, style);
+    writeRow(fgrid, st, RowLook(st, zblx, style), zblx, r, sname, own, style);
 }
 
 bool showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,

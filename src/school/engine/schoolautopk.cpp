@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 #include "appstate.h"
 #include "candidates.h"
@@ -52,7 +53,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         while (q.next()) {
             SchedLesson l;
             engine::readLessonColumns(q, l, true);
-            out.append(l);
+            out.append(std::move(l));
         }
         return true;
     }
@@ -67,7 +68,8 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     {
         m_week = week;
         m_all = engine::allslots(week);
-        bool loaded = m_occ.load(db, cona, conb);
+        // The counts only the spacing and teacher tests ask for are read when those tests are on.
+        bool loaded = m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
         QSqlQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
         loaded = loaded && r.isActive();
         while (r.next()) {

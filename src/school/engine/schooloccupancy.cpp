@@ -9,13 +9,14 @@
 namespace school
 {
 
-bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb)
+bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb, bool withSpreadCounts,
+                           bool withTeacherCounts)
 {
     m_days.clear();
     m_firstOfDay.clear();
     m_conditionsOfTeacher.clear();
     // The shared part reads the lessons into its own indexes; the school indexes need only a few columns.
-    if (!m_occ.load(db, conb, false)) return false;
+    if (!m_occ.load(db, conb, false, withSpreadCounts)) return false;
     QSqlQuery q = db.query(
         QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
             .arg(conb));
@@ -34,6 +35,7 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
     }
+    if (!withTeacherCounts) return true;
     QSqlQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
     if (!c.isActive()) return false;
     while (c.next())

@@ -1,0 +1,179 @@
+// bench_schoolautopk: times the school decomposition and the school's automatic scheduler on a large
+// generated school, against the floor of just reading the same lessons in the scheduler's order and writing
+// one placement per lesson with the same transaction pacing.
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "appstate.h"
+#include "benchkit.h"
+#include "createdata.h"
+#include "edition.h"
+#include "kcbdoc.h"
+#include "schedulerpolicy.h"
+#include "schoolautopk.h"
+#include "schoolsplit.h"
+#include "settings.h"
+#include "slotcode.h"
+
+namespace
+{
+
+using namespace bench;
+
+// A course of the week plan: its lessons as a pattern, its room and its time restriction.
+struct Course {
+    const char *name;
+    const char *pattern;
+    int rooms;  // 0 the class's own room, otherwise the first of three special rooms of its kind
+    char times; // 'C' none, 'B' not in the first period of a day, 'A' mornings only
+};
+
+// A deterministic large school: 12 grades of 40 classes, 5 days of 4+4 periods, every class with the same
+// week plan of 13 courses (31 lessons, 32 periods), a teacher for each course of two neighbouring classes,
+// and special rooms for computing, music and art; about 15,000 lessons.
+int generate(shell::AppState &st)
+{
+    platform::Db &db = *st.conn;
+    QRandomGenerator rnd(20261214);
+    platform::Transaction tx(db);
+    if (!db.exec("insert into info (title,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,curzt) "
+                 "values ('中学课表',4,4,0,'110','110','110','110','110','000','000',0)"))
+        die(db.lastError());
+    const int kbid = int(db.lastInsertId());
+    if (!shell::createkcb(st, kbid)) die(db.lastError());
+
+    const int classes = 480;
+    Prepared room(db, "insert into zdroom (name) values (?)");
+    const QStringList kinds = {QStringLiteral("机房"), QStringLiteral("音乐室"), QStringLiteral("美术室")};
+    for (const QString &kind : kinds)
+        for (int r = 1; r <= 3; ++r)
+            room.run({kind + QString::number(r)});
+    const Course plan[] = {
+        {"语文", "11111", 0, 'C'}, {"数学", "11111", 0, 'C'}, {"英语", "1111", 0, 'A'},
+        {"物理", "111", 0, 'C'},   {"化学", "11", 0, 'C'},    {"生物", "11", 0, 'C'},
+        {"历史", "11", 0, 'C'},    {"地理", "11", 0, 'C'},    {"体育", "11", 0, 'B'},
+        {"音乐", "1", 4, 'C'},     {"美术", "1", 7, 'C'},     {"信息", "2", 1, 'C'},
+        {"班会", "1", 0, 'C'},
+    };
+    const int courses = int(std::size(plan));
+    Prepared lesson(db, "insert into zdlesson (name) values (?)");
+    for (const Course &c : plan)
+        lesson.run({QString::fromUtf8(c.name)});
+    Prepared ban(db, "insert into zdban (name,xbid) values (?,0)");
+    for (int c = 1; c <= classes; ++c)
+        ban.run({QStringLiteral("%1年级%2班").arg(1 + (c - 1) / 40).arg(1 + (c - 1) % 40)});
+    Prepared teacher(db, "insert into zdteacher (name,kzid) values (?,0)");
+    for (int t = 1; t <= courses * classes / 2; ++t)
+        teacher.run({QStringLiteral("教师%1").arg(t)});
+
+    QString mornings = QStringLiteral("A"), laterPeriods = QStringLiteral("B");
+    for (int d = 1; d <= 5; ++d) {
+        for (int p = 1; p <= 4; ++p)
+            mornings += engine::slotcode(d, p);
+        laterPeriods += engine::slotcode(d, 1);
+    }
+    Prepared cond(db, QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,"
+                                     "rooms,roomc,times) values (1,?,?,?,?,?,?,?,' ',' ',?,?,?)")
+                          .arg(QStringLiteral("cona%1").arg(kbid)));
+    for (int c = 1; c <= classes; ++c) {
+        // The courses of a class in an order of its own, so that classes do not all start alike.
+        QList<int> order;
+        for (int k = 0; k < courses; ++k)
+            order.insert(rnd.bounded(int(order.size()) + 1), k);
+        for (const int k : std::as_const(order)) {
+            const Course &course = plan[k];
+            const int jsid = k * classes / 2 + (c + 1) / 2;
+            QString rooms = QStringLiteral("A"), roomc = QStringLiteral("<使用本班课室>");
+            if (course.rooms > 0) {
+                rooms = QStringLiteral("B:");
+                roomc = QStringLiteral("限定在:");
+                for (int r = course.rooms; r < course.rooms + 3; ++r) {
+                    rooms += QString::number(r) + QLatin1Char(':');
+                    roomc += kinds.at((course.rooms - 1) / 3) + QString::number(r - course.rooms + 1) +
+                             QLatin1Char(' ');
+                }
+            }
+            const QString times = course.times == 'A'   ? mornings
+                                  : course.times == 'B' ? laterPeriods
+                                                        : QStringLiteral("C");
+            cond.run({QStringLiteral(":%1:").arg(c),
+                      QStringLiteral("%1年级%2班").arg(1 + (c - 1) / 40).arg(1 + (c - 1) % 40), k + 1,
+                      QString::fromUtf8(course.name), jsid, QStringLiteral("教师%1").arg(jsid),
+                      QString::fromLatin1(course.pattern), rooms, roomc, times});
+        }
+    }
+    if (!tx.commit()) die(db.lastError());
+    return kbid;
+}
+
+// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
+// that order, committed at the same pace as the scheduler commits.
+int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
+{
+    platform::Db &db = *st.conn;
+    const QString conb = st.conb();
+    QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where flag=0 order by substr(times,1,1),"
+                                          "substr(rooms,1,1),length(times),js desc,conbid")
+                               .arg(QLatin1String(engine::kLessonColumns), conb));
+    // Every column the scheduler reads.
+    struct Row {
+        int conbid, conaid, jsid, lx, kid, js, w12;
+        QString bans, banc, lesson, rooms, times;
+    };
+    QVector<Row> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                     q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt(), q.value(4).toString(),
+                     q.value(5).toString(), q.value(6).toString(), q.value(10).toString(),
+                     q.value(11).toString()});
+    q.finish();
+    QVector<int> order;
+    order.reserve(rows.size());
+    for (const Row &r : std::as_const(rows))
+        order.append(r.conbid);
+    return writePlacements(st, order, placements, pacingMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
+
+    const shell::Edition &edition = shell::odrixEdition();
+    platform::Settings settings(edition.title, dir.filePath(QStringLiteral("empty.ini"))); // an empty store
+    platform::Db db;
+    shell::AppState st;
+    st.edition = &edition;
+    st.conn = &db;
+    st.settings = &settings;
+    createData(st, dir.path());
+
+    QElapsedTimer t;
+    t.start();
+    const int kbid = generate(st);
+    say(QStringLiteral("generated in %1").arg(secs(t.nsecsElapsed())));
+    shell::openTimetable(st, kbid);
+    say(QStringLiteral("classes 480, teachers %1, special rooms 9, 5 days of 4+4 periods, conditions %2")
+            .arg(db.scalar(QStringLiteral("select count(*) from zdteacher")).toInt())
+            .arg(db.scalar(QStringLiteral("select count(*) from %1").arg(st.cona())).toInt()));
+
+    // Every figure is the best of five runs, each on a fresh copy of the data.
+    const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
+    const Timing dec = bestOf(5, generated, [&](int) {
+        return timed([&] {
+            if (!school::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        });
+    });
+    const int lessons = db.scalar(QStringLiteral("select count(*) from %1").arg(st.conb())).toInt();
+    say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
+    const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
+
+    compareWithFloor(
+        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { school::autopk(st, ctx); },
+        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
+    return 0;
+}

@@ -1,0 +1,297 @@
+// benchkit: what the benchmarks share: output, a prepared insert for generators, fresh copies of a data
+// file for every timed run, the best of several runs, and a progress stand-in that times the scheduler's
+// yields.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <time.h>
+
+#include "appstate.h"
+#include "autopk.h"
+#include "db.h"
+#include "edition.h"
+#include "kcbdoc.h"
+#include "progress.h"
+#include "startup.h"
+
+namespace bench
+{
+
+inline void say(const QString &s)
+{
+    std::printf("%s\n", s.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+[[noreturn]] inline void die(const QString &s)
+{
+    std::fprintf(stderr, "%s\n", s.toUtf8().constData());
+    std::exit(1);
+}
+
+inline QString secs(qint64 ns)
+{
+    return QString::number(double(ns) / 1e9, 'f', 3) + QStringLiteral(" s");
+}
+
+inline QString millis(qint64 ns)
+{
+    return QString::number(double(ns) / 1e6, 'f', 1);
+}
+
+struct Prepared {
+    QSqlQuery q;
+    Prepared(platform::Db &db, const QString &sql) : q(db.handle())
+    {
+        if (!q.prepare(sql)) die(q.lastError().text());
+    }
+    int run(const QVariantList &binds)
+    {
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds.at(i));
+        if (!q.exec()) die(q.lastError().text());
+        return q.lastInsertId().toInt();
+    }
+};
+
+// A fresh data file in folder made like the program makes one: from an empty template with the edition's
+// tables.
+inline void createData(shell::AppState &st, const QString &folder)
+{
+    {
+        QSqlDatabase t = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("template"));
+        t.setDatabaseName(folder + QLatin1Char('/') + st.edition->templateFile);
+        if (!t.open() || !t.exec(QStringLiteral("pragma user_version=0")).isActive())
+            die(QStringLiteral("template"));
+        t.exec(QStringLiteral("create table t(a)"));
+        t.exec(QStringLiteral("drop table t"));
+        t.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("template"));
+    if (!shell::opendb(st, folder)) die(QStringLiteral("cannot create the data file"));
+}
+
+// A copy of the open data file as it stands, to start every timed run from the same data.
+class Snapshot
+{
+  public:
+    Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path)
+    {
+        if (!st.conn->backupTo(path)) die(st.conn->lastError());
+    }
+    // Puts the copy back in place of the data file and opens the timetable again.
+    void restore() const
+    {
+        platform::Db &db = *m_st.conn;
+        const QString file = db.path();
+        const int kbid = m_st.kbid;
+        db.close();
+        QFile::remove(file);
+        if (!QFile::copy(m_path, file)) die(QStringLiteral("cannot copy %1").arg(m_path));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!db.open(file)) die(db.lastError());
+        shell::openTimetable(m_st, kbid);
+        if (m_st.kbid != kbid) die(QStringLiteral("timetable %1 lost").arg(kbid));
+    }
+
+  private:
+    shell::AppState &m_st;
+    QString m_path;
+};
+
+// CPU time of this thread so far: unlike the wall clock it leaves out the waits for the disk, which another
+// program's load stretches.
+inline qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Wall and CPU time of one timed run.
+struct Timing {
+    qint64 wall = 0, cpu = 0;
+};
+
+inline Timing timed(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    const qint64 cpu = cpuNs();
+    clock.start();
+    work();
+    return {clock.nsecsElapsed(), cpuNs() - cpu};
+}
+
+// The shortest of n runs, each started from a fresh copy (fresh.restore()) and timed by run itself (the
+// times it returns); the CPU time is the least of the runs too. best, when given, learns the index of the
+// fastest run.
+inline Timing bestOf(int n, const Snapshot &fresh, const std::function<Timing(int)> &run, int *best = nullptr)
+{
+    Timing shortest{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    for (int i = 0; i < n; ++i) {
+        fresh.restore();
+        const Timing t = run(i);
+        if (t.wall < shortest.wall) {
+            shortest.wall = t.wall;
+            if (best) *best = i;
+        }
+        shortest.cpu = std::min(shortest.cpu, t.cpu);
+    }
+    return shortest;
+}
+
+// "0.123 s (cpu 0.100 s)"
+inline QString secs(const Timing &t)
+{
+    return secs(t.wall) + QStringLiteral(" (cpu ") + secs(t.cpu) + QLatin1Char(')');
+}
+
+// Where a scheduler's run placed a lesson.
+struct Placement {
+    QVariant roomid, room;
+    int xq = 0, jieno = 0;
+};
+using Placements = QHash<int, Placement>; // by conbid
+
+// The placements of the lessons decomposed from conditions, as a run left them.
+inline Placements placementsOf(shell::AppState &st)
+{
+    Placements out;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid,roomid,room,xq,jieno from %1 where flag=1 and conaid>0")
+                           .arg(st.conb()));
+    if (!q.isActive()) die(st.conn->lastError());
+    while (q.next())
+        out.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3).toInt(), q.value(4).toInt()});
+    return out;
+}
+
+// The writing half of a floor: the given placements of the lessons, in the order given (lessons without one
+// are passed over), committed at the pace the scheduler commits. Returns the number written.
+inline int writePlacements(shell::AppState &st, const QVector<int> &conbids, const Placements &placements,
+                           int pacingMs)
+{
+    platform::Db &db = *st.conn;
+    QSqlQuery w(db.handle());
+    if (!w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?")
+                       .arg(st.conb())))
+        die(w.lastError().text());
+    QElapsedTimer clock;
+    clock.start();
+    if (!db.begin()) die(db.lastError());
+    int written = 0;
+    for (const int conbid : conbids) {
+        const auto it = placements.constFind(conbid);
+        if (it == placements.constEnd()) continue;
+        w.bindValue(0, it->roomid);
+        w.bindValue(1, it->room);
+        w.bindValue(2, it->xq);
+        w.bindValue(3, it->jieno);
+        w.bindValue(4, conbid);
+        if (!w.exec()) die(w.lastError().text());
+        ++written;
+        if (clock.elapsed() >= pacingMs) {
+            if (!db.commit()) die(db.lastError());
+            clock.restart();
+            if (!db.begin()) die(db.lastError());
+        }
+    }
+    if (!db.commit()) die(db.lastError());
+    return written;
+}
+
+// A progress window that notes when the event loop would get its turn: when the window shows, at every
+// yield and when it closes. The longest interval between two of them is the longest the window froze.
+class YieldClock : public shell::Progress
+{
+  public:
+    void show() override
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_count = m_longestAt = 0;
+    }
+    void yield() override { note(); }
+    void close() override { note(); }
+    qint64 longestNs() const { return m_longest; }
+
+  private:
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        ++m_count;
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestAt = m_count;
+        }
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0;
+    int m_count = 0, m_longestAt = 0;
+
+  public:
+    // Which interval was the longest (1 the first after the window showed) of how many.
+    QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
+};
+
+// Times the scheduler (run, with the progress window it is given) as the best of five on fresh copies of
+// decomposed, then the floor (with the placements of the scheduler's last run and the scheduler's commit
+// pace), and prints both, the lessons placed, the longest gap between yields and, last, the ratios.
+inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
+                             const std::function<void(const engine::AutopkContext &)> &run,
+                             const std::function<int(const Placements &, int pacingMs)> &floorRun)
+{
+    constexpr int runs = 5;
+    const QString placedSql =
+        QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb());
+    QList<int> placed;
+    QList<qint64> gaps;
+    QStringList gapAt;
+    int best = 0;
+    const Timing scheduler = bestOf(
+        runs, decomposed,
+        [&](int) {
+            YieldClock window;
+            engine::AutopkContext ctx;
+            ctx.progress = &window;
+            const Timing time = timed([&] { run(ctx); });
+            placed.append(st.conn->scalar(placedSql).toInt());
+            gaps.append(window.longestNs());
+            gapAt.append(window.where());
+            return time;
+        },
+        &best);
+    // The floor writes what the scheduler placed, in the order it reads the lessons.
+    const Placements placements = placementsOf(st);
+    const engine::AutopkContext defaults;
+    int written = 0;
+    const Timing floor = bestOf(runs, decomposed, [&](int) {
+        return timed([&] { written = floorRun(placements, defaults.yieldIntervalMs); });
+    });
+    say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
+    say(QStringLiteral("autopk: %1").arg(secs(scheduler)));
+    if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
+        die(QStringLiteral("the runs placed different numbers of lessons"));
+    say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
+    say(QStringLiteral("longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms)")
+            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end()))));
+    say(QStringLiteral("autopk/floor cpu ratio: %1")
+            .arg(double(scheduler.cpu) / double(floor.cpu), 0, 'f', 2));
+    say(QStringLiteral("autopk/floor ratio: %1").arg(double(scheduler.wall) / double(floor.wall), 0, 'f', 2));
+}
+
+} // namespace bench
