@@ -143,13 +143,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
 
-    const shell::Edition &edition = shell::odrixEdition();
-    platform::Settings settings(edition.title, dir.filePath(QStringLiteral("empty.ini"))); // an empty store
-    platform::Db db;
-    shell::AppState st;
-    st.edition = &edition;
-    st.conn = &db;
-    st.settings = &settings;
+    Program program(shell::odrixEdition(), dir);
+    platform::Db &db = program.db;
+    shell::AppState &st = program.st;
     createData(st, dir.path());
 
     QElapsedTimer t;

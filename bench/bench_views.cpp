@@ -53,13 +53,9 @@ int main(int argc, char **argv)
         kbid = at < 0 ? 0 : out.mid(at + 10).trimmed().toInt();
     }
 
-    const shell::Edition &edition = shell::ulvixEdition();
-    platform::Settings settings(edition.title, dir.filePath(QStringLiteral("empty.ini"))); // an empty store
-    platform::Db db;
-    shell::AppState st;
-    st.edition = &edition;
-    st.conn = &db;
-    st.settings = &settings;
+    Program program(shell::ulvixEdition(), dir);
+    platform::Db &db = program.db;
+    shell::AppState &st = program.st;
     const QString file = dir.filePath(QStringLiteral("views.dat"));
     if (!QFile::copy(source, file)) die(QStringLiteral("cannot copy %1").arg(source));
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

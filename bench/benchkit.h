@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "edition.h"
 #include "kcbdoc.h"
 #include "progress.h"
+#include "settings.h"
 #include "startup.h"
 
 namespace bench
@@ -40,6 +42,21 @@ inline void say(const QString &s)
     std::fprintf(stderr, "%s\n", s.toUtf8().constData());
     std::exit(1);
 }
+
+// The open-timetable state of a benchmark: an edition, an empty settings store in the temporary folder and a
+// connection still to be opened.
+struct Program {
+    platform::Settings settings;
+    platform::Db db;
+    shell::AppState st;
+    Program(const shell::Edition &edition, const QTemporaryDir &dir)
+        : settings(edition.title, dir.filePath(QStringLiteral("empty.ini")))
+    {
+        st.edition = &edition;
+        st.conn = &db;
+        st.settings = &settings;
+    }
+};
 
 inline QString secs(qint64 ns)
 {

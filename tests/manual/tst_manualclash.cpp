@@ -196,7 +196,7 @@ class Run : public RandomOps
         note(QStringLiteral("open the window"));
     }
 
-    void audit(const QString &op)
+    void audit(const QString &op) override
     {
         note(op);
         const QList<Clash> found = auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks);
@@ -206,7 +206,7 @@ class Run : public RandomOps
 
     // The window's grid against a whole fresh drawing of the chosen room, while the grid is known to
     // follow the table (it was drawn whole since the last change made elsewhere).
-    void compareGrid(const QString &op)
+    void compareGrid(const QString &op) override
     {
         if (!fresh || w->state().curroom == 0 || QTest::currentTestFailed()) return;
         platform::GridModel drawn = w->fgrid->grid();
@@ -237,31 +237,15 @@ class Run : public RandomOps
     void place()
     {
         if (w->state().curroom == 0) return choose();
-        if (!selectLesson(w->lv)) return;
-        const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        const auto [row, col] = greenOrAny(w->fgrid->grid(), 3);
-        w->fgrid_DragDrop(row, col);
-        const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
-        audit(op);
-        compareGrid(op);
+        dropLesson(w.get(), 3);
     }
 
-    void mark()
-    {
-        if (!selectLesson(w->lv)) return;
-        w->lv_DblClick();
-        audit(QStringLiteral("mark ") + manual::ManWindow::keyOf(w->lv->currentItem()));
-    }
+    void mark() { markLesson(w.get()); }
 
     void takeOut()
     {
         if (w->state().curroom == 0) return choose();
-        const auto [row, col] = randomCell(w->fgrid->grid(), true);
-        if (row == 0) return;
-        w->fgrid_DblClick(row, col);
-        const QString op = QStringLiteral("take out at %1,%2").arg(row).arg(col);
-        audit(op);
-        compareGrid(op);
+        takeOutCell(w.get());
     }
 
     void scheduleOne()

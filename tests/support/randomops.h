@@ -19,6 +19,7 @@ class RandomOps
 {
   public:
     explicit RandomOps(quint32 seed) : rnd(seed), m_seed(seed) {}
+    virtual ~RandomOps() = default;
 
     QRandomGenerator rnd;
 
@@ -37,6 +38,39 @@ class RandomOps
         if (lv->topLevelItemCount() == 0) return false;
         lv->setCurrentItem(lv->topLevelItem(rnd.bounded(lv->topLevelItemCount())));
         return true;
+    }
+
+    // What a run checks after a step: the tables hold no double booking; a grid the step redrew equals a
+    // fresh drawing from the table.
+    virtual void audit(const QString &op) = 0;
+    virtual void compareGrid(const QString &op) = 0;
+
+    // The steps both manual-scheduling windows have: drop a random lesson of the list on a cell (a marked
+    // candidate but one time in anyIn), mark a lesson's candidates, take out the lesson of a random cell.
+    template <class Window> void dropLesson(Window *w, int anyIn)
+    {
+        if (!selectLesson(w->lv)) return;
+        const QString key = Window::keyOf(w->lv->currentItem());
+        const auto [row, col] = greenOrAny(w->fgrid->grid(), anyIn);
+        w->fgrid_DragDrop(row, col);
+        const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
+        audit(op);
+        compareGrid(op);
+    }
+    template <class Window> void markLesson(Window *w)
+    {
+        if (!selectLesson(w->lv)) return;
+        w->lv_DblClick();
+        audit(QStringLiteral("mark ") + Window::keyOf(w->lv->currentItem()));
+    }
+    template <class Window> void takeOutCell(Window *w)
+    {
+        const auto [row, col] = randomCell(w->fgrid->grid(), true);
+        if (row == 0) return;
+        w->fgrid_DblClick(row, col);
+        const QString op = QStringLiteral("take out at %1,%2").arg(row).arg(col);
+        audit(op);
+        compareGrid(op);
     }
 
   private:

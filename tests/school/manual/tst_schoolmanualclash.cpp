@@ -170,7 +170,7 @@ class Run : public RandomOps
 
     QString conc() const { return QStringLiteral("conc%1").arg(p.st.kbid); }
 
-    void audit(const QString &op)
+    void audit(const QString &op) override
     {
         note(op);
         QList<Clash> found = auditClashes(p.db, p.st.conb(), AuditTable::SchoolLessons);
@@ -182,7 +182,7 @@ class Run : public RandomOps
                  clashTexts(found).join(QStringLiteral(", ")));
     }
 
-    void compareGrid(const QString &op)
+    void compareGrid(const QString &op) override
     {
         if (!fresh || w->choice().curroom == 0 || QTest::currentTestFailed()) return;
         platform::GridModel drawn = w->fgrid->grid();
@@ -209,31 +209,15 @@ class Run : public RandomOps
     void place()
     {
         if (w->choice().curroom == 0) return choose();
-        if (!selectLesson(w->lv)) return;
-        const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        const auto [row, col] = greenOrAny(w->fgrid->grid(), 4);
-        w->fgrid_DragDrop(row, col);
-        const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
-        audit(op);
-        compareGrid(op);
+        dropLesson(w.get(), 4);
     }
 
-    void mark()
-    {
-        if (!selectLesson(w->lv)) return;
-        w->lv_DblClick();
-        audit(QStringLiteral("mark ") + manual::ManWindow::keyOf(w->lv->currentItem()));
-    }
+    void mark() { markLesson(w.get()); }
 
     void takeOut()
     {
         if (w->choice().curroom == 0) return choose();
-        const auto [row, col] = randomCell(w->fgrid->grid(), true);
-        if (row == 0) return;
-        w->fgrid_DblClick(row, col);
-        const QString op = QStringLiteral("take out at %1,%2").arg(row).arg(col);
-        audit(op);
-        compareGrid(op);
+        takeOutCell(w.get());
     }
 
     void swap()
