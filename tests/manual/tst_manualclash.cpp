@@ -22,6 +22,7 @@
 #include "manualplace.h"
 #include "randomops.h"
 #include "roomgrid.h"
+#include "separaterows.h"
 #include "splitcona.h"
 #include "tempprogram.h"
 
@@ -382,6 +383,7 @@ class tst_manualclash : public QObject
     void randomRuns()
     {
         QFETCH(quint32, seed);
+        if (rowRunsSeparately()) QSKIP("runs as a CTest entry of its own");
         Run run(seed);
         run.go(250);
     }

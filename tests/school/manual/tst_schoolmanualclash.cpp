@@ -29,6 +29,7 @@
 #include "schoolsplit.h"
 #include "schooltemptable.h"
 #include "schooltemptk.h"
+#include "separaterows.h"
 #include "tempprogram.h"
 #include "temptk.h"
 
@@ -387,6 +388,7 @@ class tst_schoolmanualclash : public QObject
     void randomRuns()
     {
         QFETCH(quint32, seed);
+        if (rowRunsSeparately()) QSKIP("runs as a CTest entry of its own");
         Run run(seed);
         run.go(250);
     }
