@@ -258,6 +258,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 
 void SchedulerRun::finish(RunOutcome &out)
 {
+    if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield(); // as before every commit
     if (m_inTx && !m_db.commit()) {
         m_failure = m_db.lastError();
         m_db.rollback();
@@ -288,6 +289,10 @@ void SchedulerRun::tick()
 
 void SchedulerRun::yieldNow()
 {
+    // The commit writes the interval's placements to disk, which takes a few milliseconds more: at the
+    // program's pace the event loop gets a turn before it as well, so the window never waits for the
+    // interval and the commit together.
+    if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield();
     if (m_inTx && !m_db.commit()) {
         m_failure = m_db.lastError();
         m_db.rollback();
