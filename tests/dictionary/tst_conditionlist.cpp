@@ -596,7 +596,7 @@ void tst_conditionlist::print()
     QCOMPARE(lines.at(8), QStringLiteral("分解后："));
     QCOMPARE(lines.at(9), QString(110, QChar(0x2014)));
     QCOMPARE(lines.at(12).left(6), QStringLiteral("讲授 计算 "));
-    QCOMPARE(lines.size(), 8 + 4 + 3 + 1); // the last CR LF leaves an empty piece
+    QCOMPARE(lines.size(), 8 + 4 + 3 + 1); // the last CR LF leaves an empty string
 
     Fixture e(0);
     frmcondition we(nullptr, e.p.st);

@@ -25,9 +25,9 @@ struct Placed {
 QSet<int> classIds(const QString &list)
 {
     QSet<int> ids;
-    for (const QString &piece : list.split(QLatin1Char(':'))) {
+    for (const QString &item : list.split(QLatin1Char(':'))) {
         bool ok = false;
-        const int id = piece.trimmed().toInt(&ok);
+        const int id = item.trimmed().toInt(&ok);
         if (ok && id > 0) ids.insert(id);
     }
     return ids;

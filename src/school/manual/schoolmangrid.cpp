@@ -67,8 +67,8 @@ QString memberTerm(const QString &member)
     const QString m = member.trimmed();
     if (m.length() <= 2) return {};
     QStringList ids;
-    for (const QString &piece : m.mid(1, m.length() - 2).split(QLatin1Char(':')))
-        ids << QString::number(shell::ValInt(piece));
+    for (const QString &item : m.mid(1, m.length() - 2).split(QLatin1Char(':')))
+        ids << QString::number(shell::ValInt(item));
     return QStringLiteral("(") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
