@@ -16,7 +16,7 @@ struct AppState;
 namespace manual
 {
 
-// Part of the day of period p: 1 morning, 2 afternoon, 3 evening.
+// The band of the day that period p falls in: 1 morning, 2 afternoon, 3 evening.
 int partOf(const shell::AppState &st, int p);
 // The part of period p is open on weekday xq (its character of the day pattern is "1").
 bool partOpen(const shell::AppState &st, int xq, int p);
