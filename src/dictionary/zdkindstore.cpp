@@ -179,6 +179,10 @@ int ZdKindStore::conditionUses(const ZdKind &kind, int id)
     const QVariant bind = kind.use == ZdUse::Classes || kind.use == ZdUse::Rooms
                               ? QVariant(QLatin1Char(':') + QString::number(id) + QLatin1Char(':'))
                               : QVariant(id);
+    // Fixed lessons (the condition list's 预排课) have no condition row: they are the lessons of condition 0,
+    // and a fixed lesson names its room by id.
+    const QString fixedWhere = kind.use == ZdUse::Rooms ? QStringLiteral("roomid=?") : where;
+    const QVariant fixedBind = kind.use == ZdUse::Rooms ? QVariant(id) : bind;
     // The number a count(*) gives; -1 when the statement failed.
     auto count = [this](const QString &sql, const QVariantList &binds) {
         const QVariant n = m_db.scalar(sql, binds);
@@ -206,6 +210,12 @@ int ZdKindStore::conditionUses(const ZdKind &kind, int id)
         const int n = count(QStringLiteral("select count(*) from %1 where %2").arg(table, where), {bind});
         if (n < 0) return -1;
         uses += n;
+        const QString lessons = QStringLiteral("conb") + QString::number(kbid);
+        const int fixed =
+            count(QStringLiteral("select count(*) from %1 where conaid=0 and %2").arg(lessons, fixedWhere),
+                  {fixedBind});
+        if (fixed < 0) return -1;
+        uses += fixed;
     }
     return uses;
 }

@@ -105,8 +105,8 @@ class UniversityPolicy final : public SchedulerPolicy
             m_rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(),
                                 r.value(3).toInt(), !r.value(3).isNull()});
         m_rooms.index();
-        // Without a readable rule table the run goes on without rules.
-        if (m_opt.useRule == 1) readFirstRules(db, m_rules);
+        // The user asked for the rules: without a readable rule table the run does not start.
+        if (m_opt.useRule == 1) loaded = readFirstRules(db, m_rules) && loaded;
         return loaded;
     }
 

@@ -38,6 +38,14 @@ QList<Rule> loadRules(platform::Db &db, bool *ok)
     return rules;
 }
 
+bool readFirstRules(platform::Db &db, QHash<int, QString> &rules)
+{
+    bool ok = false;
+    for (const Rule &r : loadRules(db, &ok))
+        if (!rules.contains(r.kid)) rules.insert(r.kid, r.times);
+    return ok;
+}
+
 QStringList ruleItems(shell::AppState &st)
 {
     QStringList items;

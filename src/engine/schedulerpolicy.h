@@ -114,8 +114,4 @@ class SchedulerPolicy
 extern const char *const kLessonColumns;
 void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson);
 
-// The first rule of every course in table rule (course id -> times), in the order the rules were added.
-// False when the table cannot be read.
-bool readFirstRules(platform::Db &db, QHash<int, QString> &rules);
-
 } // namespace engine

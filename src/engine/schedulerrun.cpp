@@ -48,14 +48,6 @@ void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson)
     l.times = shell::Trim(q.value(11).toString());
 }
 
-bool readFirstRules(platform::Db &db, QHash<int, QString> &rules)
-{
-    QSqlQuery g = db.query(QStringLiteral("select kid,times from rule order by gzid"));
-    while (g.next())
-        if (!rules.contains(g.value(0).toInt())) rules.insert(g.value(0).toInt(), g.value(1).toString());
-    return g.isActive();
-}
-
 SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
     : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
       m_withRoom(m_db.handle()), m_withoutRoom(m_db.handle())

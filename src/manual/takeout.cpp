@@ -64,7 +64,8 @@ int lessonStart(const shell::AppState &st, int conbid, int otherwise)
 
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf)
 {
-    if (!st.conn) return false;
+    // Every way of taking a lesson out ends here: none while a run holds the occupancy in memory.
+    if (!st.conn || refusedWhileRunning(st)) return false;
     QSqlQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
     if (!q.isActive() || !q.next()) return false;

@@ -56,9 +56,7 @@ void getschool(AppState &st)
 
 bool namesMissing(const AppState &st)
 {
-    // No stored value can equal this, so the default tells that the key is missing.
-    const QString absent = QStringLiteral("\x01");
-    return st.settings && st.settings->get(kSettings, kSchoolKey, absent) == absent;
+    return st.settings && !st.settings->contains(kSettings, kSchoolKey);
 }
 
 void storeNames(AppState &st, const QString &school, const QString &user)
@@ -67,7 +65,10 @@ void storeNames(AppState &st, const QString &school, const QString &user)
     const QString s = Trim(school), u = Trim(user);
     st.settings->set(kSettings, kSchoolKey, s.isEmpty() ? kSchoolDefault : s);
     st.settings->set(kSettings, kUserKey, u.isEmpty() ? kUserDefault : u);
-    st.settings->sync();
+    // Names that could not be stored are asked again at the next start: say why now.
+    if (!st.settings->sync())
+        say(st, QStringLiteral("保存学校名称和用户名失败：") + st.settings->errorText(),
+            platform::Prompter::Exclamation);
 }
 
 QString programFolder(const QString &folder)

@@ -496,6 +496,10 @@ void tst_zdkind::conditionUses_data()
     QTest::newRow("room only in") << "课室" << 1 << 1;
     QTest::newRow("room only in and not in") << "课室" << 2 << 2;
     QTest::newRow("room nobody names") << "课室" << 12 << 0;
+    QTest::newRow("class of a fixed lesson only") << "班别" << 4 << 1;
+    QTest::newRow("teacher of a fixed lesson only") << "教师" << 4 << 1;
+    QTest::newRow("course of a fixed lesson only") << "课程" << 4 << 1;
+    QTest::newRow("room of a fixed lesson only") << "课室" << 4 << 1;
     QTest::newRow("area") << "区域" << 1 << 0;
     QTest::newRow("department") << "系别" << 1 << 0;
     QTest::newRow("room type") << "课室类型" << 1 << 0;
@@ -524,6 +528,10 @@ void tst_zdkind::conditionUses()
     r.kid = 2;
     r.rooms = QStringLiteral("C");
     testing::addCondition(p, r);
+    // A fixed lesson set by pre-scheduling has no condition: it is a lesson of condition 0.
+    p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,jsid,js,w12,rooms,roomid,flag,xq,jieno) "
+                          "values (0,1,':4: ','班4',4,4,1,0,'A',4,1,1,1)")
+               .arg(p.st.conb()));
     const int lost = p.addTimetable(QStringLiteral("无表"));
     p.exec(QStringLiteral("drop table cona%1").arg(lost));
 

@@ -710,6 +710,7 @@ class tst_autopk : public QObject
         QTest::addColumn<QString>("table");
         QTest::newRow("lessons") << "conb";
         QTest::newRow("rooms") << "zdroom";
+        QTest::newRow("rules asked for") << "rule";
     }
     void failedRead()
     {
@@ -717,6 +718,7 @@ class tst_autopk : public QObject
         TempProgram p;
         p.addTimetable("t", 4, 4, 2, 18, 1);
         addLesson(p, lesson());
+        if (table == "rule") shell::setOption(*p.settings, "UseRule", "1");
         const QString name = table == "conb" ? p.st.conb() : table;
         p.exec(QString("alter table %1 rename to gone").arg(name));
         ProgressRecorder rec;

@@ -35,7 +35,10 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                                   if (frame->services().showInfo && !frame->exitPending())
                                       frame->services().showInfo(frame, shell::InfoMode::Statistics);
                               };
-                              return run(frame->state(), ctx);
+                              // A run that failed half-way still leaves what it placed, scheduled: the
+                              // windows show it whatever the run answers.
+                              const bool placed = run(frame->state(), ctx);
+                              return placed || frame->state().curzt == 2;
                           }));
 }
 

@@ -8,6 +8,7 @@
 #include "candidates.h"
 #include "checks.h"
 #include "kcbcomm.h"
+#include "rules.h"
 #include "schedulerrun.h"
 #include "schooloccupancy.h"
 #include "schooloptions.h"

@@ -34,12 +34,7 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
         return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate());
     };
     w->variant.roomOutputOnly = true;
-    w->findDialog = [s, w](int &lb) {
-        reports::findkcb dlg(*s, lb, schoolFind(), w);
-        dlg.exec();
-        lb = dlg.lb;
-        return dlg.strsql;
-    };
+    w->findDialog = [s, w](int &lb) { return reports::findkcb::ask(*s, lb, schoolFind(), w); };
     w->VIEW1[8]->setVisible(false);
     // The window filled its lists the university's way while it was built; fill them again.
     for (int lb = 0; lb < 3; ++lb)
@@ -54,12 +49,7 @@ reports::findks *newSchoolFindks(shell::AppState &st, QWidget *parent)
 {
     auto *w = new reports::findks(st, parent);
     shell::AppState *s = &st;
-    w->variant.filter = [s](int kslx) {
-        QList<QPair<QString, QVariant>> nodes;
-        for (const FindGroup &g : schoolFindGroups(*s, kslx))
-            nodes.append({g.name, g.member});
-        return nodes;
-    };
+    w->variant.filter = [s](int kslx) { return schoolFindNodes(*s, kslx); };
     w->variant.columns = [](int kslx) { return QList<reports::KsColumn>{schoolKsColumn(kslx)}; };
     w->variant.search = [s](const reports::KsSlots &ask, int kslx, int ksmode, const QVariant &filter) {
         return schoolSearchks(*s, ask, kslx, ksmode, filter.toString());
