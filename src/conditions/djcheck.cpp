@@ -57,8 +57,8 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
         if (!prompter.ask(QStringLiteral("您还没有指定上课的教师，您确定不要安排教师吗？")))
             return refuse(0, DjField::Teacher);
     }
-    if (shell::ansilen(shell::Trim(in.teacherText)) > kTeacherBytes) {
-        prompter.warn(QStringLiteral("字符串内容超长，最多为25个汉字！"));
+    if (const QString tooLong = shell::nameTooLong(in.teacherText); !tooLong.isEmpty()) {
+        prompter.warn(tooLong);
         return refuse(0, DjField::Teacher);
     }
 

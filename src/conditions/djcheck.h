@@ -20,9 +20,6 @@ namespace conditions
 // The input that a refusal puts the focus on.
 enum class DjField { None, ClassName, Course, Teacher, Area, Pattern1, Weeks, RoomTree, TimeTree };
 
-// The widest teacher name the condition keeps, in bytes of the Chinese code page (as the dictionary's names).
-constexpr int kTeacherBytes = 50;
-
 // What checkenter reads from the form.
 struct DjCheckInput {
     int djmode = 1;

@@ -10,7 +10,6 @@ namespace dictionary
 
 namespace
 {
-constexpr int kNameBytes = 50;
 // Class counts and seat counts are kept as whole numbers in this range.
 constexpr double kMaxCount = 99999;
 
@@ -66,9 +65,7 @@ QString ZdKindEntry::checkText(const QString &text)
 {
     // Tabs and line breaks are no content either, though only blanks give way when the width is measured.
     if (text.trimmed().isEmpty()) return QStringLiteral("必须输入内容！");
-    if (shell::ansilen(shell::Trim(text)) > kNameBytes)
-        return QStringLiteral("字符串内容超长，最多为25个汉字！");
-    return QString();
+    return shell::nameTooLong(text);
 }
 
 QString ZdKindEntry::checkNumber(const ZdField &field, const QString &text)

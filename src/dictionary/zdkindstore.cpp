@@ -11,9 +11,6 @@ namespace dictionary
 
 namespace
 {
-// The widest text a name column holds, in bytes of the Chinese code page.
-constexpr int kNameBytes = 50;
-
 QString valueText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -108,7 +105,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
             break;
         case ZdStore::Text:
             // Kept as typed; surrounding blanks only give way when the column could not hold them.
-            values << (shell::ansilen(t) > kNameBytes ? shell::Trim(t) : t);
+            values << (shell::ansilen(t) > shell::kNameBytes ? shell::Trim(t) : t);
             break;
         }
         s.parents << parent;

@@ -31,6 +31,11 @@ int ansilen(const QString &s)
     return n;
 }
 
+QString nameTooLong(const QString &s)
+{
+    return ansilen(Trim(s)) > kNameBytes ? QStringLiteral("字符串内容超长，最多为25个汉字！") : QString();
+}
+
 double Val(const QString &s)
 {
     qsizetype i = 0;

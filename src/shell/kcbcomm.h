@@ -8,6 +8,11 @@ namespace shell
 
 // Width of s in bytes of the Chinese code page: an ASCII character counts 1, any other character 2.
 int ansilen(const QString &s);
+// The widest name the dictionary and a typed teacher keep, in those bytes.
+constexpr int kNameBytes = 50;
+// "字符串内容超长，最多为25个汉字！" when s (without its outer blanks) is wider than kNameBytes; empty when
+// it fits.
+QString nameTooLong(const QString &s);
 
 // Leading number of s: blanks skipped, digits read up to the first other character ("3a" -> 3, "abc" -> 0).
 double Val(const QString &s);

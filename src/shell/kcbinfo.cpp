@@ -69,7 +69,7 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
     return {};
 }
 
-bool saveInfo(AppState &st, int infomode, const InfoInput &in)
+bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
 {
     const QString title = Trim(in.title);
     int js[3];
@@ -96,7 +96,7 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
             for (int d = 1; d <= 7; ++d)
                 values << days[d];
             if (withWeeks) values << weeks;
-            if (infomode == 0) {
+            if (infomode == InfoMode::Create) {
                 ok = db.exec(
                     withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
                                                "day5,day6,day7,weeks,curzt) values "
@@ -133,7 +133,7 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
         return false;
     }
 
-    if (infomode == 0) {
+    if (infomode == InfoMode::Create) {
         st.kbid = id;
         st.curzt = 0;
     }
@@ -145,7 +145,7 @@ bool saveInfo(AppState &st, int infomode, const InfoInput &in)
         st.days[d] = days[d];
     if (withWeeks) st.weeks = weeks;
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
-    if (infomode == 0) {
+    if (infomode == InfoMode::Create) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "appstate.h"
+#include "dialogmodes.h"
 
 namespace shell
 {
@@ -36,10 +37,10 @@ QString periodBoxNumber(const QString &text);
 // the weeks of the term.
 InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 
-// OK of the dialog: infomode 0 creates a new timetable (its info row and its tables in one transaction)
-// and makes it the open one; 1 and 2 rewrite the open timetable's row. The state follows only after the
-// write succeeded. A failure shows one message and changes nothing. The input must have passed checkInfo.
-bool saveInfo(AppState &st, int infomode, const InfoInput &in);
+// OK of the dialog: Create makes a new timetable (its info row and its tables in one transaction) and makes
+// it the open one; Properties and Statistics rewrite the open timetable's row. The state follows only after
+// the write succeeded. A failure shows one message and changes nothing. The input must have passed checkInfo.
+bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in);
 
 // The statistics text of the open timetable (lines separated by CR LF, the first one empty).
 QString setinfo(AppState &st);

@@ -198,7 +198,7 @@ void tst_kcbinfo::createMakesRowTablesAndState()
     p.st.curzt = 2;
     InfoInput in = input(QStringLiteral("  春季课表 "), "4", "3", "0", " 18");
     in.pattern = QStringLiteral("111").repeated(7); // evening ticks of a part without periods are dropped
-    QVERIFY(shell::saveInfo(p.st, 0, in));
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Create, in));
     QVERIFY(p.st.kbid > 0);
     QCOMPARE(p.st.kbtitle, QStringLiteral("春季课表"));
     QCOMPARE(p.st.curzt, 0);
@@ -233,7 +233,7 @@ void tst_kcbinfo::createFailureLeavesNothing()
     // info row was written.
     const int next = open + 1;
     p.exec(QStringLiteral("create index cona%1 on info(title)").arg(next));
-    QVERIFY(!shell::saveInfo(p.st, 0, input(QStringLiteral("新课表"))));
+    QVERIFY(!shell::saveInfo(p.st, shell::InfoMode::Create, input(QStringLiteral("新课表"))));
     QCOMPARE(p.prompter.shown().size(), 1);
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
@@ -250,7 +250,7 @@ void tst_kcbinfo::updateRewritesTheRowOnly()
     testing::addLesson(p, {});
     InfoInput in = input(QStringLiteral("新名"), "5", "4", "0", "19");
     in.pattern = QStringLiteral("110110110110110000000");
-    QVERIFY(shell::saveInfo(p.st, 1, in));
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Properties, in));
     QVERIFY(p.prompter.shown().isEmpty()); // rewriting says nothing
     QCOMPARE(p.st.kbid, id);
     QCOMPARE(p.st.curzt, 1);
@@ -266,7 +266,7 @@ void tst_kcbinfo::updateRewritesTheRowOnly()
 
     // A row that has gone is reported, and the state stays.
     p.exec(QStringLiteral("delete from info"));
-    QVERIFY(!shell::saveInfo(p.st, 1, input(QStringLiteral("再改"))));
+    QVERIFY(!shell::saveInfo(p.st, shell::InfoMode::Properties, input(QStringLiteral("再改"))));
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
     QCOMPARE(p.st.kbtitle, QStringLiteral("新名"));
 }
@@ -277,7 +277,7 @@ void tst_kcbinfo::ndaysFollowsThePattern()
     p.st.ndays = 4;
     InfoInput in = input(QStringLiteral("无课"));
     in.pattern = QString(21, QLatin1Char('0'));
-    QVERIFY(shell::saveInfo(p.st, 0, in));
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Create, in));
     QCOMPARE(p.st.ndays, 4); // no teaching day at all: the columns stay
     QCOMPARE(p.st.days[1], QStringLiteral("000"));
 }

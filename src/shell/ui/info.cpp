@@ -223,7 +223,7 @@ void info::okClick()
         }
         return;
     }
-    if (saveInfo(m_st, int(infomode), in)) accept();
+    if (saveInfo(m_st, infomode, in)) accept();
 }
 
 } // namespace shell

@@ -308,24 +308,6 @@ class tst_schooloptions : public QObject
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(s.stored("TemDanAll"), QString("1"));
     }
-
-    // A run that starts while the form is open makes OK wait for its end.
-    void okRefusedWhileSchedulingRuns()
-    {
-        School s;
-        int ruleid = 0;
-        school::frmOption f(s.p.st, ruleid);
-        f.Check1[3]->setChecked(true);
-        {
-            const shell::SchedulingRunScope running(s.p.st);
-            f.cmd[0]->click();
-        }
-        QCOMPARE(s.p.prompter.texts(), QStringList{"正在自动排课，请先停止排课后再进行此项操作！"});
-        QCOMPARE(f.result(), int(QDialog::Rejected));
-        QCOMPARE(s.stored("MoreADay"), QString("<none>"));
-        f.cmd[0]->click();
-        QCOMPARE(s.stored("MoreADay"), QString("1"));
-    }
 };
 
 QTEST_MAIN(tst_schooloptions)

@@ -175,7 +175,7 @@ class tst_schoolmanualplace : public QObject
         QCOMPARE(s.placement(id), stored);
     }
 
-    // A lesson saved again by the condition form (a blank after its class list) still counts for the
+    // A lesson whose class list ends in a blank (as an imported or older row may) still counts for the
     // once-a-day question and for the scheduler's memory of the class's days.
     void changedRowOnceADay()
     {

@@ -120,8 +120,8 @@ class tst_schoolprepk : public QObject
     }
 
     // After scheduling a combined lesson of the class and another one holds the cell: the grid showed it
-    // free, the click is refused as taken and nothing is written. The class's own fixed lesson there, saved
-    // again by the condition form (a blank after the class list), is still its own.
+    // free, the click is refused as taken and nothing is written. The class's own fixed lesson there, its
+    // class list ending in a blank (as an imported or older row may), is still its own.
     void combinedLessonAfterScheduling()
     {
         Fixture f;

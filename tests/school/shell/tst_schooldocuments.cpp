@@ -50,7 +50,7 @@ void tst_schooldocuments::createAndChangeWithoutWeeks()
     // The school keeps no weeks: an empty weeks box is no reason to refuse.
     QVERIFY(shell::checkInfo(in, false).ok());
     QVERIFY(!shell::checkInfo(in, true).ok());
-    QVERIFY(shell::saveInfo(p.st, 0, in));
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Create, in));
     QVERIFY(p.st.kbid > 0);
     QCOMPARE(p.st.kbtitle, QStringLiteral("秋季课表"));
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《秋季课表》建立成功！")});
@@ -62,7 +62,7 @@ void tst_schooldocuments::createAndChangeWithoutWeeks()
 
     in.title = QStringLiteral("春季课表");
     in.pattern = QStringLiteral("110110110110110000000");
-    QVERIFY(shell::saveInfo(p.st, 1, in));
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Properties, in));
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info where kbid=?"), {p.st.kbid}).toString(),
              QStringLiteral("春季课表"));
     QCOMPARE(p.st.ndays, 5);
