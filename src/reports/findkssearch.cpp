@@ -151,37 +151,6 @@ bool inRange(const KsSlots &ask, int xq, int jieno, int js)
 }
 } // namespace
 
-bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error)
-{
-    auto failed = [&] {
-        if (error) *error = st.conn->lastError();
-        return false;
-    };
-    const EntityLessons of = entityLessons(kslx, id);
-    if (ask.form == KsSlots::Range) {
-        if (ask.codes.isEmpty()) return false; // no slot of the week asked: nothing to read
-        QSqlQuery q =
-            st.conn->query(QStringLiteral("select xq,jieno,js from %1 where %2 and flag=1 order by conbid")
-                               .arg(st.conb(), of.where),
-                           {of.key});
-        if (!q.isActive()) return failed();
-        while (q.next())
-            if (inRange(ask, q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt())) return true;
-        return false;
-    }
-    QString sql =
-        QStringLiteral("select count(*) as ff from %1 where %2 and flag=1 and xq=?").arg(st.conb(), of.where);
-    QVariantList binds{of.key, ask.d};
-    if (ask.form == KsSlots::Period) {
-        sql += QStringLiteral(" and jieno<=? and jieno+js-1>=?");
-        binds << ask.p << ask.p;
-    }
-    // A count always gives one row: no value means the read failed.
-    const QVariant count = st.conn->scalar(sql, binds);
-    if (!count.isValid()) return failed();
-    return count.toInt() > 0;
-}
-
 KsResult searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, int filterId)
 {
     QString sql;
@@ -211,8 +180,7 @@ namespace
 {
 
 // Whether the placed lesson of the query's present row (columns 1..3: xq, jieno, js) lies in the asked
-// slots, as ksHasLesson's query decides it: a missing weekday, period or length matches no weekday or
-// period.
+// slots: a missing weekday, period or length matches no weekday or period.
 bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
 {
     if (ask.form == KsSlots::Range)

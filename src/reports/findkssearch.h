@@ -61,10 +61,6 @@ struct KsResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Whether class, teacher or room id (kind kslx) has a placed lesson in the asked slots. A failed read
-// answers false with its reason in error.
-bool ksHasLesson(const shell::AppState &st, const KsSlots &ask, int kslx, int id, QString *error = nullptr);
-
 // The entities of a query (columns id, then the item's fields) with (ksmode 0) or without (ksmode 1) a placed
 // lesson in the asked slots, in the query's order. Without an open timetable, or when a read fails, the
 // result holds the reason and no entity.

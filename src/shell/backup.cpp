@@ -112,13 +112,14 @@ void report(AppState &st, const QString &text, platform::Prompter::Icon icon)
 }
 } // namespace
 
-bool isDataFile(const QString &path, const Edition &edition, QString *why)
+bool isDataFile(const QString &path, const Edition &edition, QString *why, bool allowIncomplete)
 {
     platform::Db db;
     QString reason = whyNotADatabase(path, db);
     if (reason.isEmpty()) {
         const DataFileCheck c = checkDataFile(db, edition, QFileInfo(path).fileName(), true);
-        if (c.kind != DataFileCheck::Ours) reason = c.reason;
+        if (c.kind != DataFileCheck::Ours && !(allowIncomplete && c.kind == DataFileCheck::Incomplete))
+            reason = c.reason;
     }
     db.close();
     if (why) *why = reason;
@@ -144,7 +145,9 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         QFile::remove(staged);
         return RestoreResult::Failed;
     }
-    if (!isDataFile(staged, *st.edition, error)) {
+    // A backup of an older data file may lack base tables added since: start-up accepts such a file and
+    // adds them, so a restore does too.
+    if (!isDataFile(staged, *st.edition, error, true)) {
         QFile::remove(staged);
         return RestoreResult::NotADataFile;
     }
@@ -161,7 +164,14 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         return RestoreResult::Failed;
     }
     QString why;
-    if (reopen(st, &why)) return RestoreResult::Done;
+    if (reopen(st, &why)) {
+        const DataFileCheck c =
+            checkDataFile(*st.conn, *st.edition, QFileInfo(st.datafile).fileName(), false);
+        if (c.kind != DataFileCheck::Incomplete || completeDataFile(*st.conn, c.missing))
+            return RestoreResult::Done;
+        why = st.conn->lastError();
+        st.conn->close();
+    }
 
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;

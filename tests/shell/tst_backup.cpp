@@ -110,6 +110,7 @@ class tst_backup : public QObject
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void restoreWithoutBackup();
+    void restoreOlderBackupWithoutABaseTable();
     void cancelledOnTheWay_data();
     void cancelledOnTheWay();
     void backupIntoAFolderThatCannotBeWritten();
@@ -117,6 +118,27 @@ class tst_backup : public QObject
     void onlyWhileTheProgramHoldsTheFile();
     void restoreClosesEveryWindowOfTheOldFile();
 };
+
+// A backup written before a base table existed opens at start-up (the table is added); it restores too.
+void tst_backup::restoreOlderBackupWithoutABaseTable()
+{
+    TempProgram p;
+    QTemporaryDir store;
+    p.addTimetable(QStringLiteral("旧备份"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    {
+        platform::Db old;
+        QVERIFY(old.open(store.filePath(QStringLiteral("ulvix1.bak"))));
+        QVERIFY(old.exec(QStringLiteral("drop table rule")));
+        old.close();
+    }
+    p.addTimetable(QStringLiteral("现在的"));
+    QString error;
+    QCOMPARE(shell::restoreFrom(p.st, store.path(), &error), shell::RestoreResult::Done);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(timetables(p), 1);
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")));
+}
 
 void tst_backup::roundTrip()
 {
