@@ -73,11 +73,6 @@ QString placedLessonWarning()
     return QStringLiteral("对不起，此条件已排好，不允许进行修改，但可以查看！");
 }
 
-QString runningRefusal()
-{
-    return QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
-}
-
 bool deleteCondition(shell::AppState &st, int conaid)
 {
     if (!st.conn) return false;

@@ -24,8 +24,6 @@ QString deleteLessonQuestion(bool placed);
 QString splitQuestion();
 QString clearQuestion();
 QString placedLessonWarning();
-// Shown instead of a command that would change the timetable while the scheduler runs.
-QString runningRefusal();
 
 // The one warning of a failed write: what failed and the database's error text.
 void writeFailed(const shell::AppState &st, const QString &what);

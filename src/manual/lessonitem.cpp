@@ -4,7 +4,6 @@
 
 #include "appstate.h"
 #include "kcbcomm.h"
-#include "runguard.h"
 #include "timecodes.h"
 
 namespace manual
@@ -71,7 +70,7 @@ QStringList pickHeaders()
 
 bool deleteLesson(const shell::AppState &st, int conbid)
 {
-    if (!st.conn || refusedWhileRunning(st)) return false;
+    if (!st.conn || shell::refusedWhileRunning(st)) return false;
     if (!st.ask(QStringLiteral("您确定要删除此条记录吗？"))) return false;
     if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
                       {conbid}))

@@ -7,7 +7,6 @@
 #include "appstate.h"
 #include "checks.h"
 #include "options.h"
-#include "runguard.h"
 #include "slotcode.h"
 
 namespace manual
@@ -66,7 +65,7 @@ bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
 
 PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
 {
-    if (refusedWhileRunning(st)) return PlaceResult::RunInProgress;
+    if (shell::refusedWhileRunning(st)) return PlaceResult::RunInProgress;
     if (!st.conn) return PlaceResult::Refused;
     HandLesson l;
     if (!readHandLesson(st, conbid, l)) {

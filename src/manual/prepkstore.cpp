@@ -4,7 +4,6 @@
 #include <QVariant>
 
 #include "appstate.h"
-#include "runguard.h"
 
 namespace manual
 {
@@ -188,7 +187,7 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
                         const PrepkRules &rules)
 {
     if (!c.courseChosen || c.classes.isEmpty() || !st.conn) return PrepkOutcome::Nothing;
-    if (refusedWhileRunning(st)) return PrepkOutcome::Refused;
+    if (shell::refusedWhileRunning(st)) return PrepkOutcome::Refused;
     const QString old = cellText.trimmed();
     const bool after = st.curzt >= 2;
     const bool several = c.classes.size() >= 2;

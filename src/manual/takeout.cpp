@@ -4,7 +4,6 @@
 #include <QVariant>
 
 #include "appstate.h"
-#include "runguard.h"
 
 namespace manual
 {
@@ -65,7 +64,7 @@ int lessonStart(const shell::AppState &st, int conbid, int otherwise)
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf)
 {
     // Every way of taking a lesson out ends here: none while a run holds the occupancy in memory.
-    if (!st.conn || refusedWhileRunning(st)) return false;
+    if (!st.conn || shell::refusedWhileRunning(st)) return false;
     QSqlQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
     if (!q.isActive() || !q.next()) return false;
@@ -84,7 +83,7 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
 int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int row, const QString &cellText,
             const PickOut &pick, LessonItem &item)
 {
-    if (refusedWhileRunning(st)) return 0;
+    if (shell::refusedWhileRunning(st)) return 0;
     const QList<LessonItem> items = cellLessons(st, rules.shown, xq, row, rules.pickItem);
     int chosen = 0;
     if (rules.oneByText ? singleLessonText(cellText) : items.size() == 1) {

@@ -33,4 +33,11 @@ int computeNdays(const AppState &st)
     return n;
 }
 
+bool refusedWhileRunning(const AppState &st)
+{
+    if (!st.runInProgress()) return false;
+    st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
+    return true;
+}
+
 } // namespace shell

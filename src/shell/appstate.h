@@ -82,4 +82,9 @@ void setstatus(AppState &st, const QString &s);
 // The highest weekday whose day pattern holds a "1" (0 when none does).
 int computeNdays(const AppState &st);
 
+// Shows "正在自动排课，请先停止排课后再进行此项操作！" and returns true while a scheduling run is in
+// progress; false (nothing shown) otherwise. What the run reads at its start, or keeps in memory while it
+// runs (the occupancy, the options, the conditions), changes only once it has returned.
+bool refusedWhileRunning(const AppState &st);
+
 } // namespace shell

@@ -225,9 +225,7 @@ void frmcondition::lvColumnClick(QTreeWidget *list, int column)
 
 bool frmcondition::refusedWhileRunning() const
 {
-    if (!m_st.runInProgress()) return false;
-    m_st.warn(runningRefusal());
-    return true;
+    return shell::refusedWhileRunning(m_st);
 }
 
 void frmcondition::mcon_Click(int index)

@@ -294,10 +294,7 @@ void frmOption::deleteRuleCommand()
 void frmOption::okCommand()
 {
     // The scheduler reads the options while it runs; they change only once it has stopped.
-    if (m_st.runInProgress()) {
-        m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
-        return;
-    }
+    if (shell::refusedWhileRunning(m_st)) return;
     if (!SaveOption()) return; // the form stays open with the user's choices
     if (m_st.settings && m_form.table->contains(QStringLiteral("Near")))
         m_st.nearflag = nearFromOptions(*m_st.settings);

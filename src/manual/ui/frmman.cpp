@@ -15,7 +15,6 @@
 #include "roomgrid.h"
 #include "roomprint.h"
 #include "roomtree.h"
-#include "runguard.h"
 
 namespace manual
 {
@@ -235,7 +234,7 @@ void frmman::mcon_Click(int index)
     case 10: {
         QTreeWidgetItem *item = lv->currentItem();
         const int id = selectedConbid();
-        if (!item || id <= 0 || !runAutopk || refusedWhileRunning(m_st)) break;
+        if (!item || id <= 0 || !runAutopk || shell::refusedWhileRunning(m_st)) break;
         const int p = lv->indexOfTopLevelItem(item) + 1;
         if (runAutopk(id)) {
             delete lv->takeTopLevelItem(p - 1);

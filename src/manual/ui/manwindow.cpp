@@ -16,7 +16,6 @@
 #include "options.h"
 #include "roomgrid.h"
 #include "rpttemplate.h"
-#include "runguard.h"
 
 namespace manual
 {
@@ -299,7 +298,7 @@ bool ManWindow::lessonCommand(int index)
         return true;
     case 2:
         // A changed lesson would reach the table behind the back of a scheduling run.
-        if (id > 0 && openEntry && !refusedWhileRunning(m_st)) openEntry(3, id);
+        if (id > 0 && openEntry && !shell::refusedWhileRunning(m_st)) openEntry(3, id);
         return true;
     case 3: {
         QTreeWidgetItem *item = lv->currentItem();

@@ -9,7 +9,6 @@
 #include "kcbgrid.h"
 #include "manualplace.h"
 #include "roomgrid.h"
-#include "runguard.h"
 #include "slotcode.h"
 
 namespace school
@@ -117,7 +116,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
 {
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
-    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || manual::refusedWhileRunning(st))
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
     platform::Transaction tr(*st.conn);
     bool ok = true;

@@ -11,7 +11,6 @@
 #include "manualplace.h"
 #include "options.h"
 #include "roomgrid.h"
-#include "runguard.h"
 
 namespace school
 {
@@ -145,7 +144,7 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     // A run changes the lessons the temporary table was copied from: moves wait for it like every change
     // by hand.
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
-    if (!st.conn || it == pick.targets.constEnd() || manual::refusedWhileRunning(st)) return false;
+    if (!st.conn || it == pick.targets.constEnd() || shell::refusedWhileRunning(st)) return false;
     Row target;
     if (*it > 0) {
         target.found = true;

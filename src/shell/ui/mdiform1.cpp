@@ -219,11 +219,10 @@ void MDIForm1::toolClick(int id)
     if (!found) found = m_own.find(id);
     if (found && found->run) {
         const Command c = *found; // the command may change what the table holds while it runs
-        if (c.refusedWhileRunning && m_st.runInProgress())
-            m_st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
-        else if (c.needsTimetable && m_st.kbid == 0)
+        const bool refused = c.refusedWhileRunning && shell::refusedWhileRunning(m_st);
+        if (!refused && c.needsTimetable && m_st.kbid == 0)
             m_st.warn(QStringLiteral("您还没有打开课表，不能进行此项操作！"));
-        else
+        else if (!refused)
             c.run(this);
     }
     // An exit asked for during a run that this click started is carried out now that the run returned.
