@@ -63,27 +63,25 @@ class UniversityPolicy final : public SchedulerPolicy
     bool readLessons(platform::Db &db, const QString &conb, int conbid, QVector<SchedLesson> &out) override
     {
         const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
-        QSqlQuery q =
-            conbid == 0
-                ? db.query(QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
-                                          "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
-                                          "js desc,allren,conbid")
-                               .arg(columns, conb))
-                : db.query(QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb),
-                           {conbid});
-        if (!q.isActive()) return false;
+        platform::Statement q(
+            db, conbid == 0
+                    ? QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
+                                     "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
+                                     "js desc,allren,conbid")
+                          .arg(columns, conb)
+                    : QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
+        if (conbid != 0) q.bind(0, conbid);
         while (q.next()) {
-            SchedLesson l;
+            SchedLesson &l = out.emplace_back();
             readLessonColumns(q, l, false);
-            l.weeks = WeekBits::from(q.value(12).toString());
-            l.hasQyid = !q.value(13).isNull();
-            l.qyid = q.value(13).toInt();
-            l.hasAllren = !q.value(14).isNull();
-            l.allren = q.value(14).toInt();
-            l.roomid = q.value(15).toInt();
-            out.append(std::move(l));
+            l.weeks = WeekBits::from(q.toString(12));
+            l.hasQyid = !q.isNull(13);
+            l.qyid = q.toInt(13);
+            l.hasAllren = !q.isNull(14);
+            l.allren = q.toInt(14);
+            l.roomid = q.toInt(15);
         }
-        return true;
+        return readDone(db, q);
     }
 
     void readOptions(shell::AppState &st) override

@@ -17,7 +17,8 @@
 namespace platform
 {
 class Db;
-}
+class Statement;
+} // namespace platform
 namespace shell
 {
 struct AppState;
@@ -112,6 +113,9 @@ class SchedulerPolicy
 // The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
 // banc, rooms and times are trimmed, the course name only when trimLesson.
 extern const char *const kLessonColumns;
-void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson);
+void readLessonColumns(const platform::Statement &q, SchedLesson &l, bool trimLesson);
+// After the last row of q: true when the query ran to its end; otherwise false with its reason in the
+// connection's lastError(), where the run reads it.
+bool readDone(platform::Db &db, const platform::Statement &q);
 
 } // namespace engine

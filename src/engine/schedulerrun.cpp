@@ -31,26 +31,32 @@ QString progressText(const SchedLesson &l)
 
 const char *const kLessonColumns = "conbid,conaid,jsid,lx,bans,banc,lesson,kid,js,w12,rooms,times";
 
-void readLessonColumns(const QSqlQuery &q, SchedLesson &l, bool trimLesson)
+void readLessonColumns(const platform::Statement &q, SchedLesson &l, bool trimLesson)
 {
-    l.conbid = q.value(0).toInt();
-    l.conaid = q.value(1).toInt();
-    l.jsid = q.value(2).toInt();
-    l.lx = q.value(3).toInt();
-    l.bans = q.value(4).toString();
+    l.conbid = q.toInt(0);
+    l.conaid = q.toInt(1);
+    l.jsid = q.toInt(2);
+    l.lx = q.toInt(3);
+    l.bans = q.toString(4);
     l.classes = banlist(l.bans);
-    l.banc = shell::Trim(q.value(5).toString());
-    l.lesson = trimLesson ? shell::Trim(q.value(6).toString()) : q.value(6).toString();
-    l.kid = q.value(7).toInt();
-    l.js = q.value(8).toInt();
-    l.w12 = q.value(9).toInt();
-    l.rooms = shell::Trim(q.value(10).toString());
-    l.times = shell::Trim(q.value(11).toString());
+    l.banc = shell::Trim(q.toString(5));
+    l.lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
+    l.kid = q.toInt(7);
+    l.js = q.toInt(8);
+    l.w12 = q.toInt(9);
+    l.rooms = shell::Trim(q.toString(10));
+    l.times = shell::Trim(q.toString(11));
+}
+
+bool readDone(platform::Db &db, const platform::Statement &q)
+{
+    if (q.isPrepared() && !q.failed()) return true;
+    db.setLastError(q.lastError());
+    return false;
 }
 
 SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
-    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
-      m_withRoom(m_db.handle()), m_withoutRoom(m_db.handle())
+    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid)
 {
 }
 
@@ -95,10 +101,10 @@ bool SchedulerRun::start()
     if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(kFailed + m_db.lastError());
 
     m_withRoom.prepare(
-        QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+        m_db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
     if (m_policy.keepsRoomIdWithoutRoom)
         m_withoutRoom.prepare(
-            QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+            m_db, QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
 
     if (m_progress) {
         m_progress->show();
@@ -202,15 +208,15 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 {
     const QString roomName = room ? room->name : QString(QLatin1String(""));
     const bool writesRoomId = room || !m_policy.keepsRoomIdWithoutRoom;
-    QSqlQuery &w = writesRoomId ? m_withRoom : m_withoutRoom;
+    platform::Statement &w = writesRoomId ? m_withRoom : m_withoutRoom;
     int b = 0;
-    if (writesRoomId) w.bindValue(b++, room ? room->roomid : 0);
-    w.bindValue(b++, roomName);
-    w.bindValue(b++, xq);
-    w.bindValue(b++, jieno);
-    w.bindValue(b++, l.conbid);
+    if (writesRoomId) w.bind(b++, room ? room->roomid : 0);
+    w.bind(b++, roomName);
+    w.bind(b++, xq);
+    w.bind(b++, jieno);
+    w.bind(b++, l.conbid);
     if (!w.exec()) {
-        m_failure = w.lastError().text();
+        m_failure = w.lastError();
         return false;
     }
     PlacedLesson pl;

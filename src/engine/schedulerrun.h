@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "autopk.h"
+#include "db.h"
 #include "schedulerpolicy.h"
 
 namespace engine
@@ -55,7 +56,7 @@ class SchedulerRun
     int m_kbid = 0; // the timetable the run started on, whatever a command does meanwhile
     QString m_conb;
     QVector<SchedLesson> m_lessons;
-    QSqlQuery m_withRoom, m_withoutRoom;
+    platform::Statement m_withRoom, m_withoutRoom;
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
     // stop keeps everything placed so far and a crash leaves a consistent file.

@@ -250,6 +250,114 @@ QString Db::checkIntegrity(bool quick)
     return found.join(QLatin1Char('\n'));
 }
 
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::prepare(Db &db, const QString &sql)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error.clear();
+    sqlite3 *handle = sqliteOf(db.handle());
+    if (!handle) {
+        m_error = QStringLiteral("the data file is not open");
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Statement::bind(int i, int value)
+{
+    sqlite3_bind_int(m_stmt, i + 1, value);
+}
+
+void Statement::bind(int i, const QString &value)
+{
+    // A null text is bound as NULL, as Qt SQL binds it.
+    if (value.isNull())
+        sqlite3_bind_null(m_stmt, i + 1);
+    else
+        sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * sizeof(QChar)),
+                            SQLITE_TRANSIENT);
+}
+
+QString Statement::errorText() const
+{
+    sqlite3 *handle = sqlite3_db_handle(m_stmt);
+    return QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(handle)));
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt) return false;
+    m_error.clear();
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) m_error = errorText();
+    sqlite3_reset(m_stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+bool Statement::next()
+{
+    if (!m_stmt || failed()) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) m_error = errorText();
+    return false;
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+int Statement::toInt(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toInt();
+    case SQLITE_BLOB:
+        return QVariant(blob(column)).toInt();
+    default:
+        return QVariant(toString(column)).toInt();
+    }
+}
+
+QByteArray Statement::blob(int column) const
+{
+    return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                      sqlite3_column_bytes(m_stmt, column));
+}
+
+QString Statement::toString(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toString();
+    case SQLITE_BLOB:
+        return QVariant(blob(column)).toString();
+    default:
+        break;
+    }
+    const void *text = sqlite3_column_text16(m_stmt, column);
+    if (!text) return QString();
+    return QString(static_cast<const QChar *>(text),
+                   sqlite3_column_bytes16(m_stmt, column) / int(sizeof(QChar)));
+}
+
 Db::LockResult Db::lock(const QString &dataPath, LockHolder *holder)
 {
     const QString path = lockPath(dataPath);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLockFile;
+struct sqlite3_stmt;
 
 namespace platform
 {
@@ -73,6 +74,8 @@ class Db
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
     const QString &lastError() const { return m_error; }
+    // For a failure met outside this object (a Statement), so that callers reading lastError() see it.
+    void setLastError(const QString &error) { m_error = error; }
 
   private:
     QString m_name;
@@ -80,6 +83,46 @@ class Db
     QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
+};
+
+// A statement prepared once and run many times straight through SQLite, for the loops that read or write
+// thousands of rows (the scheduler's lessons and placements), where Qt SQL's QVariant for every value costs
+// about as much as SQLite's own work. Values are bound as with QSqlQuery, never written into the text, and
+// columns read as Qt SQL gives them: a text as UTF-16, a null as a null text and 0, a number as QVariant
+// converts it. The statement is finalised with this object, which must go before the connection closes.
+class Statement
+{
+  public:
+    Statement() = default;
+    Statement(Db &db, const QString &sql) { prepare(db, sql); }
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // False with the reason in lastError() when the connection is not open or the text does not compile.
+    bool prepare(Db &db, const QString &sql);
+    bool isPrepared() const { return m_stmt != nullptr; }
+
+    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again.
+    void bind(int i, int value);
+    void bind(int i, const QString &value);
+    // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
+    bool exec();
+    // Steps a query to its next row: false at the end, or on failure (then failed() and lastError()).
+    bool next();
+    bool failed() const { return !m_error.isEmpty(); }
+
+    bool isNull(int column) const;
+    int toInt(int column) const;
+    QString toString(int column) const;
+
+    const QString &lastError() const { return m_error; }
+
+  private:
+    QString errorText() const;
+    QByteArray blob(int column) const;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
 };
 
 // Rolls back on scope exit unless commit() succeeded.

@@ -1,4 +1,5 @@
-// The connection: bound parameters, transactions, the pinyin collation and refusing foreign files.
+// The connection: bound parameters, transactions, the pinyin collation, refusing foreign files, and the
+// statements run straight through SQLite reading and writing what Qt SQL would.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,8 @@ class tst_db : public QObject
     void transactionRollsBackOnScopeExit();
     void zhCollationSortsByPinyin();
     void foreignFileIsRefusedAndUntouched();
+    void statementReadsAsQtSql();
+    void statementWritesAndReportsFailures();
 };
 
 void tst_db::boundTextIsStoredExactly()
@@ -74,6 +77,87 @@ void tst_db::foreignFileIsRefusedAndUntouched()
     QFile r(path);
     QVERIFY(r.open(QIODevice::ReadOnly));
     QCOMPARE(r.readAll(), before);
+}
+
+// Every storage class a column may hold, read as int, text and null both ways.
+void tst_db::statementReadsAsQtSql()
+{
+    testing::TempProgram p;
+    p.exec(QStringLiteral("create table t (id integer primary key, v)"));
+    const QVariantList values = {QVariant(),
+                                 42,
+                                 -7,
+                                 qlonglong(1) << 40,
+                                 2.5,
+                                 -2.5,
+                                 1e20,
+                                 QString(),
+                                 QStringLiteral(""),
+                                 QStringLiteral("12"),
+                                 QStringLiteral(" 12 "),
+                                 QStringLiteral("12abc"),
+                                 QStringLiteral("班1、班2 "),
+                                 QStringLiteral("𠀀 surrogate"),
+                                 QByteArray("34"),
+                                 QByteArray("\xff\x00z", 3)};
+    for (const QVariant &v : values)
+        p.exec(QStringLiteral("insert into t (v) values (?)"), {v});
+    QSqlQuery qt = p.db.query(QStringLiteral("select v, id from t order by id"));
+    platform::Statement raw(p.db, QStringLiteral("select v, id from t order by id"));
+    int rows = 0;
+    while (qt.next()) {
+        QVERIFY(raw.next());
+        const QString what = QStringLiteral("row %1 (%2)").arg(rows).arg(qt.value(0).toString());
+        QVERIFY2(raw.isNull(0) == qt.value(0).isNull(), qPrintable(what));
+        QVERIFY2(raw.toInt(0) == qt.value(0).toInt(), qPrintable(what));
+        QVERIFY2(raw.toString(0) == qt.value(0).toString(), qPrintable(what));
+        QVERIFY2(raw.toString(0).isNull() == qt.value(0).toString().isNull(), qPrintable(what));
+        QCOMPARE(raw.toInt(1), qt.value(1).toInt());
+        ++rows;
+    }
+    QCOMPARE(rows, values.size());
+    QVERIFY(!raw.next());
+    QVERIFY(!raw.failed());
+}
+
+void tst_db::statementWritesAndReportsFailures()
+{
+    testing::TempProgram p;
+    p.exec(QStringLiteral("create table t (id integer primary key, n integer, s text unique)"));
+    platform::Statement ins(p.db, QStringLiteral("insert into t (n, s) values (?, ?)"));
+    QVERIFY(ins.isPrepared());
+    const QString hostile = QStringLiteral("O'Brien'; drop table t;--");
+    for (const auto &[n, s] :
+         {std::pair{1, hostile}, std::pair{2, QString()}, std::pair{3, QStringLiteral("教室")}}) {
+        ins.bind(0, n);
+        ins.bind(1, s);
+        QVERIFY2(ins.exec(), qPrintable(ins.lastError()));
+    }
+    QSqlQuery q = p.db.query(QStringLiteral("select n, s, typeof(n), s is null from t order by id"));
+    QStringList got;
+    while (q.next())
+        got << QStringLiteral("%1|%2|%3|%4")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    QCOMPARE(got, QStringList({"1|" + hostile + "|integer|0", "2||integer|1", "3|教室|integer|0"}));
+
+    // A constraint failure is reported with SQLite's reason, and the statement runs again afterwards.
+    ins.bind(0, 4);
+    ins.bind(1, QStringLiteral("教室"));
+    QVERIFY(!ins.exec());
+    QVERIFY2(ins.lastError().contains(QStringLiteral("UNIQUE")), qPrintable(ins.lastError()));
+    ins.bind(1, QStringLiteral("礼堂"));
+    QVERIFY(ins.exec());
+
+    // Text that does not compile, or a closed connection, fails to prepare with a reason.
+    platform::Statement bad(p.db, QStringLiteral("select x from nowhere"));
+    QVERIFY(!bad.isPrepared());
+    QVERIFY2(bad.lastError().contains(QStringLiteral("nowhere")), qPrintable(bad.lastError()));
+    QVERIFY(!bad.next());
+    platform::Db closed;
+    platform::Statement none(closed, QStringLiteral("select 1"));
+    QVERIFY(!none.isPrepared());
+    QVERIFY(!none.lastError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_db)

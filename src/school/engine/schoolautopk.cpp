@@ -46,17 +46,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     // in the order they were written.
     bool readLessons(platform::Db &db, const QString &conb, int, QVector<SchedLesson> &out) override
     {
-        QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where flag=0 order by substr(times,1,1),"
-                                              "substr(rooms,1,1),length(times),js desc,conbid")
-                                   .arg(QLatin1String(engine::kLessonColumns), conb));
-        if (!q.isActive()) return false;
+        platform::Statement q(db, QStringLiteral("select %1 from %2 where flag=0 order by substr(times,1,1),"
+                                                 "substr(rooms,1,1),length(times),js desc,conbid")
+                                      .arg(QLatin1String(engine::kLessonColumns), conb));
         // School lessons are taught every week of the term: weeks stays empty.
-        while (q.next()) {
-            SchedLesson l;
-            engine::readLessonColumns(q, l, true);
-            out.append(std::move(l));
-        }
-        return true;
+        while (q.next())
+            engine::readLessonColumns(q, out.emplace_back(), true);
+        return engine::readDone(db, q);
     }
 
     void readOptions(shell::AppState &st) override
