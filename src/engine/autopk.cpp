@@ -70,7 +70,12 @@ class UniversityPolicy final : public SchedulerPolicy
                                      "js desc,allren,conbid")
                           .arg(columns, conb)
                     : QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
-        if (conbid != 0) q.bind(0, conbid);
+        if (conbid != 0)
+            q.bind(0, conbid);
+        else // room for every lesson at once: growing the list would copy it again and again
+            out.reserve(
+                db.scalar(QStringLiteral("select count(*) from %1 where flag=0 and conaid>0").arg(conb))
+                    .toInt());
         while (q.next()) {
             SchedLesson &l = out.emplace_back();
             readLessonColumns(q, l, false);
@@ -94,7 +99,12 @@ class UniversityPolicy final : public SchedulerPolicy
     {
         m_week = week;
         m_all = allslots(week);
-        bool loaded = m_occ.load(db, conb, true, m_opt.autoRule2 == 1);
+        OccupancyAsks asks;
+        asks.spread = m_opt.autoRule2 == 1;
+        asks.startCounts = m_opt.tykNum > 0;
+        asks.sameLessonDays = m_opt.moreADay == 0;
+        asks.firstLectures = m_opt.sckAfterJsk == 1;
+        bool loaded = m_occ.load(db, conb, true, asks);
         QSqlQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));

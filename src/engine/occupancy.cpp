@@ -1,6 +1,7 @@
 #include "occupancy.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include "db.h"
@@ -13,6 +14,7 @@ WeekBits WeekBits::from(const QString &text)
 {
     WeekBits w;
     w.text = text;
+    w.empty = text.isEmpty();
     w.fits = text.size() <= 64;
     if (w.fits)
         for (qsizetype k = 0; k < text.size(); ++k)
@@ -25,9 +27,9 @@ bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow)
     if (!(w12 == 0 || ow12 == 0 || w12 == ow12)) return false;
     if (w.fits && ow.fits) {
         // An empty bitmap stands for every week.
-        if (w.text.isEmpty() && ow.text.isEmpty()) return true;
-        if (w.text.isEmpty()) return ow.mask != 0;
-        if (ow.text.isEmpty()) return w.mask != 0;
+        if (w.empty && ow.empty) return true;
+        if (w.empty) return ow.mask != 0;
+        if (ow.empty) return w.mask != 0;
         return (w.mask & ow.mask) != 0;
     }
     return weeksCollide(w12, w.text, ow12, ow.text);
@@ -61,9 +63,10 @@ bool BusyMask::operator==(const BusyMask &o) const
 namespace
 {
 // The class ids a class list holds as ":id:" (any text between two neighbouring colons that is an id).
-QVector<int> framedIds(const QString &bans)
+using Ids = QVarLengthArray<int, 8>;
+Ids framedIds(const QString &bans)
 {
-    QVector<int> ids;
+    Ids ids;
     qsizetype start = bans.indexOf(QLatin1Char(':'));
     while (start >= 0) {
         const qsizetype end = bans.indexOf(QLatin1Char(':'), start + 1);
@@ -81,7 +84,7 @@ QVector<int> framedIds(const QString &bans)
 }
 
 // The period-overlap condition of the count checks, as written for the query.
-bool overlaps(const PlacedLesson &o, int jieno, int js)
+template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 {
     const int j = jieno, e = jieno + js - 1, oe = o.jieno + o.js - 1;
     return (o.jieno >= j && o.jieno <= e) || (oe >= j && oe <= e) || (j >= o.jieno && j <= oe) ||
@@ -89,30 +92,35 @@ bool overlaps(const PlacedLesson &o, int jieno, int js)
 }
 } // namespace
 
-bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, bool withCounts)
+bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, const OccupancyAsks &asks)
 {
     *this = Occupancy();
-    QSqlQuery q = db.query(QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
-                                          "from %1 where flag=1 order by conbid")
-                               .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
-    if (!q.isActive()) return false;
+    m_asks = asks;
+    platform::Statement q(db,
+                          QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
+                                         "from %1 where flag=1 order by conbid")
+                              .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
     while (q.next()) {
         PlacedLesson l;
-        l.conbid = q.value(0).toInt();
-        l.conaid = q.value(1).toInt();
-        l.jsid = q.value(2).toInt();
-        l.lx = q.value(3).toInt();
-        l.kid = q.value(4).toInt();
-        l.js = q.value(5).toInt();
-        l.w12 = q.value(6).toInt();
-        l.roomid = q.value(7).toInt();
-        l.xq = q.value(8).toInt();
-        l.jieno = q.value(9).toInt();
-        l.bans = q.value(10).toString();
-        l.weeks = WeekBits::from(q.value(11).toString());
+        l.conbid = q.toInt(0);
+        l.conaid = q.toInt(1);
+        l.jsid = q.toInt(2);
+        l.lx = q.toInt(3);
+        l.kid = q.toInt(4);
+        l.js = q.toInt(5);
+        l.w12 = q.toInt(6);
+        l.roomid = q.toInt(7);
+        l.xq = q.toInt(8);
+        l.jieno = q.toInt(9);
+        l.bans = q.toString(10);
+        l.weeks = WeekBits::from(q.toString(11));
         add(l);
     }
-    if (!withCounts) return true;
+    if (!q.isPrepared() || q.failed()) {
+        db.setLastError(q.lastError());
+        return false;
+    }
+    if (!asks.spread) return true;
     QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
     if (!c.isActive()) return false;
     while (c.next())
@@ -125,7 +133,7 @@ void Occupancy::addToGroups(Groups &list, const PlacedLesson &l)
     list.answers.clear();
     QVector<Group> &groups = list.groups;
     for (Group &g : groups)
-        if (g.w12 == l.w12 && g.weeks.text == l.weeks.text) {
+        if (g.w12 == l.w12 && g.weeks.collidesAs(l.weeks)) {
             g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
             return;
         }
@@ -136,31 +144,24 @@ void Occupancy::addToGroups(Groups &list, const PlacedLesson &l)
     groups.append(g);
 }
 
-Occupancy::Groups &Occupancy::GroupIndex::at(int id)
-{
-    if (id >= 0 && id < kDense) {
-        if (id >= int(m_dense.size())) m_dense.resize(size_t(id) + 1);
-        return m_dense[size_t(id)];
-    }
-    return m_sparse[id];
-}
-
 void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
-    m_placed.append(l);
+    if (m_asks.banFree || m_asks.spread) m_placed.push_back({l.conbid, l.xq, l.jieno, l.js, l.w12});
     addToGroups(m_teacherBusy.at(l.jsid), l);
     for (const int id : framedIds(l.bans)) {
-        m_byClass[id].append(i);
+        if (m_asks.banFree) m_byClass.at(id).append(i);
         addToGroups(m_classBusy.at(id), l);
     }
     addToGroups(m_roomBusy.at(l.roomid), l);
-    m_byCondition[l.conaid].append(i);
-    // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
-    QVector<int> &days = m_days[DayKey{l.lx, l.kid, shell::RTrim(l.bans)}];
-    if (!days.contains(l.xq)) days.append(l.xq);
-    ++m_startCount[StartKey{l.kid, l.xq, l.jieno}];
-    if (l.lx == 1) {
+    if (m_asks.spread) m_byCondition.at(l.conaid).append(i);
+    if (m_asks.sameLessonDays) {
+        // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
+        QVector<int> &days = m_days[DayKey{l.lx, l.kid, shell::RTrim(l.bans)}];
+        if (!days.contains(l.xq)) days.append(l.xq);
+    }
+    if (m_asks.startCounts) ++m_startCount[StartKey{l.kid, l.xq, l.jieno}];
+    if (m_asks.firstLectures && l.lx == 1) {
         auto it = m_firstLecture.find(l.kid);
         if (it == m_firstLecture.end())
             m_firstLecture.insert(l.kid, {l.xq, l.jieno});
@@ -171,20 +172,22 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
-    const GroupIndex &index = kind == BusyOf::Teacher ? m_teacherBusy
-                              : kind == BusyOf::Class ? m_classBusy
-                                                      : m_roomBusy;
+    const ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
+                                : kind == BusyOf::Class ? m_classBusy
+                                                        : m_roomBusy;
     const Groups *list = index.find(id);
     if (!list) return;
     for (const Groups::Answer &a : std::as_const(list->answers))
-        if (a.w12 == w12 && a.weeks.mask == weeks.mask && a.weeks.fits == weeks.fits &&
-            a.weeks.text == weeks.text) {
+        if (a.w12 == w12 && a.weeks.collidesAs(weeks)) {
             mask.add(a.mask);
             return;
         }
     Groups::Answer a;
     a.w12 = w12;
-    a.weeks = weeks;
+    a.weeks.mask = weeks.mask;
+    a.weeks.fits = weeks.fits;
+    a.weeks.empty = weeks.empty;
+    if (!weeks.fits) a.weeks.text = weeks.text;
     for (const Group &g : list->groups)
         if (weeksCollide(w12, weeks, g.w12, g.weeks)) a.mask.add(g.mask);
     mask.add(a.mask);
@@ -199,10 +202,10 @@ const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &ba
 
 bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const
 {
-    const auto it = m_byClass.constFind(banid);
-    if (it == m_byClass.constEnd()) return true;
-    for (const int i : *it) {
-        const PlacedLesson &o = m_placed.at(i);
+    const QVector<int> *placed = m_byClass.find(banid);
+    if (!placed) return true;
+    for (const int i : *placed) {
+        const Placed &o = m_placed[size_t(i)];
         if (o.xq != xq) continue;
         if (w12 != 0 && o.w12 != 0 && o.w12 != w12) continue;
         if (overlaps(o, jieno, js)) return false;
@@ -219,11 +222,10 @@ bool Occupancy::spread(int conaid, int xq, int jieno) const
 {
     const int n = m_lessonsOfCondition.value(conaid, 0);
     // The latest weekday the condition uses; among its lessons on that day the one written first.
-    const PlacedLesson *latest = nullptr;
-    const auto it = m_byCondition.constFind(conaid);
-    if (it != m_byCondition.constEnd())
-        for (const int i : *it) {
-            const PlacedLesson &o = m_placed.at(i);
+    const Placed *latest = nullptr;
+    if (const QVector<int> *placed = m_byCondition.find(conaid))
+        for (const int i : *placed) {
+            const Placed &o = m_placed[size_t(i)];
             if (!latest || o.xq > latest->xq || (o.xq == latest->xq && o.conbid < latest->conbid))
                 latest = &o;
         }

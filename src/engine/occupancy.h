@@ -24,8 +24,16 @@ namespace engine
 struct WeekBits {
     QString text;
     quint64 mask = 0;
-    bool fits = true; // the text has at most 64 characters, so mask says it all
+    bool fits = true;  // the text has at most 64 characters, so mask says it all
+    bool empty = true; // no text: every week
     static WeekBits from(const QString &text);
+    // Whether the two collide with every other bitmap alike (weeksCollide): the same text or, for short
+    // ones, the same weeks marked, both empty or both not.
+    bool collidesAs(const WeekBits &o) const
+    {
+        if (fits != o.fits) return false;
+        return fits ? mask == o.mask && empty == o.empty : text == o.text;
+    }
 };
 
 } // namespace engine
@@ -83,14 +91,23 @@ Q_DECLARE_TYPEINFO(engine::PlacedLesson, Q_RELOCATABLE_TYPE);
 namespace engine
 {
 
+// What a run asks of the occupancy beside the busy periods. The indexes of the questions it never asks
+// are not kept: a placement costs less, and a question left out is not to be asked.
+struct OccupancyAsks {
+    bool spread = true;         // spread(); the lessons of every condition are counted at the load
+    bool startCounts = true;    // tykNum()
+    bool sameLessonDays = true; // sameLessonDays()
+    bool banFree = true;        // banFree()
+    bool firstLectures = true;  // jskBefore()
+};
+
 class Occupancy
 {
   public:
-    // Reads the placed lessons of table conb and the number of lessons of every condition. False when a
-    // query failed. Without withWeeks (a lesson table with no teaching weeks) every lesson is taught
-    // every week. Without withCounts the lessons of the conditions are not counted (a run without the
-    // spacing test spares the scan of the whole table); spread() is not to be asked then.
-    bool load(platform::Db &db, const QString &conb, bool withWeeks = true, bool withCounts = true);
+    // Reads the placed lessons of table conb (and, for spread(), the number of lessons of every
+    // condition). False when a query failed. Without withWeeks (a lesson table with no teaching weeks)
+    // every lesson is taught every week.
+    bool load(platform::Db &db, const QString &conb, bool withWeeks = true, const OccupancyAsks &asks = {});
     void add(const PlacedLesson &l);
 
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
@@ -114,7 +131,8 @@ class Occupancy
         BusyMask mask;
     };
     // The groups of one teacher, class or room, and the periods they take from each week pattern asked
-    // about since the last placement: the run asks for the same few patterns again and again.
+    // about since the last placement: the run asks for the same few patterns again and again. An answer
+    // keeps the text of its pattern only when the bits do not say it all.
     struct Groups {
         QVector<Group> groups;
         struct Answer {
@@ -125,13 +143,20 @@ class Occupancy
         mutable QVector<Answer> answers;
     };
     static void addToGroups(Groups &groups, const PlacedLesson &l);
-    // The groups of every teacher, class or room: the run asks for them at every lesson and every room
+    // What every teacher, class, room or condition holds: the run asks at every lesson and every room
     // tried, so the usual small ids index a plain array; others go to a hash.
-    class GroupIndex
+    template <class T> class ById
     {
       public:
-        Groups &at(int id);
-        const Groups *find(int id) const
+        T &at(int id)
+        {
+            if (id >= 0 && id < kDense) {
+                if (id >= int(m_dense.size())) m_dense.resize(size_t(id) + 1);
+                return m_dense[size_t(id)];
+            }
+            return m_sparse[id];
+        }
+        const T *find(int id) const
         {
             if (id >= 0 && id < int(m_dense.size())) return &m_dense[size_t(id)];
             const auto it = m_sparse.constFind(id);
@@ -140,13 +165,18 @@ class Occupancy
 
       private:
         static constexpr int kDense = 1 << 16;
-        std::vector<Groups> m_dense;
-        QHash<int, Groups> m_sparse;
+        std::vector<T> m_dense;
+        QHash<int, T> m_sparse;
+    };
+    // What banFree() and spread() read of a placed lesson.
+    struct Placed {
+        int conbid, xq, jieno, js, w12;
     };
 
-    QVector<PlacedLesson> m_placed;
-    GroupIndex m_teacherBusy, m_classBusy, m_roomBusy;
-    QHash<int, QVector<int>> m_byClass, m_byCondition;
+    OccupancyAsks m_asks;
+    std::vector<Placed> m_placed;
+    ById<Groups> m_teacherBusy, m_classBusy, m_roomBusy;
+    ById<QVector<int>> m_byClass, m_byCondition; // indexes into m_placed
     struct DayKey {
         int lx, kid;
         QString bans;

@@ -6,6 +6,7 @@
 #include "candidates.h"
 #include "checks.h"
 #include "occupancy.h"
+#include "slotcode.h"
 #include "tempprogram.h"
 
 using namespace testing;
@@ -117,6 +118,55 @@ class tst_schedchecks : public QObject
         QVERIFY(!m.has(1, 1) && !m.has(1, 2) && m.has(1, 3) && !m.has(1, 4));
         // The count checks do not look at the weeks.
         QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
+    }
+
+    // Lessons whose weeks differ only in text that marks no week, short and long bitmaps, every parity:
+    // the memory answers as the query does, asked again and again (its remembered answers) and after a
+    // placement.
+    void weekPatterns()
+    {
+        TempProgram p;
+        p.addTimetable();
+        const QString long1 = QString(70, '0') + "1", long64 = "1" + QString(69, '0');
+        const QStringList weeks = {"101", "1 1", "1010000", "", "000", "  ", "0100", long1, long64};
+        int jieno = 1;
+        for (const QString &w : weeks)
+            for (int w12 = 0; w12 <= 2; ++w12)
+                placed(p, 1 + w12, jieno, 1, [&](LessonRow &r) {
+                    r.weeks2 = w;
+                    r.w12 = w12;
+                });
+        QString all;
+        for (int xq = 1; xq <= 3; ++xq)
+            for (int j = 1; j <= int(weeks.size()); ++j)
+                all += engine::slotcode(xq, j);
+        auto compare = [&](const engine::Occupancy &o) {
+            for (int round = 0; round < 2; ++round)
+                for (const QString &w : weeks + QStringList{"0000001", QString(80, '1'), "1"})
+                    for (int w12 = 0; w12 <= 2; ++w12) {
+                        engine::BusyMask m;
+                        o.collectBusy(engine::BusyOf::Room, 1, w12, engine::WeekBits::from(w), m);
+                        QString left;
+                        for (int k = 0; k < engine::slotCount(all); ++k) {
+                            const QString c = engine::slotAt(all, k);
+                            if (!m.has(engine::slotXq(c), engine::slotJieno(c))) left += c;
+                        }
+                        QVERIFY2(left == engine::removeBusy(p.st, engine::BusyOf::Room, 1, w12, w, all),
+                                 qPrintable(QString("weeks '%1', parity %2").arg(w).arg(w12)));
+                    }
+        };
+        engine::Occupancy o = load(p);
+        compare(o);
+        engine::PlacedLesson l;
+        l.conbid = placed(p, 3, 9, 1, [](LessonRow &r) { r.weeks2 = "1 "; });
+        l.jsid = l.roomid = 1;
+        l.xq = 3;
+        l.jieno = 9;
+        l.js = 1;
+        l.bans = ":1:";
+        l.weeks = engine::WeekBits::from("1 ");
+        o.add(l);
+        compare(o);
     }
 
     void classList()

@@ -16,7 +16,11 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
     m_firstOfDay.clear();
     m_conditionsOfTeacher.clear();
     // The shared part reads the lessons into its own indexes; the school indexes need only a few columns.
-    if (!m_occ.load(db, conb, false, withSpreadCounts)) return false;
+    // The school asks its own questions of the days and of the classes.
+    engine::OccupancyAsks asks;
+    asks.spread = withSpreadCounts;
+    asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
+    if (!m_occ.load(db, conb, false, asks)) return false;
     QSqlQuery q = db.query(
         QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
             .arg(conb));
