@@ -63,21 +63,7 @@ class UniversityPolicy final : public SchedulerPolicy
     bool readLessons(platform::Db &db, const QString &conb, int conbid, QVector<SchedLesson> &out) override
     {
         const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
-        platform::Statement q(
-            db, conbid == 0
-                    ? QStringLiteral("select %1 from %2 where flag=0 and conaid>0 order by "
-                                     "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),"
-                                     "js desc,allren,conbid")
-                          .arg(columns, conb)
-                    : QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
-        if (conbid != 0)
-            q.bind(0, conbid);
-        else // room for every lesson at once: growing the list would copy it again and again
-            out.reserve(
-                db.scalar(QStringLiteral("select count(*) from %1 where flag=0 and conaid>0").arg(conb))
-                    .toInt());
-        while (q.next()) {
-            SchedLesson &l = out.emplace_back();
+        auto read = [](const platform::Statement &q, SchedLesson &l) {
             readLessonColumns(q, l, false);
             l.weeks = WeekBits::from(q.toString(12));
             l.hasQyid = !q.isNull(13);
@@ -85,7 +71,19 @@ class UniversityPolicy final : public SchedulerPolicy
             l.hasAllren = !q.isNull(14);
             l.allren = q.toInt(14);
             l.roomid = q.toInt(15);
-        }
+        };
+        if (conbid == 0)
+            return readOrderedLessons(db, conb, columns, QStringLiteral("flag=0 and conaid>0"),
+                                      {QStringLiteral("substr(rooms,1,1)"),
+                                       QStringLiteral("substr(times,1,1)"), QStringLiteral("length(rooms)"),
+                                       QStringLiteral("length(times)"), QStringLiteral("js"),
+                                       QStringLiteral("allren"), QStringLiteral("conbid")},
+                                      1u << 4, read, out);
+        platform::Statement q(
+            db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
+        q.bind(0, conbid);
+        while (q.next())
+            read(q, out.emplace_back());
         return readDone(db, q);
     }
 
@@ -160,14 +158,13 @@ class UniversityPolicy final : public SchedulerPolicy
             if (m_opt.notNight == 1) c = removeEvening(m_week, c);
             cached = cache.insert(l.times, toCodes(c));
         }
-        out = *cached;
         m_mask.clear();
-        if (l.jsid > 0) m_occ.collectBusy(BusyOf::Teacher, l.jsid, l.w12, l.weeks, m_mask);
+        if (l.jsid > 0) m_occ.collectBusy(BusyOf::Teacher, l.jsid, weekPattern(m_occ, l), m_mask);
         // The PE pseudo-courses test their classes slot by slot instead (accepts).
         if (l.kid < kPeCourseId)
             for (const int id : l.classes)
-                m_occ.collectBusy(BusyOf::Class, id, l.w12, l.weeks, m_mask);
-        removeMasked(out, m_mask);
+                m_occ.collectBusy(BusyOf::Class, id, weekPattern(m_occ, l), m_mask);
+        keepUnmasked(*cached, m_mask, out);
         if (m_opt.useRule == 1) applyRuleCodes(out, m_rules.value(ruleCourse(l.kid)));
         if (m_opt.moreADay == 0)
             removeDays(out, m_occ.sameLessonDays(l.lx, l.kid, l.bans), m_week.periodsPerDay());
@@ -175,7 +172,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
     void roomBusy(const SchedLesson &l, int roomid, BusyMask &mask) const override
     {
-        m_occ.collectBusy(BusyOf::Room, roomid, l.w12, l.weeks, mask);
+        m_occ.collectBusy(BusyOf::Room, roomid, weekPattern(m_occ, l), mask);
     }
 
     void cutList(const SchedLesson &l, QVector<Code> &cand) const override

@@ -28,11 +28,11 @@ QVector<Code> toCodes(const QString &list)
     return out;
 }
 
-void removeMasked(QVector<Code> &cand, const BusyMask &mask)
+void keepUnmasked(const QVector<Code> &list, const BusyMask &mask, QVector<Code> &out)
 {
-    cand.erase(std::remove_if(cand.begin(), cand.end(),
-                              [&](const Code &c) { return c.canon && mask.has(c.xq, c.p); }),
-               cand.end());
+    out.clear();
+    for (const Code &c : list)
+        if (!c.canon || !mask.has(c.xq, c.p)) out.append(c);
 }
 
 void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)

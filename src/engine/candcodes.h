@@ -60,8 +60,8 @@ struct CandSet {
     }
 };
 
-// Drops the candidates the mask marks busy.
-void removeMasked(QVector<Code> &cand, const BusyMask &mask);
+// out becomes the codes of list the mask does not mark busy, in their order.
+void keepUnmasked(const QVector<Code> &list, const BusyMask &mask, QVector<Code> &out);
 
 // The custom rule: "A" keeps the rule's codes that are still candidates, in the rule's order; "B" removes
 // the rule's codes; anything else leaves the list alone.

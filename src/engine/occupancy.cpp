@@ -128,32 +128,50 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, cons
     return true;
 }
 
-void Occupancy::addToGroups(Groups &list, const PlacedLesson &l)
+int Occupancy::pattern(int w12, const WeekBits &weeks) const
 {
-    list.answers.clear();
-    QVector<Group> &groups = list.groups;
-    for (Group &g : groups)
-        if (g.w12 == l.w12 && g.weeks.collidesAs(l.weeks)) {
-            g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
+    const Pattern p{w12, weeks};
+    const auto it = m_patternIds.constFind(p);
+    if (it != m_patternIds.constEnd()) return *it;
+    const int n = int(m_patterns.size());
+    m_patterns.append(p);
+    m_patternIds.insert(p, n);
+    return n;
+}
+
+bool Occupancy::collide(int pattern, int other) const
+{
+    const Pattern &a = m_patterns.at(pattern), &b = m_patterns.at(other);
+    return weeksCollide(a.w12, a.weeks, b.w12, b.weeks);
+}
+
+void Occupancy::addToGroups(Groups &list, int pattern, const PlacedLesson &l) const
+{
+    const int last = l.jieno + l.js - 1;
+    for (Busy &a : list.answers)
+        if (collide(a.pattern, pattern)) a.mask.add(l.xq, l.jieno, last);
+    for (Busy &g : list.groups)
+        if (g.pattern == pattern) {
+            g.mask.add(l.xq, l.jieno, last);
             return;
         }
-    Group g;
-    g.w12 = l.w12;
-    g.weeks = l.weeks;
-    g.mask.add(l.xq, l.jieno, l.jieno + l.js - 1);
-    groups.append(g);
+    Busy g;
+    g.pattern = pattern;
+    g.mask.add(l.xq, l.jieno, last);
+    list.groups.append(g);
 }
 
 void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     if (m_asks.banFree || m_asks.spread) m_placed.push_back({l.conbid, l.xq, l.jieno, l.js, l.w12});
-    addToGroups(m_teacherBusy.at(l.jsid), l);
+    const int weeks = pattern(l.w12, l.weeks);
+    addToGroups(m_teacherBusy.at(l.jsid), weeks, l);
     for (const int id : framedIds(l.bans)) {
         if (m_asks.banFree) m_byClass.at(id).append(i);
-        addToGroups(m_classBusy.at(id), l);
+        addToGroups(m_classBusy.at(id), weeks, l);
     }
-    addToGroups(m_roomBusy.at(l.roomid), l);
+    addToGroups(m_roomBusy.at(l.roomid), weeks, l);
     if (m_asks.spread) m_byCondition.at(l.conaid).append(i);
     if (m_asks.sameLessonDays) {
         // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
@@ -172,24 +190,25 @@ void Occupancy::add(const PlacedLesson &l)
 
 void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const
 {
+    collectBusy(kind, id, pattern(w12, weeks), mask);
+}
+
+void Occupancy::collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const
+{
     const ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
                                 : kind == BusyOf::Class ? m_classBusy
                                                         : m_roomBusy;
     const Groups *list = index.find(id);
     if (!list) return;
-    for (const Groups::Answer &a : std::as_const(list->answers))
-        if (a.w12 == w12 && a.weeks.collidesAs(weeks)) {
+    for (const Busy &a : std::as_const(list->answers))
+        if (a.pattern == pattern) {
             mask.add(a.mask);
             return;
         }
-    Groups::Answer a;
-    a.w12 = w12;
-    a.weeks.mask = weeks.mask;
-    a.weeks.fits = weeks.fits;
-    a.weeks.empty = weeks.empty;
-    if (!weeks.fits) a.weeks.text = weeks.text;
-    for (const Group &g : list->groups)
-        if (weeksCollide(w12, weeks, g.w12, g.weeks)) a.mask.add(g.mask);
+    Busy a;
+    a.pattern = pattern;
+    for (const Busy &g : list->groups)
+        if (collide(pattern, g.pattern)) a.mask.add(g.mask);
     mask.add(a.mask);
     list->answers.append(a);
 }

@@ -113,6 +113,11 @@ class Occupancy
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
     // the current lesson's parity and weeks.
     void collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const;
+    // The same for the week pattern numbered by pattern(): a run asks this for every room it tries.
+    void collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const;
+    // The number of a week pattern (parity and teaching weeks): two lessons get the same number when they
+    // collide with every other lesson alike.
+    int pattern(int w12, const WeekBits &weeks) const;
     // Weekdays of the placed lessons of the same type, course and class list (compared as text without
     // trailing blanks).
     const QVector<int> *sameLessonDays(int lx, int kid, const QString &bans) const;
@@ -123,26 +128,30 @@ class Occupancy
     bool jskBefore(int kid, int xq, int jieno) const;
 
   private:
-    // The periods a teacher, class or room is taken, grouped by the week pattern of the lessons: every
-    // lesson of a group collides with a given lesson or none does.
-    struct Group {
+    // Week patterns by number (of lessons that collide alike, the first one's).
+    struct Pattern {
         int w12 = 0;
         WeekBits weeks;
+        bool operator==(const Pattern &o) const { return w12 == o.w12 && weeks.collidesAs(o.weeks); }
+        friend size_t qHash(const Pattern &p, size_t seed = 0)
+        {
+            return p.weeks.fits ? qHashMulti(seed, p.w12, p.weeks.mask, p.weeks.empty)
+                                : qHashMulti(seed, p.w12, p.weeks.text);
+        }
+    };
+    bool collide(int pattern, int other) const;
+    // The periods one teacher, class or room is taken, by the week pattern of its lessons, and what it
+    // takes from each pattern asked about so far (kept up to date by every placement): the run asks for
+    // the same few patterns again and again.
+    struct Busy {
+        int pattern = 0;
         BusyMask mask;
     };
-    // The groups of one teacher, class or room, and the periods they take from each week pattern asked
-    // about since the last placement: the run asks for the same few patterns again and again. An answer
-    // keeps the text of its pattern only when the bits do not say it all.
     struct Groups {
-        QVector<Group> groups;
-        struct Answer {
-            int w12 = 0;
-            WeekBits weeks;
-            BusyMask mask;
-        };
-        mutable QVector<Answer> answers;
+        QVector<Busy> groups;
+        mutable QVector<Busy> answers;
     };
-    static void addToGroups(Groups &groups, const PlacedLesson &l);
+    void addToGroups(Groups &groups, int pattern, const PlacedLesson &l) const;
     // What every teacher, class, room or condition holds: the run asks at every lesson and every room
     // tried, so the usual small ids index a plain array; others go to a hash.
     template <class T> class ById
@@ -174,6 +183,8 @@ class Occupancy
     };
 
     OccupancyAsks m_asks;
+    mutable QVector<Pattern> m_patterns;
+    mutable QHash<Pattern, int> m_patternIds;
     std::vector<Placed> m_placed;
     ById<Groups> m_teacherBusy, m_classBusy, m_roomBusy;
     ById<QVector<int>> m_byClass, m_byCondition; // indexes into m_placed

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 #include "candcodes.h"
@@ -49,6 +51,7 @@ struct SchedLesson {
     QString rooms;          // room restriction (roomscode), trimmed
     QString times;          // time restriction (timescode), trimmed
     WeekBits weeks;         // teaching weeks (university); empty: every week
+    mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
 };
 
 } // namespace engine
@@ -110,6 +113,13 @@ class SchedulerPolicy
     bool keepsRoomIdWithoutRoom = false;
 };
 
+// The occupancy's number of the lesson's week pattern, worked out at its first question.
+inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
+{
+    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks);
+    return l.weekPattern;
+}
+
 // The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
 // banc, rooms and times are trimmed, the course name only when trimLesson.
 extern const char *const kLessonColumns;
@@ -117,5 +127,14 @@ void readLessonColumns(const platform::Statement &q, SchedLesson &l, bool trimLe
 // After the last row of q: true when the query ran to its end; otherwise false with its reason in the
 // connection's lastError(), where the run reads it.
 bool readDone(platform::Db &db, const platform::Statement &q);
+// The lessons of table that meet where, read by read from the columns selected, in the order of the keys
+// ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
+// sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,
+// compared as "order by" compares them, give the same order. False when the query failed (the reason in
+// the connection's lastError()).
+bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
+                        const QStringList &keys, quint32 descending,
+                        const std::function<void(const platform::Statement &, SchedLesson &)> &read,
+                        QVector<SchedLesson> &out);
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 #include "appstate.h"
 #include "checks.h"
@@ -53,6 +54,43 @@ bool readDone(platform::Db &db, const platform::Statement &q)
     if (q.isPrepared() && !q.failed()) return true;
     db.setLastError(q.lastError());
     return false;
+}
+
+bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
+                        const QStringList &keys, quint32 descending,
+                        const std::function<void(const platform::Statement &, SchedLesson &)> &read,
+                        QVector<SchedLesson> &out)
+{
+    // Room for every row at once (counted without reading them): growing the list would copy it.
+    const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    out.reserve(out.size() + rows);
+    platform::SortKeys sortKeys(int(keys.size()), descending);
+    sortKeys.reserve(rows);
+    platform::Statement q(db, QStringLiteral("select %1,%2 from %3 where %4")
+                                  .arg(columns, keys.join(QLatin1Char(',')), table, where));
+    const qsizetype first = out.size();
+    const int firstKey = q.columnCount() - int(keys.size());
+    while (q.next()) {
+        read(q, out.emplace_back());
+        sortKeys.append(q, firstKey);
+    }
+    if (!readDone(db, q)) return false;
+
+    const int n = int(out.size() - first);
+    std::vector<int> order = sortKeys.order();
+    // Row order[i] goes to place i, by following each cycle of the permutation once.
+    for (int i = 0; i < n; ++i) {
+        if (order[size_t(i)] < 0) continue;
+        int at = i;
+        while (order[size_t(at)] != i) {
+            const int from = order[size_t(at)];
+            std::swap(out[first + at], out[first + from]);
+            order[size_t(at)] = -1;
+            at = from;
+        }
+        order[size_t(at)] = -1;
+    }
+    return true;
 }
 
 SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 class QLockFile;
 struct sqlite3_stmt;
@@ -85,6 +86,47 @@ class Db
     QString m_lockPath;
 };
 
+class Statement;
+
+// The sort keys of many rows of a query, compared as "order by" compares them: null first, then numbers
+// by value, then texts, then blobs, texts and blobs byte by byte (the BINARY collation over the file's
+// UTF-8). The keys a query sorts by are mostly a character or a small number: those compare as two
+// integers, the rest (real numbers, longer texts) by their full value.
+class SortKeys
+{
+  public:
+    // keys per row; key k orders downwards when bit k of descending is set.
+    SortKeys(int keys, quint32 descending) : m_n(keys), m_descending(descending) {}
+    void reserve(int rows) { m_keys.reserve(size_t(rows) * size_t(m_n)); }
+    // The keys of q's current row: its columns from first on.
+    void append(const Statement &q, int first);
+    int rows() const { return m_n == 0 ? 0 : int(m_keys.size() / size_t(m_n)); }
+    // The rows in key order (rows with equal keys keep no particular order).
+    std::vector<int> order() const;
+
+  private:
+    enum Class : quint8 { Null, Number, Text, Blob };
+    struct Key {
+        quint64 code = 0;   // a number: the integer with its sign bit flipped; a text or blob of up to 7
+                            // bytes: those big-endian, zero-padded, then the size
+        quint8 cls = Null;  // Class
+        bool inCode = true; // code says it all; otherwise m_spilled[spill] holds the value
+        int spill = -1;
+    };
+    struct Spilled {
+        bool isInt = true;
+        qint64 i = 0;
+        double d = 0;
+        QByteArray bytes;
+    };
+    int compare(const Key &a, const Key &b) const;
+    Spilled full(const Key &k) const;
+    int m_n;
+    quint32 m_descending;
+    std::vector<Key> m_keys;
+    std::vector<Spilled> m_spilled;
+};
+
 // A statement prepared once and run many times straight through SQLite, for the loops that read or write
 // thousands of rows (the scheduler's lessons and placements), where Qt SQL's QVariant for every value costs
 // about as much as SQLite's own work. Values are bound as with QSqlQuery, never written into the text, and
@@ -112,6 +154,7 @@ class Statement
     bool next();
     bool failed() const { return !m_error.isEmpty(); }
 
+    int columnCount() const;
     bool isNull(int column) const;
     int toInt(int column) const;
     QString toString(int column) const;
@@ -119,6 +162,7 @@ class Statement
     const QString &lastError() const { return m_error; }
 
   private:
+    friend class SortKeys;
     QString errorText() const;
     QByteArray blob(int column) const;
     sqlite3_stmt *m_stmt = nullptr;

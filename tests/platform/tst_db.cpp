@@ -17,6 +17,7 @@ class tst_db : public QObject
     void foreignFileIsRefusedAndUntouched();
     void statementReadsAsQtSql();
     void statementWritesAndReportsFailures();
+    void sortKeysOrderAsSqlite();
 };
 
 void tst_db::boundTextIsStoredExactly()
@@ -158,6 +159,63 @@ void tst_db::statementWritesAndReportsFailures()
     platform::Statement none(closed, QStringLiteral("select 1"));
     QVERIFY(!none.isPrepared());
     QVERIFY(!none.lastError().isEmpty());
+}
+
+// Rows drawn from values of every kind (and texts that begin one another, integers equal to reals, long and
+// short texts), sorted by three keys up and down: the same order as SQLite's "order by".
+void tst_db::sortKeysOrderAsSqlite()
+{
+    testing::TempProgram p;
+    p.exec(QStringLiteral("create table t (id integer primary key, a, b, c)"));
+    const QVariantList pool = {QVariant(),
+                               0,
+                               -1,
+                               3,
+                               qlonglong(1) << 62,
+                               -(qlonglong(1) << 62),
+                               3.0,
+                               2.5,
+                               -1e300,
+                               QStringLiteral(""),
+                               QStringLiteral("A"),
+                               QStringLiteral("AB"),
+                               QStringLiteral("A "),
+                               QStringLiteral("a"),
+                               QStringLiteral("体"),
+                               QStringLiteral("体育课"),
+                               QStringLiteral("ABCDEFG"),
+                               QStringLiteral("ABCDEFGH"),
+                               QStringLiteral("ABCDEFGHIJ"),
+                               QByteArray("A"),
+                               QByteArray("\x00\x01", 2),
+                               QByteArray(12, 'z')};
+    QRandomGenerator rnd(7);
+    for (int i = 0; i < 400; ++i) {
+        QVariantList row;
+        for (int k = 0; k < 3; ++k)
+            row << pool.at(rnd.bounded(int(pool.size())));
+        p.exec(QStringLiteral("insert into t (a,b,c) values (?,?,?)"), row);
+    }
+    for (quint32 descending = 0; descending < 8; ++descending) {
+        QStringList terms;
+        for (int k = 0; k < 3; ++k)
+            terms << QString(QChar('a' + k)) + ((descending >> k) & 1 ? " desc" : "");
+        QSqlQuery q = p.db.query("select id from t order by " + terms.join(',') + ",id");
+        QList<int> expected;
+        while (q.next())
+            expected << q.value(0).toInt();
+        platform::SortKeys keys(4, descending);
+        platform::Statement all(p.db, QStringLiteral("select id,a,b,c,id from t"));
+        QList<int> ids;
+        while (all.next()) {
+            ids << all.toInt(0);
+            keys.append(all, 1);
+        }
+        QList<int> got;
+        for (const int row : keys.order())
+            got << ids.at(row);
+        QCOMPARE(got, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_db)

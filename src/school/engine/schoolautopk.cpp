@@ -46,13 +46,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     // in the order they were written.
     bool readLessons(platform::Db &db, const QString &conb, int, QVector<SchedLesson> &out) override
     {
-        platform::Statement q(db, QStringLiteral("select %1 from %2 where flag=0 order by substr(times,1,1),"
-                                                 "substr(rooms,1,1),length(times),js desc,conbid")
-                                      .arg(QLatin1String(engine::kLessonColumns), conb));
         // School lessons are taught every week of the term: weeks stays empty.
-        while (q.next())
-            engine::readLessonColumns(q, out.emplace_back(), true);
-        return engine::readDone(db, q);
+        return engine::readOrderedLessons(
+            db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
+            {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
+             QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
+            1u << 3,
+            [](const platform::Statement &q, SchedLesson &l) { engine::readLessonColumns(q, l, true); }, out);
     }
 
     void readOptions(shell::AppState &st) override
@@ -97,12 +97,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         auto cached = m_timeCache.constFind(l.times);
         if (cached == m_timeCache.constEnd())
             cached = m_timeCache.insert(l.times, engine::toCodes(engine::timeCandidates(l.times, m_all)));
-        out = *cached;
         m_mask.clear();
-        if (l.jsid > 0) m_occ.shared().collectBusy(BusyOf::Teacher, l.jsid, l.w12, l.weeks, m_mask);
+        if (l.jsid > 0)
+            m_occ.shared().collectBusy(BusyOf::Teacher, l.jsid, engine::weekPattern(m_occ.shared(), l),
+                                       m_mask);
         for (const int id : l.classes)
-            m_occ.shared().collectBusy(BusyOf::Class, id, l.w12, l.weeks, m_mask);
-        engine::removeMasked(out, m_mask);
+            m_occ.shared().collectBusy(BusyOf::Class, id, engine::weekPattern(m_occ.shared(), l), m_mask);
+        engine::keepUnmasked(*cached, m_mask, out);
         if (m_opt.useRule == 1) engine::applyRuleCodes(out, m_rules.value(l.kid));
         if (m_opt.moreADay == 0)
             engine::removeDays(out, m_occ.lessonDays(l.kid, shell::Trim(l.bans)), m_week.periodsPerDay());
@@ -110,7 +111,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     void roomBusy(const SchedLesson &l, int roomid, BusyMask &mask) const override
     {
-        m_occ.shared().collectBusy(BusyOf::Room, roomid, l.w12, l.weeks, mask);
+        m_occ.shared().collectBusy(BusyOf::Room, roomid, engine::weekPattern(m_occ.shared(), l), mask);
     }
 
     bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const override
