@@ -30,9 +30,11 @@ QVector<Code> toCodes(const QString &list)
 
 void keepUnmasked(const QVector<Code> &list, const BusyMask &mask, QVector<Code> &out)
 {
-    out.clear();
+    out.resize(list.size());
+    Code *kept = out.data();
     for (const Code &c : list)
-        if (!c.canon || !mask.has(c.xq, c.p)) out.append(c);
+        if (!c.canon || !mask.has(c.xq, c.p)) *kept++ = c;
+    out.resize(kept - out.constData());
 }
 
 void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes)

@@ -204,13 +204,15 @@ SchedulerRun::Pass SchedulerRun::placeLesson(const SchedLesson &l)
                     anyLeft = (savedBits[d] & ~m_mask.bits[d]) != 0;
                 if (!anyLeft) continue; // the room is taken at every saved code: an empty list
             }
-            m_cand.clear();
+            m_cand.resize(m_saved.size());
+            Code *kept = m_cand.data();
             for (qsizetype x = 0; x < m_saved.size(); ++x) {
                 const Code &c = m_saved.at(x);
                 if (c.canon && m_mask.has(c.xq, c.p)) continue;
-                m_cand.append(c);
+                *kept++ = c;
                 if (x < 64) survivors |= quint64(1) << x;
             }
+            m_cand.resize(kept - m_cand.constData());
             if (m_cand.isEmpty()) continue;
             if (memo && std::find(m_failedSets.begin(), m_failedSets.end(), survivors) != m_failedSets.end())
                 continue;

@@ -289,8 +289,7 @@ void Statement::bind(int i, const QString &value)
     if (value.isNull())
         sqlite3_bind_null(m_stmt, i + 1);
     else
-        sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * sizeof(QChar)),
-                            SQLITE_TRANSIENT);
+        sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_STATIC);
 }
 
 QString Statement::errorText() const

@@ -145,7 +145,8 @@ class Statement
     bool prepare(Db &db, const QString &sql);
     bool isPrepared() const { return m_stmt != nullptr; }
 
-    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again.
+    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again. A text is not
+    // copied: it must stay unchanged until the statement has run.
     void bind(int i, int value);
     void bind(int i, const QString &value);
     // Runs a statement that returns no rows and makes it ready for the next values. False on failure.

@@ -143,11 +143,12 @@ void tst_db::statementWritesAndReportsFailures()
     QCOMPARE(got, QStringList({"1|" + hostile + "|integer|0", "2||integer|1", "3|教室|integer|0"}));
 
     // A constraint failure is reported with SQLite's reason, and the statement runs again afterwards.
+    const QString taken = QStringLiteral("教室"), hall = QStringLiteral("礼堂");
     ins.bind(0, 4);
-    ins.bind(1, QStringLiteral("教室"));
+    ins.bind(1, taken);
     QVERIFY(!ins.exec());
     QVERIFY2(ins.lastError().contains(QStringLiteral("UNIQUE")), qPrintable(ins.lastError()));
-    ins.bind(1, QStringLiteral("礼堂"));
+    ins.bind(1, hall);
     QVERIFY(ins.exec());
 
     // Text that does not compile, or a closed connection, fails to prepare with a reason.
