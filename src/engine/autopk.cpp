@@ -63,9 +63,10 @@ class UniversityPolicy final : public SchedulerPolicy
     bool readLessons(platform::Db &db, const QString &conb, int conbid, QVector<SchedLesson> &out) override
     {
         const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
-        auto read = [](const platform::Statement &q, SchedLesson &l) {
-            readLessonColumns(q, l, false);
-            l.weeks = WeekBits::from(q.toString(12));
+        auto read = [](LessonRow &row, SchedLesson &l) {
+            const platform::Statement &q = row.q;
+            readLessonColumns(row, l, false);
+            l.weeks = row.repeats(12) && row.previous ? row.previous->weeks : WeekBits::from(q.toString(12));
             l.hasQyid = !q.isNull(13);
             l.qyid = q.toInt(13);
             l.hasAllren = !q.isNull(14);
@@ -82,8 +83,9 @@ class UniversityPolicy final : public SchedulerPolicy
         platform::Statement q(
             db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
         q.bind(0, conbid);
+        LessonRow row(q);
         while (q.next())
-            read(q, out.emplace_back());
+            read(row, out.emplace_back());
         return readDone(db, q);
     }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "candcodes.h"
@@ -120,10 +121,28 @@ inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
     return l.weekPattern;
 }
 
+// One row of the lessons being read, and the lesson read from the row before: the lessons of one condition
+// follow one another and repeat its texts, so a text the row repeats takes the previous lesson's value
+// instead of a copy of its own.
+class LessonRow
+{
+  public:
+    explicit LessonRow(const platform::Statement &q) : q(q) {}
+    const platform::Statement &q;
+    const SchedLesson *previous = nullptr;
+    // Whether the column holds the same text as in the row before (asked of every row, in the same
+    // columns); false for the first row.
+    bool repeats(int column);
+
+  private:
+    std::vector<std::string> m_last;
+    std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
+};
+
 // The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
 // banc, rooms and times are trimmed, the course name only when trimLesson.
 extern const char *const kLessonColumns;
-void readLessonColumns(const platform::Statement &q, SchedLesson &l, bool trimLesson);
+void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson);
 // After the last row of q: true when the query ran to its end; otherwise false with its reason in the
 // connection's lastError(), where the run reads it.
 bool readDone(platform::Db &db, const platform::Statement &q);
@@ -134,7 +153,7 @@ bool readDone(platform::Db &db, const platform::Statement &q);
 // the connection's lastError()).
 bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
                         const QStringList &keys, quint32 descending,
-                        const std::function<void(const platform::Statement &, SchedLesson &)> &read,
+                        const std::function<void(LessonRow &, SchedLesson &)> &read,
                         QVector<SchedLesson> &out);
 
 } // namespace engine

@@ -317,6 +317,13 @@ bool Statement::next()
     return false;
 }
 
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!text) return QByteArrayView();
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);

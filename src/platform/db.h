@@ -2,6 +2,7 @@
 // transactions and the "zh" collation that sorts names in pinyin order.
 #pragma once
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -159,6 +160,8 @@ class Statement
     bool isNull(int column) const;
     int toInt(int column) const;
     QString toString(int column) const;
+    // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
+    QByteArrayView utf8(int column) const;
 
     const QString &lastError() const { return m_error; }
 

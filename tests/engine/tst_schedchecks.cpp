@@ -5,7 +5,9 @@
 #include "builders.h"
 #include "candidates.h"
 #include "checks.h"
+#include "db.h"
 #include "occupancy.h"
+#include "schedulerpolicy.h"
 #include "slotcode.h"
 #include "tempprogram.h"
 
@@ -167,6 +169,23 @@ class tst_schedchecks : public QObject
         l.weeks = engine::WeekBits::from("1 ");
         o.add(l);
         compare(o);
+    }
+
+    // Reading lessons, a text repeats the row before only when it is the same text, or null again.
+    void repeatedColumns()
+    {
+        TempProgram p;
+        p.exec("create table t (id integer primary key, v text)");
+        const QVariantList values = {"a", "a",  QVariant(), QVariant(), "",    "",
+                                     "a", "ab", "ab",       "体育",     "体育"};
+        for (const QVariant &v : values)
+            p.exec("insert into t (v) values (?)", {v});
+        platform::Statement q(p.db, "select v from t order by id");
+        engine::LessonRow row(q);
+        QList<bool> got;
+        while (q.next())
+            got << row.repeats(0);
+        QCOMPARE(got, QList<bool>({false, true, false, true, false, true, false, false, true, false, true}));
     }
 
     void classList()

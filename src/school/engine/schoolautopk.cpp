@@ -51,8 +51,8 @@ class SchoolPolicy final : public engine::SchedulerPolicy
             db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
             {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
              QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
-            1u << 3,
-            [](const platform::Statement &q, SchedLesson &l) { engine::readLessonColumns(q, l, true); }, out);
+            1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },
+            out);
     }
 
     void readOptions(shell::AppState &st) override
