@@ -166,10 +166,11 @@ class UniversityPolicy final : public SchedulerPolicy
         QHash<QString, QVector<Code>> &cache = m_timeCache[peEvening ? 1 : 0];
         auto cached = cache.constFind(l.times);
         if (cached == cache.constEnd()) {
-            QString c = timeCandidates(l.times, m_all);
-            if (peEvening) c = removeEvening(m_week, c);
-            if (m_opt.notNight == 1) c = removeEvening(m_week, c);
-            cached = cache.insert(l.times, toCodes(c));
+            QVector<Code> codes = toCodes(timeCandidates(l.times, m_all));
+            // Without the evening (removeEvening on the decoded codes).
+            if (peEvening || m_opt.notNight == 1)
+                codes.removeIf([this](const Code &c) { return isEvening(m_week, c.p); });
+            cached = cache.insert(l.times, codes);
         }
         m_mask.clear();
         if (l.jsid > 0) m_occ.collectBusy(BusyOf::Teacher, l.jsid, weekPattern(m_occ, l), m_mask);

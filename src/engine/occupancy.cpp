@@ -136,11 +136,20 @@ int Occupancy::pattern(int w12, const WeekBits &weeks) const
     const int n = int(m_patterns.size());
     m_patterns.append(p);
     m_patternIds.insert(p, n);
+    if (n < kCollideBits) {
+        m_collides.append(0);
+        for (int q = 0; q <= n; ++q) {
+            const Pattern &a = m_patterns.at(n), &b = m_patterns.at(q);
+            if (weeksCollide(a.w12, a.weeks, b.w12, b.weeks)) m_collides[n] |= quint64(1) << q;
+            if (weeksCollide(b.w12, b.weeks, a.w12, a.weeks)) m_collides[q] |= quint64(1) << n;
+        }
+    }
     return n;
 }
 
 bool Occupancy::collide(int pattern, int other) const
 {
+    if (pattern < kCollideBits && other < kCollideBits) return (m_collides.at(pattern) >> other) & 1;
     const Pattern &a = m_patterns.at(pattern), &b = m_patterns.at(other);
     return weeksCollide(a.w12, a.weeks, b.w12, b.weeks);
 }

@@ -184,6 +184,9 @@ class Occupancy
 
     OccupancyAsks m_asks;
     mutable QVector<Pattern> m_patterns;
+    // For the first 64 patterns, bit q of row p: whether p and q collide (asked at every placement).
+    static constexpr int kCollideBits = 64;
+    mutable QVector<quint64> m_collides;
     mutable QHash<Pattern, int> m_patternIds;
     std::vector<Placed> m_placed;
     ById<Groups> m_teacherBusy, m_classBusy, m_roomBusy;

@@ -159,6 +159,11 @@ class tst_schedchecks : public QObject
         };
         engine::Occupancy o = load(p);
         compare(o);
+        // Past the first patterns, whose collisions are kept as bits, they are worked out each time.
+        engine::Occupancy many = load(p);
+        for (int k = 0; k < 70; ++k)
+            many.pattern(k % 3, engine::WeekBits::from(QString(k + 1, '0') + "1"));
+        compare(many);
         engine::PlacedLesson l;
         l.conbid = placed(p, 3, 9, 1, [](LessonRow &r) { r.weeks2 = "1 "; });
         l.jsid = l.roomid = 1;
