@@ -129,15 +129,15 @@ class UniversityPolicy final : public SchedulerPolicy
         if (!needsRoom || !l.hasAllren) return needsRoom;
         const bool inArea = m_st.nearflag && kind != u'A';
         if (inArea && !l.hasQyid) return true;
-        // Lessons free to take any room ask for the same few lists again and again: by area and seats.
-        // (An area id is an int: the first half is out of its range when the area does not count.)
-        const QPair<qint64, int> anyKey(inArea ? qint64(l.qyid) : qint64(1) << 40, l.allren);
-        if (kind == u'C') {
-            const auto cached = m_anyRoom.constFind(anyKey);
-            if (cached != m_anyRoom.constEnd()) {
-                out = *cached;
-                return true;
-            }
+        // Lessons ask for the same few lists again and again: kept by restriction ("C" whatever follows),
+        // area and seats. (An area id is an int: the key's area is out of its range when the area does not
+        // count.)
+        const RoomKey key{kind == u'C' ? QString(kind) : l.rooms, inArea ? qint64(l.qyid) : qint64(1) << 40,
+                          l.allren};
+        const auto cached = m_roomLists.constFind(key);
+        if (cached != m_roomLists.constEnd()) {
+            out = *cached;
+            return true;
         }
         const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms.mid(1));
         auto fits = [&](const SchedRoom &r) {
@@ -155,7 +155,7 @@ class UniversityPolicy final : public SchedulerPolicy
             for (auto r = first; r != m_rooms.all.end(); ++r)
                 if (fits(*r)) out.push_back(&*r);
         }
-        if (kind == u'C') m_anyRoom.insert(anyKey, out);
+        m_roomLists.insert(key, out);
         return true;
     }
 
@@ -221,8 +221,21 @@ class UniversityPolicy final : public SchedulerPolicy
     QString m_all; // the teaching week
     Occupancy m_occ;
     RoomTable m_rooms;
-    QHash<QPair<qint64, int>, std::vector<const SchedRoom *>> m_anyRoom; // rooms for "C", by area and seats
-    QHash<int, QString> m_rules;                  // course id -> times of its first rule
+    struct RoomKey {
+        QString rooms;
+        qint64 area;
+        int seats;
+        bool operator==(const RoomKey &o) const
+        {
+            return area == o.area && seats == o.seats && rooms == o.rooms;
+        }
+        friend size_t qHash(const RoomKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.rooms, k.area, k.seats);
+        }
+    };
+    QHash<RoomKey, std::vector<const SchedRoom *>> m_roomLists; // the rooms a lesson may use (roomsFor)
+    QHash<int, QString> m_rules;                                // course id -> times of its first rule
     QHash<QString, QVector<Code>> m_timeCache[2]; // by time restriction; [1] for PE lessons kept off evenings
     BusyMask m_mask;
 };

@@ -202,24 +202,14 @@ void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks,
     collectBusy(kind, id, pattern(w12, weeks), mask);
 }
 
-void Occupancy::collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const
+void Occupancy::answer(const Groups &list, int pattern, BusyMask &mask) const
 {
-    const ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
-                                : kind == BusyOf::Class ? m_classBusy
-                                                        : m_roomBusy;
-    const Groups *list = index.find(id);
-    if (!list) return;
-    for (const Busy &a : std::as_const(list->answers))
-        if (a.pattern == pattern) {
-            mask.add(a.mask);
-            return;
-        }
     Busy a;
     a.pattern = pattern;
-    for (const Busy &g : list->groups)
+    for (const Busy &g : list.groups)
         if (collide(pattern, g.pattern)) a.mask.add(g.mask);
     mask.add(a.mask);
-    list->answers.append(a);
+    list.answers.append(a);
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "checks.h"
@@ -113,8 +114,21 @@ class Occupancy
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
     // the current lesson's parity and weeks.
     void collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks, BusyMask &mask) const;
-    // The same for the week pattern numbered by pattern(): a run asks this for every room it tries.
-    void collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const;
+    // The same for the week pattern numbered by pattern(). Inline: a run asks this for every room it tries.
+    void collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const
+    {
+        const ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
+                                    : kind == BusyOf::Class ? m_classBusy
+                                                            : m_roomBusy;
+        const Groups *list = index.find(id);
+        if (!list) return;
+        for (const Busy &a : std::as_const(list->answers))
+            if (a.pattern == pattern) {
+                mask.add(a.mask);
+                return;
+            }
+        answer(*list, pattern, mask);
+    }
     // The number of a week pattern (parity and teaching weeks): two lessons get the same number when they
     // collide with every other lesson alike.
     int pattern(int w12, const WeekBits &weeks) const;
@@ -152,6 +166,8 @@ class Occupancy
         mutable QVector<Busy> answers;
     };
     void addToGroups(Groups &groups, int pattern, const PlacedLesson &l) const;
+    // Works out (and keeps) what a teacher's, class's or room's lessons take from a pattern.
+    void answer(const Groups &list, int pattern, BusyMask &mask) const;
     // What every teacher, class, room or condition holds: the run asks at every lesson and every room
     // tried, so the usual small ids index a plain array; others go to a hash.
     template <class T> class ById
