@@ -265,9 +265,10 @@ class YieldClock : public shell::Progress
     QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
 };
 
-// Times the scheduler (run, with the progress window it is given) as the best of five on fresh copies of
-// decomposed, then the floor (with the placements of the scheduler's last run and the scheduler's commit
-// pace), and prints both, the lessons placed, the longest gap between yields and, last, the ratios.
+// Times the scheduler (run, with the progress window it is given) and the floor (with the placements of the
+// scheduler's first run and the scheduler's commit pace) as the best of five each on fresh copies of
+// decomposed, the two taking turns so that a slow spell of a shared machine falls on both, and prints both,
+// the lessons placed, the longest gap between yields and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
                              const std::function<void(const engine::AutopkContext &)> &run,
                              const std::function<int(const Placements &, int pacingMs)> &floorRun)
@@ -279,26 +280,32 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     QList<qint64> gaps;
     QStringList gapAt;
     int best = 0;
-    const Timing scheduler = bestOf(
-        runs, decomposed,
-        [&](int) {
-            YieldClock window;
-            engine::AutopkContext ctx;
-            ctx.progress = &window;
-            const Timing time = timed([&] { run(ctx); });
-            placed.append(st.conn->scalar(placedSql).toInt());
-            gaps.append(window.longestNs());
-            gapAt.append(window.where());
-            return time;
-        },
-        &best);
-    // The floor writes what the scheduler placed, in the order it reads the lessons.
-    const Placements placements = placementsOf(st);
+    Placements placements;
     const engine::AutopkContext defaults;
     int written = 0;
-    const Timing floor = bestOf(runs, decomposed, [&](int) {
-        return timed([&] { written = floorRun(placements, defaults.yieldIntervalMs); });
-    });
+    Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    Timing floor = scheduler;
+    auto keepBest = [](Timing &shortest, const Timing &t) {
+        const bool faster = t.wall < shortest.wall;
+        if (faster) shortest.wall = t.wall;
+        shortest.cpu = std::min(shortest.cpu, t.cpu);
+        return faster;
+    };
+    for (int i = 0; i < runs; ++i) {
+        decomposed.restore();
+        YieldClock window;
+        engine::AutopkContext ctx;
+        ctx.progress = &window;
+        const Timing time = timed([&] { run(ctx); });
+        placed.append(st.conn->scalar(placedSql).toInt());
+        gaps.append(window.longestNs());
+        gapAt.append(window.where());
+        if (keepBest(scheduler, time)) best = i;
+        // The floor writes what the scheduler placed, in the order it reads the lessons.
+        if (i == 0) placements = placementsOf(st);
+        decomposed.restore();
+        keepBest(floor, timed([&] { written = floorRun(placements, defaults.yieldIntervalMs); }));
+    }
     say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
     say(QStringLiteral("autopk: %1").arg(secs(scheduler)));
     if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())

@@ -132,7 +132,8 @@ class UniversityPolicy final : public SchedulerPolicy
         // Lessons ask for the same few lists again and again: kept by restriction ("C" whatever follows),
         // area and seats. (An area id is an int: the key's area is out of its range when the area does not
         // count.)
-        const RoomKey key{kind == u'C' ? QString(kind) : l.rooms, inArea ? qint64(l.qyid) : qint64(1) << 40,
+        static const QString anyRoom = QStringLiteral("C");
+        const RoomKey key{kind == u'C' ? anyRoom : l.rooms, inArea ? qint64(l.qyid) : qint64(1) << 40,
                           l.allren};
         const auto cached = m_roomLists.constFind(key);
         if (cached != m_roomLists.constEnd()) {
