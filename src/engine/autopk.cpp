@@ -182,7 +182,7 @@ class UniversityPolicy final : public SchedulerPolicy
         keepUnmasked(*cached, m_mask, out);
         if (m_opt.useRule == 1) applyRuleCodes(out, m_rules.value(ruleCourse(l.kid)));
         if (m_opt.moreADay == 0)
-            removeDays(out, m_occ.sameLessonDays(l.lx, l.kid, l.bans), m_week.periodsPerDay());
+            removeDays(out, m_occ.sameLessonDays(dayGroup(m_occ, l)), m_week.periodsPerDay());
     }
 
     void roomBusy(const SchedLesson &l, int roomid, BusyMask &mask) const override

@@ -174,7 +174,7 @@ void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     if (m_asks.banFree || m_asks.spread) m_placed.push_back({l.conbid, l.xq, l.jieno, l.js, l.w12});
-    const int weeks = pattern(l.w12, l.weeks);
+    const int weeks = l.weekPattern >= 0 ? l.weekPattern : pattern(l.w12, l.weeks);
     addToGroups(m_teacherBusy.at(l.jsid), weeks, l);
     for (const int id : framedIds(l.bans)) {
         if (m_asks.banFree) m_byClass.at(id).append(i);
@@ -183,8 +183,8 @@ void Occupancy::add(const PlacedLesson &l)
     addToGroups(m_roomBusy.at(l.roomid), weeks, l);
     if (m_asks.spread) m_byCondition.at(l.conaid).append(i);
     if (m_asks.sameLessonDays) {
-        // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
-        QVector<int> &days = m_days[DayKey{l.lx, l.kid, shell::RTrim(l.bans)}];
+        const int group = l.dayGroup >= 0 ? l.dayGroup : dayGroup(l.lx, l.kid, l.bans);
+        QVector<int> &days = m_dayLists[group];
         if (!days.contains(l.xq)) days.append(l.xq);
     }
     if (m_asks.startCounts) ++m_startCount[StartKey{l.kid, l.xq, l.jieno}];
@@ -214,8 +214,20 @@ void Occupancy::answer(const Groups &list, int pattern, BusyMask &mask) const
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const
 {
-    const auto it = m_days.constFind(DayKey{lx, kid, shell::RTrim(bans)});
-    return it == m_days.constEnd() ? nullptr : &*it;
+    const auto it = m_dayGroupIds.constFind(DayKey{lx, kid, shell::RTrim(bans)});
+    return it == m_dayGroupIds.constEnd() ? nullptr : sameLessonDays(*it);
+}
+
+int Occupancy::dayGroup(int lx, int kid, const QString &bans) const
+{
+    // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
+    const DayKey key{lx, kid, shell::RTrim(bans)};
+    const auto it = m_dayGroupIds.constFind(key);
+    if (it != m_dayGroupIds.constEnd()) return *it;
+    const int n = int(m_dayLists.size());
+    m_dayGroupIds.insert(key, n);
+    m_dayLists.append(QVector<int>());
+    return n;
 }
 
 bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const

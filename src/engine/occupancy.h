@@ -85,6 +85,8 @@ struct PlacedLesson {
     int jieno = 0;
     QString bans;
     WeekBits weeks;
+    int weekPattern = -1; // Occupancy::pattern() of w12 and weeks, when known
+    int dayGroup = -1;    // Occupancy::dayGroup() of lx, kid and bans, when known
 };
 
 } // namespace engine
@@ -135,6 +137,13 @@ class Occupancy
     // Weekdays of the placed lessons of the same type, course and class list (compared as text without
     // trailing blanks).
     const QVector<int> *sameLessonDays(int lx, int kid, const QString &bans) const;
+    // The same for the number dayGroup() gives a type, course and class list (asked once per lesson).
+    const QVector<int> *sameLessonDays(int group) const
+    {
+        const QVector<int> &days = m_dayLists.at(group);
+        return days.isEmpty() ? nullptr : &days;
+    }
+    int dayGroup(int lx, int kid, const QString &bans) const;
 
     bool banFree(int banid, int xq, int jieno, int js, int w12) const;
     bool tykNum(int tyknum, int kid, int xq, int jieno) const;
@@ -224,8 +233,10 @@ class Occupancy
             return qHashMulti(seed, k.kid, k.xq, k.jieno);
         }
     };
-    QHash<DayKey, QVector<int>> m_days; // weekdays of placed lessons of one type, course and class list
-    QHash<StartKey, int> m_startCount;  // lessons of a course starting at one slot
+    // Weekdays of placed lessons of one type, course and class list, by number.
+    mutable QHash<DayKey, int> m_dayGroupIds;
+    mutable QVector<QVector<int>> m_dayLists;
+    QHash<StartKey, int> m_startCount;             // lessons of a course starting at one slot
     QHash<int, std::array<int, 2>> m_firstLecture; // kid -> earliest (xq, jieno) of a placed lecture
     QHash<int, int> m_lessonsOfCondition;
 };

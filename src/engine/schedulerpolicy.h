@@ -53,6 +53,7 @@ struct SchedLesson {
     QString times;          // time restriction (timescode), trimmed
     WeekBits weeks;         // teaching weeks (university); empty: every week
     mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
+    mutable int dayGroup = -1;    // the occupancy's number for lx, kid and bans, once asked (dayGroup())
 };
 
 } // namespace engine
@@ -138,6 +139,13 @@ class LessonRow
     std::vector<std::string> m_last;
     std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
 };
+
+// The occupancy's number of the lesson's type, course and class list, worked out at its first question.
+inline int dayGroup(const Occupancy &occ, const SchedLesson &l)
+{
+    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans);
+    return l.dayGroup;
+}
 
 // The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
 // banc, rooms and times are trimmed, the course name only when trimLesson.

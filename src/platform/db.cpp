@@ -394,17 +394,22 @@ void SortKeys::append(const Statement &q, int first)
         default: {
             const bool text = sqlite3_column_type(stmt, c) == SQLITE_TEXT;
             k.cls = text ? Text : Blob;
-            const auto *bytes =
-                static_cast<const char *>(text ? sqlite3_column_text(stmt, c) : sqlite3_column_blob(stmt, c));
-            v.bytes = QByteArray(bytes, sqlite3_column_bytes(stmt, c));
+            const auto *bytes = static_cast<const uchar *>(text ? sqlite3_column_text(stmt, c)
+                                                                : sqlite3_column_blob(stmt, c));
+            const int size = sqlite3_column_bytes(stmt, c);
+            if (size <= 7) {
+                for (int b = 0; b < 7; ++b)
+                    k.code = (k.code << 8) | (b < size ? bytes[b] : 0);
+                k.code = (k.code << 8) | quint64(size);
+            } else {
+                v.bytes = QByteArray(reinterpret_cast<const char *>(bytes), size);
+            }
         }
         }
         if (k.cls == Number && v.isInt) {
             k.code = quint64(v.i) ^ (quint64(1) << 63);
-        } else if ((k.cls == Text || k.cls == Blob) && v.bytes.size() <= 7) {
-            for (int b = 0; b < 7; ++b)
-                k.code = (k.code << 8) | (b < v.bytes.size() ? uchar(v.bytes.at(b)) : 0);
-            k.code = (k.code << 8) | quint64(v.bytes.size());
+        } else if ((k.cls == Text || k.cls == Blob) && v.bytes.isEmpty()) {
+            // held in the code
         } else if (k.cls != Null) {
             k.inCode = false;
             k.spill = int(m_spilled.size());
