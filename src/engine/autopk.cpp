@@ -98,7 +98,7 @@ class UniversityPolicy final : public SchedulerPolicy
     bool load(platform::Db &db, const QString &, const QString &conb, const WeekShape &week) override
     {
         m_week = week;
-        m_all = allslots(week);
+        m_all = toCodes(allslots(week));
         OccupancyAsks asks;
         asks.spread = m_opt.autoRule2 == 1;
         asks.startCounts = m_opt.tykNum > 0;
@@ -167,7 +167,7 @@ class UniversityPolicy final : public SchedulerPolicy
         QHash<QString, QVector<Code>> &cache = m_timeCache[peEvening ? 1 : 0];
         auto cached = cache.constFind(l.times);
         if (cached == cache.constEnd()) {
-            QVector<Code> codes = toCodes(timeCandidates(l.times, m_all));
+            QVector<Code> codes = timeCandidateCodes(l.times, m_all);
             // Without the evening (removeEvening on the decoded codes).
             if (peEvening || m_opt.notNight == 1)
                 codes.removeIf([this](const Code &c) { return isEvening(m_week, c.p); });
@@ -219,7 +219,7 @@ class UniversityPolicy final : public SchedulerPolicy
     const shell::AppState &m_st; // the area flag, as it stands at each lesson
     SchedOptions m_opt;
     WeekShape m_week;
-    QString m_all; // the teaching week
+    QVector<Code> m_all; // the teaching week
     Occupancy m_occ;
     RoomTable m_rooms;
     struct RoomKey {

@@ -28,6 +28,18 @@ QVector<Code> toCodes(const QString &list)
     return out;
 }
 
+QVector<Code> timeCandidateCodes(const QString &times, const QVector<Code> &week)
+{
+    const QString t = shell::Trim(times);
+    if (t.startsWith(QLatin1Char('A'))) return toCodes(t.mid(1));
+    if (!t.startsWith(QLatin1Char('B'))) return week;
+    const QVector<Code> listed = toCodes(t.mid(1));
+    QVector<Code> out;
+    for (const Code &c : week)
+        if (!listed.contains(c)) out.append(c);
+    return out;
+}
+
 void keepUnmasked(const QVector<Code> &list, const BusyMask &mask, QVector<Code> &out)
 {
     out.resize(list.size());

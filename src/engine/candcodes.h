@@ -31,6 +31,10 @@ struct Code {
 // The two-character codes of a slot list, in order.
 QVector<Code> toCodes(const QString &list);
 
+// timeCandidates on decoded codes: the time restriction's candidates, all of them the teaching week's codes
+// (toCodes of allslots) unless "A" lists its own.
+QVector<Code> timeCandidateCodes(const QString &times, const QVector<Code> &week);
+
 // Membership of the codes of one candidate list, by weekday and period.
 struct CandSet {
     quint64 bits[16] = {};

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "appstate.h"
+#include "candcodes.h"
 #include "candidates.h"
 #include "checks.h"
 #include "rules.h"
@@ -195,12 +196,18 @@ class tst_slotcodes : public QObject
                                  << "";
         QTest::newRow("trimmed") << "  AH1 "
                                  << "H1";
+        QTest::newRow("not at, repeated, odd length, outside the week") << "BH1H1ZZI" << all.mid(2);
+        QTest::newRow("only at, odd length") << "AH1I"
+                                             << "H1";
     }
+    // The scheduler's decoded form gives the same codes.
     void timeCandidates()
     {
         QFETCH(QString, times);
         QFETCH(QString, cand);
-        QCOMPARE(engine::timeCandidates(times, engine::allslots(week(4, 4, 2))), cand);
+        const QString all = engine::allslots(week(4, 4, 2));
+        QCOMPARE(engine::timeCandidates(times, all), cand);
+        QCOMPARE(engine::timeCandidateCodes(times, engine::toCodes(all)), engine::toCodes(cand));
     }
 
     void evening()

@@ -64,7 +64,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
               const engine::WeekShape &week) override
     {
         m_week = week;
-        m_all = engine::allslots(week);
+        m_all = engine::toCodes(engine::allslots(week));
         // The counts only the spacing and teacher tests ask for are read when those tests are on.
         bool loaded = m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
         QSqlQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
@@ -96,7 +96,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     {
         auto cached = m_timeCache.constFind(l.times);
         if (cached == m_timeCache.constEnd())
-            cached = m_timeCache.insert(l.times, engine::toCodes(engine::timeCandidates(l.times, m_all)));
+            cached = m_timeCache.insert(l.times, engine::timeCandidateCodes(l.times, m_all));
         m_mask.clear();
         if (l.jsid > 0)
             m_occ.shared().collectBusy(BusyOf::Teacher, l.jsid, engine::weekPattern(m_occ.shared(), l),
@@ -131,7 +131,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
   private:
     SchoolSchedOptions m_opt;
     engine::WeekShape m_week;
-    QString m_all; // the teaching week
+    QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;
     QHash<int, QString> m_rules;               // course id -> times of its first rule
