@@ -198,7 +198,7 @@ class tst_slotcodes : public QObject
                                  << "H1";
         QTest::newRow("not at, repeated, odd length, outside the week") << "BH1H1ZZI" << all.mid(2);
         QTest::newRow("only at, odd length") << "AH1I"
-                                             << "H1";
+                                             << "H1I";
     }
     // The scheduler's decoded form gives the same codes.
     void timeCandidates()
