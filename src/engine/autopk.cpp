@@ -73,20 +73,25 @@ class UniversityPolicy final : public SchedulerPolicy
             l.allren = q.toInt(14);
             l.roomid = q.toInt(15);
         };
-        if (conbid == 0)
-            return readOrderedLessons(db, conb, columns, QStringLiteral("flag=0 and conaid>0"),
-                                      {QStringLiteral("substr(rooms,1,1)"),
-                                       QStringLiteral("substr(times,1,1)"), QStringLiteral("length(rooms)"),
-                                       QStringLiteral("length(times)"), QStringLiteral("js"),
-                                       QStringLiteral("allren"), QStringLiteral("conbid")},
-                                      1u << 4, read, out);
-        platform::Statement q(
-            db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
-        q.bind(0, conbid);
-        LessonRow row(q);
-        while (q.next())
-            read(row, out.emplace_back());
-        return readDone(db, q);
+        bool readAll = true;
+        if (conbid == 0) {
+            readAll =
+                readOrderedLessons(db, conb, columns, QStringLiteral("flag=0 and conaid>0"),
+                                   {QStringLiteral("substr(rooms,1,1)"), QStringLiteral("substr(times,1,1)"),
+                                    QStringLiteral("length(rooms)"), QStringLiteral("length(times)"),
+                                    QStringLiteral("js"), QStringLiteral("allren"), QStringLiteral("conbid")},
+                                   1u << 4, read, out);
+        } else {
+            platform::Statement q(
+                db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
+            q.bind(0, conbid);
+            LessonRow row(q);
+            while (q.next())
+                read(row, out.emplace_back());
+            readAll = readDone(db, q);
+        }
+        m_lessonCount = int(out.size());
+        return readAll;
     }
 
     void readOptions(shell::AppState &st) override
@@ -105,6 +110,7 @@ class UniversityPolicy final : public SchedulerPolicy
         asks.sameLessonDays = m_opt.moreADay == 0;
         asks.firstLectures = m_opt.sckAfterJsk == 1;
         bool loaded = m_occ.load(db, conb, true, asks);
+        m_occ.reserve(m_lessonCount);
         QSqlQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));
@@ -221,6 +227,7 @@ class UniversityPolicy final : public SchedulerPolicy
     WeekShape m_week;
     QVector<Code> m_all; // the teaching week
     Occupancy m_occ;
+    int m_lessonCount = 0; // lessons read, for the occupancy's room
     RoomTable m_rooms;
     struct RoomKey {
         QString rooms;

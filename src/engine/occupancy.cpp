@@ -218,20 +218,25 @@ const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &ba
     return it == m_dayGroupIds.constEnd() ? nullptr : sameLessonDays(*it);
 }
 
+void Occupancy::reserve(int lessons)
+{
+    if (m_asks.banFree || m_asks.spread) m_placed.reserve(m_placed.size() + size_t(lessons));
+    if (m_asks.sameLessonDays) {
+        m_dayGroupIds.reserve(m_dayGroupIds.size() + lessons);
+        m_dayLists.reserve(m_dayLists.size() + lessons);
+    }
+}
+
 int Occupancy::dayGroup(int lx, int kid, const QString &bans) const
 {
-    const SharedKey shared{bans.constData(), bans.size(), lx, kid};
-    const auto known = m_dayGroupsByText.constFind(shared);
-    if (known != m_dayGroupsByText.constEnd()) return known->group;
     // A changed lesson keeps a trailing blank after its class list; the same classes are the same list.
     const DayKey key{lx, kid, shell::RTrim(bans)};
-    auto it = m_dayGroupIds.constFind(key);
-    if (it == m_dayGroupIds.constEnd()) {
-        it = m_dayGroupIds.insert(key, int(m_dayLists.size()));
-        m_dayLists.append(QVector<int>());
-    }
-    m_dayGroupsByText.insert(shared, {bans, *it});
-    return *it;
+    const auto it = m_dayGroupIds.constFind(key);
+    if (it != m_dayGroupIds.constEnd()) return *it;
+    const int n = int(m_dayLists.size());
+    m_dayGroupIds.insert(key, n);
+    m_dayLists.append(QVector<int>());
+    return n;
 }
 
 bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const

@@ -112,6 +112,8 @@ class Occupancy
     // every lesson is taught every week.
     bool load(platform::Db &db, const QString &conb, bool withWeeks = true, const OccupancyAsks &asks = {});
     void add(const PlacedLesson &l);
+    // Room for about this many more placed lessons and lessons asking, so the indexes need not grow.
+    void reserve(int lessons);
 
     // Adds to mask the periods taken by the placed lessons of a teacher, class or room that collide with
     // the current lesson's parity and weeks.
@@ -235,26 +237,6 @@ class Occupancy
     };
     // Weekdays of placed lessons of one type, course and class list, by number.
     mutable QHash<DayKey, int> m_dayGroupIds;
-    // The lessons of one condition share the text of their class list: where it lies finds their number
-    // without going over the text again. The entry keeps the text, so its place is not reused meanwhile.
-    struct SharedKey {
-        const void *text;
-        qsizetype size;
-        int lx, kid;
-        bool operator==(const SharedKey &o) const
-        {
-            return text == o.text && size == o.size && lx == o.lx && kid == o.kid;
-        }
-        friend size_t qHash(const SharedKey &k, size_t seed = 0)
-        {
-            return qHashMulti(seed, quintptr(k.text), k.size, k.lx, k.kid);
-        }
-    };
-    struct SharedGroup {
-        QString bans;
-        int group = 0;
-    };
-    mutable QHash<SharedKey, SharedGroup> m_dayGroupsByText;
     mutable QVector<QVector<int>> m_dayLists;
     QHash<StartKey, int> m_startCount;             // lessons of a course starting at one slot
     QHash<int, std::array<int, 2>> m_firstLecture; // kid -> earliest (xq, jieno) of a placed lecture
