@@ -20,7 +20,7 @@ struct AutopkContext {
     // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
     // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
     // slot). The window waits the interval and then the commit, which takes a few milliseconds.
-    int yieldIntervalMs = 15;
+    int yieldIntervalMs = 12;
 };
 
 // conbid 0: every unplaced lesson decomposed from a condition; otherwise that one lesson. Offers the
