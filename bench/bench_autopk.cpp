@@ -37,11 +37,9 @@ int generate(shell::AppState &st)
     platform::Db &db = *st.conn;
     QRandomGenerator rnd(20261214);
     platform::Transaction tx(db);
-    if (!db.exec("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,curzt) "
-                 "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)"))
-        die(db.lastError());
-    const int kbid = int(db.lastInsertId());
-    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    const int kbid = newTimetable(
+        st, "insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,curzt) "
+            "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)");
     const QString cona = QStringLiteral("cona%1").arg(kbid), conb = QStringLiteral("conb%1").arg(kbid);
 
     const int areas = 4, roomsPerArea = 80, classes = 600, teachers = 900;
@@ -305,11 +303,7 @@ int main(int argc, char **argv)
 
     // Every figure is the best of five runs, each on a fresh copy of the data.
     const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
-    const Timing dec = bestOf(5, generated, [&](int) {
-        return timed([&] {
-            if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-        });
-    });
+    const Timing dec = timeDecomposition(generated, [&] { return engine::splitcona(st, 0); });
     const int lessons =
         db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
     say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));

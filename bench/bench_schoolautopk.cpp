@@ -37,11 +37,9 @@ int generate(shell::AppState &st)
     platform::Db &db = *st.conn;
     QRandomGenerator rnd(20261214);
     platform::Transaction tx(db);
-    if (!db.exec("insert into info (title,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,curzt) "
-                 "values ('中学课表',4,4,0,'110','110','110','110','110','000','000',0)"))
-        die(db.lastError());
-    const int kbid = int(db.lastInsertId());
-    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    const int kbid =
+        newTimetable(st, "insert into info (title,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,curzt) "
+                         "values ('中学课表',4,4,0,'110','110','110','110','110','000','000',0)");
 
     const int classes = 480;
     Prepared room(db, "insert into zdroom (name) values (?)");
@@ -159,11 +157,7 @@ int main(int argc, char **argv)
 
     // Every figure is the best of five runs, each on a fresh copy of the data.
     const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
-    const Timing dec = bestOf(5, generated, [&](int) {
-        return timed([&] {
-            if (!school::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-        });
-    });
+    const Timing dec = timeDecomposition(generated, [&] { return school::splitcona(st, 0); });
     const int lessons = db.scalar(QStringLiteral("select count(*) from %1").arg(st.conb())).toInt();
     say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));

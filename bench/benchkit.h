@@ -21,6 +21,7 @@
 
 #include "appstate.h"
 #include "autopk.h"
+#include "createdata.h"
 #include "db.h"
 #include "edition.h"
 #include "kcbdoc.h"
@@ -100,6 +101,16 @@ inline void createData(shell::AppState &st, const QString &folder)
     if (!shell::opendb(st, folder)) die(QStringLiteral("cannot create the data file"));
 }
 
+// A new timetable from its info row (insertInfo) with its tables; its kbid.
+inline int newTimetable(shell::AppState &st, const char *insertInfo)
+{
+    platform::Db &db = *st.conn;
+    if (!db.exec(QString::fromUtf8(insertInfo))) die(db.lastError());
+    const int kbid = int(db.lastInsertId());
+    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    return kbid;
+}
+
 // A copy of the open data file as it stands, to start every timed run from the same data.
 class Snapshot
 {
@@ -173,6 +184,16 @@ inline Timing bestOf(int n, const Snapshot &fresh, const std::function<Timing(in
 inline QString secs(const Timing &t)
 {
     return secs(t.wall) + QStringLiteral(" (cpu ") + secs(t.cpu) + QLatin1Char(')');
+}
+
+// The decomposition (split) as the best of five runs on fresh copies of generated.
+inline Timing timeDecomposition(const Snapshot &generated, const std::function<bool()> &split)
+{
+    return bestOf(5, generated, [&](int) {
+        return timed([&] {
+            if (!split()) die(QStringLiteral("decomposition failed"));
+        });
+    });
 }
 
 // Where a scheduler's run placed a lesson.
