@@ -166,6 +166,17 @@ QString lylLine(const QString &name, int possible, double used)
 namespace
 {
 
+// The id a stored value holds as "column=?" would find it: only a whole number stored as one, in int's range.
+bool storedId(const QVariant &value, int &id)
+{
+    if (value.typeId() == QMetaType::QString) return false;
+    const double d = value.toDouble();
+    if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        return false;
+    id = int(d);
+    return true;
+}
+
 // The workload of every teacher with placed lessons, from one pass over them instead of one query per
 // teacher: the same sums teacherWorkload makes.
 QHash<int, Workload> allWorkloads(const shell::AppState &st)
@@ -176,15 +187,10 @@ QHash<int, Workload> allWorkloads(const shell::AppState &st)
         QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
             .arg(st.conb()));
     while (q.isActive() && q.next()) {
-        const QVariant jsid = q.value(0);
-        // jsid=? finds only whole numbers stored in the column.
-        if (jsid.typeId() == QMetaType::QString) continue;
-        const double id = jsid.toDouble();
-        if (id != std::floor(id) || id < std::numeric_limits<int>::min() ||
-            id > std::numeric_limits<int>::max())
-            continue;
+        int id = 0;
+        if (!storedId(q.value(0), id)) continue;
         addPeriods(
-            out[int(id)], q.value(1).toInt(),
+            out[id], q.value(1).toInt(),
             termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
     }
     return out;
@@ -199,14 +205,10 @@ QHash<int, double> allRoomUse(const shell::AppState &st)
     QSqlQuery q = st.conn->query(
         QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()));
     while (q.isActive() && q.next()) {
-        const QVariant roomid = q.value(0);
-        if (roomid.typeId() == QMetaType::QString) continue;
-        const double id = roomid.toDouble();
-        if (id != std::floor(id) || id < std::numeric_limits<int>::min() ||
-            id > std::numeric_limits<int>::max())
-            continue;
+        int id = 0;
+        if (!storedId(q.value(0), id)) continue;
         const int js = q.value(2).toInt();
-        out[int(id)] += q.value(1).toInt() == 0 ? js : js / 2.0;
+        out[id] += q.value(1).toInt() == 0 ? js : js / 2.0;
     }
     return out;
 }
