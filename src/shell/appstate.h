@@ -42,6 +42,10 @@ struct AppState {
     // the run returns. Commands never read it to decide whether a run is in progress: see runInProgress().
     bool pkrunning = false;
     int runDepth = 0; // scheduling runs in progress (0 or 1): kept by SchedulingRunScope
+    // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
+    // at an older count draws itself again when it is activated, so nobody reads a stale placement.
+    quint64 placementChanges = 0;
+    void placementsChanged() { ++placementChanges; }
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
     bool runInProgress() const { return runDepth > 0; }
