@@ -8,6 +8,7 @@
 #include "kcbcomm.h"
 #include "splitcona.h"
 #include "timecodes.h"
+#include "writeguard.h"
 
 namespace conditions
 {
@@ -243,14 +244,33 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
                .arg(v.djmode == 2 ? QStringLiteral("conaid") : QStringLiteral("conbid"));
     binds << v.roomsCode << v.roomText << v.timesCode << v.weeksText << v.weeksTag << v.djid;
 
-    QSqlQuery q = db.query(sql, binds);
-    if (!q.isActive()) {
-        failed(st);
-        return false;
+    // A changed lesson may be placed: its new teacher, classes, length or weeks go through the guard. A
+    // condition's row holds no placement.
+    std::optional<engine::GuardedWrite> guard;
+    if (v.djmode != 2) {
+        guard.emplace(st);
+        guard->touched(v.djid);
+        if (!guard->ok()) {
+            failed(st);
+            return false;
+        }
     }
-    if (q.numRowsAffected() < 1) {
+    int changed = 0;
+    {
+        QSqlQuery q = db.query(sql, binds);
+        if (!q.isActive()) {
+            failed(st);
+            return false;
+        }
+        changed = q.numRowsAffected();
+    }
+    if (changed < 1) {
         st.warn(v.djmode == 2 ? QStringLiteral("此条件已不存在，修改不成功！")
                               : QStringLiteral("此课已不存在，修改不成功！"));
+        return false;
+    }
+    if (guard && !guard->commit()) {
+        if (!guard->refused()) failed(st);
         return false;
     }
     st.warn(QStringLiteral("修改成功！"));

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "checks.h"
 #include "kcbcomm.h"
 #include "progress.h"
+#include "writeguard.h"
 
 namespace engine
 {
@@ -281,6 +283,24 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     const QString roomName = room ? room->name : QString(QLatin1String(""));
     const bool writesRoomId = room || !m_policy.keepsRoomIdWithoutRoom;
     platform::Statement &w = writesRoomId ? m_withRoom : m_withoutRoom;
+    // One lesson asked for from the manual window is a write by hand: it goes through the guard, in a
+    // transaction of its own. A whole run checks its placements against its occupancy alone.
+    std::optional<GuardedWrite> guard;
+    if (m_conbid > 0) {
+        if (m_inTx && !m_db.commit()) {
+            m_failure = m_db.lastError();
+            m_db.rollback();
+            m_inTx = false;
+            return false;
+        }
+        m_inTx = false;
+        guard.emplace(m_st);
+        guard->touched(l.conbid);
+        if (!guard->ok()) {
+            m_failure = m_db.lastError();
+            return false;
+        }
+    }
     int b = 0;
     if (writesRoomId) w.bind(b++, room ? room->roomid : 0);
     w.bind(b++, roomName);
@@ -310,20 +330,17 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 
     if (m_conbid > 0) {
         // One lesson asked for: it is in the file before the message says so.
-        m_placedOne = true;
-        if (m_inTx) {
-            if (!m_db.commit()) {
-                m_failure = m_db.lastError();
-                m_db.rollback();
-                m_placedOne = false;
-            }
-            m_inTx = false;
+        if (!guard->commit()) {
+            // A refusal has been shown as it is; a failed commit is reported as every failure of the run.
+            m_failure = guard->refused() ? guard->message() : m_db.lastError();
+            m_failureShown = guard->refused();
+            return false;
         }
+        m_placedOne = true;
         static const QString weekdays = QStringLiteral("一二三四五六日");
-        if (m_failure.isEmpty())
-            m_st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
-                      (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
-                      QString::number(jieno) + QStringLiteral("节"));
+        m_st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
+                  (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
+                  QString::number(jieno) + QStringLiteral("节"));
     }
     return true;
 }
@@ -342,7 +359,7 @@ void SchedulerRun::finish(RunOutcome &out)
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
     out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
     if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();
-    if (!m_failure.isEmpty()) m_st.warn(kFailed + m_failure);
+    if (!m_failure.isEmpty() && !m_failureShown) m_st.warn(kFailed + m_failure);
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
     out.failed = !m_failure.isEmpty();

@@ -60,7 +60,8 @@ class SchedulerRun
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
     // stop keeps everything placed so far and a crash leaves a consistent file.
-    QString m_failure; // the first failed write or commit; the run stops at it
+    QString m_failure;           // the first failed write or commit; the run stops at it
+    bool m_failureShown = false; // the guard has shown its refusal already
     bool m_inTx = false;
     QElapsedTimer m_clock;
     unsigned m_ticks = 0;

@@ -8,6 +8,7 @@
 #include "checks.h"
 #include "options.h"
 #include "slotcode.h"
+#include "writeguard.h"
 
 namespace manual
 {
@@ -95,9 +96,10 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     // A lesson written without a room still holds the one it kept from an earlier placement.
     const RoomWrite room = rules.room(l);
     const int heldRoom = room.id ? room.roomid : l.roomid;
-    if (heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12) &&
-        !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
-                QStringLiteral("节课，您愿意压缩节数吗？")))
+    // Yes to this question is the user's word that the room may hold both lessons.
+    const bool roomShared = heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12);
+    if (roomShared && !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
+                              QStringLiteral("节课，您愿意压缩节数吗？")))
         return PlaceResult::Refused;
     if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12)) {
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
@@ -123,10 +125,15 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
         binds << room.room;
     }
     binds << conbid;
-    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set ") + set +
-                           QStringLiteral(" where conbid=?"),
-                       binds)) {
-        st.warn(st.conn->lastError());
+    engine::GuardedWrite guard(st);
+    guard.touched(conbid);
+    if (roomShared) guard.accept(engine::ClashOf::Room, heldRoom);
+    const bool written =
+        guard.ok() && st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set ") + set +
+                                        QStringLiteral(" where conbid=?"),
+                                    binds);
+    if (!written || !guard.commit()) {
+        if (!guard.refused()) st.warn(st.conn->lastError());
         return PlaceResult::WriteFailed;
     }
     return PlaceResult::Placed;

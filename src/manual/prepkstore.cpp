@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "writeguard.h"
 
 namespace manual
 {
@@ -159,7 +160,7 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
 
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules)
+           const QString &room, const PrepkRules &rules, engine::GuardedWrite *guard)
 {
     if (!st.conn) return false;
     const QVariant found = st.conn->scalar(
@@ -167,7 +168,9 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
             QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=? order by conbid"),
         {bans, xq, jieno});
     int conbid = found.toInt();
-    if (!found.isValid()) {
+    if (found.isValid()) {
+        if (guard) guard->touched(conbid);
+    } else {
         if (!st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
@@ -175,6 +178,7 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
                 {rules.lx, bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
             return false;
         conbid = int(st.conn->lastInsertId());
+        if (guard) guard->added(conbid);
     }
     return st.conn->exec(
         QStringLiteral("update ") + st.conb() +
@@ -211,8 +215,9 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         return PrepkOutcome::Refused;
     }
 
-    auto failed = [&st] {
-        st.warn(st.conn->lastError());
+    // A write the guard refused has said why; any other failure shows the database's reason.
+    auto failed = [&st](const engine::GuardedWrite &guard) {
+        if (!guard.refused()) st.warn(st.conn->lastError());
         return PrepkOutcome::WriteFailed;
     };
     static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
@@ -233,12 +238,13 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
             st.warn(taken);
             return PrepkOutcome::Refused;
         }
-        platform::Transaction tr(*st.conn);
+        engine::GuardedWrite guard(st);
+        if (!guard.ok()) return failed(guard);
         for (const IdName &k : c.classes)
             if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
-                       c.room, rules))
-                return failed();
-        if (!tr.commit()) return failed();
+                       c.room, rules, &guard))
+                return failed(guard);
+        if (!guard.commit()) return failed(guard);
         cellText = newText;
         return PrepkOutcome::Fixed;
     }
@@ -247,14 +253,15 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         return PrepkOutcome::Refused;
     }
     if (newText == old) {
-        platform::Transaction tr(*st.conn);
+        engine::GuardedWrite guard(st);
+        if (!guard.ok()) return failed(guard);
         for (const IdName &k : c.classes)
             if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
                                    rules.fixedKey +
                                    QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
                                {framedId(k.id), xq, jieno}))
-                return failed();
-        if (!tr.commit()) return failed();
+                return failed(guard);
+        if (!guard.commit()) return failed(guard);
         cellText.clear();
         return PrepkOutcome::Removed;
     }
@@ -265,17 +272,18 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     {
         // The question promised to replace what the cell holds: the class's other lessons there go back to
         // unplaced, as taking them out by hand does, together with the new fixed lesson.
-        platform::Transaction tr(*st.conn);
+        engine::GuardedWrite guard(st);
+        if (!guard.ok()) return failed(guard);
         const QString bans = framedId(c.current.id);
         if (!rules.refuseTakenCell &&
             !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where ") +
                                coveringOthers(rules),
                            coveringBinds(bans, xq, jieno)))
-            return failed();
+            return failed(guard);
         if (!prepk(st, bans, c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
-                   rules))
-            return failed();
-        if (!tr.commit()) return failed();
+                   rules, &guard))
+            return failed(guard);
+        if (!guard.commit()) return failed(guard);
     }
     cellText = newText;
     return PrepkOutcome::Replaced;

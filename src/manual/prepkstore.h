@@ -11,6 +11,11 @@ namespace shell
 struct AppState;
 }
 
+namespace engine
+{
+class GuardedWrite;
+}
+
 namespace manual
 {
 
@@ -71,11 +76,12 @@ bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
 bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
                        const PrepkRules &rules = PrepkRules::university());
 // prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there;
-// a row found there that was taken out is placed again. Runs inside the caller's transaction; false when a
-// statement failed.
+// a row found there that was taken out is placed again. Runs inside the caller's transaction, and tells
+// guard (when given) the row it writes; false when a statement failed.
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules = PrepkRules::university());
+           const QString &room, const PrepkRules &rules = PrepkRules::university(),
+           engine::GuardedWrite *guard = nullptr);
 
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "appstate.h"
+#include "writeguard.h"
 
 namespace manual
 {
@@ -70,9 +71,13 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
     if (!q.isActive() || !q.next()) return false;
     item = itemOf(q, st.curzt);
     q.finish();
-    if (!st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
-                       {conbid})) {
-        st.warn(st.conn->lastError());
+    engine::GuardedWrite guard(st);
+    guard.touched(conbid);
+    if (!guard.ok() ||
+        !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
+                       {conbid}) ||
+        !guard.commit()) {
+        if (!guard.refused()) st.warn(st.conn->lastError());
         return false;
     }
     item.key = QStringLiteral("F") + QString::number(conbid);

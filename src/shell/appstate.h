@@ -43,9 +43,13 @@ struct AppState {
     bool pkrunning = false;
     int runDepth = 0; // scheduling runs in progress (0 or 1): kept by SchedulingRunScope
     // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
-    // at an older count draws itself again when it is activated, so nobody reads a stale placement.
-    quint64 placementChanges = 0;
-    void placementsChanged() { ++placementChanges; }
+    // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
+    // of writes, not timetable state: the writers that hold the state read-only raise it too.)
+    mutable quint64 placementChanges = 0;
+    void placementsChanged() const { ++placementChanges; }
+    // Runs as a guarded write by hand opens, before its transaction (engine::GuardedWrite): lets a test
+    // change the table between a window's checks and its write, as another window would. Unset otherwise.
+    std::function<void()> beforeGuardedWrite;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
     bool runInProgress() const { return runDepth > 0; }

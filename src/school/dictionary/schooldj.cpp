@@ -1,6 +1,7 @@
 #include "schooldj.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "appstate.h"
 #include "db.h"
@@ -9,6 +10,7 @@
 #include "kcbcomm.h"
 #include "prompter.h"
 #include "timecodes.h"
+#include "writeguard.h"
 
 namespace school
 {
@@ -264,6 +266,17 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
         binds << shell::ValInt(v.pattern[w12]) << w12;
     }
     binds << djid;
+    // A changed lesson may be placed, fixed lessons are: its new teacher, classes, length or parity go
+    // through the guard. A condition's row holds no placement.
+    std::optional<engine::GuardedWrite> guard;
+    if (in.djmode != 2) {
+        guard.emplace(st);
+        guard->touched(djid);
+        if (!guard->ok()) {
+            failed(st);
+            return false;
+        }
+    }
     int changed = 0;
     {
         QSqlQuery q = st.conn->query(sql, binds);
@@ -275,6 +288,10 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
     }
     if (changed < 1) {
         st.warn(QStringLiteral("要修改的记录已不存在。"));
+        return false;
+    }
+    if (guard && !guard->commit()) {
+        if (!guard->refused()) failed(st);
         return false;
     }
     st.warn(QStringLiteral("修改成功！"));

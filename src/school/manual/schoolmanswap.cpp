@@ -10,6 +10,7 @@
 #include "manualplace.h"
 #include "roomgrid.h"
 #include "slotcode.h"
+#include "writeguard.h"
 
 namespace school
 {
@@ -118,17 +119,19 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
-    platform::Transaction tr(*st.conn);
-    bool ok = true;
-    if (*it > 0)
+    engine::GuardedWrite guard(st);
+    guard.touched(*it);
+    guard.touched(pick.conbid);
+    bool ok = guard.ok();
+    if (ok && *it > 0)
         ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
                                QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
                            {pick.srcxq, pick.srcjieno, *it});
     ok = ok && st.conn->exec(QStringLiteral("update ") + st.conb() +
                                  QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
                              {dstxq, dstjieno, pick.conbid});
-    ok = ok && tr.commit();
-    if (!ok) st.warn(st.conn->lastError());
+    ok = ok && guard.commit();
+    if (!ok && !guard.refused()) st.warn(st.conn->lastError());
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "manualplace.h"
 #include "options.h"
 #include "roomgrid.h"
+#include "writeguard.h"
 
 namespace school
 {
@@ -157,14 +158,16 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     }
     const QString move = QStringLiteral("update ") + concTable(st) +
                          QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
-    platform::Transaction tr(*st.conn);
-    bool ok = true;
-    if (target.found && target.concid != pick.concid)
+    engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
+    guard.touched(target.concid);
+    guard.touched(pick.concid);
+    bool ok = guard.ok();
+    if (ok && target.found && target.concid != pick.concid)
         ok = st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid});
     if (ok && pick.concid > 0) ok = st.conn->exec(move, {dstxq, dstjieno, pick.concid});
-    ok = ok && tr.commit();
+    ok = ok && guard.commit();
     if (!ok) {
-        st.warn(st.conn->lastError());
+        if (!guard.refused()) st.warn(st.conn->lastError());
         return false;
     }
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");

@@ -1,0 +1,254 @@
+#include "writeguard.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+
+#include "appstate.h"
+#include "db.h"
+#include "edition.h"
+
+namespace engine
+{
+
+struct GuardedWrite::Row {
+    int id = 0;
+    bool placed = false;
+    QList<int> classes; // sorted, each once
+    int jsid = 0, roomid = 0;
+    int xq = 0, first = 0, last = 0;
+    int w12 = 0;
+    QString weeks; // teaching weeks, "1" a week taught; empty: every week of the term
+};
+
+namespace
+{
+
+// Every id framed by ":" in a class list, as a search for ":<id>:" would find it.
+QList<int> classIdsOf(const QString &bans)
+{
+    QList<int> ids;
+    for (const QString &part : bans.split(QLatin1Char(':'))) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok && id > 0 && !ids.contains(id)) ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Whether a row of parity w12 and teaching weeks weeks is taught in week w (counted from 1).
+bool taughtIn(int w12, const QString &weeks, int w)
+{
+    if (w12 == 1 && w % 2 == 0) return false;
+    if (w12 == 2 && w % 2 == 1) return false;
+    if (weeks.isEmpty()) return true;
+    return w <= weeks.size() && weeks.at(w - 1) == QLatin1Char('1');
+}
+
+// Two rows meet only in a week both are taught in: the term's weeks, and any week a bitmap marks beyond.
+bool shareAWeek(int w12a, const QString &a, int w12b, const QString &b, int termWeeks)
+{
+    const int n = std::max({termWeeks, int(a.size()), int(b.size()), 2});
+    for (int w = 1; w <= n; ++w)
+        if (taughtIn(w12a, a, w) && taughtIn(w12b, b, w)) return true;
+    return false;
+}
+
+QString clashKey(const GuardClash &c)
+{
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(int(c.kind))
+        .arg(c.who)
+        .arg(std::min(c.row, c.other))
+        .arg(std::max(c.row, c.other));
+}
+
+bool lessonsCarryWeeks(const shell::AppState &st)
+{
+    if (st.edition) {
+        for (const shell::TableDef &t : st.edition->timetableTables)
+            if (t.name == QLatin1String("conb"))
+                return std::any_of(t.columns.begin(), t.columns.end(), [](const shell::ColumnDef &c) {
+                    return c.name == QLatin1String("weeks2");
+                });
+        return false;
+    }
+    // Without an edition the table itself says.
+    QSqlQuery q = st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
+    while (q.isActive() && q.next())
+        if (q.value(1).toString() == QLatin1String("weeks2")) return true;
+    return false;
+}
+
+} // namespace
+
+QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school)
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    QString who;
+    switch (kind) {
+    case ClashOf::Class:
+        who = QStringLiteral("班级");
+        break;
+    case ClashOf::Teacher:
+        who = QStringLiteral("教师");
+        break;
+    case ClashOf::Room:
+        who = school ? QStringLiteral("专用室") : QStringLiteral("课室");
+        break;
+    }
+    return QStringLiteral("无法保存：") + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
+           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
+           QString::number(jieno) + QStringLiteral("节将同时有两节课，本次操作没有保存任何改动！");
+}
+
+GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m_table(table)
+{
+    if (!st.conn) return;
+    m_withWeeks = table == Table::Lessons && lessonsCarryWeeks(st);
+    if (st.beforeGuardedWrite) st.beforeGuardedWrite();
+    m_open = st.conn->begin();
+}
+
+GuardedWrite::~GuardedWrite()
+{
+    rollback();
+}
+
+void GuardedWrite::rollback()
+{
+    if (!m_open) return;
+    m_open = false;
+    // The reason a caller reads is the one that made it give up, not the rollback's.
+    const QString reason = m_st.conn->lastError();
+    m_st.conn->rollback();
+    m_st.conn->setLastError(reason);
+}
+
+void GuardedWrite::touched(int id)
+{
+    if (!m_open || id <= 0) return;
+    QList<GuardClash> now;
+    if (clashesOf(id, now))
+        for (const GuardClash &c : std::as_const(now))
+            m_before.insert(clashKey(c));
+    if (!m_rows.contains(id)) m_rows << id;
+}
+
+void GuardedWrite::added(int id)
+{
+    if (id > 0 && !m_rows.contains(id)) m_rows << id;
+}
+
+void GuardedWrite::accept(ClashOf kind, int who)
+{
+    m_accepted.insert(qMakePair(int(kind), who));
+}
+
+bool GuardedWrite::commit()
+{
+    if (!m_open) return false;
+    for (int id : std::as_const(m_rows)) {
+        QList<GuardClash> found;
+        if (!clashesOf(id, found)) {
+            rollback();
+            return false;
+        }
+        for (const GuardClash &c : std::as_const(found)) {
+            if (m_accepted.contains(qMakePair(int(c.kind), c.who)) || m_before.contains(clashKey(c)))
+                continue;
+            m_message = describe(c);
+            rollback();
+            m_refused = true;
+            m_st.warn(m_message);
+            return false;
+        }
+    }
+    m_open = false;
+    if (!m_st.conn->commit()) {
+        const QString reason = m_st.conn->lastError();
+        m_st.conn->rollback();
+        m_st.conn->setLastError(reason);
+        return false;
+    }
+    m_st.placementsChanged();
+    return true;
+}
+
+bool GuardedWrite::readRow(int id, Row &r) const
+{
+    const bool temporary = m_table == Table::Temporary;
+    const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
+    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    QSqlQuery q =
+        m_st.conn->query(QStringLiteral("select flag, bans, jsid, roomid, xq, jieno, %1, w12, %2 "
+                                        "from %3 where %4=?")
+                             .arg(temporary ? QStringLiteral("1") : QStringLiteral("js"),
+                                  m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table, key),
+                         {id});
+    if (!q.isActive()) return false;
+    r = Row{};
+    r.id = id;
+    if (!q.next()) return true; // a row deleted by the write meets nobody
+    r.placed = q.value(0).toInt() != 0;
+    r.classes = classIdsOf(q.value(1).toString());
+    r.jsid = q.value(2).toInt();
+    r.roomid = q.value(3).toInt();
+    r.xq = q.value(4).toInt();
+    r.first = q.value(5).toInt();
+    r.last = r.first + std::max(q.value(6).toInt(), 1) - 1;
+    r.w12 = q.value(7).toInt();
+    r.weeks = q.value(8).toString().trimmed();
+    return true;
+}
+
+bool GuardedWrite::clashesOf(int id, QList<GuardClash> &out) const
+{
+    Row r;
+    return readRow(id, r) && clashesOf(r, out);
+}
+
+bool GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
+{
+    if (!r.placed) return true;
+    const bool temporary = m_table == Table::Temporary;
+    const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
+    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    const QString length = temporary ? QStringLiteral("1") : QStringLiteral("max(js,1)");
+    // Only the placed rows of the same weekday whose periods overlap the row's can meet it.
+    QSqlQuery q = m_st.conn->query(
+        QStringLiteral("select %1, bans, jsid, roomid, jieno, %2, w12, %3 from %4 where flag=1 and xq=? and "
+                       "jieno<=? and jieno+%2-1>=? and %1<>? order by %1")
+            .arg(key, length, m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table),
+        {r.xq, r.last, r.first, r.id});
+    if (!q.isActive()) return false;
+    while (q.next()) {
+        const int w12 = q.value(6).toInt();
+        const QString weeks = q.value(7).toString().trimmed();
+        if (!shareAWeek(r.w12, r.weeks, w12, weeks, m_st.weeks)) continue;
+        const int other = q.value(0).toInt();
+        const int at = std::max(r.first, q.value(4).toInt());
+        const QList<int> classes = classIdsOf(q.value(1).toString());
+        for (int c : r.classes)
+            if (classes.contains(c)) out << GuardClash{ClashOf::Class, c, r.id, other, r.xq, at};
+        const int jsid = q.value(2).toInt();
+        if (r.jsid > 0 && jsid == r.jsid) out << GuardClash{ClashOf::Teacher, jsid, r.id, other, r.xq, at};
+        const int roomid = q.value(3).toInt();
+        if (r.roomid > 0 && roomid == r.roomid)
+            out << GuardClash{ClashOf::Room, roomid, r.id, other, r.xq, at};
+    }
+    return true;
+}
+
+QString GuardedWrite::describe(const GuardClash &c) const
+{
+    static const char *const lookups[] = {"select name from zdban where banid=?",
+                                          "select name from zdteacher where jsid=?",
+                                          "select name from zdroom where roomid=?"};
+    QString name = m_st.conn->scalar(QLatin1String(lookups[int(c.kind)]), {c.who}).toString().trimmed();
+    if (name.isEmpty()) name = QString::number(c.who);
+    return guardMessage(c.kind, name, c.xq, c.jieno, !m_withWeeks);
+}
+
+} // namespace engine

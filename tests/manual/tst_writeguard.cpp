@@ -1,0 +1,310 @@
+// The guard at every write of placements by hand in the university program. Each write path is run with
+// its own checks passed, and then, as if another window had acted since the window last read the table, a
+// clashing lesson appears just before the write: the guard alone must refuse it, name the class, teacher
+// or room with the day and period, and leave the table as it was. What the user accepted with Yes, and a
+// clash the lesson had before the write, stay allowed; the week rule decides which lessons meet.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include "autopk.h"
+#include "builders.h"
+#include "djstore.h"
+#include "manualplace.h"
+#include "prepkstore.h"
+#include "tempprogram.h"
+#include "writeguard.h"
+
+using namespace testing;
+
+namespace
+{
+
+QString framed(int id)
+{
+    return QStringLiteral(":%1:").arg(id);
+}
+
+struct Uni {
+    TempProgram p;
+    int c1 = 0, c2 = 0, t1 = 0, t2 = 0, math = 0, english = 0, room = 0;
+    Uni()
+    {
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 16, 1);
+        c1 = addClass(p, QStringLiteral("一班"));
+        c2 = addClass(p, QStringLiteral("二班"));
+        t1 = addTeacher(p, QStringLiteral("张老师"));
+        t2 = addTeacher(p, QStringLiteral("李老师"));
+        math = addCourse(p, QStringLiteral("数学"));
+        english = addCourse(p, QStringLiteral("英语"));
+        room = addRoom(p, QStringLiteral("101"), 60);
+        p.prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
+    }
+    // A one-period lesson of class banid; placed when xq > 0.
+    int lesson(int banid, int jsid, int xq = 0, int jieno = 0, int roomid = 0, int js = 1, int w12 = 0,
+               const QString &weeks2 = QString(), int conaid = 1, const QString &times = QStringLiteral("C"))
+    {
+        LessonRow r;
+        r.conaid = conaid;
+        r.bans = framed(banid);
+        r.banc = banid == c1 ? QStringLiteral("一班") : QStringLiteral("二班");
+        r.kid = math;
+        r.lesson = QStringLiteral("数学");
+        r.jsid = jsid;
+        r.teacher = jsid == t1 ? QStringLiteral("张老师") : jsid == t2 ? QStringLiteral("李老师") : QString();
+        r.js = js;
+        r.w12 = w12;
+        r.rooms = QStringLiteral("C");
+        r.times = times;
+        r.weeks2 = weeks2;
+        r.flag = xq > 0;
+        r.roomid = roomid;
+        r.room = roomid ? QStringLiteral("101") : QString();
+        r.xq = xq;
+        r.jieno = jieno;
+        return addLesson(p, r);
+    }
+    // Every row of the lesson table, every column.
+    QStringList rows()
+    {
+        QStringList out;
+        QSqlQuery q =
+            p.db.query(QStringLiteral("select * from ") + p.st.conb() + QStringLiteral(" order by 1"));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    manual::ManState inRoom() const
+    {
+        manual::ManState ms;
+        ms.curroom = room;
+        ms.curnode = QStringLiteral("101[60座][]");
+        ms.curqyid = 0;
+        ms.curseat = 60;
+        return ms;
+    }
+    manual::PrepkChoice fix(int banid, int jsid, int roomid = 0) const
+    {
+        manual::PrepkChoice c;
+        c.classes << manual::IdName{banid, banid == c1 ? QStringLiteral("一班") : QStringLiteral("二班")};
+        c.current = c.classes.first();
+        c.courseChosen = true;
+        c.kid = english;
+        c.lesson = QStringLiteral("英语");
+        c.teacherChosen = jsid > 0;
+        c.jsid = jsid;
+        c.teacher = jsid == t1 ? QStringLiteral("张老师") : QString();
+        c.roomid = roomid;
+        c.room = roomid ? QStringLiteral("101") : QString();
+        return c;
+    }
+    // The condition form's values for lesson djid of class banid with teacher jsid, js periods in parity
+    // w12 and teaching weeks weeks2.
+    conditions::DjSaveValues change(int djid, int banid, int jsid, int js = 1, int w12 = 0,
+                                    const QString &weeks2 = QString(16, QLatin1Char('1'))) const
+    {
+        conditions::DjSaveValues v;
+        v.djmode = 3;
+        v.djid = djid;
+        v.bansTag = framed(banid);
+        v.bancTag = banid == c1 ? QStringLiteral("一班") : QStringLiteral("二班");
+        v.courseTag = QString::number(math);
+        v.courseText = QStringLiteral("数学");
+        v.teacherTag = QString::number(jsid);
+        v.teacherText = jsid == t1 ? QStringLiteral("张老师") : QStringLiteral("李老师");
+        v.areaTag = QStringLiteral("0");
+        for (QString &t : v.patternTag)
+            t = QStringLiteral(" ");
+        v.patternTag[w12] = QString::number(js);
+        v.roomsCode = QStringLiteral("D");
+        v.timesCode = QStringLiteral("C");
+        v.weeksTag = weeks2;
+        return v;
+    }
+    bool noOpenTransaction()
+    {
+        if (!p.db.begin()) return false;
+        p.db.rollback();
+        return true;
+    }
+};
+
+const QString kTeacherMon1 =
+    engine::guardMessage(engine::ClashOf::Teacher, QStringLiteral("张老师"), 1, 1, false);
+
+} // namespace
+
+class tst_writeguard : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // Each path, its checks passed on the table it read; the clashing lesson appears before the write.
+    void refusedWithNothingWritten_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("clash"); // what the other window placed: class, teacher or room
+        QTest::addColumn<QString>("message");
+        const auto msg = [](engine::ClashOf k, const char *name, int xq, int jieno) {
+            return engine::guardMessage(k, QString::fromUtf8(name), xq, jieno, false);
+        };
+        QTest::newRow("placing, teacher") << "place"
+                                          << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+        QTest::newRow("placing, class") << "place"
+                                        << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("pre-scheduling, class") << "fix"
+                                               << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("pre-scheduling, room") << "fix"
+                                              << "room" << msg(engine::ClashOf::Room, "101", 1, 1);
+        QTest::newRow("pre-scheduling replacement, teacher")
+            << "replace"
+            << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+        QTest::newRow("condition form, teacher")
+            << "form"
+            << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+        QTest::newRow("one lesson scheduled, class") << "autopk"
+                                                     << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+    }
+    void refusedWithNothingWritten()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, clash);
+        QFETCH(QString, message);
+        Uni u;
+        // The lesson the path writes: class 一班 with 张老师 at Monday period 1.
+        int id = 0;
+        if (path == QLatin1String("place"))
+            id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, QStringLiteral("C"));
+        if (path == QLatin1String("replace")) id = u.lesson(u.c1, 0, 1, 1, 0, 1, 0, QString(), 0);
+        if (path == QLatin1String("form")) id = u.lesson(u.c1, u.t2, 1, 1);
+        if (path == QLatin1String("autopk")) id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, "AH1");
+        QStringList table;
+        bool reached = false;
+        u.p.st.beforeGuardedWrite = [&] {
+            reached = true;
+            const bool isClass = clash == QLatin1String("class");
+            u.lesson(isClass ? u.c1 : u.c2, clash == QLatin1String("teacher") ? u.t1 : 0, 1, 1,
+                     clash == QLatin1String("room") ? u.room : 0);
+            table = u.rows();
+        };
+        const quint64 count = u.p.st.placementChanges;
+
+        bool written = true;
+        if (path == QLatin1String("place")) {
+            written = manual::chkconb(u.p.st, u.inRoom(), id, 1, 1) == manual::PlaceResult::Placed;
+        } else if (path == QLatin1String("fix") || path == QLatin1String("replace")) {
+            QString cell = path == QLatin1String("replace") ? QStringLiteral("数学") : QString();
+            const manual::PrepkOutcome r =
+                manual::prepkClick(u.p.st,
+                                   u.fix(u.c1, clash == QLatin1String("teacher") ? u.t1 : 0,
+                                         clash == QLatin1String("room") ? u.room : 0),
+                                   1, 1, cell);
+            QCOMPARE(r, manual::PrepkOutcome::WriteFailed);
+            written = false;
+        } else if (path == QLatin1String("form")) {
+            written = conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1));
+        } else {
+            written = engine::autopk(u.p.st, id);
+        }
+
+        QVERIFY(reached);
+        QVERIFY(!written);
+        QCOMPARE(u.p.prompter.last(), message);
+        QCOMPARE(u.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
+        QCOMPARE(u.rows(), table);
+        QCOMPARE(u.p.st.placementChanges, count);
+        QVERIFY(u.noOpenTransaction());
+    }
+
+    // The room question answered Yes lets the room hold both lessons, and nothing else.
+    void acceptedRoom_data()
+    {
+        QTest::addColumn<bool>("teacherMeanwhile");
+        QTest::newRow("room shared") << false;
+        QTest::newRow("room shared, teacher taken meanwhile") << true;
+    }
+    void acceptedRoom()
+    {
+        QFETCH(bool, teacherMeanwhile);
+        Uni u;
+        u.lesson(u.c2, u.t2, 1, 1, u.room);
+        const int id = u.lesson(u.c1, u.t1);
+        if (teacherMeanwhile) u.p.st.beforeGuardedWrite = [&] { u.lesson(u.c2, u.t1, 1, 1); };
+        const quint64 count = u.p.st.placementChanges;
+        const manual::PlaceResult r = manual::chkconb(u.p.st, u.inRoom(), id, 1, 1);
+        QVERIFY(u.p.prompter.texts().contains(
+            QStringLiteral("此课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？")));
+        if (teacherMeanwhile) {
+            QCOMPARE(r, manual::PlaceResult::WriteFailed);
+            QCOMPARE(u.p.prompter.last(), kTeacherMon1);
+            QCOMPARE(u.p.st.placementChanges, count);
+        } else {
+            QCOMPARE(r, manual::PlaceResult::Placed);
+            QCOMPARE(u.p.db.scalar("select flag from " + u.p.st.conb() + " where conbid=?", {id}).toInt(), 1);
+            QCOMPARE(u.p.st.placementChanges, count + 1);
+        }
+    }
+
+    // A lesson that shares its room since an earlier Yes may still be changed: only new clashes are
+    // refused.
+    void earlierClashStays()
+    {
+        Uni u;
+        u.lesson(u.c2, u.t2, 1, 1, u.room);
+        const int id = u.lesson(u.c1, 0, 1, 1, u.room);
+        QVERIFY(conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1)));
+        QCOMPARE(u.p.prompter.last(), QStringLiteral("修改成功！"));
+        // The same change onto the teacher of the other lesson is new, and refused.
+        QVERIFY(!conditions::changeRow(u.p.st, u.change(id, u.c1, u.t2)));
+        QCOMPARE(u.p.prompter.last(),
+                 engine::guardMessage(engine::ClashOf::Teacher, QStringLiteral("李老师"), 1, 1, false));
+    }
+
+    // Which lessons meet: the same weekday, overlapping periods, and a week both are taught in.
+    void weekRule_data()
+    {
+        QTest::addColumn<int>("w12");
+        QTest::addColumn<QString>("weeks");
+        QTest::addColumn<int>("js");
+        QTest::addColumn<int>("ow12");
+        QTest::addColumn<QString>("oweeks");
+        QTest::addColumn<int>("ojieno");
+        QTest::addColumn<int>("period"); // in the message; 0: saved
+        const QString all(16, QLatin1Char('1'));
+        const QString first8 = QString(8, QLatin1Char('1')) + QString(8, QLatin1Char('0'));
+        const QString last8 = QString(8, QLatin1Char('0')) + QString(8, QLatin1Char('1'));
+        const QString even2and4 = QStringLiteral("0101");
+        QTest::newRow("every week both") << 0 << all << 1 << 0 << all << 1 << 1;
+        QTest::newRow("odd and even") << 1 << all << 1 << 2 << all << 1 << 0;
+        QTest::newRow("odd and every week") << 1 << all << 1 << 0 << all << 1 << 1;
+        QTest::newRow("weeks 1-8 and 9-16") << 0 << first8 << 1 << 0 << last8 << 1 << 0;
+        QTest::newRow("no bitmap is every week") << 0 << QString() << 1 << 0 << last8 << 1 << 1;
+        QTest::newRow("odd weeks of a bitmap of even weeks") << 1 << all << 1 << 0 << even2and4 << 1 << 0;
+        QTest::newRow("two periods over the second") << 0 << all << 2 << 0 << all << 2 << 2;
+        QTest::newRow("next period") << 0 << all << 1 << 0 << all << 2 << 0;
+    }
+    void weekRule()
+    {
+        QFETCH(int, w12);
+        QFETCH(QString, weeks);
+        QFETCH(int, js);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(int, ojieno);
+        QFETCH(int, period);
+        Uni u;
+        u.lesson(u.c2, u.t1, 1, ojieno, 0, 1, ow12, oweeks);
+        const int id = u.lesson(u.c1, u.t2, 1, 1, 0, js, w12, weeks);
+        const bool saved = conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1, js, w12, weeks));
+        QCOMPARE(saved, period == 0);
+        if (period > 0)
+            QCOMPARE(u.p.prompter.last(), engine::guardMessage(engine::ClashOf::Teacher,
+                                                               QStringLiteral("张老师"), 1, period, false));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_writeguard)
+#include "tst_writeguard.moc"

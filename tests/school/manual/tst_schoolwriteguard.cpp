@@ -1,0 +1,251 @@
+// The guard at every write of placements by hand in the school program. Each write path is run with its own
+// checks passed, and then, as if another window had acted since the window last read the table, a clashing
+// lesson appears just before the write: the guard alone must refuse it, name the class, teacher or special
+// room with the day and period, and leave the lesson table (or the temporary table) as it was. The special
+// room the user agreed to share with Yes stays allowed, and nothing else.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include "edition.h"
+#include "gridmodel.h"
+#include "schooldj.h"
+#include "schoolmanplace.h"
+#include "schoolmanswap.h"
+#include "schoolprepk.h"
+#include "schooltemptk.h"
+#include "tempprogram.h"
+#include "writeguard.h"
+
+using namespace testing;
+using engine::ClashOf;
+
+namespace
+{
+
+struct School {
+    TempProgram p{true, &shell::odrixEdition()};
+    int c1 = 0, c2 = 0, t1 = 0, t2 = 0, math = 0, english = 0, lab = 0;
+    School()
+    {
+        p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
+        c1 = add(QStringLiteral("zdban"), QStringLiteral("一班"));
+        c2 = add(QStringLiteral("zdban"), QStringLiteral("二班"));
+        t1 = add(QStringLiteral("zdteacher"), QStringLiteral("王老师"));
+        t2 = add(QStringLiteral("zdteacher"), QStringLiteral("赵老师"));
+        math = add(QStringLiteral("zdlesson"), QStringLiteral("数学"));
+        english = add(QStringLiteral("zdlesson"), QStringLiteral("英语"));
+        lab = add(QStringLiteral("zdroom"), QStringLiteral("实验室"));
+        p.prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
+    }
+    int add(const QString &table, const QString &name)
+    {
+        p.exec(QStringLiteral("insert into ") + table + QStringLiteral(" (name) values (?)"), {name});
+        return int(p.db.lastInsertId());
+    }
+    QString teacherName(int jsid) const
+    {
+        return jsid == t1 ? QStringLiteral("王老师") : jsid == t2 ? QStringLiteral("赵老师") : QString();
+    }
+    // A one-period lesson of class banid; placed when xq > 0; lx 3 and conaid 0 for a fixed lesson.
+    int lesson(int banid, int jsid, int xq = 0, int jieno = 0, int roomid = 0, bool fixed = false,
+               const QString &rooms = QStringLiteral("A"))
+    {
+        p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                           "times,flag,roomid,room,xq,jieno) values (?,?,?,'',?,'数学',?,?,1,0,?,'','C',?,?,"
+                           "'',?,?)")
+                .arg(p.st.conb()),
+            {fixed ? 0 : 1, fixed ? 3 : 1, QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid),
+             rooms, xq > 0 ? 1 : 0, roomid, xq, jieno});
+        return int(p.db.lastInsertId());
+    }
+    // A row of the temporary table.
+    int temporary(int banid, int jsid, int xq, int jieno)
+    {
+        p.exec(
+            QStringLiteral("insert into ") + school::concTable(p.st) +
+                QStringLiteral(" (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
+                               "values (0,1,?,'',?,'数学',?,?,1,0,0,'',?,?)"),
+            {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
+        return int(p.db.lastInsertId());
+    }
+    QStringList rows(const QString &table)
+    {
+        QStringList out;
+        QSqlQuery q = p.db.query(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QString item(const QString &name, int id)
+    {
+        return name + QString(50, QLatin1Char(' ')) + QString::number(id);
+    }
+    bool noOpenTransaction()
+    {
+        if (!p.db.begin()) return false;
+        p.db.rollback();
+        return true;
+    }
+};
+
+} // namespace
+
+class tst_schoolwriteguard : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // Each path, its checks passed on the table it read; the clashing lesson appears before the write.
+    void refusedWithNothingWritten_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("clash"); // what the other window placed: class or teacher
+        QTest::addColumn<QString>("message");
+        const auto msg = [](ClashOf k, const char *name, int xq, int jieno) {
+            return engine::guardMessage(k, QString::fromUtf8(name), xq, jieno, true);
+        };
+        QTest::newRow("placing, teacher") << "place"
+                                          << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+        QTest::newRow("placing, class") << "place"
+                                        << "class" << msg(ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("swap, teacher") << "swap"
+                                       << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 2);
+        QTest::newRow("swap, class") << "swap"
+                                     << "class" << msg(ClashOf::Class, "一班", 1, 2);
+        QTest::newRow("pre-scheduling replacement, teacher")
+            << "replace"
+            << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+        QTest::newRow("temporary adjustment, teacher") << "temporary"
+                                                       << "teacher" << msg(ClashOf::Teacher, "王老师", 2, 1);
+        QTest::newRow("temporary adjustment, class") << "temporary"
+                                                     << "class" << msg(ClashOf::Class, "一班", 2, 1);
+        QTest::newRow("condition form, teacher") << "form"
+                                                 << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+    }
+    void refusedWithNothingWritten()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, clash);
+        QFETCH(QString, message);
+        School s;
+        const bool temporary = path == QLatin1String("temporary");
+        const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
+        // The cell the write goes to: Monday 1, Monday 2 for a swap, Tuesday 1 in the temporary table.
+        const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
+        QStringList before;
+        bool reached = false;
+        s.p.st.beforeGuardedWrite = [&] {
+            reached = true;
+            const bool isClass = clash == QLatin1String("class");
+            const int banid = isClass ? s.c1 : s.c2, jsid = isClass ? 0 : s.t1;
+            if (temporary)
+                s.temporary(banid, jsid, xq, jieno);
+            else
+                s.lesson(banid, jsid, xq, jieno);
+            before = s.rows(table);
+        };
+        const quint64 count = s.p.st.placementChanges;
+
+        bool written = true;
+        if (path == QLatin1String("place")) {
+            const int id = s.lesson(s.c1, s.t1);
+            written = school::manChkconb(s.p.st, {s.c1, QStringLiteral("B一班")}, id, xq, jieno) ==
+                      manual::PlaceResult::Placed;
+        } else if (path == QLatin1String("swap")) {
+            s.lesson(s.c1, s.t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::SwapPick pick;
+            QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
+            QVERIFY(pick.targets.contains(qMakePair(xq, jieno)));
+            written = school::manSwap(s.p.st, pick, xq, jieno);
+        } else if (path == QLatin1String("replace")) {
+            s.lesson(s.c1, 0, 1, 1, 0, true);
+            manual::PrepkChoice c;
+            c.classes << manual::IdName{s.c1, QStringLiteral("一班")};
+            c.current = c.classes.first();
+            c.courseChosen = true;
+            c.kid = s.english;
+            c.lesson = QStringLiteral("英语");
+            c.teacherChosen = true;
+            c.jsid = s.t1;
+            c.teacher = QStringLiteral("王老师");
+            QString cell = QStringLiteral("数学");
+            QCOMPARE(manual::prepkClick(s.p.st, c, xq, jieno, cell, school::schoolPrepkRules()),
+                     manual::PrepkOutcome::WriteFailed);
+            QCOMPARE(cell, QStringLiteral("数学"));
+            written = false;
+        } else if (temporary) {
+            s.temporary(s.c1, s.t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::TempPick pick;
+            QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
+            QVERIFY(pick.targets.contains(qMakePair(xq, jieno)));
+            school::TempTkLog log;
+            written = school::tempDrop(s.p.st, s.c1, pick, xq, jieno, log);
+            QCOMPARE(log.entries().size(), 0);
+        } else {
+            const int id = s.lesson(s.c1, s.t2, 1, 1);
+            school::DjInput in;
+            in.djmode = 3;
+            in.classItems << School::item(QStringLiteral("一班"), s.c1);
+            in.courseIndex = 0;
+            in.courseItem = School::item(QStringLiteral("数学"), s.math);
+            in.teacherItem = School::item(QStringLiteral("王老师"), s.t1);
+            school::DjValues v;
+            v.pattern[0] = QStringLiteral("1");
+            v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
+            v.timesCode = QStringLiteral("C");
+            v.roomsCode = QStringLiteral("A");
+            written = school::djChange(s.p.st, id, in, v);
+        }
+
+        QVERIFY(reached);
+        QVERIFY(!written);
+        QCOMPARE(s.p.prompter.last(), message);
+        QCOMPARE(s.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
+        QCOMPARE(s.rows(table), before);
+        QCOMPARE(s.p.st.placementChanges, count);
+        QVERIFY(s.noOpenTransaction());
+    }
+
+    // Yes to the question about the special room's space lets the room hold both lessons, and nothing else.
+    void acceptedRoom_data()
+    {
+        QTest::addColumn<bool>("teacherMeanwhile");
+        QTest::newRow("room shared") << false;
+        QTest::newRow("room shared, teacher taken meanwhile") << true;
+    }
+    void acceptedRoom()
+    {
+        QFETCH(bool, teacherMeanwhile);
+        School s;
+        s.lesson(s.c2, s.t2, 1, 1, s.lab, false, QStringLiteral("B:%1:").arg(s.lab));
+        const int id = s.lesson(s.c1, s.t1, 0, 0, 0, false, QStringLiteral("B:%1:").arg(s.lab));
+        if (teacherMeanwhile) s.p.st.beforeGuardedWrite = [&] { s.lesson(s.c2, s.t1, 1, 1); };
+        const quint64 count = s.p.st.placementChanges;
+        const manual::PlaceResult r =
+            school::manChkconb(s.p.st, {s.lab, QStringLiteral("C实验室")}, id, 1, 1);
+        QVERIFY(s.p.prompter.texts().contains(
+            QStringLiteral("此专用课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？")));
+        if (teacherMeanwhile) {
+            QCOMPARE(r, manual::PlaceResult::WriteFailed);
+            QCOMPARE(s.p.prompter.last(),
+                     engine::guardMessage(ClashOf::Teacher, QStringLiteral("王老师"), 1, 1, true));
+            QCOMPARE(s.p.st.placementChanges, count);
+        } else {
+            QCOMPARE(r, manual::PlaceResult::Placed);
+            QCOMPARE(s.p.db.scalar("select roomid from " + s.p.st.conb() + " where conbid=? and flag=1", {id})
+                         .toInt(),
+                     s.lab);
+            QCOMPARE(s.p.st.placementChanges, count + 1);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_schoolwriteguard)
+#include "tst_schoolwriteguard.moc"
