@@ -194,6 +194,12 @@ void tst_frmprepk::focusedClassNotSelected()
     ordinary.xq = 1;
     ordinary.jieno = 1;
     addLesson(p, ordinary);
+    LessonRow fixed2 = fixed;
+    fixed2.bans = QStringLiteral(":%1:").arg(c2);
+    fixed2.jsid = 0;
+    fixed2.teacher.clear();
+    fixed2.jieno = 2;
+    addLesson(p, fixed2);
 
     manual::frmprepk d(p.st);
     d.Form_Load();
@@ -210,6 +216,12 @@ void tst_frmprepk::focusedClassNotSelected()
     p.prompter.answerYes();
     d.fgrid_Click(1, 2);
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("对不起，此教师在时间内还有别的课在上！")});
+    // 二班's own fixed lesson is replaced, and the grid goes on showing 二班.
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("英语")));
+    p.prompter.answerYes();
+    d.fgrid_Click(2, 2);
+    QCOMPARE(d.fgrid->grid().text(2, 2), QStringLiteral("英语\r\n张三"));
+    QCOMPARE(d.fgrid->grid().text(1, 2), QStringLiteral("英语"));
     QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
              QStringList());
 }

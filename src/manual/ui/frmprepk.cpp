@@ -207,10 +207,11 @@ void frmprepk::fgrid_Click(int row, int col)
     const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, rules);
     QApplication::restoreOverrideCursor();
     if (r != PrepkOutcome::Fixed && r != PrepkOutcome::Removed && r != PrepkOutcome::Replaced) return;
-    // One class's grid shows what the table holds for it: a removal may leave a lesson that was no fixed
-    // lesson, and a replacement may take out a lesson of several periods.
+    // One class's grid shows what the table holds for the class written: a removal may leave a lesson that
+    // was no fixed lesson, and a replacement (written for the current item) may take out a lesson of
+    // several periods.
     if (c.classes.size() == 1) {
-        showClass(shownClass());
+        showClass(r == PrepkOutcome::Replaced && c.current.id > 0 ? c.current.id : c.classes.first().id);
         return;
     }
     g.setText(row, col, text);
