@@ -34,12 +34,21 @@ void addParity(QString &sql, QVariantList &binds, int w12)
     }
 }
 
+void addExcept(QString &sql, QVariantList &binds, int except)
+{
+    if (except > 0) {
+        sql += QStringLiteral(" and conbid<>?");
+        binds << except;
+    }
+}
+
 bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
-            int w12)
+            int w12, int except)
 {
     QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
     QVariantList binds{id, xq};
     addParity(sql, binds, w12);
+    addExcept(sql, binds, except);
     addOverlap(sql, binds, jieno, js);
     return countOf(st, sql, binds) == 0;
 }
@@ -88,23 +97,24 @@ QList<int> banlist(const QString &bans)
     return ids;
 }
 
-bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12)
+bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
 {
-    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12);
+    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, except);
 }
 
-bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12)
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except)
 {
-    return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12);
+    return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12, except);
 }
 
-bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid)
+bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid, int except)
 {
     Q_UNUSED(kid);
-    return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12);
+    return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12, except);
 }
 
-bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq)
+bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,
+                  int except)
 {
     QString sql =
         QStringLiteral(
@@ -112,6 +122,7 @@ bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &ban
             .arg(st.conb());
     QVariantList binds{lx, kid, bans, xq};
     addParity(sql, binds, w12);
+    addExcept(sql, binds, except);
     return countOf(st, sql, binds) == 0;
 }
 

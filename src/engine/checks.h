@@ -23,17 +23,20 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
 
 // Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted: when it is not 0,
 // only those with w12 0 or equal to it. The teaching weeks are not looked at. A query that fails counts
-// as busy (false).
+// as busy (false). except (0 none) is the lesson being placed: a lesson that is placed already, when it is
+// placed again, does not stand in its own way.
 
 // No placed lesson of teacher jsid on weekday xq overlaps periods jieno..jieno+js-1.
-bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12);
+bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except = 0);
 // The same for room roomid.
-bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12);
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except = 0);
 // The same for class banid (placed lessons whose class list holds it); kid does not enter the count.
-bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid);
+bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid,
+               int except = 0);
 // No placed lesson of the same type, course and exactly the same class list lies on weekday xq. Class lists
 // are compared without trailing blanks: a lesson changed through the condition form keeps one.
-bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq);
+bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,
+                  int except = 0);
 // A placed lecture (lx 1) of course kid starts earlier in the week than (xq, jieno).
 bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno);
 // Fewer than tyknum placed lessons of course kid start exactly at (xq, jieno).

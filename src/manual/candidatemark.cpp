@@ -26,10 +26,10 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
             if (!partOpen(st, d, p)) continue;
             if (!blockInPart(st, p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
-            if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12)) continue;
+            if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, conbid)) continue;
             bool classesFree = true;
             for (int banid : classes)
-                if (!engine::IsBanFree(st, banid, d, p, l.js, l.w12, l.kid)) {
+                if (!engine::IsBanFree(st, banid, d, p, l.js, l.w12, l.kid, conbid)) {
                     classesFree = false;
                     break;
                 }

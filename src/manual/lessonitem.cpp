@@ -1,5 +1,6 @@
 #include "lessonitem.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include "appstate.h"
@@ -66,6 +67,21 @@ QStringList pickHeaders()
     QStringList h = lessonHeaders();
     h.last() = QStringLiteral("起止周");
     return h;
+}
+
+QList<int> noLongerUnplaced(const shell::AppState &st, const QList<int> &conbids)
+{
+    QList<int> out;
+    if (!st.conn || conbids.isEmpty()) return out;
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where flag=0"));
+    if (!q.isActive()) return out;
+    QSet<int> unplaced;
+    while (q.next())
+        unplaced.insert(q.value(0).toInt());
+    for (int id : conbids)
+        if (!unplaced.contains(id)) out << id;
+    return out;
 }
 
 bool deleteLesson(const shell::AppState &st, int conbid)

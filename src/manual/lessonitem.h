@@ -42,6 +42,10 @@ QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx,
 QStringList lessonHeaders();
 QStringList pickHeaders();
 
+// Of the lessons conbids (items of a lesson list of unplaced lessons), those that are no longer unplaced:
+// placed or deleted since the list was filled, in the order given. Empty when the table cannot be read.
+QList<int> noLongerUnplaced(const shell::AppState &st, const QList<int> &conbids);
+
 // The list menu's "删除": asks "您确定要删除此条记录吗？" and deletes lesson conbid. Refused while a
 // scheduling run is in progress. False when nothing was deleted (refused, No, or a failed write with its
 // warning).

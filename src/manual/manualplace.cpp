@@ -61,6 +61,7 @@ bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
                    value("kid").toInt(),     value("jsid").toInt(),     value("w12").toInt(),
                    value("js").toInt(),      value("allren").toInt(),   value("roomid").toInt(),
                    value("bans").toString(), value("rooms").toString(), value("times").toString()};
+    l.conbid = conbid;
     return true;
 }
 
@@ -97,16 +98,16 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     const RoomWrite room = rules.room(l);
     const int heldRoom = room.id ? room.roomid : l.roomid;
     // Yes to this question is the user's word that the room may hold both lessons.
-    const bool roomShared = heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12);
+    const bool roomShared = heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12, conbid);
     if (roomShared && !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
                               QStringLiteral("节课，您愿意压缩节数吗？")))
         return PlaceResult::Refused;
-    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12)) {
+    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, conbid)) {
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         return PlaceResult::Refused;
     }
     for (int banid : engine::banlist(l.bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid)) {
+        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid, conbid)) {
             st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
             return PlaceResult::Refused;
         }
@@ -168,7 +169,7 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
                  !st.ask(QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？")));
     };
     rules.sameDayFree = [&st](const HandLesson &l, int day) {
-        return engine::ChkLessonDay(st, l.lx, l.kid, l.bans, l.w12, day);
+        return engine::ChkLessonDay(st, l.lx, l.kid, l.bans, l.w12, day, l.conbid);
     };
     rules.busyRoomName = QStringLiteral("此课室");
     rules.room = [&ms](const HandLesson &l) {

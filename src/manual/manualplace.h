@@ -31,6 +31,7 @@ struct HandLesson {
     int conaid = 0, lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;
     int roomid = 0;             // the room it keeps from an earlier placement, 0 none
     QString bans, rooms, times; // as stored
+    int conbid = 0;             // the row: a lesson placed already is no clash of its own new place
 };
 // Reads lesson conbid; false when there is no such row.
 bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l);

@@ -134,27 +134,42 @@ bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
 
 namespace
 {
-// The placed lessons of class bans covering the cell, apart from its own fixed lesson there: a term and its
-// values after "where".
-QString coveringOthers(const PrepkRules &rules)
+// The fixed-lesson row of class bans at the cell that a fixed lesson written there takes over: a placed one
+// before one taken out (a lesson taken out keeps its cell, and another of the class may have been moved
+// onto it since), the oldest first. No value when the class has none there.
+QVariant fixedRowAt(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                    const PrepkRules &rules)
 {
-    return QStringLiteral("flag=1 and instr(bans, ?)>0 and xq=? and jieno<=? and jieno+js-1>=? and not (") +
-           rules.fixedKey + QStringLiteral(" and rtrim(bans)=rtrim(?) and jieno=?)");
+    return st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where ") +
+                               rules.fixedKey +
+                               QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=? "
+                                              "order by flag desc, conbid"),
+                           {bans, xq, jieno});
 }
-QVariantList coveringBinds(const QString &bans, int xq, int jieno)
+
+// The placed lessons of class bans covering the cell, apart from the row a fixed lesson written there takes
+// over (own, 0 none): a term and its values after "where".
+QString coveringOthers()
 {
-    return {bans, xq, jieno, jieno, bans, jieno};
+    return QStringLiteral(
+        "flag=1 and instr(bans, ?)>0 and xq=? and jieno<=? and jieno+js-1>=? and conbid<>?");
+}
+QVariantList coveringBinds(const QString &bans, int xq, int jieno, int own)
+{
+    return {bans, xq, jieno, jieno, own};
 }
 } // namespace
 
 bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
                        const PrepkRules &rules)
 {
+    if (!st.conn) return false;
     bool ok;
+    const int own = fixedRowAt(st, bans, xq, jieno, rules).toInt();
     const int ff = countOf(st,
                            QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where ") +
-                               coveringOthers(rules),
-                           coveringBinds(bans, xq, jieno), ok);
+                               coveringOthers(),
+                           coveringBinds(bans, xq, jieno, own), ok);
     return ok && ff == 0;
 }
 
@@ -163,10 +178,7 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
            const QString &room, const PrepkRules &rules, engine::GuardedWrite *guard)
 {
     if (!st.conn) return false;
-    const QVariant found = st.conn->scalar(
-        QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where ") + rules.fixedKey +
-            QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=? order by conbid"),
-        {bans, xq, jieno});
+    const QVariant found = fixedRowAt(st, bans, xq, jieno, rules);
     int conbid = found.toInt();
     if (found.isValid()) {
         if (guard) guard->touched(conbid);
@@ -180,10 +192,12 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
         conbid = int(st.conn->lastInsertId());
         if (guard) guard->added(conbid);
     }
+    // The row found may have been given more periods through the condition form: the checks of the click
+    // looked at this one cell, so it becomes the one-period lesson the click asks for.
     return st.conn->exec(
         QStringLiteral("update ") + st.conb() +
             QStringLiteral(
-                " set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=?, flag=1 where conbid=?"),
+                " set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=?, js=1, flag=1 where conbid=?"),
         {jsid, teacher, lesson, kid, roomid, room, conbid});
 }
 
@@ -209,7 +223,13 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         return PrepkOutcome::Refused;
     }
     const QString newText = prepkText(c.lesson, c.teacherChosen ? c.teacher : QString());
-    const QString firstBans = framedId(c.classes.first().id);
+    // A replacement writes for the class of the list's current item, which need not be a selected one (a
+    // ctrl-click takes the selection off the item and leaves the focus on it): every check of the click is
+    // made for the classes it writes.
+    const bool replacing = !old.isEmpty() && newText != old;
+    const IdName current = c.current.id > 0 ? c.current : c.classes.first();
+    const QList<IdName> written = replacing ? QList<IdName>{current} : c.classes;
+    const QString firstBans = framedId(written.first().id);
     if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, xq, jieno, firstBans, rules)) {
         st.warn(rules.teacherBusy);
         return PrepkOutcome::Refused;
@@ -222,7 +242,7 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     };
     static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
     auto someClassBusy = [&] {
-        for (const IdName &k : c.classes)
+        for (const IdName &k : written)
             if (!classFreeForFixed(st, framedId(k.id), xq, jieno, rules)) return true;
         return false;
     };
@@ -274,13 +294,14 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         // unplaced, as taking them out by hand does, together with the new fixed lesson.
         engine::GuardedWrite guard(st);
         if (!guard.ok()) return failed(guard);
-        const QString bans = framedId(c.current.id);
+        const QString bans = framedId(current.id);
+        const int own = fixedRowAt(st, bans, xq, jieno, rules).toInt();
         if (!rules.refuseTakenCell &&
             !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where ") +
-                               coveringOthers(rules),
-                           coveringBinds(bans, xq, jieno)))
+                               coveringOthers(),
+                           coveringBinds(bans, xq, jieno, own)))
             return failed(guard);
-        if (!prepk(st, bans, c.current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
+        if (!prepk(st, bans, current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
                    rules, &guard))
             return failed(guard);
         if (!guard.commit()) return failed(guard);

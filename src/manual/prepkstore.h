@@ -65,19 +65,20 @@ struct PrepkRules {
 // No placed lesson of room roomid covers the cell.
 bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno);
 // No placed lesson of teacher jsid covers the cell, apart from fixed lessons whose classes include bans
-// (the first selected class).
+// (the class the click writes for: the first selected one, or the current item's in a replacement).
 bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
                 const PrepkRules &rules = PrepkRules::university());
 // Class bans has its one-period fixed lesson at the cell.
 bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
               const PrepkRules &rules = PrepkRules::university());
-// No placed lesson of class bans covers the cell, apart from its own fixed lesson there (the row a fixed
-// lesson written at the cell would take over). A query that fails counts as busy.
+// No placed lesson of class bans covers the cell, apart from the one fixed-lesson row of the class there
+// that a fixed lesson written at the cell takes over. A query that fails counts as busy.
 bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
                        const PrepkRules &rules = PrepkRules::university());
-// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there;
-// a row found there that was taken out is placed again. Runs inside the caller's transaction, and tells
-// guard (when given) the row it writes; false when a statement failed.
+// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
+// Of the class's fixed-lesson rows at the cell it takes the placed one (else the oldest taken out, which is
+// placed again), and writes it as a one-period lesson. Runs inside the caller's transaction, and tells guard
+// (when given) the row it writes; false when a statement failed.
 bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
            const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
            const QString &room, const PrepkRules &rules = PrepkRules::university(),
@@ -111,8 +112,8 @@ enum class PrepkOutcome {
 // the click wrote after (the dialog draws a single class's lessons again from the table). A cell that looks
 // empty while a selected class has a lesson there (several classes selected show none) is refused as taken,
 // and so is one room for several classes. A confirmed replacement writes the current class's fixed lesson
-// and, in the university, takes the class's other lessons at the cell out in the same transaction.
-// Refused while a scheduling run is in progress.
+// and, in the university, takes the class's other lessons at the cell out in the same transaction; its
+// checks are made for that class, selected or not. Refused while a scheduling run is in progress.
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
                         const PrepkRules &rules = PrepkRules::university());
 

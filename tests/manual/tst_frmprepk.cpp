@@ -21,6 +21,7 @@ class tst_frmprepk : public QObject
     void classGridAndClick();
     void warningAfterScheduling();
     void placedLessonStaysShown();
+    void focusedClassNotSelected();
 };
 
 void tst_frmprepk::opening()
@@ -157,6 +158,70 @@ void tst_frmprepk::placedLessonStaysShown()
     d.fgrid_Click(3, 3);
     QCOMPARE(g.text(3, 3), QStringLiteral("英语"));
     QCOMPARE(flag(), 0);
+    QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
+             QStringList());
+}
+
+// 一班 selected, 二班 focused but not selected (a ctrl-click took it off again): the grid shows 二班, and a
+// replacement there writes for 二班. The teacher of 一班's fixed lesson at the cell is busy for it.
+void tst_frmprepk::focusedClassNotSelected()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 1);
+    const int c1 = addClass(p, QStringLiteral("一班"));
+    const int c2 = addClass(p, QStringLiteral("二班"));
+    const int k1 = addCourse(p, QStringLiteral("数学"));
+    const int k2 = addCourse(p, QStringLiteral("英语"));
+    const int t1 = addTeacher(p, QStringLiteral("张三"));
+    LessonRow fixed;
+    fixed.conaid = 0;
+    fixed.bans = QStringLiteral(":%1:").arg(c1);
+    fixed.kid = k1;
+    fixed.lesson = QStringLiteral("数学");
+    fixed.jsid = t1;
+    fixed.teacher = QStringLiteral("张三");
+    fixed.js = 1;
+    fixed.flag = true;
+    fixed.xq = 1;
+    fixed.jieno = 1;
+    addLesson(p, fixed);
+    LessonRow ordinary;
+    ordinary.bans = QStringLiteral(":%1:").arg(c2);
+    ordinary.kid = k2;
+    ordinary.lesson = QStringLiteral("英语");
+    ordinary.js = 1;
+    ordinary.flag = true;
+    ordinary.xq = 1;
+    ordinary.jieno = 1;
+    addLesson(p, ordinary);
+    LessonRow fixed2 = fixed;
+    fixed2.bans = QStringLiteral(":%1:").arg(c2);
+    fixed2.jsid = 0;
+    fixed2.teacher.clear();
+    fixed2.jieno = 2;
+    addLesson(p, fixed2);
+
+    manual::frmprepk d(p.st);
+    d.Form_Load();
+    d.Timer1->stop();
+    QListWidgetItem *one = d.List1->findItems(QStringLiteral("一班"), Qt::MatchExactly).first();
+    QListWidgetItem *two = d.List1->findItems(QStringLiteral("二班"), Qt::MatchExactly).first();
+    d.List1->setCurrentItem(one, QItemSelectionModel::ClearAndSelect);
+    d.List1->setCurrentItem(two, QItemSelectionModel::Select);
+    d.List1->setCurrentItem(two, QItemSelectionModel::Deselect);
+    QCOMPARE(d.List1->selectedItems(), QList<QListWidgetItem *>{one});
+    QCOMPARE(d.fgrid->grid().text(1, 2), QStringLiteral("英语"));
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("数学")));
+    d.Combo3->setCurrentIndex(d.Combo3->findText(QStringLiteral("张三")));
+    p.prompter.answerYes();
+    d.fgrid_Click(1, 2);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("对不起，此教师在时间内还有别的课在上！")});
+    // 二班's own fixed lesson is replaced, and the grid goes on showing 二班.
+    d.Combo2->setCurrentIndex(d.Combo2->findText(QStringLiteral("英语")));
+    p.prompter.answerYes();
+    d.fgrid_Click(2, 2);
+    QCOMPARE(d.fgrid->grid().text(2, 2), QStringLiteral("英语\r\n张三"));
+    QCOMPARE(d.fgrid->grid().text(1, 2), QStringLiteral("英语"));
     QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
              QStringList());
 }

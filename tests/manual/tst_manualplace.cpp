@@ -217,6 +217,11 @@ void tst_manualplace::checks_data()
                                  << "C"
                                  << "C" << 2 << 1 << true << "class" << 2 << 1 << 1 << 1 << "Y"
                                  << QStringList{Final} << true;
+    // A lesson placed already (a list drawn before it was placed elsewhere) is no clash of its own.
+    row("the lesson itself placed there")
+        << "R1"
+        << "C"
+        << "C" << 2 << 0 << true << "itself" << 0 << 1 << 1 << 1 << "Y" << QStringList{Final} << true;
 }
 
 void tst_manualplace::checks()
@@ -238,7 +243,8 @@ void tst_manualplace::checks()
 
     Fixture f;
     shell::setOption(*f.p.settings, QStringLiteral("Near"), QString::number(near));
-    if (!other.isEmpty()) {
+    const bool itself = other == QLatin1String("itself");
+    if (!other.isEmpty() && !itself) {
         LessonRow o;
         o.flag = true;
         o.xq = 1;
@@ -267,6 +273,12 @@ void tst_manualplace::checks()
     l.w12 = w12;
     l.rooms = f.ids(rooms);
     l.times = times;
+    if (itself) {
+        l.flag = true;
+        l.xq = 1;
+        l.jieno = 1;
+        l.roomid = f.r1;
+    }
     const int id = addLesson(f.p, l);
 
     for (QChar a : answers)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "clashaudit.h"
 #include "prepkstore.h"
 #include "tempprogram.h"
 
@@ -95,6 +96,8 @@ class tst_prepk : public QObject
     void ordinaryLessonCell();
     void afterScheduling();
     void unplacedRowIsRewritten();
+    void takenOutFixedRows_data();
+    void takenOutFixedRows();
     void changedRowIsFound();
     void failedWriteChangesNothing();
 };
@@ -301,6 +304,60 @@ void tst_prepk::unplacedRowIsRewritten()
     // Rewritten, it is placed again: the dialog shows it as fixed and so is it.
     QCOMPARE(f.fixed(),
              QStringList{QStringLiteral("%1 %2 %3 0 3 11 1").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
+}
+
+void tst_prepk::takenOutFixedRows_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("cell"); // what the class's grid shows at Monday period 1
+    QTest::addColumn<bool>("sameCourse");
+    // Both fixed lessons taken out in the manual window, the one of period 2 then dropped on period 1:
+    // the one left unplaced there is older.
+    QTest::newRow("two fixed lessons on one cell") << "moved"
+                                                   << "数学" << false;
+    // Taken out, then given two periods through the condition form; the class has a lesson at period 2.
+    QTest::newRow("taken out and lengthened") << "lengthened"
+                                              << "" << true;
+}
+
+// Whatever fixed rows of the class lie at the cell, a fixed lesson written there leaves exactly one lesson
+// of the class at the cell and covers no period the click did not check.
+void tst_prepk::takenOutFixedRows()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, cell);
+    QFETCH(bool, sameCourse);
+    Fixture f;
+    auto fixedRow = [&f](int js, bool placed) {
+        LessonRow r;
+        r.conaid = 0;
+        r.bans = framed(f.c1);
+        r.kid = f.k1;
+        r.lesson = QStringLiteral("数学");
+        r.js = js;
+        r.flag = placed;
+        r.xq = 1;
+        r.jieno = 1;
+        return addLesson(f.p, r);
+    };
+    if (setup == QLatin1String("moved")) {
+        fixedRow(1, false);
+        fixedRow(1, true);
+    } else {
+        fixedRow(2, false);
+        f.ordinary(1, 2, 1, 0, 0, f.c1);
+    }
+    f.p.prompter.answerYes();
+    const PrepkOutcome r = manual::prepkClick(f.p.st, f.choice({f.c1}, sameCourse ? f.k1 : f.k2), 1, 1, cell);
+    QVERIFY(r == PrepkOutcome::Fixed || r == PrepkOutcome::Replaced);
+    QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::UniversityLessons, f.p.st.weeks)),
+             QStringList());
+    QCOMPARE(f.p.db
+                 .scalar(QStringLiteral("select count(*) from ") + f.p.st.conb() +
+                             QStringLiteral(" where flag=1 and bans=? and xq=1 and jieno=1"),
+                         {framed(f.c1)})
+                 .toInt(),
+             1);
 }
 
 // A fixed lesson saved again by the condition form keeps a blank after its class list: the dialog still

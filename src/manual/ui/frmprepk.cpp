@@ -137,9 +137,14 @@ void frmprepk::List1_Click()
     if (n == 0) return;
     clearfgrid();
     if (n > 1) return;
+    showClass(shownClass());
+}
+
+int frmprepk::shownClass() const
+{
     const QListWidgetItem *cur = List1->currentItem();
-    if (!cur) cur = List1->selectedItems().first();
-    showClass(cur->data(Qt::UserRole).toInt());
+    if (!cur && !List1->selectedItems().isEmpty()) cur = List1->selectedItems().first();
+    return cur ? cur->data(Qt::UserRole).toInt() : 0;
 }
 
 void frmprepk::showClass(int banid)
@@ -202,10 +207,11 @@ void frmprepk::fgrid_Click(int row, int col)
     const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, rules);
     QApplication::restoreOverrideCursor();
     if (r != PrepkOutcome::Fixed && r != PrepkOutcome::Removed && r != PrepkOutcome::Replaced) return;
-    // One class's grid shows what the table holds for it: a removal may leave a lesson that was no fixed
-    // lesson, and a replacement may take out a lesson of several periods.
+    // One class's grid shows what the table holds for the class written: a removal may leave a lesson that
+    // was no fixed lesson, and a replacement (written for the current item) may take out a lesson of
+    // several periods.
     if (c.classes.size() == 1) {
-        showClass(c.classes.first().id);
+        showClass(r == PrepkOutcome::Replaced && c.current.id > 0 ? c.current.id : c.classes.first().id);
         return;
     }
     g.setText(row, col, text);

@@ -40,6 +40,9 @@ class frmprepk : public QDialog
     void List1_Click();
     // Draws the lessons of class banid into the emptied grid.
     void showClass(int banid);
+    // The class a grid of one selected class shows: the list's current item (the one with the focus,
+    // selected or not), else the selected one.
+    int shownClass() const;
     void List1_MouseUp();
     void Timer1_Timer();
     // A click on the grid cell (row, col).

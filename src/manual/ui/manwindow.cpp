@@ -230,6 +230,14 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     }
     QTreeWidgetItem *item = lv->currentItem();
     if (!item) return;
+    // An item placed meanwhile elsewhere (a dialog that fixes lessons) is no lesson to place: it leaves the
+    // list, and the grid shows what the table holds.
+    if (keyOf(item).startsWith(QLatin1Char('F')) &&
+        !noLongerUnplaced(m_st, {keyOf(item).mid(1).toInt()}).isEmpty()) {
+        removeItem(item);
+        showkcb();
+        return;
+    }
     const int xq = col - 1, jieno = row;
     const PlaceResult r = chkconb(keyOf(item).mid(1).toInt(), xq, jieno);
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
@@ -262,6 +270,20 @@ void ManWindow::addbanlesson(int conbid)
 {
     LessonItem it;
     if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) appendLesson(it);
+}
+
+int ManWindow::lessonsPlacedElsewhere()
+{
+    QList<int> listed;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QString key = keyOf(lv->topLevelItem(i));
+        if (key.startsWith(QLatin1Char('F'))) listed << key.mid(1).toInt();
+    }
+    const QList<int> gone = noLongerUnplaced(m_st, listed);
+    for (int id : gone)
+        removeItem(findKey(QStringLiteral("F") + QString::number(id)));
+    if (chosen()) showkcb();
+    return int(gone.size());
 }
 
 void ManWindow::takeOutAt(int row, int col)

@@ -44,6 +44,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     // Public procedures of both windows.
     // Marks lesson conbid unplaced and adds it to the list, selected.
     void addbanlesson(int conbid);
+    // After a window that fixes lessons (pre-scheduling) has closed: lessons of the list that it placed
+    // leave the list, and the grid is drawn again from the table. Returns how many items left.
+    int lessonsPlacedElsewhere();
     // Paints the cells where lesson conbid could start, under the hourglass.
     void BeginChk(int conbid);
     // Every period cell of the grid back to its band colour.

@@ -27,7 +27,7 @@ bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int j
     return j0 == jieno + js || j0 + s0 == jieno;
 }
 
-bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq)
+bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq, int except)
 {
     QString sql =
         QStringLiteral("select count(*) from %1 where kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
@@ -36,6 +36,10 @@ bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w
     if (w12 != 0) {
         sql += QStringLiteral(" and (w12=0 or w12=?)");
         binds << w12;
+    }
+    if (except > 0) {
+        sql += QStringLiteral(" and conbid<>?");
+        binds << except;
     }
     return countOf(st, sql, binds) == 0;
 }

@@ -19,7 +19,8 @@ namespace school
 bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js);
 
 // True when no placed lesson of course kid for exactly the class list bans (compared as text, whatever its
-// type) lies on weekday xq in a week it shares with a lesson of parity w12. A failed query refuses.
-bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq);
+// type) lies on weekday xq in a week it shares with a lesson of parity w12, apart from lesson except (0
+// none), the one being placed. A failed query refuses.
+bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq, int except = 0);
 
 } // namespace school

@@ -222,6 +222,17 @@ class tst_schoolmanualplace : public QObject
         QCOMPARE(s.p.prompter.last(), lastText);
     }
 
+    // A lesson placed already (a list drawn before it was placed elsewhere) is no clash of its own: not for
+    // its class, its teacher or the once-a-day question.
+    void placedLessonOnItsOwnCell()
+    {
+        School s;
+        const int id = s.lesson(":1:", 3, "A", 2, 0, true, 2, 1);
+        s.p.prompter.answerYes();
+        QCOMPARE(school::manChkconb(s.p.st, klass(1), id, 2, 1), manual::PlaceResult::Placed);
+        QCOMPARE(s.p.prompter.texts(), QStringList{"现在没有什么问题了，您确定把课排在此位置吗？"});
+    }
+
     void missingLesson()
     {
         School s;

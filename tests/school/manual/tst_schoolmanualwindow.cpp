@@ -1,8 +1,11 @@
 // The school manual scheduling window: its tree of class groups and special rooms, dropping a lesson on
 // a grid, taking a lesson out by double click, the pick list for shared cells and the menus' enabling.
+#include <QComboBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -10,11 +13,16 @@
 #include "cellglide.h"
 #include "clashaudit.h"
 #include "edition.h"
+#include "frmprepk.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "mdiform1.h"
 #include "options.h"
 #include "schoolfrmman.h"
 #include "schoolmangrid.h"
+#include "schoolmanualinstall.h"
+#include "schoolprepk.h"
+#include "services.h"
 #include "tempprogram.h"
 
 using namespace testing;
@@ -350,6 +358,69 @@ class tst_schoolmanualwindow : public QObject
             }
         // The screen keeps its marks.
         QCOMPARE(w.fgrid->grid().cellBackground(1, 3), shell::kcbcolor::candidate());
+    }
+
+    // Fixed lessons taken out are listed in the open manual window; pre-scheduling fixes them again. After
+    // the dialog closes the list no longer offers the one it fixed, and one fixed again behind the list's
+    // back is not refused as a clash with itself when it is dropped on its own cell: it leaves the list.
+    void fixedAgainLeavesTheList()
+    {
+        Fixture f;
+        shell::Services s;
+        school::installManual(s);
+        shell::MDIForm1 frame(f.p.st, s);
+        frame.show();
+        QList<int> ids;
+        for (int jieno : {1, 2}) {
+            f.p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                             "times,flag,roomid,room,xq,jieno) values "
+                             "(0,3,?,'一班',7,'语文',0,'',1,0,'A','<本班课室>',?,0,0,'',1,?)")
+                         .arg(f.p.st.conb()),
+                     {QString(":%1:").arg(f.ban1), QString("AH%1").arg(jieno), jieno});
+            ids << f.p.db.scalar("select max(conbid) from " + f.p.st.conb()).toInt();
+        }
+        frame.toolClick(108);
+        auto *w = qobject_cast<school::frmman *>(frame.child(shell::Child::Manual));
+        QVERIFY(w);
+        auto listed = [w](int id) { return w->findKey(QString("F%1").arg(id)) != nullptr; };
+        QVERIFY(listed(ids[0]) && listed(ids[1]));
+
+        // Through the dialog, Monday period 1 (the class's grid shows its fixed lesson there, taken out or
+        // not: the same course and no teacher would remove it, so another course replaces it).
+        f.p.exec("insert into zdlesson (name) values ('数学')");
+        QTimer::singleShot(0, &frame, [&frame, &f] {
+            auto *d = frame.findChild<manual::frmprepk *>();
+            if (!d) return;
+            d->List1->setCurrentItem(d->List1->findItems("一班", Qt::MatchExactly).first());
+            d->Combo2->setCurrentIndex(d->Combo2->findText("数学"));
+            f.p.prompter.answerYes();
+            d->fgrid_Click(1, 2);
+            d->reject();
+        });
+        frame.toolClick(platform::ToolId::SchoolPrepk);
+        QCOMPARE(f.flag(ids[0]), 1);
+        QVERIFY(!listed(ids[0]));
+
+        // Behind the list's back, Monday period 2; then the stale item is dropped on that cell.
+        manual::PrepkChoice c;
+        c.classes = {manual::IdName{f.ban1, "一班"}};
+        c.current = c.classes.first();
+        c.courseChosen = true;
+        c.kid = 8;
+        c.lesson = "数学";
+        QString cell = "语文";
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, c, 1, 2, cell, school::schoolPrepkRules()),
+                 manual::PrepkOutcome::Replaced);
+        QVERIFY(listed(ids[1]));
+        QVERIFY(w->chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w->lv->setCurrentItem(w->findKey(QString("F%1").arg(ids[1])));
+        f.p.prompter.clear();
+        f.p.prompter.answerYes(3);
+        w->fgrid_DragDrop(2, 2);
+        QVERIFY(!f.p.prompter.texts().contains("在此时间段内，上课的班冲突！"));
+        QVERIFY(!listed(ids[1]));
+        QCOMPARE(f.flag(ids[1]), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "clashaudit.h"
 #include "edition.h"
 #include "schoolprepk.h"
 #include "tempprogram.h"
@@ -146,6 +147,39 @@ class tst_schoolprepk : public QObject
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 4, 1, cell, rules), PrepkOutcome::Replaced);
         QCOMPARE(f.count("lx=3"), 1);
         QCOMPARE(f.count("lx=3 and kid=6"), 1);
+    }
+
+    void takenOutFixedRows_data()
+    {
+        QTest::addColumn<QString>("setup");
+        // Both fixed lessons taken out in the manual window, the one of period 2 then dropped on period 1:
+        // the one left unplaced there is older.
+        QTest::newRow("two fixed lessons on one cell") << "moved";
+        // Taken out, then given two periods through the condition form; the class has a lesson at period 2.
+        QTest::newRow("taken out and lengthened") << "lengthened";
+    }
+    // Whatever fixed rows of the class lie at the cell, a replacement there leaves exactly one lesson of
+    // the class at the cell and covers no period the click did not check.
+    void takenOutFixedRows()
+    {
+        QFETCH(QString, setup);
+        Fixture f;
+        const QString row = "insert into " + f.p.st.conb() +
+                            " (conaid,lx,bans,kid,lesson,teacher,jsid,js,w12,flag,xq,jieno) values "
+                            "(?,?,':1:',5,'课5','',0,?,0,?,1,?)";
+        if (setup == "moved") {
+            f.p.exec(row, {0, 3, 1, 0, 1});
+            f.p.exec(row, {0, 3, 1, 1, 1});
+        } else {
+            f.p.exec(row, {0, 3, 2, 0, 1});
+            f.p.exec(row, {1, 1, 1, 1, 2});
+        }
+        QString cell = "课5"; // the class's grid shows its fixed lessons placed or not
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 1, 1, cell, school::schoolPrepkRules()),
+                 PrepkOutcome::Replaced);
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+        QCOMPARE(f.count("flag=1 and bans=':1:' and xq=1 and jieno=1"), 1);
     }
 
     void groupClasses()

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "clashaudit.h"
 #include "edition.h"
 #include "frmprepk.h"
 #include "gridwidget.h"
@@ -45,6 +46,38 @@ class tst_schoolprepkform : public QObject
         dlg.Combo1->setCurrentIndex(2); // 高一: no members
         QCOMPARE(dlg.List1->count(), 0);
         QCOMPARE(dlg.fgrid->grid().text(2, 3), QString("语文"));
+    }
+
+    // 一班 selected, 二班 focused but not selected (a ctrl-click took it off again): the grid shows 二班,
+    // and a replacement there writes for 二班, whose ordinary lesson holds the cell.
+    void focusedClassNotSelected()
+    {
+        TempProgram p{true, &shell::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, 1);
+        p.exec("insert into zdban (name) values ('一班')");
+        p.exec("insert into zdban (name) values ('二班')");
+        p.exec("insert into zdlesson (name) values ('数学')");
+        const QString row = "insert into " + p.st.conb() +
+                            " (conaid,lx,bans,kid,lesson,teacher,jsid,js,w12,flag,xq,jieno) values "
+                            "(?,?,?,?,?,'',0,1,0,1,1,1)";
+        p.exec(row, {0, 3, ":1:", 1, "数学"});
+        p.exec(row, {1, 1, ":2:", 2, "英语"});
+        manual::frmprepk dlg(p.st);
+        school::schoolPrepkForm(dlg, p.st);
+        dlg.Form_Load();
+        dlg.Timer1->stop();
+        QListWidgetItem *one = dlg.List1->findItems("一班", Qt::MatchExactly).first();
+        QListWidgetItem *two = dlg.List1->findItems("二班", Qt::MatchExactly).first();
+        dlg.List1->setCurrentItem(one, QItemSelectionModel::ClearAndSelect);
+        dlg.List1->setCurrentItem(two, QItemSelectionModel::Select);
+        dlg.List1->setCurrentItem(two, QItemSelectionModel::Deselect);
+        QCOMPARE(dlg.List1->selectedItems(), QList<QListWidgetItem *>{one});
+        QCOMPARE(dlg.fgrid->grid().text(1, 2), QString("英语"));
+        dlg.Combo2->setCurrentIndex(dlg.Combo2->findText("数学"));
+        p.prompter.answerYes();
+        dlg.fgrid_Click(1, 2);
+        QCOMPARE(p.prompter.texts(), QStringList{"此位置上已有课，不允许再在此位置上预排！"});
+        QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::SchoolLessons)), QStringList());
     }
 };
 
