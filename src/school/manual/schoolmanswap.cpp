@@ -132,8 +132,9 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     return true;
 }
 
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, bool *changed)
 {
+    if (changed) *changed = false;
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
@@ -147,6 +148,7 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
         !movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) ||
         target.conbid != *it) {
         st.warn(swapChangedWarning());
+        if (changed) *changed = true;
         return false;
     }
     platform::Transaction tr(*st.conn);

@@ -37,8 +37,10 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 // the warning shown on failure, false without a word for a cell that is no target. Refused while a
 // scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
 // the cell holds another lesson than at the pick-up, or either move is no longer free,
-// swapChangedWarning() is shown and nothing is written.
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno);
+// swapChangedWarning() is shown, nothing is written and *changed (when given) is set: the pick-up's marks
+// are out of date.
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno,
+             bool *changed = nullptr);
 QString swapChangedWarning();
 
 } // namespace school

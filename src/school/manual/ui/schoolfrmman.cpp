@@ -278,10 +278,13 @@ void frmman::fgrid_Click(int row, int col)
         m_st.settings
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
             : 1;
-    if (!manSwap(m_st, m_pick, col - 1, row)) {
+    bool changed = false;
+    if (!manSwap(m_st, m_pick, col - 1, row, &changed)) {
         // The marks no longer say where the lesson may go: the pick-up ends and the grid shows the table.
-        EndDt();
-        showkcb();
+        if (changed) {
+            EndDt();
+            showkcb();
+        }
         return;
     }
     const SwapPick done = m_pick;
