@@ -97,6 +97,20 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
     }
     return classesFree(st, picked, d, p, target.conbid);
 }
+// The marks are those of the pick-up; the table may have changed since (a modal command of the main window
+// writes while the pick-up waits). Both moves onto a target cell are tested again on the table as it is now,
+// and the cell must still hold what the pick-up found there. A cell that is no target is left to the swap.
+bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
+{
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd()) return true;
+    const QString key = classKey(pick.banid);
+    const Cover picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
+    Cover target;
+    return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
+           movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
+           target.conbid == *it;
+}
 } // namespace
 
 QString swapChangedWarning()
@@ -135,22 +149,14 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, bool *changed)
 {
     if (changed) *changed = false;
-    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
-    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
-        return false;
-    // The marks are those of the pick-up; the table may have changed since (a modal command of the main
-    // window writes while the pick-up waits). Both moves are tested again on the table as it is now, and
-    // the cell must still hold what the pick-up found there.
-    const QString key = classKey(pick.banid);
-    const Cover picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
-    Cover target;
-    if (!picked.found || picked.conbid != pick.conbid || picked.js != 1 ||
-        !movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) ||
-        target.conbid != *it) {
+    if (!stillMoves(st, pick, dstxq, dstjieno)) {
         st.warn(swapChangedWarning());
         if (changed) *changed = true;
         return false;
     }
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
+        return false;
     platform::Transaction tr(*st.conn);
     bool ok = true;
     if (*it > 0)
