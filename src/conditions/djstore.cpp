@@ -207,9 +207,26 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
     return true;
 }
 
+QString placedLessonWarning()
+{
+    return QStringLiteral("对不起，此条件已排好，不允许进行修改，但可以查看！");
+}
+
+bool lessonPlaced(const shell::AppState &st, int conbid)
+{
+    if (!st.conn) return false;
+    return st.conn->scalar(QStringLiteral("select flag from %1 where conbid=?").arg(st.conb()), {conbid})
+               .toInt() != 0;
+}
+
 bool changeRow(shell::AppState &st, const DjSaveValues &v)
 {
     platform::Db &db = *st.conn;
+    // The form may have been opened from a list drawn before the lesson was placed.
+    if (v.djmode == 3 && lessonPlaced(st, v.djid)) {
+        st.warn(placedLessonWarning());
+        return false;
+    }
     const qint64 allren = v.summan + v.sumwoman;
     QString sql;
     QVariantList binds{v.lxIndex + 1,

@@ -64,7 +64,14 @@ bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &
 // on a decomposed timetable, appends their list items and says so. False when nothing was added.
 bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondition &append);
 // Rewrites the condition (mode 2) or lesson (mode 3) djid; says "修改成功！". False when nothing changed.
+// A lesson that is placed by now is not changed: its teacher, classes or length could clash where it stands
+// (the warning below is shown).
 bool changeRow(shell::AppState &st, const DjSaveValues &v);
+
+// "对不起，此条件已排好，不允许进行修改，但可以查看！": a placed lesson is shown, not changed.
+QString placedLessonWarning();
+// The lesson conbid is placed as the table holds it now.
+bool lessonPlaced(const shell::AppState &st, int conbid);
 
 // The stored row the form opens with: mode 2 a condition, modes 3 and above a lesson. Empty when the row
 // does not exist or cannot be read.

@@ -5,6 +5,7 @@
 
 #include "appstate.h"
 #include "createdata.h"
+#include "djstore.h"
 #include "edition.h"
 #include "progress.h"
 
@@ -70,7 +71,7 @@ QString clearQuestion()
 
 QString placedLessonWarning()
 {
-    return QStringLiteral("对不起，此条件已排好，不允许进行修改，但可以查看！");
+    return conditions::placedLessonWarning();
 }
 
 bool deleteCondition(shell::AppState &st, int conaid)

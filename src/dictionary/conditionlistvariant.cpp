@@ -17,6 +17,7 @@ const ConditionListVariant &universityConditionList()
         u.conditionRows = conditionRows;
         u.lessonRowsOf = lessonRowsOf;
         u.allLessonRows = allLessonRows;
+        u.lessonRowNow = [](const shell::AppState &st, int conbid, bool) { return lessonRowNow(st, conbid); };
         u.deleteConditionQuestion = [](int curzt, const QString &) { return deleteConditionQuestion(curzt); };
         u.deleteCondition = [](shell::AppState &st, const QString &key) {
             return deleteCondition(st, keyId(key));

@@ -142,4 +142,11 @@ QList<ListRow> allLessonRows(const shell::AppState &st)
     return lessons(st, QString(), {});
 }
 
+std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid)
+{
+    const QList<ListRow> rows = lessons(st, QStringLiteral(" where conbid=?"), {conbid});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
 } // namespace dictionary

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 #include "kcbcomm.h"
 
@@ -68,5 +69,8 @@ QList<ListRow> conditionRows(const shell::AppState &st);
 QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
 // Every lesson of the open timetable in table order, fixed lessons included.
 QList<ListRow> allLessonRows(const shell::AppState &st);
+// The lesson conbid as the lesson list would show it now (placed or not, as the table holds it); empty when
+// the row is gone or cannot be read.
+std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid);
 
 } // namespace dictionary

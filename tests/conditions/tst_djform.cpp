@@ -137,6 +137,7 @@ class tst_djform : public QObject
     void failedWriteTouchesNothing();
     void changeCondition();
     void changeLesson();
+    void changeOfLessonPlacedMeanwhile();
     void loadModes();
     void loadRoundTrip();
     void slotTicksAreWholeCodes();
@@ -869,6 +870,34 @@ void tst_djform::changeLesson()
     auto v = x.open(4, conbid);
     QVERIFY(!v->cmd[0]->isEnabled());
     QCOMPARE(v->cmd[0]->text(), QString("修改"));
+}
+
+// A lesson placed after its form was opened (from a list drawn before) is not changed: its new teacher
+// could be busy where it stands. The form stays open to be looked at, as a placed lesson opens.
+void tst_djform::changeOfLessonPlacedMeanwhile()
+{
+    Fixture x(2);
+    testing::LessonRow l;
+    l.bans = ":" + QString::number(x.cs1) + ":";
+    l.banc = "计科1班";
+    l.kid = x.ds;
+    l.lesson = "数据结构";
+    l.qyid = x.north;
+    l.area = "北区";
+    l.js = 1;
+    const int conbid = testing::addLesson(x.p, l);
+    Sink sink;
+    auto f = x.open(3, conbid, 1, nullptr, &sink);
+    QVERIFY(f->cmd[0]->isEnabled());
+    x.p.exec("update " + x.p.st.conb() + " set flag=1, xq=1, jieno=1 where conbid=?", {conbid});
+    f->setCombo1Text(2, "张三");
+    f->Combo1_LostFocus(2);
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.last(), QString("对不起，此条件已排好，不允许进行修改，但可以查看！"));
+    QCOMPARE(x.value("select jsid from " + x.p.st.conb() + " where conbid=?", {conbid}).toInt(), 0);
+    QVERIFY(sink.rewrittenLessons.isEmpty());
+    QVERIFY(!f->unloaded());
+    QVERIFY(!f->cmd[0]->isEnabled());
 }
 
 void tst_djform::loadModes()

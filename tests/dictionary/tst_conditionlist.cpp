@@ -117,6 +117,8 @@ class tst_conditionlist : public QObject
     void menuCaptionFollowsState();
     void sortAlternates();
     void entryHandOver();
+    void staleLessonOpensAsItIsNow_data();
+    void staleLessonOpensAsItIsNow();
     void sinkRows();
     void deleteCondition_data();
     void deleteCondition();
@@ -318,6 +320,40 @@ void tst_conditionlist::entryHandOver()
              (QList<QList<int>>{{4, f.placed, 1},
                                 {3, dictionary::keyId(frmcondition::keyOf(w.lv2->topLevelItem(0))), 1}}));
     QCOMPARE(f.p.prompter.texts().size(), 1);
+}
+
+// The lesson list was drawn before the lesson was placed or taken out in another window: 修改 goes by the
+// lesson as the table holds it now, and the item shows it so.
+void tst_conditionlist::staleLessonOpensAsItIsNow_data()
+{
+    QTest::addColumn<bool>("placedNow");
+    QTest::addColumn<int>("djmode");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("placed since") << true << 4 << QStringList{dictionary::placedLessonWarning()};
+    QTest::newRow("taken out since") << false << 3 << QStringList();
+}
+
+void tst_conditionlist::staleLessonOpensAsItIsNow()
+{
+    QFETCH(bool, placedNow);
+    QFETCH(int, djmode);
+    QFETCH(QStringList, shown);
+    Fixture f(2);
+    frmcondition w(nullptr, f.p.st);
+    QList<QList<int>> calls;
+    w.openEntry = [&](int m, int id, int from) { calls << QList<int>{m, id, from}; };
+    w.lv1_ItemClick(w.lv1->topLevelItem(1));
+    // The lesson of the every-week row is unplaced when drawn, the odd-week one placed.
+    const int id = placedNow ? dictionary::keyId(frmcondition::keyOf(w.lv2->topLevelItem(0))) : f.placed;
+    QTreeWidgetItem *item = itemWithKey(w.lv2, (placedNow ? "F" : "T") + QString::number(id));
+    QVERIFY(item);
+    f.p.exec("update " + f.p.st.conb() + " set flag=? where conbid=?", {placedNow ? 1 : 0, id});
+    w.lv2->setCurrentItem(item);
+    w.mcon2_Click(0);
+    QCOMPARE(calls, (QList<QList<int>>{{djmode, id, 1}}));
+    QCOMPARE(f.p.prompter.texts(), shown);
+    QCOMPARE(frmcondition::keyOf(item), (placedNow ? "T" : "F") + QString::number(id));
+    QCOMPARE(frmcondition::iconOf(item), placedNow ? 3 : 4);
 }
 
 void tst_conditionlist::sinkRows()

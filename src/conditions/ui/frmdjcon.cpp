@@ -936,7 +936,14 @@ void frmdjcon::cmd_Click(int index)
             });
         if (ok) resetAfterAdd();
     } else if (djmode == 2 || djmode == 3) {
-        if (!changeRow(m_st, v)) return;
+        if (!changeRow(m_st, v)) {
+            // A lesson placed by now stays open to be looked at, as a placed lesson opens.
+            if (djmode == 3 && lessonPlaced(m_st, djid)) {
+                djmode = 4;
+                cmd[0]->setEnabled(false);
+            }
+            return;
+        }
         if (djmode == 2) {
             if (conditionSink) {
                 conditionSink->rewriteSelectedCondition(changedConditionColumns(v));

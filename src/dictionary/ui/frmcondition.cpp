@@ -180,17 +180,29 @@ int frmcondition::iconOf(const QTreeWidgetItem *item)
     return item ? item->data(0, IconRole).toInt() : 0;
 }
 
-QTreeWidgetItem *frmcondition::addRow(QTreeWidget *list, const ListRow &row)
+void frmcondition::setItem(QTreeWidgetItem *item, int columnCount, const ListRow &row)
 {
-    auto *item = new QTreeWidgetItem(list);
     item->setText(0, row.text);
     item->setData(0, KeyRole, row.key);
     item->setData(0, IconRole, row.icon);
     item->setIcon(0, listIcon(row.icon));
-    for (int i = 0; i < row.columns.size() && i + 1 < list->columnCount(); ++i)
+    for (int i = 0; i < row.columns.size() && i + 1 < columnCount; ++i)
         item->setText(i + 1, row.columns.at(i));
+}
+
+QTreeWidgetItem *frmcondition::addRow(QTreeWidget *list, const ListRow &row)
+{
+    auto *item = new QTreeWidgetItem(list);
+    setItem(item, list->columnCount(), row);
     if (!list->currentItem()) list->setCurrentItem(item);
     return item;
+}
+
+void frmcondition::refreshLessonItem(QTreeWidgetItem *item)
+{
+    if (!item || !m_variant.lessonRowNow) return;
+    if (const std::optional<ListRow> now = m_variant.lessonRowNow(m_st, keyId(keyOf(item)), m_lv2All))
+        setItem(item, lv2->columnCount(), *now);
 }
 
 void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
@@ -211,6 +223,7 @@ void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
 {
     if ((m_st.curzt == 0 && !m_variant.lessonsBeforeSplit) || !item) return;
     lv2->clear();
+    m_lv2All = false;
     setRow(lv2, m_variant.lessonRowsOf(m_st, keyOf(item)));
 }
 
@@ -282,6 +295,8 @@ void frmcondition::mcon2_Click(int index)
     case 0: {
         QTreeWidgetItem *item = lv2->currentItem();
         if (lv2->topLevelItemCount() < 1 || !item) return;
+        // The lesson may have been placed since the list was drawn: a placed lesson is only shown.
+        refreshLessonItem(item);
         const QString key = keyOf(item);
         if (key.startsWith(QLatin1Char('T'))) {
             m_st.warn(placedLessonWarning());
@@ -296,6 +311,7 @@ void frmcondition::mcon2_Click(int index)
         QTreeWidgetItem *item = lv2->currentItem();
         if (lv2->topLevelItemCount() < 1 || !item) return;
         if (refusedWhileRunning()) return;
+        refreshLessonItem(item); // the question says whether the lesson is placed now
         const QString key = keyOf(item);
         if (!m_st.ask(m_variant.deleteLessonQuestion(key))) return;
         if (!deleteLesson(m_st, keyId(key))) return;
@@ -312,6 +328,7 @@ void frmcondition::mcon2_Click(int index)
     case 4:
         if (lv1->topLevelItemCount() < 1) return;
         lv2->clear();
+        m_lv2All = true;
         setRow(lv2, m_variant.allLessonRows(m_st));
         break;
     default:

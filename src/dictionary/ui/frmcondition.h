@@ -97,6 +97,10 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
   private:
     void setColumns(QTreeWidget *list, const QStringList &headers, const QList<int> &divisors, int width);
     QTreeWidgetItem *addRow(QTreeWidget *list, const ListRow &row);
+    static void setItem(QTreeWidgetItem *item, int columnCount, const ListRow &row);
+    // Rewrites a lesson item as the table holds the lesson now, so that a command decides on the lesson as
+    // it is and not as it was when the list was drawn. A lesson that is gone leaves the item as it was.
+    void refreshLessonItem(QTreeWidgetItem *item);
     void setRow(QTreeWidget *list, const QList<ListRow> &rows);
     bool refusedWhileRunning() const;
     void paintBar(const QColor &color);
@@ -108,6 +112,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     ConditionMenu m_menu1;
     Qt::SortOrder m_order1 = Qt::AscendingOrder;
     Qt::SortOrder m_order2 = Qt::AscendingOrder;
+    bool m_lv2All = false;  // lv2 lists every lesson of the timetable
     int m_lv1Height = 4695; // twips
     int m_barTop = 0;       // twips, while dragged
     SplitterDrag m_drag;

@@ -75,6 +75,13 @@ QList<ListRow> allLessonRows(const shell::AppState &st)
     return lessons(st, QString(), {}, true);
 }
 
+std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid, bool allList)
+{
+    const QList<ListRow> rows = lessons(st, QStringLiteral(" where conbid=?"), {conbid}, allList);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
 QString deleteConditionQuestion(int curzt, const QString &key)
 {
     if (key == QLatin1String("P"))
@@ -137,6 +144,7 @@ const dictionary::ConditionListVariant &conditionList()
         s.conditionRows = school::conditionRows;
         s.lessonRowsOf = school::lessonRowsOf;
         s.allLessonRows = school::allLessonRows;
+        s.lessonRowNow = school::lessonRowNow;
         s.lessonsBeforeSplit = true;
         s.f2Adds = false;
         s.fixedRowStays = true;

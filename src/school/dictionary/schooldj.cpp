@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "appstate.h"
+#include "checks.h"
 #include "db.h"
 #include "djcodes.h"
 #include "djstore.h"
@@ -191,6 +192,56 @@ void failed(const shell::AppState &st)
 {
     st.warn(QStringLiteral("保存失败：") + st.conn->lastError());
 }
+
+// Some placed lesson other than conbid that `who` (one bound value) selects lies on weekday xq over one of
+// the periods jieno..jieno+js-1 in a week of parity w12 (0 shares every week, 1 and 2 only their own and
+// the every-week lessons). A failed read counts as busy.
+bool othersAt(const shell::AppState &st, const QString &who, const QVariant &id, int conbid, int xq,
+              int jieno, int js, int w12)
+{
+    QString sql =
+        QStringLiteral("select count(*) from %1 where flag=1 and conbid<>? and %2 and xq=? and jieno<=? and "
+                       "jieno+js-1>=?")
+            .arg(st.conb(), who);
+    QVariantList binds{conbid, id, xq, jieno + js - 1, jieno};
+    if (w12 != 0) {
+        sql += QStringLiteral(" and (w12=0 or w12=?)");
+        binds << w12;
+    }
+    const QVariant n = st.conn->scalar(sql, binds);
+    return !n.isValid() || n.toInt() != 0;
+}
+
+// A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are
+// tested there as a placement by hand tests them (the special room's space with its question, the teacher
+// and the classes with their stops), the lesson itself left out. True when the change may be written.
+bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int jsid, int js, int w12)
+{
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select flag, xq, jieno, roomid from %1 where conbid=?").arg(st.conb()), {conbid});
+    if (!q.isActive()) {
+        failed(st);
+        return false;
+    }
+    if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
+    const int xq = q.value(1).toInt(), jieno = q.value(2).toInt(), roomid = q.value(3).toInt();
+    if (roomid > 0 && othersAt(st, QStringLiteral("roomid=?"), roomid, conbid, xq, jieno, js, w12) &&
+        !st.ask(QStringLiteral("此专用课室此位置已无足够的空间来排这连续的") + QString::number(js) +
+                QStringLiteral("节课，您愿意压缩节数吗？")))
+        return false;
+    if (jsid > 0 && othersAt(st, QStringLiteral("jsid=?"), jsid, conbid, xq, jieno, js, w12)) {
+        st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+        return false;
+    }
+    for (int banid : engine::banlist(bans)) {
+        if (othersAt(st, QStringLiteral("instr(bans,?)>0"), QStringLiteral(":%1:").arg(banid), conbid, xq,
+                     jieno, js, w12)) {
+            st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
@@ -259,6 +310,9 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
         int w12 = 0;
         while (w12 < 2 && shell::Trim(v.pattern[w12]).isEmpty())
             ++w12;
+        if (!placedChangeOk(st, djid, conditions::idlist(ids), teacherId(in), shell::ValInt(v.pattern[w12]),
+                            w12))
+            return false;
         sql = QStringLiteral(
                   "update %1 set bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,rooms=?,roomc=?,times=?,"
                   "js=?,w12=? where conbid=?")

@@ -82,7 +82,9 @@ using DjSplit = std::function<bool(shell::AppState &st, int conaid)>;
 // was added ("增加条件成功！" said).
 bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
            const DjSplit &split);
-// Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said).
+// Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said). A
+// placed lesson is changed only where it stands free: a special room taken there asks, a busy teacher or
+// class refuses with the placement's own message, and nothing is written then.
 bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &v);
 
 // The stored condition (mode 2) or lesson (modes 3 and 4) the form opens with.

@@ -69,13 +69,61 @@ bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, i
     }
     return true;
 }
+QString classKey(int banid)
+{
+    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+}
+
+// Whether the picked lesson may go to (d, p) as the table holds it now; target receives the lesson found
+// there (found false for an empty cell). The cell's part of the day is open, the picked lesson may start
+// there with its teacher and classes free, and the one-period lesson the cell holds (if any) may start at
+// the picked cell with its teacher and classes free there.
+bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked, int srcxq, int srcjieno,
+             int d, int p, Cover &target)
+{
+    target = Cover{};
+    if (!manual::partOpen(st, d, p)) return false;
+    if (d == srcxq && p == srcjieno) return false;
+    if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return false;
+    if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) return false;
+    // What the cell holds is read from the table, whatever the grid shows.
+    target = coverOf(st, key, d, p);
+    if (target.found) {
+        if (target.js > 1) return false;
+        if (!engine::slotIn(allowedOf(st, target), engine::slotcode(srcxq, srcjieno))) return false;
+        // Every lesson of the target's teacher covering the picked period counts, the picked lesson too.
+        if (target.jsid > 0 && !engine::IsTeacherFree(st, target.jsid, srcxq, srcjieno, 1, target.w12))
+            return false;
+        if (!classesFree(st, target, srcxq, srcjieno, picked.conbid)) return false;
+    }
+    return classesFree(st, picked, d, p, target.conbid);
+}
+// The marks are those of the pick-up; the table may have changed since (a modal command of the main window
+// writes while the pick-up waits). Both moves onto a target cell are tested again on the table as it is now,
+// and the cell must still hold what the pick-up found there. A cell that is no target is left to the swap.
+bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
+{
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd()) return true;
+    const QString key = classKey(pick.banid);
+    const Cover picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
+    Cover target;
+    return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
+           movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
+           target.conbid == *it;
+}
 } // namespace
+
+QString swapChangedWarning()
+{
+    return QStringLiteral("课表已有改动，此课不能再对调到这个位置！");
+}
 
 bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                 SwapPick &pick)
 {
     if (!st.conn) return false;
-    const QString key = QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
+    const QString key = classKey(banid);
     const Cover picked = coverOf(st, key, xq, jieno);
     if (picked.js != 1) {
         st.warn(QStringLiteral("这是") + QString::number(picked.js) +
@@ -84,29 +132,14 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     }
     // Cells still green from a candidate marking are no targets of this swap.
     manual::ClsGreen(st, g);
-    pick = SwapPick{xq, jieno, picked.conbid, {}};
-    const QString allowed = allowedOf(st, picked);
+    pick = SwapPick{xq, jieno, picked.conbid, banid, {}};
     if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
     const int periods = st.js1 + st.js2 + st.js3;
     for (int d = 1; d <= 7; ++d) {
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;
-            if (!manual::partOpen(st, d, p)) continue;
-            if (d == xq && p == jieno) continue;
-            if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
-            if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) continue;
-            // What the cell holds is read from the table, whatever the grid shows.
-            const Cover target = coverOf(st, key, d, p);
-            if (target.found) {
-                if (target.js > 1) continue;
-                if (!engine::slotIn(allowedOf(st, target), engine::slotcode(xq, jieno))) continue;
-                // Every lesson of the target's teacher covering the picked period counts, the picked lesson
-                // too.
-                if (target.jsid > 0 && !engine::IsTeacherFree(st, target.jsid, xq, jieno, 1, target.w12))
-                    continue;
-                if (!classesFree(st, target, xq, jieno, picked.conbid)) continue;
-            }
-            if (!classesFree(st, picked, d, p, target.conbid)) continue;
+            Cover target;
+            if (!movesTo(st, key, picked, xq, jieno, d, p, target)) continue;
             pick.targets.insert(qMakePair(d, p), target.conbid);
             g.setCellBackground(p, d + 1, shell::kcbcolor::candidate());
         }
@@ -114,8 +147,14 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     return true;
 }
 
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, bool *changed)
 {
+    if (changed) *changed = false;
+    if (!stillMoves(st, pick, dstxq, dstjieno)) {
+        st.warn(swapChangedWarning());
+        if (changed) *changed = true;
+        return false;
+    }
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;

@@ -20,6 +20,7 @@ struct SwapPick {
     int srcxq = 0;
     int srcjieno = 0;
     int conbid = 0;
+    int banid = 0;                      // the class whose grid it was picked on
     QMap<QPair<int, int>, int> targets; // (weekday, period) -> conbid of the lesson there
 };
 
@@ -34,7 +35,12 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 // The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
 // the picked cell, the picked lesson the target cell; both lose their room. One transaction; false with
 // the warning shown on failure, false without a word for a cell that is no target. Refused while a
-// scheduling run is in progress.
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno);
+// scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
+// the cell holds another lesson than at the pick-up, or either move is no longer free,
+// swapChangedWarning() is shown, nothing is written and *changed (when given) is set: the pick-up's marks
+// are out of date.
+bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno,
+             bool *changed = nullptr);
+QString swapChangedWarning();
 
 } // namespace school

@@ -2,6 +2,7 @@
 // leave, and the saving of added conditions, a changed condition and a changed lesson.
 #include <QtTest>
 
+#include "clashaudit.h"
 #include "djcodes.h"
 #include "edition.h"
 #include "schooldj.h"
@@ -53,6 +54,8 @@ class tst_schoolconditionentry : public QObject
     void addStopsWhenDecompositionFails();
     void addNothingIsRefused();
     void changeLessonAndCondition();
+    void changePlacedLesson_data();
+    void changePlacedLesson();
 };
 
 void tst_schoolconditionentry::timeTree_data()
@@ -355,6 +358,93 @@ void tst_schoolconditionentry::changeLessonAndCondition()
     QCOMPARE(
         p.db.scalar(QStringLiteral("select bans||'|'||banc||'|'||jspw from %1").arg(p.st.cona())).toString(),
         QStringLiteral(":1:2:|一班、二班|22"));
+}
+
+// A placed lesson (a fixed one opens for change from its "P" item; an ordinary one reaches the save from a
+// list drawn before it was placed) keeps its place through a change: the change is tested where it stands,
+// the lesson itself left out, and one that would double-book it writes nothing.
+void tst_schoolconditionentry::changePlacedLesson_data()
+{
+    QTest::addColumn<int>("lx");
+    QTest::addColumn<QList<int>>("classes");
+    QTest::addColumn<int>("teacher");
+    QTest::addColumn<int>("field"); // 0 every week, 1 odd, 2 even weeks
+    QTest::addColumn<int>("js");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("message");
+    const QString teacherBusy = QStringLiteral("在此时间段内，教师还有其他的课在上！");
+    const QString classBusy = QStringLiteral("在此时间段内，上课的班冲突！");
+    const QString roomBusy =
+        QStringLiteral("此专用课室此位置已无足够的空间来排这连续的1节课，您愿意压缩节数吗？");
+    const QString done = QStringLiteral("修改成功！");
+    QTest::newRow("teacher busy") << 3 << QList<int>{1} << 8 << 2 << 1 << false << teacherBusy;
+    QTest::newRow("ordinary lesson, teacher busy")
+        << 1 << QList<int>{1} << 8 << 2 << 1 << false << teacherBusy;
+    QTest::newRow("teacher busy in odd weeks only") << 3 << QList<int>{1} << 10 << 2 << 1 << false << done;
+    QTest::newRow("class added is busy") << 3 << QList<int>{1, 2} << 7 << 2 << 1 << false << classBusy;
+    QTest::newRow("longer into the next lesson") << 3 << QList<int>{1} << 7 << 2 << 2 << false << classBusy;
+    QTest::newRow("every week, room taken, No") << 3 << QList<int>{1} << 7 << 0 << 1 << false << roomBusy;
+    QTest::newRow("every week, room taken, Yes") << 3 << QList<int>{1} << 7 << 0 << 1 << true << done;
+    QTest::newRow("teacher free") << 3 << QList<int>{1} << 11 << 2 << 1 << false << done;
+}
+
+void tst_schoolconditionentry::changePlacedLesson()
+{
+    QFETCH(int, lx);
+    QFETCH(QList<int>, classes);
+    QFETCH(int, teacher);
+    QFETCH(int, field);
+    QFETCH(int, js);
+    QFETCH(bool, yes);
+    QFETCH(QString, message);
+    TempProgram p(true, &shell::odrixEdition());
+    p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
+    auto lesson = [&p](int lx, int ban, int jsid, int w12, int roomid, int jieno) {
+        p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                           "times,flag,roomid,room,xq,jieno) values (?,?,?,'班',4,'课',?,'师',1,?,'A','',"
+                           "'C',1,?,'',1,?)")
+                .arg(p.st.conb()),
+            {lx == 3 ? 0 : 1, lx, QStringLiteral(":%1:").arg(ban), jsid, w12, roomid, jieno});
+        return int(p.db.lastInsertId());
+    };
+    // The lesson changed: class 1, teacher 7, special room 5, Monday period 2, even weeks.
+    const int id = lesson(lx, 1, 7, 2, 5, 2);
+    lesson(1, 2, 8, 0, 0, 2);  // class 2 and teacher 8 every week at the same period
+    lesson(1, 1, 9, 0, 0, 3);  // class 1 at the next period
+    lesson(1, 3, 10, 1, 5, 2); // teacher 10 in the special room in odd weeks
+    DjInput in = valid();
+    in.djmode = 3;
+    in.classItems.clear();
+    for (int ban : classes)
+        in.classItems << nameidItem(QStringLiteral("班%1").arg(ban), ban);
+    in.teacherItem = nameidItem(QStringLiteral("师"), teacher);
+    for (int i = 0; i < 3; ++i)
+        in.patternText[i] =
+            i == field ? QString::number(js) + QStringLiteral("______") : QStringLiteral("_______");
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    if (yes) p.prompter.answerYes();
+    const bool written = message == QStringLiteral("修改成功！");
+    QCOMPARE(school::djChange(p.st, id, in, v), written);
+    QCOMPARE(p.prompter.last(), message);
+    const QString row =
+        p.db.scalar(
+                QStringLiteral("select bans||'|'||jsid||'|'||w12||'|'||js||'|'||flag||'|'||xq||'|'||jieno "
+                               "from %1 where conbid=?")
+                    .arg(p.st.conb()),
+                {id})
+            .toString();
+    QCOMPARE(row, written ? QStringLiteral("%1|%2|%3|%4|1|1|2")
+                                .arg(conditions::idlist(classes))
+                                .arg(teacher)
+                                .arg(field)
+                                .arg(js)
+                          : QStringLiteral(":1:|7|2|1|1|1|2"));
+    if (!yes)
+        QCOMPARE(
+            testing::clashTexts(testing::auditClashes(p.db, p.st.conb(), testing::AuditTable::SchoolLessons)),
+            QStringList());
 }
 
 QTEST_MAIN(tst_schoolconditionentry)

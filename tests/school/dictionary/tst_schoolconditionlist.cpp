@@ -83,6 +83,8 @@ class tst_schoolconditionlist : public QObject
     void lessonMenu_data();
     void lessonMenu();
     void lessonCommandsOpenEntry();
+    void staleLessonOpensAsItIsNow_data();
+    void staleLessonOpensAsItIsNow();
     void decomposeAndImport();
 };
 
@@ -299,6 +301,43 @@ void tst_schoolconditionlist::lessonCommandsOpenEntry()
     }
     QCOMPARE(calls, (QList<QList<int>>{{4, t, 1}, {3, fr, 1}, {3, p, 1}}));
     QCOMPARE(f.p.prompter.texts(), QStringList{"对不起，此条件已排好，不允许进行修改，但可以查看！"});
+}
+
+// The lesson list was drawn before the lesson was placed or taken out in another window: 修改 goes by the
+// lesson as the table holds it now. A placed fixed lesson opens for change, as its "P" item does.
+void tst_schoolconditionlist::staleLessonOpensAsItIsNow_data()
+{
+    QTest::addColumn<int>("lx");
+    QTest::addColumn<bool>("placedNow");
+    QTest::addColumn<int>("djmode");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("placed since") << 1 << true << 4 << "T" << 1;
+    QTest::newRow("fixed placed since") << 3 << true << 3 << "P" << 0;
+    QTest::newRow("taken out since") << 1 << false << 3 << "F" << 0;
+}
+
+void tst_schoolconditionlist::staleLessonOpensAsItIsNow()
+{
+    QFETCH(int, lx);
+    QFETCH(bool, placedNow);
+    QFETCH(int, djmode);
+    QFETCH(QString, key);
+    QFETCH(int, shown);
+    Fixture f(2);
+    const int a = f.condition(QStringLiteral("一班"));
+    const int id = f.lesson(lx == 3 ? 0 : a, lx, !placedNow);
+    frmcondition w(nullptr, f.p.st, nullptr, school::conditionList());
+    QList<QList<int>> calls;
+    w.openEntry = [&calls](int m, int i, int from) { calls.append({m, i, from}); };
+    w.mcon2_Click(4);
+    QTreeWidgetItem *item = w.lv2->topLevelItem(0);
+    f.p.exec(QStringLiteral("update %1 set flag=?").arg(f.p.st.conb()), {placedNow ? 1 : 0});
+    w.lv2->setCurrentItem(item);
+    w.mcon2_Click(0);
+    QCOMPARE(calls, (QList<QList<int>>{{djmode, id, 1}}));
+    QCOMPARE(f.p.prompter.texts().size(), shown);
+    QCOMPARE(frmcondition::keyOf(item), key + QString::number(id));
 }
 
 void tst_schoolconditionlist::decomposeAndImport()

@@ -20,6 +20,7 @@
 #include "options.h"
 #include "schoolfrmman.h"
 #include "schoolmangrid.h"
+#include "schoolmanswap.h"
 #include "schoolmanualinstall.h"
 #include "schoolprepk.h"
 #include "services.h"
@@ -260,6 +261,103 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {a}).toInt(), 1);
         QCOMPARE(f.p.db.scalar("select xq from " + f.p.st.conb() + " where conbid=?", {busy}).toInt(), 2);
         QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+    }
+
+    // The table changes while a pick-up waits (a modal command of the main window writes): the click on a
+    // green cell tests both moves again on the table as it is, and writes nothing that would double-book.
+    void swapRechecksTheTable_data()
+    {
+        // run between the pick-up and the click; %1 the table, %2 and %3 the two classes
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("target"); // g: the green cell (1, 3), b: the empty green cell (2, 3)
+        QTest::newRow("a fixed lesson on the empty green cell")
+            << "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
+               "roomid,room,xq,jieno) values "
+               "(0,3,':%2:','一班',8,'班会',77,'李老师',1,0,'A','','C',1,0,'',2,2)"
+            << "b";
+        QTest::newRow("the picked lesson's teacher placed at the target")
+            << "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,"
+               "roomid,room,xq,jieno) select "
+               "0,3,':%3:','二班',8,'班会',jsid,'王老师',1,0,'A','','C',1,0,'',2,2 "
+               "from %1 where xq=1 and jieno=1"
+            << "b";
+        QTest::newRow("the lesson at the target taken out") << "update %1 set flag=0 where xq=2 and jieno=1"
+                                                            << "g";
+        QTest::newRow("the picked lesson taken out") << "update %1 set flag=0 where xq=1 and jieno=1"
+                                                     << "b";
+    }
+    void swapRechecksTheTable()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, target);
+        Fixture f;
+        f.lesson(f.ban1, 1, 0, true, 1, 1);
+        f.lesson(f.ban1, 1, 0, true, 2, 1);
+        f.p.exec("update " + f.p.st.conb() + " set jsid=jsid+conbid, lesson='课'||conbid");
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        QVERIFY(w.dtmode);
+        const int row = target == "g" ? 1 : 2;
+        QCOMPARE(w.fgrid->grid().cellBackground(row, 3), shell::kcbcolor::candidate());
+        f.p.exec(QString(change)
+                     .replace("%1", f.p.st.conb())
+                     .replace("%2", QString::number(f.ban1))
+                     .replace("%3", QString::number(f.ban2)));
+        const QString before = f.p.db
+                                   .scalar("select group_concat(conbid||':'||flag||':'||xq||':'||jieno, ' ') "
+                                           "from " +
+                                           f.p.st.conb())
+                                   .toString();
+        w.fgrid_Click(row, 3);
+        QCOMPARE(f.p.prompter.last(), school::swapChangedWarning());
+        QVERIFY(!w.dtmode);
+        QVERIFY(w.fgrid->grid().cellBackground(row, 3) != shell::kcbcolor::candidate());
+        QCOMPARE(f.p.db
+                     .scalar("select group_concat(conbid||':'||flag||':'||xq||':'||jieno, ' ') from " +
+                             f.p.st.conb())
+                     .toString(),
+                 before);
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+        // The grid shows the table as it is now.
+        platform::GridModel fresh = w.fgrid->grid();
+        school::manShowkcb(f.p.st, fresh, w.choice());
+        for (int r = 1; r < fresh.rows(); ++r)
+            for (int c = 2; c < fresh.cols(); ++c)
+                QCOMPARE(w.fgrid->grid().text(r, c), fresh.text(r, c));
+    }
+
+    // A pick-up ends when the window loses its turn, whether the main window is deactivated (a modal
+    // dialog opens; the grid keeps the focus) or another child window becomes the active one.
+    void pickUpEndsWithTheWindowsTurn()
+    {
+        Fixture f;
+        f.lesson(f.ban1, 1, 0, true, 1, 1);
+        QMdiArea area;
+        auto *w = new school::frmman(nullptr, f.p.st);
+        QMdiSubWindow *own = area.addSubWindow(w);
+        QMdiSubWindow *other = area.addSubWindow(new QWidget);
+        area.show();
+        own->show();
+        other->show();
+        area.setActiveSubWindow(own);
+        QVERIFY(w->chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        auto pickUp = [w] {
+            w->setCurrentCell(1, 2);
+            w->MCON1_Click(2);
+            QVERIFY(w->dtmode);
+            QCOMPARE(w->fgrid->grid().cellBackground(1, 3), shell::kcbcolor::candidate());
+        };
+        pickUp();
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&area, &deactivate);
+        QVERIFY(!w->dtmode);
+        QVERIFY(w->fgrid->grid().cellBackground(1, 3) != shell::kcbcolor::candidate());
+        pickUp();
+        area.setActiveSubWindow(other);
+        QVERIFY(!w->dtmode);
+        QVERIFY(w->fgrid->grid().cellBackground(1, 3) != shell::kcbcolor::candidate());
     }
 
     // Whatever the animation option holds, a swap ends the pick-up and the grid ends up as the table.

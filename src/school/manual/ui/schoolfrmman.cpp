@@ -151,9 +151,21 @@ bool frmman::event(QEvent *e)
 {
     // The window is activated through the sub-window that holds it.
     if (e->type() == QEvent::ParentChange)
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
             connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmman::Form_Activate, Qt::UniqueConnection);
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &frmman::subWindowStateChanged,
+                    Qt::UniqueConnection);
+        }
+    // A pick-up ends with the window's turn: a modal dialog or another window may change the table while it
+    // waits, and the grid keeps the focus through that (the focus leaves it only with
+    // ActiveWindowFocusReason).
+    if (e->type() == QEvent::WindowDeactivate && dtmode) EndDt();
     return manual::ManWindow::event(e);
+}
+
+void frmman::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    if ((oldState & Qt::WindowActive) && !(newState & Qt::WindowActive) && dtmode) EndDt();
 }
 
 void frmman::refreshconb()
@@ -266,7 +278,15 @@ void frmman::fgrid_Click(int row, int col)
         m_st.settings
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
             : 1;
-    if (!manSwap(m_st, m_pick, col - 1, row)) return;
+    bool changed = false;
+    if (!manSwap(m_st, m_pick, col - 1, row, &changed)) {
+        // The marks no longer say where the lesson may go: the pick-up ends and the grid shows the table.
+        if (changed) {
+            EndDt();
+            showkcb();
+        }
+        return;
+    }
     const SwapPick done = m_pick;
     glide->showSwap(
         ani, done.srcjieno, done.srcxq + 1, row, col, [this] { EndDt(); },

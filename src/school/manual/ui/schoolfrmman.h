@@ -73,6 +73,8 @@ class frmman : public manual::ManWindow
 
   private:
     void loadTree();
+    // Another sub-window became the active one: a pick-up ends.
+    void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     SchoolGridChoice ch;
     SwapPick m_pick;
