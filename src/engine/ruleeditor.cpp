@@ -39,13 +39,13 @@ QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
     return nodes;
 }
 
-QStringList ruleCourseItems(platform::Db &db)
+QList<ListEntry> ruleCourseItems(platform::Db &db)
 {
-    QStringList items{nameid(QStringLiteral("体育课"), kPeCourseId)};
+    QList<ListEntry> items{{QStringLiteral("体育课"), kPeCourseId}};
     QSqlQuery q =
         db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
     while (q.next())
-        items << nameid(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+        items.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
     return items;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "appstate.h"
+#include "rules.h"
 
 namespace engine
 {
@@ -22,8 +23,8 @@ struct PeriodNode {
 // on, one part node followed by that part's period nodes.
 QList<PeriodNode> rulePeriodTree(const shell::AppState &st);
 
-// The course list: "体育课" first, then every course by name; nameid items.
-QStringList ruleCourseItems(platform::Db &db);
+// The course list: "体育课" first, then every course by name; each with its course id.
+QList<ListEntry> ruleCourseItems(platform::Db &db);
 
 // The rule code: "A" (kind 0, only at) or "B" (kind 1, not at), then the keys of the ticked period nodes in
 // tree order. ticked holds one flag per node of nodes.

@@ -7,16 +7,6 @@
 namespace engine
 {
 
-QString nameid(const QString &text, int id)
-{
-    return text + QString(50, QLatin1Char(' ')) + QString::number(id);
-}
-
-int nameidId(const QString &item)
-{
-    return shell::ValInt(item.right(10));
-}
-
 bool ensureRuleTable(shell::AppState &st)
 {
     if (!st.conn) return false;
@@ -46,13 +36,13 @@ bool readFirstRules(platform::Db &db, QHash<int, QString> &rules)
     return ok;
 }
 
-QStringList ruleItems(shell::AppState &st)
+QList<ListEntry> ruleItems(shell::AppState &st)
 {
-    QStringList items;
+    QList<ListEntry> items;
     if (!st.conn) return items;
     bool ok = false;
     for (const Rule &r : loadRules(*st.conn, &ok))
-        items << nameid(shell::Trim(r.text), r.gzid);
+        items.append({shell::Trim(r.text), r.gzid});
     if (!ok) warnRuleFailure(st, QStringLiteral("读取规则失败："));
     return items;
 }

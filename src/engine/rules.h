@@ -24,10 +24,12 @@ struct Rule {
     QString text;
 };
 
-// A list item that stands for a record: its text, 50 blanks and the id.
-QString nameid(const QString &text, int id);
-// The id of such an item, read back from its last 10 characters.
-int nameidId(const QString &item);
+// An item of a list that stands for a record: the text shown and the record's id, which the list keeps
+// beside the text (a person sees names, never ids).
+struct ListEntry {
+    QString text;
+    int id = 0;
+};
 
 // Creates table rule with the edition's columns when the data file lacks it. A failed creation is shown
 // ("创建规则表失败：" and the database's reason); returns whether the table is there.
@@ -39,9 +41,9 @@ QList<Rule> loadRules(platform::Db &db, bool *ok = nullptr);
 // table cannot be read.
 bool readFirstRules(platform::Db &db, QHash<int, QString> &rules);
 
-// The rule list items of the options form: trimmed text, 50 blanks, id. A table that cannot be read is
-// shown ("读取规则失败：" and the reason) and gives no items.
-QStringList ruleItems(shell::AppState &st);
+// The rule list items of the options form: the trimmed text and the rule's gzid. A table that cannot be
+// read is shown ("读取规则失败：" and the reason) and gives no items.
+QList<ListEntry> ruleItems(shell::AppState &st);
 
 // Deletes the rule; a failed write is shown ("删除规则失败：" and the reason) and returns false.
 bool deleteRule(shell::AppState &st, int gzid);

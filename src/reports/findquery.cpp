@@ -26,30 +26,22 @@ QString findPattern(const QString &typed)
 {
     QString p = shell::Trim(typed);
     if (p.isEmpty()) p = QStringLiteral("*");
-    // "%" and "_" typed are characters of the name, not wildcards: only "*" and "?" are.
-    QString out;
-    for (const QChar c : p) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\') + QString(c);
-        else if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else
-            out += c;
-    }
-    return out;
+    // The pattern is bound as a value, so whatever was typed stays a pattern: a "%" or "_" typed is a
+    // wildcard of its own, as "*" and "?" are.
+    p.replace(QLatin1Char('*'), QLatin1Char('%'));
+    p.replace(QLatin1Char('?'), QLatin1Char('_'));
+    return p;
 }
 
 FindQuery findByName(int lb, const QString &typed)
 {
     FindQuery q;
     if (lb == 0)
-        q.sql = QStringLiteral("select banid as id,name from zdban where name like ? escape '\\'");
+        q.sql = QStringLiteral("select banid as id,name from zdban where name like ?");
     else if (lb == 1)
-        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ? escape '\\'");
+        q.sql = QStringLiteral("select jsid as id,name from zdteacher where name like ?");
     else
-        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ? escape '\\'");
+        q.sql = QStringLiteral("select roomid as id,name from zdroom where name like ?");
     q.binds << findPattern(typed);
     return q;
 }

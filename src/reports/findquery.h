@@ -30,8 +30,8 @@ struct FindFilter {
 // "<全部系别>" (kinds 0 and 1) or "<全部课室类别>" (kind 2), then the departments or room types by name.
 QList<FindFilter> findFilters(const shell::AppState &st, int lb);
 
-// The name pattern as the query compares it, the backslash being its escape character: blanks trimmed,
-// empty -> "*", then "*" -> "%", "?" -> "_"; a typed "%", "_" or backslash stands for itself.
+// The name pattern as the query compares it: blanks trimmed, empty -> "*", then "*" -> "%", "?" -> "_";
+// a typed "%" or "_" is a wildcard as well, every other character (a quote too) stands for itself.
 QString findPattern(const QString &typed);
 
 // The start of the query of kind lb (0 classes, 1 teachers, any other rooms) for a typed pattern: columns id

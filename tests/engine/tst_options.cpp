@@ -386,9 +386,11 @@ void tst_options::ruleItemsCarryTheirIds()
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
     QCOMPARE(f.List1->count(), 2);
-    QCOMPARE(f.List1->item(0)->text(), QStringLiteral("语文课限定不排在：一2") + QString(50, ' ') + "4");
-    QCOMPARE(f.List1->item(1)->text(), QStringLiteral("数学课限定在：一1") + QString(50, ' ') + "12");
-    QCOMPARE(engine::nameidId(f.List1->item(1)->text()), 12);
+    // The list shows the texts only; each item keeps its rule's id.
+    QCOMPARE(f.List1->item(0)->text(), QStringLiteral("语文课限定不排在：一2"));
+    QCOMPARE(f.List1->item(1)->text(), QStringLiteral("数学课限定在：一1"));
+    QCOMPARE(engine::frmDefRule::ruleIdOf(f.List1->item(0)), 4);
+    QCOMPARE(engine::frmDefRule::ruleIdOf(f.List1->item(1)), 12);
 }
 
 void tst_options::popupEnablesByTheSelection()
@@ -483,7 +485,7 @@ void tst_options::addAfterChangeOpensAnEmptyEditor()
             if (node->checkState(0) == Qt::Checked) ticked << node->data(0, Qt::UserRole).toString();
         shown << QStringLiteral("%1 %2 %3 %4")
                      .arg(e.cmd[0]->text())
-                     .arg(engine::nameidId(e.Combo1->currentText()))
+                     .arg(e.courseId())
                      .arg(e.Combo2->currentIndex())
                      .arg(ticked.join(QLatin1Char(',')));
     };
@@ -638,10 +640,12 @@ void tst_options::ruleFailuresNameTheOperation()
     // The list shows what the table holds.
     const QStringList items = command == QLatin1String("open")
                                   ? QStringList()
-                                  : QStringList{engine::nameid(QStringLiteral("数学课限定在：一1"), rule)};
+                                  : QStringList{QStringLiteral("数学课限定在：一1 #%1").arg(rule)};
     QStringList listed;
     for (int i = 0; i < f.List1->count(); ++i)
-        listed << f.List1->item(i)->text();
+        listed << QStringLiteral("%1 #%2")
+                      .arg(f.List1->item(i)->text())
+                      .arg(engine::frmDefRule::ruleIdOf(f.List1->item(i)));
     QCOMPARE(listed, items);
 }
 

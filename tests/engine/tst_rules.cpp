@@ -15,9 +15,18 @@ using testing::TempProgram;
 
 namespace
 {
+// A rule list item as the options form holds it, and what it shows with the rule it stands for.
+void addItem(QListWidget &list, const QString &text, int id)
+{
+    engine::frmDefRule::addRuleItem(&list, {text, id});
+}
 QString item(const QString &text, int id)
 {
-    return text + QString(50, ' ') + QString::number(id);
+    return text + QStringLiteral(" #") + QString::number(id);
+}
+QString item(const QListWidgetItem *it)
+{
+    return it->text() + QStringLiteral(" #") + QString::number(engine::frmDefRule::ruleIdOf(it));
 }
 } // namespace
 
@@ -52,11 +61,7 @@ class tst_rules : public QObject
             math = testing::addCourse(p, QStringLiteral("数学"));
             chinese = testing::addCourse(p, QStringLiteral("语文"));
         }
-        void select(engine::frmDefRule &d, int kid)
-        {
-            for (int i = 0; i < d.Combo1->count(); ++i)
-                if (engine::nameidId(d.Combo1->itemText(i)) == kid) d.Combo1->setCurrentIndex(i);
-        }
+        void select(engine::frmDefRule &d, int kid) { d.Combo1->setCurrentIndex(d.Combo1->findData(kid)); }
     };
 };
 
@@ -176,10 +181,14 @@ void tst_rules::courseList()
     Fixture f;
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     QCOMPARE(d.Combo1->count(), 3);
-    QCOMPARE(d.Combo1->itemText(0), item(QStringLiteral("体育课"), 20000));
-    QCOMPARE(d.Combo1->itemText(1), item(QStringLiteral("数学"), f.math));
-    QCOMPARE(d.Combo1->itemText(2), item(QStringLiteral("语文"), f.chinese));
+    // Names only are shown; each course keeps its id.
+    QCOMPARE(d.Combo1->itemText(0), QStringLiteral("体育课"));
+    QCOMPARE(d.Combo1->itemText(1), QStringLiteral("数学"));
+    QCOMPARE(d.Combo1->itemText(2), QStringLiteral("语文"));
     QCOMPARE(d.Combo1->currentIndex(), 0);
+    QCOMPARE(d.courseId(), 20000);
+    d.Combo1->setCurrentIndex(2);
+    QCOMPARE(d.courseId(), f.chinese);
     QCOMPARE(d.Combo2->currentText(), QStringLiteral("限定排在："));
     QVERIFY(d.cmd[0]->isEnabled());
     QCOMPARE(d.windowTitle(), QStringLiteral("定义规则"));
@@ -188,7 +197,7 @@ void tst_rules::courseList()
 void tst_rules::addWritesAndListsTheRule()
 {
     Fixture f;
-    f.list.addItem(item(QStringLiteral("旧规则"), 99));
+    addItem(f.list, QStringLiteral("旧规则"), 99);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     d.cmd[0]->setText(QStringLiteral("增加"));
     f.select(d, f.math);
@@ -203,11 +212,11 @@ void tst_rules::addWritesAndListsTheRule()
     QCOMPARE(q.value(3).toString(), QStringLiteral("数学课限定在：一12"));
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("增加成功！")});
     QCOMPARE(f.list.count(), 2);
-    QCOMPARE(f.list.item(1)->text(), item(QStringLiteral("数学课限定在：一12"), gzid));
+    QCOMPARE(item(f.list.item(1)), item(QStringLiteral("数学课限定在：一12"), gzid));
     QCOMPARE(f.list.currentRow(), 1);
     for (QTreeWidgetItem *node : d.nodes())
         QCOMPARE(node->checkState(0), Qt::Unchecked);
-    QCOMPARE(engine::nameidId(d.Combo1->currentText()), f.math); // stays for the next rule
+    QCOMPARE(d.courseId(), f.math); // stays for the next rule
 
     // A PE rule with nothing ticked: code "A", text ending in the bare head.
     f.select(d, 20000);
@@ -239,11 +248,11 @@ void tst_rules::changeLoadsAndRewritesTheRule()
         QStringLiteral("insert into rule (kid, times, text) values (?, 'BI3H1', '语文课限定不排在：二3一1')"),
         {f.chinese});
     f.ruleid = static_cast<int>(f.p.db.lastInsertId());
-    f.list.addItem(item(QStringLiteral("语文课限定不排在：二3一1"), f.ruleid));
+    addItem(f.list, QStringLiteral("语文课限定不排在：二3一1"), f.ruleid);
     f.list.setCurrentRow(0);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     d.cmd[0]->setText(QStringLiteral("修改"));
-    QCOMPARE(engine::nameidId(d.Combo1->currentText()), f.chinese);
+    QCOMPARE(d.courseId(), f.chinese);
     QCOMPARE(d.Combo2->currentIndex(), 1);
     QStringList ticked;
     for (QTreeWidgetItem *node : d.nodes())
@@ -255,7 +264,7 @@ void tst_rules::changeLoadsAndRewritesTheRule()
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("修改成功!")});
     QCOMPARE(f.p.db.scalar(QStringLiteral("select times from rule where gzid=?"), {f.ruleid}).toString(),
              QStringLiteral("BH1I3J2"));
-    QCOMPARE(f.list.item(0)->text(), item(QStringLiteral("语文课限定不排在：一1二3三2"), f.ruleid));
+    QCOMPARE(item(f.list.item(0)), item(QStringLiteral("语文课限定不排在：一1二3三2"), f.ruleid));
     QCOMPARE(d.result(), int(QDialog::Accepted));
 }
 
@@ -263,14 +272,14 @@ void tst_rules::changeOfAMissingRuleIsRefused()
 {
     Fixture f;
     f.ruleid = 77;
-    f.list.addItem(item(QStringLiteral("旧规则"), 77));
+    addItem(f.list, QStringLiteral("旧规则"), 77);
     f.list.setCurrentRow(0);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
     d.cmd[0]->setText(QStringLiteral("修改"));
     d.Combo2->setCurrentIndex(0);
     d.save();
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此规则已经不存在，不能修改！")});
-    QCOMPARE(f.list.item(0)->text(), item(QStringLiteral("旧规则"), 77));
+    QCOMPARE(item(f.list.item(0)), item(QStringLiteral("旧规则"), 77));
     QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from rule")).toInt(), 0);
 }
 

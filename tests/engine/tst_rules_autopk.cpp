@@ -75,8 +75,7 @@ void tst_rules_autopk::ruleSteersThePlacement()
         engine::frmDefRule editor(p.st, options.List1, ruleid, &options);
         editor.cmd[0]->setText(QStringLiteral("增加"));
         const int kid = ruleCourse == 0 ? math : ruleCourse == 1 ? chinese : engine::kPeCourseId;
-        for (int i = 0; i < editor.Combo1->count(); ++i)
-            if (engine::nameidId(editor.Combo1->itemText(i)) == kid) editor.Combo1->setCurrentIndex(i);
+        editor.Combo1->setCurrentIndex(editor.Combo1->findData(kid));
         editor.Combo2->setCurrentIndex(kind);
         for (const QString &key : ticks)
             editor.setTicked(key, true);

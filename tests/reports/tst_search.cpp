@@ -39,10 +39,10 @@ void tst_search::pattern_data()
                           << "计%";
     QTest::newRow("question") << " 王? "
                               << "王_";
-    QTest::newRow("percent and underscore are characters") << "a%b_"
-                                                           << "a\\%b\\_";
+    QTest::newRow("percent and underscore typed are wildcards too") << "a%b_"
+                                                                    << "a%b_";
     QTest::newRow("backslash is a character") << "a\\*"
-                                              << "a\\\\%";
+                                              << "a\\%";
     QTest::newRow("quote kept") << "o'k"
                                 << "o'k";
 }
@@ -57,19 +57,16 @@ void tst_search::pattern()
 void tst_search::query()
 {
     FindQuery q = findkcbQuery(0, QStringLiteral("计*"), 3);
-    QCOMPARE(q.sql, QStringLiteral("select banid as id,name from zdban where name like ? escape '\\' and "
-                                   "xbid=? order by name collate zh"));
+    QCOMPARE(q.sql, QStringLiteral("select banid as id,name from zdban where name like ? and xbid=? "
+                                   "order by name collate zh"));
     QCOMPARE(q.binds, QVariantList({QStringLiteral("计%"), 3}));
     q = findkcbQuery(2, QString(), -4);
-    QCOMPARE(
-        q.sql,
-        QStringLiteral(
-            "select roomid as id,name from zdroom where name like ? escape '\\' order by name collate zh"));
+    QCOMPARE(q.sql, QStringLiteral(
+                        "select roomid as id,name from zdroom where name like ? order by name collate zh"));
     QCOMPARE(
         findkcbQuery(1, "x", 2).sql,
         QStringLiteral(
-            "select jsid as id,name from zdteacher where name like ? escape '\\' and xbid=? order by name "
-            "collate zh"));
+            "select jsid as id,name from zdteacher where name like ? and xbid=? order by name collate zh"));
     QVERIFY(FindQuery().isEmpty());
 }
 
@@ -87,8 +84,9 @@ void tst_search::found_data()
     QTest::newRow("department without classes") << 0 << "*" << 2 << QStringList();
     QTest::newRow("rooms by type") << 2 << "*" << 1 << QStringList({"机房"});
     QTest::newRow("a quote is only a character") << 0 << "x' or '1'='1" << 0 << QStringList();
-    QTest::newRow("percent typed is the character") << 0 << "100%*" << 0 << QStringList({"100%合格"});
-    QTest::newRow("underscore typed is the character") << 0 << "a_?" << 0 << QStringList({"a_1"});
+    QTest::newRow("percent typed is a wildcard")
+        << 0 << "100%合格" << 0 << QStringList({"100%合格", "100分合格"});
+    QTest::newRow("underscore typed is a wildcard") << 0 << "a_1" << 0 << QStringList({"a_1", "ab1"});
 }
 
 void tst_search::found()
@@ -104,7 +102,7 @@ void tst_search::found()
     testing::addClass(p, QStringLiteral("计二"), 20, 20, 0);
     testing::addClass(p, QStringLiteral("王班"), 20, 20, 0);
     if (typed.contains(u'%') || typed.contains(u'_')) {
-        // Names that a wildcard reading of the typed "%" or "_" would find as well.
+        // Names that only a wildcard reading of the typed "%" or "_" finds as well.
         for (const char *name : {"100%合格", "100分合格", "a_1", "ab1"})
             testing::addClass(p, QString::fromUtf8(name), 20, 20, 0);
     }

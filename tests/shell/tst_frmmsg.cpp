@@ -41,6 +41,8 @@ void tst_frmmsg::barsAndWindow()
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.size(), QSize(453, 93));
+    // Shown before the operation gives its text (as the scheduler does), the line says nothing yet.
+    QCOMPARE(w.label1()->text(), QString());
     QVERIFY(w.proBar2()->isHidden());
     QCOMPARE(w.proBar()->value(), 0);
     p.setLabel(QStringLiteral("正在分解条件，请稍候..."));

@@ -1,4 +1,5 @@
 // The properties dialog driven like a user: modes, the period-box rule, refusals and OK.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,8 @@ class tst_info : public QObject
     Q_OBJECT
   private slots:
     void createWithDesignValues();
+    void opensWithTheFocusInTheTitle_data();
+    void opensWithTheFocusInTheTitle();
     void periodBoxRuleOnTheBoxes();
     void refusalKeepsTheDialogOpen();
     void propertiesOfAScheduledTimetable();
@@ -50,6 +53,26 @@ void tst_info::createWithDesignValues()
         QCOMPARE(p.st.days[day], QStringLiteral("110"));
     QCOMPARE(p.st.ndays, 7);
     QCOMPARE(p.prompter.last(), QStringLiteral("《新课表》建立成功！"));
+}
+
+void tst_info::opensWithTheFocusInTheTitle_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("create") << int(shell::InfoMode::Create);
+    QTest::newRow("properties") << int(shell::InfoMode::Properties);
+}
+
+void tst_info::opensWithTheFocusInTheTitle()
+{
+    QFETCH(int, mode);
+    TempProgram p;
+    if (mode != int(shell::InfoMode::Create)) p.addTimetable();
+    shell::info d(p.st);
+    d.infomode = shell::InfoMode(mode);
+    d.load(); // as exec() does before showing
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.text1(1)));
 }
 
 void tst_info::periodBoxRuleOnTheBoxes()

@@ -9,7 +9,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "kcbcomm.h"
 #include "rules.h"
 
 namespace engine
@@ -17,7 +16,25 @@ namespace engine
 
 namespace
 {
-constexpr int kKeyRole = Qt::UserRole;
+constexpr int kKeyRole = Qt::UserRole; // a period node's key
+constexpr int kIdRole = Qt::UserRole;  // a course's or rule's id
+} // namespace
+
+int frmDefRule::ruleIdOf(const QListWidgetItem *item)
+{
+    return item ? item->data(kIdRole).toInt() : 0;
+}
+
+QListWidgetItem *frmDefRule::addRuleItem(QListWidget *list, const ListEntry &rule)
+{
+    auto *item = new QListWidgetItem(rule.text, list);
+    item->setData(kIdRole, rule.id);
+    return item;
+}
+
+int frmDefRule::courseId() const
+{
+    return Combo1->currentIndex() < 0 ? 0 : Combo1->currentData(kIdRole).toInt();
 }
 
 frmDefRule::frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent,
@@ -61,9 +78,10 @@ void frmDefRule::initlist()
 {
     Combo1->clear();
     if (m_st.conn) {
-        QStringList items = ruleCourseItems(*m_st.conn);
+        QList<ListEntry> items = ruleCourseItems(*m_st.conn);
         if (!m_withPeCourse) items.removeFirst();
-        Combo1->addItems(items);
+        for (const ListEntry &course : items)
+            Combo1->addItem(course.text, course.id);
     }
     Combo2->setCurrentIndex(0);
     if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
@@ -89,13 +107,7 @@ void frmDefRule::loadRule()
     QString code;
     readRule(m_st, m_ruleid, &kid, &code);
     Combo2->setCurrentIndex(code.startsWith(QLatin1Char('A')) ? 0 : 1);
-    int found = 0;
-    for (int i = 0; i < Combo1->count(); ++i)
-        if (nameidId(Combo1->itemText(i)) == kid) {
-            found = i;
-            break;
-        }
-    Combo1->setCurrentIndex(found);
+    Combo1->setCurrentIndex(qMax(0, Combo1->findData(kid, kIdRole)));
     untickAll();
     const QList<bool> on = ruleTicks(code, m_nodes);
     const QList<QTreeWidgetItem *> items = nodes();
@@ -144,22 +156,19 @@ bool frmDefRule::addMode() const
 bool frmDefRule::chkrule()
 {
     tw1Tag = ruleCode(Combo2->currentIndex() == 0 ? 0 : 1, m_nodes, ticks());
-    const QString course = shell::Trim(Combo1->currentText().left(50));
-    const int kid = nameidId(Combo1->currentText());
-    return engine::chkrule(m_st, addMode(), kid, tw1Tag, ruleText(course, tw1Tag));
+    return engine::chkrule(m_st, addMode(), courseId(), tw1Tag, ruleText(Combo1->currentText(), tw1Tag));
 }
 
 void frmDefRule::save()
 {
     if (!chkrule()) return;
-    const QString course = shell::Trim(Combo1->currentText().left(50));
-    const int kid = nameidId(Combo1->currentText());
-    const QString text = ruleText(course, tw1Tag);
+    const int kid = courseId();
+    const QString text = ruleText(Combo1->currentText(), tw1Tag);
     if (addMode()) {
         const int gzid = addRule(m_st, kid, tw1Tag, text);
         if (gzid < 1) return;
         if (m_list) {
-            m_list->addItem(nameid(text, gzid));
+            addRuleItem(m_list, {text, gzid});
             m_list->setCurrentRow(m_list->count() - 1);
         }
         m_st.warn(QStringLiteral("增加成功！"));
@@ -168,7 +177,7 @@ void frmDefRule::save()
         if (!changeRule(m_st, m_ruleid, kid, tw1Tag, text)) return;
         if (m_list) {
             const QList<QListWidgetItem *> sel = m_list->selectedItems();
-            if (!sel.isEmpty()) sel.first()->setText(nameid(text, m_ruleid));
+            if (!sel.isEmpty()) sel.first()->setText(text);
         }
         m_st.warn(QStringLiteral("修改成功!"));
         accept();

@@ -9,6 +9,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -33,6 +34,12 @@ class frmDefRule : public QDialog
     bool chkrule();
     // "确定" ("增加"/"修改"): saves the rule.
     void save();
+
+    // The id of the chosen course (0 when none is chosen).
+    int courseId() const;
+    // The rule a rule list item stands for: the list shows the rule's text, the item keeps its gzid.
+    static int ruleIdOf(const QListWidgetItem *item);
+    static QListWidgetItem *addRuleItem(QListWidget *list, const ListEntry &rule);
 
     // The tree's period and part nodes in tree order, and ticking them.
     QList<QTreeWidgetItem *> nodes() const;

@@ -137,7 +137,9 @@ void frmOption::LoadOption()
 {
     List1->clear();
     // A data file without table rule gets it here, so the list and the editor work.
-    if (m_st.conn && ensureRuleTable(m_st)) List1->addItems(ruleItems(m_st));
+    if (m_st.conn && ensureRuleTable(m_st))
+        for (const ListEntry &rule : ruleItems(m_st))
+            frmDefRule::addRuleItem(List1, rule);
     if (m_st.settings) setValues(OptionValues::load(*m_st.settings, *m_form.table));
 }
 
@@ -274,7 +276,7 @@ void frmOption::changeRuleCommand()
 {
     const QList<QListWidgetItem *> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
-    m_ruleid = nameidId(sel.first()->text());
+    m_ruleid = frmDefRule::ruleIdOf(sel.first());
     showRuleEditor(QStringLiteral("修改"));
 }
 
@@ -283,7 +285,7 @@ void frmOption::deleteRuleCommand()
     const QList<QListWidgetItem *> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     if (!m_st.ask(QStringLiteral("您确定要删除此规则吗？"))) return;
-    if (!deleteRule(m_st, nameidId(sel.first()->text()))) return; // the item stays with its rule
+    if (!deleteRule(m_st, frmDefRule::ruleIdOf(sel.first()))) return; // the item stays with its rule
     const int row = List1->row(sel.first());
     delete List1->takeItem(row);
     List1->clearSelection();

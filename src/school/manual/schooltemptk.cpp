@@ -118,7 +118,6 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
         return false;
     }
     pick = TempPick{xq, jieno, picked.concid, picked.jsid, {}};
-    if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
     const int periods = st.js1 + st.js2 + st.js3;
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= periods; ++j) {
@@ -134,9 +133,18 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
             }
             if (picked.found && !classesFree(st, picked, i, j, target.concid)) continue;
             pick.targets.insert(qMakePair(i, j), target.concid);
-            g.setCellBackground(j, i + 1, shell::kcbcolor::candidate());
         }
+    tempPaintPick(g, pick);
     return true;
+}
+
+void tempPaintPick(platform::GridModel &g, const TempPick &pick)
+{
+    if (g.contains(pick.srcjieno, pick.srcxq + 1))
+        g.setCellBackground(pick.srcjieno, pick.srcxq + 1, shell::kcbcolor::picked());
+    for (auto it = pick.targets.keyBegin(); it != pick.targets.keyEnd(); ++it)
+        if (g.contains(it->second, it->first + 1))
+            g.setCellBackground(it->second, it->first + 1, shell::kcbcolor::candidate());
 }
 
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,

@@ -44,6 +44,8 @@ struct TempPick {
 // rows that change places apart, the week parity rule applied).
 bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                  TempPick &pick);
+// Paints a pick-up onto the grid: its source cell and every cell it may go to.
+void tempPaintPick(platform::GridModel &g, const TempPick &pick);
 // The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
 // to the source cell, the picked row to the target; both lose their room; both moves are logged. One
 // transaction; false with the warning shown when a write failed (nothing is logged then), false without a

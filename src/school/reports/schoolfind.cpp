@@ -34,17 +34,19 @@ QString memberInList(const QString &member)
 {
     const QString m = shell::Trim(member);
     if (m.size() < 3) return {};
-    // The text between the first and the last character, its colons as commas; every part must be a whole
-    // number, so a damaged list can never change the query.
+    // The text between the first and the last character, its colons as commas. Only the parts that are
+    // whole numbers are ids: a damaged part is left out, and it can never change the query; a list whose
+    // parts are all damaged names no class or teacher, so its group finds nobody ("in ()").
     QStringList ids;
+    bool anyPart = false;
     for (const QString &part : m.mid(1, m.size() - 2).split(QLatin1Char(':'))) {
         if (part.trimmed().isEmpty()) continue;
+        anyPart = true;
         bool ok = false;
         const int id = part.trimmed().toInt(&ok);
-        if (!ok) return {};
-        ids << QString::number(id);
+        if (ok) ids << QString::number(id);
     }
-    if (ids.isEmpty()) return {};
+    if (!anyPart) return {};
     return QStringLiteral("(") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 

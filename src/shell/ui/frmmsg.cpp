@@ -29,7 +29,8 @@ frmmsg::frmmsg(QWidget *parent, int widthTwips)
     const int left = px(120);
     const int barWidth = px(widthTwips - 300);
 
-    m_label1 = new QLabel(QStringLiteral("Label1"), this);
+    // Empty until the operation says what it does: a run shows the window before its first lesson's text.
+    m_label1 = new QLabel(this);
     m_label1->move(left, px(120));
     m_label1->adjustSize();
     m_label2 = new QLabel(this);

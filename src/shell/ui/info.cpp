@@ -152,6 +152,8 @@ void info::load()
         setWindowTitle(QStringLiteral("创建新的课表"));
         m_text2->setPlainText(QStringLiteral("尚未登记任何条件，没有排课！"));
     }
+    // The title is what a user types first: the dialog opens with the focus in it (not on the page tabs).
+    if (m_tab->currentIndex() == 0) m_text1[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void info::showReadOnly(const QString &why)

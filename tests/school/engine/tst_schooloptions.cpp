@@ -237,7 +237,7 @@ class tst_schooloptions : public QObject
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
         QCOMPARE(f.List1->count(), 2);
-        QCOMPARE(f.List1->item(0)->text(), "语文课限定在：一1" + QString(50, ' ') + "1");
+        QCOMPARE(f.List1->item(0)->text(), QString("语文课限定在：一1"));
         QStringList captions;
         QList<int> ids;
         f.execRuleEditor = [&](engine::frmDefRule &e) {
@@ -274,7 +274,7 @@ class tst_schooloptions : public QObject
         QStringList courses;
         f.execRuleEditor = [&](engine::frmDefRule &editor) {
             for (int i = 0; i < editor.Combo1->count(); ++i)
-                courses << editor.Combo1->itemText(i).left(2);
+                courses << editor.Combo1->itemText(i);
             editor.setTicked("H1", true);
             editor.save();
         };

@@ -2,12 +2,14 @@
 // buttons without moves, and clearing the temporary table.
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "cellglide.h"
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "mainflow.h"
 #include "schooltemptable.h"
 #include "tempprogram.h"
 #include "temptk.h"
@@ -93,6 +95,68 @@ class tst_schooltemptkwindow : public QObject
         QCOMPARE(p.db.scalar("select xq*10+jieno from conc" + QString::number(p.st.kbid)).toInt(), 33);
         QCOMPARE(w.fgrid->grid().text(3, 4), QString("语文"));
         QCOMPARE(w.fgrid->grid().text(1, 2), QString());
+    }
+
+    // The window opens at a size a 1366 x 768 screen holds, and there its grid shows the whole week (Saturday
+    // included) and every period without scrolling, each cell's whole text (lesson and teacher) within its
+    // cell. The window can be sized, and the grid grows with it.
+    void wholeWeekReadable()
+    {
+        shell::installFontSubstitutions(); // the grid's fonts as the program finds them
+        TempProgram p{true, &shell::odrixEdition()};
+        p.addTimetable("课表", 5, 4, 2, 0, 2);
+        p.st.days[6] = "110";
+        p.st.ndays = shell::computeNdays(p.st);
+        p.exec("insert into zdban (name) values ('一班')");
+        const QString row =
+            "insert into " + p.st.conb() +
+            " (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,roomid,"
+            "room,xq,jieno) values (1,1,':1:','一班',1,?,?,?,1,0,'A','','C',1,0,'',?,?)";
+        p.exec(row, {"信息技术", 1, "欧阳明华", 1, 1});
+        p.exec(row, {"综合实践活动", 2, "司马长风", 6, 9});
+        QVERIFY(school::beginTempTable(p.st));
+        school::TempTk w(p.st);
+        QVERIFY(w.minimumSize() != w.maximumSize());
+        w.resize(school::TempTk::defaultSize(QSize(1366, 768 - 40)));
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.List1->setCurrentItem(w.List1->item(0));
+        w.List1->item(0)->setSelected(true);
+        const platform::GridModel &g = w.fgrid->grid();
+        QCOMPARE(g.rows(), 1 + 11);
+        QCOMPARE(g.cols(), 2 + 6);
+        QCOMPARE(g.text(9, 7), QString("综合实践活动\r\n司马长风"));
+        auto wholeTexts = [&w, &g] {
+            QCOMPARE(w.fgrid->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(w.fgrid->verticalScrollBar()->maximum(), 0);
+            const QRect view = w.fgrid->viewport()->rect();
+            for (int r = 1; r < g.rows(); ++r)
+                for (int c = 2; c < g.cols(); ++c) {
+                    const QRect cell = w.fgrid->cellRectPixels(r, c);
+                    QVERIFY2(view.contains(cell), qPrintable(QString("cell %1,%2 cut").arg(r).arg(c)));
+                    const QFont font = w.fgrid->model()->index(r, c).data(Qt::FontRole).value<QFont>();
+                    const QFontMetrics fm(font);
+                    const QStringList lines = g.text(r, c).split("\r\n");
+                    int wide = 0;
+                    for (const QString &line : lines)
+                        wide = qMax(wide, fm.horizontalAdvance(line));
+                    QVERIFY2(cell.width() > wide && cell.height() > int(lines.size()) * fm.lineSpacing(),
+                             qPrintable(QString("cell %1,%2 (%3 x %4) too small for %5")
+                                            .arg(r)
+                                            .arg(c)
+                                            .arg(cell.width())
+                                            .arg(cell.height())
+                                            .arg(g.text(r, c))));
+                }
+        };
+        wholeTexts();
+        if (QTest::currentTestFailed()) return;
+        const QRect before = w.fgrid->cellRectPixels(9, 7);
+        w.resize(w.width() + 150, w.height() + 60);
+        QTRY_VERIFY(w.fgrid->cellRectPixels(9, 7).width() > before.width());
+        QVERIFY(w.fgrid->cellRectPixels(9, 7).height() > before.height());
+        wholeTexts();
     }
 };
 

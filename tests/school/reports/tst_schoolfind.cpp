@@ -38,7 +38,11 @@ void tst_schoolfind::inList_data()
     QTest::newRow("two colons") << "::"
                                 << "";
     QTest::newRow("not numbers never reach the query") << ":1) or (1=1:"
-                                                       << "";
+                                                       << "()";
+    QTest::newRow("a damaged member is left out") << ":x:1:"
+                                                  << "(1)";
+    QTest::newRow("only damaged members find nobody") << ":x:"
+                                                      << "()";
 }
 
 void tst_schoolfind::inList()
@@ -57,32 +61,32 @@ void tst_schoolfind::query_data()
     QTest::addColumn<QString>("pattern");
     QTest::newRow("classes of a group") << 0 << "*"
                                         << ":12:15:"
-                                        << "select banid as id,name from zdban where name like ? escape '\\' "
+                                        << "select banid as id,name from zdban where name like ? "
                                            "and banid "
                                            "in (12,15) order by name collate zh"
                                         << "%";
     QTest::newRow("teachers, blank pattern, no group")
         << 1 << "  "
         << ""
-        << "select jsid as id,name from zdteacher where name like ? escape '\\' order by name collate zh"
+        << "select jsid as id,name from zdteacher where name like ? order by name collate zh"
         << "%";
     QTest::newRow("teachers of one")
         << 1 << "张?"
         << ":7:"
-        << "select jsid as id,name from zdteacher where name like ? escape '\\' and jsid in (7) "
+        << "select jsid as id,name from zdteacher where name like ? and jsid in (7) "
            "order by name collate zh"
         << "张_";
     QTest::newRow("rooms never filtered")
         << 2 << "*一*"
         << ":7:"
-        << "select roomid as id,name from zdroom where name like ? escape '\\' order by "
+        << "select roomid as id,name from zdroom where name like ? order by "
            "name collate zh"
         << "%一%";
-    QTest::newRow("percent typed is a character")
+    QTest::newRow("percent typed is a wildcard")
         << 1 << "100%"
         << ""
-        << "select jsid as id,name from zdteacher where name like ? escape '\\' order by name collate zh"
-        << "100\\%";
+        << "select jsid as id,name from zdteacher where name like ? order by name collate zh"
+        << "100%";
 }
 
 void tst_schoolfind::query()

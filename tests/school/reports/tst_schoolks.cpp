@@ -81,6 +81,10 @@ void tst_schoolks::search()
              QStringList({"丙班", "乙班"}));
     QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, ":")),
              QStringList({"甲班"}));
+    // A damaged member list still narrows to the members that are ids; with none left, nobody is found.
+    QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("3", 8), 0, 1, ":x:1:")),
+             QStringList({"乙班"}));
+    QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("3", 8), 0, 1, ":x:")), QStringList());
     // Weekday 8 matches nothing: every class is free.
     QCOMPARE(school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "").items.size(), 3);
     // The lessons cannot be read: the search stops with the reason, nobody is called free.

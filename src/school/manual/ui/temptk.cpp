@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include "appstate.h"
 #include "cellglide.h"
@@ -25,43 +30,68 @@ namespace school
 
 namespace
 {
-constexpr int Twips = 15;
-QRect at(int left, int top, int width, int height)
-{
-    return QRect(left / Twips, top / Twips, width / Twips, height / Twips);
-}
+constexpr int Twips = 15; // twips a pixel on a 96 DPI screen
 } // namespace
+
+QSize TempTk::defaultSize(const QSize &available)
+{
+    // Room for a week of up to seven days and a long day of two-line cells (lesson and teacher) beside the
+    // class list, less where the screen is smaller: the window frame and the desktop's panel take the rest.
+    return QSize(1100, 640).boundedTo(available - QSize(40, 80));
+}
 
 TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
 {
     setWindowTitle(QStringLiteral("临时调课"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    setFixedSize(9195 / Twips, 6690 / Twips);
-    (new QLabel(QStringLiteral("班别组："), this))->setGeometry(at(120, 120, 720, 300));
+    // The window can be sized, and its grid takes the room it is given.
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint |
+                   Qt::WindowMaximizeButtonHint);
+    auto *groupLabel = new QLabel(QStringLiteral("班别组："), this);
     Combo1 = new QComboBox(this);
-    Combo1->setGeometry(at(840, 120, 2535, 315));
-    (new QLabel(QStringLiteral("组成员列表："), this))->setGeometry(at(120, 600, 1500, 240));
+    auto *listLabel = new QLabel(QStringLiteral("组成员列表："), this);
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setGeometry(at(120, 840, 3255, 4740));
     fgrid = new platform::GridWidget(this);
     fgrid->grid().setFixedRows(1);
     fgrid->grid().setFixedCols(2);
-    fgrid->setGeometry(at(3480, 0, 5655, 5600));
+    auto *left = new QGridLayout;
+    left->addWidget(groupLabel, 0, 0);
+    left->addWidget(Combo1, 0, 1);
+    left->addWidget(listLabel, 1, 0, 1, 2);
+    left->addWidget(List1, 2, 0, 1, 2);
+    left->setRowStretch(2, 1);
+    List1->setMinimumWidth(3255 / Twips);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 0);
+    top->addWidget(fgrid, 1);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
     static const char *captions[4] = {"班调课单", "教师调课单", "清除临时表", "关闭"};
-    static const int lefts[4] = {120, 1440, 6480, 7800};
+    auto *buttons = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         cmd[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        cmd[i]->setGeometry(at(lefts[i], 6000, 1215, 375));
+        cmd[i]->setMinimumSize(1215 / Twips, 375 / Twips);
         connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+        if (i == 2) buttons->addStretch(1);
+        buttons->addWidget(cmd[i]);
     }
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top, 1);
+    all->addWidget(line);
+    all->addLayout(buttons);
+    const QScreen *screen = this->screen();
+    resize(defaultSize(screen ? screen->availableGeometry().size() : QSize(1366, 728)));
+
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         EndDt();
         List1_Click();
     });
     connect(fgrid, &platform::GridWidget::cellClicked, this, [this](int r, int c) { fgrid_Click(r, c); });
+    // The rows and columns share the grid's room whenever its size changes (also when it is first shown).
+    connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
     fgrid->installEventFilter(this);
     glide = new CellGlide(fgrid);
     showReport = [this](const platform::ReportDocument &doc) {
@@ -69,6 +99,14 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
         w.exec();
     };
     today = [] { return QDate::currentDate(); };
+}
+
+void TempTk::relayout()
+{
+    shell::setkcbgrid(fgrid->grid(), m_st, -1);
+    // The layout sets the band colours afresh; a pick-up under way keeps its marks.
+    if (dtmode) tempPaintPick(fgrid->grid(), m_pick);
+    fgrid->refresh();
 }
 
 bool TempTk::eventFilter(QObject *watched, QEvent *event)
@@ -79,10 +117,9 @@ bool TempTk::eventFilter(QObject *watched, QEvent *event)
 
 void TempTk::Form_Load()
 {
-    shell::setkcbgrid(fgrid->grid(), m_st, -1);
-    fgrid->refresh();
+    dtmode = false; // before the layout, which would repaint a pick-up's marks
+    relayout();
     initgroup();
-    dtmode = false;
     tkarray.clear();
 }
 

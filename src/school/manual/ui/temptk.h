@@ -33,6 +33,9 @@ class TempTk : public QDialog
   public:
     explicit TempTk(shell::AppState &st, QWidget *parent = nullptr);
 
+    // The size the window opens at on a screen whose free area is available.
+    static QSize defaultSize(const QSize &available);
+
     void Form_Load();
     void initgroup();
     void Combo1_Click();
@@ -61,6 +64,8 @@ class TempTk : public QDialog
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // Lays the grid out for its present size (setkcbgrid), keeping the texts and a pick-up's marks.
+    void relayout();
     void clearfgrid();
     shell::AppState &m_st;
     TempPick m_pick;
