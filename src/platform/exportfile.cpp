@@ -38,8 +38,8 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
 
     SaveError error;
     if (!write(path, &error)) {
-        // The described failure is that of the program making the content; a file the system would not
-        // let us write says so, with the place.
+        // failure tells of the part that makes the content; a file that could not be written is told as
+        // such, with its place, so that the user looks at the folder and the disk, not the office suite.
         const QString text =
             error.file ? QStringLiteral("无法写入文件 %1：%2")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error.reason)

@@ -236,10 +236,7 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
         }
     }
 }
-} // namespace
 
-namespace
-{
 // Rows a page and row height of the full print as a page pageHeight twips high holds them.
 void fitRowsToPaper(ZbzbLayout &layout, double pageHeight)
 {
