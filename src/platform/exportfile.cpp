@@ -27,7 +27,7 @@ QString exportSuggestion(const Settings *settings, const QString &fileName)
 
 ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *settings,
                          const QString &fileName, const QString &filter,
-                         const std::function<bool(const QString &path, QString *error)> &write,
+                         const std::function<bool(const QString &path, SaveError *error)> &write,
                          const QString &failure)
 {
     if (!desk.askPath) return ExportOutcome::Cancelled;
@@ -36,11 +36,16 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
     const QString suffix = QFileInfo(fileName).suffix();
     if (QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty()) path += QLatin1Char('.') + suffix;
 
-    QString error;
+    SaveError error;
     if (!write(path, &error)) {
-        if (prompter)
-            prompter->say(failure + QStringLiteral("\n") + (error.isEmpty() ? path : error),
-                          Prompter::Critical);
+        // failure tells of the part that makes the content; a file that could not be written is told as
+        // such, with its place, so that the user looks at the folder and the disk, not the office suite.
+        const QString text =
+            error.file ? QStringLiteral("无法写入文件 %1：%2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error.reason)
+            : error.reason.isEmpty() ? failure
+                                     : failure + QStringLiteral("\n") + error.reason;
+        if (prompter) prompter->say(text, Prompter::Critical);
         return ExportOutcome::Failed;
     }
     if (settings) settings->set(Section, FolderKey, QFileInfo(path).absolutePath());

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "filewrite.h"
+
 namespace platform
 {
 
@@ -35,10 +37,11 @@ enum class ExportOutcome {
 };
 
 // Asks where to save fileName (a name without the suffix of fileName gets it), writes the file through write
-// (false with the reason in error), remembers the folder and opens the file.
+// (false with the reason in error), remembers the folder and opens the file. A file that could not be written
+// is reported as "无法写入文件 <path>：<reason>"; any other failure of write as failure and the reason.
 ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *settings,
                          const QString &fileName, const QString &filter,
-                         const std::function<bool(const QString &path, QString *error)> &write,
+                         const std::function<bool(const QString &path, SaveError *error)> &write,
                          const QString &failure);
 
 } // namespace platform

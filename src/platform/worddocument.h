@@ -1,11 +1,16 @@
 // WordDocument: a word-processor document built from code (paragraphs and tables with 1-based cells) and
-// written as an OpenDocument text file, which any office suite opens.
+// written as an OpenDocument text file, which any office suite opens. The file is written here, not by Qt's
+// writer, which turns each paragraph of a table cell into a cell of its own and leaves out the places that
+// merged cells cover, so that a row with a line break in a cell, or below a merged cell, gets wider than its
+// table and its later cells slip under the wrong headings.
 #pragma once
 
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <memory>
+
+#include "filewrite.h"
 
 class QTextDocument;
 class QTextTable;
@@ -46,8 +51,10 @@ class WordDocument
     QString plainText() const;
     QTextDocument &document() { return *m_doc; }
 
-    // Writes the document as OpenDocument text; false with the reason in error.
-    bool save(const QString &path, QString *error = nullptr) const;
+    // The document as an OpenDocument text package (the bytes of an .odt file).
+    QByteArray odfPackage() const;
+    // Writes the document as OpenDocument text, replacing the file; false with the reason in error.
+    bool save(const QString &path, SaveError *error = nullptr) const;
 
   private:
     QTextTable *table(int n) const;

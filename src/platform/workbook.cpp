@@ -1,8 +1,7 @@
 #include "workbook.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
 
 #ifdef ZORVIK_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -33,21 +32,53 @@ QString Workbook::cell(int row, int col) const
     return m_cells.value({row, col});
 }
 
-bool Workbook::save(const QString &path, QString *error) const
+#ifdef ZORVIK_HAVE_XLSXWRITER
+namespace
+{
+// The spreadsheet writer's failure in the user's words.
+QString writerReason(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法建立或读取临时文件");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("压缩工作簿时出错");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("单元格的文字太长");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("表格超出了工作表的行数或列数");
+    default:
+        return QStringLiteral("生成工作簿时出错（错误代码 %1）").arg(int(e));
+    }
+}
+} // namespace
+#endif
+
+bool Workbook::save(const QString &path, SaveError *error) const
 {
     auto fail = [error](const QString &why) {
-        if (error) *error = why;
+        if (error) *error = SaveError{false, why};
         return false;
     };
 #ifdef ZORVIK_HAVE_XLSXWRITER
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) return fail(QStringLiteral("cannot create folder %1").arg(dir));
-    // The writer builds the file in place; remove an old one first so a failure leaves no stale copy.
-    if (QFile::exists(path) && !QFile::remove(path))
-        return fail(QStringLiteral("cannot replace %1").arg(path));
-    const QByteArray file = QFile::encodeName(path);
+    // The writer makes the workbook in a temporary folder; the user's file is then written whole, so that a
+    // file that cannot be written is told apart from a writer that failed, and a failure leaves an older
+    // file as it was.
+    QTemporaryDir temp;
+    if (!temp.isValid()) return fail(QStringLiteral("无法建立临时文件夹"));
+    const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
+    const QByteArray file = QFile::encodeName(made);
     lxw_workbook *wb = workbook_new(file.constData());
-    if (!wb) return fail(QStringLiteral("cannot create %1").arg(path));
+    if (!wb) return fail(QStringLiteral("无法建立工作簿"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *wrap = workbook_add_format(wb);
     format_set_text_wrap(wrap);
@@ -61,12 +92,14 @@ bool Workbook::save(const QString &path, QString *error) const
                                      utf8.constData(), text.contains(u'\n') ? wrap : nullptr);
     }
     const lxw_error closed = workbook_close(wb);
-    if (err != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(err)));
-    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
-    return true;
+    if (err != LXW_NO_ERROR) return fail(writerReason(err));
+    if (closed != LXW_NO_ERROR) return fail(writerReason(closed));
+    QFile in(made);
+    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法建立或读取临时文件"));
+    return writeWholeFile(path, in.readAll(), error);
 #else
     (void)path;
-    return fail(QStringLiteral("this build cannot write spreadsheet files"));
+    return fail(QStringLiteral("本程序没有带写入Excel工作簿的组件"));
 #endif
 }
 

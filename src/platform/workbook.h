@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include "filewrite.h"
+
 namespace platform
 {
 
@@ -22,8 +24,9 @@ class Workbook
     int rowCount() const { return m_rows; }
     int colCount() const { return m_cols; }
 
-    // Writes the workbook to path, replacing the file. False with the reason in error.
-    bool save(const QString &path, QString *error = nullptr) const;
+    // Writes the workbook to path, replacing the file. False with the reason in error: error->file when the
+    // file itself could not be written, otherwise the spreadsheet writer failed (or this build has none).
+    bool save(const QString &path, SaveError *error = nullptr) const;
 
   private:
     QMap<QPair<int, int>, QString> m_cells;

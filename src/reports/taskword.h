@@ -33,7 +33,7 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
 QString taskDocumentName(const QString &className);
 
 // Builds the task book of class banid, asks where to save it, writes it there and opens it. Class 0 does
-// nothing (Cancelled). A document that cannot be written gives the critical message with the reason; one no
+// nothing (Cancelled). A file that cannot be written gives "无法写入文件 <path>：" and the reason; one no
 // program opens, a notice of where it is.
 platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk);
 

@@ -29,7 +29,7 @@ platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::
     fillWorkbook(fgrid, wb);
     return platform::exportFile(
         desk, st.prompter, st.settings, zbWorkbookName(), QStringLiteral("Excel 工作簿 (*.xlsx)"),
-        [&wb](const QString &path, QString *error) { return wb.save(path, error); },
+        [&wb](const QString &path, platform::SaveError *error) { return wb.save(path, error); },
         QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
 }
 

@@ -28,9 +28,9 @@ void fillWorkbook(const platform::GridModel &fgrid, platform::Workbook &wb);
 QString zbWorkbookName();
 
 // The export: "没有需要输出的总表数据！" when there is no data row; otherwise asks where to save, writes the
-// workbook there and opens it. A file that cannot be written gives the critical message of the export with
-// the reason; a file no program opens, a notice of where it is. Returns the outcome (Cancelled also for no
-// data row).
+// workbook there and opens it. A file that cannot be written gives "无法写入文件 <path>：" and the reason,
+// a spreadsheet writer that failed the critical message of the export with the reason; a file no program
+// opens, a notice of where it is. Returns the outcome (Cancelled also for no data row).
 platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::AppState &st,
                                  const platform::ExportDesk &desk);
 

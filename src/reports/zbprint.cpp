@@ -236,6 +236,20 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
         }
     }
 }
+
+// Rows a page and row height of the full print as a page pageHeight twips high holds them.
+void fitRowsToPaper(ZbzbLayout &layout, double pageHeight)
+{
+    // The rows of both tables of a page share the page's height less 4000 twips (the title lines and the
+    // header rows above, the "制表：" and page lines below): the row height taken from the paper fills it
+    // exactly. A chosen line height that is taller puts fewer rows on a page, and a row taller than the
+    // whole share is made as tall as the share, so that no row, nor the page line, runs off the paper.
+    const double room = (pageHeight - 4000) / 2; // one table's rows
+    if (room <= 0 || layout.recs <= 0) return;
+    layout.rowHeight = std::min(layout.rowHeight, room);
+    if (layout.rowHeight > 0 && layout.recs * layout.rowHeight > room + 0.5)
+        layout.recs = std::max(1, int(std::floor((room + 0.5) / layout.rowHeight)));
+}
 } // namespace
 
 bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
@@ -254,6 +268,7 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
             std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
     else if (layout.recs > 0) // paper lower than the margins: no room
         layout.rowHeight = std::max(0.0, (sheet.height() - 4000) / (2.0 * layout.recs));
+    fitRowsToPaper(layout, sheet.height());
     printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc);
     return true;
 }

@@ -82,8 +82,8 @@ bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shel
 void setprinthead(platform::GridModel &fgd, const shell::AppState &st, int zblx, int fx);
 
 // printzb: the full master table of fgrid on paper (the kept paper setup) into doc, built in fgrid1: every
-// row, as many pages as it takes. Returns false after the message "没有需要输出的课表！" when fgrid has
-// no data rows.
+// row, as many pages as it takes, each page holding as many rows as fit on it. Returns false after the
+// message "没有需要输出的课表！" when fgrid has no data rows.
 bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
              int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
 // The pages of the full print in layout into doc, whose paper is set; fgrid must have data rows.

@@ -60,6 +60,8 @@ class TestMasterPrint : public QObject
     void fullHalves();
     void fullRowHeight_data();
     void fullRowHeight();
+    void fullRowsOnPaper_data();
+    void fullRowsOnPaper();
     void fullLongTitle();
     void textsFitTheirCells_data();
     void textsFitTheirCells();
@@ -290,6 +292,56 @@ void TestMasterPrint::fullRowHeight()
     QCOMPARE(pic.rowHeight(0) + pic.rowHeight(1), 600);
 }
 
+void TestMasterPrint::fullRowsOnPaper_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("lineHeight"); // empty: rows as high as the paper gives them
+    QTest::addColumn<int>("perPage");
+    // A4 portrait has (16832 - 4000) / 2 = 6416 twips for the rows of each table: 6 rows of 1000.
+    QTest::newRow("1000 twips, portrait") << 1 << "1000" << 6;
+    // Landscape: (11904 - 4000) / 2 = 3952 twips, 3 rows of 1000.
+    QTest::newRow("1000 twips, landscape") << 2 << "1000" << 3;
+    // One row taller than the page holds: one a page, as high as the page holds.
+    QTest::newRow("taller than the page") << 1 << "20000" << 1;
+    QTest::newRow("400 twips: the 10 chosen") << 1 << "400" << 10;
+    QTest::newRow("from the paper") << 1 << "" << 10;
+}
+
+void TestMasterPrint::fullRowsOnPaper()
+{
+    // Drawn on the paper, every entity row of both tables and the page lines are on the sheet, however high
+    // the chosen rows: the pages take as many rows as they hold.
+    QFETCH(int, orientation);
+    QFETCH(QString, lineHeight);
+    QFETCH(int, perPage);
+    TempProgram p;
+    const int n = 25;
+    GridModel g = table(p, n);
+    shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
+                     lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
+    reports::ZbPaper paper;
+    paper.orientation = orientation;
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc));
+    const int pages = (n + perPage - 1) / perPage;
+    QCOMPARE(doc.pageCount(), pages);
+    QStringList seen, expected;
+    for (int i = 0; i < pages; ++i) {
+        const OnSheet printed = onSheet(doc, i);
+        seen += printed.rows;
+        const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(pages);
+        QVERIFY2(printed.texts.contains(line), qPrintable(line));
+        QVERIFY(printed.texts.contains(QStringLiteral("制表：第一中学")));
+    }
+    for (int i = 1; i <= n; ++i)
+        expected << QStringLiteral("班%1").arg(i) << QStringLiteral("班%1").arg(i);
+    seen.sort();
+    expected.sort();
+    QCOMPARE(seen, expected);
+}
+
 void TestMasterPrint::fullLongTitle()
 {
     TempProgram p;
@@ -408,14 +460,19 @@ void TestMasterPrint::exportFailures()
 
     g = table(p, 1);
     const QString failure = QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！");
-    // A folder that cannot be made (a file stands in its place): the message and the reason, nothing opened.
+    // A folder that cannot be made (a file stands in its place): the file and why it could not be written,
+    // not the spreadsheet program; nothing opened. A build without the spreadsheet writer says that.
     QFile blocker(p.path(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     given.path = p.path(QStringLiteral("blocker/a.xlsx"));
     QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Failed);
-    QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
-    QVERIFY(p.prompter.last().size() > failure.size() + 1);
+    if (platform::Workbook::available())
+        QCOMPARE(p.prompter.last(), QStringLiteral("无法写入文件 %1：%2 不是文件夹")
+                                        .arg(QDir::toNativeSeparators(given.path),
+                                             QDir::toNativeSeparators(blocker.fileName())));
+    else
+        QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
     QVERIFY(given.opened.isEmpty());
     // Written, but no program opens it: a notice of where the file is, not the failure.

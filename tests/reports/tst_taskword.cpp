@@ -2,6 +2,7 @@
 // weekly timetable written into it, with its merges, the file and the failure message.
 #include <QFile>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "builders.h"
@@ -12,6 +13,128 @@
 
 using namespace reports;
 
+namespace
+{
+
+// One table of an OpenDocument text as a word processor lays it out.
+struct OdfTable {
+    int columns = 0;          // its declared columns
+    QList<int> places;        // places (cells and covered cells) in each row
+    QList<QStringList> texts; // the text at each place; a covered place shows the text of its merged cell
+    QStringList faults;       // places that no merged cell covers, or that two cells claim
+};
+
+// The paragraphs outside tables and the tables of content.xml.
+struct OdfBody {
+    QStringList paragraphs;
+    QList<OdfTable> tables;
+};
+
+OdfBody readOdf(const QByteArray &xml)
+{
+    OdfBody out;
+    struct Place {
+        QString text;
+        bool covered = false;
+        int cols = 1, rows = 1;
+    };
+    QList<QList<Place>> grid;
+    QString *into = nullptr; // the text being read
+    QString paragraph;
+    int depth = 0, cellParagraphs = 0;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        const QStringView n = r.qualifiedName();
+        if (r.isStartElement()) {
+            const int repeat = std::max(1, r.attributes().value("table:number-columns-repeated").toInt());
+            if (n == u"table:table") {
+                ++depth;
+                out.tables.append(OdfTable{});
+                grid.clear();
+            } else if (n == u"table:table-column") {
+                out.tables.last().columns += repeat;
+            } else if (n == u"table:table-row") {
+                grid.append(QList<Place>{});
+            } else if (n == u"table:table-cell") {
+                Place p;
+                p.cols = std::max(1, r.attributes().value("table:number-columns-spanned").toInt());
+                p.rows = std::max(1, r.attributes().value("table:number-rows-spanned").toInt());
+                grid.last().append(p);
+                into = &grid.last().last().text;
+                cellParagraphs = 0;
+            } else if (n == u"table:covered-table-cell") {
+                for (int i = 0; i < repeat; ++i)
+                    grid.last().append(Place{QString(), true});
+            } else if (n == u"text:p") {
+                if (depth == 0) {
+                    paragraph.clear();
+                    into = &paragraph;
+                } else if (into && cellParagraphs++ > 0) {
+                    *into += u'\n';
+                }
+            } else if (into && n == u"text:line-break") {
+                *into += u'\n';
+            } else if (into && n == u"text:tab") {
+                *into += u'\t';
+            } else if (into && n == u"text:s") {
+                *into += QString(std::max(1, r.attributes().value("text:c").toInt()), u' ');
+            }
+        } else if (r.isCharacters() && into) {
+            *into += r.text();
+        } else if (r.isEndElement()) {
+            if (n == u"text:p" && depth == 0) {
+                out.paragraphs << paragraph;
+                into = nullptr;
+            } else if (n == u"table:table-cell") {
+                into = nullptr;
+            } else if (n == u"table:table") {
+                --depth;
+                OdfTable &t = out.tables.last();
+                QList<QList<int>> owner(grid.size());
+                for (int row = 0; row < grid.size(); ++row) {
+                    t.places << int(grid[row].size());
+                    owner[row] = QList<int>(grid[row].size(), -1);
+                    t.texts << QStringList(grid[row].size(), QString());
+                }
+                for (int row = 0; row < grid.size(); ++row)
+                    for (int col = 0; col < grid[row].size(); ++col) {
+                        const Place &p = grid[row][col];
+                        if (p.covered) continue;
+                        for (int i = row; i < row + p.rows; ++i)
+                            for (int j = col; j < col + p.cols; ++j) {
+                                const bool origin = i == row && j == col;
+                                if (i >= grid.size() || j >= grid[i].size() ||
+                                    (!origin && !grid[i][j].covered) || owner[i][j] >= 0) {
+                                    t.faults << QStringLiteral("%1,%2").arg(i).arg(j);
+                                    continue;
+                                }
+                                owner[i][j] = row * 1000 + col;
+                                t.texts[i][j] = p.text;
+                            }
+                    }
+                for (int row = 0; row < grid.size(); ++row)
+                    for (int col = 0; col < grid[row].size(); ++col)
+                        if (owner[row][col] < 0)
+                            t.faults << QStringLiteral("%1,%2 covered by none").arg(row).arg(col);
+            }
+        }
+    }
+    if (r.hasError()) qWarning() << r.errorString();
+    return out;
+}
+
+// An entry of a zip archive, read with the system's unzip; empty when there is no unzip.
+QByteArray zipEntry(const QString &archive, const QString &entry)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
+    if (!unzip.waitForFinished()) return {};
+    return unzip.readAllStandardOutput();
+}
+
+} // namespace
+
 class tst_taskword : public QObject
 {
     Q_OBJECT
@@ -20,6 +143,7 @@ class tst_taskword : public QObject
     void wordDocument();
     void columns();
     void document();
+    void documentXml();
     void written();
 };
 
@@ -144,6 +268,85 @@ void tst_taskword::document()
     QCOMPARE(doc2.cellText(3, 4, 7), QStringLiteral("乙1-16"));
 }
 
+void tst_taskword::documentXml()
+{
+    // What a word processor reads: every row as wide as its table, each lesson under its period, whatever
+    // line breaks its neighbours hold.
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed: the document's XML is not read");
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 2, 16, 2);
+    const int part = testing::addPart(p, QStringLiteral("计算机系"));
+    const int c = testing::addClass(p, QStringLiteral("计一"), 30, 12, part);
+    p.exec("update zdban set bzr=? where banid=?", {QStringLiteral("李老师"), c});
+    const int room = testing::addRoom(p, QStringLiteral("101"), 60);
+    const QString key = QStringLiteral(":%1:").arg(c);
+    testing::ConditionRow cond;
+    cond.kid = 1;
+    cond.lx = 1;
+    cond.bans = key;
+    cond.lesson = QStringLiteral("甲");
+    cond.teacher = QStringLiteral("T1");
+    cond.jspw = QStringLiteral("2");
+    testing::addCondition(p, cond);
+    auto lesson = [&](int xq, int jieno, int js, const QString &name, const QString &banc, int w12 = 0) {
+        testing::LessonRow r;
+        r.bans = key;
+        r.banc = banc;
+        r.lesson = name;
+        r.w12 = w12;
+        r.roomid = room;
+        r.flag = true;
+        r.xq = xq;
+        r.jieno = jieno;
+        r.js = js;
+        testing::addLesson(p, r);
+    };
+    lesson(1, 1, 1, "单", "计一、计二", 1); // shared, odd weeks
+    lesson(1, 1, 1, "双", "计一", 2);       // even weeks, same period
+    lesson(1, 2, 1, "丁", "计一");
+    lesson(1, 7, 1, "戊", "计一");
+    lesson(2, 5, 2, "乙", "计一"); // two periods: one merged cell
+    lesson(2, 7, 1, "己", "计一");
+    lesson(3, 8, 1, "晚", "计一"); // two evening lessons in the one evening column
+    lesson(3, 9, 1, "夜", "计一");
+
+    platform::WordDocument doc;
+    buildTaskDocument(p.st, c, doc);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("任务书.odt"));
+    QVERIFY(doc.save(path));
+    QCOMPARE(zipEntry(path, QStringLiteral("mimetype")),
+             QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
+    const OdfBody body = readOdf(zipEntry(path, QStringLiteral("content.xml")));
+    QCOMPARE(body.tables.size(), 3);
+    for (const OdfTable &t : body.tables) {
+        QVERIFY(t.columns > 0);
+        for (int w : t.places)
+            QCOMPARE(w, t.columns);
+        QVERIFY2(t.faults.isEmpty(), qPrintable(t.faults.join(u' ')));
+    }
+    QVERIFY(body.paragraphs.contains(
+        QStringLiteral("一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师")));
+    QVERIFY(body.paragraphs.contains(QStringLiteral("    系别：计算机系")));
+
+    const OdfTable &week = body.tables.at(2);
+    const QStringList heads = week.texts.at(0);
+    auto under = [&](int row, const QString &head) { return week.texts.at(row).at(heads.indexOf(head)); };
+    QCOMPARE(under(1, "1"), QStringLiteral("单(单)\n计一、计二\n双(双)"));
+    QCOMPARE(under(1, "2"), QStringLiteral("丁"));
+    QCOMPARE(under(1, "7"), QStringLiteral("戊"));
+    QCOMPARE(under(1, "晚上"), QString());
+    QCOMPARE(under(2, "1"), QStringLiteral("101"));
+    QCOMPARE(under(3, "5"), QStringLiteral("乙"));
+    QCOMPARE(under(3, "6"), QStringLiteral("乙"));
+    QCOMPARE(under(3, "7"), QStringLiteral("己"));
+    QCOMPARE(under(5, "7"), QString());
+    QCOMPARE(under(5, "晚上"), QStringLiteral("晚\n夜"));
+    QCOMPARE(under(6, "晚上"), QStringLiteral("101"));
+    QCOMPARE(week.texts.at(5).at(0), QStringLiteral("三"));
+}
+
 void tst_taskword::written()
 {
     testing::TempProgram p;
@@ -168,12 +371,12 @@ void tst_taskword::written()
     QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(given.path)));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
 
-    // A place that cannot be written: the message and the reason.
+    // A place that cannot be written: the file, its place and why, not the office suite.
     given.path = p.path(QStringLiteral("missing/任务书.odt"));
     QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Failed);
-    const QString failure = QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！");
-    QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
-    QVERIFY(p.prompter.last().size() > failure.size() + 1);
+    QCOMPARE(p.prompter.last(), QStringLiteral("无法写入文件 %1：文件夹 %2 不存在")
+                                    .arg(QDir::toNativeSeparators(given.path),
+                                         QDir::toNativeSeparators(p.path(QStringLiteral("missing")))));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
 }
 

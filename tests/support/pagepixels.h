@@ -1,5 +1,6 @@
 // pagepixels: renders the grid pictures of a report page to images and tells which cell texts cross their
-// cell's edges (ink where only the cell's margins should be) or show no ink at all.
+// cell's edges (ink where only the cell's margins should be) or show no ink at all; renders whole pages as
+// the paper takes them and tells which rows and texts are printed on the sheet.
 #pragma once
 
 #include <QImage>
@@ -68,6 +69,57 @@ inline CellInk cellInk(const platform::ReportPage &page, double dpi = 480)
                 if (margins > 0) out.crossing << at;
                 if (dark(l + mh, t + mv, rr - line - mh, bb - line - mv) == 0) out.blank << at;
             }
+        }
+    }
+    return out;
+}
+
+namespace detail
+{
+// Dark pixels of img inside a rectangle given in twips of the sheet.
+inline int darkPixels(const QImage &img, double s, double l, double t, double r, double b)
+{
+    int n = 0;
+    for (int y = std::max(0, qCeil(t * s)); y < std::min(img.height(), qFloor(b * s)); ++y)
+        for (int x = std::max(0, qCeil(l * s)); x < std::min(img.width(), qFloor(r * s)); ++x)
+            if (qGray(img.pixel(x, y)) < 128) ++n;
+    return n;
+}
+} // namespace detail
+
+// What a printer puts on the sheet of page index of doc: the labels (column 0, trimmed) of the entity rows of
+// its grid pictures whose whole row lies on the sheet with the label's ink there, and the lines of text that
+// lie on the sheet with ink there.
+struct OnSheet {
+    QStringList rows;
+    QStringList texts;
+};
+
+inline OnSheet onSheet(const platform::ReportDocument &doc, int index, double dpi = 72)
+{
+    OnSheet out;
+    const QSizeF sheet = doc.pageSize();
+    const QImage img = platform::ReportRenderer::toImage(doc, index, dpi);
+    const double s = dpi / 1440.0, inset = 40;
+    double size = 9;
+    for (const platform::ReportOp &op : doc.page(index).ops()) {
+        if (op.kind == platform::ReportOp::Font) size = op.font.size;
+        if (op.kind == platform::ReportOp::Text) {
+            const double h = size * 20, w = op.text.size() * h; // full-width characters at most
+            const QPointF at = op.box.topLeft();
+            if (at.y() + h <= sheet.height() && at.x() < sheet.width() &&
+                detail::darkPixels(img, s, at.x(), at.y(), at.x() + w, at.y() + 1.5 * h) > 0)
+                out.texts << op.text;
+        }
+        if (op.kind != platform::ReportOp::Grid || !op.grid) continue;
+        const platform::GridModel &g = *op.grid;
+        const double kx = op.box.width() / g.pictureWidth(), ky = op.box.height() / g.pictureHeight();
+        const double l = op.box.left() + g.colLeft(0) * kx, r = op.box.left() + g.colLeft(1) * kx;
+        for (int row = g.fixedRows(); row < g.rows(); ++row) {
+            const double t = op.box.top() + g.rowTop(row) * ky, b = op.box.top() + g.rowTop(row + 1) * ky;
+            if (b > sheet.height() || r > sheet.width()) continue;
+            if (detail::darkPixels(img, s, l + inset, t + inset, r - inset, b - inset) > 0)
+                out.rows << g.text(row, 0).trimmed();
         }
     }
     return out;

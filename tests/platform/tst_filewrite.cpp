@@ -1,0 +1,121 @@
+// Writing an exported file: the reasons a write fails, in the user's words, and how an export reports a file
+// that could not be written apart from a writer that failed.
+#include <QtTest>
+#include <unistd.h>
+
+#include "exportfile.h"
+#include "filewrite.h"
+#include "givendesk.h"
+#include "scriptedprompter.h"
+
+using platform::SaveError;
+
+class tst_filewrite : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void writes();
+    void failures_data();
+    void failures();
+    void exportMessages_data();
+    void exportMessages();
+};
+
+void tst_filewrite::writes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("总表.xlsx"));
+    QVERIFY(platform::writeWholeFile(path, QByteArrayLiteral("a longer first content")));
+    SaveError e;
+    QVERIFY(platform::writeWholeFile(path, QByteArrayLiteral("second"), &e));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArrayLiteral("second"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("总表.xlsx")});
+}
+
+void tst_filewrite::failures_data()
+{
+    QTest::addColumn<QString>("target"); // in the temporary folder, or an absolute path
+    QTest::addColumn<QString>("reason"); // "%1": the folder's path
+    QTest::newRow("folder missing") << "missing/a.odt"
+                                    << "文件夹 %1/missing 不存在";
+    QTest::newRow("a file where the folder should be") << "blocker/a.odt"
+                                                       << "%1/blocker 不是文件夹";
+    QTest::newRow("a folder of that name") << "sub"
+                                           << "已有同名的文件夹";
+    QTest::newRow("read-only file") << "readonly.odt"
+                                    << "文件是只读的，没有改写它的权限";
+    QTest::newRow("disk full") << "/dev/full"
+                               << "磁盘空间不足";
+}
+
+void tst_filewrite::failures()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile readonly(dir.filePath(QStringLiteral("readonly.odt")));
+    QVERIFY(readonly.open(QIODevice::WriteOnly));
+    readonly.write("old");
+    readonly.close();
+    readonly.setPermissions(QFile::ReadOwner);
+    if (target == QStringLiteral("readonly.odt") && geteuid() == 0)
+        QSKIP("the administrator may write any file");
+    if (target.startsWith(u'/') && !QFileInfo::exists(target)) QSKIP("no such device here");
+
+    const QString path = target.startsWith(u'/') ? target : dir.filePath(target);
+    SaveError e;
+    QVERIFY(!platform::writeWholeFile(path, QByteArray(64 * 1024, 'x'), &e));
+    QVERIFY(e.file);
+    QCOMPARE(e.reason, reason.contains(QStringLiteral("%1"))
+                           ? QDir::toNativeSeparators(reason.arg(dir.path()))
+                           : reason);
+    if (QFileInfo(path).isFile()) {
+        QVERIFY(readonly.open(QIODevice::ReadOnly));
+        QCOMPARE(readonly.readAll(), QByteArrayLiteral("old"));
+    }
+}
+
+void tst_filewrite::exportMessages_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message"); // "%1": the file's path
+    QTest::newRow("the file") << true << "磁盘空间不足"
+                              << "无法写入文件 %1：磁盘空间不足";
+    QTest::newRow("the writer") << false << "内存不足"
+                                << "不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！\n内存不足";
+    QTest::newRow("the writer, no reason") << false << ""
+                                           << "不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！";
+}
+
+void tst_filewrite::exportMessages()
+{
+    QFETCH(bool, file);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    testing::ScriptedPrompter prompter;
+    testing::GivenDesk given;
+    given.path = dir.filePath(QStringLiteral("a.xlsx"));
+    const platform::ExportOutcome out = platform::exportFile(
+        given.desk(), &prompter, nullptr, QStringLiteral("课程总表.xlsx"), QStringLiteral("*.xlsx"),
+        [&](const QString &, SaveError *e) {
+            *e = SaveError{file, reason};
+            return false;
+        },
+        QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
+    QCOMPARE(out, platform::ExportOutcome::Failed);
+    if (file) message = message.arg(QDir::toNativeSeparators(given.path));
+    QCOMPARE(prompter.texts(), QStringList{message});
+    QCOMPARE(prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(given.opened.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_filewrite)
+#include "tst_filewrite.moc"
