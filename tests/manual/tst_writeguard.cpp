@@ -125,6 +125,20 @@ struct Uni {
         v.weeksTag = weeks2;
         return v;
     }
+    // The condition form saves a change of lesson id, which was unplaced when the form checked it and which
+    // another window places at (xq, jieno) just before the write (the form refuses a lesson it finds placed).
+    bool changePlacedMeanwhile(int id, int xq, int jieno, const conditions::DjSaveValues &v)
+    {
+        p.db.exec(QStringLiteral("update ") + p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"), {id});
+        p.st.beforeGuardedWrite = [this, id, xq, jieno] {
+            p.db.exec(QStringLiteral("update ") + p.st.conb() +
+                          QStringLiteral(" set flag=1, xq=?, jieno=? where conbid=?"),
+                      {xq, jieno, id});
+        };
+        const bool saved = conditions::changeRow(p.st, v);
+        p.st.beforeGuardedWrite = nullptr;
+        return saved;
+    }
     bool noOpenTransaction()
     {
         if (!p.db.begin()) return false;
@@ -179,12 +193,15 @@ class tst_writeguard : public QObject
         if (path == QLatin1String("place"))
             id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, QStringLiteral("C"));
         if (path == QLatin1String("replace")) id = u.lesson(u.c1, 0, 1, 1, 0, 1, 0, QString(), 0);
-        if (path == QLatin1String("form")) id = u.lesson(u.c1, u.t2, 1, 1);
+        if (path == QLatin1String("form")) id = u.lesson(u.c1, u.t2);
         if (path == QLatin1String("autopk")) id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, "AH1");
         QStringList table;
         bool reached = false;
         u.p.st.beforeGuardedWrite = [&] {
             reached = true;
+            // The form checked an unplaced lesson: another window placed it since.
+            if (path == QLatin1String("form"))
+                u.p.db.exec("update " + u.p.st.conb() + " set flag=1, xq=1, jieno=1 where conbid=?", {id});
             const bool isClass = clash == QLatin1String("class");
             u.lesson(isClass ? u.c1 : u.c2, clash == QLatin1String("teacher") ? u.t1 : 0, 1, 1,
                      clash == QLatin1String("room") ? u.room : 0);
@@ -255,10 +272,10 @@ class tst_writeguard : public QObject
         Uni u;
         u.lesson(u.c2, u.t2, 1, 1, u.room);
         const int id = u.lesson(u.c1, 0, 1, 1, u.room);
-        QVERIFY(conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1)));
+        QVERIFY(u.changePlacedMeanwhile(id, 1, 1, u.change(id, u.c1, u.t1)));
         QCOMPARE(u.p.prompter.last(), QStringLiteral("修改成功！"));
         // The same change onto the teacher of the other lesson is new, and refused.
-        QVERIFY(!conditions::changeRow(u.p.st, u.change(id, u.c1, u.t2)));
+        QVERIFY(!u.changePlacedMeanwhile(id, 1, 1, u.change(id, u.c1, u.t2)));
         QCOMPARE(u.p.prompter.last(),
                  engine::guardMessage(engine::ClashOf::Teacher, QStringLiteral("李老师"), 1, 1, false));
     }
@@ -298,7 +315,7 @@ class tst_writeguard : public QObject
         Uni u;
         u.lesson(u.c2, u.t1, 1, ojieno, 0, 1, ow12, oweeks);
         const int id = u.lesson(u.c1, u.t2, 1, 1, 0, js, w12, weeks);
-        const bool saved = conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1, js, w12, weeks));
+        const bool saved = u.changePlacedMeanwhile(id, 1, 1, u.change(id, u.c1, u.t1, js, w12, weeks));
         QCOMPARE(saved, period == 0);
         if (period > 0)
             QCOMPARE(u.p.prompter.last(), engine::guardMessage(engine::ClashOf::Teacher,

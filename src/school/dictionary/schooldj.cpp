@@ -214,9 +214,12 @@ bool othersAt(const shell::AppState &st, const QString &who, const QVariant &id,
 
 // A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are
 // tested there as a placement by hand tests them (the special room's space with its question, the teacher
-// and the classes with their stops), the lesson itself left out. True when the change may be written.
-bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int jsid, int js, int w12)
+// and the classes with their stops), the lesson itself left out. True when the change may be written;
+// sharedRoom is then the special room the user let it share with Yes (0 none).
+bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int jsid, int js, int w12,
+                    int &sharedRoom)
 {
+    sharedRoom = 0;
     QSqlQuery q = st.conn->query(
         QStringLiteral("select flag, xq, jieno, roomid from %1 where conbid=?").arg(st.conb()), {conbid});
     if (!q.isActive()) {
@@ -225,10 +228,12 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
     }
     if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
     const int xq = q.value(1).toInt(), jieno = q.value(2).toInt(), roomid = q.value(3).toInt();
-    if (roomid > 0 && othersAt(st, QStringLiteral("roomid=?"), roomid, conbid, xq, jieno, js, w12) &&
-        !st.ask(QStringLiteral("此专用课室此位置已无足够的空间来排这连续的") + QString::number(js) +
-                QStringLiteral("节课，您愿意压缩节数吗？")))
-        return false;
+    if (roomid > 0 && othersAt(st, QStringLiteral("roomid=?"), roomid, conbid, xq, jieno, js, w12)) {
+        if (!st.ask(QStringLiteral("此专用课室此位置已无足够的空间来排这连续的") + QString::number(js) +
+                    QStringLiteral("节课，您愿意压缩节数吗？")))
+            return false;
+        sharedRoom = roomid;
+    }
     if (jsid > 0 && othersAt(st, QStringLiteral("jsid=?"), jsid, conbid, xq, jieno, js, w12)) {
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         return false;
@@ -300,6 +305,7 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
                        v.roomText,
                        v.timesCode};
     QString sql;
+    int sharedRoom = 0; // a special room the user let a placed lesson share with Yes
     if (in.djmode == 2) {
         sql = QStringLiteral(
                   "update %1 set bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,rooms=?,roomc=?,times=?,"
@@ -311,7 +317,7 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
         while (w12 < 2 && shell::Trim(v.pattern[w12]).isEmpty())
             ++w12;
         if (!placedChangeOk(st, djid, conditions::idlist(ids), teacherId(in), shell::ValInt(v.pattern[w12]),
-                            w12))
+                            w12, sharedRoom))
             return false;
         sql = QStringLiteral(
                   "update %1 set bans=?,banc=?,kid=?,lesson=?,jsid=?,teacher=?,rooms=?,roomc=?,times=?,"
@@ -326,6 +332,7 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
     if (in.djmode != 2) {
         guard.emplace(st);
         guard->touched(djid);
+        if (sharedRoom > 0) guard->accept(engine::ClashOf::Room, sharedRoom);
         if (!guard->ok()) {
             failed(st);
             return false;
