@@ -11,11 +11,19 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace platform
 {
@@ -54,6 +62,49 @@ sqlite3 *sqliteOf(const QSqlDatabase &db)
     QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3 **>(v.data());
+}
+
+// The machine id a lock file records on its fourth line (QLockFile writes pid, program, host name, machine
+// id and boot id, one a line); empty when it has none.
+QByteArray machineIdIn(const QString &lockFile)
+{
+    QFile f(lockFile);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    for (int line = 0; line < 3; ++line)
+        if (f.readLine(1024).isEmpty()) return {};
+    return f.readLine(1024).trimmed();
+}
+
+// A lock file written on another computer: its host name, or its machine id (many computers keep the
+// default host name they came with), is not this computer's.
+bool onAnotherComputer(const LockHolder &h, const QByteArray &machineId)
+{
+    if (!h.hostname.isEmpty() && h.hostname != QSysInfo::machineHostName()) return true;
+    return !machineId.isEmpty() && machineId != QSysInfo::machineUniqueId();
+}
+
+enum class Removal { Removed, StillHeld, Failed };
+
+// Removes the lock file at path unless a running program of this computer still holds it: QLockFile keeps
+// its lock file locked (flock) for as long as it holds it, from before it writes a word into it, so a file
+// that cannot be locked belongs to a program that runs, however empty it looks.
+Removal removeLockFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return Removal::Removed;
+    if (fd >= 0) {
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const Removal r = !free                             ? Removal::StillHeld
+                          : ::unlink(name.constData()) == 0 ? Removal::Removed
+                                                            : Removal::Failed;
+        ::close(fd);
+        return r;
+    }
+    // A lock file this user may not even read was never written by a program of this user.
+#endif
+    return QFile::remove(path) || !QFileInfo::exists(path) ? Removal::Removed : Removal::Failed;
 }
 } // namespace
 
@@ -494,31 +545,73 @@ std::vector<int> SortKeys::order() const
 
 Db::LockResult Db::lock(const QString &dataPath, LockHolder *holder)
 {
+    return takeLock(dataPath, holder, false);
+}
+
+Db::LockResult Db::takeOverLock(const QString &dataPath, LockHolder *holder)
+{
+    return takeLock(dataPath, holder, true);
+}
+
+Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool otherComputerToo)
+{
     const QString path = lockPath(dataPath);
     if (m_lock && m_lockPath == path && m_lock->isLocked()) return LockResult::Locked;
     unlock();
     auto lf = std::make_unique<QLockFile>(path);
     // The program holds its data file for as long as it runs, so the age of the lock means nothing.
     lf->setStaleLockTime(0);
-    if (lf->tryLock(0)) {
-        m_lock = std::move(lf);
-        m_lockPath = path;
-        return LockResult::Locked;
-    }
-    switch (lf->error()) {
-    case QLockFile::LockFailedError:
-        if (holder) {
-            LockHolder h;
-            if (lf->getLockInfo(&h.pid, &h.hostname, &h.appname)) *holder = h;
+    // Held while a lock file is removed and the lock taken anew: the guard QLockFile itself takes before it
+    // removes a stale lock, so of two programs that start together one takes the lock and the other is told
+    // it is in use.
+    std::unique_ptr<QLockFile> guard;
+    for (;;) {
+        if (lf->tryLock(0)) {
+            m_lock = std::move(lf);
+            m_lockPath = path;
+            return LockResult::Locked;
         }
+        switch (lf->error()) {
+        case QLockFile::LockFailedError:
+            break;
+        case QLockFile::PermissionError:
+            m_error = QStringLiteral("cannot create %1").arg(path);
+            return LockResult::NotWritable;
+        default:
+            m_error = QStringLiteral("cannot lock %1").arg(path);
+            return LockResult::Failed;
+        }
+        LockHolder h;
+        const bool named = lf->getLockInfo(&h.pid, &h.hostname, &h.appname);
+        if (!named) h = LockHolder();
+        if (holder) *holder = h;
         m_error = QStringLiteral("the data file is in use: %1").arg(path);
-        return LockResult::HeldByOther;
-    case QLockFile::PermissionError:
-        m_error = QStringLiteral("cannot create %1").arg(path);
-        return LockResult::NotWritable;
-    default:
-        m_error = QStringLiteral("cannot lock %1").arg(path);
-        return LockResult::Failed;
+        // Removed a moment ago and taken by another program since.
+        if (guard) return LockResult::HeldByOther;
+        if (named) {
+            // QLockFile has already taken over the lock of a program of this computer that has ended.
+            if (!onAnotherComputer(h, machineIdIn(path))) return LockResult::HeldByOther;
+            if (!otherComputerToo) return LockResult::HeldByOtherComputer;
+        }
+        // An empty or garbled lock file names no program that could be waited for: it is removed, as is
+        // the lock of the other computer's program that the user let go.
+        guard = std::make_unique<QLockFile>(path + QStringLiteral(".rmlock"));
+        if (!guard->tryLock(0)) {
+            if (guard->error() == QLockFile::PermissionError) {
+                m_error = QStringLiteral("cannot remove %1").arg(path);
+                return LockResult::NotWritable;
+            }
+            return LockResult::HeldByOther; // another program is taking it over this moment
+        }
+        switch (removeLockFile(path)) {
+        case Removal::Removed:
+            break;
+        case Removal::StillHeld:
+            return LockResult::HeldByOther;
+        case Removal::Failed:
+            m_error = QStringLiteral("cannot remove %1").arg(path);
+            return LockResult::Failed;
+        }
     }
 }
 

@@ -66,10 +66,16 @@ class Db
 
     // One program per data file: takes the exclusive lock file beside dataPath (lockPath()) and holds it
     // until unlock() or the end of this object, whether the connection is open or not. A lock left by a
-    // program that no longer runs on this computer is taken over; age alone never makes a lock stale.
-    // Taking a lock this object already holds succeeds at once.
-    enum class LockResult { Locked, HeldByOther, NotWritable, Failed };
+    // program that no longer runs on this computer is taken over, and so is a lock file that names no
+    // program at all (empty or garbled); age alone never makes a lock stale. A lock that names a program of
+    // another computer is HeldByOtherComputer: whether that program still runs cannot be told from here.
+    // Taking a lock this object already holds succeeds at once. *holder names the program that holds it.
+    enum class LockResult { Locked, HeldByOther, HeldByOtherComputer, NotWritable, Failed };
     LockResult lock(const QString &dataPath, LockHolder *holder = nullptr);
+    // As lock(), and a lock that names a program of another computer is taken over too: the user has said
+    // that program has ended. A lock file that a running program of this computer still holds open is
+    // never removed (HeldByOther).
+    LockResult takeOverLock(const QString &dataPath, LockHolder *holder = nullptr);
     // True while this object holds the lock of dataPath and the lock file still names this process.
     bool holdsLock(const QString &dataPath) const;
     void unlock();
@@ -80,6 +86,8 @@ class Db
     void setLastError(const QString &error) { m_error = error; }
 
   private:
+    LockResult takeLock(const QString &dataPath, LockHolder *holder, bool otherComputerToo);
+
     QString m_name;
     QString m_path;
     QString m_error;

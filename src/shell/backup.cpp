@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include "createdata.h"
 #include "edition.h"
@@ -18,6 +17,35 @@ namespace
 {
 const char *const kDeviceError = "设备错误，操作不成功！";
 const QString kSafetyCopy = QStringLiteral("temp.bak");
+
+// A copy is written into a file of one fixed name beside its target and renamed over the target when it is
+// complete: the next copy into the same folder replaces what a copy killed half-way left there.
+QString partOf(const QString &target)
+{
+    return target + QStringLiteral(".new");
+}
+
+// Beside the data file while a copy is being written: the path of its part file, so that the next start
+// can remove what a copy killed half-way left in the folder the user chose.
+QString markerOf(const AppState &st)
+{
+    return st.datafile + QStringLiteral(".copying");
+}
+
+// Removes a part file and the journal files SQLite keeps beside it. A journal left by a killed copy must
+// go with it: SQLite would play it back into the next copy of that name.
+bool removePart(const QString &part, QString *error)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QString f = part + QLatin1String(suffix);
+        if (QFileInfo(f).exists() && !QFile::remove(f)) {
+            if (error)
+                *error = QStringLiteral("不能删除上次未写完的文件 %1。").arg(QDir::toNativeSeparators(f));
+            return false;
+        }
+    }
+    return true;
+}
 
 // Copies src to dst through a temporary file beside dst that is renamed over dst when complete, so dst is
 // either the old file or the whole new one. Only for files no connection has open.
@@ -66,36 +94,44 @@ bool holdsDataFile(AppState &st, QString *error)
     return false;
 }
 
-// Writes a copy of the open data file to target: the online backup goes into a file of its own beside
-// target, which (when checked is set) must pass the integrity check and hold the edition's tables before
-// it is renamed over target. On failure target stays as it was.
+// Writes a copy of the open data file to target: the online backup goes into the part file beside target,
+// which (when checked is set) must pass the integrity check and hold the edition's tables before it is
+// renamed over target. On failure target stays as it was and the part file is gone.
 bool writeCopy(AppState &st, const QString &target, bool checked, QString *error)
 {
-    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open()) {
-        if (error)
-            *error = QStringLiteral("不能在文件夹 %1 中写入文件（%2）。")
-                         .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), tmp.errorString());
-        return false;
+    const QString part = partOf(target);
+    if (!removePart(part, error)) return false;
+    // Written before the part file exists and removed once it is gone; a marker that could not be written
+    // costs only the clean-up at the next start.
+    QFile marker(markerOf(st));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        marker.write(QFile::encodeName(part));
+        marker.close();
     }
-    const QString part = tmp.fileName();
-    tmp.close();
-    auto fail = [&](const QString &why) {
-        if (error) *error = why;
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-        return false;
+    auto done = [&](bool ok, const QString &why) {
+        if (!ok) {
+            if (error) *error = why;
+            removePart(part, nullptr);
+        }
+        QFile::remove(markerOf(st));
+        return ok;
     };
+    // Made here rather than by the database, so that a folder that cannot be written is told as such.
+    QFile created(part);
+    if (!created.open(QIODevice::WriteOnly))
+        return done(false, QStringLiteral("不能在文件夹 %1 中写入文件（%2）。")
+                               .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
+                                    created.errorString()));
+    created.close();
     if (!st.conn->backupTo(part))
-        return fail(QStringLiteral("不能写入 %1（%2）。")
-                        .arg(QDir::toNativeSeparators(target), st.conn->lastError()));
+        return done(false, QStringLiteral("不能写入 %1（%2）。")
+                               .arg(QDir::toNativeSeparators(target), st.conn->lastError()));
     QString why;
     if (checked && !isDataFile(part, *st.edition, &why))
-        return fail(QStringLiteral("写成的副本没有通过检查：%1").arg(why));
+        return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!replaceFile(part, target, &why)) return fail(why);
-    return true;
+    if (!replaceFile(part, target, &why)) return done(false, why);
+    return done(true, QString());
 }
 
 bool reopen(AppState &st, QString *error)
@@ -111,6 +147,22 @@ void report(AppState &st, const QString &text, platform::Prompter::Icon icon)
     if (st.prompter) st.prompter->say(text, icon);
 }
 } // namespace
+
+void removeUnfinishedCopies(const AppState &st)
+{
+    QStringList parts = {partOf(st.apppath + kSafetyCopy), st.datafile + QStringLiteral(".restore"),
+                         st.datafile + QStringLiteral(".back")};
+    QFile marker(markerOf(st));
+    if (marker.open(QIODevice::ReadOnly)) {
+        // Only a part file of a backup: a damaged marker never names another file to remove.
+        const QString part = QFile::decodeName(marker.read(4096));
+        if (QFileInfo(part).fileName() == partOf(st.edition->backupFile)) parts << part;
+        marker.close();
+    }
+    for (const QString &part : parts)
+        removePart(part, nullptr);
+    QFile::remove(markerOf(st));
+}
 
 bool isDataFile(const QString &path, const Edition &edition, QString *why, bool allowIncomplete)
 {

@@ -12,11 +12,16 @@ namespace shell
 struct Edition;
 
 // Writes a checked copy of the open data file to folder + the backup name ("ulvix1.bak"). The copy is made
-// with the database's online backup while the connection stays open, written to a file of its own beside
-// the backup, checked (integrity, the edition's tables) and only then renamed over an older backup, which
-// otherwise stays as it was. Runs only while this program holds the data file's lock. False with the
-// reason in *error, in the user's words.
+// with the database's online backup while the connection stays open, written to a file of one fixed name
+// beside the backup ("ulvix1.bak.new", replacing what a copy killed half-way left), checked (integrity,
+// the edition's tables) and only then renamed over an older backup, which otherwise stays as it was. Runs
+// only while this program holds the data file's lock. False with the reason in *error, in the user's words.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
+
+// Removes what backups and restores killed half-way left: the unfinished copy in the backup folder (named
+// beside the data file while a copy is written) and the unfinished files in the program folder. For the
+// start, once this program holds the data file's lock.
+void removeUnfinishedCopies(const AppState &st);
 
 // Failed: nothing changed. SafetyCopyOnly: the backup could not be used and the previous data file could
 // not be put back either; it is in "temp.bak".

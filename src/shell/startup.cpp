@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "backup.h"
 #include "createdata.h"
 #include "edition.h"
 #include "kcbcomm.h"
@@ -40,8 +41,54 @@ QString inUse(const AppState &st, const platform::LockHolder &h)
                   .arg(h.hostname.isEmpty() ? QStringLiteral("?") : h.hostname)
                   .arg(h.pid);
     return QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用%2。\n"
-                          "同一个数据文件只能由一个程序使用，请先关闭那个程序，再启动本系统。")
-        .arg(QDir::toNativeSeparators(st.datafile), who);
+                          "同一个数据文件只能由一个程序使用，请先关闭那个程序，再启动本系统。\n锁文件：%3")
+        .arg(QDir::toNativeSeparators(st.datafile), who,
+             QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+}
+
+// The lock names a program of another computer: a program folder copied while the program ran, or a folder
+// that several computers share. Only the user can tell whether that program still runs.
+QString onOtherComputer(const AppState &st, const platform::LockHolder &h)
+{
+    const QString program =
+        h.appname.isEmpty() ? QStringLiteral("程序") : QStringLiteral("程序 %1").arg(h.appname);
+    return QStringLiteral("数据文件 %1 已被计算机 %2 上的%3（进程号 %4）锁定，锁文件：%5。\n"
+                          "这可能是程序运行时复制了程序文件夹，或者几台计算机共用这个文件夹。"
+                          "同一个数据文件只能由一个程序使用。\n"
+                          "如果确定该计算机上的程序已经退出，是否解除锁定并继续？")
+        .arg(QDir::toNativeSeparators(st.datafile), h.hostname.isEmpty() ? QStringLiteral("?") : h.hostname,
+             program)
+        .arg(h.pid)
+        .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+}
+
+// Takes the data file's lock, asking before the lock of another computer's program is taken over. False
+// (after its message) when the start cannot go on; No to the question ends the program without more.
+bool lockDataFile(AppState &st)
+{
+    platform::LockHolder holder;
+    platform::Db::LockResult r = st.conn->lock(st.datafile, &holder);
+    if (r == platform::Db::LockResult::HeldByOtherComputer) {
+        if (!st.ask(onOtherComputer(st, holder))) return false;
+        r = st.conn->takeOverLock(st.datafile, &holder);
+    }
+    switch (r) {
+    case platform::Db::LockResult::Locked:
+        return true;
+    case platform::Db::LockResult::HeldByOther:
+    case platform::Db::LockResult::HeldByOtherComputer:
+        say(st, inUse(st, holder), platform::Prompter::Exclamation);
+        return false;
+    case platform::Db::LockResult::NotWritable:
+        return refuse(st, platform::Prompter::Critical,
+                      QStringLiteral("程序文件夹 %1 是只读的，本系统不能在其中写入。")
+                          .arg(QDir::toNativeSeparators(st.apppath)));
+    case platform::Db::LockResult::Failed:
+        break;
+    }
+    return refuse(st, platform::Prompter::Critical,
+                  QStringLiteral("不能建立锁文件 %1。")
+                      .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile))));
 }
 } // namespace
 
@@ -89,22 +136,7 @@ bool opendb(AppState &st, const QString &folder)
 
     // One program per data file: the lock comes before anything looks at the file, so a second program
     // ends without touching it.
-    platform::LockHolder holder;
-    switch (st.conn->lock(st.datafile, &holder)) {
-    case platform::Db::LockResult::Locked:
-        break;
-    case platform::Db::LockResult::HeldByOther:
-        say(st, inUse(st, holder), platform::Prompter::Exclamation);
-        return false;
-    case platform::Db::LockResult::NotWritable:
-        return refuse(st, platform::Prompter::Critical,
-                      QStringLiteral("程序文件夹 %1 是只读的，本系统不能在其中写入。")
-                          .arg(QDir::toNativeSeparators(st.apppath)));
-    case platform::Db::LockResult::Failed:
-        return refuse(st, platform::Prompter::Critical,
-                      QStringLiteral("不能建立锁文件 %1。")
-                          .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile))));
-    }
+    if (!lockDataFile(st)) return false;
 
     QString why;
     switch (createdb(st, &why)) {
@@ -140,6 +172,9 @@ bool opendb(AppState &st, const QString &folder)
     case DataFileCheck::Foreign:
         return refuse(st, platform::Prompter::Critical, check.reason);
     }
+
+    // Nothing else works on this data file now: what a backup or restore killed half-way left can go.
+    removeUnfinishedCopies(st);
 
     st.js1 = 4;
     st.js2 = 3;

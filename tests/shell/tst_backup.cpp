@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include "mdiform1.h"
 #include "shellcommands.h"
 #include "shellinstall.h"
+#include "startup.h"
 #include "tempprogram.h"
 
 using platform::Prompter;
@@ -117,6 +119,8 @@ class tst_backup : public QObject
     void restoreFailureKeepsTheDataFile();
     void onlyWhileTheProgramHoldsTheFile();
     void restoreClosesEveryWindowOfTheOldFile();
+    void killedCopyIsCleanedUp_data();
+    void killedCopyIsCleanedUp();
 };
 
 // A backup written before a base table existed opens at start-up (the table is added); it restores too.
@@ -480,6 +484,95 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
     QCOMPARE(f.mdiArea()->subWindowList().size(), 0);
     p.prompter.answerYes();
     f.close();
+}
+
+void tst_backup::killedCopyIsCleanedUp_data()
+{
+    QTest::addColumn<QString>("left");  // how the unfinished copy came about
+    QTest::addColumn<QString>("where"); // "backup folder" or "program folder"
+    QTest::addColumn<QString>("then");  // what comes next: a "start" or a "backup"
+    QTest::newRow("backup killed, next start") << "killed"
+                                               << "backup folder"
+                                               << "start";
+    QTest::newRow("backup killed, next backup") << "killed"
+                                                << "backup folder"
+                                                << "backup";
+    QTest::newRow("copy and journal left, next backup") << "files"
+                                                        << "backup folder"
+                                                        << "backup";
+    QTest::newRow("safety copy and journal left, next start") << "files"
+                                                              << "program folder"
+                                                              << "start";
+}
+
+// What a copy killed half-way leaves is replaced by the next backup into that folder and removed by the
+// next start, which then holds the data file.
+void tst_backup::killedCopyIsCleanedUp()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, where);
+    QFETCH(QString, then);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"));
+    QTemporaryDir store;
+    const QString folder = where == QLatin1String("program folder") ? p.folder() : store.path();
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (left == QLatin1String("killed")) {
+        // A second program backs the data file up and is killed while its copy is being written: this
+        // process holds the data file locked for writing, so the copy cannot finish before the kill.
+        p.db.close();
+        p.db.unlock();
+        std::unique_ptr<QProcess> other = testing::startHelper({"backup", p.folder(), "ulvix", store.path()});
+        QVERIFY(testing::waitReady(*other));
+        platform::Db writer;
+        QVERIFY(writer.open(p.st.datafile));
+        QVERIFY(writer.exec(QStringLiteral("begin exclusive")));
+        other->write("go\n");
+        QVERIFY(other->waitForBytesWritten(60000));
+        QDeadlineTimer giveUp(120000); // a guard against a helper that hangs, not a measure of speed
+        while (QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty() && !giveUp.hasExpired() &&
+               other->state() == QProcess::Running)
+            QThread::msleep(2);
+        QVERIFY2(other->state() == QProcess::Running, other->readAllStandardOutput().constData());
+        other->kill();
+        QVERIFY(other->waitForFinished(60000));
+        QVERIFY(writer.exec(QStringLiteral("rollback")));
+        writer.close();
+    } else {
+        // The files a killed copy leaves: part of a database and the journal SQLite kept beside it.
+        const QString part =
+            folder + (where == QLatin1String("program folder") ? QStringLiteral("temp.bak.new")
+                                                               : QStringLiteral("/ulvix1.bak.new"));
+        QFile copy(part);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes(p.st.datafile).left(2048));
+        copy.close();
+        QFile journal(part + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(1024, '\0'));
+        journal.close();
+        if (then == QLatin1String("start")) {
+            p.db.close();
+            p.db.unlock();
+        }
+    }
+    QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden) != before, "nothing was left to clean up");
+    // The program starts again (after the kill), or goes on.
+    if (!p.db.isOpen()) QVERIFY(shell::opendb(p.st, p.folder()));
+
+    if (then == QLatin1String("start")) {
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    } else {
+        QString error;
+        QVERIFY2(shell::backupTo(p.st, folder, &error), qPrintable(error));
+        QCOMPARE(strayFiles(folder, QStringLiteral("ulvix1.bak")), QStringList());
+        QCOMPARE(dump(store.filePath(QStringLiteral("ulvix1.bak"))), dump(p.st.datafile));
+    }
+    QVERIFY(p.prompter.shown().isEmpty());
+    QVERIFY(p.db.holdsLock(p.st.datafile));
+    // Nothing of the copy is named beside the data file any more.
+    QCOMPARE(QDir(p.folder()).entryList({QStringLiteral("ulvix.dat.*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("ulvix.dat.lock")});
 }
 
 int main(int argc, char *argv[])

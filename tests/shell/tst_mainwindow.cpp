@@ -165,6 +165,8 @@ class tst_mainwindow : public QObject
     void printFindAndRefreshFollowTheIndicator();
     void freeAfterARun_data();
     void freeAfterARun();
+    void refreshOnlyAfterARunThatGotToItsLessons_data();
+    void refreshOnlyAfterARunThatGotToItsLessons();
     void duringARun_data();
     void duringARun();
     void propertiesAreOnlyShownDuringAndAfterARun();
@@ -494,6 +496,52 @@ void tst_mainwindow::freeAfterARun()
     QCOMPARE(entries, 1);
     QVERIFY(!p.prompter.texts().contains(kRefusal));
     QVERIFY(!p.st.pkrunning);
+}
+
+void tst_mainwindow::refreshOnlyAfterARunThatGotToItsLessons_data()
+{
+    QTest::addColumn<QString>("timetable"); // what it holds when 自动排课 is clicked
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("lessons to place") << "decomposed" << true;
+    QTest::newRow("a write fails half-way") << "failing write" << true;
+    QTest::newRow("every lesson placed already") << "scheduled" << false;
+    QTest::newRow("no lessons") << "empty" << false;
+}
+
+// The timetable windows are closed and opened again after a run that placed lessons; a run with nothing to
+// place leaves the view as it was (its tab included).
+void tst_mainwindow::refreshOnlyAfterARunThatGotToItsLessons()
+{
+    QFETCH(QString, timetable);
+    QFETCH(bool, refreshed);
+    TempProgram p;
+    if (timetable == QLatin1String("empty")) {
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    } else {
+        smallTimetable(p);
+    }
+    if (timetable == QLatin1String("scheduled")) QVERIFY(engine::autopk(p.st, 0));
+    if (timetable == QLatin1String("failing write"))
+        p.exec(QStringLiteral("create trigger full before update on %1 when new.conbid=3 "
+                              "begin select raise(abort,'disk full'); end")
+                   .arg(p.st.conb()));
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    f.toolClick(ToolId::ViewTeachers);
+    f.child(Child::Report1)->setProperty("shown before the run", true);
+    u.log.clear();
+
+    f.toolClick(ToolId::Auto);
+    QVERIFY(f.isOpen(Child::Report1));
+    QCOMPARE(f.child(Child::Report1)->property("shown before the run").isValid(), !refreshed);
+    QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
+    if (refreshed) {
+        QCOMPARE(u.infos, QList<shell::InfoMode>{shell::InfoMode::Statistics});
+    } else {
+        QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("没有需要排课的条件，排课不成功！")});
+        QVERIFY(u.infos.isEmpty());
+        QVERIFY(u.log.isEmpty());
+    }
 }
 
 void tst_mainwindow::duringARun_data()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTimer>
 #include <QtTest>
 
@@ -92,6 +93,8 @@ class tst_startup : public QObject
     void secondProgramOnTheSameFileIsRefused();
     void lockOfAKilledProgramDoesNotLockTheUserOut_data();
     void lockOfAKilledProgramDoesNotLockTheUserOut();
+    void lockFileOfNoRunningProgram_data();
+    void lockFileOfNoRunningProgram();
     void readOnlyFilesAreNamed_data();
     void readOnlyFilesAreNamed();
     void namesAreAskedOnceAtTheFirstStart_data();
@@ -307,6 +310,8 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
     const QString said = QString::fromUtf8(second->readAllStandardOutput());
     QVERIFY2(said.startsWith(inUse), qPrintable(said));
     QVERIFY(said.contains(QStringLiteral("请先关闭那个程序")));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(platform::Db::lockPath(p.st.datafile))),
+             qPrintable(said));
     QCOMPARE(bytes(p.st.datafile), before);
     QVERIFY(p.db.holdsLock(p.st.datafile));
 
@@ -370,6 +375,116 @@ void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut()
     QVERIFY(p.db.holdsLock(p.st.datafile));
     QCOMPARE(tablesOf(p.db), kUlvixTables);
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdteacher")).toInt(), duringCreation ? 0 : 1);
+}
+
+void tst_startup::lockFileOfNoRunningProgram_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("content"); // what the lock file holds
+    QTest::addColumn<int>("answer");      // to the question about the other computer; -1: none is asked
+    QTest::addColumn<bool>("started");
+    const int yes = platform::Prompter::AnswerYes, no = platform::Prompter::AnswerNo;
+    for (const char *edition : {"ulvix", "odrix"}) {
+        auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(edition, name)));
+        };
+        *row("empty") << edition << "empty" << -1 << true;
+        *row("garbled") << edition << "garbled" << -1 << true;
+        *row("another computer, Yes") << edition << "other host" << yes << true;
+        *row("another computer, No") << edition << "other host" << no << false;
+    }
+    QTest::newRow("ulvix: no process number") << "ulvix"
+                                              << "no pid" << -1 << true;
+    QTest::newRow("ulvix: another computer of the same host name, Yes") << "ulvix"
+                                                                        << "other machine" << yes << true;
+    QTest::newRow("odrix: another computer of the same host name, No") << "odrix"
+                                                                       << "other machine" << no << false;
+    QTest::newRow("ulvix: empty, but a running program holds it") << "ulvix"
+                                                                  << "held" << -1 << false;
+}
+
+// Real lock files that name no program running on this computer: an empty or garbled one is taken over; one
+// of another computer's program is taken over only when the user says that program has ended.
+void tst_startup::lockFileOfNoRunningProgram()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, content);
+    QFETCH(int, answer);
+    QFETCH(bool, started);
+    const shell::Edition &ed =
+        edition == QLatin1String("odrix") ? shell::odrixEdition() : shell::ulvixEdition();
+    TempProgram p(false, &ed);
+    makeDataFile(p.st.datafile, ed);
+    const QByteArray dataBefore = bytes(p.st.datafile);
+    const QString lock = platform::Db::lockPath(p.st.datafile);
+    std::unique_ptr<QProcess> holder;
+    if (content == QLatin1String("held")) {
+        // A program that runs holds the lock; its lock file has lost what it said.
+        holder = testing::startHelper({"hold", p.folder(), edition});
+        QVERIFY(testing::waitReady(*holder));
+        writeFile(lock, QByteArray());
+    } else if (content == QLatin1String("empty")) {
+        writeFile(lock, QByteArray());
+    } else if (content == QLatin1String("garbled")) {
+        writeFile(lock, QByteArray("\xff\xfe\x00\x13zq\r\n\x01", 9));
+    } else if (content == QLatin1String("no pid")) {
+        writeFile(lock, "ulvix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    } else if (content == QLatin1String("other host")) {
+        // As the program writes it on a computer named 机房-PC3: process number, program, host name, machine
+        // id, boot id. The process number is one that runs here, so only the computer tells it apart.
+        writeFile(lock, QByteArray::number(QCoreApplication::applicationPid()) + "\n" + edition.toUtf8() +
+                            "\n" + QStringLiteral("机房-PC3").toUtf8() +
+                            "\n0123456789abcdef0123456789abcdef\n5e6f7a8b-0000-4000-8000-123456789abc\n");
+    } else {
+        // Same host name, another machine id: another computer that kept the name it came with, whose
+        // program's process number and name run here too.
+        writeFile(lock, QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" +
+                            QSysInfo::machineHostName().toUtf8() +
+                            "\n0123456789abcdef0123456789abcdef\n5e6f7a8b-0000-4000-8000-123456789abc\n");
+    }
+    const QByteArray lockBefore = bytes(lock);
+    if (answer >= 0) p.prompter.answer({platform::Prompter::Answer(answer)});
+
+    QCOMPARE(shell::opendb(p.st, p.folder()), started);
+    if (answer >= 0) {
+        // One question names the computer, the process and the lock file.
+        QCOMPARE(p.prompter.shown().size(), 1);
+        const auto &asked = p.prompter.shown().first();
+        QCOMPARE(asked.buttons, platform::Prompter::YesNo);
+        QCOMPARE(asked.icon, platform::Prompter::Question);
+        const QString host =
+            content == QLatin1String("other host") ? QStringLiteral("机房-PC3") : QSysInfo::machineHostName();
+        for (const QString &part : {QStringLiteral("计算机 ") + host,
+                                    QStringLiteral("进程号 %1").arg(QCoreApplication::applicationPid()),
+                                    QDir::toNativeSeparators(lock), QDir::toNativeSeparators(p.st.datafile)})
+            QVERIFY2(asked.text.contains(part), qPrintable(asked.text + QStringLiteral(" / ") + part));
+        QVERIFY(
+            asked.text.endsWith(QStringLiteral("\n如果确定该计算机上的程序已经退出，是否解除锁定并继续？")));
+        QCOMPARE(p.prompter.unanswered(), 0);
+    } else if (started) {
+        QVERIFY2(p.prompter.shown().isEmpty(), qPrintable(p.prompter.texts().join(QLatin1Char('\n'))));
+    } else {
+        // The lock file of a running program is never removed, whatever it holds.
+        QCOMPARE(p.prompter.shown().size(), 1);
+        QVERIFY2(p.prompter.last().startsWith(QStringLiteral("本系统已经在运行")),
+                 qPrintable(p.prompter.last()));
+        QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(lock)));
+    }
+    if (started) {
+        QVERIFY(p.db.holdsLock(p.st.datafile));
+        QCOMPARE(p.db.scalar(QStringLiteral("select name from zdteacher")).toString(),
+                 QStringLiteral("张三"));
+    } else {
+        QVERIFY(!p.db.isOpen());
+        QCOMPARE(bytes(lock), lockBefore);
+    }
+    QCOMPARE(bytes(p.st.datafile), dataBefore);
+    QVERIFY(!QFile::exists(lock + QStringLiteral(".rmlock")));
+    if (holder) {
+        holder->kill();
+        QVERIFY(holder->waitForFinished(60000));
+    }
 }
 
 void tst_startup::readOnlyFilesAreNamed_data()

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "backup.h"
 #include "createdata.h"
 #include "edition.h"
 #include "startup.h"
@@ -129,6 +130,24 @@ int startLikeTheProgram(const QStringList &a, bool hold)
     return 0;
 }
 
+int backupOnRequest(const QStringList &a)
+{
+    if (a.size() < 4) return 2;
+    shell::AppState st;
+    platform::Db db;
+    ScriptedPrompter prompter;
+    st.edition = &editionNamed(a.at(2));
+    st.conn = &db;
+    st.prompter = &prompter;
+    if (!shell::opendb(st, a.at(1))) return 3;
+    print(QStringLiteral("ready"));
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) return 0;
+    QString error;
+    print(shell::backupTo(st, a.at(3), &error) ? QStringLiteral("backed up") : error);
+    return 0;
+}
+
 int writeIgnoringTheLock(const QStringList &a)
 {
     if (a.size() < 2) return 2;
@@ -173,6 +192,7 @@ int runHelper(int argc, char **argv)
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
+    if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
     return 2;
 }
 

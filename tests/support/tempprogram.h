@@ -53,6 +53,10 @@ class TempProgram
 //                           starts as the program would, prints every message box and ends with 0 when the
 //                           start succeeded, 3 when it was refused; unprivileged: run as user "nobody" when
 //                           started by root (ends with 77 when that is impossible)
+//   backup FOLDER EDITION BACKUPFOLDER
+//                           starts as the program would in FOLDER, prints "ready", and at a line on its
+//                           standard input backs the data file up into BACKUPFOLDER; prints "backed up" or
+//                           the reason of the failure
 //   write DATAFILE          writes into the data file through a connection of its own, ignoring its lock:
 //                           transaction i adds two teachers and sets xbid of every class to i, with its
 //                           changes in the file well before its commit; "ready" after the first, until

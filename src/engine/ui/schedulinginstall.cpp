@@ -31,14 +31,17 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                               AutopkContext ctx;
                               ctx.progress = progress.get();
                               if (progress && progress->yieldAtEveryPoint()) ctx.yieldIntervalMs = 0;
-                              ctx.showStatistics = [frame] {
+                              bool ended = false; // the run got to its lessons and came to its end
+                              ctx.showStatistics = [frame, &ended] {
+                                  ended = true;
                                   if (frame->services().showInfo && !frame->exitPending())
                                       frame->services().showInfo(frame, shell::InfoMode::Statistics);
                               };
                               // A run that failed half-way still leaves what it placed, scheduled: the
-                              // windows show it whatever the run answers.
+                              // windows show it whatever the run answers. A run with nothing to place (or
+                              // declined) changed nothing, and the windows stay as they are.
                               const bool placed = run(frame->state(), ctx);
-                              return placed || frame->state().curzt == 2;
+                              return placed || ended;
                           }));
 }
 
