@@ -129,7 +129,8 @@ struct Uni {
     // another window places at (xq, jieno) just before the write (the form refuses a lesson it finds placed).
     bool changePlacedMeanwhile(int id, int xq, int jieno, const conditions::DjSaveValues &v)
     {
-        p.db.exec(QStringLiteral("update ") + p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"), {id});
+        p.db.exec(QStringLiteral("update ") + p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
+                  {id});
         p.st.beforeGuardedWrite = [this, id, xq, jieno] {
             p.db.exec(QStringLiteral("update ") + p.st.conb() +
                           QStringLiteral(" set flag=1, xq=?, jieno=? where conbid=?"),
