@@ -10,6 +10,7 @@
 #include "createdata.h"
 #include "edition.h"
 #include "kcbdoc.h"
+#include "odrixedition.h"
 #include "schedulerpolicy.h"
 #include "schoolautopk.h"
 #include "schoolsplit.h"
@@ -141,7 +142,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
 
-    Program program(shell::odrixEdition(), dir);
+    Program program(school::odrixEdition(), dir);
     platform::Db &db = program.db;
     shell::AppState &st = program.st;
     createData(st, dir.path());

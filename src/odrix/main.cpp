@@ -2,6 +2,7 @@
 #include "edition.h"
 #include "mainflow.h"
 
+#include "odrixedition.h"
 #include "schoolcommands.h"
 #include "schooldictionaryinstall.h"
 #include "schoolengineinstall.h"
@@ -10,7 +11,7 @@
 
 int main(int argc, char *argv[])
 {
-    return shell::runProgram(argc, argv, shell::odrixEdition(),
+    return shell::runProgram(argc, argv, school::odrixEdition(), shell::ulvixEdition(),
                              {school::installShell, school::installScheduling, school::installDictionary,
                               school::installManual, school::installReports});
 }

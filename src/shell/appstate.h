@@ -16,7 +16,9 @@ struct Edition;
 
 struct AppState {
     const Edition *edition = nullptr;
-    platform::Db *conn = nullptr;               // the one connection to the data file
+    const Edition *otherEdition =
+        nullptr;                  // the system's other program: its data file is refused by its title
+    platform::Db *conn = nullptr; // the one connection to the data file
     platform::Settings *settings = nullptr;     // the per-user settings store
     platform::Prompter *prompter = nullptr;     // message boxes
     platform::TextViewer *textviewer = nullptr; // opens written text reports (temp.txt); may be unset

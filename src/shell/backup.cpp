@@ -127,7 +127,7 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
         return done(false, QStringLiteral("不能写入 %1（%2）。")
                                .arg(QDir::toNativeSeparators(target), st.conn->lastError()));
     QString why;
-    if (checked && !isDataFile(part, *st.edition, &why))
+    if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!replaceFile(part, target, &why)) return done(false, why);
@@ -164,12 +164,12 @@ void removeUnfinishedCopies(const AppState &st)
     QFile::remove(markerOf(st));
 }
 
-bool isDataFile(const QString &path, const Edition &edition, QString *why, bool allowIncomplete)
+bool isDataFile(const QString &path, const AppState &st, QString *why, bool allowIncomplete)
 {
     platform::Db db;
     QString reason = whyNotADatabase(path, db);
     if (reason.isEmpty()) {
-        const DataFileCheck c = checkDataFile(db, edition, QFileInfo(path).fileName(), true);
+        const DataFileCheck c = checkDataFile(db, st, QFileInfo(path).fileName(), true);
         if (c.kind != DataFileCheck::Ours && !(allowIncomplete && c.kind == DataFileCheck::Incomplete))
             reason = c.reason;
     }
@@ -199,7 +199,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     }
     // A backup of an older data file may lack base tables added since: start-up accepts such a file and
     // adds them, so a restore does too.
-    if (!isDataFile(staged, *st.edition, error, true)) {
+    if (!isDataFile(staged, st, error, true)) {
         QFile::remove(staged);
         return RestoreResult::NotADataFile;
     }
@@ -217,8 +217,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     }
     QString why;
     if (reopen(st, &why)) {
-        const DataFileCheck c =
-            checkDataFile(*st.conn, *st.edition, QFileInfo(st.datafile).fileName(), false);
+        const DataFileCheck c = checkDataFile(*st.conn, st, QFileInfo(st.datafile).fileName(), false);
         if (c.kind != DataFileCheck::Incomplete || completeDataFile(*st.conn, c.missing))
             return RestoreResult::Done;
         why = st.conn->lastError();

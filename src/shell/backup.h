@@ -33,9 +33,9 @@ enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly 
 // Runs only while this program holds the data file's lock. Does not touch the open-timetable state.
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr);
 
-// True when path is a sound, complete data file of edition (with allowIncomplete, one that only lacks some
-// base tables counts too); otherwise the reason is in *why.
-bool isDataFile(const QString &path, const Edition &edition, QString *why = nullptr,
+// True when path is a sound, complete data file of st's edition (with allowIncomplete, one that only lacks
+// some base tables counts too); otherwise the reason is in *why.
+bool isDataFile(const QString &path, const AppState &st, QString *why = nullptr,
                 bool allowIncomplete = false);
 
 // What the backup command came to.

@@ -176,8 +176,9 @@ QString whyNotADatabase(const QString &path, platform::Db &db)
     return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, db.lastError());
 }
 
-DataFileCheck checkDataFile(platform::Db &db, const Edition &edition, const QString &name, bool full)
+DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full)
 {
+    const Edition &edition = *st.edition;
     DataFileCheck r;
     const QString integrity = db.checkIntegrity(!full);
     if (integrity != QLatin1String("ok")) {
@@ -189,8 +190,7 @@ DataFileCheck checkDataFile(platform::Db &db, const Edition &edition, const QStr
     if (fits(tables, edition)) return r;
 
     const QSet<QString> info = tables.value(QStringLiteral("info"));
-    for (const Edition *other : {&ulvixEdition(), &odrixEdition()}) {
-        if (other == &edition || other->title == edition.title) continue;
+    if (const Edition *other = st.otherEdition) {
         if (fits(tables, *other) || (!info.isEmpty() && info == infoColumns(*other))) {
             r.kind = DataFileCheck::OtherEdition;
             r.reason = QStringLiteral("%1 是 %2 的数据文件，不能由本程序使用。").arg(name, other->title);

@@ -38,9 +38,10 @@ struct DataFileCheck {
     QList<TableDef> missing;
 };
 
-// Looks at the open database db as a data file of edition, without changing it. full runs the whole
-// integrity check, otherwise the quick one. name names the file in the reason.
-DataFileCheck checkDataFile(platform::Db &db, const Edition &edition, const QString &name, bool full);
+// Looks at the open database db as a data file of st's edition (a file of st.otherEdition is told apart by
+// that program's title), without changing it. full runs the whole integrity check, otherwise the quick one.
+// name names the file in the reason.
+DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full);
 
 // Why the file at path cannot be opened as a database at all (not a file, not an SQLite database, cannot
 // be read), in the user's words; empty when it opens.

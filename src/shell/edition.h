@@ -51,10 +51,7 @@ struct Edition {
     bool hasColumn(const QString &table, const QString &column) const;
 };
 
-// The university edition.
+// The university edition. (The school edition is the school folder's: school::odrixEdition().)
 const Edition &ulvixEdition();
-
-// The school edition.
-const Edition &odrixEdition();
 
 } // namespace shell

@@ -158,7 +158,7 @@ bool opendb(AppState &st, const QString &folder)
     if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
     // A file that is not one of ours is refused and left exactly as it is; the edition's own file that lacks
     // some of its base tables gets them.
-    const DataFileCheck check = checkDataFile(*st.conn, *st.edition, name, false);
+    const DataFileCheck check = checkDataFile(*st.conn, st, name, false);
     switch (check.kind) {
     case DataFileCheck::Ours:
         break;

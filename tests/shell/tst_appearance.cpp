@@ -17,6 +17,7 @@
 #include "edition.h"
 #include "mainflow.h"
 #include "messageboxprompter.h"
+#include "odrixedition.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ void tst_appearance::promptButtonsReadChinese()
 
 void tst_appearance::folderChooserReadsChinese()
 {
-    shell::setUpAppearance(*qApp, shell::odrixEdition());
+    shell::setUpAppearance(*qApp, school::odrixEdition());
     QString cancelText;
     QStringList labels;
     onNextModal([&cancelText, &labels](QWidget *w) {
@@ -164,7 +165,7 @@ void tst_appearance::eachEditionShowsItsIcon()
 {
     QFETCH(bool, school);
     QFETCH(QColor, colour);
-    shell::setUpAppearance(*qApp, school ? shell::odrixEdition() : shell::ulvixEdition());
+    shell::setUpAppearance(*qApp, school ? school::odrixEdition() : shell::ulvixEdition());
     // A window that sets no icon of its own shows the edition's, drawn from its SVG.
     QWidget window;
     const QImage image = window.windowIcon().pixmap(64, 64).toImage();

@@ -17,6 +17,7 @@
 #include "edition.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "shellcommands.h"
 #include "shellinstall.h"
 #include "startup.h"
@@ -290,7 +291,7 @@ void tst_backup::restoreRefusesForeignFiles()
         QVERIFY(other.exec(QStringLiteral("create table notes (x integer)")));
         other.close();
     } else if (kind == QLatin1String("odrix")) {
-        TempProgram school(true, &shell::odrixEdition());
+        TempProgram school(true, &school::odrixEdition());
         school.addTimetable();
         school.db.close();
         QVERIFY(QFile::copy(school.st.datafile, bak));

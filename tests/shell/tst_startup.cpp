@@ -15,6 +15,7 @@
 #include "frmschool.h"
 #include "mainflow.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "services.h"
 #include "startup.h"
 #include "statuspanels.h"
@@ -197,7 +198,7 @@ void tst_startup::fileNotOursIsRefusedWithItsReason()
         QFile f(p.st.datafile);
         QVERIFY(f.resize(f.size() / 2));
     } else if (kind == QLatin1String("odrix")) {
-        makeDataFile(p.st.datafile, shell::odrixEdition());
+        makeDataFile(p.st.datafile, school::odrixEdition());
     } else {
         platform::Db other;
         writeFile(p.st.datafile, QByteArray());
@@ -412,7 +413,7 @@ void tst_startup::lockFileOfNoRunningProgram()
     QFETCH(int, answer);
     QFETCH(bool, started);
     const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? shell::odrixEdition() : shell::ulvixEdition();
+        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     const QByteArray dataBefore = bytes(p.st.datafile);

@@ -14,10 +14,24 @@
 #include "backup.h"
 #include "createdata.h"
 #include "edition.h"
+#include "odrixedition.h"
 #include "startup.h"
 
 namespace testing
 {
+
+namespace
+{
+
+// Sets st up for edition as its program does: the data file of the other edition is refused by its title.
+void useEdition(shell::AppState &st, const shell::Edition &edition)
+{
+    const shell::Edition &school = school::odrixEdition();
+    st.edition = &edition;
+    st.otherEdition = edition.title == school.title ? &shell::ulvixEdition() : &school;
+}
+
+} // namespace
 
 QString TempProgram::templatePath()
 {
@@ -28,7 +42,7 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
 {
     settings = std::make_unique<platform::Settings>(QStringLiteral("test"),
                                                     m_dir.filePath(QStringLiteral("settings.ini")));
-    st.edition = edition ? edition : &shell::ulvixEdition();
+    useEdition(st, edition ? *edition : shell::ulvixEdition());
     st.conn = &db;
     st.settings = settings.get();
     st.prompter = &prompter;
@@ -100,7 +114,7 @@ const char *const kHelperFlag = "--helper";
 
 const shell::Edition &editionNamed(const QString &name)
 {
-    return name == QLatin1String("odrix") ? shell::odrixEdition() : shell::ulvixEdition();
+    return name == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
 }
 
 void print(const QString &line)
@@ -116,7 +130,7 @@ int startLikeTheProgram(const QStringList &a, bool hold)
     shell::AppState st;
     platform::Db db;
     ScriptedPrompter prompter;
-    st.edition = &editionNamed(a.at(2));
+    useEdition(st, editionNamed(a.at(2)));
     st.conn = &db;
     st.prompter = &prompter;
     const bool ok = shell::opendb(st, a.at(1));
@@ -136,7 +150,7 @@ int backupOnRequest(const QStringList &a)
     shell::AppState st;
     platform::Db db;
     ScriptedPrompter prompter;
-    st.edition = &editionNamed(a.at(2));
+    useEdition(st, editionNamed(a.at(2)));
     st.conn = &db;
     st.prompter = &prompter;
     if (!shell::opendb(st, a.at(1))) return 3;

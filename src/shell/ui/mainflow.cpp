@@ -106,7 +106,7 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     return frame;
 }
 
-int runProgram(int argc, char *argv[], const Edition &edition,
+int runProgram(int argc, char *argv[], const Edition &edition, const Edition &otherEdition,
                std::initializer_list<void (*)(Services &)> installs)
 {
     QApplication app(argc, argv);
@@ -119,6 +119,7 @@ int runProgram(int argc, char *argv[], const Edition &edition,
 
     AppState st;
     st.edition = &edition;
+    st.otherEdition = &otherEdition;
     st.conn = &db;
     st.settings = &settings;
     st.prompter = &prompter;

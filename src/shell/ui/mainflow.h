@@ -49,8 +49,9 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 
 // The whole program: the platform's services for edition, the shell's dialogs and commands and those each
 // of installs puts into the services (in order: a later one replaces what an earlier one registered),
-// start-up in the program's folder and the event loop. Returns the exit code.
-int runProgram(int argc, char *argv[], const Edition &edition,
+// start-up in the program's folder and the event loop. A data file of otherEdition is refused by its
+// program's title. Returns the exit code.
+int runProgram(int argc, char *argv[], const Edition &edition, const Edition &otherEdition,
                std::initializer_list<void (*)(Services &)> installs);
 
 } // namespace shell

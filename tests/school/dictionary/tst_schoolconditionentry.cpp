@@ -5,6 +5,7 @@
 #include "clashaudit.h"
 #include "djcodes.h"
 #include "edition.h"
+#include "odrixedition.h"
 #include "schooldj.h"
 #include "schoolsplit.h"
 #include "tempprogram.h"
@@ -226,7 +227,7 @@ void tst_schoolconditionentry::entries()
 
 void tst_schoolconditionentry::addStopsAtDuplicate()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 1);
     p.exec(QStringLiteral(
                "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,times)"
@@ -273,7 +274,7 @@ void tst_schoolconditionentry::addStopsAtDuplicate()
 
 void tst_schoolconditionentry::addStopsWhenDecompositionFails()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
     // The lessons of the second class cannot be written.
     p.exec(QStringLiteral("create trigger nolessons before insert on %1 when new.bans=':2:' begin "
@@ -306,7 +307,7 @@ void tst_schoolconditionentry::addStopsWhenDecompositionFails()
 
 void tst_schoolconditionentry::addNothingIsRefused()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable();
     DjInput in = valid();
     in.classItems.clear();
@@ -318,7 +319,7 @@ void tst_schoolconditionentry::addNothingIsRefused()
 
 void tst_schoolconditionentry::changeLessonAndCondition()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 1);
     p.exec(QStringLiteral(
                "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag)"
@@ -397,7 +398,7 @@ void tst_schoolconditionentry::changePlacedLesson()
     QFETCH(int, js);
     QFETCH(bool, yes);
     QFETCH(QString, message);
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
     auto lesson = [&p](int lx, int ban, int jsid, int w12, int roomid, int jieno) {
         p.exec(

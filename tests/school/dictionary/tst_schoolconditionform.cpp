@@ -13,6 +13,7 @@
 #include "edition.h"
 #include "frmcondition.h"
 #include "nameditems.h"
+#include "odrixedition.h"
 #include "schoolconditionlist.h"
 #include "schoolfrmdjcon.h"
 #include "tempprogram.h"
@@ -23,7 +24,7 @@ using testing::TempProgram;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     explicit Fixture(int curzt = 0)
     {
         p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, curzt);

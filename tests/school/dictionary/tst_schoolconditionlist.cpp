@@ -7,6 +7,7 @@
 
 #include "edition.h"
 #include "frmcondition.h"
+#include "odrixedition.h"
 #include "schoolconditionlist.h"
 #include "tempprogram.h"
 
@@ -16,7 +17,7 @@ using testing::TempProgram;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     explicit Fixture(int curzt = 0) { p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, curzt); }
     int condition(const QString &banc, int lx = 1)
     {

@@ -13,6 +13,7 @@
 #include "frmcondition.h"
 #include "frmzdschool.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "recordingviewer.h"
 #include "schooldictionaryinstall.h"
 #include "schoolkinds.h"
@@ -25,7 +26,7 @@ using testing::TempProgram;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     testing::RecordingViewer viewer;
     Fixture() { p.st.textviewer = &viewer; }
 };

@@ -8,6 +8,7 @@
 #include "edition.h"
 #include "frmzdz.h"
 #include "nameditems.h"
+#include "odrixedition.h"
 #include "tempprogram.h"
 #include "zdzgroups.h"
 
@@ -17,7 +18,7 @@ using testing::TempProgram;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     // Classes 1..n named as given; class groups with the given member lists (a null QVariant for Null).
     void classes(const QStringList &names)
     {

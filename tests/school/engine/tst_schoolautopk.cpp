@@ -9,6 +9,7 @@
 #include "checks.h"
 #include "edition.h"
 #include "kcbcomm.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "progressrecorder.h"
 #include "schoolautopk.h"
@@ -43,7 +44,7 @@ struct L {
 
 // A school program with one open timetable: Monday to Friday, js1 morning and js2 afternoon periods.
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     explicit School(int js1 = 4, int js2 = 3, int js3 = 0, int curzt = 1)
     {
         p.addTimetable("课表", js1, js2, js3, 0, curzt);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "schoolchecks.h"
 #include "schooloccupancy.h"
@@ -16,7 +17,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
     void placed(int jsid, int kid, const QString &bans, int w12, int xq, int jieno, int js = 1, int lx = 1)
     {

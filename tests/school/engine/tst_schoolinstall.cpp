@@ -4,6 +4,7 @@
 
 #include "edition.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "schoolengineinstall.h"
 #include "services.h"
 #include "tempprogram.h"
@@ -16,7 +17,7 @@ class tst_schoolinstall : public QObject
   private slots:
     void decomposeAndSchedule()
     {
-        TempProgram p(true, &shell::odrixEdition());
+        TempProgram p(true, &school::odrixEdition());
         p.addTimetable("课表", 4, 3, 0, 0, 0);
         p.exec(QString(
                    "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,times) "

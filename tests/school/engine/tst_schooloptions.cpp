@@ -13,6 +13,7 @@
 #include "appstate.h"
 #include "edition.h"
 #include "frmdefrule.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "schoolfrmoption.h"
 #include "schooloptions.h"
@@ -24,7 +25,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
     QString stored(const QString &key) { return p.settings->get("Option", key, "<none>"); }
     int rule(int kid, const QString &times, const QString &text)

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "progressrecorder.h"
 #include "schoolsplit.h"
 #include "tempprogram.h"
@@ -13,7 +14,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     explicit School(int curzt = 0) { p.addTimetable("课表", 4, 3, 0, 0, curzt); }
     int condition(const QString &jspw, const QString &jspw1 = " ", const QString &jspw2 = " ",
                   const QString &bans = ":3:8:")

@@ -11,6 +11,7 @@
 #include "edition.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "prepkstore.h"
 #include "schoolautopk.h"
@@ -29,7 +30,7 @@ namespace
 enum Op { Drop, TakeOut, Swap, Fix, TempMove, Delete };
 
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     int ban = 0, monday = 0, tuesday = 0, unplaced = 0;
     std::unique_ptr<school::frmman> w;
     std::unique_ptr<school::TempTk> temp;

@@ -18,6 +18,7 @@
 #include "frmprepk.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "randomops.h"
 #include "schoolautopk.h"
@@ -366,7 +367,7 @@ class Run : public RandomOps
     }
 
     quint32 m_seed;
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     QList<int> rooms, classes, teachers, courses;
     QStringList classNames;
     std::unique_ptr<school::frmman> w;

@@ -6,6 +6,7 @@
 #include "edition.h"
 #include "gridmodel.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "schoolchecks.h"
 #include "schoolmangrid.h"
 #include "schoolmanplace.h"
@@ -20,7 +21,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
     int lesson(const QString &bans, int jsid, const QString &rooms, int js = 1, int w12 = 0,
                bool flag = false, int xq = 0, int jieno = 0, int roomid = 0, const QString &times = "C",

@@ -17,6 +17,7 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "schoolfrmman.h"
 #include "schoolmangrid.h"
@@ -32,7 +33,7 @@ namespace
 {
 
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     int ban1 = 0, ban2 = 0, room = 0;
     Fixture()
     {

@@ -5,6 +5,7 @@
 
 #include "clashaudit.h"
 #include "edition.h"
+#include "odrixedition.h"
 #include "schoolprepk.h"
 #include "tempprogram.h"
 
@@ -15,7 +16,7 @@ namespace
 {
 
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     Fixture() { p.addTimetable("课表", 4, 4, 3, 0, 1); }
     manual::PrepkChoice choice(QList<int> classes, int kid, int jsid = 0)
     {

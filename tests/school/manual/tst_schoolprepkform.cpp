@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "frmprepk.h"
 #include "gridwidget.h"
+#include "odrixedition.h"
 #include "schoolprepkform.h"
 #include "tempprogram.h"
 
@@ -20,7 +21,7 @@ class tst_schoolprepkform : public QObject
   private slots:
     void dialog()
     {
-        TempProgram p{true, &shell::odrixEdition()};
+        TempProgram p{true, &school::odrixEdition()};
         p.addTimetable("课表", 4, 3, 0, 0, 1);
         p.exec("insert into zdban (name) values ('一班')");
         p.exec("insert into zdpart (name, member) values ('初一', ':1:')");
@@ -52,7 +53,7 @@ class tst_schoolprepkform : public QObject
     // and a replacement there writes for 二班, whose ordinary lesson holds the cell.
     void focusedClassNotSelected()
     {
-        TempProgram p{true, &shell::odrixEdition()};
+        TempProgram p{true, &school::odrixEdition()};
         p.addTimetable("课表", 4, 3, 0, 0, 1);
         p.exec("insert into zdban (name) values ('一班')");
         p.exec("insert into zdban (name) values ('二班')");

@@ -4,6 +4,7 @@
 
 #include "edition.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "schooltempnotice.h"
 #include "schooltemptk.h"
 #include "tempprogram.h"
@@ -13,7 +14,7 @@ using namespace testing;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     Fixture() { p.addTimetable("课表", 4, 3, 0, 0, 2); }
     int row(const QString &bans, const QString &banc, int jsid, int xq, int jieno, int w12 = 0)
     {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "schooltemptable.h"
 #include "tempprogram.h"
 
@@ -12,7 +13,7 @@ using namespace testing;
 namespace
 {
 struct Fixture {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     Fixture() { p.addTimetable("课表", 4, 3, 0, 0, 2); }
     QString conc() const { return "conc" + QString::number(p.st.kbid); }
     void lesson(int lx, int js, int xq, int jieno, bool flag = true)

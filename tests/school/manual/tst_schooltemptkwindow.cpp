@@ -10,6 +10,7 @@
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "mainflow.h"
+#include "odrixedition.h"
 #include "schooltemptable.h"
 #include "tempprogram.h"
 #include "temptk.h"
@@ -22,7 +23,7 @@ class tst_schooltemptkwindow : public QObject
   private slots:
     void window()
     {
-        TempProgram p{true, &shell::odrixEdition()};
+        TempProgram p{true, &school::odrixEdition()};
         p.addTimetable("课表", 4, 3, 0, 0, 2);
         p.exec("insert into zdban (name) values ('一班')");
         p.exec("insert into " + p.st.conb() +
@@ -75,7 +76,7 @@ class tst_schooltemptkwindow : public QObject
     void animationValues()
     {
         QFETCH(QString, ani);
-        TempProgram p{true, &shell::odrixEdition()};
+        TempProgram p{true, &school::odrixEdition()};
         p.addTimetable("课表", 4, 3, 0, 0, 2);
         p.exec("insert into zdban (name) values ('一班')");
         p.exec("insert into " + p.st.conb() +
@@ -103,7 +104,7 @@ class tst_schooltemptkwindow : public QObject
     void wholeWeekReadable()
     {
         shell::installFontSubstitutions(); // the grid's fonts as the program finds them
-        TempProgram p{true, &shell::odrixEdition()};
+        TempProgram p{true, &school::odrixEdition()};
         p.addTimetable("课表", 5, 4, 2, 0, 2);
         p.st.days[6] = "110";
         p.st.ndays = shell::computeNdays(p.st);

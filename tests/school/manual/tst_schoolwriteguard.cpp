@@ -9,6 +9,7 @@
 
 #include "edition.h"
 #include "gridmodel.h"
+#include "odrixedition.h"
 #include "schooldj.h"
 #include "schoolmanplace.h"
 #include "schoolmanswap.h"
@@ -24,7 +25,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     int c1 = 0, c2 = 0, t1 = 0, t2 = 0, math = 0, english = 0, lab = 0;
     School()
     {

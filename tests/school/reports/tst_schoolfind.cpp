@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "schoolfind.h"
 #include "schoolfindkcb.h"
 #include "tempprogram.h"
@@ -103,7 +104,7 @@ void tst_schoolfind::query()
 
 void tst_schoolfind::dialog()
 {
-    testing::TempProgram p(true, &shell::odrixEdition());
+    testing::TempProgram p(true, &school::odrixEdition());
     p.exec("insert into zdban (name,xbid) values ('一班',0)");
     p.exec("insert into zdban (name,xbid) values ('二班',0)");
     p.exec("insert into zdban (name,xbid) values ('三班',0)");

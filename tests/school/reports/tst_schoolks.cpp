@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "schoolks.h"
 #include "tempprogram.h"
 
@@ -52,7 +53,7 @@ void tst_schoolks::periods()
 
 void tst_schoolks::search()
 {
-    testing::TempProgram p(true, &shell::odrixEdition());
+    testing::TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 0, 2);
     p.exec("insert into zdban (name,xbid) values ('乙班',0)");
     p.exec("insert into zdban (name,xbid) values ('甲班',0)");

@@ -8,6 +8,7 @@
 
 #include "edition.h"
 #include "findks.h"
+#include "odrixedition.h"
 #include "schoolreportsinstall.h"
 #include "tempprogram.h"
 
@@ -20,7 +21,7 @@ class tst_schoolksdialog : public QObject
 
 void tst_schoolksdialog::dialog()
 {
-    testing::TempProgram p(true, &shell::odrixEdition());
+    testing::TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 0, 2);
     p.exec("insert into zdban (name,xbid) values ('乙班',0)");
     p.exec("insert into zdban (name,xbid) values ('甲班',0)");

@@ -6,6 +6,7 @@
 #include "edition.h"
 #include "findquery.h"
 #include "gridwidget.h"
+#include "odrixedition.h"
 #include "schoolkcb.h"
 #include "schoolreport2.h"
 #include "tempprogram.h"
@@ -16,7 +17,7 @@ namespace
 {
 
 struct School {
-    testing::TempProgram p{true, &shell::odrixEdition()};
+    testing::TempProgram p{true, &school::odrixEdition()};
     explicit School(int curzt = 2)
     {
         p.addTimetable(QStringLiteral("总表"), 4, 4, 0, 0, curzt);

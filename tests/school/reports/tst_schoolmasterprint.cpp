@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "edition.h"
+#include "odrixedition.h"
 #include "schoolzbprint.h"
 #include "tempprogram.h"
 #include "zbgrid.h"
@@ -11,7 +12,7 @@ namespace
 {
 
 struct Table {
-    testing::TempProgram p{true, &shell::odrixEdition()};
+    testing::TempProgram p{true, &school::odrixEdition()};
     platform::GridModel g;
     platform::GridModel g1;
     explicit Table(int entities, const QString &sunday = "000")

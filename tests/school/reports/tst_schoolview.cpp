@@ -5,6 +5,7 @@
 #include "dwitem.h"
 #include "edition.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "schoolkcb.h"
 #include "tempprogram.h"
 
@@ -15,7 +16,7 @@ namespace
 {
 
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     School() { p.addTimetable("课表", 4, 3, 0, 0, 1); }
     void placed(const QString &bans, const QString &banc, const QString &lesson, int jsid,
                 const QString &teacher, int roomid, const QString &room, int w12, int xq, int jieno, int js)
@@ -67,7 +68,7 @@ void tst_schoolview::fontSize()
 {
     QFETCH(QString, stored);
     QFETCH(double, expected);
-    TempProgram p(false, &shell::odrixEdition());
+    TempProgram p(false, &school::odrixEdition());
     if (stored != "-") p.settings->set("Option", "kbfontsize", stored);
     QCOMPARE(kbfontsize(p.settings.get()), expected);
 }

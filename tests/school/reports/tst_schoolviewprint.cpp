@@ -5,6 +5,7 @@
 #include "dwitem.h"
 #include "edition.h"
 #include "kcbgrid.h"
+#include "odrixedition.h"
 #include "schoolkcbprint.h"
 #include "tempprogram.h"
 
@@ -28,7 +29,7 @@ void tst_schoolviewprint::titleLeft()
 
 void tst_schoolviewprint::curprintFont()
 {
-    testing::TempProgram p(true, &shell::odrixEdition());
+    testing::TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
     p.settings->set("Option", "kbfontsize", "41");
     platform::GridModel g;
@@ -52,7 +53,7 @@ void tst_schoolviewprint::curprintFont()
 
 void tst_schoolviewprint::printkcbPages()
 {
-    testing::TempProgram p(true, &shell::odrixEdition());
+    testing::TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
     p.st.schoolname = QStringLiteral("一中");
     p.exec(

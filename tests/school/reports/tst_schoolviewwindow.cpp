@@ -10,6 +10,7 @@
 #include "edition.h"
 #include "frmreport1.h"
 #include "gridwidget.h"
+#include "odrixedition.h"
 #include "recordingviewer.h"
 #include "schoolreportsinstall.h"
 #include "services.h"
@@ -19,7 +20,7 @@ namespace
 {
 
 struct Fixture {
-    testing::TempProgram p{true, &shell::odrixEdition()};
+    testing::TempProgram p{true, &school::odrixEdition()};
     testing::RecordingViewer viewer;
     Fixture()
     {

@@ -10,6 +10,7 @@
 #include "edition.h"
 #include "kcbdoc.h"
 #include "kcbinfo.h"
+#include "odrixedition.h"
 #include "options.h"
 #include "tempprogram.h"
 
@@ -41,7 +42,7 @@ class tst_schooldocuments : public QObject
 
 void tst_schooldocuments::createAndChangeWithoutWeeks()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     shell::InfoInput in;
     in.title = QStringLiteral("  秋季课表 ");
     in.periods[0] = QStringLiteral("4");
@@ -71,7 +72,7 @@ void tst_schooldocuments::createAndChangeWithoutWeeks()
 
 void tst_schooldocuments::statisticsBeforeDecomposition()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable();
     QString text = shell::setinfo(p.st);
     QCOMPARE(text.split(QStringLiteral("\r\n")),
@@ -86,7 +87,7 @@ void tst_schooldocuments::statisticsBeforeDecomposition()
 
 void tst_schooldocuments::statisticsAfterDecomposition()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 1);
     for (int i = 0; i < 10; ++i)
         addLesson(p, 1, i < 2 ? 2 : 1, false);
@@ -112,7 +113,7 @@ void tst_schooldocuments::clearKeepsOrDropsFixedLessons_data()
 void tst_schooldocuments::clearKeepsOrDropsFixedLessons()
 {
     QFETCH(QString, clearPrePk);
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
     shell::setOption(*p.settings, QStringLiteral("ClearPrePk"), clearPrePk);
     addLesson(p, 1, 2, true, QStringLiteral("实验室"));
@@ -134,7 +135,7 @@ void tst_schooldocuments::clearKeepsOrDropsFixedLessons()
 
 void tst_schooldocuments::openAndDelete()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     const int first = p.addTimetable(QStringLiteral("一"), 4, 3, 0, 0, 2);
     const int second = p.addTimetable(QStringLiteral("二"));
     shell::openTimetable(p.st, first);
@@ -154,7 +155,7 @@ void tst_schooldocuments::openAndDelete()
 
 void tst_schooldocuments::backupAndRestore()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("备份前"));
     QTemporaryDir folder;
     QVERIFY(shell::backupTo(p.st, folder.path()));

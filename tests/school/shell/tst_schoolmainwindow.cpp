@@ -14,6 +14,7 @@
 #include "mainflow.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "schoolcommands.h"
 #include "schoolengineinstall.h"
 #include "schoolmanualinstall.h"
@@ -120,7 +121,7 @@ class tst_schoolmainwindow : public QObject
 
 void tst_schoolmainwindow::toolsAndBands()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     shell::Services s;
     shell::MDIForm1 f(p.st, s);
     QCOMPARE(f.windowTitle(), QStringLiteral("Zorvik(中小学版)"));
@@ -163,7 +164,7 @@ void tst_schoolmainwindow::noTimetable()
     QFETCH(int, id);
     QFETCH(QString, message);
     QFETCH(QString, logged);
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     QStringList log;
     shell::Services s;
     installFakes(s, &log);
@@ -175,7 +176,7 @@ void tst_schoolmainwindow::noTimetable()
 
 void tst_schoolmainwindow::commandsOfTheSchool()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable();
     QStringList log;
     shell::Services s;
@@ -203,7 +204,7 @@ void tst_schoolmainwindow::duringASchoolRun()
 {
     QFETCH(int, id);
     QFETCH(bool, refused);
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 1);
     for (int i = 1; i <= 4; ++i)
         p.exec(
@@ -237,7 +238,7 @@ void tst_schoolmainwindow::duringASchoolRun()
 
 void tst_schoolmainwindow::printFindAndRefresh()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.addTimetable();
     QStringList log;
     shell::Services s;
@@ -293,7 +294,7 @@ void tst_schoolmainwindow::startupFlow()
     QFETCH(int, chosenState);
     QFETCH(QString, dialog);
     QFETCH(QString, window);
-    TempProgram p(false, &shell::odrixEdition());
+    TempProgram p(false, &school::odrixEdition());
     if (timetables) {
         QVERIFY(shell::opendb(p.st, p.folder()));
         p.addTimetable();
@@ -328,7 +329,7 @@ void tst_schoolmainwindow::startupFlow()
 
 void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     shell::info d(p.st);
     d.infomode = shell::InfoMode::Create;
     d.load();
@@ -352,7 +353,7 @@ void tst_schoolmainwindow::propertiesDialogHasNoWeeks()
 
 void tst_schoolmainwindow::progressWindowSize()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     shell::Services s;
     shell::install(s);
     shell::MDIForm1 f(p.st, s);

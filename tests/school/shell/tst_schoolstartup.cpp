@@ -4,6 +4,7 @@
 
 #include "createdata.h"
 #include "edition.h"
+#include "odrixedition.h"
 #include "startup.h"
 #include "tempprogram.h"
 
@@ -35,7 +36,7 @@ class tst_schoolstartup : public QObject
 
 void tst_schoolstartup::firstStartCreatesTheSchoolFile()
 {
-    TempProgram p(false, &shell::odrixEdition());
+    TempProgram p(false, &school::odrixEdition());
     QVERIFY(p.st.datafile.endsWith(QStringLiteral("/odrix.dat")));
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
@@ -78,7 +79,7 @@ void tst_schoolstartup::firstStartCreatesTheSchoolFile()
 
 void tst_schoolstartup::templateCopyIsWrittenOnceAndNeverOverwritten()
 {
-    TempProgram p(false, &shell::odrixEdition());
+    TempProgram p(false, &school::odrixEdition());
     const QString copy = p.path(QStringLiteral("odrix.tmp"));
     {
         QFile f(copy);
@@ -100,7 +101,7 @@ void tst_schoolstartup::templateCopyIsWrittenOnceAndNeverOverwritten()
 
 void tst_schoolstartup::missingTemplateStopsEvenWithDataFile()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.db.close();
     QVERIFY(QFile::remove(p.st.createfile));
     QVERIFY(!shell::opendb(p.st, p.folder()));
@@ -110,7 +111,7 @@ void tst_schoolstartup::missingTemplateStopsEvenWithDataFile()
 
 void tst_schoolstartup::timetableTablesOfTheSchool()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     const int kbid = p.addTimetable(QStringLiteral("秋季"), 4, 3, 0, 18, 0);
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info where kbid=?"), {kbid}).toString(),
              QStringLiteral("秋季"));
@@ -131,7 +132,7 @@ void tst_schoolstartup::universityFileIsRefusedAndUntouched()
     TempProgram university;
     university.addTimetable(QStringLiteral("大学的课表"));
     university.db.close();
-    TempProgram p(false, &shell::odrixEdition());
+    TempProgram p(false, &school::odrixEdition());
     QVERIFY(QFile::copy(university.st.datafile, p.st.datafile));
     QFile f(p.st.datafile);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -150,7 +151,7 @@ void tst_schoolstartup::universityFileIsRefusedAndUntouched()
 
 void tst_schoolstartup::missingSchoolTablesAreCreated()
 {
-    TempProgram p(true, &shell::odrixEdition());
+    TempProgram p(true, &school::odrixEdition());
     p.exec(QStringLiteral("insert into zdkz (name,member) values ('语文组',':1:')"));
     p.exec(QStringLiteral("drop table zdroom"));
     p.exec(QStringLiteral("drop table zdpart"));

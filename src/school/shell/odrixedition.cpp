@@ -1,14 +1,18 @@
 // The school edition's data: titles, file names, schema and tool table.
-#include "edition.h"
+#include "odrixedition.h"
+
 #include "editiontables.h"
 
-namespace shell
+namespace school
 {
 
 namespace
 {
 
-using namespace editiontables;
+using namespace shell::editiontables;
+using shell::ColumnDef;
+using shell::Edition;
+using shell::TableDef;
 
 // The school dictionary has no areas, departments, majors or room types; group members live in the groups.
 QList<TableDef> odrixDataTables()
@@ -151,4 +155,4 @@ const Edition &odrixEdition()
     return e;
 }
 
-} // namespace shell
+} // namespace school
