@@ -27,6 +27,8 @@ class tst_options : public QObject
     Q_OBJECT
   private slots:
     void registryHoldsEveryKeyOnce();
+    void tableMustFitTheForm_data();
+    void tableMustFitTheForm();
     void emptyStoreShowsFormDefaults();
     void storedValueToControlAndBack_data();
     void storedValueToControlAndBack();
@@ -86,33 +88,80 @@ void tst_options::registryHoldsEveryKeyOnce()
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkjb")), QStringLiteral("√"));
 }
 
+void tst_options::tableMustFitTheForm_data()
+{
+    QTest::addColumn<QString>("extra"); // kind:group:index of a key "Extra" added to the university's table
+    QTest::addColumn<QString>("error");
+    const QString outside =
+        QStringLiteral("option Extra (group %1, index %2) has no control on the options form");
+    const QString taken = QStringLiteral("options %1 and Extra take the same control on the options form");
+    QTest::newRow("as it is") << QString() << QString();
+    QTest::newRow("a 12th box of group 1") << "check:1:11" << outside.arg(1).arg(11);
+    QTest::newRow("a 21st box of group 2") << "check:2:20" << outside.arg(2).arg(20);
+    QTest::newRow("a 7th box of group 3") << "check:3:6" << outside.arg(3).arg(6);
+    QTest::newRow("a fourth group") << "check:4:0" << outside.arg(4).arg(0);
+    QTest::newRow("a negative index") << "check:3:-1" << outside.arg(3).arg(-1);
+    QTest::newRow("a fifth combo box") << "combo:0:5" << outside.arg(0).arg(5);
+    QTest::newRow("a second line edit") << "text:0:2" << outside.arg(0).arg(2);
+    QTest::newRow("the box of Near") << "check:1:9" << taken.arg(QStringLiteral("Near"));
+    QTest::newRow("the combo box of zkjb") << "combo:0:1" << taken.arg(QStringLiteral("zkjb"));
+}
+
+// A table that outgrows the form's control arrays, or puts two keys on one control, is refused by name.
+void tst_options::tableMustFitTheForm()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, error);
+    QList<shell::OptionKey> keys = shell::optionKeys();
+    if (!extra.isEmpty()) {
+        const QStringList f = extra.split(QLatin1Char(':'));
+        const int group = f.at(1).toInt(), index = f.at(2).toInt();
+        keys << (f.at(0) == QLatin1String("check")
+                     ? shell::checkOption("Extra", "0", group, index, "x", 0, 0, 0)
+                 : f.at(0) == QLatin1String("combo")
+                     ? shell::comboOption("Extra", "0", index, "x", 0, 0, 0, {})
+                     : shell::textOption("Extra", "0", index, "", 0, 0, 0));
+    }
+    QCOMPARE(engine::frmOption::tableError(shell::OptionTable(keys)), error);
+}
+
 void tst_options::emptyStoreShowsFormDefaults()
 {
     TempProgram p;
     p.addTimetable();
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    const QSet<int> ticked1 = {3, 6, 7, 8, 9};
-    for (int i = 0; i < 11; ++i)
-        QCOMPARE(f.Check1[i]->checkState() == Qt::Checked, ticked1.contains(i));
-    for (int i = 0; i < 20; ++i)
-        QCOMPARE(f.Check2[i]->checkState() == Qt::Checked, i < 18);
-    QCOMPARE(f.Combo2->currentText(), QStringLiteral("不限"));
-    QCOMPARE(f.Text1->text(), QStringLiteral("400"));
-    QVERIFY(f.Text1->isReadOnly());
-    QCOMPARE(f.Text1->palette().color(QPalette::Base), f.palette().color(QPalette::Window));
-    QCOMPARE(f.Combo3->currentText(), QStringLiteral("10"));
-    QCOMPARE(f.Combo1->currentText(), QStringLiteral("√"));
+    // Every check box of the table is on the form; ticked are five of the first page and the 18 cell boxes.
+    QSet<QString> ticked = {QStringLiteral("ManDialog"), QStringLiteral("TykNight"),
+                            QStringLiteral("NotNight"), QStringLiteral("SckAfterJsk"),
+                            QStringLiteral("Near")};
+    for (const shell::OptionKey &o : shell::cellOptions(""))
+        ticked << o.key;
+    int boxes = 0;
+    for (const shell::OptionKey &o : shell::optionKeys()) {
+        if (o.kind != shell::OptionKind::Check) continue;
+        ++boxes;
+        QVERIFY2(f.checkBox(o.key), qPrintable(o.key));
+        QCOMPARE(f.checkBox(o.key)->checkState() == Qt::Checked, ticked.contains(o.key));
+    }
+    QCOMPARE(boxes, 31);
+    QCOMPARE(f.comboBox(QStringLiteral("TykNum"))->currentText(), QStringLiteral("不限"));
+    QCOMPARE(f.lineEdit(QStringLiteral("LineHeight"))->text(), QStringLiteral("400"));
+    QVERIFY(f.lineEdit(QStringLiteral("LineHeight"))->isReadOnly());
+    QCOMPARE(f.lineEdit(QStringLiteral("LineHeight"))->palette().color(QPalette::Base),
+             f.palette().color(QPalette::Window));
+    QCOMPARE(f.comboBox(QStringLiteral("zkcbrecs"))->currentText(), QStringLiteral("10"));
+    QCOMPARE(f.comboBox(QStringLiteral("zkjb"))->currentText(), QStringLiteral("√"));
     QCOMPARE(f.List1->palette().color(QPalette::Text), f.palette().color(QPalette::Window));
     // Lists filled after the values keep the values' texts.
-    QCOMPARE(f.Combo1->count(), 15);
-    QCOMPARE(f.Combo2->count(), 20);
-    QCOMPARE(f.Combo3->count(), 16);
+    QCOMPARE(f.comboBox(QStringLiteral("zkjb"))->count(), 15);
+    QCOMPARE(f.comboBox(QStringLiteral("TykNum"))->count(), 20);
+    QCOMPARE(f.comboBox(QStringLiteral("zkcbrecs"))->count(), 16);
     QCOMPARE(f.SSTab1->currentIndex(), 0);
     QCOMPARE(f.SSTab1->tabText(0), QStringLiteral("  排课  "));
     QCOMPARE(f.SSTab1->tabText(1), QStringLiteral("  报表  "));
-    QCOMPARE(f.Check1[2]->text(), QStringLiteral("使用自定义规则："));
-    QCOMPARE(f.Check2[19]->text(), QStringLiteral("设定每行高度"));
+    QCOMPARE(f.checkBox(QStringLiteral("UseRule"))->text(), QStringLiteral("使用自定义规则："));
+    QCOMPARE(f.checkBox(QStringLiteral("iLineHeight"))->text(), QStringLiteral("设定每行高度"));
 }
 
 void tst_options::storedValueToControlAndBack_data()
@@ -225,7 +274,7 @@ void tst_options::cancelWritesNothing()
     p.addTimetable();
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    f.Check1[0]->setChecked(true);
+    f.checkBox(QStringLiteral("AutoRule1"))->setChecked(true);
     f.cmd[1]->click();
     QCOMPARE(p.st.settings->get(QStringLiteral("Option"), QStringLiteral("AutoRule1"), QStringLiteral("?")),
              QStringLiteral("?"));
@@ -274,14 +323,15 @@ void tst_options::refusedComboShowsItsPage()
     p.addTimetable();
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    f.Combo3->setEditText(QStringLiteral("21"));
+    f.comboBox(QStringLiteral("zkcbrecs"))->setEditText(QStringLiteral("21"));
     QVERIFY(!f.checkCombo(engine::OptionBox::Zkcbrecs));
     QCOMPARE(p.prompter.last(), QStringLiteral("总课程表每页显示的记录数只能在5至20之间！"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(f.SSTab1->currentIndex(), 1);
-    QCOMPARE(f.Combo3->currentText(), QStringLiteral("21")); // the text stays for the user to mend
+    QCOMPARE(f.comboBox(QStringLiteral("zkcbrecs"))->currentText(),
+             QStringLiteral("21")); // the text stays for the user to mend
 
-    f.Combo2->setEditText(QStringLiteral("-2"));
+    f.comboBox(QStringLiteral("TykNum"))->setEditText(QStringLiteral("-2"));
     QVERIFY(!f.checkCombo(engine::OptionBox::TykNum));
     QCOMPARE(f.SSTab1->currentIndex(), 0);
 
@@ -301,14 +351,14 @@ void tst_options::leavingABoxChecksIt()
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.SSTab1->setCurrentIndex(1);
-    f.Combo3->setFocus();
-    f.Combo3->setEditText(QStringLiteral("4"));
-    f.Text1->setFocus(); // leaving the box runs its check
+    f.comboBox(QStringLiteral("zkcbrecs"))->setFocus();
+    f.comboBox(QStringLiteral("zkcbrecs"))->setEditText(QStringLiteral("4"));
+    f.lineEdit(QStringLiteral("LineHeight"))->setFocus(); // leaving the box runs its check
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("总课程表每页显示的记录数只能在5至20之间！")});
-    QCOMPARE(QApplication::focusWidget(), f.Combo3);
+    QCOMPARE(QApplication::focusWidget(), f.comboBox(QStringLiteral("zkcbrecs")));
 
-    f.Combo3->setEditText(QStringLiteral("12"));
-    f.Text1->setFocus();
+    f.comboBox(QStringLiteral("zkcbrecs"))->setEditText(QStringLiteral("12"));
+    f.lineEdit(QStringLiteral("LineHeight"))->setFocus();
     QCOMPARE(p.prompter.shown().size(), 1);
     f.hide();
 }
@@ -323,16 +373,16 @@ void tst_options::colourFollowsTheirBoxes()
     engine::frmOption f(p.st, ruleid);
     const QColor background = f.palette().color(QPalette::Window);
     QCOMPARE(f.List1->palette().color(QPalette::Text), QColor(0, 0, 255));
-    QCOMPARE(f.Text1->palette().color(QPalette::Base), QColor(Qt::white));
-    QVERIFY(!f.Text1->isReadOnly());
+    QCOMPARE(f.lineEdit(QStringLiteral("LineHeight"))->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(!f.lineEdit(QStringLiteral("LineHeight"))->isReadOnly());
 
-    f.Check1[2]->click();
-    f.Check2[19]->click();
+    f.checkBox(QStringLiteral("UseRule"))->click();
+    f.checkBox(QStringLiteral("iLineHeight"))->click();
     QCOMPARE(f.List1->palette().color(QPalette::Text), background);
-    QCOMPARE(f.Text1->palette().color(QPalette::Base), background);
-    QVERIFY(f.Text1->isReadOnly());
+    QCOMPARE(f.lineEdit(QStringLiteral("LineHeight"))->palette().color(QPalette::Base), background);
+    QVERIFY(f.lineEdit(QStringLiteral("LineHeight"))->isReadOnly());
 
-    f.Check1[2]->click();
+    f.checkBox(QStringLiteral("UseRule"))->click();
     QCOMPARE(f.List1->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
@@ -351,7 +401,7 @@ void tst_options::okSetsNearflag()
     p.st.nearflag = !ticked;
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    f.Check1[9]->setChecked(ticked);
+    f.checkBox(QStringLiteral("Near"))->setChecked(ticked);
     f.okCommand();
     QCOMPARE(p.st.nearflag, ticked);
     QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -506,8 +556,8 @@ void tst_options::failedSaveKeepsTheFormOpen()
     p.st.nearflag = true;
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    f.Check1[9]->setChecked(false);
-    f.Check1[0]->setChecked(true);
+    f.checkBox(QStringLiteral("Near"))->setChecked(false);
+    f.checkBox(QStringLiteral("AutoRule1"))->setChecked(true);
     // The store's file cannot be written any more: a folder now stands in its place.
     const QString file = p.path(QStringLiteral("settings.ini"));
     QVERIFY(QFile::remove(file));
@@ -518,7 +568,7 @@ void tst_options::failedSaveKeepsTheFormOpen()
     QVERIFY(p.prompter.last().contains(QStringLiteral("settings.ini")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(f.result(), int(QDialog::Rejected)); // still open, with the user's choices
-    QCOMPARE(f.Check1[9]->checkState(), Qt::Unchecked);
+    QCOMPARE(f.checkBox(QStringLiteral("Near"))->checkState(), Qt::Unchecked);
     // Readers go on seeing what the store held.
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("Near")), QStringLiteral("1"));
     QVERIFY(!shell::hasOption(*p.st.settings, QStringLiteral("AutoRule1")));
@@ -549,7 +599,7 @@ void tst_options::okRefusedWhileSchedulingRuns()
     testing::addLesson(p, l);
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    f.Check1[0]->setChecked(true);
+    f.checkBox(QStringLiteral("AutoRule1"))->setChecked(true);
 
     // The form was open when the run started; OK is pressed while the run lets the window work.
     struct ClickOk : shell::Progress {

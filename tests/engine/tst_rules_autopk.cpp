@@ -70,7 +70,7 @@ void tst_rules_autopk::ruleSteersThePlacement()
 
     int ruleid = 0;
     engine::frmOption options(p.st, ruleid);
-    options.Check1[2]->setChecked(useRule);
+    options.checkBox(QStringLiteral("UseRule"))->setChecked(useRule);
     {
         engine::frmDefRule editor(p.st, options.List1, ruleid, &options);
         editor.cmd[0]->setText(QStringLiteral("增加"));

@@ -22,9 +22,75 @@
 namespace engine
 {
 
+namespace
+{
+
+// Where the control of an option key goes: one of the arrays (1 to 3 the check-box groups Check1 to Check3,
+// 4 the combo boxes, 5 the line edit) and the position in it; position -1 when the form has no such place.
+struct ControlPlace {
+    int array = 0;
+    int position = -1;
+};
+
+ControlPlace placeOf(const shell::OptionKey &o)
+{
+    ControlPlace p;
+    int size = 0;
+    int position = o.index;
+    switch (o.kind) {
+    case shell::OptionKind::Check: {
+        const int sizes[4] = {0, frmOption::kCheck1, frmOption::kCheck2, frmOption::kCheck3};
+        p.array = o.group;
+        size = o.group >= 1 && o.group <= 3 ? sizes[o.group] : 0;
+        break;
+    }
+    case shell::OptionKind::Combo:
+        p.array = 4;
+        size = frmOption::kCombos;
+        position = o.index - 1; // Combo1 is the first
+        break;
+    case shell::OptionKind::Text:
+        p.array = 5;
+        size = frmOption::kTexts;
+        position = o.index - 1; // Text1 is the first
+        break;
+    }
+    if (position >= 0 && position < size) p.position = position;
+    return p;
+}
+
+} // namespace
+
+QString frmOption::tableError(const shell::OptionTable &table)
+{
+    QHash<QPair<int, int>, QString> taken; // place -> the key that holds it
+    for (const shell::OptionKey &o : table.keys()) {
+        const ControlPlace p = placeOf(o);
+        if (p.position < 0)
+            return QStringLiteral("option %1 (group %2, index %3) has no control on the options form")
+                .arg(o.key)
+                .arg(o.group)
+                .arg(o.index);
+        const QString other = taken.value({p.array, p.position});
+        if (!other.isEmpty())
+            return QStringLiteral("options %1 and %2 take the same control on the options form")
+                .arg(other, o.key);
+        taken.insert({p.array, p.position}, o.key);
+    }
+    return QString();
+}
+
+void requireFittingOptionTable(const shell::OptionTable &table)
+{
+    const QString error = frmOption::tableError(table);
+    if (!error.isEmpty()) qFatal("%s", qPrintable(error));
+}
+
 frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const shell::OptionForm &form)
     : QDialog(parent), m_st(st), m_ruleid(ruleid), m_form(form)
 {
+    // Every control below lands within its array.
+    requireFittingOptionTable(*m_form.table);
     setWindowTitle(QStringLiteral("选项"));
     if (m_form.plainWindows) setWindowIcon(QIcon());
 
@@ -101,7 +167,8 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     switch (o.kind) {
     case shell::OptionKind::Check: {
         auto *box = new QCheckBox(o.caption, page);
-        (o.group == 1 ? Check1 : o.group == 2 ? Check2 : Check3)[o.index] = box;
+        QCheckBox **const groups[4] = {nullptr, Check1, Check2, Check3};
+        groups[o.group][placeOf(o).position] = box;
         // A greyed box becomes an ordinary two-state box once it is clicked.
         connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
         m_controls.insert(o.key, box);
@@ -109,8 +176,8 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     }
     case shell::OptionKind::Combo: {
         QComboBox *combo = editableCombo(page);
-        QComboBox **const named[4] = {&Combo1, &Combo2, &Combo3, &Combo4};
-        *named[o.index - 1] = combo;
+        QComboBox **const named[kCombos] = {&Combo1, &Combo2, &Combo3, &Combo4};
+        *named[placeOf(o).position] = combo;
         addKeepingText(combo, o.items);
         combo->setEditText(o.formDefault);
         if (o.check != OptionBox::None) combo->installEventFilter(this);
@@ -131,6 +198,21 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     }
     }
     return nullptr;
+}
+
+QCheckBox *frmOption::checkBox(const QString &key) const
+{
+    return qobject_cast<QCheckBox *>(m_controls.value(key));
+}
+
+QComboBox *frmOption::comboBox(const QString &key) const
+{
+    return qobject_cast<QComboBox *>(m_controls.value(key));
+}
+
+QLineEdit *frmOption::lineEdit(const QString &key) const
+{
+    return qobject_cast<QLineEdit *>(m_controls.value(key));
 }
 
 void frmOption::LoadOption()

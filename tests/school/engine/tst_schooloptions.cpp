@@ -51,20 +51,20 @@ class tst_schooloptions : public QObject
         QCOMPARE(f.SSTab1->currentIndex(), 0);
         for (const shell::OptionKey &k : school::schoolOptionKeys())
             QCOMPARE(s.stored(k.key), QString("<none>"));
-        QCOMPARE(f.Check1[1]->isChecked(), false);
-        QCOMPARE(f.Check1[6]->isChecked(), true);  // ManDialog
-        QCOMPARE(f.Check1[7]->isChecked(), true);  // ManAni
-        QCOMPARE(f.Check2[18]->isChecked(), true); // zbmerge
-        QCOMPARE(f.Check3[1]->isChecked(), true);  // TempAnimo
-        QCOMPARE(f.Check3[4]->isChecked(), false); // TemDanAll
-        QCOMPARE(f.Combo2->currentText(), QString("不限"));
-        QCOMPARE(f.Combo3->currentText(), QString("5"));
-        QCOMPARE(f.Combo1->currentText(), QString("√"));
-        QCOMPARE(f.Combo4->currentText(), QString("9"));
-        QCOMPARE(f.Combo1->count(), 15);
-        QCOMPARE(f.Combo4->count(), 33);
-        QCOMPARE(f.Combo2->count(), 20);
-        QCOMPARE(f.Combo3->count(), 16);
+        QCOMPARE(f.checkBox("AutoRule2")->isChecked(), false);
+        QCOMPARE(f.checkBox("ManDialog")->isChecked(), true);
+        QCOMPARE(f.checkBox("ManAni")->isChecked(), true);
+        QCOMPARE(f.checkBox("zbmerge")->isChecked(), true);
+        QCOMPARE(f.checkBox("TempAnimo")->isChecked(), true);
+        QCOMPARE(f.checkBox("TemDanAll")->isChecked(), false);
+        QCOMPARE(f.comboBox("TykNum")->currentText(), QString("不限"));
+        QCOMPARE(f.comboBox("zkcbrecs")->currentText(), QString("5"));
+        QCOMPARE(f.comboBox("zkjb")->currentText(), QString("√"));
+        QCOMPARE(f.comboBox("kbfontsize")->currentText(), QString("9"));
+        QCOMPARE(f.comboBox("zkjb")->count(), 15);
+        QCOMPARE(f.comboBox("kbfontsize")->count(), 33);
+        QCOMPARE(f.comboBox("TykNum")->count(), 20);
+        QCOMPARE(f.comboBox("zkcbrecs")->count(), 16);
         f.cmd[0]->click();
         for (const shell::OptionKey &k : school::schoolOptionKeys())
             QCOMPARE(s.stored(k.key), k.key == "TykNum" ? QString("0") : k.formDefault);
@@ -134,10 +134,7 @@ class tst_schooloptions : public QObject
         shell::setOption(*s.p.settings, key, stored);
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
-        QComboBox *box = key == "TykNum"       ? f.Combo2
-                         : key == "kbfontsize" ? f.Combo4
-                         : key == "zkjb"       ? f.Combo1
-                                               : nullptr;
+        QComboBox *box = f.comboBox(key);
         if (box) {
             QCOMPARE(box->currentText(), shown);
             if (!typed.isEmpty()) box->setEditText(typed);
@@ -153,7 +150,7 @@ class tst_schooloptions : public QObject
         School s;
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
-        f.Check1[2]->setChecked(true);
+        f.checkBox("UseRule")->setChecked(true);
         f.cmd[1]->click();
         QCOMPARE(s.stored("UseRule"), QString("<none>"));
     }
@@ -186,9 +183,9 @@ class tst_schooloptions : public QObject
         School s;
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
-        QComboBox *c = box == int(engine::OptionBox::Zkcbrecs) ? f.Combo3
-                       : box == int(engine::OptionBox::TykNum) ? f.Combo2
-                                                               : f.Combo1;
+        QComboBox *c = f.comboBox(box == int(engine::OptionBox::Zkcbrecs) ? "zkcbrecs"
+                                  : box == int(engine::OptionBox::TykNum) ? "TykNum"
+                                                                          : "zkjb");
         c->setEditText(text);
         QCOMPARE(f.checkCombo(engine::OptionBox(box)), message.isEmpty());
         QCOMPARE(s.p.prompter.last(), message);
@@ -203,16 +200,16 @@ class tst_schooloptions : public QObject
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         f.SSTab1->setCurrentIndex(1);
-        f.Combo3->setFocus();
-        f.Combo3->setEditText("4");
-        f.Combo4->setFocus();
+        f.comboBox("zkcbrecs")->setFocus();
+        f.comboBox("zkcbrecs")->setEditText("4");
+        f.comboBox("kbfontsize")->setFocus();
         QCOMPARE(s.p.prompter.texts(), QStringList{"总课程表每页显示的记录数只能在5至20之间！"});
-        QCOMPARE(QApplication::focusWidget(), f.Combo3);
+        QCOMPARE(QApplication::focusWidget(), f.comboBox("zkcbrecs"));
         // The font-size box is not checked.
-        f.Combo3->setEditText("12");
-        f.Combo4->setFocus();
-        f.Combo4->setEditText("99");
-        f.Combo1->setFocus();
+        f.comboBox("zkcbrecs")->setEditText("12");
+        f.comboBox("kbfontsize")->setFocus();
+        f.comboBox("kbfontsize")->setEditText("99");
+        f.comboBox("zkjb")->setFocus();
         QCOMPARE(s.p.prompter.shown().size(), 1);
         f.hide();
     }
@@ -224,7 +221,7 @@ class tst_schooloptions : public QObject
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
         QCOMPARE(f.List1->palette().color(QPalette::Text), QColor(0, 0, 255));
-        f.Check1[2]->setChecked(false);
+        f.checkBox("UseRule")->setChecked(false);
         QVERIFY(f.List1->palette().color(QPalette::Text) != QColor(0, 0, 255));
         f.cmd[1]->click();
         QCOMPARE(s.stored("UseRule"), QString("1"));
@@ -295,7 +292,7 @@ class tst_schooloptions : public QObject
         School s;
         int ruleid = 0;
         school::frmOption f(s.p.st, ruleid);
-        f.Check3[4]->setChecked(true);
+        f.checkBox("TemDanAll")->setChecked(true);
         const QString file = s.p.path("settings.ini");
         QFile::remove(file);
         QVERIFY(QDir().mkpath(file));
