@@ -71,10 +71,17 @@ void frmdjcon::buildControls()
     setFixedSize(px(8175), px(6675));
     SSTab1 = new QTabWidget(this);
     SSTab1->setGeometry(px(120), px(120), px(7935), px(5775));
+    buildGeneralControls();
+    SSTab1->addTab(layOutGeneralPage(), QStringLiteral("常规条件"));
+    SSTab1->addTab(buildRestrictionPage(), QStringLiteral("限定课室、时间"));
+    buildButtonsAndDropTrees();
+    connectHandlers();
+    setEnterOrder();
+}
 
-    // Tab 0: the general inputs.
-    auto *page0 = new QWidget;
-    auto *grid0 = new QGridLayout(page0);
+// Tab 0, the general inputs: the labels, choice boxes, fields, the class tree and the chosen classes.
+void frmdjcon::buildGeneralControls()
+{
     for (int i = 0; i < 11; ++i)
         Label1[i] = new QLabel;
     const char *captions[11] = {"课型：",
@@ -107,9 +114,6 @@ void frmdjcon::buildControls()
     Combo3->addItems({QStringLiteral("单班上课"), QStringLiteral("合班上课")});
     Combo3->setStyleSheet(QStringLiteral("color: blue"));
 
-    Frame1 = new QFrame;
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    auto *fl = new QGridLayout(Frame1);
     for (int i = 0; i < 4; ++i)
         Text1[i] = new QLineEdit;
     Text1[0]->setMaxLength(64);
@@ -123,7 +127,15 @@ void frmdjcon::buildControls()
     List2 = new QListWidget(this);
     List2->hide();
     Text2 = new QLineEdit;
+}
 
+// Tab 0 laid out: kind and way on top, the class frame (tree, arrows, chosen classes, course, teacher,
+// patterns), then area and weeks.
+QWidget *frmdjcon::layOutGeneralPage()
+{
+    Frame1 = new QFrame;
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    auto *fl = new QGridLayout(Frame1);
     auto *arrows = new QVBoxLayout;
     arrows->addStretch();
     arrows->addWidget(cmdban[0]);
@@ -154,6 +166,8 @@ void frmdjcon::buildControls()
     patterns->addWidget(Text1[3]);
     fl->addLayout(patterns, 2, 0, 1, 6);
 
+    auto *page0 = new QWidget;
+    auto *grid0 = new QGridLayout(page0);
     grid0->addWidget(Label1[0], 0, 0);
     grid0->addWidget(Combo1[0], 0, 1);
     grid0->addWidget(Label1[10], 0, 2);
@@ -163,9 +177,12 @@ void frmdjcon::buildControls()
     grid0->addWidget(Combo1[3], 2, 1);
     grid0->addWidget(Label1[6], 2, 2);
     grid0->addWidget(Text2, 2, 3);
-    SSTab1->addTab(page0, QStringLiteral("常规条件"));
+    return page0;
+}
 
-    // Tab 1: the room and time restrictions.
+// Tab 1: the room and time restrictions, each a choice over its tree.
+QWidget *frmdjcon::buildRestrictionPage()
+{
     auto *page1 = new QWidget;
     auto *grid1 = new QGridLayout(page1);
     Combo2[0] = new QComboBox;
@@ -181,8 +198,12 @@ void frmdjcon::buildControls()
         grid1->addWidget(Combo2[i], 0, i);
         grid1->addWidget(tw1[i], 1, i);
     }
-    SSTab1->addTab(page1, QStringLiteral("限定课室、时间"));
+    return page1;
+}
 
+// The buttons under the tabs, and the drop-down trees of course and teacher.
+void frmdjcon::buildButtonsAndDropTrees()
+{
     cmd[0] = new QPushButton(QStringLiteral("确定"), this);
     cmd[1] = new QPushButton(QStringLiteral("取消"), this);
     cmd[0]->setGeometry(px(5160), px(6060), px(1215), px(405));
@@ -200,8 +221,11 @@ void frmdjcon::buildControls()
         t->hide();
         t->installEventFilter(this);
     }
+}
 
-    // Signals of the user's actions.
+// The signals of the user's actions to their handlers.
+void frmdjcon::connectHandlers()
+{
     connect(cmd[0], &QPushButton::clicked, this, [this] { cmd_Click(0); });
     connect(cmd[1], &QPushButton::clicked, this, [this] { cmd_Click(1); });
     connect(cmdban[0], &QPushButton::clicked, this, [this] { cmdban_Click(0); });
@@ -230,8 +254,11 @@ void frmdjcon::buildControls()
             if (!m_inCode) tw1_NodeCheck(i, n);
         });
     }
+}
 
-    // Enter moves on in this order.
+// Enter moves on in this order.
+void frmdjcon::setEnterOrder()
+{
     const QList<QWidget *> order{tw,        List1,     Combo1[1], Combo1[2], Text1[1],  Text1[2], Text1[3],
                                  Combo1[3], Text2,     cmd[0],    Combo1[0], SSTab1,    cmd[1],   tw1[0],
                                  tw1[1],    Combo2[0], Combo2[1], cmdban[0], cmdban[1], Text1[0], Combo3};

@@ -121,7 +121,14 @@ class frmdjcon : public QDialog
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // The controls, by page: buildControls calls the others in this order.
     void buildControls();
+    void buildGeneralControls();
+    QWidget *layOutGeneralPage();
+    QWidget *buildRestrictionPage();
+    void buildButtonsAndDropTrees();
+    void connectHandlers();
+    void setEnterOrder();
     void fillTree(QTreeWidget *tree, const QList<DjNode> &nodes);
     void loadStoredRow();
     void showCounts(qint64 man, int woman);
