@@ -49,7 +49,7 @@ struct RoomTable {
 class UniversityPolicy final : public SchedulerPolicy
 {
   public:
-    explicit UniversityPolicy(const shell::AppState &st) : m_st(st) { keepsRoomIdWithoutRoom = true; }
+    UniversityPolicy() { keepsRoomIdWithoutRoom = true; }
 
     bool decompose(shell::AppState &st, shell::Progress *progress) override
     {
@@ -94,10 +94,12 @@ class UniversityPolicy final : public SchedulerPolicy
         return readAll;
     }
 
+    // Once per run: what the options say at the run's start holds for the whole run, whatever a window
+    // changes meanwhile (a placement by hand reads the area rule afresh).
     void readOptions(shell::AppState &st) override
     {
         m_opt = st.settings ? SchedOptions::read(*st.settings) : SchedOptions();
-        st.nearflag = m_opt.nearOpt == 1;
+        shell::readNearflag(st);
     }
 
     bool load(platform::Db &db, const QString &, const QString &conb, const WeekShape &week) override
@@ -133,7 +135,7 @@ class UniversityPolicy final : public SchedulerPolicy
         const QChar kind = l.rooms.isEmpty() ? QChar() : l.rooms.at(0);
         const bool needsRoom = kind == u'A' || kind == u'B' || kind == u'C';
         if (!needsRoom || !l.hasAllren) return needsRoom;
-        const bool inArea = m_st.nearflag && kind != u'A';
+        const bool inArea = m_opt.nearOpt == 1 && kind != u'A';
         if (inArea && !l.hasQyid) return true;
         // Lessons ask for the same few lists again and again: kept by restriction ("C" whatever follows),
         // area and seats. (An area id is an int: the key's area is out of its range when the area does not
@@ -222,7 +224,6 @@ class UniversityPolicy final : public SchedulerPolicy
     void placed(const PlacedLesson &pl) override { m_occ.add(pl); }
 
   private:
-    const shell::AppState &m_st; // the area flag, as it stands at each lesson
     SchedOptions m_opt;
     WeekShape m_week;
     QVector<Code> m_all; // the teaching week
@@ -252,7 +253,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 {
-    UniversityPolicy policy(st);
+    UniversityPolicy policy;
     const RunOutcome out = SchedulerRun::run(st, policy, conbid, ctx);
     if (!out.reachedLessons || out.failed) return false;
     return conbid == 0 ? true : out.placedOne;

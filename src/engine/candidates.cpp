@@ -24,7 +24,7 @@ SchedOptions SchedOptions::read(const platform::Settings &settings)
     o.notNight = val("NotNight", "1") == 1 ? 1 : 0;
     o.sckAfterJsk = val("SckAfterJsk", "0") == 1 ? 1 : 0;
     o.moreADay = val("MoreADay", "0") == 0 ? 0 : 1;
-    o.nearOpt = val("Near", "1") == 1 ? 1 : 0;
+    o.nearOpt = shell::nearOption(settings) ? 1 : 0;
     o.tykNight = val("TykNight", "1") == 1 ? 1 : 0;
     return o;
 }

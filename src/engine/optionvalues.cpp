@@ -109,9 +109,4 @@ bool OptionValues::save(platform::Settings &settings, const shell::OptionTable &
     return false;
 }
 
-bool nearFromOptions(const platform::Settings &settings)
-{
-    return shell::Val(shell::option(settings, QStringLiteral("Near"))) == 1;
-}
-
 } // namespace engine

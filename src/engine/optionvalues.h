@@ -41,7 +41,4 @@ QString fontSizeShown(const QString &stored);
 // The message refusing a combo box's text when it loses the focus; empty when the text passes.
 QString comboCheck(OptionBox box, const QString &text);
 
-// The area flag as the stored option Near gives it.
-bool nearFromOptions(const platform::Settings &settings);
-
 } // namespace engine

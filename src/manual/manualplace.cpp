@@ -6,7 +6,6 @@
 
 #include "appstate.h"
 #include "checks.h"
-#include "options.h"
 #include "slotcode.h"
 #include "writeguard.h"
 
@@ -142,7 +141,7 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
 
 PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq, int jieno)
 {
-    st.nearflag = st.settings && shell::optionInt(*st.settings, QStringLiteral("Near")) == 1;
+    shell::readNearflag(st);
     const bool inRoom = ms.curroom > 0;
     const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
     HandRules rules;

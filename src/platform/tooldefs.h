@@ -67,7 +67,7 @@ enum class ToolId : int {
 };
 
 struct ToolDef {
-    int id;
+    ToolId id;
     QString name;       // name in menus and popups ("tb.new")
     QString barName;    // name on the toolbar when it differs ("tb.jxjh1"), else empty
     QString caption;    // caption in menus and on the menu bar
@@ -80,7 +80,7 @@ struct BandDef {
     enum Kind { Toolbar, MenuBar, Popup };
     QString name;
     Kind kind;
-    QList<int> tools;
+    QList<ToolId> tools;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "appstate.h"
 
 #include "edition.h"
+#include "options.h"
 
 namespace shell
 {
@@ -23,6 +24,21 @@ bool AppState::ask(const QString &text) const
 void setstatus(AppState &st, const QString &s)
 {
     if (st.statusPanel) st.statusPanel(1, s);
+}
+
+SchedulingRunScope::~SchedulingRunScope()
+{
+    m_st.runState = m_outer;
+    if (m_outer == AppState::RunState::Running) return;
+    m_st.pkrunning = false;
+    if (m_st.runEnded) m_st.runEnded();
+}
+
+void readNearflag(AppState &st)
+{
+    if (!st.settings || !st.edition || !st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("near")))
+        return;
+    st.nearflag = nearOption(*st.settings);
 }
 
 int computeNdays(const AppState &st)

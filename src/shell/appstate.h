@@ -38,12 +38,20 @@ struct AppState {
                        "110",     "110", "110", "000"}; // day patterns, 1 = Monday
     int weeks = 0;                                      // weeks of the term
     int ndays = 6;         // weekday columns shown: the last weekday whose pattern holds a "1"
-    bool nearflag = false; // a lesson's room must lie in the lesson's area
+    bool nearflag = false; // a lesson's room must lie in the lesson's area (written by readNearflag alone)
     int curzt = 0;         // state of the open timetable: 0 registered, 1 decomposed, 2 scheduled
-    // The stop signal of a scheduling run: set when the run starts placing, cleared by 停止排课 and when
-    // the run returns. Commands never read it to decide whether a run is in progress: see runInProgress().
+    // A scheduling run is two things: the stop signal and the run state.
+    // The stop signal keeps the name the timetable office's code gives it: True while a run may go on; set
+    // when the run starts placing, cleared to stop it (停止排课, the exit) and when the run returns. The run
+    // looks at it at each turn of the event loop. It does not say whether a run is in progress.
     bool pkrunning = false;
-    int runDepth = 0; // scheduling runs in progress (0 or 1): kept by SchedulingRunScope
+    // The run state: Running from the start of autopk until it returns, on every path out (kept by
+    // SchedulingRunScope). Commands that must wait for a run ask runInProgress().
+    enum class RunState { Idle, Running };
+    RunState runState = RunState::Idle;
+    // Called when a run has returned (the main window ends the program there when the exit was asked for
+    // during the run). Unset without a main window.
+    std::function<void()> runEnded;
     // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
     // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
     // of writes, not timetable state: the writers that hold the state read-only raise it too.)
@@ -54,7 +62,7 @@ struct AppState {
     std::function<void()> beforeGuardedWrite;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
-    bool runInProgress() const { return runDepth > 0; }
+    bool runInProgress() const { return runState == RunState::Running; }
 
     // Writes a status panel of the main window (1 title, 2 school name); unset in tests without a window.
     std::function<void(int panel, const QString &text)> statusPanel;
@@ -69,25 +77,32 @@ struct AppState {
     bool ask(const QString &text) const;
 };
 
-// Marks a scheduling run as in progress for its lifetime. When the run returns (finished, stopped, failed or
-// declined), the stop signal is cleared too, so nothing reads a stale "running".
+// A scheduling run's scope: the run is in progress for the scope's lifetime. At its end (finished, stopped,
+// failed or declined) the stop signal is cleared too, so nothing reads a stale "running", and whatever waited
+// for the run's end (runEnded) follows.
 class SchedulingRunScope
 {
   public:
-    explicit SchedulingRunScope(AppState &st) : m_st(st) { ++m_st.runDepth; }
-    ~SchedulingRunScope()
+    explicit SchedulingRunScope(AppState &st) : m_st(st), m_outer(st.runState)
     {
-        if (--m_st.runDepth == 0) m_st.pkrunning = false;
+        m_st.runState = AppState::RunState::Running;
     }
+    ~SchedulingRunScope();
     SchedulingRunScope(const SchedulingRunScope &) = delete;
     SchedulingRunScope &operator=(const SchedulingRunScope &) = delete;
 
   private:
     AppState &m_st;
+    AppState::RunState m_outer; // a run inside another one leaves the outer one running
 };
 
 // The status text of the open timetable in panel 1.
 void setstatus(AppState &st, const QString &s);
+
+// Sets nearflag, the area rule, from the option Near (on unless the options say otherwise): the flag's one
+// writer, called where a timetable is opened, where the options are confirmed, where a run starts and where
+// a placement by hand is checked. An edition without areas has no such rule and leaves the flag alone.
+void readNearflag(AppState &st);
 
 // The highest weekday whose day pattern holds a "1" (0 when none does).
 int computeNdays(const AppState &st);

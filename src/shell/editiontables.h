@@ -30,5 +30,8 @@ QList<ColumnDef> placementColumns();
 
 // The tools both main windows carry alike: every one but 5, 30, 111, 114 and 115.
 QList<platform::ToolDef> sharedTools();
+// The bands both main windows carry alike, after their toolbar and the File and Scheduling menus: the find
+// and report menus, the menu bar, help, the export band with the current-window indicator, the window menu.
+QList<platform::BandDef> sharedBands();
 
 } // namespace shell::editiontables

@@ -4,8 +4,6 @@
 #include <QSqlRecord>
 
 #include "edition.h"
-#include "kcbcomm.h"
-#include "options.h"
 
 namespace shell
 {
@@ -42,10 +40,7 @@ void openTimetable(AppState &st, int id)
         QSqlQuery q = st.conn->query(QStringLiteral("select * from info where kbid=?"), {id});
         if (q.isActive() && q.next()) loadInfoRow(st, q);
     }
-    // The opening reads the area rule with a default of its own: on unless the options say otherwise. An
-    // edition without areas has no such rule.
-    if (st.settings && st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("near")))
-        st.nearflag = Val(option(*st.settings, QStringLiteral("Near"), QStringLiteral("1"))) == 1;
+    readNearflag(st);
     setstatus(st, QStringLiteral("《") + st.kbtitle + QStringLiteral("》"));
 }
 

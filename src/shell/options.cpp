@@ -220,4 +220,9 @@ bool hasOption(const platform::Settings &settings, const QString &key)
     return settings.contains(kSection, key);
 }
 
+bool nearOption(const platform::Settings &settings)
+{
+    return Val(option(settings, QStringLiteral("Near"), QStringLiteral("1"))) == 1;
+}
+
 } // namespace shell

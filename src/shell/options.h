@@ -144,5 +144,7 @@ void setOption(platform::Settings &settings, const QString &key, const QString &
 void removeOption(platform::Settings &settings, const QString &key);
 // True when the store holds the key.
 bool hasOption(const platform::Settings &settings, const QString &key);
+// The area rule as the option Near gives it: on when its value is 1, and when it is missing.
+bool nearOption(const platform::Settings &settings);
 
 } // namespace shell

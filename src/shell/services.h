@@ -21,8 +21,27 @@ class MDIForm1;
 class MdiChild;
 struct AppState;
 
-// The child windows of the main window.
+// The child windows of the main window. A window is created with its kind, and the main window knows the
+// current one by its kind.
 enum class Child { ConditionList, Manual, Report1, Report2, Dictionary };
+
+// A child window's own entry in the window menu (tb.W1 .. tb.W6).
+constexpr platform::ToolId entryTool(Child kind)
+{
+    switch (kind) {
+    case Child::ConditionList:
+        return platform::ToolId::WindowConditions;
+    case Child::Manual:
+        return platform::ToolId::WindowManual;
+    case Child::Report1:
+        return platform::ToolId::WindowView;
+    case Child::Report2:
+        return platform::ToolId::WindowMaster;
+    case Child::Dictionary:
+        break;
+    }
+    return platform::ToolId::WindowDictionary;
+}
 
 // What a tool of the main window runs when it is clicked. The main window makes the two tests before
 // running it.
@@ -41,22 +60,22 @@ struct Command {
 class Commands
 {
   public:
-    void add(platform::ToolId id, Command command) { m_table[int(id)] = std::move(command); }
+    void add(platform::ToolId id, Command command) { m_table[id] = std::move(command); }
     void add(std::initializer_list<platform::ToolId> ids, const Command &command)
     {
         for (platform::ToolId id : ids)
             add(id, command);
     }
     // The command of tool id, or nullptr when none is registered.
-    const Command *find(int id) const
+    const Command *find(platform::ToolId id) const
     {
         const auto it = m_table.find(id);
         return it == m_table.end() ? nullptr : &it->second;
     }
-    bool contains(platform::ToolId id) const { return find(int(id)) != nullptr; }
+    bool contains(platform::ToolId id) const { return find(id) != nullptr; }
 
   private:
-    std::map<int, Command> m_table;
+    std::map<platform::ToolId, Command> m_table;
 };
 
 struct Services {

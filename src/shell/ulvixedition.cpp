@@ -124,28 +124,30 @@ using platform::ToolDef;
 
 QList<ToolDef> ulvixTools()
 {
+    using enum platform::ToolId;
     return sharedTools() + QList<ToolDef>{
-                               {5, "tb.out", {}, "导出(&U)", {}, {}, "mnuOut"},
-                               {30, "tb.printout", {}, {}, "Print...", "导出", "mnuOut"},
-                               {111, "tb.CLASSROOM", {}, {}, "课室", {}, {}},
-                               {114, {}, {}, "选项...", {}, {}, {}},
-                               {115, {}, {}, "手工预排", {}, {}, {}},
+                               {Out, "tb.out", {}, "导出(&U)", {}, {}, "mnuOut"},
+                               {PrintOut, "tb.printout", {}, {}, "Print...", "导出", "mnuOut"},
+                               {Classroom, "tb.CLASSROOM", {}, {}, "课室", {}, {}},
+                               {Options, {}, {}, "选项...", {}, {}, {}},
+                               {Prepk, {}, {}, "手工预排", {}, {}, {}},
                            };
 }
 
 QList<BandDef> ulvixBands()
 {
-    return {
-        {"Standard", BandDef::Toolbar, {1, 2, 7, 13, 20, 24, 100, 12, 14, 15, 16, 30, 90, 111, 8, 28}},
-        {"mnuFile", BandDef::Popup, {1, 2, 3, 4, 5, 6, 114, 7, 100, 8}},
-        {"mnuKcb", BandDef::Popup, {115, 13, 12, 14, 15, 16}},
-        {"mnuFind", BandDef::Popup, {17, 19, 18}},
-        {"mnuReport", BandDef::Popup, {20, 21, 22, 24, 25, 26}},
-        {"mnuMain", BandDef::MenuBar, {52, 53, 54, 55, 101, 60}},
-        {"mnuHelp", BandDef::Popup, {27, 28}},
-        {"mnuOut", BandDef::Popup, {112, 9, 10, 11}},
-        {"PopupWindow", BandDef::Popup, {102, 103, 104, 105, 106, 107, 108, 109, 110}},
+    using enum platform::ToolId;
+    const QList<BandDef> own = {
+        {"Standard",
+         BandDef::Toolbar,
+         {New, Open, Properties, Conditions, ViewClasses, MasterClasses, Dictionary, Decompose, Auto, Stop,
+          Manual, PrintOut, Find, Classroom, Exit, HelpSearch}},
+        {"mnuFile",
+         BandDef::Popup,
+         {New, Open, Clear, Import, Out, Backup, Options, Properties, Dictionary, Exit}},
+        {"mnuKcb", BandDef::Popup, {Prepk, Conditions, Decompose, Auto, Stop, Manual}},
     };
+    return own + sharedBands();
 }
 
 } // namespace
@@ -170,7 +172,6 @@ const Edition &ulvixEdition()
         ed.lessonKinds = ed.conditionKinds;
         ed.fixedLesson = QStringLiteral("conaid=0");
         ed.ordinaryLesson = QStringLiteral("conaid>0");
-        ed.masterIndicator = QStringLiteral("总课表");
         ed.masterPrintCommand = 7;
         return ed;
     }();

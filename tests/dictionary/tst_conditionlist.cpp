@@ -20,6 +20,7 @@
 #include "tooltable.h"
 
 using dictionary::frmcondition;
+using platform::ToolId;
 using testing::TempProgram;
 
 namespace
@@ -689,10 +690,10 @@ void tst_conditionlist::windowProtocol()
         return new frmcondition(f, p.st);
     };
     shell::MDIForm1 frame(p.st, s);
-    frame.toolClick(107);
+    frame.toolClick(ToolId::WindowConditions);
     QCOMPARE(frame.indicator(), QStringLiteral("当前[分解前条件]"));
     QVERIFY(frame.isOpen(shell::Child::ConditionList));
-    for (QAction *a : frame.tb()->actions(107))
+    for (QAction *a : frame.tb()->actions(ToolId::WindowConditions))
         QVERIFY(a->isVisible() && a->isChecked());
     p.st.curzt = 1;
     QCOMPARE(frame.child(shell::Child::ConditionList)->indicatorCaption(), QStringLiteral("当前[分解条件]"));

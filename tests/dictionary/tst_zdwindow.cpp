@@ -24,6 +24,7 @@
 #include "tooltable.h"
 
 using dictionary::frmzd;
+using platform::ToolId;
 using testing::TempProgram;
 
 namespace
@@ -379,23 +380,23 @@ void tst_zdwindow::mainWindow()
     f.show();
 
     const int band = f.tb()->bandPosition(QStringLiteral("PopupWindow"));
-    f.toolClick(100);
+    f.toolClick(ToolId::Dictionary);
     QVERIFY(f.isOpen(shell::Child::Dictionary));
     QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
     QVERIFY(f.tb()->tool(band, 3)->isVisible());
     QVERIFY(f.tb()->tool(band, 3)->isChecked());
 
-    f.toolClick(112); // print the current window
+    f.toolClick(ToolId::Indicator); // print the current window
     QCOMPARE(viewer.opened.size(), 1);
 
     f.closeChild(shell::Child::Dictionary);
     QVERIFY(!f.isOpen(shell::Child::Dictionary));
     QVERIFY(!f.tb()->tool(band, 3)->isVisible());
     QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
-    f.toolClick(30); // the indicator names a window that is closed: nothing is printed
+    f.toolClick(ToolId::PrintOut); // the indicator names a window that is closed: nothing is printed
     QCOMPARE(viewer.opened.size(), 1);
 
-    f.toolClick(105);
+    f.toolClick(ToolId::WindowDictionary);
     QVERIFY(f.isOpen(shell::Child::Dictionary));
 }
 

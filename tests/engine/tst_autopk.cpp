@@ -489,6 +489,30 @@ class tst_autopk : public QObject
                  QString("甲"));
     }
 
+    // A run holds to the options as they stood at its start, the area rule too, whatever sets the open
+    // timetable's flag meanwhile (a placement by hand reads it afresh).
+    void areaRuleHoldsForTheWholeRun()
+    {
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        shell::setOption(*p.settings, "Near", "1");
+        addRoom(p, "近", 100, 1);
+        addRoom(p, "远", 60, 2); // fewer seats: the first choice where the area does not count
+        LessonRow r = lesson();
+        r.qyid = 1;
+        const int id = addLesson(p, r);
+        ProgressRecorder rec;
+        rec.onYield = [&](int n) {
+            if (n == 1) p.st.nearflag = false;
+        };
+        engine::AutopkContext ctx;
+        ctx.progress = &rec;
+        ctx.yieldIntervalMs = 0;
+        QVERIFY(engine::autopk(p.st, 0, ctx));
+        QCOMPARE(p.db.scalar(QString("select room from %1 where conbid=?").arg(p.st.conb()), {id}).toString(),
+                 QString("近"));
+    }
+
     void singleLesson()
     {
         TempProgram p;

@@ -17,6 +17,7 @@
 #include "tempprogram.h"
 
 using namespace testing;
+using platform::ToolId;
 
 class tst_maninstall : public QObject
 {
@@ -35,22 +36,22 @@ void tst_maninstall::openPrintClose()
     shell::MDIForm1 f(p.st, s);
     f.show();
 
-    f.toolClick(16);
+    f.toolClick(ToolId::Manual);
     QCOMPARE(p.prompter.last(), QStringLiteral("您还没有打开课表，不能进行此项操作！"));
     QVERIFY(!f.isOpen(shell::Child::Manual));
     p.prompter.clear();
-    f.toolClick(115);
+    f.toolClick(ToolId::Prepk);
     QCOMPARE(p.prompter.last(), QStringLiteral("您还没有打开课表，不能进行此项操作！"));
 
     p.addTimetable();
     p.prompter.clear();
-    f.toolClick(108);
+    f.toolClick(ToolId::WindowManual);
     auto *w = qobject_cast<manual::frmman *>(f.child(shell::Child::Manual));
     QVERIFY(w);
     QCOMPARE(f.indicator(), QStringLiteral("当前[目的课表]"));
-    f.toolClick(30);
+    f.toolClick(ToolId::PrintOut);
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("目前尚没有选定课室！")});
-    f.toolClick(16); // already open: the same window
+    f.toolClick(ToolId::Manual); // already open: the same window
     QCOMPARE(f.child(shell::Child::Manual), w);
     f.closeChild(shell::Child::Manual);
     QVERIFY(!f.isOpen(shell::Child::Manual));
@@ -88,7 +89,7 @@ void tst_maninstall::fixedAgainLeavesTheList()
         r.jieno = jieno;
         ids << addLesson(p, r);
     }
-    f.toolClick(108);
+    f.toolClick(ToolId::WindowManual);
     auto *w = qobject_cast<manual::frmman *>(f.child(shell::Child::Manual));
     QVERIFY(w);
     auto listed = [w](int id) { return w->findKey(QStringLiteral("F%1").arg(id)) != nullptr; };

@@ -17,6 +17,7 @@
 #include "workbook.h"
 
 using namespace testing;
+using platform::ToolId;
 using reports::frmReport2;
 
 class TestMasterWindow : public QObject
@@ -71,7 +72,7 @@ void TestMasterWindow::newWindow()
     frmReport2 w(nullptr, p.st);
     QCOMPARE(w.windowTitle(), QStringLiteral("课程总表"));
     QCOMPARE(w.indicatorCaption(), QStringLiteral("当前[总课表]"));
-    QCOMPARE(w.entryTool(), 110);
+    QCOMPARE(w.entryTool(), ToolId::WindowMaster);
     QCOMPARE(rows(w), 2);
     QCOMPARE(w.fgrid->grid().cols(), 36);
     QCOMPARE(w.fgrid->grid().text(1, 0), QStringLiteral("班别\\星期节次"));
@@ -253,25 +254,25 @@ void TestMasterWindow::fromMainWindow()
     shell::Services s;
     reports::install(s);
     shell::MDIForm1 f(p.st, s);
-    f.toolClick(24);
+    f.toolClick(ToolId::MasterClasses);
     auto *w = qobject_cast<frmReport2 *>(f.child(shell::Child::Report2));
     QVERIFY(w);
     w->MENUZB_Click(0);
-    f.toolClick(26); // the room tool on an open window: only the corner changes
+    f.toolClick(ToolId::MasterRooms); // the room tool on an open window: only the corner changes
     QCOMPARE(f.child(shell::Child::Report2), w);
     QCOMPARE(w->fgrid->grid().text(0, 0), QStringLiteral("课室\\星期节次"));
     QCOMPARE(w->zblx, 0);
     QCOMPARE(rows(*w), 4);
 
-    f.toolClick(18);
+    f.toolClick(ToolId::PeriodSearch);
     const QList<reports::findks *> shown = f.findChildren<reports::findks *>();
     QCOMPARE(shown.size(), 1);
-    f.toolClick(18); // shown again: the same window
+    f.toolClick(ToolId::PeriodSearch); // shown again: the same window
     QCOMPARE(f.findChildren<reports::findks *>(), shown);
     shown[0]->cmd_Click(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(f.findChildren<reports::findks *>().isEmpty());
-    f.toolClick(18);
+    f.toolClick(ToolId::PeriodSearch);
     QCOMPARE(f.findChildren<reports::findks *>().size(), 1);
 }
 

@@ -14,6 +14,8 @@
 #include "tempprogram.h"
 #include "workload.h"
 
+using platform::ToolId;
+
 namespace
 {
 using testing::RecordingViewer;
@@ -42,7 +44,7 @@ void tst_viewinstall::toolsReachTheView()
             s.commands.contains(platform::ToolId::RoomUse) && s.children.count(shell::Child::Report1));
 
     shell::MDIForm1 f(p.st, s);
-    f.toolClick(21);
+    f.toolClick(ToolId::ViewTeachers);
     auto *v = qobject_cast<reports::frmReport1 *>(f.child(shell::Child::Report1));
     QVERIFY(v);
     QCOMPARE(v->tab1->currentIndex(), 1);
@@ -50,7 +52,7 @@ void tst_viewinstall::toolsReachTheView()
     QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
 
     QFile::remove(reports::textReportPath());
-    f.toolClick(10);
+    f.toolClick(ToolId::Workload);
     QCOMPARE(viewer.opened, QStringList({reports::textReportPath()}));
     QFile file(reports::textReportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -24,6 +24,7 @@
 #include "tempprogram.h"
 
 using platform::Prompter;
+using platform::ToolId;
 using shell::BackdataOutcome;
 using testing::TempProgram;
 
@@ -92,8 +93,8 @@ QStringList strayFiles(const QString &folder, const QString &backup)
 class PlainChild : public shell::MdiChild
 {
   public:
-    PlainChild(shell::MDIForm1 *f, int entry, QString caption, bool reset)
-        : MdiChild(f, entry, reset), m_caption(std::move(caption))
+    PlainChild(shell::MDIForm1 *f, shell::Child kind, QString caption)
+        : MdiChild(f, kind), m_caption(std::move(caption))
     {
     }
     QString indicatorCaption() const override { return m_caption; }
@@ -436,15 +437,15 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
 
     shell::Services s;
     shell::install(s);
-    auto child = [](int entry, const char *caption, bool reset) {
+    auto child = [](shell::Child kind, const char *caption) {
         return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
-            return new PlainChild(f, entry, QString::fromUtf8(caption), reset);
+            return new PlainChild(f, kind, QString::fromUtf8(caption));
         };
     };
-    s.children[shell::Child::Dictionary] = child(105, "当前[字典项]", false);
-    s.children[shell::Child::ConditionList] = child(107, "当前[分解条件]", true);
-    s.children[shell::Child::Manual] = child(108, "当前[目的课表]", true);
-    s.children[shell::Child::Report1] = child(109, "当前[单元课表]", true);
+    s.children[shell::Child::Dictionary] = child(shell::Child::Dictionary, "当前[字典项]");
+    s.children[shell::Child::ConditionList] = child(shell::Child::ConditionList, "当前[分解条件]");
+    s.children[shell::Child::Manual] = child(shell::Child::Manual, "当前[目的课表]");
+    s.children[shell::Child::Report1] = child(shell::Child::Report1, "当前[单元课表]");
     // The period search is a modeless window of the frame, like the university's.
     QPointer<QDialog> search;
     s.commands.add(platform::ToolId::PeriodSearch, shell::periodSearchCommand([&search](shell::MDIForm1 *f) {
@@ -455,7 +456,7 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
     shell::MDIForm1 f(p.st, s);
     f.show();
     for (int tool : {100, 13, 16, 20, 18})
-        f.toolClick(tool);
+        f.toolClick(ToolId(tool));
     QCOMPARE(f.mdiArea()->subWindowList().size(), 4);
     QVERIFY(search && search->isVisible());
     QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
@@ -470,7 +471,7 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
         static_cast<QDialog *>(picker)->accept(); // as the OK button does
         picked = true;
     });
-    f.toolClick(6);
+    f.toolClick(ToolId::Backup);
     QVERIFY(picked);
     QCOMPARE(p.prompter.last(), QStringLiteral("恢复完成!"));
     QTRY_VERIFY(!search);
@@ -480,7 +481,7 @@ void tst_backup::restoreClosesEveryWindowOfTheOldFile()
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("备份里的"));
 
     // The timetable commands now ask for a timetable to be opened first.
-    f.toolClick(13);
+    f.toolClick(ToolId::Conditions);
     QCOMPARE(p.prompter.last(), QStringLiteral("您还没有打开课表，不能进行此项操作！"));
     QCOMPARE(f.mdiArea()->subWindowList().size(), 0);
     p.prompter.answerYes();

@@ -42,8 +42,8 @@ namespace
 class FakeChild : public shell::MdiChild
 {
   public:
-    FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
-        : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
+    FakeChild(shell::MDIForm1 *f, shell::Child kind, QString caption, QStringList *log)
+        : MdiChild(f, kind), m_caption(std::move(caption)), m_log(log)
     {
         setWindowTitle(m_caption);
     }
@@ -63,16 +63,16 @@ class FakeChild : public shell::MdiChild
 
 void installFakes(shell::Services &s, QStringList *log)
 {
-    auto make = [log](int entry, const char *caption, bool reset) {
+    auto make = [log](Child kind, const char *caption) {
         return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
-            return new FakeChild(f, entry, QString::fromUtf8(caption), reset, log);
+            return new FakeChild(f, kind, QString::fromUtf8(caption), log);
         };
     };
-    s.children[Child::Dictionary] = make(105, "当前[字典项]", false);
-    s.children[Child::ConditionList] = make(107, "当前[分解前条件]", true);
-    s.children[Child::Manual] = make(108, "当前[目的课表]", true);
-    s.children[Child::Report1] = make(109, "当前[单元课表]", true);
-    s.children[Child::Report2] = make(110, "当前[总课表]", true);
+    s.children[Child::Dictionary] = make(Child::Dictionary, "当前[字典项]");
+    s.children[Child::ConditionList] = make(Child::ConditionList, "当前[分解前条件]");
+    s.children[Child::Manual] = make(Child::Manual, "当前[目的课表]");
+    s.children[Child::Report1] = make(Child::Report1, "当前[单元课表]");
+    s.children[Child::Report2] = make(Child::Report2, "当前[总课表]");
 }
 
 // The university program's commands as its main() installs them, with recording stand-ins for the child
@@ -283,7 +283,7 @@ void tst_mainwindow::toolTable()
     TempProgram p;
     shell::Services s;
     shell::MDIForm1 f(p.st, s);
-    const platform::ToolDef *d = f.tb()->def(id);
+    const platform::ToolDef *d = f.tb()->def(ToolId(id));
     QVERIFY(d);
     QCOMPARE(d->name, name);
     QCOMPARE(d->caption, caption);
@@ -291,11 +291,11 @@ void tst_mainwindow::toolTable()
     QCOMPARE(d->tooltip, tooltip);
     // Every placement of a tool carries its ID, and a click reaches the one handler with that ID.
     QSignalSpy spy(f.tb(), &platform::ToolTable::toolClick);
-    const QList<QAction *> placed = f.tb()->actions(id);
+    const QList<QAction *> placed = f.tb()->actions(ToolId(id));
     QVERIFY(!placed.isEmpty());
     placed.first()->trigger();
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().first().toInt(), id);
+    QCOMPARE(spy.first().first().value<ToolId>(), ToolId(id));
     for (QAction *a : placed)
         if (qobject_cast<QToolBar *>(a->parent())) QCOMPARE(a->text(), barCaption);
 }
@@ -402,7 +402,7 @@ void tst_mainwindow::dispatcherNeedsATimetable()
     TempProgram p;
     University u;
     shell::MDIForm1 f(p.st, u.s);
-    f.toolClick(id);
+    f.toolClick(ToolId(id));
     QCOMPARE(p.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(f.mdiArea()->subWindowList().isEmpty());
     QVERIFY(u.log.isEmpty());
@@ -418,23 +418,23 @@ void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
     installFakes(s, &log);
     shell::MDIForm1 f(p.st, s);
 
-    f.toolClick(30); // indicator "[无]": nothing
+    f.toolClick(ToolId::PrintOut); // indicator "[无]": nothing
     QVERIFY(log.isEmpty());
-    f.toolClick(13);
-    f.toolClick(112);
+    f.toolClick(ToolId::Conditions);
+    f.toolClick(ToolId::Indicator);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[分解前条件] print"));
-    f.toolClick(90); // find with the condition list current does nothing
+    f.toolClick(ToolId::Find); // find with the condition list current does nothing
     QVERIFY(log.isEmpty());
-    f.toolClick(19); // opens the timetable view and its search
+    f.toolClick(ToolId::FindView); // opens the timetable view and its search
     QCOMPARE(log, QStringList({"当前[单元课表] cmd4"}));
     log.clear();
-    f.toolClick(26);
+    f.toolClick(ToolId::MasterRooms);
     QCOMPARE(log, QStringList({"当前[总课表] corner 课室\\星期节次"}));
     log.clear();
-    f.toolClick(30);
+    f.toolClick(ToolId::PrintOut);
     QCOMPARE(log, QStringList({"当前[总课表] cmd7"}));
     log.clear();
-    f.toolClick(21);
+    f.toolClick(ToolId::ViewTeachers);
     QCOMPARE(log, QStringList({"当前[单元课表] tab1"}));
 
     // Refresh: the timetable windows close and the one the indicator named comes back.
@@ -569,7 +569,7 @@ void tst_mainwindow::duringARun()
     clickDuringNextRun(u.s, 3, [&] {
         p.prompter.answerYes(3);
         f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
-        f.toolClick(id);
+        f.toolClick(ToolId(id));
     });
     f.toolClick(ToolId::Auto);
 
@@ -631,7 +631,7 @@ void tst_mainwindow::exitDuringARun()
     auto *f = new shell::MDIForm1(p.st, u.s);
     f->show();
     f->openChild(Child::Report1);
-    bool openWhenTheRunReturned = false;
+    bool endedWhenTheRunReturned = false;
     clickDuringNextRun(
         u.s, 3,
         [&] {
@@ -643,10 +643,11 @@ void tst_mainwindow::exitDuringARun()
             QVERIFY(f->exitPending());
             QVERIFY(p.db.isOpen());
         },
-        [&] { openWhenTheRunReturned = p.db.isOpen(); });
+        // The progress window goes once the run has returned, before the command does anything more.
+        [&] { endedWhenTheRunReturned = f->exitConfirmed() && !p.db.isOpen(); });
 
     f->toolClick(ToolId::Auto);
-    QVERIFY(openWhenTheRunReturned);
+    QVERIFY(endedWhenTheRunReturned);
     QVERIFY(f->exitConfirmed());
     QVERIFY(!p.db.isOpen());
     QVERIFY(!f->isVisible());
@@ -655,7 +656,7 @@ void tst_mainwindow::exitDuringARun()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f->isOpen(Child::Report1), byTool); // only the close box runs the windows' closing steps
 
-    // The run ended on an open file: what it placed and its state are in the file, and the file is whole.
+    // The file closed after the run's last write: what it placed and its state are in it, and it is whole.
     platform::Db check;
     QVERIFY(check.open(file));
     QCOMPARE(check.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
@@ -685,10 +686,11 @@ void tst_mainwindow::exitDuringARunStartedElsewhere()
     ctx.progress = &progress;
     ctx.yieldIntervalMs = 0;
     QVERIFY(engine::autopk(p.st, 0, ctx));
-    QVERIFY(f.exitPending());
-    QVERIFY(p.db.isOpen()); // the run returned on an open file; the exit follows once control is back
-    QTRY_VERIFY(f.exitConfirmed());
+    // The program ended at the run's end, without a turn of the event loop.
+    QVERIFY(f.exitConfirmed());
     QVERIFY(!p.db.isOpen());
+    QVERIFY(!f.isVisible());
+    QCOMPARE(p.st.curzt, 2); // the run's state was written before the file closed
     letEventLoopsRunAgain();
 }
 
@@ -717,7 +719,7 @@ void tst_mainwindow::tiling()
     f.openChild(Child::ConditionList);
     f.openChild(Child::Report1);
     f.openChild(Child::Report2);
-    f.toolClick(id);
+    f.toolClick(ToolId(id));
     const QList<QMdiSubWindow *> wins = f.mdiArea()->subWindowList();
     QCOMPARE(wins.size(), 3);
     const QRect area = f.mdiArea()->viewport()->rect();

@@ -26,8 +26,6 @@ namespace dictionary
 namespace
 {
 
-constexpr int EntryTool = 107; // window-menu entry W3 "登记条件"
-
 int px(int twips)
 {
     return qRound(twips / double(TwipsPerPixel));
@@ -79,7 +77,7 @@ class WaitCursor
 
 frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent,
                            const ConditionListVariant &variant)
-    : shell::MdiChild(frame, EntryTool, true, parent), m_st(st), m_variant(variant)
+    : shell::MdiChild(frame, shell::Child::ConditionList, parent), m_st(st), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("课程条件"));
 

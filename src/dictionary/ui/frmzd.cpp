@@ -113,7 +113,7 @@ class ZdSplitter : public QFrame
 };
 
 frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const QList<ZdKind> &kinds)
-    : MdiChild(frame, 105, false, parent), m_st(st), m_kinds(kinds), m_store(*st.conn)
+    : MdiChild(frame, shell::Child::Dictionary, parent), m_st(st), m_kinds(kinds), m_store(*st.conn)
 {
     setObjectName(QStringLiteral("frmzd"));
     setWindowTitle(QStringLiteral("字典维护"));

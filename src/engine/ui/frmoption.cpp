@@ -380,8 +380,7 @@ void frmOption::okCommand()
     // The scheduler reads the options while it runs; they change only once it has stopped.
     if (shell::refusedWhileRunning(m_st)) return;
     if (!SaveOption()) return; // the form stays open with the user's choices
-    if (m_st.settings && m_form.table->contains(QStringLiteral("Near")))
-        m_st.nearflag = nearFromOptions(*m_st.settings);
+    shell::readNearflag(m_st);
     accept();
 }
 

@@ -34,7 +34,7 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                               bool ended = false; // the run got to its lessons and came to its end
                               ctx.showStatistics = [frame, &ended] {
                                   ended = true;
-                                  if (frame->services().showInfo && !frame->exitPending())
+                                  if (frame->services().showInfo && !frame->exiting())
                                       frame->services().showInfo(frame, shell::InfoMode::Statistics);
                               };
                               // A run that failed half-way still leaves what it placed, scheduled: the

@@ -236,7 +236,10 @@ void frmman::mcon_Click(int index)
         const int id = selectedConbid();
         if (!item || id <= 0 || !runAutopk || shell::refusedWhileRunning(m_st)) break;
         const int p = lv->indexOfTopLevelItem(item) + 1;
-        if (runAutopk(id)) {
+        const bool placed = runAutopk(id);
+        // A run stopped by the exit ends the program with it: nothing more is shown.
+        if (frame() && frame()->exiting()) break;
+        if (placed) {
             delete lv->takeTopLevelItem(p - 1);
             lv->clearSelection();
             if (p > 1)

@@ -49,7 +49,8 @@ class LessonList : public QTreeWidget
 ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
                      const QList<int> &divisors, const QStringList &pickHeaders,
                      QStyle::StandardPixmap picture2)
-    : shell::MdiChild(frame, 108, true, parent), m_st(st), m_pickHeaders(pickHeaders), m_picture2(picture2)
+    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickHeaders(pickHeaders),
+      m_picture2(picture2)
 {
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);

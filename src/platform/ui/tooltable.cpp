@@ -28,7 +28,7 @@ ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QLi
             bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
             m_toolbars.insert(b.name, bar);
         }
-        for (int id : b.tools) {
+        for (const ToolId id : b.tools) {
             const ToolDef d = m_defs.value(id, ToolDef{id, {}, {}, {}, {}, {}, {}});
             QAction *a = nullptr;
             switch (b.kind) {
@@ -59,7 +59,7 @@ ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QLi
                 break;
             }
             }
-            a->setProperty("toolId", id);
+            a->setProperty("toolId", int(id));
             connect(a, &QAction::triggered, this, [this, id] { emit toolClick(id); });
             placed.append(a);
         }
@@ -93,19 +93,24 @@ QAction *ToolTable::tool(int band, int position) const
     return l.at(position);
 }
 
-const ToolDef *ToolTable::def(int id) const
+const ToolDef *ToolTable::def(ToolId id) const
 {
     auto it = m_defs.constFind(id);
     return it == m_defs.constEnd() ? nullptr : &it.value();
 }
 
-QList<QAction *> ToolTable::actions(int id) const
+QList<QAction *> ToolTable::actions(ToolId id) const
 {
     QList<QAction *> out;
     for (const QList<QAction *> &l : m_actions)
         for (QAction *a : l)
-            if (a->property("toolId").toInt() == id) out.append(a);
+            if (idOf(a) == id) out.append(a);
     return out;
+}
+
+ToolId ToolTable::idOf(const QAction *a)
+{
+    return ToolId(a->property("toolId").toInt());
 }
 
 QString ToolTable::caption(int band, int position) const

@@ -29,9 +29,11 @@ class ToolTable : public QObject
     int bandPosition(const QString &name) const;
     // The tool at a position within a band; nullptr when out of range.
     QAction *tool(int band, int position) const;
-    const ToolDef *def(int id) const;
+    const ToolDef *def(ToolId id) const;
     // Every placement of the tool with this ID.
-    QList<QAction *> actions(int id) const;
+    QList<QAction *> actions(ToolId id) const;
+    // The ID of the tool an action places.
+    static ToolId idOf(const QAction *a);
 
     QString caption(int band, int position) const;
     void setCaption(int band, int position, const QString &text);
@@ -43,12 +45,12 @@ class ToolTable : public QObject
     void setFontSize(int points);
 
   signals:
-    void toolClick(int id);
+    void toolClick(platform::ToolId id);
 
   private:
     QMenu *menuFor(const QString &name);
     QList<BandDef> m_bands;
-    QHash<int, ToolDef> m_defs;
+    QHash<ToolId, ToolDef> m_defs;
     QList<QList<QAction *>> m_actions; // per band, per position
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolBar *> m_toolbars;

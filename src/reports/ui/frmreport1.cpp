@@ -40,7 +40,7 @@ struct WaitCursor {
 } // namespace
 
 frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
-    : shell::MdiChild(frame, 109, true, parent), m_st(st)
+    : shell::MdiChild(frame, shell::Child::Report1, parent), m_st(st)
 {
     setWindowTitle(QStringLiteral("课程报表"));
     tab1 = new QTabWidget(this);

@@ -63,7 +63,7 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, QWidget *par
 }
 
 frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Variant &variant, QWidget *parent)
-    : shell::MdiChild(frame, 110, true, parent), m_st(st), m_variant(variant)
+    : shell::MdiChild(frame, shell::Child::Report2, parent), m_st(st), m_variant(variant)
 {
     setWindowTitle(QStringLiteral("课程总表"));
     fgrid = new platform::GridWidget(this);

@@ -101,28 +101,30 @@ using platform::ToolDef;
 
 QList<ToolDef> odrixTools()
 {
+    using enum platform::ToolId;
     return sharedTools() + QList<ToolDef>{
-                               {5, "tb.out", {}, "选项(&S)...", {}, {}, {}},
-                               {30, "tb.printout", {}, {}, "打印", "打印", {}},
-                               {114, "tb.prepk", {}, "手工预排", {}, {}, {}},
-                               {115, "tb.temptk", {}, "临时调课(&T)", {}, {}, {}},
+                               {SchoolOptions, "tb.out", {}, "选项(&S)...", {}, {}, {}},
+                               {PrintOut, "tb.printout", {}, {}, "打印", "打印", {}},
+                               {SchoolPrepk, "tb.prepk", {}, "手工预排", {}, {}, {}},
+                               {SchoolTempTk, "tb.temptk", {}, "临时调课(&T)", {}, {}, {}},
                            };
 }
 
 // mnuOut is opened by no tool: it only keeps the current-document indicator.
 QList<BandDef> odrixBands()
 {
-    return {
-        {"Standard", BandDef::Toolbar, {1, 2, 7, 100, 13, 12, 14, 15, 16, 20, 24, 30, 90, 8, 28}},
-        {"mnuFile", BandDef::Popup, {1, 2, 3, 4, 5, 6, 7, 100, 8}},
-        {"mnuKcb", BandDef::Popup, {114, 13, 12, 14, 15, 115, 16}},
-        {"mnuFind", BandDef::Popup, {17, 19, 18}},
-        {"mnuReport", BandDef::Popup, {20, 21, 22, 24, 25, 26}},
-        {"mnuMain", BandDef::MenuBar, {52, 53, 54, 55, 101, 60}},
-        {"mnuHelp", BandDef::Popup, {27, 28}},
-        {"mnuOut", BandDef::Popup, {112, 9, 10, 11}},
-        {"PopupWindow", BandDef::Popup, {102, 103, 104, 105, 106, 107, 108, 109, 110}},
+    using enum platform::ToolId;
+    const QList<BandDef> own = {
+        {"Standard",
+         BandDef::Toolbar,
+         {New, Open, Properties, Dictionary, Conditions, Decompose, Auto, Stop, Manual, ViewClasses,
+          MasterClasses, PrintOut, Find, Exit, HelpSearch}},
+        {"mnuFile",
+         BandDef::Popup,
+         {New, Open, Clear, Import, SchoolOptions, Backup, Properties, Dictionary, Exit}},
+        {"mnuKcb", BandDef::Popup, {SchoolPrepk, Conditions, Decompose, Auto, Stop, SchoolTempTk, Manual}},
     };
+    return own + sharedBands();
 }
 
 } // namespace
@@ -147,7 +149,6 @@ const Edition &odrixEdition()
         ed.lessonKinds = {{QStringLiteral("正常课"), {1, 2}}, {QStringLiteral("预排课"), {3}}};
         ed.fixedLesson = QStringLiteral("lx=3");
         ed.ordinaryLesson = QStringLiteral("lx<3");
-        ed.masterIndicator = QStringLiteral("总课简表");
         ed.masterPrintCommand = 6;
         ed.progressWidth = 6600;
         return ed;

@@ -5,8 +5,8 @@
 namespace shell
 {
 
-MdiChild::MdiChild(MDIForm1 *frame, int entryTool, bool resetIndicatorOnClose, QWidget *parent)
-    : QWidget(parent), m_frame(frame), m_entry(entryTool), m_resetOnClose(resetIndicatorOnClose)
+MdiChild::MdiChild(MDIForm1 *frame, Child kind, QWidget *parent)
+    : QWidget(parent), m_frame(frame), m_kind(kind)
 {
 }
 
@@ -17,7 +17,7 @@ void MdiChild::activated()
 
 void MdiChild::closing()
 {
-    if (m_frame) m_frame->childClosing(this, m_resetOnClose);
+    if (m_frame) m_frame->childClosing(this);
 }
 
 } // namespace shell

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "services.h"
+
 namespace shell
 {
 
@@ -14,11 +16,13 @@ class MdiChild : public QWidget
 {
     Q_OBJECT
   public:
-    // entryTool: the child's own window-menu entry (105..110). resetIndicatorOnClose: the indicator becomes
-    // "当前[无]" when the window closes (every child but the dictionary).
-    MdiChild(MDIForm1 *frame, int entryTool, bool resetIndicatorOnClose, QWidget *parent = nullptr);
+    // kind: which of the main window's children this is; it gives the window-menu entry.
+    MdiChild(MDIForm1 *frame, Child kind, QWidget *parent = nullptr);
 
-    int entryTool() const { return m_entry; }
+    Child kind() const { return m_kind; }
+    platform::ToolId entryTool() const { return shell::entryTool(m_kind); }
+    // The indicator becomes "当前[无]" when the window closes: every child but the dictionary.
+    bool resetsIndicatorOnClose() const { return m_kind != Child::Dictionary; }
     MDIForm1 *frame() const { return m_frame; }
 
     // The indicator caption this window writes when it is activated ("当前[...]").
@@ -38,8 +42,7 @@ class MdiChild : public QWidget
 
   private:
     MDIForm1 *m_frame;
-    int m_entry;
-    bool m_resetOnClose;
+    Child m_kind;
 };
 
 } // namespace shell

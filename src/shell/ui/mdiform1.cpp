@@ -6,7 +6,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 
 #include "edition.h"
@@ -50,7 +49,7 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     setCentralWidget(m_area);
 
     m_tb = new platform::ToolTable(this, st.edition->tools, st.edition->bands);
-    connect(m_tb, &platform::ToolTable::toolClick, this, [this](int id) { toolClick(id); });
+    connect(m_tb, &platform::ToolTable::toolClick, this, [this](platform::ToolId id) { toolClick(id); });
     m_outBand = m_tb->bandPosition(QStringLiteral("mnuOut"));
     m_windowBand = m_tb->bandPosition(QStringLiteral("PopupWindow"));
     // The window entries start hidden; only the arrange commands show.
@@ -71,18 +70,16 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
-    setIndicator(QStringLiteral("当前[无]"));
+    setIndicator(QStringLiteral("当前[无]"), std::nullopt);
     m_tb->setFontSize(9);
     m_panels->setText(2, st.schoolname);
-
-    m_exitWatch = new QTimer(this);
-    m_exitWatch->setInterval(50);
-    connect(m_exitWatch, &QTimer::timeout, this, &MDIForm1::carryOutPendingExit);
+    st.runEnded = [this] { runEnded(); };
 }
 
 MDIForm1::~MDIForm1()
 {
     m_st.statusPanel = nullptr;
+    m_st.runEnded = nullptr;
     // The children go before the frame's own members.
     delete m_area;
     m_area = nullptr;
@@ -93,9 +90,10 @@ QString MDIForm1::indicator() const
     return m_tb->caption(m_outBand, 0);
 }
 
-void MDIForm1::setIndicator(const QString &caption)
+void MDIForm1::setIndicator(const QString &caption, std::optional<Child> kind)
 {
     m_tb->setCaption(m_outBand, 0, caption);
+    m_current = kind;
 }
 
 MdiChild *MDIForm1::child(Child kind) const
@@ -146,25 +144,25 @@ void MDIForm1::childActivated(MdiChild *c)
     for (int pos = 3; pos <= 8; ++pos) {
         QAction *a = m_tb->tool(m_windowBand, pos);
         if (!a) continue;
-        const bool own = a->property("toolId").toInt() == c->entryTool();
+        const bool own = platform::ToolTable::idOf(a) == c->entryTool();
         if (own) m_tb->setVisible(m_windowBand, pos, true);
         m_tb->setChecked(m_windowBand, pos, own);
     }
-    setIndicator(c->indicatorCaption());
+    setIndicator(c->indicatorCaption(), c->kind());
 }
 
-void MDIForm1::childClosing(MdiChild *c, bool resetIndicator)
+void MDIForm1::childClosing(MdiChild *c)
 {
     ++m_closing;
     QTimer::singleShot(0, this, [this] { --m_closing; });
     for (int pos = 3; pos <= 8; ++pos) {
         QAction *a = m_tb->tool(m_windowBand, pos);
-        if (a && a->property("toolId").toInt() == c->entryTool()) {
+        if (a && platform::ToolTable::idOf(a) == c->entryTool()) {
             m_tb->setVisible(m_windowBand, pos, false);
             m_tb->setChecked(m_windowBand, pos, false);
         }
     }
-    if (resetIndicator) setIndicator(QStringLiteral("当前[无]"));
+    if (c->resetsIndicatorOnClose()) setIndicator(QStringLiteral("当前[无]"), std::nullopt);
 }
 
 void MDIForm1::replaceChildren(Child open)
@@ -176,15 +174,10 @@ void MDIForm1::replaceChildren(Child open)
 
 void MDIForm1::refreshTimetableWindows()
 {
-    const QString s = indicator();
+    const std::optional<Child> named = m_current; // closing resets it
     for (Child k : {Child::Manual, Child::Report1, Child::Report2})
         closeChild(k);
-    if (s.contains(QStringLiteral("单元课表")))
-        openChild(Child::Report1);
-    else if (s.contains(m_st.edition->masterIndicator))
-        openChild(Child::Report2);
-    else if (s.contains(QStringLiteral("目的课表")))
-        openChild(Child::Manual);
+    if (named == Child::Manual || named == Child::Report1 || named == Child::Report2) openChild(*named);
 }
 
 void MDIForm1::arrange(Arrangement how)
@@ -211,10 +204,10 @@ void MDIForm1::arrange(Arrangement how)
     }
 }
 
-void MDIForm1::toolClick(int id)
+void MDIForm1::toolClick(platform::ToolId id)
 {
     // After the exit question was answered Yes nothing new starts.
-    if (m_exitPending) return;
+    if (exiting()) return;
     const Command *found = m_services.commands.find(id);
     if (!found) found = m_own.find(id);
     if (found && found->run) {
@@ -225,8 +218,6 @@ void MDIForm1::toolClick(int id)
         else if (!refused)
             c.run(this);
     }
-    // An exit asked for during a run that this click started is carried out now that the run returned.
-    carryOutPendingExit();
 }
 
 bool MDIForm1::confirmExit(ExitBy by)
@@ -238,18 +229,15 @@ bool MDIForm1::confirmExit(ExitBy by)
     m_st.pkrunning = false;
     m_exitPending = true;
     m_exitBy = by;
-    m_exitLoopLevel = thread()->loopLevel();
-    m_exitWatch->start();
     return false;
 }
 
-void MDIForm1::carryOutPendingExit()
+void MDIForm1::runEnded()
 {
-    // A run started elsewhere (manual scheduling's one lesson) may go on to a message box of its own after
-    // it returns: wait until that is closed as well.
-    if (!m_exitPending || m_st.runInProgress() || thread()->loopLevel() > m_exitLoopLevel) return;
+    // The run has written its last placement and its state, and its statements are gone: the file can
+    // close. Whatever called the run sees exiting() and shows or starts nothing more.
+    if (!m_exitPending) return;
     m_exitPending = false;
-    m_exitWatch->stop();
     endProgram(m_exitBy);
     if (m_exitBy == ExitBy::CloseBox) close();
 }

@@ -5,13 +5,13 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <optional>
 
 #include "appstate.h"
 #include "services.h"
 
 class QMdiArea;
 class QMdiSubWindow;
-class QTimer;
 
 namespace platform
 {
@@ -46,7 +46,11 @@ class MDIForm1 : public QMainWindow
 
     // The current-window indicator (caption of the first tool of band mnuOut).
     QString indicator() const;
-    void setIndicator(const QString &caption);
+    // The kind of window the indicator names: the one last activated, until a closing window resets the
+    // indicator to "当前[无]". Print and find act on it.
+    std::optional<Child> currentKind() const { return m_current; }
+    // The window the indicator names, when it is open.
+    MdiChild *current() const { return m_current ? child(*m_current) : nullptr; }
 
     // Child windows: open (create when not open, bring to the front), close, look up.
     MdiChild *openChild(Child kind);
@@ -56,12 +60,11 @@ class MDIForm1 : public QMainWindow
 
     // Window protocol, called by MdiChild.
     void childActivated(MdiChild *c);
-    void childClosing(MdiChild *c, bool resetIndicator);
+    void childClosing(MdiChild *c);
 
     // Runs the command of a tool (the one click handler of every menu entry and toolbar button): the
     // command the folders registered for the id, else the main window's own.
-    void toolClick(int id);
-    void toolClick(platform::ToolId id) { toolClick(int(id)); }
+    void toolClick(platform::ToolId id);
 
     // Closes the child windows of the old timetable and opens the one for the new timetable.
     void replaceChildren(Child open);
@@ -71,26 +74,30 @@ class MDIForm1 : public QMainWindow
     void arrange(Arrangement how);
 
     // The exit command (tool 8): asks, and on Yes ends the program at once, without the windows' closing
-    // steps. During a scheduling run the run is stopped first and the program ends once it has returned.
+    // steps. During a scheduling run the run is stopped first and the program ends at the run's end.
     void exitCommand();
     // The exit question was answered Yes while a run was in progress: the run is stopping, and the
-    // program ends as soon as it has returned. Nothing new starts meanwhile.
+    // program ends as it returns. Nothing new starts meanwhile.
     bool exitPending() const { return m_exitPending; }
     // The exit question was answered Yes and the connection closed (tests look at this).
     bool exitConfirmed() const { return m_exitConfirmed; }
+    // The program is ending, or ends at the end of the run in progress: nothing new is shown or started.
+    bool exiting() const { return m_exitPending || m_exitConfirmed; }
 
   protected:
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    void setIndicator(const QString &caption, std::optional<Child> kind);
+
     enum class ExitBy { Tool, CloseBox };
-    // Asks the exit question. True: end the program now. False: stay, or (exitPending) end once the run
-    // below us has returned.
+    // Asks the exit question. True: end the program now. False: stay, or (exitPending) end when the run
+    // below us ends.
     bool confirmExit(ExitBy by);
     // Closes the windows (close box only) and the connection; the tool also leaves the event loop.
     void endProgram(ExitBy by);
-    // Ends the program when an exit is pending and the run it waited for has returned to where it started.
-    void carryOutPendingExit();
+    // The run's scope has ended (AppState::runEnded): an exit asked for during the run is carried out now.
+    void runEnded();
 
     AppState &m_st;
     Services &m_services;
@@ -99,14 +106,13 @@ class MDIForm1 : public QMainWindow
     platform::ToolTable *m_tb;
     platform::StatusPanels *m_panels;
     QMap<Child, QPointer<MdiChild>> m_children;
+    std::optional<Child> m_current; // the window the indicator names
     int m_outBand = -1;
     int m_windowBand = -1;
     bool m_exitConfirmed = false;
     bool m_exitPending = false;
     ExitBy m_exitBy = ExitBy::Tool;
-    int m_exitLoopLevel = 0;       // the event-loop depth the exit was asked at
-    QTimer *m_exitWatch = nullptr; // looks for the end of the run an exit waits for
-    int m_closing = 0;             // closings whose follow-up activations are ignored
+    int m_closing = 0; // closings whose follow-up activations are ignored
 };
 
 } // namespace shell

@@ -40,30 +40,15 @@ void help(MDIForm1 *f)
             st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
 }
 
-QString masterTag(MDIForm1 *f)
-{
-    return QLatin1Char('[') + f->state().edition->masterIndicator + QLatin1Char(']');
-}
-
 // Prints (or exports) the window the indicator names.
 void print(MDIForm1 *f)
 {
-    const QString s = f->indicator();
-    MdiChild *c = nullptr;
-    if (s.contains(QStringLiteral("[无]")))
-        return;
-    else if (s.contains(QStringLiteral("[目的课表]")))
-        c = f->child(Child::Manual);
-    else if (s.contains(QStringLiteral("[单元课表]")))
-        c = f->child(Child::Report1);
-    else if (s.contains(masterTag(f))) {
-        if (MdiChild *r = f->child(Child::Report2)) r->popupCommand(f->state().edition->masterPrintCommand);
-        return;
-    } else if (s.contains(QStringLiteral("条件]")))
-        c = f->child(Child::ConditionList);
-    else if (s.contains(QStringLiteral("[字典项]")))
-        c = f->child(Child::Dictionary);
-    if (c) c->curprint();
+    MdiChild *c = f->current();
+    if (!c) return;
+    if (c->kind() == Child::Report2)
+        c->popupCommand(f->state().edition->masterPrintCommand);
+    else
+        c->curprint();
 }
 
 void newTimetable(MDIForm1 *f)
@@ -119,12 +104,10 @@ Command window(Child kind, std::function<void(MdiChild *)> then = {}, bool needs
 
 void findInCurrentWindow(MDIForm1 *f, bool openViewWhenNone)
 {
-    const QString s = f->indicator();
+    const std::optional<Child> kind = f->currentKind();
     MdiChild *view = nullptr;
-    if (s.contains(QStringLiteral("[单元课表]")))
-        view = f->child(Child::Report1);
-    else if (s.contains(masterTag(f)))
-        view = f->child(Child::Report2);
+    if (kind == Child::Report1 || kind == Child::Report2)
+        view = f->child(*kind);
     else if (openViewWhenNone)
         view = f->openChild(Child::Report1);
     if (view) view->popupCommand(4);
@@ -198,7 +181,7 @@ Command autopkCommand(std::function<bool(MDIForm1 *)> run)
 {
     return {.run =
                 [run](MDIForm1 *f) {
-                    if (run(f) && !f->exitPending()) f->refreshTimetableWindows();
+                    if (run(f) && !f->exiting()) f->refreshTimetableWindows();
                 },
             .needsTimetable = true,
             .refusedWhileRunning = true};

@@ -15,7 +15,7 @@ void install(Services &services)
 {
     services.showInfo = [](MDIForm1 *f, InfoMode infomode) {
         // A run that stops because the program is ending shows no statistics.
-        if (f->exitPending()) return;
+        if (f->exiting()) return;
         info d(f->state(), f);
         d.infomode = infomode;
         d.exec();

@@ -28,6 +28,7 @@
 #include "tempprogram.h"
 
 using namespace testing;
+using platform::ToolId;
 
 namespace
 {
@@ -478,7 +479,7 @@ class tst_schoolmanualwindow : public QObject
                      {QString(":%1:").arg(f.ban1), QString("AH%1").arg(jieno), jieno});
             ids << f.p.db.scalar("select max(conbid) from " + f.p.st.conb()).toInt();
         }
-        frame.toolClick(108);
+        frame.toolClick(ToolId::WindowManual);
         auto *w = qobject_cast<school::frmman *>(frame.child(shell::Child::Manual));
         QVERIFY(w);
         auto listed = [w](int id) { return w->findKey(QString("F%1").arg(id)) != nullptr; };

@@ -34,8 +34,8 @@ namespace
 class FakeChild : public shell::MdiChild
 {
   public:
-    FakeChild(shell::MDIForm1 *f, int entry, QString caption, bool reset, QStringList *log)
-        : MdiChild(f, entry, reset), m_caption(std::move(caption)), m_log(log)
+    FakeChild(shell::MDIForm1 *f, shell::Child kind, QString caption, QStringList *log)
+        : MdiChild(f, kind), m_caption(std::move(caption)), m_log(log)
     {
         setWindowTitle(m_caption);
     }
@@ -59,7 +59,7 @@ void recordRuns(shell::Services &s, QStringList *log,
                 std::initializer_list<std::pair<ToolId, const char *>> ids)
 {
     for (const auto &[id, name] : ids) {
-        const shell::Command *c = s.commands.find(int(id));
+        const shell::Command *c = s.commands.find(id);
         QVERIFY(c);
         shell::Command recorded = *c;
         recorded.run = [log, name = QString::fromUtf8(name)](shell::MDIForm1 *) { log->append(name); };
@@ -80,16 +80,16 @@ void installFakes(shell::Services &s, QStringList *log)
                {{ToolId::SchoolOptions, "options"},
                 {ToolId::SchoolPrepk, "prepk"},
                 {ToolId::SchoolTempTk, "temptk"}});
-    auto make = [log](int entry, const char *caption, bool reset) {
+    auto make = [log](Child kind, const char *caption) {
         return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
-            return new FakeChild(f, entry, QString::fromUtf8(caption), reset, log);
+            return new FakeChild(f, kind, QString::fromUtf8(caption), log);
         };
     };
-    s.children[Child::Dictionary] = make(105, "当前[字典项]", false);
-    s.children[Child::ConditionList] = make(107, "当前[分解前条件]", true);
-    s.children[Child::Manual] = make(108, "当前[目的课表]", true);
-    s.children[Child::Report1] = make(109, "当前[单元课表]", true);
-    s.children[Child::Report2] = make(110, "当前[总课简表]", true);
+    s.children[Child::Dictionary] = make(Child::Dictionary, "当前[字典项]");
+    s.children[Child::ConditionList] = make(Child::ConditionList, "当前[分解前条件]");
+    s.children[Child::Manual] = make(Child::Manual, "当前[目的课表]");
+    s.children[Child::Report1] = make(Child::Report1, "当前[单元课表]");
+    s.children[Child::Report2] = make(Child::Report2, "当前[总课简表]");
 }
 
 QList<int> bandTools(shell::MDIForm1 &f, const QString &band)
@@ -130,14 +130,14 @@ void tst_schoolmainwindow::toolsAndBands()
     QCOMPARE(bandTools(f, QStringLiteral("mnuFile")), QList<int>({1, 2, 3, 4, 5, 6, 7, 100, 8}));
     QCOMPARE(bandTools(f, QStringLiteral("mnuKcb")), QList<int>({114, 13, 12, 14, 15, 115, 16}));
     QCOMPARE(bandTools(f, QStringLiteral("mnuOut")), QList<int>({112, 9, 10, 11}));
-    QCOMPARE(f.tb()->def(5)->caption, QStringLiteral("选项(&S)..."));
-    QCOMPARE(f.tb()->def(114)->name, QStringLiteral("tb.prepk"));
-    QCOMPARE(f.tb()->def(115)->caption, QStringLiteral("临时调课(&T)"));
-    QCOMPARE(f.tb()->def(30)->tooltip, QStringLiteral("打印"));
+    QCOMPARE(f.tb()->def(ToolId(5))->caption, QStringLiteral("选项(&S)..."));
+    QCOMPARE(f.tb()->def(ToolId(114))->name, QStringLiteral("tb.prepk"));
+    QCOMPARE(f.tb()->def(ToolId(115))->caption, QStringLiteral("临时调课(&T)"));
+    QCOMPARE(f.tb()->def(ToolId(30))->tooltip, QStringLiteral("打印"));
     // No menu entry or button opens mnuOut: the indicator and the report tools 9 to 11 are not offered.
     QMenu *out = f.tb()->popup(QStringLiteral("mnuOut"));
     for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 30, 90, 100})
-        for (QAction *a : f.tb()->actions(id))
+        for (QAction *a : f.tb()->actions(ToolId(id)))
             QVERIFY(a->menu() != out);
     QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
 }
@@ -169,7 +169,7 @@ void tst_schoolmainwindow::noTimetable()
     shell::Services s;
     installFakes(s, &log);
     shell::MDIForm1 f(p.st, s);
-    f.toolClick(id);
+    f.toolClick(ToolId(id));
     QCOMPARE(p.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(log, logged.isEmpty() ? QStringList() : QStringList{logged});
 }
@@ -183,7 +183,7 @@ void tst_schoolmainwindow::commandsOfTheSchool()
     installFakes(s, &log);
     shell::MDIForm1 f(p.st, s);
     for (int id : {5, 114, 115, 9})
-        f.toolClick(id);
+        f.toolClick(ToolId(id));
     QCOMPARE(log, QStringList({"options", "prepk", "temptk"}));
     QVERIFY(p.prompter.shown().isEmpty());
 }
@@ -223,7 +223,7 @@ void tst_schoolmainwindow::duringASchoolRun()
     testing::clickDuringNextRun(s, 3, [&] {
         p.prompter.answerYes(3);
         f.toolClick(ToolId::Stop); // the stop ends the run only once the run has returned
-        f.toolClick(id);
+        f.toolClick(ToolId(id));
     });
     f.toolClick(ToolId::Auto);
     const QString refusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
@@ -245,16 +245,16 @@ void tst_schoolmainwindow::printFindAndRefresh()
     installFakes(s, &log);
     shell::MDIForm1 f(p.st, s);
 
-    f.toolClick(25);
+    f.toolClick(ToolId::MasterTeachers);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] corner 教师\\星期节次"));
-    f.toolClick(30);
+    f.toolClick(ToolId::PrintOut);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd6"));
-    f.toolClick(90);
+    f.toolClick(ToolId::Find);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd4"));
-    f.toolClick(13);
-    f.toolClick(90); // the condition list is current: nothing
+    f.toolClick(ToolId::Conditions);
+    f.toolClick(ToolId::Find); // the condition list is current: nothing
     QVERIFY(log.isEmpty());
-    f.toolClick(112);
+    f.toolClick(ToolId::Indicator);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[分解前条件] print"));
 
     // After a refresh the master timetable comes back when it was current.
