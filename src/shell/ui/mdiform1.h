@@ -70,6 +70,10 @@ class MDIForm1 : public QMainWindow
 
     void arrange(Arrangement how);
 
+    // The child windows the user sees follow the placements (MdiChild::followPlacements): the current one
+    // when current is true, and the others unless the current one is maximized over them.
+    void followPlacements(bool current);
+
     // The exit command (tool 8): asks, and on Yes ends the program at once, without the windows' closing
     // steps. During a scheduling run the run is stopped first and the program ends once it has returned.
     void exitCommand();
@@ -107,6 +111,7 @@ class MDIForm1 : public QMainWindow
     int m_exitLoopLevel = 0;       // the event-loop depth the exit was asked at
     QTimer *m_exitWatch = nullptr; // looks for the end of the run an exit waits for
     int m_closing = 0;             // closings whose follow-up activations are ignored
+    bool m_followPending = false;  // the windows beside the current one follow at the next turn
 };
 
 } // namespace shell
