@@ -122,6 +122,7 @@ bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &
                 error = db.lastError();
         }
         if (undo.ok() && !undo.commit()) error = db.lastError();
+        if (error.isEmpty()) st.placementsChanged();
         if (!error.isEmpty()) st.warn(error);
         return false;
     }

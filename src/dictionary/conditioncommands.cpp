@@ -87,13 +87,17 @@ bool deleteCondition(shell::AppState &st, int conaid)
         if (ok) ok = t.commit();
     } // rolled back before the warning is shown
     if (!ok) writeFailed(st, QStringLiteral("删除条件"));
+    if (ok && st.curzt > 0) st.placementsChanged();
     return ok;
 }
 
 bool deleteLesson(shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid})) return true;
+    if (st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid})) {
+        st.placementsChanged();
+        return true;
+    }
     writeFailed(st, QStringLiteral("删除记录"));
     return false;
 }
@@ -113,6 +117,7 @@ bool clearDecomposition(shell::AppState &st, const QString &which)
         return false;
     }
     st.curzt = 0;
+    st.placementsChanged();
     return true;
 }
 

@@ -356,6 +356,8 @@ void SchedulerRun::finish(RunOutcome &out)
         m_progress->setBar2Visible(false);
         m_progress->close();
     }
+    // A whole run is one write of placements (one lesson asked for was counted by its guard).
+    if (m_conbid == 0) m_st.placementsChanged();
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
     out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
     if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();

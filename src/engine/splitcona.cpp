@@ -102,6 +102,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
         return fail(db.lastError());
     if (!tx.commit()) return fail(db.lastError());
     if (moveState) st.curzt = 1;
+    st.placementsChanged();
     if (all && progress) progress->close();
     return true;
 }

@@ -166,23 +166,33 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
 }
 
 bool showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
-               const QVariantList &binds, const KcbStyle &style)
+               const QVariantList &binds, const KcbStyle &style, ZbEntities *shown)
 {
     fgrid.setRows(2);
     setCorner(fgrid, zblx);
-    QList<QPair<int, QString>> rows;
-    if (!entityRows(st, sql, binds, rows)) return false;
-    addRows(fgrid, st, zblx, rows, style);
-    return true;
+    ZbEntities rows;
+    const bool found = entityRows(st, sql, binds, rows);
+    if (found) addRows(fgrid, st, zblx, rows, style);
+    if (shown) *shown = found ? rows : ZbEntities();
+    return found;
 }
 
-void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const KcbStyle &style)
+void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const KcbStyle &style,
+             ZbEntities *shown)
 {
     if (st.kbid == 0 || st.curzt == 0) return;
     fgrid.setWordWrap(true);
     fgrid.setRows(2);
-    QList<QPair<int, QString>> rows;
+    ZbEntities rows;
     if (entityRows(st, entitiesQuery(zblx), {}, rows)) addRows(fgrid, st, zblx, rows, style);
+    if (shown) *shown = rows;
+}
+
+void showRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const ZbEntities &rows,
+              const KcbStyle &style)
+{
+    fgrid.setRows(2);
+    addRows(fgrid, st, zblx, rows, style);
 }
 
 } // namespace reports

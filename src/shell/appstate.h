@@ -56,7 +56,14 @@ struct AppState {
     // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
     // of writes, not timetable state: the writers that hold the state read-only raise it too.)
     mutable quint64 placementChanges = 0;
-    void placementsChanged() const { ++placementChanges; }
+    void placementsChanged() const
+    {
+        ++placementChanges;
+        if (placementsWatch) placementsWatch();
+    }
+    // Told of every raise of the count (the main window, to bring the windows in sight up to date); unset
+    // in tests without a window.
+    std::function<void()> placementsWatch;
     // Runs as a guarded write by hand opens, before its transaction (engine::GuardedWrite): lets a test
     // change the table between a window's checks and its write, as another window would. Unset otherwise.
     std::function<void()> beforeGuardedWrite;

@@ -215,6 +215,8 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         reopen(st, nullptr);
         return RestoreResult::Failed;
     }
+    // Whatever follows, the data file is another one.
+    st.placementsChanged();
     QString why;
     if (reopen(st, &why)) {
         const DataFileCheck c = checkDataFile(*st.conn, st, QFileInfo(st.datafile).fileName(), false);

@@ -33,6 +33,7 @@ bool clearpk(AppState &st)
         return false;
     }
     st.curzt = 1;
+    st.placementsChanged();
     st.warn(QStringLiteral("清除排课成功！"));
     return true;
 }

@@ -84,6 +84,7 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     loadTree();
     refreshconb(false, 0);
     relayout();
+    watchPlacements(m_st);
 }
 
 void frmman::loadTree()
@@ -102,7 +103,14 @@ void frmman::loadTree()
 
 void frmman::refreshconb(bool showAll, int lx)
 {
-    fillList(manual::refreshconb(m_st, showAll, lx));
+    m_showAll = showAll;
+    m_lx = lx;
+    fillList(listedLessons());
+}
+
+QList<LessonItem> frmman::listedLessons() const
+{
+    return manual::refreshconb(m_st, m_showAll, m_lx);
 }
 
 void frmman::resizeEvent(QResizeEvent *e)

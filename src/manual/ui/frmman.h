@@ -59,6 +59,7 @@ class frmman : public ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    QList<LessonItem> listedLessons() const override;
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;
@@ -69,6 +70,8 @@ class frmman : public ManWindow
     void loadTree();
 
     ManState ms;
+    bool m_showAll = false; // what the list was filled with last
+    int m_lx = 0;
     int m_tabWidth = 6500;
     int m_barLeft = 0; // twips
     int splitx = NoDrag;

@@ -16,9 +16,6 @@ void prepkDialog(shell::MDIForm1 *frame)
     frmprepk dlg(frame->state(), frame);
     dlg.Form_Load();
     dlg.exec();
-    // The dialog may have placed lessons that an open manual scheduling window still lists as unplaced.
-    if (auto *man = qobject_cast<ManWindow *>(frame->child(shell::Child::Manual)))
-        man->lessonsPlacedElsewhere();
 }
 
 } // namespace

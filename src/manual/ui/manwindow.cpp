@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -133,16 +135,23 @@ QTreeWidgetItem *ManWindow::findKey(const QString &key) const
 
 QTreeWidgetItem *ManWindow::makeItem(const LessonItem &it) const
 {
+    auto *item = new QTreeWidgetItem;
+    setItem(item, it);
+    return item;
+}
+
+void ManWindow::setItem(QTreeWidgetItem *item, const LessonItem &it) const
+{
     QStyle *s = QApplication::style();
     QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
     if (it.icon == 2) picture = m_picture2;
     if (it.icon == 3) picture = QStyle::SP_ArrowRight;
     if (it.icon == 4) picture = QStyle::SP_DialogCancelButton;
-    auto *item = new QTreeWidgetItem(it.texts);
+    for (int i = 0; i < it.texts.size(); ++i)
+        item->setText(i, it.texts.at(i));
     item->setData(0, KeyRole, it.key);
     item->setData(0, IconRole, it.icon);
     item->setIcon(0, s->standardIcon(picture));
-    return item;
 }
 
 int ManWindow::selectedConbid() const
@@ -181,7 +190,11 @@ void ManWindow::refreshGrid()
 
 void ManWindow::relayout()
 {
-    shell::setkcbgrid(fgrid->grid(), m_st, 1);
+    // A new size keeps the cell the user had chosen.
+    platform::GridModel &g = fgrid->grid();
+    const int row = g.row(), col = g.col();
+    shell::setkcbgrid(g, m_st, 1);
+    if (g.contains(row, col)) g.setCurrent(row, col);
     refreshGrid();
 }
 
@@ -273,18 +286,36 @@ void ManWindow::addbanlesson(int conbid)
     if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) appendLesson(it);
 }
 
-int ManWindow::lessonsPlacedElsewhere()
+void ManWindow::redrawPlacements()
 {
-    QList<int> listed;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
-        const QString key = keyOf(lv->topLevelItem(i));
-        if (key.startsWith(QLatin1Char('F'))) listed << key.mid(1).toInt();
+    // Marks and a pick-up were worked out on the table as it was.
+    EndDt();
+    const QList<LessonItem> items = listedLessons();
+    QHash<QString, qsizetype> now; // key -> index in items
+    for (qsizetype i = 0; i < items.size(); ++i)
+        now.insert(items.at(i).key, i);
+    const bool hadCurrent = lv->currentItem() != nullptr;
+    // What the list holds keeps its place and takes its present texts; what is no longer unplaced leaves.
+    QSet<QString> listed;
+    for (int i = lv->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *item = lv->topLevelItem(i);
+        const auto found = now.constFind(keyOf(item));
+        if (found == now.constEnd()) {
+            delete item;
+            continue;
+        }
+        setItem(item, items.at(*found));
+        listed.insert(found.key());
     }
-    const QList<int> gone = noLongerUnplaced(m_st, listed);
-    for (int id : gone)
-        removeItem(findKey(QStringLiteral("F") + QString::number(id)));
+    // Lessons unplaced elsewhere follow in the table's order.
+    for (const LessonItem &it : items)
+        if (!listed.contains(it.key)) lv->addTopLevelItem(makeItem(it));
+    if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order);
+    // The selected lesson stays selected; when it left, the list keeps an item selected as after a removal.
+    if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
+        lv->setCurrentItem(lv->topLevelItem(0));
+
     if (chosen()) showkcb();
-    return int(gone.size());
 }
 
 void ManWindow::takeOutAt(int row, int col)

@@ -44,9 +44,6 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     // Public procedures of both windows.
     // Marks lesson conbid unplaced and adds it to the list, selected.
     void addbanlesson(int conbid);
-    // After a window that fixes lessons (pre-scheduling) has closed: lessons of the list that it placed
-    // leave the list, and the grid is drawn again from the table. Returns how many items left.
-    int lessonsPlacedElsewhere();
     // Paints the cells where lesson conbid could start, under the hourglass.
     void BeginChk(int conbid);
     // Every period cell of the grid back to its band colour.
@@ -111,6 +108,12 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
               const QList<int> &divisors, const QStringList &pickHeaders, QStyle::StandardPixmap picture2);
 
+    // The lessons the list offers as the table holds them now (the list's fill).
+    virtual QList<LessonItem> listedLessons() const = 0;
+    // The placements changed elsewhere: the list offers what is unplaced now, in its order and with its
+    // selection, and the grid of the chosen node is drawn again; marks and a pick-up end.
+    void redrawPlacements() override;
+
     // What the grid shows.
     virtual bool chosen() const = 0;
     virtual int markCandidates(int conbid) = 0;
@@ -145,6 +148,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
 
   private:
     QTreeWidgetItem *makeItem(const LessonItem &it) const;
+    void setItem(QTreeWidgetItem *item, const LessonItem &it) const;
     void appendLesson(const LessonItem &it);
 
     QStringList m_pickHeaders;

@@ -103,6 +103,7 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
     m_tag.clear();
     resize(800, 500);
     layoutWindow();
+    watchPlacements(m_st);
 }
 
 frmReport1::~frmReport1() = default;
@@ -121,11 +122,23 @@ void frmReport1::viewkcb(int lb, int id)
     else
         reports::viewkcb(m_st, fgrid->grid(), lb, id);
     fgrid->refresh();
+    m_shown = true;
+    m_shownKind = lb;
+    m_shownId = id;
+}
+
+void frmReport1::redrawPlacements()
+{
+    if (m_shown) viewkcb(m_shownKind, m_shownId);
 }
 
 void frmReport1::layoutGrid()
 {
-    shell::setkcbgrid(fgrid->grid(), m_st, -1);
+    // A new size keeps the cell the user had chosen.
+    platform::GridModel &g = fgrid->grid();
+    const int row = g.row(), col = g.col();
+    shell::setkcbgrid(g, m_st, -1);
+    if (g.contains(row, col)) g.setCurrent(row, col);
     fgrid->refresh();
 }
 
@@ -277,14 +290,21 @@ void frmReport1::curprint()
 void frmReport1::printkcb()
 {
     const int lb = tab1->currentIndex();
+    const QStringList printed = selectedEntries(lb);
     platform::ReportDocument doc;
     {
         WaitCursor wait;
-        doc = variant.printSelected ? variant.printSelected(fgrid->grid(), m_tag, lb, selectedEntries(lb))
-                                    : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, selectedEntries(lb),
-                                                        QDate::currentDate());
+        doc = variant.printSelected
+                  ? variant.printSelected(fgrid->grid(), m_tag, lb, printed)
+                  : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, printed, QDate::currentDate());
         m_tagKind = lb;
         fgrid->refresh();
+    }
+    // The grid is left with the timetable printed last.
+    if (!printed.isEmpty()) {
+        m_shown = true;
+        m_shownKind = lb;
+        m_shownId = dwitemId(printed.last());
     }
     if (showReport) showReport(doc);
 }

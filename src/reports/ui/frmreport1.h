@@ -98,6 +98,8 @@ class frmReport1 : public shell::MdiChild
   protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The timetable shown is read again; the lists hold names, not placements.
+    void redrawPlacements() override;
 
   private:
     void layoutWindow();
@@ -108,7 +110,10 @@ class frmReport1 : public shell::MdiChild
     shell::AppState &m_st;
     platform::GridModel m_fgrid1;
     QString m_tag;
-    int m_tagKind = 0;     // the kind (tab) of the entity whose timetable fgrid shows
+    int m_tagKind = 0;    // the kind (tab) of the entity whose timetable fgrid shows
+    bool m_shown = false; // fgrid shows the timetable of an entity: of kind m_shownKind and id m_shownId
+    int m_shownKind = 0;
+    int m_shownId = 0;
     int m_tabWidth = 2655; // twips
     int m_dragX = 2147483647;
 };

@@ -116,6 +116,7 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
     setkcbhead(g, m_st, 0);
     zblx = 0;
     refreshGrid();
+    watchPlacements(m_st);
 }
 
 void frmReport2::refreshGrid()
@@ -140,7 +141,7 @@ void frmReport2::MENUZB_Click(int index)
         setCorner(g, index);
         zblx = index;
         Busy busy;
-        viewzkb(g, m_st, zblx, m_variant.cells);
+        viewzkb(g, m_st, zblx, m_variant.cells, &m_rows);
         refreshGrid();
         break;
     }
@@ -150,7 +151,7 @@ void frmReport2::MENUZB_Click(int index)
         const FindQuery q = findDialog(lb);
         if (q.isEmpty()) return;
         zblx = lb;
-        showFound(g, m_st, zblx, q.sql, q.binds, m_variant.cells);
+        showFound(g, m_st, zblx, q.sql, q.binds, m_variant.cells, &m_rows);
         refreshGrid();
         break;
     }
@@ -187,7 +188,20 @@ void frmReport2::MENUZB_Click(int index)
 
 void frmReport2::hiderec1_Click()
 {
-    if (hideCurrentRow(fgrid->grid())) refreshGrid();
+    const int row = fgrid->grid().row();
+    if (!hideCurrentRow(fgrid->grid())) return;
+    if (row - 2 < m_rows.size()) m_rows.removeAt(row - 2);
+    refreshGrid();
+}
+
+void frmReport2::redrawPlacements()
+{
+    if (m_rows.isEmpty()) return;
+    platform::GridModel &g = fgrid->grid();
+    const int row = g.row(), col = g.col();
+    showRows(g, m_st, zblx, m_rows, m_variant.cells);
+    g.setCurrent(row, col);
+    refreshGrid();
 }
 
 ZbPopup frmReport2::fgridRightClick(int xTwips, int yTwips)

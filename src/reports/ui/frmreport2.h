@@ -16,6 +16,7 @@
 #include "reportpage.h"
 #include "zbgrid.h"
 #include "zbpaper.h"
+#include "zbrows.h"
 
 class QAction;
 class QMenu;
@@ -88,6 +89,8 @@ class frmReport2 : public shell::MdiChild
   protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
+    // The rows shown (the hidden ones stay hidden) are written again with their lessons as stored.
+    void redrawPlacements() override;
 
   private:
     enum Command { Kind, Find, PaperSetup, PrintFull, PrintSimple, Export, None };
@@ -95,6 +98,7 @@ class frmReport2 : public shell::MdiChild
     shell::AppState &m_st;
     Variant m_variant;
     QList<Command> m_commands; // the command of each item of MENUZB
+    ZbEntities m_rows;         // the entity of each data row
 };
 
 } // namespace reports

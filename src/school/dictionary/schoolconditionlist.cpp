@@ -108,7 +108,10 @@ bool deleteCondition(shell::AppState &st, const QString &key)
 {
     if (key != QLatin1String("P")) return dictionary::deleteCondition(st, dictionary::keyId(key));
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from %1 where lx=3").arg(st.conb()))) return true;
+    if (st.conn->exec(QStringLiteral("delete from %1 where lx=3").arg(st.conb()))) {
+        st.placementsChanged();
+        return true;
+    }
     dictionary::writeFailed(st, QStringLiteral("删除预排课"));
     return false;
 }

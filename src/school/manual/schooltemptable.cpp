@@ -36,7 +36,8 @@ bool beginTempTable(const shell::AppState &st)
     bool ok = keep || st.conn->exec(QStringLiteral("delete from ") + conc);
     const QVariant rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
     ok = ok && rows.isValid();
-    if (ok && rows.toInt() == 0) {
+    const bool fill = ok && rows.toInt() == 0;
+    if (fill) {
         QSqlQuery q =
             st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
                                           "w12, roomid, room, xq, jieno, js from ") +
@@ -60,6 +61,7 @@ bool beginTempTable(const shell::AppState &st)
         st.warn(st.conn->lastError());
         return false;
     }
+    if (fill) st.placementsChanged();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "mdichild.h"
 
+#include "appstate.h"
 #include "mdiform1.h"
 
 namespace shell
@@ -12,7 +13,23 @@ MdiChild::MdiChild(MDIForm1 *frame, Child kind, QWidget *parent)
 
 void MdiChild::activated()
 {
+    followPlacements();
     if (m_frame) m_frame->childActivated(this);
+}
+
+void MdiChild::watchPlacements(const AppState &st)
+{
+    m_placements = &st;
+    m_drawnAt = st.placementChanges;
+}
+
+bool MdiChild::followPlacements()
+{
+    if (!m_placements || m_drawnAt == m_placements->placementChanges || m_placements->runInProgress())
+        return false;
+    m_drawnAt = m_placements->placementChanges;
+    redrawPlacements();
+    return true;
 }
 
 void MdiChild::closing()

@@ -1,5 +1,7 @@
 // MdiChild: a child window of the main window. It follows the window protocol (its window-menu entry and
-// the current-window indicator) and offers the commands the main window's dispatcher runs on it.
+// the current-window indicator) and offers the commands the main window's dispatcher runs on it. A window
+// that shows placements of the open timetable follows their change count (AppState::placementChanges): drawn
+// at an older count, it draws itself again when the user turns to it.
 #pragma once
 
 #include <QString>
@@ -11,6 +13,7 @@ namespace shell
 {
 
 class MDIForm1;
+struct AppState;
 
 class MdiChild : public QWidget
 {
@@ -36,13 +39,28 @@ class MdiChild : public QWidget
     virtual QString selectedEntryText(int /*list*/) const { return {}; } // timetable view: dwitem text
     virtual int listCount(int /*list*/) const { return 0; }
 
-    // Window protocol; the frame calls these.
+    // Window protocol; the frame calls these. Activation first brings the window up to date.
     void activated();
     void closing();
+
+    // The placements changed since the window was drawn: it draws them again (redrawPlacements) and is up
+    // to date. True when it drew. Nothing happens for a window that shows no placements, and nothing while
+    // a scheduling run is in progress (its end changes the count once more).
+    bool followPlacements();
+    bool showsPlacements() const { return m_placements != nullptr; }
+
+  protected:
+    // Called once by a window that shows placements, when it has read them for the first time.
+    void watchPlacements(const AppState &st);
+    // Reads the placements again and shows them, keeping what the user chose: the shown class, teacher or
+    // room, the current cell and the list's selection.
+    virtual void redrawPlacements() {}
 
   private:
     MDIForm1 *m_frame;
     Child m_kind;
+    const AppState *m_placements = nullptr;
+    quint64 m_drawnAt = 0; // the change count the placements were read at
 };
 
 } // namespace shell

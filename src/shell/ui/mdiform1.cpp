@@ -62,11 +62,27 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     st.statusPanel = [this](int panel, const QString &text) { m_panels->setText(panel, text); };
 
     connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        auto *c = w ? qobject_cast<MdiChild *>(w->widget()) : nullptr;
+        if (!c) return;
         // The window that comes to the front because another one closed does not count as activated: the
-        // indicator keeps what the closing window wrote until the user activates a window.
-        if (!w || m_closing > 0) return;
-        if (auto *c = qobject_cast<MdiChild *>(w->widget())) c->activated();
+        // indicator keeps what the closing window wrote until the user activates a window. It is seen,
+        // though, so it shows the placements as they are.
+        if (m_closing > 0)
+            c->followPlacements();
+        else
+            c->activated();
     });
+    // A write of placements: the windows the user sees beside the current one follow at the next turn of
+    // the event loop. The current one is left alone, since the write may be its own and its handler still
+    // running: it follows when it is activated again or a command of the main window has run.
+    st.placementsWatch = [this] {
+        if (m_followPending) return;
+        m_followPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followPending = false;
+            followPlacements(false);
+        });
+    };
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
@@ -80,6 +96,7 @@ MDIForm1::~MDIForm1()
 {
     m_st.statusPanel = nullptr;
     m_st.runEnded = nullptr;
+    m_st.placementsWatch = nullptr;
     // The children go before the frame's own members.
     delete m_area;
     m_area = nullptr;
@@ -165,6 +182,21 @@ void MDIForm1::childClosing(MdiChild *c)
     if (c->resetsIndicatorOnClose()) setIndicator(QStringLiteral("当前[无]"), std::nullopt);
 }
 
+void MDIForm1::followPlacements(bool current)
+{
+    if (m_exitPending || m_exitConfirmed) return;
+    QMdiSubWindow *front = m_area->currentSubWindow();
+    // A maximized window covers the others.
+    const bool covered = front && front->isMaximized();
+    const QList<QMdiSubWindow *> wins = m_area->subWindowList();
+    for (QMdiSubWindow *sub : wins) {
+        auto *c = qobject_cast<MdiChild *>(sub->widget());
+        if (!c || !sub->isVisible() || sub->isMinimized()) continue;
+        if (sub == front ? !current : covered) continue;
+        c->followPlacements();
+    }
+}
+
 void MDIForm1::replaceChildren(Child open)
 {
     for (Child k : {Child::ConditionList, Child::Manual, Child::Report1, Child::Report2, Child::Dictionary})
@@ -218,6 +250,9 @@ void MDIForm1::toolClick(platform::ToolId id)
         else if (!refused)
             c.run(this);
     }
+    // A command may have changed placements while a window stayed in front (a modal dialog of the main
+    // window); an arrangement brings windows into sight.
+    followPlacements(true);
 }
 
 bool MDIForm1::confirmExit(ExitBy by)

@@ -73,6 +73,10 @@ class MDIForm1 : public QMainWindow
 
     void arrange(Arrangement how);
 
+    // The child windows the user sees follow the placements (MdiChild::followPlacements): the current one
+    // when current is true, and the others unless the current one is maximized over them.
+    void followPlacements(bool current);
+
     // The exit command (tool 8): asks, and on Yes ends the program at once, without the windows' closing
     // steps. During a scheduling run the run is stopped first and the program ends at the run's end.
     void exitCommand();
@@ -112,7 +116,8 @@ class MDIForm1 : public QMainWindow
     bool m_exitConfirmed = false;
     bool m_exitPending = false;
     ExitBy m_exitBy = ExitBy::Tool;
-    int m_closing = 0; // closings whose follow-up activations are ignored
+    int m_closing = 0;            // closings whose follow-up activations are ignored
+    bool m_followPending = false; // the windows beside the current one follow at the next turn
 };
 
 } // namespace shell

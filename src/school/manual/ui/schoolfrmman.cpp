@@ -62,6 +62,7 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     loadTree();
     refreshconb();
     relayout();
+    watchPlacements(m_st);
 }
 
 void frmman::resizeEvent(QResizeEvent *e)
@@ -170,7 +171,12 @@ void frmman::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates n
 
 void frmman::refreshconb()
 {
-    fillList(manRefreshconb(m_st));
+    fillList(listedLessons());
+}
+
+QList<manual::LessonItem> frmman::listedLessons() const
+{
+    return manRefreshconb(m_st);
 }
 
 void frmman::tw_DblClick(QTreeWidgetItem *node)

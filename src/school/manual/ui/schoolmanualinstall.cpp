@@ -22,9 +22,6 @@ void prepkDialog(shell::MDIForm1 *frame)
     schoolPrepkForm(dlg, frame->state());
     dlg.Form_Load();
     dlg.exec();
-    // The dialog may have placed lessons that an open manual scheduling window still lists as unplaced.
-    if (auto *man = qobject_cast<manual::ManWindow *>(frame->child(shell::Child::Manual)))
-        man->lessonsPlacedElsewhere();
 }
 
 // The temporary adjustment makes its own tests (an open timetable with every lesson placed).

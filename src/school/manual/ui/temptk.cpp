@@ -230,6 +230,7 @@ void TempTk::cmd_Click(int index)
             if (m_st.conn) m_st.warn(m_st.conn->lastError());
             break;
         }
+        m_st.placementsChanged();
         m_st.warn(QStringLiteral("清除临时课表成功！"));
         Form_Load();
         break;
