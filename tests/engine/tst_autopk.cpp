@@ -11,6 +11,7 @@
 #include "checks.h"
 #include "kcbcomm.h"
 #include "options.h"
+#include "placements.h"
 #include "progressrecorder.h"
 #include "rules.h"
 #include "separaterows.h"
@@ -22,39 +23,6 @@ using namespace testing;
 
 namespace
 {
-
-struct Placement {
-    int conbid, flag, roomid, xq, jieno;
-    QString room;
-    bool operator==(const Placement &o) const
-    {
-        return conbid == o.conbid && flag == o.flag && roomid == o.roomid && xq == o.xq && jieno == o.jieno &&
-               room == o.room;
-    }
-};
-char *toString(const Placement &p)
-{
-    return qstrdup(QString("lesson %1: flag %2 room %3 '%4' at %5/%6")
-                       .arg(p.conbid)
-                       .arg(p.flag)
-                       .arg(p.roomid)
-                       .arg(p.room)
-                       .arg(p.xq)
-                       .arg(p.jieno)
-                       .toUtf8());
-}
-
-QList<Placement> placements(TempProgram &p)
-{
-    QList<Placement> out;
-    QSqlQuery q =
-        p.db.query(QString("select conbid,flag,roomid,xq,jieno,room from %1 where conaid>0 order by conbid")
-                       .arg(p.st.conb()));
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                    q.value(4).toInt(), q.value(5).isNull() ? QString("<null>") : q.value(5).toString()});
-    return out;
-}
 
 // The scheduler as described, one query for every question, every placement written at once.
 void reference(shell::AppState &st)

@@ -1,13 +1,12 @@
 // Long random runs of the university's operations by hand on generated timetables: choosing a room,
 // placing, marking and taking out lessons in the manual scheduling window, scheduling one lesson, changing
-// lessons through the condition form, deleting one, and fixing and clearing lessons in the pre-scheduling
-// dialog. After every operation the clash audit finds no double booking, and a grid the operation redrew
-// shows what a fresh drawing of the table shows.
+// lessons through the condition form (teacher, classes, length, weeks; placed ones and ones another window
+// places while the form is open), deleting one, fixing and clearing lessons in the pre-scheduling dialog
+// (the current class now and then not a selected one), two fixed lessons of a class moved onto one cell and
+// fixed lessons made longer while taken out. After every operation the clash audit finds no double booking,
+// and a grid the operation redrew shows what a fresh drawing of the table shows.
 #include <QComboBox>
 #include <QListWidget>
-#include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -16,7 +15,6 @@
 #include "clashaudit.h"
 #include "frmdjcon.h"
 #include "frmman.h"
-#include "frmprepk.h"
 #include "gridwidget.h"
 #include "kcbgrid.h"
 #include "manualplace.h"
@@ -62,7 +60,7 @@ QString canonical(const QString &cell)
 class Run : public RandomOps
 {
   public:
-    explicit Run(quint32 seed) : RandomOps(seed), m_seed(seed)
+    explicit Run(quint32 seed) : RandomOps(seed, nullptr)
     {
         p.prompter.answerBy(noToClashes);
         generate();
@@ -76,23 +74,26 @@ class Run : public RandomOps
             const int r = rnd.bounded(100);
             if (r < 12)
                 choose();
-            else if (r < 37)
+            else if (r < 34)
                 place();
-            else if (r < 45)
-                mark();
-            else if (r < 62)
+            else if (r < 42)
+                markLesson();
+            else if (r < 57)
                 takeOut();
-            else if (r < 68)
+            else if (r < 63)
                 scheduleOne();
-            else if (r < 76)
-                change();
-            else if (r < 78)
-                remove();
-            else if (r < 96)
+            else if (r < 71)
+                changeLesson();
+            else if (r < 73)
+                deleteListed();
+            else if (r < 89)
                 prepk();
+            else if (r < 93)
+                twoFixedOnOneCell();
+            else if (r < 97)
+                fixedMadeLonger();
             else
                 openWindow();
-            p.prompter.keepLast(20);
         }
     }
 
@@ -168,30 +169,30 @@ class Run : public RandomOps
             addCondition(p, r);
         }
         QVERIFY(engine::splitcona(p.st, 0));
-        if (m_seed % 2 == 0) return (void)engine::autopk(p.st, 0);
+        if (seed() % 2 == 0) return (void)engine::autopk(p.st, 0);
         // Not yet scheduled, a third of the lessons placed by hand in a room or without one.
-        QSqlQuery q = p.db.query(QStringLiteral("select conbid, rooms from ") + p.st.conb());
-        QList<QPair<int, bool>> ids;
-        while (q.next())
-            ids << qMakePair(q.value(0).toInt(), q.value(1).toString().startsWith(QLatin1Char('D')));
-        for (const auto &[id, noRoom] : ids) {
-            if (rnd.bounded(3) != 0) continue;
-            manual::ManState ms;
-            ms.curroom = noRoom ? -1 : rooms.at(rnd.bounded(int(rooms.size())));
-            ms.curnode = QStringLiteral("室[60座][东区]");
-            ms.curseat = 60;
-            manual::chkconb(p.st, ms, id, 1 + rnd.bounded(5), 1 + rnd.bounded(10));
-        }
+        for (int id : lessonIds(QStringLiteral("1")))
+            if (rnd.bounded(3) == 0) placeByHand(id);
+    }
+
+    // In a random room, or without one when the lesson needs none.
+    void placeByHand(int id) override
+    {
+        const QString rooms_ =
+            p.db.scalar(QStringLiteral("select rooms from %1 where conbid=?").arg(p.st.conb()), {id})
+                .toString();
+        manual::ManState ms;
+        ms.curroom = rooms_.startsWith(QLatin1Char('D')) ? -1 : rooms.at(rnd.bounded(int(rooms.size())));
+        ms.curnode = QStringLiteral("室[60座][东区]");
+        ms.curseat = 60;
+        manual::chkconb(p.st, ms, id, 1 + rnd.bounded(5), 1 + rnd.bounded(10));
     }
 
     void openWindow()
     {
         w = std::make_unique<manual::frmman>(nullptr, p.st);
         w->resize(1200, 700);
-        w->pickOut = [this](const QList<manual::LessonItem> &items) {
-            if (items.isEmpty() || rnd.bounded(6) == 0) return 0;
-            return items.at(rnd.bounded(int(items.size()))).conbid();
-        };
+        w->pickOut = [this](const QList<manual::LessonItem> &items) { return pickOne(items); };
         w->openEntry = [this](int djmode, int djid) { editLesson(djmode, djid, 0); };
         fresh = false;
         note(QStringLiteral("open the window"));
@@ -200,6 +201,7 @@ class Run : public RandomOps
     void audit(const QString &op) override
     {
         note(op);
+        nothingLeftToTheGuard(op);
         const QList<Clash> found = auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks);
         if (!found.isEmpty())
             fail(QStringLiteral("double bookings: ") + clashTexts(found).join(QStringLiteral(", ")));
@@ -235,18 +237,28 @@ class Run : public RandomOps
         compareGrid(QStringLiteral("choose"));
     }
 
+    manual::ManWindow &window() override { return *w; }
+
+    // A fixed lesson without a room is shown under "[不安排课室]" but placed by hand only in a room.
+    QString nodeOf(int conbid, bool toDrop) override
+    {
+        int roomid =
+            p.db.scalar(QStringLiteral("select roomid from %1 where conbid=?").arg(p.st.conb()), {conbid})
+                .toInt();
+        if (toDrop && roomid == 0) roomid = rooms.at(rnd.bounded(int(rooms.size())));
+        return roomid > 0 ? QStringLiteral("B%1").arg(roomid) : QStringLiteral("D");
+    }
+
     void place()
     {
         if (w->state().curroom == 0) return choose();
-        dropLesson(w.get(), 3);
+        dropLesson(3);
     }
-
-    void mark() { markLesson(w.get()); }
 
     void takeOut()
     {
         if (w->state().curroom == 0) return choose();
-        takeOutCell(w.get());
+        takeOutCell();
     }
 
     void scheduleOne()
@@ -258,8 +270,36 @@ class Run : public RandomOps
         audit(QStringLiteral("schedule ") + key);
     }
 
-    // The condition form on lesson djid: another course now and then, then OK.
-    void editLesson(int djmode, int djid, int djfrom)
+    // The length and weeks the form's pattern fields show, and those written into them.
+    static LessonPattern patternOf(const conditions::frmdjcon &f)
+    {
+        for (int i = 1; i <= 3; ++i)
+            if (f.maskText(i).at(0).isDigit()) return {i - 1, f.maskText(i).at(0).digitValue()};
+        return {};
+    }
+    static void setPattern(conditions::frmdjcon &f, LessonPattern pattern)
+    {
+        for (int i = 1; i <= 3; ++i)
+            f.setMaskText(i,
+                          i - 1 == pattern.field ? QString::number(pattern.js) : QStringLiteral("_______"));
+    }
+
+    // One class of the form's list taken off now and then, and another one added.
+    void changeClasses(conditions::frmdjcon &f)
+    {
+        if (f.List1->count() > 0 && rnd.bounded(2)) {
+            f.setList1Index(rnd.bounded(f.List1->count()));
+            f.cmdban_Click(1);
+        }
+        const int banid = classes.at(rnd.bounded(int(classes.size())));
+        f.tw_NodeClick(conditions::frmdjcon::nodeByKey(f.tw, QStringLiteral("B%1").arg(banid)));
+        f.cmdban_Click(0);
+    }
+
+    // The condition form on lesson djid, then OK. The change is the length asked for, or any of another
+    // course (from manual scheduling), another teacher, other classes, another length or other weeks; now
+    // and then another window places the lesson while the form is open.
+    void editLesson(int djmode, int djid, int djfrom) override
     {
         conditions::frmdjcon f(p.st, w.get());
         f.djmode = djmode;
@@ -268,104 +308,36 @@ class Run : public RandomOps
         f.lessonSink = djfrom == 0 ? w.get() : nullptr;
         f.Form_Load();
         if (djmode != 3) return;
+        // A fixed lesson has no area yet; the form asks for one.
+        if (f.Combo1[3]->currentText().isEmpty()) {
+            f.setCombo1Text(3, rnd.bounded(2) ? QStringLiteral("东区") : QStringLiteral("西区"));
+            f.Combo1_LostFocus(3);
+        }
+        if (pendingLength > 0) {
+            // A fixed lesson may be taught at its one period only: the longer lesson is let free.
+            setPattern(f, {patternOf(f).field, pendingLength});
+            f.setCombo2Index(1, 0);
+            return f.cmd_Click(0);
+        }
         if (djfrom == 0 && rnd.bounded(2)) {
             static const QStringList names = {QStringLiteral("数学"), QStringLiteral("英语")};
             f.setCombo1Text(1, names.at(rnd.bounded(2)));
             f.Combo1_LostFocus(1);
         }
+        if (rnd.bounded(3) == 0) {
+            const int t = rnd.bounded(6);
+            f.setCombo1Text(2, t == 5 ? QString() : QStringLiteral("教师%1").arg(t + 1));
+            f.Combo1_LostFocus(2);
+        }
+        if (rnd.bounded(4) == 0) changeClasses(f);
+        if (rnd.bounded(3) == 0) setPattern(f, changedPattern(patternOf(f)));
+        placeMeanwhile(djid);
         f.cmd_Click(0);
     }
 
-    void change()
-    {
-        if (rnd.bounded(2)) {
-            if (!selectLesson(w->lv)) return;
-            const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-            w->mcon_Click(2);
-            return audit(QStringLiteral("change ") + key);
-        }
-        // A placed lesson saved again from the condition list: its class list gains the trailing blank.
-        QSqlQuery q = p.db.query(QStringLiteral("select conbid from ") + p.st.conb() +
-                                 QStringLiteral(" where flag=1 order by conbid"));
-        QList<int> placed;
-        while (q.next())
-            placed << q.value(0).toInt();
-        if (placed.isEmpty()) return;
-        const int id = placed.at(rnd.bounded(int(placed.size())));
-        editLesson(3, id, 1);
-        audit(QStringLiteral("save placed %1 again").arg(id));
-    }
-
-    void remove()
-    {
-        if (!selectLesson(w->lv)) return;
-        const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        w->mcon_Click(3);
-        audit(QStringLiteral("delete ") + key);
-    }
-
-    void selectClasses(manual::frmprepk &d, int n)
-    {
-        QList<QListWidgetItem *> items;
-        for (int i = 0; i < d.List1->count(); ++i)
-            items << d.List1->item(i);
-        d.List1->clearSelection();
-        for (int k = 0; k < n && !items.isEmpty(); ++k) {
-            QListWidgetItem *it = items.takeAt(rnd.bounded(int(items.size())));
-            if (k == 0)
-                d.List1->setCurrentItem(it);
-            else
-                it->setSelected(true);
-        }
-        d.List1_MouseUp();
-    }
-
-    void prepk()
-    {
-        manual::frmprepk d(p.st);
-        d.Form_Load();
-        d.Timer1->stop();
-        d.Combo1->setCurrentIndex(rnd.bounded(d.Combo1->count()));
-        if (d.List1->count() == 0) return;
-        const int several = p.st.curzt >= 2 ? rnd.bounded(8) == 0 : rnd.bounded(3) == 0;
-        selectClasses(d, several ? 2 + rnd.bounded(2) : 1);
-        const QList<QListWidgetItem *> chosen = d.List1->selectedItems();
-        d.Combo2->setCurrentIndex(rnd.bounded(d.Combo2->count()));
-        if (rnd.bounded(5) < 2) d.Combo3->setCurrentIndex(rnd.bounded(d.Combo3->count()));
-        if (rnd.bounded(4) == 0) d.Combo4->setCurrentIndex(rnd.bounded(d.Combo4->count()));
-        fresh = false;
-        for (int k = 0, n = 1 + rnd.bounded(4); k < n && !QTest::currentTestFailed(); ++k) {
-            platform::GridModel &g = d.fgrid->grid();
-            QPair<int, int> cell = rnd.bounded(2) ? randomCell(g, true) : QPair<int, int>{0, 0};
-            if (cell.first == 0) cell = randomCell(g, false);
-            // Now and then the course and teacher the cell shows: the click that clears a fixed lesson.
-            const QStringList lines = g.text(cell.first, cell.second).split(QStringLiteral("\r\n"));
-            if (!lines.first().isEmpty() && rnd.bounded(2)) {
-                d.Combo2->setCurrentIndex(d.Combo2->findText(lines.first()));
-                d.Combo3->setCurrentIndex(lines.size() > 1 ? qMax(0, d.Combo3->findText(lines.at(1))) : 0);
-            }
-            d.fgrid_Click(cell.first, cell.second);
-            const QString op = QStringLiteral("fix %1 for %2 classes at %3,%4")
-                                   .arg(d.Combo2->currentText())
-                                   .arg(chosen.size())
-                                   .arg(cell.first)
-                                   .arg(cell.second);
-            audit(op);
-            if (chosen.size() == 1 && !QTest::currentTestFailed()) {
-                const QStringList shown = cellTexts(g);
-                d.showClass(chosen.first()->data(Qt::UserRole).toInt());
-                if (cellTexts(g) != shown)
-                    fail(op + QStringLiteral(": the dialog's grid is not what the table holds"));
-            }
-        }
-    }
-
-    quint32 m_seed;
-    TempProgram p;
     QList<int> rooms, classes, teachers, courses;
     QStringList classNames;
     std::unique_ptr<manual::frmman> w;
-    bool fresh = false;
 };
 
 } // namespace

@@ -191,11 +191,15 @@ void tst_db::sortKeysOrderAsSqlite()
                                QByteArray("\x00\x01", 2),
                                QByteArray(12, 'z')};
     QRandomGenerator rnd(7);
-    for (int i = 0; i < 400; ++i) {
-        QVariantList row;
-        for (int k = 0; k < 3; ++k)
-            row << pool.at(rnd.bounded(int(pool.size())));
-        p.exec(QStringLiteral("insert into t (a,b,c) values (?,?,?)"), row);
+    {
+        platform::Transaction tx(p.db);
+        for (int i = 0; i < 400; ++i) {
+            QVariantList row;
+            for (int k = 0; k < 3; ++k)
+                row << pool.at(rnd.bounded(int(pool.size())));
+            p.exec(QStringLiteral("insert into t (a,b,c) values (?,?,?)"), row);
+        }
+        QVERIFY(tx.commit());
     }
     for (quint32 descending = 0; descending < 8; ++descending) {
         QStringList terms;

@@ -18,6 +18,7 @@
 #include "clickingprogress.h"
 #include "edition.h"
 #include "engineinstall.h"
+#include "fakechild.h"
 #include "frmcondition.h"
 #include "info.h"
 #include "mainflow.h"
@@ -38,43 +39,6 @@ using testing::TempProgram;
 
 namespace
 {
-// A child window that only follows the protocol and records the commands it receives.
-class FakeChild : public shell::MdiChild
-{
-  public:
-    FakeChild(shell::MDIForm1 *f, shell::Child kind, QString caption, QStringList *log)
-        : MdiChild(f, kind), m_caption(std::move(caption)), m_log(log)
-    {
-        setWindowTitle(m_caption);
-    }
-    QString indicatorCaption() const override { return m_caption; }
-    void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
-    void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
-    void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
-    void setCornerText(const QString &t) override
-    {
-        m_log->append(m_caption + QStringLiteral(" corner ") + t);
-    }
-
-  private:
-    QString m_caption;
-    QStringList *m_log;
-};
-
-void installFakes(shell::Services &s, QStringList *log)
-{
-    auto make = [log](Child kind, const char *caption) {
-        return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
-            return new FakeChild(f, kind, QString::fromUtf8(caption), log);
-        };
-    };
-    s.children[Child::Dictionary] = make(Child::Dictionary, "当前[字典项]");
-    s.children[Child::ConditionList] = make(Child::ConditionList, "当前[分解前条件]");
-    s.children[Child::Manual] = make(Child::Manual, "当前[目的课表]");
-    s.children[Child::Report1] = make(Child::Report1, "当前[单元课表]");
-    s.children[Child::Report2] = make(Child::Report2, "当前[总课表]");
-}
-
 // The university program's commands as its main() installs them, with recording stand-ins for the child
 // windows and the two timetable dialogs (which would wait for a user).
 struct University {
@@ -88,7 +52,7 @@ struct University {
         engine::install(s);
         manual::install(s);
         reports::install(s);
-        installFakes(s, &log);
+        testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
         s.showInfo = [this](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
         s.showOpen = [this](shell::MDIForm1 *, shell::OpenMode m) { opens << m; };
     }
@@ -343,7 +307,7 @@ void tst_mainwindow::windowProtocol()
     TempProgram p;
     QStringList log;
     shell::Services s;
-    installFakes(s, &log);
+    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
     shell::MDIForm1 f(p.st, s);
     f.openChild(Child::ConditionList);
     f.openChild(Child::Report1);
@@ -415,7 +379,7 @@ void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
     p.addTimetable();
     QStringList log;
     shell::Services s;
-    installFakes(s, &log);
+    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
     shell::MDIForm1 f(p.st, s);
 
     f.toolClick(ToolId::PrintOut); // indicator "[无]": nothing
@@ -712,7 +676,7 @@ void tst_mainwindow::tiling()
     p.addTimetable();
     QStringList log;
     shell::Services s;
-    installFakes(s, &log);
+    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
     shell::MDIForm1 f(p.st, s);
     f.resize(1000, 800);
     f.show();
@@ -796,7 +760,7 @@ void tst_mainwindow::startupFlow()
     QStringList log;
     QString shownDialog;
     shell::Services s;
-    installFakes(s, &log);
+    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
     auto choose = [&](const QString &name, int mode) {
         shownDialog = name + QString::number(mode);
         if (chosenState >= 0) {

@@ -11,6 +11,7 @@
 #include "kcbcomm.h"
 #include "odrixedition.h"
 #include "options.h"
+#include "placements.h"
 #include "progressrecorder.h"
 #include "schoolautopk.h"
 #include "schoolchecks.h"
@@ -97,38 +98,6 @@ struct School {
     int curzt() { return p.db.scalar("select curzt from info where kbid=?", {p.st.kbid}).toInt(); }
     int statistics = 0;
 };
-
-struct Placement {
-    int conbid, flag, roomid, xq, jieno;
-    QString room;
-    bool operator==(const Placement &o) const
-    {
-        return conbid == o.conbid && flag == o.flag && roomid == o.roomid && xq == o.xq && jieno == o.jieno &&
-               room == o.room;
-    }
-};
-char *toString(const Placement &p)
-{
-    return qstrdup(QString("lesson %1: flag %2 room %3 '%4' at %5/%6")
-                       .arg(p.conbid)
-                       .arg(p.flag)
-                       .arg(p.roomid)
-                       .arg(p.room)
-                       .arg(p.xq)
-                       .arg(p.jieno)
-                       .toUtf8());
-}
-
-QList<Placement> placements(TempProgram &p)
-{
-    QList<Placement> out;
-    QSqlQuery q = p.db.query(
-        QString("select conbid,flag,roomid,xq,jieno,room from %1 order by conbid").arg(p.st.conb()));
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                    q.value(4).toInt(), q.value(5).isNull() ? QString("<null>") : q.value(5).toString()});
-    return out;
-}
 
 // The slots of the placed lessons found by a query that blocks the lesson by week parity, removed.
 QString removeBusyRows(platform::Db &db, const QString &sql, const QVariantList &binds, int w12, QString cand)

@@ -1,14 +1,15 @@
 // Long random runs of the school's operations by hand on generated timetables: choosing a class or special
-// room, placing, marking, taking out and swapping lessons in the manual scheduling window, automatic
-// scheduling, changing lessons through the condition form, deleting one, fixing and clearing lessons in the
-// pre-scheduling dialog, and moves in the temporary adjustment. After every operation the clash audit finds
-// no double booking in the lesson table and in the temporary table, and a grid the operation redrew shows
-// what a fresh drawing of the table shows.
+// room, placing, marking, taking out and swapping lessons in the manual scheduling window (the pre-scheduling
+// dialog or automatic scheduling run while a swap's pick-up waits), automatic scheduling, changing lessons
+// through the condition form (teacher, classes, length, weeks; placed ones, fixed ones among them, and ones
+// another window places while the form is open), deleting one, fixing and clearing lessons in the
+// pre-scheduling dialog (the current class now and then not a selected one), two fixed lessons of a class
+// moved onto one cell, fixed lessons made longer while taken out, and moves in the temporary adjustment.
+// After every operation the clash audit finds no double booking in the lesson table and in the temporary
+// table, and a grid the operation redrew shows what a fresh drawing of the table shows.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QRandomGenerator>
-#include <QSqlQuery>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -42,7 +43,7 @@ namespace
 class Run : public RandomOps
 {
   public:
-    explicit Run(quint32 seed) : RandomOps(seed), m_seed(seed)
+    explicit Run(quint32 seed) : RandomOps(seed, &school::odrixEdition())
     {
         p.prompter.answerBy(noToClashes);
         generate();
@@ -57,25 +58,28 @@ class Run : public RandomOps
             const int r = rnd.bounded(100);
             if (r < 10)
                 choose();
-            else if (r < 30)
+            else if (r < 28)
                 place();
-            else if (r < 35)
-                mark();
-            else if (r < 48)
+            else if (r < 33)
+                markLesson();
+            else if (r < 45)
                 takeOut();
-            else if (r < 62)
+            else if (r < 59)
                 swap();
+            else if (r < 65)
+                changeLesson();
             else if (r < 67)
-                change();
-            else if (r < 69)
-                remove();
-            else if (r < 83)
+                deleteListed();
+            else if (r < 79)
                 prepk();
-            else if (r < 93)
+            else if (r < 83)
+                twoFixedOnOneCell();
+            else if (r < 87)
+                fixedMadeLonger();
+            else if (r < 95)
                 temporary();
             else
                 schedule();
-            p.prompter.keepLast(20);
         }
     }
 
@@ -139,33 +143,27 @@ class Run : public RandomOps
                  times});
         }
         QVERIFY(school::splitcona(p.st, 0));
-        if (m_seed % 2 == 0) return (void)school::autopk(p.st, engine::AutopkContext{});
+        if (seed() % 2 == 0) return (void)school::autopk(p.st, engine::AutopkContext{});
         // Not yet scheduled, a third of the lessons placed by hand on the grid of one of their classes.
-        QSqlQuery q = p.db.query(QStringLiteral("select conbid, bans from ") + p.st.conb());
-        QList<QPair<int, QString>> ids;
-        while (q.next())
-            ids << qMakePair(q.value(0).toInt(), q.value(1).toString());
-        for (const auto &[id, bans] : ids) {
-            if (rnd.bounded(3) != 0) continue;
-            school::SchoolGridChoice ch;
-            ch.curroom = bans.section(QLatin1Char(':'), 1, 1).toInt();
-            ch.curnode = QStringLiteral("B班");
-            school::manChkconb(p.st, ch, id, 1 + rnd.bounded(5), 1 + rnd.bounded(8));
-        }
+        for (int id : lessonIds(QStringLiteral("1")))
+            if (rnd.bounded(3) == 0) placeByHand(id);
+    }
+
+    // On the grid of its first class.
+    void placeByHand(int id) override
+    {
+        school::SchoolGridChoice ch;
+        ch.curroom = nodeOf(id, true).mid(1).toInt();
+        ch.curnode = QStringLiteral("B班");
+        school::manChkconb(p.st, ch, id, 1 + rnd.bounded(5), 1 + rnd.bounded(8));
     }
 
     void openWindow()
     {
         w = std::make_unique<school::frmman>(nullptr, p.st);
         w->resize(1200, 700);
-        w->pickOut = [this](const QList<manual::LessonItem> &items) {
-            if (items.isEmpty() || rnd.bounded(6) == 0) return 0;
-            return items.at(rnd.bounded(int(items.size()))).conbid();
-        };
-        w->openEntry = [this](int djmode, int djid) {
-            school::frmdjcon f(p.st, djmode, djid, 0, w.get(), w.get());
-            if (djmode == 3) f.cmd(0);
-        };
+        w->pickOut = [this](const QList<manual::LessonItem> &items) { return pickOne(items); };
+        w->openEntry = [this](int djmode, int djid) { editLesson(djmode, djid, 0); };
         fresh = false;
         note(QStringLiteral("open the window"));
     }
@@ -175,6 +173,7 @@ class Run : public RandomOps
     void audit(const QString &op) override
     {
         note(op);
+        nothingLeftToTheGuard(op);
         QList<Clash> found = auditClashes(p.db, p.st.conb(), AuditTable::SchoolLessons);
         if (!found.isEmpty())
             return fail(QStringLiteral("double bookings: ") + clashTexts(found).join(QStringLiteral(", ")));
@@ -208,20 +207,35 @@ class Run : public RandomOps
         compareGrid(QStringLiteral("choose"));
     }
 
+    manual::ManWindow &window() override { return *w; }
+
+    QString nodeOf(int conbid, bool) override
+    {
+        const QString bans =
+            p.db.scalar(QStringLiteral("select bans from %1 where conbid=?").arg(p.st.conb()), {conbid})
+                .toString();
+        return QStringLiteral("B") + bans.section(QLatin1Char(':'), 1, 1);
+    }
+
+    void prepareDialog(manual::frmprepk &d) override { school::schoolPrepkForm(d, p.st); }
+
     void place()
     {
         if (w->choice().curroom == 0) return choose();
-        dropLesson(w.get(), 4);
+        dropLesson(4);
     }
-
-    void mark() { markLesson(w.get()); }
 
     void takeOut()
     {
         if (w->choice().curroom == 0) return choose();
-        takeOutCell(w.get());
+        takeOutCell();
     }
 
+    // A pick-up, and a click on a target cell or any cell. Now and then the main window runs a modal command
+    // while the pick-up waits (the pre-scheduling dialog, half the time fixing a lesson of the class on the
+    // cell about to be clicked, or automatic scheduling, which opens the manual window again when it
+    // scheduled anything); the window is told that it lost its turn one time in three, so the click tests the
+    // table as it stands then.
     void swap()
     {
         if (!w->choice().isClass()) return choose();
@@ -235,6 +249,21 @@ class Run : public RandomOps
         static const char *ani[] = {"0", "1", "3"};
         shell::setOption(*p.settings, QStringLiteral("ManAni"), QString::fromLatin1(ani[rnd.bounded(3)]));
         const auto [r2, c2] = greenOrAny(w->fgrid->grid(), 4);
+        if (const int between = rnd.bounded(6); between < 2) {
+            note(QStringLiteral("pick up at %1,%2").arg(row).arg(col));
+            if (rnd.bounded(3) == 0) {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QCoreApplication::sendEvent(w.get(), &deactivate);
+            }
+            if (between == 0 && rnd.bounded(2)) {
+                fixFor(w->choice().curroom, 0, true, 0, c2 - 1, r2); // on the cell about to be clicked
+            } else if (between == 0) {
+                prepk();
+            } else if (scheduleRun()) {
+                openWindow();
+                return;
+            }
+        }
         w->fgrid_Click(r2, c2);
         w->glide->finish();
         w->EndDt(); // the grid loses the focus
@@ -243,94 +272,67 @@ class Run : public RandomOps
         compareGrid(op);
     }
 
-    void change()
+    // The length and weeks the form's pattern fields show, and those written into them.
+    static LessonPattern patternOf(const school::frmdjcon &f)
     {
-        if (rnd.bounded(2)) {
-            if (!selectLesson(w->lv)) return;
-            const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-            w->MCON_Click(2);
-            return audit(QStringLiteral("change ") + key);
+        for (int i = 1; i <= 3; ++i) {
+            const QString digits = f.Text1[i]->text().trimmed();
+            if (!digits.isEmpty() && digits.at(0).isDigit()) return {i - 1, digits.at(0).digitValue()};
         }
-        QSqlQuery q = p.db.query(QStringLiteral("select conbid from ") + p.st.conb() +
-                                 QStringLiteral(" where flag=1 order by conbid"));
-        QList<int> placed;
-        while (q.next())
-            placed << q.value(0).toInt();
-        if (placed.isEmpty()) return;
-        const int id = placed.at(rnd.bounded(int(placed.size())));
-        school::frmdjcon f(p.st, 3, id, 1, nullptr);
+        return {};
+    }
+    static void setPattern(school::frmdjcon &f, LessonPattern pattern)
+    {
+        for (int i = 1; i <= 3; ++i)
+            f.Text1[i]->setText(i - 1 == pattern.field ? QString::number(pattern.js) : QString());
+    }
+
+    // One class ticked off and another on (taught alone), or one ticked on or off (taught together).
+    void changeClasses(school::frmdjcon &f)
+    {
+        QListWidgetItem *item = f.List1->item(rnd.bounded(f.List1->count()));
+        if (f.Combo2[0]->currentIndex() == 0)
+            for (int i = 0; i < f.List1->count(); ++i)
+                f.List1->item(i)->setCheckState(Qt::Unchecked);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+
+    // The condition form on lesson djid, then OK. The change is the length asked for, or any of another
+    // teacher, other classes, another length or other weeks; now and then another window places the lesson
+    // while the form is open.
+    void editLesson(int djmode, int djid, int djfrom) override
+    {
+        school::frmdjcon f(p.st, djmode, djid, djfrom, djfrom == 0 ? w.get() : nullptr, w.get());
+        if (djmode != 3) return;
+        if (pendingLength > 0) {
+            // A fixed lesson may be taught at its one period only: the longer lesson is let free.
+            setPattern(f, {patternOf(f).field, pendingLength});
+            f.Combo2[1]->setCurrentIndex(0);
+            f.chooseTimeMode(0);
+            return f.cmd(0);
+        }
+        if (rnd.bounded(3) == 0) f.Combo1[2]->setCurrentIndex(rnd.bounded(f.Combo1[2]->count()));
+        if (rnd.bounded(4) == 0 && f.List1->count() > 0) changeClasses(f);
+        if (rnd.bounded(3) == 0) setPattern(f, changedPattern(patternOf(f)));
+        placeMeanwhile(djid);
         f.cmd(0);
-        audit(QStringLiteral("save placed %1 again").arg(id));
     }
 
-    void remove()
+    // Automatic scheduling as the main window runs it; true when the run got to its lessons (the main
+    // window then opens the timetable windows again).
+    bool scheduleRun()
     {
-        if (!selectLesson(w->lv)) return;
-        const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
-        w->MCON_Click(3);
-        audit(QStringLiteral("delete ") + key);
-    }
-
-    void selectClasses(QListWidget *list, int n)
-    {
-        QList<QListWidgetItem *> items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i);
-        list->clearSelection();
-        for (int k = 0; k < n && !items.isEmpty(); ++k) {
-            QListWidgetItem *it = items.takeAt(rnd.bounded(int(items.size())));
-            if (k == 0)
-                list->setCurrentItem(it);
-            else
-                it->setSelected(true);
-        }
-    }
-
-    void prepk()
-    {
-        manual::frmprepk d(p.st);
-        school::schoolPrepkForm(d, p.st);
-        d.Form_Load();
-        d.Timer1->stop();
-        d.Combo1->setCurrentIndex(rnd.bounded(d.Combo1->count()));
-        if (d.List1->count() == 0) return;
-        const bool several = p.st.curzt >= 2 ? rnd.bounded(8) == 0 : rnd.bounded(3) == 0;
-        selectClasses(d.List1, several ? 2 + rnd.bounded(2) : 1);
-        d.List1_MouseUp();
-        const QList<QListWidgetItem *> chosen = d.List1->selectedItems();
-        d.Combo2->setCurrentIndex(rnd.bounded(d.Combo2->count()));
-        if (rnd.bounded(5) < 2) d.Combo3->setCurrentIndex(rnd.bounded(d.Combo3->count()));
-        fresh = false;
-        for (int k = 0, n = 1 + rnd.bounded(4); k < n && !QTest::currentTestFailed(); ++k) {
-            platform::GridModel &g = d.fgrid->grid();
-            QPair<int, int> cell = rnd.bounded(2) ? randomCell(g, true) : QPair<int, int>{0, 0};
-            if (cell.first == 0) cell = randomCell(g, false);
-            const QStringList lines = g.text(cell.first, cell.second).split(QStringLiteral("\r\n"));
-            if (!lines.first().isEmpty() && rnd.bounded(2)) {
-                d.Combo2->setCurrentIndex(d.Combo2->findText(lines.first()));
-                d.Combo3->setCurrentIndex(lines.size() > 1 ? qMax(0, d.Combo3->findText(lines.at(1))) : 0);
-            }
-            d.fgrid_Click(cell.first, cell.second);
-            const QString op = QStringLiteral("fix %1 for %2 classes at %3,%4")
-                                   .arg(d.Combo2->currentText())
-                                   .arg(chosen.size())
-                                   .arg(cell.first)
-                                   .arg(cell.second);
-            audit(op);
-            if (chosen.size() == 1 && !QTest::currentTestFailed()) {
-                const QStringList shown = cellTexts(g);
-                d.showClass(chosen.first()->data(Qt::UserRole).toInt());
-                if (cellTexts(g) != shown)
-                    fail(op + QStringLiteral(": the dialog's grid is not what the table holds"));
-            }
-        }
+        bool ended = false;
+        engine::AutopkContext ctx;
+        ctx.showStatistics = [&ended] { ended = true; };
+        const bool placed = school::autopk(p.st, ctx);
+        audit(QStringLiteral("automatic scheduling"));
+        return placed || ended;
     }
 
     void schedule()
     {
-        school::autopk(p.st, engine::AutopkContext{});
-        audit(QStringLiteral("automatic scheduling"));
-        openWindow(); // the main window opens the manual scheduling window again
+        if (scheduleRun()) openWindow();
     }
 
     void temporary()
@@ -342,7 +344,7 @@ class Run : public RandomOps
         for (int k = 0, n = 2 + rnd.bounded(6); k < n && !QTest::currentTestFailed(); ++k) {
             if (t.List1->count() == 0) return;
             if (t.curbanid == 0 || rnd.bounded(4) == 0) {
-                selectClasses(t.List1, rnd.bounded(8) == 0 ? 2 : 1);
+                selectItems(t.List1, rnd.bounded(8) == 0 ? 2 : 1);
                 continue;
             }
             static const char *ani[] = {"0", "1", "2"};
@@ -366,12 +368,9 @@ class Run : public RandomOps
         }
     }
 
-    quint32 m_seed;
-    TempProgram p{true, &school::odrixEdition()};
     QList<int> rooms, classes, teachers, courses;
     QStringList classNames;
     std::unique_ptr<school::frmman> w;
-    bool fresh = false;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "clickingprogress.h"
 #include "edition.h"
+#include "fakechild.h"
 #include "info.h"
 #include "mainflow.h"
 #include "mdichild.h"
@@ -31,28 +32,6 @@ using testing::TempProgram;
 
 namespace
 {
-class FakeChild : public shell::MdiChild
-{
-  public:
-    FakeChild(shell::MDIForm1 *f, shell::Child kind, QString caption, QStringList *log)
-        : MdiChild(f, kind), m_caption(std::move(caption)), m_log(log)
-    {
-        setWindowTitle(m_caption);
-    }
-    QString indicatorCaption() const override { return m_caption; }
-    void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
-    void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
-    void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
-    void setCornerText(const QString &t) override
-    {
-        m_log->append(m_caption + QStringLiteral(" corner ") + t);
-    }
-
-  private:
-    QString m_caption;
-    QStringList *m_log;
-};
-
 // The commands the school program installs, their runs replaced by a line in the log: the test sees
 // which command a click reaches and whether the main window let it run.
 void recordRuns(shell::Services &s, QStringList *log,
@@ -80,16 +59,7 @@ void installFakes(shell::Services &s, QStringList *log)
                {{ToolId::SchoolOptions, "options"},
                 {ToolId::SchoolPrepk, "prepk"},
                 {ToolId::SchoolTempTk, "temptk"}});
-    auto make = [log](Child kind, const char *caption) {
-        return [=](shell::MDIForm1 *f) -> shell::MdiChild * {
-            return new FakeChild(f, kind, QString::fromUtf8(caption), log);
-        };
-    };
-    s.children[Child::Dictionary] = make(Child::Dictionary, "当前[字典项]");
-    s.children[Child::ConditionList] = make(Child::ConditionList, "当前[分解前条件]");
-    s.children[Child::Manual] = make(Child::Manual, "当前[目的课表]");
-    s.children[Child::Report1] = make(Child::Report1, "当前[单元课表]");
-    s.children[Child::Report2] = make(Child::Report2, "当前[总课简表]");
+    testing::installFakeChildren(s, log, QStringLiteral("当前[总课简表]"));
 }
 
 QList<int> bandTools(shell::MDIForm1 &f, const QString &band)

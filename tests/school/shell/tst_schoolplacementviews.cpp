@@ -17,6 +17,7 @@
 #include "frmreport2.h"
 #include "gridwidget.h"
 #include "mdiform1.h"
+#include "odrixedition.h"
 #include "schoolautopk.h"
 #include "schoolconditionlist.h"
 #include "schoolfrmman.h"
@@ -39,7 +40,7 @@ namespace
 // Two classes of one group and a teacher; 数学 of 一班 placed Monday period 1, 英语 of 二班 Tuesday period
 // 2, and two lessons of 一班 not placed yet. Seven periods a day.
 struct School {
-    TempProgram p{true, &shell::odrixEdition()};
+    TempProgram p{true, &school::odrixEdition()};
     int c1 = 0, c2 = 0, teacher = 0, math = 0, english = 0, fixed = 0;
     QList<int> unplaced;
     School()
