@@ -236,7 +236,8 @@ void RandomOps::prepk()
 QPair<int, int> RandomOps::fixedCellOf(int banid)
 {
     QSqlQuery q =
-        p.db.query(QStringLiteral("select jieno, xq from %1 where conaid=0 and flag=1 and instr(bans, ?)>0")
+        p.db.query(QStringLiteral("select jieno, xq from %1 where conaid=0 and flag=1 and instr(bans, ?)>0 "
+                                  "order by conbid")
                        .arg(p.st.conb()),
                    {QStringLiteral(":%1:").arg(banid)});
     QList<QPair<int, int>> cells;
