@@ -341,9 +341,9 @@ void RandomOps::checkDialogGrid(manual::frmprepk &d, const QString &op)
 void RandomOps::dialogClosed()
 {
     if (QTest::currentTestFailed() || rnd.bounded(2)) return;
-    const int gone = window().lessonsPlacedElsewhere();
+    const bool drew = window().followPlacements();
     fresh = true;
-    const QString op = QStringLiteral("the dialog closed, %1 lessons left the list").arg(gone);
+    const QString op = QStringLiteral("the dialog closed, the window %1").arg(drew ? "drew again" : "was up to date");
     audit(op);
     compareGrid(op);
 }
