@@ -76,14 +76,7 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     // A write of placements: the windows the user sees beside the current one follow at the next turn of
     // the event loop. The current one is left alone, since the write may be its own and its handler still
     // running: it follows when it is activated again or a command of the main window has run.
-    st.placementsWatch = [this] {
-        if (m_followPending) return;
-        m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            followPlacements(false);
-        });
-    };
+    st.placementsWatch = [this] { followSoon(); };
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
@@ -197,6 +190,20 @@ void MDIForm1::followPlacements(bool current)
         if (sub == front ? !current : covered) continue;
         c->followPlacements();
     }
+}
+
+void MDIForm1::followSoon()
+{
+    if (m_followPending) return;
+    m_followPending = true;
+    QTimer::singleShot(m_st.runInProgress() ? 50 : 0, this, [this] {
+        m_followPending = false;
+        // A run that wrote may still go on: the windows follow once it has returned.
+        if (m_st.runInProgress())
+            followSoon();
+        else
+            followPlacements(false);
+    });
 }
 
 void MDIForm1::replaceChildren(Child open)

@@ -95,6 +95,9 @@ class MDIForm1 : public QMainWindow
     void endProgram(ExitBy by);
     // Ends the program when an exit is pending and the run it waited for has returned to where it started.
     void carryOutPendingExit();
+    // After a write of placements: the windows beside the current one follow at the next turn of the
+    // event loop.
+    void followSoon();
 
     AppState &m_st;
     Services &m_services;
