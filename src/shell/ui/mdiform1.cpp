@@ -75,14 +75,7 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     // A write of placements: the windows the user sees beside the current one follow at the next turn of
     // the event loop. The current one is left alone, since the write may be its own and its handler still
     // running: it follows when it is activated again or a command of the main window has run.
-    st.placementsWatch = [this] {
-        if (m_followPending) return;
-        m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            followPlacements(false);
-        });
-    };
+    st.placementsWatch = [this] { followSoon(); };
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
@@ -197,6 +190,18 @@ void MDIForm1::followPlacements(bool current)
     }
 }
 
+void MDIForm1::followSoon()
+{
+    if (m_followPending) return;
+    m_followPending = true;
+    // A run that wrote may still go on: the windows follow once its scope has ended (runEnded).
+    if (m_st.runInProgress()) return;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        followPlacements(false);
+    });
+}
+
 void MDIForm1::replaceChildren(Child open)
 {
     for (Child k : {Child::ConditionList, Child::Manual, Child::Report1, Child::Report2, Child::Dictionary})
@@ -271,6 +276,11 @@ void MDIForm1::runEnded()
 {
     // The run has written its last placement and its state, and its statements are gone: the file can
     // close. Whatever called the run sees exiting() and shows or starts nothing more.
+    if (m_followPending && !m_exitPending) {
+        // The windows beside the current one follow what the run wrote.
+        m_followPending = false;
+        followSoon();
+    }
     if (!m_exitPending) return;
     m_exitPending = false;
     endProgram(m_exitBy);

@@ -102,6 +102,9 @@ class MDIForm1 : public QMainWindow
     void endProgram(ExitBy by);
     // The run's scope has ended (AppState::runEnded): an exit asked for during the run is carried out now.
     void runEnded();
+    // After a write of placements: the windows beside the current one follow at the next turn of the
+    // event loop.
+    void followSoon();
 
     AppState &m_st;
     Services &m_services;
