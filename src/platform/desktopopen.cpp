@@ -42,6 +42,7 @@ DesktopOpen openOnDesktop(const QString &path)
     process->setArguments({native});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
     if (!process->waitForStarted()) {
         result.reason = QStringLiteral("无法启动 %1：%2").arg(program, process->errorString());
@@ -60,8 +61,6 @@ DesktopOpen openOnDesktop(const QString &path)
         result.reason = QStringLiteral("%1 返回代码 %2").arg(opener).arg(process->exitCode());
     else
         result.opened = true;
-    const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-    if (!result.opened && !said.isEmpty()) result.reason += QStringLiteral("：") + said.section(u'\n', 0, 0);
     delete process;
     return result;
 #endif

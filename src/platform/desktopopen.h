@@ -10,7 +10,7 @@ namespace platform
 // What the desktop's opener answered.
 struct DesktopOpen {
     bool opened = false; // the opener ended well (or is still showing the file: see openOnDesktop)
-    QString reason; // why not, in words for the user ("没有找到 xdg-open", "xdg-open 返回代码 4" ...)
+    QString reason;      // why not, for the user ("没有找到 xdg-open", "xdg-open 返回代码 4" ...)
 };
 
 // Opens path (a file or a folder) with the desktop's program for it. On Linux and the other free desktops

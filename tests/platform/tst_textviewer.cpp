@@ -111,12 +111,8 @@ void tst_textviewer::desktopOpener_data()
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QString>("reason");
     QTest::newRow("opened") << 0 << true << QString();
-    QTest::newRow("present, but no program for it")
-        << 4 << false
-        << QStringLiteral("xdg-open 返回代码 4：xdg-open: no method available for opening '%1'");
-    QTest::newRow("missing tool")
-        << 3 << false
-        << QStringLiteral("xdg-open 返回代码 3：xdg-open: no method available for opening '%1'");
+    QTest::newRow("present, but no program for it") << 4 << false << QStringLiteral("xdg-open 返回代码 4");
+    QTest::newRow("a tool it needs is missing") << 3 << false << QStringLiteral("xdg-open 返回代码 3");
 }
 
 void tst_textviewer::desktopOpener()
@@ -130,7 +126,7 @@ void tst_textviewer::desktopOpener()
     const platform::DesktopOpen r = platform::openOnDesktop(dir.path());
     QCOMPARE(desktop.asked(), QStringList{dir.path()});
     QCOMPARE(r.opened, opened);
-    QCOMPARE(r.reason, reason.isEmpty() ? reason : reason.arg(dir.path()));
+    QCOMPARE(r.reason, reason);
     if (!opened)
         QCOMPARE(platform::desktopOpenFailure(QStringLiteral("文件夹"), dir.path(), r),
                  QStringLiteral("桌面无法打开文件夹 %1（%2）。").arg(dir.path(), r.reason));
