@@ -19,9 +19,11 @@ const QString FolderKey = QStringLiteral("ExportFolder");
 QString exportSuggestion(const Settings *settings, const QString &fileName)
 {
     QString folder = settings ? settings->get(Section, FolderKey, QString()) : QString();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // A dialog given a folder that does not exist starts in the process's folder: make Documents.
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+        if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
+    }
     return QDir(folder).filePath(fileName);
 }
 
@@ -48,13 +50,19 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
         if (prompter) prompter->say(text, Prompter::Critical);
         return ExportOutcome::Failed;
     }
-    if (settings) settings->set(Section, FolderKey, QFileInfo(path).absolutePath());
-    if (desk.open && desk.open(path)) return ExportOutcome::Opened;
-    // The file is there and whole: only the program to show it is missing. Say where it is.
-    if (prompter)
-        prompter->say(QStringLiteral("文件已保存在：\n%1\n没有找到可以打开它的程序，请用您的办公软件打开它。")
-                          .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
-                      Prompter::Information);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (settings) settings->set(Section, FolderKey, folder);
+    const QString saved = QStringLiteral("文件已保存在：\n%1")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    if (prompter && prompter->offer(saved, Prompter::Information, QStringLiteral("打开所在文件夹")) &&
+        desk.open) {
+        const DesktopOpen opened = desk.open(folder);
+        // The file is there and whole: only the desktop failed to show its folder.
+        if (!opened.opened)
+            prompter->say(desktopOpenFailure(QStringLiteral("文件夹"), folder, opened) +
+                              QStringLiteral("\n文件已经保存好，不受影响；请用文件管理器打开这个文件夹。"),
+                          Prompter::Exclamation);
+    }
     return ExportOutcome::Saved;
 }
 

@@ -1,12 +1,13 @@
 // exportfile: where an exported file (spreadsheet, word-processor document) goes and what the user is told.
 // The user picks the file in the desktop's save dialog, which starts in the folder used last (kept in the
-// settings store) or in the Documents folder; the written file is opened with the desktop's program for it,
-// and when there is none the user is told where the file is.
+// settings store) or in the Documents folder; once the file is written a notice names it and offers to open
+// its folder with the desktop's opener.
 #pragma once
 
 #include <QString>
 #include <functional>
 
+#include "desktopopen.h"
 #include "filewrite.h"
 
 namespace platform
@@ -15,30 +16,32 @@ namespace platform
 class Prompter;
 class Settings;
 
-// The desktop's part of an export: the save dialog and the program that opens the file. The programs use
-// the desktop's own (desktopExport); tests give the answers.
+// The desktop's part of an export: the save dialog and the opener of the saved file's folder. The programs
+// use the desktop's own (desktopExport); tests give the answers.
 struct ExportDesk {
     // Asks where to save, offering suggested (a full path) and the file types of filter; empty when the
     // user cancelled.
     std::function<QString(const QString &suggested, const QString &filter)> askPath;
-    // Opens the file with the desktop's program for it; false when none did.
-    std::function<bool(const QString &path)> open;
+    // Opens a folder with the desktop's program for it.
+    std::function<DesktopOpen(const QString &folder)> open = openOnDesktop;
 };
 
 // The path the save dialog offers: fileName in the folder remembered in the settings store, or in the
-// user's Documents folder before anything was exported (or when that folder is gone).
+// user's Documents folder (made when missing) before anything was exported or when that folder is gone;
+// the home folder when even Documents cannot be made. Never the program's or the process's folder.
 QString exportSuggestion(const Settings *settings, const QString &fileName);
 
 enum class ExportOutcome {
     Cancelled, // the user cancelled the save dialog: nothing written, nothing said
     Failed,    // the file could not be written: failure and the reason were shown
-    Opened,    // written and opened with the desktop's program
-    Saved      // written; no program opened it and the user was told where it is
+    Saved      // written; the notice named the file
 };
 
 // Asks where to save fileName (a name without the suffix of fileName gets it), writes the file through write
-// (false with the reason in error), remembers the folder and opens the file. A file that could not be written
-// is reported as "无法写入文件 <path>：<reason>"; any other failure of write as failure and the reason.
+// (false with the reason in error) and remembers the folder. A file that could not be written is reported as
+// "无法写入文件 <path>：<reason>"; any other failure of write as failure and the reason. A written file is
+// named in the notice "文件已保存在：\n<path>" whose button "打开所在文件夹" opens the folder through
+// desk.open; a folder the desktop cannot open is said so, as the desktop's failure, not the export's.
 ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *settings,
                          const QString &fileName, const QString &filter,
                          const std::function<bool(const QString &path, SaveError *error)> &write,

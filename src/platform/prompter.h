@@ -18,6 +18,9 @@ class Prompter
 
     // Shows text in a modal box titled with the program's title.
     virtual Answer box(const QString &text, Buttons buttons, Icon icon) = 0;
+    // Shows text in a modal box with an OK button and a button captioned action beside it; true when the
+    // user pressed action.
+    virtual bool offer(const QString &text, Icon icon, const QString &action) = 0;
 
     // The common forms: a warning (exclamation icon, OK) and a Yes/No question (question icon).
     void warn(const QString &text) { box(text, Ok, Exclamation); }

@@ -1,4 +1,4 @@
-// TextViewer: shows a written text report to the user (the desktop's default application for the file).
+// TextViewer: shows a written text report (or the help file) to the user.
 #pragma once
 
 #include <QString>
@@ -10,8 +10,8 @@ class TextViewer
 {
   public:
     virtual ~TextViewer() = default;
-    // Opens the file; false when the platform could not open it.
-    virtual bool open(const QString &path) = 0;
+    // Shows the file in a window titled title; false when it could not be shown.
+    virtual bool open(const QString &path, const QString &title) = 0;
 };
 
 } // namespace platform

@@ -217,9 +217,8 @@ QHash<int, double> allRoomUse(const shell::AppState &st)
 
 QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
 {
-    QStringList lines =
-        heading(QStringLiteral("教师工作量统计表"),
-                QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
+    QStringList lines = heading(
+        gzlTitle(), QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
     const QHash<int, Workload> workloads = allWorkloads(st);
     for (const auto &t : teachers)
         lines << gzlLine(t.first, workloads.value(t.second));
@@ -229,8 +228,8 @@ QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>
 
 QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms)
 {
-    QStringList lines = heading(QStringLiteral("课室利用率统计表"),
-                                QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
+    QStringList lines =
+        heading(lylTitle(), QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
     const int possible = possiblePeriods(st);
     const QHash<int, double> used = allRoomUse(st);
     for (const auto &r : rooms)
@@ -243,7 +242,7 @@ bool outgzl(const shell::AppState &st)
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     return showTextReport(
-        st,
+        st, gzlTitle(),
         gzlreport(st,
                   dictionaryRows(
                       st, QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"))));
@@ -253,9 +252,10 @@ bool outlyl(const shell::AppState &st)
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     return showTextReport(
-        st, lylreport(st, dictionaryRows(
-                              st, QStringLiteral(
-                                      "select roomid,name from zdroom order by name collate zh, roomid"))));
+        st, lylTitle(),
+        lylreport(
+            st, dictionaryRows(
+                    st, QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"))));
 }
 
 } // namespace reports

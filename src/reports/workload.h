@@ -39,12 +39,22 @@ QString lylLine(const QString &name, int possible, double used);
 // The number as it prints in a print list: sign blank (or "-"), shortest digits (.5), one blank after.
 QString printNumber(double v);
 
+// The reports' names: their headings and the titles of their windows.
+inline QString gzlTitle()
+{
+    return QStringLiteral("教师工作量统计表");
+}
+inline QString lylTitle()
+{
+    return QStringLiteral("课室利用率统计表");
+}
+
 // A report of entities (name, id) in the order given.
 QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers);
 QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms);
 
 // Every teacher (room) of the dictionary by name; nothing unless a timetable is open and decomposed.
-// Writes temp.txt and opens it; false when nothing was shown.
+// Writes temp.txt and shows it under the report's name; false when nothing was shown.
 bool outgzl(const shell::AppState &st);
 bool outlyl(const shell::AppState &st);
 

@@ -47,7 +47,7 @@ bool writeTextReport(const QString &path, const QStringList &lines, QString *err
     return true;
 }
 
-bool showTextReport(const AppState &st, const QStringList &lines)
+bool showTextReport(const AppState &st, const QString &title, const QStringList &lines)
 {
     const QString path = textReportPath();
     QString error;
@@ -55,8 +55,8 @@ bool showTextReport(const AppState &st, const QStringList &lines)
         st.warn(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    // The viewer shows the report one way or another; should even that fail, the user learns where it is.
-    if (st.textviewer && !st.textviewer->open(path))
+    // Should even the program's own window fail to show it, the user learns where the report is.
+    if (st.textviewer && !st.textviewer->open(path, title))
         st.warn(QStringLiteral("报表已写入文件 %1，但无法打开它。").arg(QDir::toNativeSeparators(path)));
     return true;
 }

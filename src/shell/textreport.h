@@ -16,9 +16,9 @@ QString userDataFile(const QString &name);
 QString textReportPath();
 // Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
-// Writes lines to textReportPath() and opens the file with st.textviewer. A file that cannot be written is
-// reported with one warning and nothing is opened; a file the viewer cannot open is reported with where it
-// is. True when the file was written.
-bool showTextReport(const AppState &st, const QStringList &lines);
+// Writes lines to textReportPath() and shows the file with st.textviewer in a window titled title (the
+// report's name). A file that cannot be written is reported with one warning and nothing is shown; a file
+// the viewer cannot show is reported with where it is. True when the file was written.
+bool showTextReport(const AppState &st, const QString &title, const QStringList &lines);
 
 } // namespace shell

@@ -621,6 +621,7 @@ void tst_conditionlist::print()
         w.lv2->setColumnWidth(i, 19); // 285 twips: 2 units, 4 cells
     w.curprint();
     QCOMPARE(f.viewer.opened, QStringList{dictionary::textReportPath()});
+    QCOMPARE(f.viewer.titles, QStringList{QStringLiteral("课程条件")});
     QFile file(dictionary::textReportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));

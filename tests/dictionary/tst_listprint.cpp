@@ -1,16 +1,17 @@
 // Fixed-width list print: fields, lines and sections against hand-worked text, and the temp.txt file.
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "appstate.h"
-#include "desktoptextviewer.h"
+#include "fakeopener.h"
 #include "listprint.h"
 #include "recordingviewer.h"
 #include "scriptedprompter.h"
+#include "windowtextviewer.h"
 
 using namespace dictionary;
 
@@ -29,7 +30,8 @@ class tst_listprint : public QObject
     void field();
     void sections();
     void fileWritten();
-    void noProgramOpensTheFile();
+    void ownWindowWhateverTheDesktop_data();
+    void ownWindowWhateverTheDesktop();
     void unwritableFile();
 };
 
@@ -93,8 +95,10 @@ void tst_listprint::fileWritten()
     const QString path = textReportPath();
     QVERIFY(!QFileInfo(path).absolutePath().isEmpty());
     QVERIFY(QFileInfo(path).absolutePath() != QDir::currentPath());
-    QVERIFY(showTextReport(st, {QStringLiteral("字典：班别"), QStringLiteral("a b")}));
+    QVERIFY(showTextReport(st, QStringLiteral("字典：班别"),
+                           {QStringLiteral("字典：班别"), QStringLiteral("a b")}));
     QCOMPARE(viewer.opened, QStringList{path});
+    QCOMPARE(viewer.titles, QStringList{QStringLiteral("字典：班别")});
     QVERIFY(prompter.texts().isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -102,24 +106,30 @@ void tst_listprint::fileWritten()
              QByteArray("\xe5\xad\x97\xe5\x85\xb8\xef\xbc\x9a\xe7\x8f\xad\xe5\x88\xab\r\na b\r\n"));
 }
 
-void tst_listprint::noProgramOpensTheFile()
+void tst_listprint::ownWindowWhateverTheDesktop_data()
 {
-    // The desktop has no program for the report: it is shown in the program's own text window.
+    QTest::addColumn<int>("opener");
+    QTest::newRow("the desktop opens files") << 0;
+    QTest::newRow("the desktop has no program for it") << 4;
+}
+
+void tst_listprint::ownWindowWhateverTheDesktop()
+{
+    // The report is shown in the program's own text window under its name; the desktop is not asked.
+    QFETCH(int, opener);
+    testing::FakeOpener desktop(opener);
     shell::AppState st;
     testing::ScriptedPrompter prompter;
-    platform::DesktopTextViewer viewer;
-    QStringList asked;
-    viewer.desktopOpen = [&](const QString &path) {
-        asked << path;
-        return false;
-    };
+    platform::WindowTextViewer viewer;
     st.prompter = &prompter;
     st.textviewer = &viewer;
-    QVERIFY(showTextReport(st, {QStringLiteral("教师工作量统计表"), QStringLiteral(" 王老师  32")}));
-    QCOMPARE(asked, QStringList{textReportPath()});
+    QVERIFY(showTextReport(st, QStringLiteral("教师工作量统计表"),
+                           {QStringLiteral("教师工作量统计表"), QStringLiteral(" 王老师  32")}));
+    QVERIFY(desktop.asked().isEmpty());
     QVERIFY(prompter.texts().isEmpty());
     QVERIFY(viewer.lastWindow() && viewer.lastWindow()->isVisible());
-    auto *text = viewer.lastWindow()->findChild<QPlainTextEdit *>();
+    QCOMPARE(viewer.lastWindow()->windowTitle(), QStringLiteral("教师工作量统计表"));
+    auto *text = viewer.lastWindow()->findChild<QTextBrowser *>();
     QVERIFY(text);
     QCOMPARE(text->toPlainText(), QStringLiteral("教师工作量统计表\n 王老师  32\n"));
     viewer.lastWindow()->close();
@@ -137,7 +147,7 @@ void tst_listprint::unwritableFile()
     const QString path = textReportPath();
     QFile::remove(path);
     QVERIFY(QDir().mkpath(path));
-    const bool ok = showTextReport(st, {QStringLiteral("x")});
+    const bool ok = showTextReport(st, QStringLiteral("x"), {QStringLiteral("x")});
     QDir(path).removeRecursively();
     QVERIFY(!ok);
     QVERIFY(viewer.opened.isEmpty());

@@ -324,6 +324,7 @@ void tst_zdwindow::print()
     w.chooseKind(5);
     w.curprint();
     QCOMPARE(viewer.opened, QStringList{dictionary::textReportPath()});
+    QCOMPARE(viewer.titles, QStringList{QStringLiteral("字典：课室类型")});
     QFile f(viewer.opened.first());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));

@@ -1,5 +1,5 @@
-// Writing an exported file: the reasons a write fails, in the user's words, and how an export reports a file
-// that could not be written apart from a writer that failed.
+// Writing an exported file: the reasons a write fails, in the user's words, how an export reports a file
+// that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QtTest>
 #include <unistd.h>
 
@@ -7,6 +7,8 @@
 #include "filewrite.h"
 #include "givendesk.h"
 #include "scriptedprompter.h"
+#include "settings.h"
+#include "temphome.h"
 
 using platform::SaveError;
 
@@ -19,6 +21,8 @@ class tst_filewrite : public QObject
     void failures();
     void exportMessages_data();
     void exportMessages();
+    void saveDialogStart_data();
+    void saveDialogStart();
 };
 
 void tst_filewrite::writes()
@@ -99,6 +103,7 @@ void tst_filewrite::exportMessages()
     QFETCH(bool, file);
     QFETCH(QString, reason);
     QFETCH(QString, message);
+    testing::TempHome home;
     QTemporaryDir dir;
     testing::ScriptedPrompter prompter;
     testing::GivenDesk given;
@@ -114,7 +119,49 @@ void tst_filewrite::exportMessages()
     if (file) message = message.arg(QDir::toNativeSeparators(given.path));
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.lastIcon(), platform::Prompter::Critical);
-    QVERIFY(given.opened.isEmpty());
+}
+
+void tst_filewrite::saveDialogStart_data()
+{
+    QTest::addColumn<QString>("remembered"); // in the home folder; empty: nothing in the settings store
+    QTest::addColumn<QString>("blocker");    // a file made in the home folder first
+    QTest::addColumn<QString>("start");      // in the home folder
+    QTest::newRow("first export") << ""
+                                  << ""
+                                  << "Documents";
+    QTest::newRow("the folder used last") << "out"
+                                          << ""
+                                          << "out";
+    QTest::newRow("the folder used last is gone") << "gone"
+                                                  << ""
+                                                  << "Documents";
+    QTest::newRow("Documents cannot be made") << ""
+                                              << "Documents"
+                                              << "";
+}
+
+void tst_filewrite::saveDialogStart()
+{
+    // Never the program's folder nor the process's: the folder used last, else Documents (made when
+    // missing), else home.
+    QFETCH(QString, remembered);
+    QFETCH(QString, blocker);
+    QFETCH(QString, start);
+    testing::TempHome home;
+    QTemporaryDir store;
+    platform::Settings settings(QStringLiteral("test"), store.filePath(QStringLiteral("settings.ini")));
+    if (!remembered.isEmpty()) {
+        if (remembered != QLatin1String("gone")) QVERIFY(QDir().mkpath(home.path(remembered)));
+        settings.set(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), home.path(remembered));
+    }
+    if (!blocker.isEmpty()) {
+        QFile f(home.path(blocker));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString offered = platform::exportSuggestion(&settings, QStringLiteral("课程总表.xlsx"));
+    const QString folder = start.isEmpty() ? home.path() : home.path(start);
+    QCOMPARE(offered, QDir(folder).filePath(QStringLiteral("课程总表.xlsx")));
+    QVERIFY(QFileInfo(folder).isDir());
 }
 
 QTEST_GUILESS_MAIN(tst_filewrite)

@@ -1,23 +1,28 @@
-// The text viewer: the desktop's program when there is one, otherwise the program's own read-only text window
-// with copy and save-as.
+// The text viewer: the program's own read-only text window with copy and save-as, titled with the report's
+// name; the help page in it; and the desktop's opener, whose answer is waited for.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
-#include "desktoptextviewer.h"
+#include "desktopopen.h"
+#include "fakeopener.h"
 #include "textwindow.h"
+#include "windowtextviewer.h"
 
 class tst_textviewer : public QObject
 {
     Q_OBJECT
   private slots:
-    void desktopOpensIt();
-    void ownWindowWhenTheDesktopCannot();
+    void ownWindow();
+    void helpPage();
     void unreadableFile();
+    void desktopOpener_data();
+    void desktopOpener();
+    void noOpener();
 };
 
 namespace
@@ -32,32 +37,16 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
 }
 } // namespace
 
-void tst_textviewer::desktopOpensIt()
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, "a\r\n");
-    platform::DesktopTextViewer viewer;
-    QStringList asked;
-    viewer.desktopOpen = [&](const QString &p) {
-        asked << p;
-        return true;
-    };
-    QVERIFY(viewer.open(path));
-    QCOMPARE(asked, QStringList{path});
-    QVERIFY(!viewer.lastWindow());
-}
-
-void tst_textviewer::ownWindowWhenTheDesktopCannot()
+void tst_textviewer::ownWindow()
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, "课程表\r\n 王老师  32\r\n");
-    platform::DesktopTextViewer viewer;
-    viewer.desktopOpen = [](const QString &) { return false; };
-    QVERIFY(viewer.open(path));
+    platform::WindowTextViewer viewer;
+    QVERIFY(viewer.open(path, QStringLiteral("教师工作量统计表")));
     auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
     QVERIFY(w);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->windowTitle(), QStringLiteral("temp.txt"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("教师工作量统计表"));
     QVERIFY(w->view->isReadOnly());
     QCOMPARE(w->text(), QStringLiteral("课程表\n 王老师  32\n"));
     QCOMPARE(w->copyButton->text(), QStringLiteral("复制"));
@@ -83,13 +72,75 @@ void tst_textviewer::ownWindowWhenTheDesktopCannot()
     QVERIFY(!viewer.lastWindow());
 }
 
+void tst_textviewer::helpPage()
+{
+    // A page is shown as a page: its text without the markup; save-as keeps the page.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ulvix.html"));
+    const QByteArray page =
+        "<html><head><title>指南</title></head><body><h1>使用指南</h1><p>第一步</p></body></html>";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(page);
+    f.close();
+    platform::WindowTextViewer viewer;
+    QVERIFY(viewer.open(path, QStringLiteral("帮助")));
+    auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("帮助"));
+    QCOMPARE(w->text(), QStringLiteral("使用指南\n第一步"));
+    const QString copy = dir.filePath(QStringLiteral("copy.html"));
+    QVERIFY(w->saveTo(copy));
+    QFile saved(copy);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), page);
+    w->close();
+}
+
 void tst_textviewer::unreadableFile()
 {
     QTemporaryDir dir;
-    platform::DesktopTextViewer viewer;
-    viewer.desktopOpen = [](const QString &) { return false; };
-    QVERIFY(!viewer.open(dir.filePath(QStringLiteral("missing.txt"))));
+    platform::WindowTextViewer viewer;
+    QVERIFY(!viewer.open(dir.filePath(QStringLiteral("missing.txt")), QStringLiteral("x")));
     QVERIFY(!viewer.lastWindow());
+}
+
+void tst_textviewer::desktopOpener_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("opened") << 0 << true << QString();
+    QTest::newRow("present, but no program for it") << 4 << false << QStringLiteral("xdg-open 返回代码 4");
+    QTest::newRow("a tool it needs is missing") << 3 << false << QStringLiteral("xdg-open 返回代码 3");
+}
+
+void tst_textviewer::desktopOpener()
+{
+    // The opener's exit code is the answer, not that a process was started.
+    QFETCH(int, code);
+    QFETCH(bool, opened);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    testing::FakeOpener desktop(code);
+    const platform::DesktopOpen r = platform::openOnDesktop(dir.path());
+    QCOMPARE(desktop.asked(), QStringList{dir.path()});
+    QCOMPARE(r.opened, opened);
+    QCOMPARE(r.reason, reason);
+    if (!opened)
+        QCOMPARE(platform::desktopOpenFailure(QStringLiteral("文件夹"), dir.path(), r),
+                 QStringLiteral("桌面无法打开文件夹 %1（%2）。").arg(dir.path(), r.reason));
+}
+
+void tst_textviewer::noOpener()
+{
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    const platform::DesktopOpen r = platform::openOnDesktop(empty.path());
+    qputenv("PATH", path);
+    QVERIFY(!r.opened);
+    QCOMPARE(r.reason, QStringLiteral("没有找到 xdg-open"));
 }
 
 QTEST_MAIN(tst_textviewer)

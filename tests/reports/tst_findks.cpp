@@ -15,6 +15,7 @@
 #include "findkssearch.h"
 #include "findquery.h"
 #include "listprint.h"
+#include "radioclicks.h"
 #include "recordingviewer.h"
 #include "slotcode.h"
 #include "tempprogram.h"
@@ -107,6 +108,7 @@ class TestFindks : public QObject
     void output();
     void windowFlow();
     void windowSortAndOutput();
+    void radioSets();
 };
 
 void TestFindks::parse_data()
@@ -406,6 +408,7 @@ void TestFindks::windowSortAndOutput()
     w.lv->setColumnWidth(0, 1000 / 15);
     w.menuout_Click();
     QCOMPARE(viewer.opened.size(), 1);
+    QCOMPARE(viewer.titles, QStringList{QStringLiteral("课时查询")});
     QFile f(viewer.opened[0]);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
@@ -413,6 +416,15 @@ void TestFindks::windowSortAndOutput()
     QCOMPARE(lines[1], QString(60, QChar(0x2014)));
     QVERIFY(lines[2].startsWith(QStringLiteral("班名     ")));
     QCOMPARE(lines[4].left(w.lv->topLevelItem(0)->text(0).size()), w.lv->topLevelItem(0)->text(0));
+}
+
+void TestFindks::radioSets()
+{
+    TempProgram p;
+    fixture(p);
+    reports::findks w(p.st);
+    w.show();
+    QCOMPARE(testing::radioSetsApart(w), QString());
 }
 
 QTEST_MAIN(TestFindks)

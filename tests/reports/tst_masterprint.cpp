@@ -2,9 +2,11 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "fakeopener.h"
 #include "givendesk.h"
 #include "options.h"
 #include "pagepixels.h"
+#include "temphome.h"
 #include "tempprogram.h"
 #include "workbook.h"
 #include "zbexport.h"
@@ -401,27 +403,33 @@ void TestMasterPrint::exportWorkbook()
     TempProgram p;
     GridModel g = table(p, 2);
     g.setText(2, 1, QStringLiteral("数学\r\n张三"));
-    // The file goes where the user says (a name without suffix gets .xlsx) and is opened from there.
+    // The file goes where the user says (a name without suffix gets .xlsx); the notice names it, and its
+    // button opens the folder with the desktop's opener.
+    testing::TempHome home;
+    testing::FakeOpener desktop(0);
     GivenDesk given;
     given.path = p.path(QStringLiteral("out/总表"));
     QVERIFY(QDir().mkpath(p.path(QStringLiteral("out"))));
-    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Opened);
+    p.prompter.answerYes();
+    QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Saved);
     const QString path = given.path + QStringLiteral(".xlsx");
-    QCOMPARE(given.opened, QStringList{path});
-    QVERIFY(p.prompter.texts().isEmpty());
+    QCOMPARE(p.prompter.texts(),
+             QStringList{QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(path)});
+    QCOMPARE(p.prompter.shown().last().action, QStringLiteral("打开所在文件夹"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
+    QCOMPARE(desktop.asked(), QStringList{p.path(QStringLiteral("out"))});
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK"));
     f.close();
     // The first export offered the Documents folder; the next one offers the folder used.
     QCOMPARE(QFileInfo(given.suggested.at(0)).fileName(), QStringLiteral("课程总表.xlsx"));
-    QCOMPARE(QFileInfo(given.suggested.at(0)).absolutePath(),
-             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(QFileInfo(given.suggested.at(0)).absolutePath(), home.path(QStringLiteral("Documents")));
     given.path.clear(); // cancelled: nothing written, nothing said
     QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Cancelled);
     QCOMPARE(given.suggested.at(1), p.path(QStringLiteral("out/课程总表.xlsx")));
-    QCOMPARE(given.opened.size(), 1);
-    QVERIFY(p.prompter.texts().isEmpty());
+    QCOMPARE(desktop.asked().size(), 1);
+    QCOMPARE(p.prompter.texts().size(), 1);
 
     platform::Workbook wb;
     reports::fillWorkbook(g, wb);
@@ -456,7 +464,7 @@ void TestMasterPrint::exportFailures()
     QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Cancelled);
     QCOMPARE(p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
-    QVERIFY(given.suggested.isEmpty() && given.opened.isEmpty());
+    QVERIFY(given.suggested.isEmpty());
 
     g = table(p, 1);
     const QString failure = QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！");
@@ -474,18 +482,26 @@ void TestMasterPrint::exportFailures()
     else
         QVERIFY(p.prompter.last().startsWith(failure + QStringLiteral("\n")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
-    QVERIFY(given.opened.isEmpty());
-    // Written, but no program opens it: a notice of where the file is, not the failure.
+    QCOMPARE(p.prompter.texts().size(), 2); // no notice of a saved file
+    // Written, but the desktop's opener cannot open the folder: the notice of where the file is, then that
+    // the desktop could not open the folder, not the export's failure.
     if (platform::Workbook::available()) {
+        testing::FakeOpener desktop(4);
         p.prompter.clear();
         given.path = p.path(QStringLiteral("b.xlsx"));
-        given.opens = false;
+        p.prompter.answerYes();
         QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Saved);
         QVERIFY(QFile::exists(given.path));
-        QCOMPARE(p.prompter.texts().size(), 1);
-        QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(given.path)));
+        const QString folder = QDir::toNativeSeparators(QFileInfo(given.path).absolutePath());
+        QCOMPARE(desktop.asked(), QStringList{folder});
+        QCOMPARE(p.prompter.texts().size(), 2);
+        QCOMPARE(p.prompter.texts().at(0),
+                 QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path));
+        QVERIFY(p.prompter.last().startsWith(
+            QStringLiteral("桌面无法打开文件夹 %1（xdg-open 返回代码 4").arg(folder)));
+        QVERIFY(p.prompter.last().contains(QStringLiteral("文件已经保存好")));
         QVERIFY(!p.prompter.last().contains(failure));
-        QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
+        QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     }
 }
 

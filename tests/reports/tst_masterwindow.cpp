@@ -13,6 +13,7 @@
 #include "reportsinstall.h"
 #include "services.h"
 #include "settings.h"
+#include "temphome.h"
 #include "tempprogram.h"
 #include "workbook.h"
 
@@ -196,6 +197,7 @@ void TestMasterWindow::printsAndPaper()
 
 void TestMasterWindow::exportAndHide()
 {
+    testing::TempHome home;
     TempProgram p;
     open(p, 1);
     frmReport2 w(nullptr, p.st);
@@ -208,8 +210,9 @@ void TestMasterWindow::exportAndHide()
     w.MENUZB_Click(9);
     QCOMPARE(r.desk.suggested.size(), 1);
     if (platform::Workbook::available()) {
-        QCOMPARE(r.desk.opened, QStringList{r.desk.path});
         QVERIFY(QFile::exists(r.desk.path));
+        QCOMPARE(p.prompter.last(),
+                 QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(r.desk.path));
     }
 
     // Right after filling, the current row is the last: 隐藏 hides it.

@@ -6,8 +6,10 @@
 #include <QtTest>
 
 #include "builders.h"
+#include "fakeopener.h"
 #include "givendesk.h"
 #include "taskword.h"
+#include "temphome.h"
 #include "tempprogram.h"
 #include "worddocument.h"
 
@@ -349,6 +351,7 @@ void tst_taskword::documentXml()
 
 void tst_taskword::written()
 {
+    testing::TempHome home;
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
     const int c = testing::addClass(p, QStringLiteral("计一/甲"));
@@ -358,18 +361,28 @@ void tst_taskword::written()
     QVERIFY(given.suggested.isEmpty());
     QVERIFY(p.prompter.texts().isEmpty());
 
-    // Written where the user chose, under the class's name by default, and opened.
-    QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Opened);
-    QCOMPARE(QFileInfo(given.suggested.at(0)).fileName(), QStringLiteral("教学任务书_计一_甲.odt"));
-    QCOMPARE(given.opened, QStringList({given.path}));
-    QVERIFY(QFile::exists(given.path));
-    QVERIFY(p.prompter.texts().isEmpty());
-
-    // No program opens it: the user learns where it is, and it is no failure.
-    given.opens = false;
+    // Written where the user chose, under the class's name by default; the notice names the file. Its
+    // folder is opened only when the user asks.
+    testing::FakeOpener desktop(4);
     QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Saved);
-    QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(given.path)));
-    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
+    QCOMPARE(QFileInfo(given.suggested.at(0)).fileName(), QStringLiteral("教学任务书_计一_甲.odt"));
+    QVERIFY(QFile::exists(given.path));
+    const QString notice = QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path);
+    QCOMPARE(p.prompter.texts(), QStringList{notice});
+    QCOMPARE(p.prompter.shown().last().action, QStringLiteral("打开所在文件夹"));
+    QVERIFY(desktop.asked().isEmpty());
+
+    // The desktop cannot open the folder: it says so, naming the folder; the file stays saved.
+    p.prompter.clear();
+    p.prompter.answerYes();
+    QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Saved);
+    const QString folder = QDir::toNativeSeparators(p.folder().chopped(1));
+    QCOMPARE(desktop.asked(), QStringList{folder});
+    QCOMPARE(p.prompter.texts().size(), 2);
+    QCOMPARE(p.prompter.texts().at(0), notice);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("桌面无法打开文件夹 %1（").arg(folder)));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    p.prompter.clear();
 
     // A place that cannot be written: the file, its place and why, not the office suite.
     given.path = p.path(QStringLiteral("missing/任务书.odt"));

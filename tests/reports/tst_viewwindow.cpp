@@ -195,6 +195,7 @@ void tst_viewwindow::outputs()
     w.List[1]->selectAll();
     w.VIEW1_Click(6);
     QCOMPARE(f.viewer.opened, QStringList({textReportPath()}));
+    QCOMPARE(f.viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
     QVERIFY(fileText(textReportPath())
                 .contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) +
                           QStringLiteral("32\r\n")));
@@ -203,6 +204,7 @@ void tst_viewwindow::outputs()
     w.selectTab(2);
     w.List[2]->selectAll();
     w.VIEW1_Click(6);
+    QCOMPARE(f.viewer.titles.last(), QStringLiteral("课室利用率统计表"));
     QVERIFY(fileText(textReportPath())
                 .contains(QStringLiteral(" 101[60座]     35") + QString(12, QLatin1Char(' ')) +
                           QStringLiteral("2") + QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));

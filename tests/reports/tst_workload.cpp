@@ -172,6 +172,7 @@ void tst_workload::reports()
 
     QVERIFY(outgzl(p.st));
     QCOMPARE(viewer.opened, QStringList({textReportPath()}));
+    QCOMPARE(viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
     QFile f(textReportPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));

@@ -19,12 +19,14 @@
 #include "edition.h"
 #include "engineinstall.h"
 #include "fakechild.h"
+#include "fakeopener.h"
 #include "frmcondition.h"
 #include "info.h"
 #include "mainflow.h"
 #include "manualinstall.h"
 #include "mdichild.h"
 #include "mdiform1.h"
+#include "recordingviewer.h"
 #include "reportsinstall.h"
 #include "shellinstall.h"
 #include "startup.h"
@@ -142,6 +144,8 @@ class tst_mainwindow : public QObject
     void installWiresTheShellDialogs();
     void startupFlow_data();
     void startupFlow();
+    void help_data();
+    void help();
 };
 
 void tst_mainwindow::toolTable_data()
@@ -779,6 +783,50 @@ void tst_mainwindow::startupFlow()
     QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
     p.prompter.answerYes();
     frame->close();
+}
+
+void tst_mainwindow::help_data()
+{
+    QTest::addColumn<bool>("file");  // the help file is beside the program
+    QTest::addColumn<int>("opener"); // the desktop opener's exit code
+    QTest::addColumn<bool>("ownWindow");
+    QTest::newRow("the desktop shows it") << true << 0 << false;
+    QTest::newRow("no program on the desktop") << true << 4 << true;
+    QTest::newRow("no help file") << false << 0 << false;
+}
+
+void tst_mainwindow::help()
+{
+    // Both help commands show the guide: in the desktop's browser, or in the program's own window when the
+    // desktop cannot open it.
+    QFETCH(bool, file);
+    QFETCH(int, opener);
+    QFETCH(bool, ownWindow);
+    TempProgram p;
+    testing::RecordingViewer viewer;
+    p.st.textviewer = &viewer;
+    const QString path = p.st.apppath + p.st.edition->helpFile;
+    if (file) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><body>使用指南</body></html>");
+    }
+    testing::FakeOpener desktop(opener);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    for (int id : {int(ToolId::HelpContents), int(ToolId::HelpSearch)}) {
+        f.toolClick(id);
+        QCOMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
+        QCOMPARE(viewer.opened, ownWindow ? QStringList{path} : QStringList());
+        QCOMPARE(viewer.titles,
+                 ownWindow ? QStringList{QStringLiteral("Zorvik(大学版) 帮助")} : QStringList());
+        QCOMPARE(p.prompter.texts(),
+                 file ? QStringList() : QStringList{QStringLiteral("无法打开帮助文件 %1。").arg(path)});
+        desktop.clear();
+        viewer.opened.clear();
+        viewer.titles.clear();
+        p.prompter.clear();
+    }
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -1,5 +1,5 @@
-// GivenDesk: an export desk whose save dialog answers with a given path (empty: the user cancels) and which
-// records what it offered and which files it was asked to open.
+// GivenDesk: an export desk whose save dialog answers with a given path (empty: the user cancels) and
+// records what it offered. Folders are opened by the desktop's opener (a test puts a FakeOpener first).
 #pragma once
 
 #include <QStringList>
@@ -11,9 +11,7 @@ namespace testing
 
 struct GivenDesk {
     QString path;          // the save dialog's answer
-    bool opens = true;     // whether a program opens the written file
     QStringList suggested; // the paths the dialog offered
-    QStringList opened;    // the files it was asked to open
 
     platform::ExportDesk desk()
     {
@@ -21,10 +19,6 @@ struct GivenDesk {
         d.askPath = [this](const QString &offered, const QString &) {
             suggested << offered;
             return path;
-        };
-        d.open = [this](const QString &file) {
-            opened << file;
-            return opens;
         };
         return d;
     }

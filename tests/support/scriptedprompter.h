@@ -17,6 +17,7 @@ class ScriptedPrompter : public platform::Prompter
         QString text;
         Buttons buttons;
         Icon icon;
+        QString action; // the caption of the extra button of an offer (empty for a plain box)
     };
 
     // Answers for the next Yes/No (or other multi-button) boxes, in order. When the script runs out,
@@ -43,6 +44,9 @@ class ScriptedPrompter : public platform::Prompter
     }
 
     Answer box(const QString &text, Buttons buttons, Icon icon) override;
+    // An offer takes the next answer given in order (AnswerYes presses the action); with none left it is
+    // closed with OK, which is no unanswered question.
+    bool offer(const QString &text, Icon icon, const QString &action) override;
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;

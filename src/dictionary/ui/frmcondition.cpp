@@ -394,7 +394,7 @@ void frmcondition::curprint()
         lines = reportLines(
             {printSection(lv1, QStringLiteral("分解前：")), printSection(lv2, QStringLiteral("分解后："))});
     }
-    showTextReport(m_st, lines);
+    showTextReport(m_st, windowTitle(), lines);
 }
 
 bool frmcondition::eventFilter(QObject *watched, QEvent *event)

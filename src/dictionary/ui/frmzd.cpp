@@ -528,7 +528,7 @@ void frmzd::curprint()
             row << lv->topLevelItem(i)->text(j);
         s.rows << row;
     }
-    showTextReport(m_st, reportLines({s}));
+    showTextReport(m_st, s.title, reportLines({s}));
 }
 
 } // namespace dictionary

@@ -1,9 +1,7 @@
 #include "desktopexport.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 namespace platform
@@ -16,7 +14,6 @@ ExportDesk desktopExport(QWidget *parent)
     desk.askPath = [owner](const QString &suggested, const QString &filter) {
         return QFileDialog::getSaveFileName(owner.data(), QStringLiteral("保存"), suggested, filter);
     };
-    desk.open = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     return desk;
 }
 

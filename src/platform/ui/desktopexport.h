@@ -1,4 +1,4 @@
-// desktopExport: the desktop's save dialog and default programs as the export's desk.
+// desktopExport: the desktop's save dialog and opener as the export's desk.
 #pragma once
 
 #include "exportfile.h"
@@ -8,7 +8,7 @@ class QWidget;
 namespace platform
 {
 
-// The save dialog over parent (it asks before replacing a file) and the desktop's default program.
+// The save dialog over parent (it asks before replacing a file) and the desktop's opener.
 ExportDesk desktopExport(QWidget *parent);
 
 } // namespace platform

@@ -2,30 +2,34 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform
 {
 
+namespace
+{
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::NoIcon:
+        return QMessageBox::NoIcon;
+    case Prompter::Information:
+        return QMessageBox::Information;
+    case Prompter::Exclamation:
+        return QMessageBox::Warning;
+    case Prompter::Critical:
+        return QMessageBox::Critical;
+    case Prompter::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
 Prompter::Answer MessageBoxPrompter::box(const QString &text, Buttons buttons, Icon icon)
 {
-    QMessageBox::Icon qi = QMessageBox::NoIcon;
-    switch (icon) {
-    case NoIcon:
-        qi = QMessageBox::NoIcon;
-        break;
-    case Information:
-        qi = QMessageBox::Information;
-        break;
-    case Exclamation:
-        qi = QMessageBox::Warning;
-        break;
-    case Critical:
-        qi = QMessageBox::Critical;
-        break;
-    case Question:
-        qi = QMessageBox::Question;
-        break;
-    }
+    const QMessageBox::Icon qi = boxIcon(icon);
     QMessageBox::StandardButtons sb = QMessageBox::Ok;
     switch (buttons) {
     case Ok:
@@ -52,6 +56,15 @@ Prompter::Answer MessageBoxPrompter::box(const QString &text, Buttons buttons, I
     default:
         return AnswerOk;
     }
+}
+
+bool MessageBoxPrompter::offer(const QString &text, Icon icon, const QString &action)
+{
+    QMessageBox mb(boxIcon(icon), m_title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *act = mb.addButton(action, QMessageBox::ActionRole);
+    mb.setDefaultButton(mb.addButton(QMessageBox::Ok));
+    mb.exec();
+    return mb.clickedButton() == act;
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@ class MessageBoxPrompter : public Prompter
   public:
     explicit MessageBoxPrompter(const QString &title) : m_title(title) {}
     Answer box(const QString &text, Buttons buttons, Icon icon) override;
+    bool offer(const QString &text, Icon icon, const QString &action) override;
 
   private:
     QString m_title;

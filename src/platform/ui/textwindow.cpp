@@ -7,34 +7,42 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace platform
 {
 
-TextWindow::TextWindow(const QString &text, const QString &title, QWidget *parent) : QDialog(parent)
+TextWindow::TextWindow(const QString &text, const QString &title, QWidget *parent, Format format)
+    : QDialog(parent), m_source(text), m_format(format)
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    view = new QPlainTextEdit(this);
+    view = new QTextBrowser(this);
     view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // A Chinese character takes two columns of the report: a monospaced face whose Chinese characters are
-    // twice as wide as the Latin ones keeps the columns in line.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("宋体"), font.family()});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(10);
-    view->setFont(font);
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    view->setPlainText(shown);
+    if (format == Html) {
+        // The help: a page that wraps to the window, whose links within it are followed.
+        view->setOpenLinks(true);
+        view->setOpenExternalLinks(false);
+        view->setHtml(text);
+    } else {
+        view->setLineWrapMode(QTextEdit::NoWrap);
+        view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A Chinese character takes two columns of the report: a monospaced face whose Chinese characters
+        // are twice as wide as the Latin ones keeps the columns in line.
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("宋体"), font.family()});
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSize(10);
+        view->setFont(font);
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        view->setPlainText(shown);
+    }
 
     copyButton = new QPushButton(QStringLiteral("复制"), this);
     saveButton = new QPushButton(QStringLiteral("另存为..."), this);
@@ -67,9 +75,7 @@ void TextWindow::copy()
 bool TextWindow::saveTo(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    QString t = text();
-    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const QByteArray bytes = t.toUtf8();
+    const QByteArray bytes = m_source.toUtf8();
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
     if (error) *error = file.errorString();
     return false;
@@ -79,9 +85,12 @@ void TextWindow::saveAs()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
+    const bool html = m_format == Html;
+    const QString name = windowTitle() + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
     const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), QDir(folder).filePath(windowTitle()),
-                                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), QDir(folder).filePath(name),
+                                     html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
+                                          : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty()) return;
     QString error;
     if (!saveTo(path, &error))

@@ -1,11 +1,11 @@
-// TextWindow: a written text report shown in a plain window of the program's own, for when the desktop has
-// no program that opens it: read-only, in a Chinese monospaced face (so the fixed-width columns line up),
-// with copy and save-as.
+// TextWindow: a written text report shown in a window of the program's own (it stands for the desktop's text
+// editor): read-only, in a Chinese monospaced face (so the fixed-width columns line up), with copy and
+// save-as. The help file is shown in it too, as a page.
 #pragma once
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextBrowser;
 class QPushButton;
 
 namespace platform
@@ -15,22 +15,29 @@ class TextWindow : public QDialog
 {
     Q_OBJECT
   public:
-    // The text of the file at path; title names the file.
-    TextWindow(const QString &text, const QString &title, QWidget *parent = nullptr);
+    enum Format { Plain, Html };
+    // Shows text (the content of a file: plain text, or a page in HTML) under title, the report's name.
+    TextWindow(const QString &text, const QString &title, QWidget *parent = nullptr, Format format = Plain);
 
+    // The text shown (a page's text without its markup).
     QString text() const;
     // Copies the selection, or the whole text when nothing is selected, to the clipboard.
     void copy();
-    // Writes the text to path (UTF-8, lines ended by CR LF, as the report was written). False with the
-    // reason in error.
+    // Writes the text to path as it was given (a report: UTF-8, lines ended by CR LF; a page: its HTML).
+    // False with the reason in error.
     bool saveTo(const QString &path, QString *error = nullptr) const;
-    // Asks where to save (the desktop's save dialog) and saves there, saying so when it cannot.
+    // Asks where to save (the desktop's save dialog, offering the title as the file name) and saves there,
+    // saying so when it cannot.
     void saveAs();
 
-    QPlainTextEdit *view = nullptr;
+    QTextBrowser *view = nullptr;
     QPushButton *copyButton = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *closeButton = nullptr;
+
+  private:
+    QString m_source;
+    Format m_format;
 };
 
 } // namespace platform

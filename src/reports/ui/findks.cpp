@@ -1,6 +1,7 @@
 #include "findks.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -65,8 +66,15 @@ findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     Option2[1] = new QRadioButton(QStringLiteral("无课"), Frame1);
     Option2[1]->move(px(1920), px(150));
     const QStringList kinds{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+    // The kinds and the 有课/无课 choice are two sets each of its own: the buttons of the frame are children
+    // of the page too, so without groups a kind chosen would take 有课's check instead of the other kind's.
+    auto *modeGroup = new QButtonGroup(this);
+    auto *kindGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i)
+        modeGroup->addButton(Option2[i], i);
     for (int i = 0; i < 3; ++i) {
         Option1[i] = new QRadioButton(kinds[i], page);
+        kindGroup->addButton(Option1[i], i);
         place(Option1[i], 1080 + 1200 * i, 2520);
         connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) Option1_Click(i);
@@ -269,7 +277,7 @@ void findks::menuout_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList lines = ksOutputLines(columns, rows);
     QApplication::restoreOverrideCursor();
-    dictionary::showTextReport(m_st, lines);
+    dictionary::showTextReport(m_st, windowTitle(), lines);
 }
 
 void findks::layoutRules()

@@ -311,12 +311,12 @@ void frmReport1::printkcb()
 
 void frmReport1::printgzl()
 {
-    showTextReport(m_st, gzlreport(m_st, selectedEntities(1)));
+    showTextReport(m_st, gzlTitle(), gzlreport(m_st, selectedEntities(1)));
 }
 
 void frmReport1::printlyl()
 {
-    showTextReport(m_st, lylreport(m_st, selectedEntities(2)));
+    showTextReport(m_st, lylTitle(), lylreport(m_st, selectedEntities(2)));
 }
 
 void frmReport1::layoutWindow()

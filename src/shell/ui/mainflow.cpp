@@ -6,10 +6,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "desktoptextviewer.h"
 #include "edition.h"
 #include "frmschool.h"
 #include "messageboxprompter.h"
+#include "windowtextviewer.h"
 
 #include "mdiform1.h"
 #include "shellinstall.h"
@@ -115,7 +115,7 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
     platform::MessageBoxPrompter prompter(edition.title);
     platform::Settings settings(edition.title);
     platform::Db db;
-    platform::DesktopTextViewer textviewer;
+    platform::WindowTextViewer textviewer;
 
     AppState st;
     st.edition = &edition;

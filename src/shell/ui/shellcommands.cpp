@@ -1,12 +1,11 @@
 #include "shellcommands.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
-#include <QUrl>
 
 #include "appstate.h"
 #include "clearpk.h"
+#include "desktopopen.h"
 #include "edition.h"
 #include "mdichild.h"
 #include "mdiform1.h"
@@ -29,15 +28,18 @@ HourGlass::~HourGlass()
 namespace
 {
 
-// Opens the help file beside the program. Both help commands open the guide: it has no search page of its
-// own.
+// Opens the help file beside the program with the desktop's browser or, when the desktop cannot open it, in
+// the program's own text window. Both help commands open the guide: it has no search page of its own.
 void help(MDIForm1 *f)
 {
     const AppState &st = f->state();
     const QString path = st.apppath + st.edition->helpFile;
-    if (!QFile::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        if (st.prompter)
-            st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
+    if (QFile::exists(path)) {
+        if (platform::openOnDesktop(path).opened) return;
+        if (st.textviewer && st.textviewer->open(path, st.edition->title + QStringLiteral(" 帮助"))) return;
+    }
+    if (st.prompter)
+        st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
 }
 
 // Prints (or exports) the window the indicator names.

@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "findks.h"
 #include "odrixedition.h"
+#include "radioclicks.h"
 #include "schoolreportsinstall.h"
 #include "tempprogram.h"
 
@@ -56,6 +57,11 @@ void tst_schoolksdialog::dialog()
     d->Option1_Click(1);
     QVERIFY(!d->Combo1->isHidden());
     QCOMPARE(d->Combo1->itemText(0), QStringLiteral("<全部教师组>"));
+
+    // The kinds and 有课/无课 are two sets apart, each with one button checked.
+    std::unique_ptr<reports::findks> fresh(school::newSchoolFindks(p.st, nullptr));
+    fresh->show();
+    QCOMPARE(testing::radioSetsApart(*fresh), QString());
 }
 
 QTEST_MAIN(tst_schoolksdialog)
