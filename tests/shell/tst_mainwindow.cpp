@@ -814,7 +814,7 @@ void tst_mainwindow::help()
     testing::FakeOpener desktop(opener);
     University u;
     shell::MDIForm1 f(p.st, u.s);
-    for (int id : {int(ToolId::HelpContents), int(ToolId::HelpSearch)}) {
+    for (ToolId id : {ToolId::HelpContents, ToolId::HelpSearch}) {
         f.toolClick(id);
         QCOMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
         QCOMPARE(viewer.opened, ownWindow ? QStringList{path} : QStringList());
