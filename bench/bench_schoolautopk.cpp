@@ -10,7 +10,7 @@
 #include "createdata.h"
 #include "edition.h"
 #include "kcbdoc.h"
-#include "schedulerpolicy.h"
+#include "lessonreader.h"
 #include "schoolautopk.h"
 #include "schoolsplit.h"
 #include "settings.h"

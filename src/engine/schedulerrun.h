@@ -8,14 +8,30 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <vector>
 
-#include "autopk.h"
 #include "db.h"
 #include "schedulerpolicy.h"
 
+namespace shell
+{
+struct AppState;
+class Progress;
+} // namespace shell
+
 namespace engine
 {
+
+// What a run is given besides the program state: its window, what it shows at the end, and its pace.
+struct AutopkContext {
+    shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
+    std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
+    // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
+    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
+    // slot). The window waits the interval and then the commit, which takes a few milliseconds.
+    int yieldIntervalMs = 12;
+};
 
 // How a run ended, for the editions to turn into their result.
 struct RunOutcome {
