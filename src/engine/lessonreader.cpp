@@ -57,17 +57,10 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson)
     l.times = row.repeats(11) && p ? p->times : shell::Trim(q.toString(11));
 }
 
-bool readDone(platform::Db &db, const platform::Statement &q)
-{
-    if (q.isPrepared() && !q.failed()) return true;
-    db.setLastError(q.lastError());
-    return false;
-}
-
-bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
-                        const QStringList &keys, quint32 descending,
-                        const std::function<void(LessonRow &, SchedLesson &)> &read,
-                        QVector<SchedLesson> &out)
+platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
+                                      const QString &where, const QStringList &keys, quint32 descending,
+                                      const std::function<void(LessonRow &, SchedLesson &)> &read,
+                                      QVector<SchedLesson> &out)
 {
     // Room for every row at once (counted without reading them): growing the list would copy it.
     const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
@@ -86,7 +79,7 @@ bool readOrderedLessons(platform::Db &db, const QString &table, const QString &c
         read(row, l);
         sortKeys.append(q, firstKey);
     }
-    if (!readDone(db, q)) return false;
+    if (const platform::DbResult done = q.result(); !done) return done;
 
     const int n = int(out.size() - first);
     std::vector<int> order = sortKeys.order();
@@ -102,7 +95,7 @@ bool readOrderedLessons(platform::Db &db, const QString &table, const QString &c
         }
         order[size_t(at)] = -1;
     }
-    return true;
+    return {};
 }
 
 } // namespace engine

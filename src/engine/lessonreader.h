@@ -11,13 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "db.h"
 #include "occupancy.h"
-
-namespace platform
-{
-class Db;
-class Statement;
-} // namespace platform
 
 namespace engine
 {
@@ -98,17 +93,13 @@ class LessonRow
 // banc, rooms and times are trimmed, the course name only when trimLesson.
 extern const char *const kLessonColumns;
 void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson);
-// After the last row of q: true when the query ran to its end; otherwise false with its reason in the
-// connection's lastError(), where the run reads it.
-bool readDone(platform::Db &db, const platform::Statement &q);
 // The lessons of table that meet where, read by read from the columns selected, in the order of the keys
 // ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
 // sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,
-// compared as "order by" compares them, give the same order. False when the query failed (the reason in
-// the connection's lastError()).
-bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
-                        const QStringList &keys, quint32 descending,
-                        const std::function<void(LessonRow &, SchedLesson &)> &read,
-                        QVector<SchedLesson> &out);
+// compared as "order by" compares them, give the same order. A failed query returns its reason.
+platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
+                                      const QString &where, const QStringList &keys, quint32 descending,
+                                      const std::function<void(LessonRow &, SchedLesson &)> &read,
+                                      QVector<SchedLesson> &out);
 
 } // namespace engine

@@ -12,10 +12,6 @@
 #include "occupancy.h"
 #include "weekshape.h"
 
-namespace platform
-{
-class Db;
-} // namespace platform
 namespace shell
 {
 struct AppState;
@@ -42,14 +38,15 @@ class SchedulerPolicy
     // Decomposes every condition (the run offers it first on a timetable in state 0).
     virtual bool decompose(shell::AppState &st, shell::Progress *progress) = 0;
     // The lessons to place, in the order they are tried: conbid 0 every lesson waiting, otherwise that one.
-    // False when the query failed.
-    virtual bool readLessons(platform::Db &db, const QString &conb, int conbid,
-                             QVector<SchedLesson> &out) = 0;
+    // A failed query returns its reason.
+    virtual platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
+                                           QVector<SchedLesson> &out) = 0;
     // Reads the run's options (once there is something to place).
     virtual void readOptions(shell::AppState &st) = 0;
     // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
-    // tables cona and conb. False when a query failed.
-    virtual bool load(platform::Db &db, const QString &cona, const QString &conb, const WeekShape &week) = 0;
+    // tables cona and conb. A failed query returns its reason.
+    virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
+                                    const WeekShape &week) = 0;
     // Room choice: whether the lesson needs a room, and into out the rooms it may use, in the order tried.
     virtual bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) = 0;
     // Candidate filter: the lesson's start slots before any room is looked at, in the order they are tried

@@ -68,14 +68,16 @@ bool SchedulerRun::start()
     m_kbid = m_st.kbid;
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
-    if (!m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons)) return giveUp(kFailed + m_db.lastError());
+    if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons); !read)
+        return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     m_policy.readOptions(m_st);
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const WeekShape week = WeekShape::of(m_st);
-    if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(kFailed + m_db.lastError());
+    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
+        return giveUp(kFailed + loaded.reason());
 
     m_withRoom.prepare(
         m_db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
@@ -87,8 +89,7 @@ bool SchedulerRun::start()
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
-    m_inTx = m_db.begin();
-    if (!m_inTx) m_failure = m_db.lastError();
+    beginBatch();
     m_clock.start();
     return true;
 }
@@ -96,13 +97,13 @@ bool SchedulerRun::start()
 void SchedulerRun::placeAll()
 {
     const int n = int(m_lessons.size());
-    for (int i = 0; i < n && m_failure.isEmpty(); ++i) {
+    for (int i = 0; i < n && !failed(); ++i) {
         const SchedLesson &l = m_lessons.at(i);
         m_current = &l;
         m_slotCount = 0;
         m_bar = int(float(i) / float(n) * 100);
         tick();
-        if (!m_failure.isEmpty()) break;
+        if (failed()) break;
         if (placeLesson(l) == Pass::Stopped) break;
     }
 }
@@ -175,7 +176,7 @@ SchedulerRun::Pass SchedulerRun::trySlots(const SchedLesson &l, const SchedRoom 
         m_slotCount = count;
         if (m_policy.progressStyle == ProgressStyle::BarPerStep) m_bar2 = (idx + 1) * 100 / count;
         tick();
-        if (!m_st.pkrunning || !m_failure.isEmpty()) return Pass::Stopped;
+        if (!m_st.pkrunning || failed()) return Pass::Stopped;
         const int xq = m_cand.at(idx).xq, jieno = m_cand.at(idx).p;
         if (!m_policy.accepts(l, m_member, xq, jieno)) continue;
         return write(l, room, xq, jieno) ? Pass::Placed : Pass::Stopped;
@@ -192,19 +193,10 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     // transaction of its own. A whole run checks its placements against its occupancy alone.
     std::optional<GuardedWrite> guard;
     if (m_conbid > 0) {
-        if (m_inTx && !m_db.commit()) {
-            m_failure = m_db.lastError();
-            m_db.rollback();
-            m_inTx = false;
-            return false;
-        }
-        m_inTx = false;
+        if (!commitBatch()) return false;
         guard.emplace(m_st);
         guard->touched(l.conbid);
-        if (!guard->ok()) {
-            m_failure = m_db.lastError();
-            return false;
-        }
+        if (!guard->ok()) return fail(guard->failure());
     }
     int b = 0;
     if (writesRoomId) w.bind(b++, room ? room->roomid : 0);
@@ -212,10 +204,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     w.bind(b++, xq);
     w.bind(b++, jieno);
     w.bind(b++, l.conbid);
-    if (!w.exec()) {
-        m_failure = w.lastError();
-        return false;
-    }
+    if (!w.exec()) return fail(w.lastError());
     PlacedLesson pl;
     pl.conbid = l.conbid;
     pl.conaid = l.conaid;
@@ -237,9 +226,8 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         // One lesson asked for: it is in the file before the message says so.
         if (!guard->commit()) {
             // A refusal has been shown as it is; a failed commit is reported as every failure of the run.
-            m_failure = guard->refused() ? guard->message() : m_db.lastError();
             m_failureShown = guard->refused();
-            return false;
+            return fail(guard->failure());
         }
         m_placedOne = true;
         static const QString weekdays = QStringLiteral("一二三四五六日");
@@ -252,22 +240,19 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 
 void SchedulerRun::finish(RunOutcome &out)
 {
-    if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield(); // as before every commit
-    if (m_inTx && !m_db.commit()) {
-        m_failure = m_db.lastError();
-        m_db.rollback();
-    }
+    windowBeforeCommit();
+    commitBatch();
     if (m_progress) {
         m_progress->setBar2Visible(false);
         m_progress->close();
     }
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
     out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
-    if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();
-    if (!m_failure.isEmpty() && !m_failureShown) m_st.warn(kFailed + m_failure);
+    if (!out.stateWritten) fail(m_db.lastError());
+    if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
-    out.failed = !m_failure.isEmpty();
+    out.failed = failed();
     out.placedOne = m_placedOne;
 }
 
@@ -283,21 +268,40 @@ void SchedulerRun::tick()
 
 void SchedulerRun::yieldNow()
 {
+    windowBeforeCommit();
+    commitBatch();
+    if (m_progress && !failed()) report();
+    m_clock.restart();
+    if (!failed()) beginBatch();
+}
+
+void SchedulerRun::windowBeforeCommit()
+{
     // The commit writes the interval's placements to disk, which takes a few milliseconds more: at the
     // program's pace the event loop gets a turn before it as well, so the window never waits for the
     // interval and the commit together.
     if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield();
-    if (m_inTx && !m_db.commit()) {
-        m_failure = m_db.lastError();
-        m_db.rollback();
-    }
+}
+
+void SchedulerRun::beginBatch()
+{
+    const platform::DbResult begun = m_db.begin();
+    m_inTx = begun.ok();
+    if (!begun) fail(begun.reason());
+}
+
+bool SchedulerRun::commitBatch()
+{
+    if (!m_inTx) return !failed();
     m_inTx = false;
-    if (m_progress && m_failure.isEmpty()) report();
-    m_clock.restart();
-    if (m_failure.isEmpty()) {
-        m_inTx = m_db.begin();
-        if (!m_inTx) m_failure = m_db.lastError();
-    }
+    const platform::DbResult done = m_db.commitOrRollback();
+    return done ? true : fail(done.reason());
+}
+
+bool SchedulerRun::fail(const QString &reason)
+{
+    if (!failed()) m_failure = platform::DbResult::failure(reason);
+    return false;
 }
 
 void SchedulerRun::report()
