@@ -1,6 +1,6 @@
 // bench_autopk: times the decomposition and the automatic scheduler on a large generated university, against
-// the floor of just reading the same lessons in the scheduler's order and writing one placement per lesson
-// with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
+// the floor of reading the same lessons as the scheduler reads them and writing its placements in that
+// order with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
 // --write FILE it only writes the generated university (not yet decomposed) to FILE.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -205,38 +205,6 @@ int generate(shell::AppState &st)
     return kbid;
 }
 
-// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
-// that order, committed at the same pace as the scheduler commits.
-int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
-{
-    platform::Db &db = *st.conn;
-    const QString conb = st.conb();
-    QSqlQuery q =
-        db.query(QStringLiteral("select conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
-                                "allren,times,roomid from %1 where flag=0 and conaid>0 order by "
-                                "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
-                                "allren,conbid")
-                     .arg(conb));
-    // Every column the scheduler reads.
-    struct Row {
-        int conbid, conaid, jsid, lx, kid, js, w12, qyid, allren, roomid;
-        QString bans, banc, lesson, weeks2, rooms, times;
-    };
-    QVector<Row> rows;
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(),
-                     q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(12).toInt(),
-                     q.value(13).toInt(), q.value(15).toInt(), q.value(3).toString(), q.value(5).toString(),
-                     q.value(6).toString(), q.value(7).toString(), q.value(11).toString(),
-                     q.value(14).toString()});
-    q.finish();
-    QVector<int> order;
-    order.reserve(rows.size());
-    for (const Row &r : std::as_const(rows))
-        order.append(r.conbid);
-    return writePlacements(st, order, placements, pacingMs);
-}
-
 int placedCount(shell::AppState &st)
 {
     return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
@@ -311,6 +279,6 @@ int main(int argc, char **argv)
 
     compareWithFloor(
         st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); },
-        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
+        [&](QVector<engine::SchedLesson> &out) { return engine::readLessonsToPlace(db, st.conb(), 0, out); });
     return 0;
 }
