@@ -1,8 +1,11 @@
 // bench_autopk: times the decomposition and the automatic scheduler on a large generated university, against
-// the floor of just reading the same lessons in the scheduler's order and writing one placement per lesson
-// with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
-// --write FILE it only writes the generated university (not yet decomposed) to FILE.
+// the floor of reading the same lessons as the scheduler reads them and writing its placements in that
+// order with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
+// --write FILE it only writes the generated university (not yet decomposed) to FILE. --scale K makes the
+// university K copies of itself (ids offset): with --write the file holds them; alone it times the
+// scheduler on one copy and on K and prints, last, how much longer K took.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -30,22 +33,26 @@ namespace
 
 using namespace bench;
 
-// A deterministic large university: 4 areas of 80 rooms, 600 classes in majors of six, 900 teachers, 6 days
-// of 4+4+2 periods, about 5,000 conditions giving about 15,000 lessons, and some fixed lessons.
-int generate(shell::AppState &st)
-{
-    platform::Db &db = *st.conn;
-    QRandomGenerator rnd(20261214);
-    platform::Transaction tx(db);
-    const int kbid = newTimetable(
-        st, "insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,curzt) "
-            "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)");
-    const QString cona = QStringLiteral("cona%1").arg(kbid), conb = QStringLiteral("conb%1").arg(kbid);
+const int areas = 4, roomsPerArea = 80, classes = 600, teachers = 900;
 
-    const int areas = 4, roomsPerArea = 80, classes = 600, teachers = 900;
+// The row id an insert gave must be the one counted on: the copies of the university offset their ids.
+void expectId(int got, int expected)
+{
+    if (got != expected) die(QStringLiteral("row id %1 where %2 was expected").arg(got).arg(expected));
+}
+
+// One copy of a deterministic large university into the timetable's tables cona and conb: 4 areas of 80
+// rooms, 600 classes in majors of six, 900 teachers, about 5,000 conditions giving about 15,000 lessons,
+// and some fixed lessons. Copy n (from 0) is copy 0 with its areas, rooms, classes and teachers (and the
+// PE courses of a class) at ids offset by n times their number; the courses are the same.
+void generateCopy(platform::Db &db, const QString &cona, const QString &conb, int n)
+{
+    QRandomGenerator rnd(20261214);
+    const int areaBase = n * areas, roomBase = n * areas * roomsPerArea, classBase = n * classes,
+              teacherBase = n * teachers;
     Prepared area(db, "insert into zdarea (name) values (?)");
     for (int a = 1; a <= areas; ++a)
-        area.run({QStringLiteral("校区%1").arg(a)});
+        expectId(area.run({QStringLiteral("校区%1").arg(areaBase + a)}), areaBase + a);
     Prepared room(db, "insert into zdroom (name,seat,lbid,qyid) values (?,?,0,?)");
     QVector<QVector<QPair<int, int>>> roomsOf(areas + 1); // area -> (roomid, seats)
     for (int i = 0; i < areas * roomsPerArea; ++i) {
@@ -55,7 +62,9 @@ int generate(shell::AppState &st)
                          : r < 70 ? 60 + 10 * rnd.bounded(5)
                          : r < 90 ? 100 + 10 * rnd.bounded(6)
                                   : 160 + 20 * rnd.bounded(5);
-        const int id = room.run({QStringLiteral("%1-%2").arg(a).arg(101 + i / areas), seat, a});
+        const int id =
+            room.run({QStringLiteral("%1-%2").arg(areaBase + a).arg(101 + i / areas), seat, areaBase + a});
+        expectId(id, roomBase + i + 1);
         roomsOf[a].append({id, seat});
     }
     Prepared ban(db, "insert into zdban (name,xbid,zyid,man,woman,allren,bzr) values (?,0,0,?,?,?,' ')");
@@ -63,11 +72,12 @@ int generate(shell::AppState &st)
     for (int c = 1; c <= classes; ++c) {
         const int man = 10 + rnd.bounded(20), woman = 8 + rnd.bounded(20);
         size[c] = man + woman;
-        ban.run({QStringLiteral("班%1").arg(c), man, woman, man + woman});
+        expectId(ban.run({QStringLiteral("班%1").arg(classBase + c), man, woman, man + woman}),
+                 classBase + c);
     }
     Prepared teacher(db, "insert into zdteacher (name,xbid) values (?,0)");
     for (int t = 1; t <= teachers; ++t)
-        teacher.run({QStringLiteral("教师%1").arg(t)});
+        expectId(teacher.run({QStringLiteral("教师%1").arg(teacherBase + t)}), teacherBase + t);
 
     Prepared cond(db,
                   QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,"
@@ -92,18 +102,19 @@ int generate(shell::AppState &st)
         QString bans = QStringLiteral(":"), banc;
         int men = 0, allren = 0;
         for (int c = first; c < first + k; ++c) {
-            bans += QString::number(c) + QLatin1Char(':');
-            banc += (banc.isEmpty() ? QString() : QStringLiteral("、")) + QStringLiteral("班%1").arg(c);
+            bans += QString::number(classBase + c) + QLatin1Char(':');
+            banc += (banc.isEmpty() ? QString() : QStringLiteral("、")) +
+                    QStringLiteral("班%1").arg(classBase + c);
             allren += size[c];
             men += size[c] / 2;
         }
-        const int jsid = a + areas * rnd.bounded(teachers / areas);
+        const int jsid = teacherBase + a + areas * rnd.bounded(teachers / areas);
         const bool pe = rnd.bounded(100) < 8;
         int kid = 1 + rnd.bounded(200), lx = rnd.bounded(100) < 80 ? 1 : 2;
         QString lesson = QStringLiteral("课程%1").arg(kid);
         if (pe) {
             const int p = rnd.bounded(4);
-            kid = p == 0 ? 20000 : p == 1 ? 30000 + first : 300;
+            kid = p == 0 ? 20000 : p == 1 ? 30000 + classBase + first : 300;
             lesson = p == 0   ? QStringLiteral("男生体育")
                      : p == 1 ? QStringLiteral("女生体育")
                               : QStringLiteral("大学体育");
@@ -159,8 +170,8 @@ int generate(shell::AppState &st)
                   lesson,
                   jsid,
                   QStringLiteral("教师%1").arg(jsid),
-                  a,
-                  QStringLiteral("校区%1").arg(a),
+                  areaBase + a,
+                  QStringLiteral("校区%1").arg(areaBase + a),
                   men,
                   allren - men,
                   allren,
@@ -189,58 +200,67 @@ int generate(shell::AppState &st)
         const auto &[roomid, seat] = roomsOf[a].at(rnd.bounded(roomsPerArea));
         Q_UNUSED(seat);
         const int xq = 1 + rnd.bounded(6), jieno = 1 + 2 * rnd.bounded(4);
-        const int kid = 900 + rnd.bounded(10), jsid = a + areas * rnd.bounded(teachers / areas);
+        const int kid = 900 + rnd.bounded(10), jsid = teacherBase + a + areas * rnd.bounded(teachers / areas);
         const QString slot = QStringLiteral("@%1.%2").arg(xq).arg(jieno);
         const QStringList keys{QStringLiteral("c%1").arg(c) + slot, QStringLiteral("t%1").arg(jsid) + slot,
                                QStringLiteral("r%1").arg(roomid) + slot};
         if (taken.contains(keys[0]) || taken.contains(keys[1]) || taken.contains(keys[2])) continue;
         for (const QString &k : keys)
             taken.insert(k);
-        fixed.run({QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c), kid, jsid, a,
-                   QStringLiteral("C"), QStringLiteral("A") + engine::slotcode(xq, jieno), roomid,
-                   QStringLiteral("固定"), xq, jieno});
+        fixed.run({QStringLiteral(":%1:").arg(classBase + c), QStringLiteral("班%1").arg(classBase + c), kid,
+                   jsid, areaBase + a, QStringLiteral("C"), QStringLiteral("A") + engine::slotcode(xq, jieno),
+                   roomid, QStringLiteral("固定"), xq, jieno});
         ++i;
     }
-    if (!tx.commit()) die(db.lastError());
-    return kbid;
 }
 
-// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
-// that order, committed at the same pace as the scheduler commits.
-int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
+// A university timetable of copies copies (generateCopy), 6 days of 4+4+2 periods; its kbid.
+int generate(shell::AppState &st, int copies)
 {
     platform::Db &db = *st.conn;
-    const QString conb = st.conb();
-    QSqlQuery q =
-        db.query(QStringLiteral("select conbid,conaid,jsid,bans,lx,banc,lesson,weeks2,kid,js,w12,rooms,qyid,"
-                                "allren,times,roomid from %1 where flag=0 and conaid>0 order by "
-                                "substr(rooms,1,1),substr(times,1,1),length(rooms),length(times),js desc,"
-                                "allren,conbid")
-                     .arg(conb));
-    // Every column the scheduler reads.
-    struct Row {
-        int conbid, conaid, jsid, lx, kid, js, w12, qyid, allren, roomid;
-        QString bans, banc, lesson, weeks2, rooms, times;
-    };
-    QVector<Row> rows;
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(4).toInt(),
-                     q.value(8).toInt(), q.value(9).toInt(), q.value(10).toInt(), q.value(12).toInt(),
-                     q.value(13).toInt(), q.value(15).toInt(), q.value(3).toString(), q.value(5).toString(),
-                     q.value(6).toString(), q.value(7).toString(), q.value(11).toString(),
-                     q.value(14).toString()});
-    q.finish();
-    QVector<int> order;
-    order.reserve(rows.size());
-    for (const Row &r : std::as_const(rows))
-        order.append(r.conbid);
-    return writePlacements(st, order, placements, pacingMs);
+    platform::Transaction tx(db);
+    const int kbid = newTimetable(
+        st, "insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,day5,day6,day7,weeks,curzt) "
+            "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)");
+    for (int n = 0; n < copies; ++n)
+        generateCopy(db, QStringLiteral("cona%1").arg(kbid), QStringLiteral("conb%1").arg(kbid), n);
+    if (!tx.commit()) die(db.lastError());
+    return kbid;
 }
 
 int placedCount(shell::AppState &st)
 {
     return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
         .toInt();
+}
+
+// The scheduler on copies copies of the generated university, in a data file of its own in the folder
+// named after them: the best of five runs on fresh copies of the decomposed timetable, with a progress
+// window as in the comparison with the floor. Prints the lessons placed.
+Timing scaledRun(const QTemporaryDir &dir, int copies)
+{
+    const QString folder = dir.filePath(QStringLiteral("x%1").arg(copies));
+    if (!QDir().mkpath(folder)) die(QStringLiteral("cannot make %1").arg(folder));
+    Program program(shell::ulvixEdition(), dir);
+    shell::AppState &st = program.st;
+    createData(st, folder);
+    shell::openTimetable(st, generate(st, copies));
+    if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+    const int lessons =
+        program.db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
+    const Snapshot decomposed(st, folder + QStringLiteral("/decomposed.dat"));
+    const Timing best = bestOf(5, decomposed, [&](int) {
+        YieldClock window;
+        engine::AutopkContext ctx;
+        ctx.progress = &window;
+        return timed([&] { engine::autopk(st, 0, ctx); });
+    });
+    say(QStringLiteral("x%1: autopk %2, lessons placed: %3 of %4")
+            .arg(copies)
+            .arg(secs(best))
+            .arg(placedCount(st))
+            .arg(lessons));
+    return best;
 }
 
 } // namespace
@@ -281,13 +301,25 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const int scaleAt = int(args.indexOf(QStringLiteral("--scale")));
+    const int copies = scaleAt > 0 && scaleAt + 1 < args.size() ? args.at(scaleAt + 1).toInt() : 1;
+    if (copies < 1) die(QStringLiteral("usage: bench_autopk [--scale K] [--write FILE]"));
+    const int writeAt = int(args.indexOf(QStringLiteral("--write")));
+    if (scaleAt > 0 && writeAt < 0) {
+        const Timing one = scaledRun(dir, 1);
+        const Timing many = scaledRun(dir, copies);
+        say(QStringLiteral("growth x%1/x1: %2")
+                .arg(copies)
+                .arg(double(many.wall) / double(one.wall), 0, 'f', 2));
+        return 0;
+    }
+
     createData(st, dir.path());
 
     QElapsedTimer t;
     t.start();
-    const int kbid = generate(st);
+    const int kbid = generate(st, copies);
     say(QStringLiteral("generated in %1").arg(secs(t.nsecsElapsed())));
-    const int writeAt = int(args.indexOf(QStringLiteral("--write")));
     if (writeAt > 0 && writeAt + 1 < args.size()) {
         db.close();
         QFile::remove(args.at(writeAt + 1));
@@ -311,6 +343,6 @@ int main(int argc, char **argv)
 
     compareWithFloor(
         st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); },
-        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
+        [&](QVector<engine::SchedLesson> &out) { return engine::readLessonsToPlace(db, st.conb(), 0, out); });
     return 0;
 }

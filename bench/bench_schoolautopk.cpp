@@ -1,6 +1,6 @@
 // bench_schoolautopk: times the school decomposition and the school's automatic scheduler on a large
-// generated school, against the floor of just reading the same lessons in the scheduler's order and writing
-// one placement per lesson with the same transaction pacing.
+// generated school, against the floor of reading the same lessons as the scheduler reads them and writing
+// its placements in that order with the same transaction pacing.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -11,7 +11,6 @@
 #include "edition.h"
 #include "kcbdoc.h"
 #include "odrixedition.h"
-#include "schedulerpolicy.h"
 #include "schoolautopk.h"
 #include "schoolsplit.h"
 #include "settings.h"
@@ -106,34 +105,6 @@ int generate(shell::AppState &st)
     return kbid;
 }
 
-// The floor: the scheduler's read of the lessons, and the placements a run of the scheduler made written in
-// that order, committed at the same pace as the scheduler commits.
-int floorRun(shell::AppState &st, const Placements &placements, int pacingMs)
-{
-    platform::Db &db = *st.conn;
-    const QString conb = st.conb();
-    QSqlQuery q = db.query(QStringLiteral("select %1 from %2 where flag=0 order by substr(times,1,1),"
-                                          "substr(rooms,1,1),length(times),js desc,conbid")
-                               .arg(QLatin1String(engine::kLessonColumns), conb));
-    // Every column the scheduler reads.
-    struct Row {
-        int conbid, conaid, jsid, lx, kid, js, w12;
-        QString bans, banc, lesson, rooms, times;
-    };
-    QVector<Row> rows;
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                     q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt(), q.value(4).toString(),
-                     q.value(5).toString(), q.value(6).toString(), q.value(10).toString(),
-                     q.value(11).toString()});
-    q.finish();
-    QVector<int> order;
-    order.reserve(rows.size());
-    for (const Row &r : std::as_const(rows))
-        order.append(r.conbid);
-    return writePlacements(st, order, placements, pacingMs);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,6 +136,6 @@ int main(int argc, char **argv)
 
     compareWithFloor(
         st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { school::autopk(st, ctx); },
-        [&](const Placements &placements, int pacingMs) { return floorRun(st, placements, pacingMs); });
+        [&](QVector<engine::SchedLesson> &out) { return school::readLessonsToPlace(db, st.conb(), out); });
     return 0;
 }

@@ -1,7 +1,7 @@
 // bench_views: times what each view of a large scheduled university computes, without its window: the
 // condition list's rows, a class's, a teacher's and a room's single timetable, the master timetable of every
 // class, teacher and room, the workload and room-use texts and a period search for one slot. Each figure is
-// the best of five.
+// the best of five. --scale K views a university of K copies of the generated one (bench_autopk --scale).
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,14 +38,17 @@ int main(int argc, char **argv)
     const int kbidAt = int(args.indexOf(QStringLiteral("--kbid")));
     if (dataAt > 0) {
         if (dataAt + 1 >= args.size() || kbidAt < 1 || kbidAt + 1 >= args.size())
-            die(QStringLiteral("usage: bench_views [--data FILE --kbid N]"));
+            die(QStringLiteral("usage: bench_views [--data FILE --kbid N | --scale K]"));
         source = args.at(dataAt + 1);
         kbid = args.at(kbidAt + 1).toInt();
     } else {
         source = dir.filePath(QStringLiteral("university.dat"));
         QProcess gen;
-        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_autopk"),
-                  {QStringLiteral("--write"), source});
+        const int scaleAt = int(args.indexOf(QStringLiteral("--scale")));
+        QStringList genArgs{QStringLiteral("--write"), source};
+        if (scaleAt > 0 && scaleAt + 1 < args.size())
+            genArgs << QStringLiteral("--scale") << args.at(scaleAt + 1);
+        gen.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_autopk"), genArgs);
         if (!gen.waitForFinished(600000) || gen.exitCode() != 0)
             die(QStringLiteral("bench_autopk --write failed"));
         const QString out = QString::fromUtf8(gen.readAllStandardOutput());

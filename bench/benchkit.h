@@ -198,7 +198,8 @@ inline Timing timeDecomposition(const Snapshot &generated, const std::function<b
 
 // Where a scheduler's run placed a lesson.
 struct Placement {
-    QVariant roomid, room;
+    int roomid = 0;
+    QString room;
     int xq = 0, jieno = 0;
 };
 using Placements = QHash<int, Placement>; // by conbid
@@ -212,41 +213,48 @@ inline Placements placementsOf(shell::AppState &st)
                            .arg(st.conb()));
     if (!q.isActive()) die(st.conn->lastError());
     while (q.next())
-        out.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3).toInt(), q.value(4).toInt()});
+        out.insert(q.value(0).toInt(),
+                   {q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt()});
     return out;
 }
 
-// The writing half of a floor: the given placements of the lessons, in the order given (lessons without one
-// are passed over), committed at the pace the scheduler commits. Returns the number written.
-inline int writePlacements(shell::AppState &st, const QVector<int> &conbids, const Placements &placements,
-                           int pacingMs)
+// The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
+// them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
+// placements of the scheduler's run in that order (lessons without one are passed over) through a prepared
+// statement, as the run writes them, committing at the run's pace: the clock is read after every
+// placement and the batch committed once pacingMs have passed. Returns the number written.
+inline int floorRun(shell::AppState &st,
+                    const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
+                    const Placements &placements, int pacingMs)
 {
     platform::Db &db = *st.conn;
-    QSqlQuery w(db.handle());
-    if (!w.prepare(QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?")
-                       .arg(st.conb())))
-        die(w.lastError().text());
+    QVector<engine::SchedLesson> lessons;
+    if (const platform::DbResult done = read(lessons); !done) die(done.reason());
+    platform::Statement w(
+        db,
+        QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(st.conb()));
+    if (!w.isPrepared()) die(w.lastError());
     QElapsedTimer clock;
     clock.start();
-    if (!db.begin()) die(db.lastError());
+    if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     int written = 0;
-    for (const int conbid : conbids) {
-        const auto it = placements.constFind(conbid);
+    for (const engine::SchedLesson &l : std::as_const(lessons)) {
+        const auto it = placements.constFind(l.conbid);
         if (it == placements.constEnd()) continue;
-        w.bindValue(0, it->roomid);
-        w.bindValue(1, it->room);
-        w.bindValue(2, it->xq);
-        w.bindValue(3, it->jieno);
-        w.bindValue(4, conbid);
-        if (!w.exec()) die(w.lastError().text());
+        w.bind(0, it->roomid);
+        w.bind(1, it->room);
+        w.bind(2, it->xq);
+        w.bind(3, it->jieno);
+        w.bind(4, l.conbid);
+        if (!w.exec()) die(w.lastError());
         ++written;
         if (clock.elapsed() >= pacingMs) {
-            if (!db.commit()) die(db.lastError());
+            if (const platform::DbResult done = db.commit(); !done) die(done.reason());
             clock.restart();
-            if (!db.begin()) die(db.lastError());
+            if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
         }
     }
-    if (!db.commit()) die(db.lastError());
+    if (const platform::DbResult done = db.commit(); !done) die(done.reason());
     return written;
 }
 
@@ -286,13 +294,13 @@ class YieldClock : public shell::Progress
     QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
 };
 
-// Times the scheduler (run, with the progress window it is given) and the floor (with the placements of the
-// scheduler's first run and the scheduler's commit pace) as the best of five each on fresh copies of
-// decomposed, the two taking turns so that a slow spell of a shared machine falls on both, and prints both,
-// the lessons placed, the longest gap between yields and, last, the ratios.
+// Times the scheduler (run, with the progress window it is given) and its floor (floorRun: the run's lesson
+// read, read, with the placements of the scheduler's first run and the scheduler's commit pace) as the best
+// of five each on fresh copies of decomposed, the two taking turns so that a slow spell of a shared machine
+// falls on both, and prints both, the lessons placed, the longest gap between yields and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
                              const std::function<void(const engine::AutopkContext &)> &run,
-                             const std::function<int(const Placements &, int pacingMs)> &floorRun)
+                             const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read)
 {
     constexpr int runs = 5;
     const QString placedSql =
@@ -325,7 +333,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         // The floor writes what the scheduler placed, in the order it reads the lessons.
         if (i == 0) placements = placementsOf(st);
         decomposed.restore();
-        keepBest(floor, timed([&] { written = floorRun(placements, defaults.yieldIntervalMs); }));
+        keepBest(floor, timed([&] { written = floorRun(st, read, placements, defaults.yieldIntervalMs); }));
     }
     say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
     say(QStringLiteral("autopk: %1").arg(secs(scheduler)));

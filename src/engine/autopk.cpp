@@ -56,42 +56,12 @@ class UniversityPolicy final : public SchedulerPolicy
         return splitcona(st, 0, progress);
     }
 
-    // Lessons tied to listed rooms, then to listed times, go first: the scheduler never moves a lesson, so
-    // the ones with the fewest choices must choose before the week fills. A shorter code lists fewer rooms
-    // or slots; a longer lesson needs a free block of several periods, which gets rarer as the week fills.
-    // Ties go to fewer students, then to the lesson written first, so every run takes the same order.
-    bool readLessons(platform::Db &db, const QString &conb, int conbid, QVector<SchedLesson> &out) override
+    platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
+                                   QVector<SchedLesson> &out) override
     {
-        const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
-        auto read = [](LessonRow &row, SchedLesson &l) {
-            const platform::Statement &q = row.q;
-            readLessonColumns(row, l, false);
-            l.weeks = row.repeats(12) && row.previous ? row.previous->weeks : WeekBits::from(q.toString(12));
-            l.hasQyid = !q.isNull(13);
-            l.qyid = q.toInt(13);
-            l.hasAllren = !q.isNull(14);
-            l.allren = q.toInt(14);
-            l.roomid = q.toInt(15);
-        };
-        bool readAll = true;
-        if (conbid == 0) {
-            readAll =
-                readOrderedLessons(db, conb, columns, QStringLiteral("flag=0 and conaid>0"),
-                                   {QStringLiteral("substr(rooms,1,1)"), QStringLiteral("substr(times,1,1)"),
-                                    QStringLiteral("length(rooms)"), QStringLiteral("length(times)"),
-                                    QStringLiteral("js"), QStringLiteral("allren"), QStringLiteral("conbid")},
-                                   1u << 4, read, out);
-        } else {
-            platform::Statement q(
-                db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
-            q.bind(0, conbid);
-            LessonRow row(q);
-            while (q.next())
-                read(row, out.emplace_back());
-            readAll = readDone(db, q);
-        }
+        const platform::DbResult read = readLessonsToPlace(db, conb, conbid, out);
         m_lessonCount = int(out.size());
-        return readAll;
+        return read;
     }
 
     // Once per run: what the options say at the run's start holds for the whole run, whatever a window
@@ -102,7 +72,8 @@ class UniversityPolicy final : public SchedulerPolicy
         shell::readNearflag(st);
     }
 
-    bool load(platform::Db &db, const QString &, const QString &conb, const WeekShape &week) override
+    platform::DbResult load(platform::Db &db, const QString &, const QString &conb,
+                            const WeekShape &week) override
     {
         m_week = week;
         m_all = toCodes(allslots(week));
@@ -111,19 +82,19 @@ class UniversityPolicy final : public SchedulerPolicy
         asks.startCounts = m_opt.tykNum > 0;
         asks.sameLessonDays = m_opt.moreADay == 0;
         asks.firstLectures = m_opt.sckAfterJsk == 1;
-        bool loaded = m_occ.load(db, conb, true, asks);
+        if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks); !loaded) return loaded;
         m_occ.reserve(m_lessonCount);
         QSqlQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));
-        loaded = loaded && r.isActive();
+        if (!r.isActive()) return platform::DbResult::failure(db.lastError());
         while (r.next())
             m_rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(),
                                 r.value(3).toInt(), !r.value(3).isNull()});
         m_rooms.index();
         // The user asked for the rules: without a readable rule table the run does not start.
-        if (m_opt.useRule == 1) loaded = readFirstRules(db, m_rules) && loaded;
-        return loaded;
+        if (m_opt.useRule == 1) return readFirstRules(db, m_rules);
+        return {};
     }
 
     // "A" only the listed rooms, "B" all but the listed ones, "C" any room, each with enough seats and
@@ -250,6 +221,44 @@ class UniversityPolicy final : public SchedulerPolicy
 };
 
 } // namespace
+
+// Lessons tied to listed rooms, then to listed times, go first: the scheduler never moves a lesson, so
+// the ones with the fewest choices must choose before the week fills. A shorter code lists fewer rooms
+// or slots; a longer lesson needs a free block of several periods, which gets rarer as the week fills.
+// Ties go to fewer students, then to the lesson written first, so every run takes the same order.
+platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int conbid,
+                                      QVector<SchedLesson> &out)
+{
+    const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
+    auto read = [](LessonRow &row, SchedLesson &l) {
+        const platform::Statement &q = row.q;
+        readLessonColumns(row, l, false);
+        l.weeks = row.repeats(12) && row.previous ? row.previous->weeks : WeekBits::from(q.toString(12));
+        l.hasQyid = !q.isNull(13);
+        l.qyid = q.toInt(13);
+        l.hasAllren = !q.isNull(14);
+        l.allren = q.toInt(14);
+        l.roomid = q.toInt(15);
+    };
+    platform::DbResult readAll;
+    if (conbid == 0) {
+        readAll =
+            readOrderedLessons(db, conb, columns, QStringLiteral("flag=0 and conaid>0"),
+                               {QStringLiteral("substr(rooms,1,1)"), QStringLiteral("substr(times,1,1)"),
+                                QStringLiteral("length(rooms)"), QStringLiteral("length(times)"),
+                                QStringLiteral("js"), QStringLiteral("allren"), QStringLiteral("conbid")},
+                               1u << 4, read, out);
+    } else {
+        platform::Statement q(
+            db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));
+        q.bind(0, conbid);
+        LessonRow row(q);
+        while (q.next())
+            read(row, out.emplace_back());
+        readAll = q.result();
+    }
+    return readAll;
+}
 
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "schedulerrun.h"
+
 namespace shell
 {
 struct AppState;
@@ -14,15 +16,6 @@ class Progress;
 namespace engine
 {
 
-struct AutopkContext {
-    shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
-    std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
-    // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
-    // slot). The window waits the interval and then the commit, which takes a few milliseconds.
-    int yieldIntervalMs = 12;
-};
-
 // conbid 0: every unplaced lesson decomposed from a condition; otherwise that one lesson. Offers the
 // decomposition first in state 0. Ends every run (finished or stopped) in state 2 with the statistics.
 // Result: false when the decomposition was declined, nothing qualified or a read or write failed; for all
@@ -30,5 +23,10 @@ struct AutopkContext {
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx);
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress = nullptr,
             const std::function<void()> &showStatistics = {});
+
+// The lessons a run reads from the lesson table conb, in the order it tries them: conbid 0 every lesson of
+// a condition waiting to be placed, otherwise that one. A failed query returns its reason.
+platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int conbid,
+                                      QVector<SchedLesson> &out);
 
 } // namespace engine

@@ -92,7 +92,8 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 }
 } // namespace
 
-bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, const OccupancyAsks &asks)
+platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks,
+                                   const OccupancyAsks &asks)
 {
     *this = Occupancy();
     m_asks = asks;
@@ -116,16 +117,13 @@ bool Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks, cons
         l.weeks = WeekBits::from(q.toString(11));
         add(l);
     }
-    if (!q.isPrepared() || q.failed()) {
-        db.setLastError(q.lastError());
-        return false;
-    }
-    if (!asks.spread) return true;
+    if (const platform::DbResult read = q.result(); !read) return read;
+    if (!asks.spread) return {};
     QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
-    if (!c.isActive()) return false;
+    if (!c.isActive()) return platform::DbResult::failure(db.lastError());
     while (c.next())
         m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
-    return true;
+    return {};
 }
 
 int Occupancy::pattern(int w12, const WeekBits &weeks) const

@@ -12,11 +12,7 @@
 #include <vector>
 
 #include "checks.h"
-
-namespace platform
-{
-class Db;
-}
+#include "db.h"
 
 namespace engine
 {
@@ -108,9 +104,10 @@ class Occupancy
 {
   public:
     // Reads the placed lessons of table conb (and, for spread(), the number of lessons of every
-    // condition). False when a query failed. Without withWeeks (a lesson table with no teaching weeks)
-    // every lesson is taught every week.
-    bool load(platform::Db &db, const QString &conb, bool withWeeks = true, const OccupancyAsks &asks = {});
+    // condition). A failed query returns its reason. Without withWeeks (a lesson table with no teaching
+    // weeks) every lesson is taught every week.
+    platform::DbResult load(platform::Db &db, const QString &conb, bool withWeeks = true,
+                            const OccupancyAsks &asks = {});
     void add(const PlacedLesson &l);
     // Room for about this many more placed lessons and lessons asking, so the indexes need not grow.
     void reserve(int lessons);

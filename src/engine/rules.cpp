@@ -28,12 +28,12 @@ QList<Rule> loadRules(platform::Db &db, bool *ok)
     return rules;
 }
 
-bool readFirstRules(platform::Db &db, QHash<int, QString> &rules)
+platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules)
 {
     bool ok = false;
     for (const Rule &r : loadRules(db, &ok))
         if (!rules.contains(r.kid)) rules.insert(r.kid, r.times);
-    return ok;
+    return ok ? platform::DbResult() : platform::DbResult::failure(db.lastError());
 }
 
 QList<ListEntry> ruleItems(shell::AppState &st)

@@ -37,9 +37,9 @@ bool ensureRuleTable(shell::AppState &st);
 
 // Every rule in the order they were added; empty when the table cannot be read (ok tells which).
 QList<Rule> loadRules(platform::Db &db, bool *ok = nullptr);
-// The first rule of every course (course id -> times), in the order the rules were added. False when the
-// table cannot be read.
-bool readFirstRules(platform::Db &db, QHash<int, QString> &rules);
+// The first rule of every course (course id -> times), in the order the rules were added; the reason when
+// the table cannot be read.
+platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules);
 
 // The rule list items of the options form: the trimmed text and the rule's gzid. A table that cannot be
 // read is shown ("读取规则失败：" and the reason) and gives no items.

@@ -3,25 +3,15 @@
 // itself (SchedulerRun) is the same for both editions.
 #pragma once
 
-#include <QHash>
-#include <QList>
-#include <QSqlQuery>
 #include <QString>
-#include <QStringList>
 #include <QVector>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "candcodes.h"
+#include "lessonreader.h"
 #include "occupancy.h"
 #include "weekshape.h"
 
-namespace platform
-{
-class Db;
-class Statement;
-} // namespace platform
 namespace shell
 {
 struct AppState;
@@ -30,46 +20,6 @@ class Progress;
 
 namespace engine
 {
-
-// One unplaced lesson as the scheduler reads it from conb<kbid>.
-struct SchedLesson {
-    int conbid = 0;         // the lesson's row
-    int conaid = 0;         // the condition it was decomposed from
-    int jsid = 0;           // teacher, 0 for none
-    int lx = 0;             // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
-    int kid = 0;            // course; kPeCourseId and above are the PE pseudo-courses
-    int js = 0;             // length in consecutive periods
-    int w12 = 0;            // weeks: 0 every week, 1 odd weeks, 2 even weeks
-    int roomid = 0;         // room the row holds; kept when a university lesson needs no room
-    int qyid = 0;           // area of the lesson (university): where freely chosen rooms must lie
-    bool hasQyid = false;   // the area column holds a value
-    int allren = 0;         // students: the fewest seats a room must have (university)
-    bool hasAllren = false; // the student column holds a value; without it no room is sufficient
-    QString bans;           // class ids ":12:15:" as stored: placed lessons are compared with it as text
-    QList<int> classes;     // the class ids read from bans (banlist)
-    QString banc;           // class names, trimmed: the progress text
-    QString lesson;         // course name: the progress text and the PE tests
-    QString rooms;          // room restriction (roomscode), trimmed
-    QString times;          // time restriction (timescode), trimmed
-    WeekBits weeks;         // teaching weeks (university); empty: every week
-    mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
-    mutable int dayGroup = -1;    // the occupancy's number for lx, kid and bans, once asked (dayGroup())
-};
-
-} // namespace engine
-// Lists of lessons grow by moving their bytes, not by copying every string.
-Q_DECLARE_TYPEINFO(engine::SchedLesson, Q_RELOCATABLE_TYPE);
-namespace engine
-{
-
-// One room a lesson may be placed in.
-struct SchedRoom {
-    int roomid = 0;
-    QString name;
-    int seat = 0;         // seats (university)
-    int qyid = 0;         // area (university)
-    bool hasQyid = false; // the area column holds a value
-};
 
 // How the progress window's bars move.
 enum class ProgressStyle {
@@ -88,14 +38,15 @@ class SchedulerPolicy
     // Decomposes every condition (the run offers it first on a timetable in state 0).
     virtual bool decompose(shell::AppState &st, shell::Progress *progress) = 0;
     // The lessons to place, in the order they are tried: conbid 0 every lesson waiting, otherwise that one.
-    // False when the query failed.
-    virtual bool readLessons(platform::Db &db, const QString &conb, int conbid,
-                             QVector<SchedLesson> &out) = 0;
+    // A failed query returns its reason.
+    virtual platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
+                                           QVector<SchedLesson> &out) = 0;
     // Reads the run's options (once there is something to place).
     virtual void readOptions(shell::AppState &st) = 0;
     // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
-    // tables cona and conb. False when a query failed.
-    virtual bool load(platform::Db &db, const QString &cona, const QString &conb, const WeekShape &week) = 0;
+    // tables cona and conb. A failed query returns its reason.
+    virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
+                                    const WeekShape &week) = 0;
     // Room choice: whether the lesson needs a room, and into out the rooms it may use, in the order tried.
     virtual bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) = 0;
     // Candidate filter: the lesson's start slots before any room is looked at, in the order they are tried
@@ -114,54 +65,5 @@ class SchedulerPolicy
     // A lesson placed without a room keeps the room id its row holds (otherwise it gets 0).
     bool keepsRoomIdWithoutRoom = false;
 };
-
-// The occupancy's number of the lesson's week pattern, worked out at its first question.
-inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
-{
-    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks);
-    return l.weekPattern;
-}
-
-// One row of the lessons being read, and the lesson read from the row before: the lessons of one condition
-// follow one another and repeat its texts, so a text the row repeats takes the previous lesson's value
-// instead of a copy of its own.
-class LessonRow
-{
-  public:
-    explicit LessonRow(const platform::Statement &q) : q(q) {}
-    const platform::Statement &q;
-    const SchedLesson *previous = nullptr;
-    // Whether the column holds the same text as in the row before (asked of every row, in the same
-    // columns); false for the first row.
-    bool repeats(int column);
-
-  private:
-    std::vector<std::string> m_last;
-    std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
-};
-
-// The occupancy's number of the lesson's type, course and class list, worked out at its first question.
-inline int dayGroup(const Occupancy &occ, const SchedLesson &l)
-{
-    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans);
-    return l.dayGroup;
-}
-
-// The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
-// banc, rooms and times are trimmed, the course name only when trimLesson.
-extern const char *const kLessonColumns;
-void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson);
-// After the last row of q: true when the query ran to its end; otherwise false with its reason in the
-// connection's lastError(), where the run reads it.
-bool readDone(platform::Db &db, const platform::Statement &q);
-// The lessons of table that meet where, read by read from the columns selected, in the order of the keys
-// ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
-// sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,
-// compared as "order by" compares them, give the same order. False when the query failed (the reason in
-// the connection's lastError()).
-bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
-                        const QStringList &keys, quint32 descending,
-                        const std::function<void(LessonRow &, SchedLesson &)> &read,
-                        QVector<SchedLesson> &out);
 
 } // namespace engine

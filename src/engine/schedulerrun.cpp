@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <algorithm>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "appstate.h"
@@ -32,100 +31,6 @@ QString progressText(const SchedLesson &l)
 }
 
 } // namespace
-
-const char *const kLessonColumns = "conbid,conaid,jsid,lx,bans,banc,lesson,kid,js,w12,rooms,times";
-
-bool LessonRow::repeats(int column)
-{
-    if (column >= int(m_state.size())) {
-        m_state.resize(size_t(column) + 1, 0);
-        m_last.resize(size_t(column) + 1);
-    }
-    const QByteArrayView text = q.utf8(column);
-    const char state = text.isNull() ? 1 : 2;
-    std::string &last = m_last[size_t(column)];
-    const bool same =
-        m_state[size_t(column)] == state &&
-        (state == 1 || std::string_view(last) == std::string_view(text.data(), size_t(text.size())));
-    m_state[size_t(column)] = state;
-    if (!same) last.assign(text.data(), size_t(text.size()));
-    return same;
-}
-
-void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson)
-{
-    const platform::Statement &q = row.q;
-    const SchedLesson *p = row.previous;
-    l.conbid = q.toInt(0);
-    l.conaid = q.toInt(1);
-    l.jsid = q.toInt(2);
-    l.lx = q.toInt(3);
-    if (row.repeats(4) && p) {
-        l.bans = p->bans;
-        l.classes = p->classes;
-    } else {
-        l.bans = q.toString(4);
-        l.classes = banlist(l.bans);
-    }
-    l.banc = row.repeats(5) && p ? p->banc : shell::Trim(q.toString(5));
-    if (row.repeats(6) && p)
-        l.lesson = p->lesson;
-    else
-        l.lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
-    l.kid = q.toInt(7);
-    l.js = q.toInt(8);
-    l.w12 = q.toInt(9);
-    l.rooms = row.repeats(10) && p ? p->rooms : shell::Trim(q.toString(10));
-    l.times = row.repeats(11) && p ? p->times : shell::Trim(q.toString(11));
-}
-
-bool readDone(platform::Db &db, const platform::Statement &q)
-{
-    if (q.isPrepared() && !q.failed()) return true;
-    db.setLastError(q.lastError());
-    return false;
-}
-
-bool readOrderedLessons(platform::Db &db, const QString &table, const QString &columns, const QString &where,
-                        const QStringList &keys, quint32 descending,
-                        const std::function<void(LessonRow &, SchedLesson &)> &read,
-                        QVector<SchedLesson> &out)
-{
-    // Room for every row at once (counted without reading them): growing the list would copy it.
-    const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
-    out.reserve(out.size() + rows);
-    platform::SortKeys sortKeys(int(keys.size()), descending);
-    sortKeys.reserve(rows);
-    platform::Statement q(db, QStringLiteral("select %1,%2 from %3 where %4")
-                                  .arg(columns, keys.join(QLatin1Char(',')), table, where));
-    const qsizetype first = out.size();
-    const int firstKey = q.columnCount() - int(keys.size());
-    LessonRow row(q);
-    while (q.next()) {
-        SchedLesson &l = out.emplace_back();
-        // (Taken after the list has grown, which may have moved it.)
-        row.previous = out.size() - first >= 2 ? &out[out.size() - 2] : nullptr;
-        read(row, l);
-        sortKeys.append(q, firstKey);
-    }
-    if (!readDone(db, q)) return false;
-
-    const int n = int(out.size() - first);
-    std::vector<int> order = sortKeys.order();
-    // Row order[i] goes to place i, by following each cycle of the permutation once.
-    for (int i = 0; i < n; ++i) {
-        if (order[size_t(i)] < 0) continue;
-        int at = i;
-        while (order[size_t(at)] != i) {
-            const int from = order[size_t(at)];
-            std::swap(out[first + at], out[first + from]);
-            order[size_t(at)] = -1;
-            at = from;
-        }
-        order[size_t(at)] = -1;
-    }
-    return true;
-}
 
 SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
     : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid)
@@ -163,14 +68,16 @@ bool SchedulerRun::start()
     m_kbid = m_st.kbid;
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
-    if (!m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons)) return giveUp(kFailed + m_db.lastError());
+    if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons); !read)
+        return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     m_policy.readOptions(m_st);
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const WeekShape week = WeekShape::of(m_st);
-    if (!m_policy.load(m_db, cona, m_conb, week)) return giveUp(kFailed + m_db.lastError());
+    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
+        return giveUp(kFailed + loaded.reason());
 
     m_withRoom.prepare(
         m_db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
@@ -182,8 +89,7 @@ bool SchedulerRun::start()
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
-    m_inTx = m_db.begin();
-    if (!m_inTx) m_failure = m_db.lastError();
+    beginBatch();
     m_clock.start();
     return true;
 }
@@ -191,13 +97,13 @@ bool SchedulerRun::start()
 void SchedulerRun::placeAll()
 {
     const int n = int(m_lessons.size());
-    for (int i = 0; i < n && m_failure.isEmpty(); ++i) {
+    for (int i = 0; i < n && !failed(); ++i) {
         const SchedLesson &l = m_lessons.at(i);
         m_current = &l;
         m_slotCount = 0;
         m_bar = int(float(i) / float(n) * 100);
         tick();
-        if (!m_failure.isEmpty()) break;
+        if (failed()) break;
         if (placeLesson(l) == Pass::Stopped) break;
     }
 }
@@ -270,7 +176,7 @@ SchedulerRun::Pass SchedulerRun::trySlots(const SchedLesson &l, const SchedRoom 
         m_slotCount = count;
         if (m_policy.progressStyle == ProgressStyle::BarPerStep) m_bar2 = (idx + 1) * 100 / count;
         tick();
-        if (!m_st.pkrunning || !m_failure.isEmpty()) return Pass::Stopped;
+        if (!m_st.pkrunning || failed()) return Pass::Stopped;
         const int xq = m_cand.at(idx).xq, jieno = m_cand.at(idx).p;
         if (!m_policy.accepts(l, m_member, xq, jieno)) continue;
         return write(l, room, xq, jieno) ? Pass::Placed : Pass::Stopped;
@@ -287,19 +193,10 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     // transaction of its own. A whole run checks its placements against its occupancy alone.
     std::optional<GuardedWrite> guard;
     if (m_conbid > 0) {
-        if (m_inTx && !m_db.commit()) {
-            m_failure = m_db.lastError();
-            m_db.rollback();
-            m_inTx = false;
-            return false;
-        }
-        m_inTx = false;
+        if (!commitBatch()) return false;
         guard.emplace(m_st);
         guard->touched(l.conbid);
-        if (!guard->ok()) {
-            m_failure = m_db.lastError();
-            return false;
-        }
+        if (!guard->ok()) return fail(guard->failure());
     }
     int b = 0;
     if (writesRoomId) w.bind(b++, room ? room->roomid : 0);
@@ -307,10 +204,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     w.bind(b++, xq);
     w.bind(b++, jieno);
     w.bind(b++, l.conbid);
-    if (!w.exec()) {
-        m_failure = w.lastError();
-        return false;
-    }
+    if (!w.exec()) return fail(w.lastError());
     PlacedLesson pl;
     pl.conbid = l.conbid;
     pl.conaid = l.conaid;
@@ -332,9 +226,8 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         // One lesson asked for: it is in the file before the message says so.
         if (!guard->commit()) {
             // A refusal has been shown as it is; a failed commit is reported as every failure of the run.
-            m_failure = guard->refused() ? guard->message() : m_db.lastError();
             m_failureShown = guard->refused();
-            return false;
+            return fail(guard->failure());
         }
         m_placedOne = true;
         static const QString weekdays = QStringLiteral("一二三四五六日");
@@ -347,11 +240,8 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 
 void SchedulerRun::finish(RunOutcome &out)
 {
-    if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield(); // as before every commit
-    if (m_inTx && !m_db.commit()) {
-        m_failure = m_db.lastError();
-        m_db.rollback();
-    }
+    windowBeforeCommit();
+    commitBatch();
     if (m_progress) {
         m_progress->setBar2Visible(false);
         m_progress->close();
@@ -360,11 +250,11 @@ void SchedulerRun::finish(RunOutcome &out)
     if (m_conbid == 0) m_st.placementsChanged();
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
     out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
-    if (!out.stateWritten && m_failure.isEmpty()) m_failure = m_db.lastError();
-    if (!m_failure.isEmpty() && !m_failureShown) m_st.warn(kFailed + m_failure);
+    if (!out.stateWritten) fail(m_db.lastError());
+    if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
-    out.failed = !m_failure.isEmpty();
+    out.failed = failed();
     out.placedOne = m_placedOne;
 }
 
@@ -380,21 +270,40 @@ void SchedulerRun::tick()
 
 void SchedulerRun::yieldNow()
 {
+    windowBeforeCommit();
+    commitBatch();
+    if (m_progress && !failed()) report();
+    m_clock.restart();
+    if (!failed()) beginBatch();
+}
+
+void SchedulerRun::windowBeforeCommit()
+{
     // The commit writes the interval's placements to disk, which takes a few milliseconds more: at the
     // program's pace the event loop gets a turn before it as well, so the window never waits for the
     // interval and the commit together.
     if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield();
-    if (m_inTx && !m_db.commit()) {
-        m_failure = m_db.lastError();
-        m_db.rollback();
-    }
+}
+
+void SchedulerRun::beginBatch()
+{
+    const platform::DbResult begun = m_db.begin();
+    m_inTx = begun.ok();
+    if (!begun) fail(begun.reason());
+}
+
+bool SchedulerRun::commitBatch()
+{
+    if (!m_inTx) return !failed();
     m_inTx = false;
-    if (m_progress && m_failure.isEmpty()) report();
-    m_clock.restart();
-    if (m_failure.isEmpty()) {
-        m_inTx = m_db.begin();
-        if (!m_inTx) m_failure = m_db.lastError();
-    }
+    const platform::DbResult done = m_db.commitOrRollback();
+    return done ? true : fail(done.reason());
+}
+
+bool SchedulerRun::fail(const QString &reason)
+{
+    if (!failed()) m_failure = platform::DbResult::failure(reason);
+    return false;
 }
 
 void SchedulerRun::report()

@@ -8,14 +8,30 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <vector>
 
-#include "autopk.h"
 #include "db.h"
 #include "schedulerpolicy.h"
 
+namespace shell
+{
+struct AppState;
+class Progress;
+} // namespace shell
+
 namespace engine
 {
+
+// What a run is given besides the program state: its window, what it shows at the end, and its pace.
+struct AutopkContext {
+    shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
+    std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
+    // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
+    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
+    // slot). The window waits the interval and then the commit, which takes a few milliseconds.
+    int yieldIntervalMs = 12;
+};
 
 // How a run ended, for the editions to turn into their result.
 struct RunOutcome {
@@ -45,6 +61,15 @@ class SchedulerRun
     void finish(RunOutcome &out);
     void tick();
     void yieldNow();
+    // Placements go to the file in batches, each in a transaction of its own: the one way a batch starts,
+    // and the one way it ends, committed or, when the commit fails, rolled back with the run stopping at
+    // the reason (false).
+    void windowBeforeCommit();
+    void beginBatch();
+    bool commitBatch();
+    // The run stops at its first failure; its reason is kept. Returns false, for the failing step to return.
+    bool fail(const QString &reason);
+    bool failed() const { return !m_failure.ok(); }
     void report();
 
     shell::AppState &m_st;
@@ -60,8 +85,8 @@ class SchedulerRun
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
     // stop keeps everything placed so far and a crash leaves a consistent file.
-    QString m_failure;           // the first failed write or commit; the run stops at it
-    bool m_failureShown = false; // the guard has shown its refusal already
+    platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
+    bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;
     QElapsedTimer m_clock;
     unsigned m_ticks = 0;

@@ -108,7 +108,9 @@ GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m
     if (!st.conn) return;
     m_withWeeks = table == Table::Lessons && lessonsCarryWeeks(st);
     if (st.beforeGuardedWrite) st.beforeGuardedWrite();
-    m_open = st.conn->begin();
+    const platform::DbResult opened = st.conn->begin();
+    m_open = opened.ok();
+    m_failure = opened.reason();
 }
 
 GuardedWrite::~GuardedWrite()
@@ -120,10 +122,7 @@ void GuardedWrite::rollback()
 {
     if (!m_open) return;
     m_open = false;
-    // The reason a caller reads is the one that made it give up, not the rollback's.
-    const QString reason = m_st.conn->lastError();
     m_st.conn->rollback();
-    m_st.conn->setLastError(reason);
 }
 
 void GuardedWrite::touched(int id)
@@ -152,6 +151,7 @@ bool GuardedWrite::commit()
     for (int id : std::as_const(m_rows)) {
         QList<GuardClash> found;
         if (!clashesOf(id, found)) {
+            m_failure = m_st.conn->lastError();
             rollback();
             return false;
         }
@@ -159,6 +159,7 @@ bool GuardedWrite::commit()
             if (m_accepted.contains(qMakePair(int(c.kind), c.who)) || m_before.contains(clashKey(c)))
                 continue;
             m_message = describe(c);
+            m_failure = m_message;
             rollback();
             m_refused = true;
             m_st.warn(m_message);
@@ -166,10 +167,8 @@ bool GuardedWrite::commit()
         }
     }
     m_open = false;
-    if (!m_st.conn->commit()) {
-        const QString reason = m_st.conn->lastError();
-        m_st.conn->rollback();
-        m_st.conn->setLastError(reason);
+    if (const platform::DbResult done = m_st.conn->commitOrRollback(); !done) {
+        m_failure = done.reason();
         return false;
     }
     m_st.placementsChanged();

@@ -50,7 +50,7 @@ class GuardedWrite
     GuardedWrite(const GuardedWrite &) = delete;
     GuardedWrite &operator=(const GuardedWrite &) = delete;
 
-    // The transaction is open (false: the connection's lastError() says why, and nothing may be written).
+    // The transaction is open (false: failure() says why, and nothing may be written).
     bool ok() const { return m_open; }
     // Row id (conbid, or concid of the temporary table) is about to be written: the clashes it has now are
     // not the write's doing.
@@ -60,11 +60,13 @@ class GuardedWrite
     // Clashes of this kind and id stay allowed: the user answered Yes to a question naming it.
     void accept(ClashOf kind, int who);
     // Checks, then commits or rolls back. False when the write was refused (refused() is true and the
-    // message has been shown) or a statement, the check's reads or the commit failed (the connection's
-    // lastError() says why; nothing shown). Nothing is written either way.
+    // message has been shown) or the check's reads or the commit failed (failure() and the connection's
+    // lastError() say why; nothing shown). Nothing is written either way.
     bool commit();
     bool refused() const { return m_refused; }
     const QString &message() const { return m_message; }
+    // Why the guard gave up: the database's reason, or the refusal's message. Empty while all is well.
+    const QString &failure() const { return m_failure; }
 
   private:
     struct Row;
@@ -80,6 +82,7 @@ class GuardedWrite
     bool m_open = false;
     bool m_refused = false;
     QString m_message;
+    QString m_failure;
     QList<int> m_rows;                // touched and added, in order
     QSet<QString> m_before;           // clashes the touched rows had before the write
     QSet<QPair<int, int>> m_accepted; // (kind, id)

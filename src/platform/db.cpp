@@ -225,31 +225,41 @@ qint64 Db::lastInsertId()
     return scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
 }
 
-bool Db::begin()
+DbResult Db::begin()
 {
-    if (!isOpen()) return false;
+    if (!isOpen()) {
+        m_error = QStringLiteral("the data file is not open");
+        return DbResult::failure(m_error);
+    }
     QSqlDatabase db = handle();
     if (!db.transaction()) {
         m_error = errorText(db.lastError());
-        return false;
+        return DbResult::failure(m_error);
     }
-    return true;
+    return {};
 }
 
-bool Db::commit()
+DbResult Db::commit()
 {
     QSqlDatabase db = handle();
     if (!db.commit()) {
         m_error = errorText(db.lastError());
-        return false;
+        return DbResult::failure(m_error);
     }
-    return true;
+    return {};
 }
 
 bool Db::rollback()
 {
     QSqlDatabase db = handle();
     return db.rollback();
+}
+
+DbResult Db::commitOrRollback()
+{
+    const DbResult done = commit();
+    if (!done) rollback();
+    return done;
 }
 
 bool Db::backupTo(const QString &target)
@@ -366,6 +376,12 @@ bool Statement::next()
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) m_error = errorText();
     return false;
+}
+
+DbResult Statement::result() const
+{
+    if (m_stmt && !failed()) return {};
+    return DbResult::failure(m_error);
 }
 
 QByteArrayView Statement::utf8(int column) const

@@ -24,6 +24,29 @@ struct LockHolder {
     QString appname;
 };
 
+// How a step that reads or writes the file went: done, or failed with the database's reason. Handed back by
+// the steps a caller gives up at, so that the reason it shows is the one of this failure.
+class DbResult
+{
+  public:
+    DbResult() = default; // done
+    static DbResult failure(const QString &reason)
+    {
+        DbResult r;
+        r.m_ok = false;
+        r.m_reason = reason;
+        return r;
+    }
+    bool ok() const { return m_ok; }
+    explicit operator bool() const { return m_ok; }
+    // Empty when done.
+    const QString &reason() const { return m_reason; }
+
+  private:
+    bool m_ok = true;
+    QString m_reason;
+};
+
 class Db
 {
   public:
@@ -51,9 +74,12 @@ class Db
     // Id the database gave the row the last insert added.
     qint64 lastInsertId();
 
-    bool begin();
-    bool commit();
+    DbResult begin();
+    DbResult commit();
+    // Leaves lastError() as it was: the reason a caller shows is the one that made it roll back.
     bool rollback();
+    // Commits the open transaction, or rolls it back when the commit fails (the commit's reason returned).
+    DbResult commitOrRollback();
 
     // Writes a consistent copy of the open database into the file target (created, or overwritten) with
     // SQLite's online backup: the connection stays open, and a writer on another connection waits until
@@ -81,9 +107,8 @@ class Db
     void unlock();
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
+    // The reason of the latest failure of this object's own calls (a later success leaves it).
     const QString &lastError() const { return m_error; }
-    // For a failure met outside this object (a Statement), so that callers reading lastError() see it.
-    void setLastError(const QString &error) { m_error = error; }
 
   private:
     LockResult takeLock(const QString &dataPath, LockHolder *holder, bool otherComputerToo);
@@ -163,6 +188,8 @@ class Statement
     // Steps a query to its next row: false at the end, or on failure (then failed() and lastError()).
     bool next();
     bool failed() const { return !m_error.isEmpty(); }
+    // After the last row: done when the statement was prepared and no step failed, otherwise the reason.
+    DbResult result() const;
 
     int columnCount() const;
     bool isNull(int column) const;
@@ -185,7 +212,7 @@ class Statement
 class Transaction
 {
   public:
-    explicit Transaction(Db &db) : m_db(db), m_open(db.begin()) {}
+    explicit Transaction(Db &db) : m_db(db), m_open(db.begin().ok()) {}
     ~Transaction()
     {
         if (m_open) m_db.rollback();
@@ -197,9 +224,7 @@ class Transaction
     {
         if (!m_open) return false;
         m_open = false;
-        if (m_db.commit()) return true;
-        m_db.rollback();
-        return false;
+        return m_db.commitOrRollback().ok();
     }
 
   private:

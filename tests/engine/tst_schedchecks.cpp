@@ -6,8 +6,8 @@
 #include "candidates.h"
 #include "checks.h"
 #include "db.h"
+#include "lessonreader.h"
 #include "occupancy.h"
-#include "schedulerpolicy.h"
 #include "slotcode.h"
 #include "tempprogram.h"
 

@@ -40,19 +40,10 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         return splitcona(st, 0, progress);
     }
 
-    // Lessons bound to listed times go first: the scheduler never moves a lesson, and every placement can
-    // only take slots away from them; a shorter time code is the tighter one. Longer lessons go before
-    // shorter ones, since a free block of several periods gets rarer as the week fills. Equal lessons come
-    // in the order they were written.
-    bool readLessons(platform::Db &db, const QString &conb, int, QVector<SchedLesson> &out) override
+    platform::DbResult readLessons(platform::Db &db, const QString &conb, int,
+                                   QVector<SchedLesson> &out) override
     {
-        // School lessons are taught every week of the term: weeks stays empty.
-        return engine::readOrderedLessons(
-            db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
-            {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
-             QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
-            1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },
-            out);
+        return readLessonsToPlace(db, conb, out);
     }
 
     void readOptions(shell::AppState &st) override
@@ -60,23 +51,26 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         m_opt = st.settings ? SchoolSchedOptions::read(*st.settings) : SchoolSchedOptions();
     }
 
-    bool load(platform::Db &db, const QString &cona, const QString &conb,
-              const engine::WeekShape &week) override
+    platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
+                            const engine::WeekShape &week) override
     {
         m_week = week;
         m_all = engine::toCodes(engine::allslots(week));
         // The counts only the spacing and teacher tests ask for are read when those tests are on.
-        bool loaded = m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
+        if (const platform::DbResult loaded =
+                m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
+            !loaded)
+            return loaded;
         QSqlQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
-        loaded = loaded && r.isActive();
+        if (!r.isActive()) return platform::DbResult::failure(db.lastError());
         while (r.next()) {
             SchedRoom room;
             room.roomid = r.value(0).toInt();
             room.name = r.value(1).toString();
             m_rooms.append(room);
         }
-        if (m_opt.useRule == 1) loaded = engine::readFirstRules(db, m_rules) && loaded;
-        return loaded;
+        if (m_opt.useRule == 1) return engine::readFirstRules(db, m_rules);
+        return {};
     }
 
     // Code "A": the class's own room, one pass without a special room; otherwise the listed rooms in the
@@ -140,6 +134,21 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 };
 
 } // namespace
+
+// Lessons bound to listed times go first: the scheduler never moves a lesson, and every placement can only
+// take slots away from them; a shorter time code is the tighter one. Longer lessons go before shorter
+// ones, since a free block of several periods gets rarer as the week fills. Equal lessons come in the order
+// they were written.
+platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVector<SchedLesson> &out)
+{
+    // School lessons are taught every week of the term: weeks stays empty.
+    return engine::readOrderedLessons(
+        db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
+        {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
+         QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
+        1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },
+        out);
+}
 
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
 {

@@ -19,4 +19,9 @@ namespace school
 // or the state could not be written.
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx);
 
+// The lessons a run reads from the lesson table conb, every one waiting to be placed, in the order it tries
+// them. A failed query returns its reason.
+platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb,
+                                      QVector<engine::SchedLesson> &out);
+
 } // namespace school

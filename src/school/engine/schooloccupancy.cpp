@@ -9,8 +9,8 @@
 namespace school
 {
 
-bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb, bool withSpreadCounts,
-                           bool withTeacherCounts)
+platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb,
+                                         bool withSpreadCounts, bool withTeacherCounts)
 {
     m_days.clear();
     m_firstOfDay.clear();
@@ -20,11 +20,11 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
     engine::OccupancyAsks asks;
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
-    if (!m_occ.load(db, conb, false, asks)) return false;
+    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks); !shared) return shared;
     QSqlQuery q = db.query(
         QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
             .arg(conb));
-    if (!q.isActive()) return false;
+    if (!q.isActive()) return platform::DbResult::failure(db.lastError());
     while (q.next()) {
         engine::PlacedLesson l;
         l.conbid = q.value(0).toInt();
@@ -39,12 +39,12 @@ bool SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString 
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
     }
-    if (!withTeacherCounts) return true;
+    if (!withTeacherCounts) return {};
     QSqlQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
-    if (!c.isActive()) return false;
+    if (!c.isActive()) return platform::DbResult::failure(db.lastError());
     while (c.next())
         m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
-    return true;
+    return {};
 }
 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)

@@ -22,11 +22,11 @@ class SchoolOccupancy
 {
   public:
     // Reads the placed lessons of table conb, the lessons of every condition and the conditions of every
-    // teacher in table cona. False when a query failed. The lessons of the conditions are counted only
-    // withSpreadCounts (spread() needs them), the conditions of the teachers only withTeacherCounts
+    // teacher in table cona. A failed query returns its reason. The lessons of the conditions are counted
+    // only withSpreadCounts (spread() needs them), the conditions of the teachers only withTeacherCounts
     // (jsAdjacent() needs them).
-    bool load(platform::Db &db, const QString &cona, const QString &conb, bool withSpreadCounts = true,
-              bool withTeacherCounts = true);
+    platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
+                            bool withSpreadCounts = true, bool withTeacherCounts = true);
     void add(const engine::PlacedLesson &l);
 
     const engine::Occupancy &shared() const { return m_occ; }

@@ -1,0 +1,101 @@
+#include "lessonreader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "checks.h"
+#include "db.h"
+#include "kcbcomm.h"
+
+namespace engine
+{
+
+const char *const kLessonColumns = "conbid,conaid,jsid,lx,bans,banc,lesson,kid,js,w12,rooms,times";
+
+bool LessonRow::repeats(int column)
+{
+    if (column >= int(m_state.size())) {
+        m_state.resize(size_t(column) + 1, 0);
+        m_last.resize(size_t(column) + 1);
+    }
+    const QByteArrayView text = q.utf8(column);
+    const char state = text.isNull() ? 1 : 2;
+    std::string &last = m_last[size_t(column)];
+    const bool same =
+        m_state[size_t(column)] == state &&
+        (state == 1 || std::string_view(last) == std::string_view(text.data(), size_t(text.size())));
+    m_state[size_t(column)] = state;
+    if (!same) last.assign(text.data(), size_t(text.size()));
+    return same;
+}
+
+void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson)
+{
+    const platform::Statement &q = row.q;
+    const SchedLesson *p = row.previous;
+    l.conbid = q.toInt(0);
+    l.conaid = q.toInt(1);
+    l.jsid = q.toInt(2);
+    l.lx = q.toInt(3);
+    if (row.repeats(4) && p) {
+        l.bans = p->bans;
+        l.classes = p->classes;
+    } else {
+        l.bans = q.toString(4);
+        l.classes = banlist(l.bans);
+    }
+    l.banc = row.repeats(5) && p ? p->banc : shell::Trim(q.toString(5));
+    if (row.repeats(6) && p)
+        l.lesson = p->lesson;
+    else
+        l.lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
+    l.kid = q.toInt(7);
+    l.js = q.toInt(8);
+    l.w12 = q.toInt(9);
+    l.rooms = row.repeats(10) && p ? p->rooms : shell::Trim(q.toString(10));
+    l.times = row.repeats(11) && p ? p->times : shell::Trim(q.toString(11));
+}
+
+platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
+                                      const QString &where, const QStringList &keys, quint32 descending,
+                                      const std::function<void(LessonRow &, SchedLesson &)> &read,
+                                      QVector<SchedLesson> &out)
+{
+    // Room for every row at once (counted without reading them): growing the list would copy it.
+    const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+    out.reserve(out.size() + rows);
+    platform::SortKeys sortKeys(int(keys.size()), descending);
+    sortKeys.reserve(rows);
+    platform::Statement q(db, QStringLiteral("select %1,%2 from %3 where %4")
+                                  .arg(columns, keys.join(QLatin1Char(',')), table, where));
+    const qsizetype first = out.size();
+    const int firstKey = q.columnCount() - int(keys.size());
+    LessonRow row(q);
+    while (q.next()) {
+        SchedLesson &l = out.emplace_back();
+        // (Taken after the list has grown, which may have moved it.)
+        row.previous = out.size() - first >= 2 ? &out[out.size() - 2] : nullptr;
+        read(row, l);
+        sortKeys.append(q, firstKey);
+    }
+    if (const platform::DbResult done = q.result(); !done) return done;
+
+    const int n = int(out.size() - first);
+    std::vector<int> order = sortKeys.order();
+    // Row order[i] goes to place i, by following each cycle of the permutation once.
+    for (int i = 0; i < n; ++i) {
+        if (order[size_t(i)] < 0) continue;
+        int at = i;
+        while (order[size_t(at)] != i) {
+            const int from = order[size_t(at)];
+            std::swap(out[first + at], out[first + from]);
+            order[size_t(at)] = -1;
+            at = from;
+        }
+        order[size_t(at)] = -1;
+    }
+    return {};
+}
+
+} // namespace engine

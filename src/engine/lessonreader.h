@@ -1,0 +1,105 @@
+// lessonreader: the lessons the automatic scheduler places, as it reads them from conb<kbid> — the columns
+// every edition reads, rows that repeat the texts of the row before, and the order of the edition's keys
+// without SQLite's sorter.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db.h"
+#include "occupancy.h"
+
+namespace engine
+{
+
+// One unplaced lesson as the scheduler reads it from conb<kbid>.
+struct SchedLesson {
+    int conbid = 0;         // the lesson's row
+    int conaid = 0;         // the condition it was decomposed from
+    int jsid = 0;           // teacher, 0 for none
+    int lx = 0;             // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
+    int kid = 0;            // course; kPeCourseId and above are the PE pseudo-courses
+    int js = 0;             // length in consecutive periods
+    int w12 = 0;            // weeks: 0 every week, 1 odd weeks, 2 even weeks
+    int roomid = 0;         // room the row holds; kept when a university lesson needs no room
+    int qyid = 0;           // area of the lesson (university): where freely chosen rooms must lie
+    bool hasQyid = false;   // the area column holds a value
+    int allren = 0;         // students: the fewest seats a room must have (university)
+    bool hasAllren = false; // the student column holds a value; without it no room is sufficient
+    QString bans;           // class ids ":12:15:" as stored: placed lessons are compared with it as text
+    QList<int> classes;     // the class ids read from bans (banlist)
+    QString banc;           // class names, trimmed: the progress text
+    QString lesson;         // course name: the progress text and the PE tests
+    QString rooms;          // room restriction (roomscode), trimmed
+    QString times;          // time restriction (timescode), trimmed
+    WeekBits weeks;         // teaching weeks (university); empty: every week
+    mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
+    mutable int dayGroup = -1;    // the occupancy's number for lx, kid and bans, once asked (dayGroup())
+};
+
+} // namespace engine
+// Lists of lessons grow by moving their bytes, not by copying every string.
+Q_DECLARE_TYPEINFO(engine::SchedLesson, Q_RELOCATABLE_TYPE);
+namespace engine
+{
+
+// One room a lesson may be placed in.
+struct SchedRoom {
+    int roomid = 0;
+    QString name;
+    int seat = 0;         // seats (university)
+    int qyid = 0;         // area (university)
+    bool hasQyid = false; // the area column holds a value
+};
+
+// The occupancy's number of the lesson's week pattern, worked out at its first question.
+inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
+{
+    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks);
+    return l.weekPattern;
+}
+
+// The occupancy's number of the lesson's type, course and class list, worked out at its first question.
+inline int dayGroup(const Occupancy &occ, const SchedLesson &l)
+{
+    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans);
+    return l.dayGroup;
+}
+
+// One row of the lessons being read, and the lesson read from the row before: the lessons of one condition
+// follow one another and repeat its texts, so a text the row repeats takes the previous lesson's value
+// instead of a copy of its own.
+class LessonRow
+{
+  public:
+    explicit LessonRow(const platform::Statement &q) : q(q) {}
+    const platform::Statement &q;
+    const SchedLesson *previous = nullptr;
+    // Whether the column holds the same text as in the row before (asked of every row, in the same
+    // columns); false for the first row.
+    bool repeats(int column);
+
+  private:
+    std::vector<std::string> m_last;
+    std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
+};
+
+// The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
+// banc, rooms and times are trimmed, the course name only when trimLesson.
+extern const char *const kLessonColumns;
+void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson);
+// The lessons of table that meet where, read by read from the columns selected, in the order of the keys
+// ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
+// sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,
+// compared as "order by" compares them, give the same order. A failed query returns its reason.
+platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
+                                      const QString &where, const QStringList &keys, quint32 descending,
+                                      const std::function<void(LessonRow &, SchedLesson &)> &read,
+                                      QVector<SchedLesson> &out);
+
+} // namespace engine
