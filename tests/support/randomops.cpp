@@ -343,7 +343,8 @@ void RandomOps::dialogClosed()
     if (QTest::currentTestFailed() || rnd.bounded(2)) return;
     const bool drew = window().followPlacements();
     fresh = true;
-    const QString op = QStringLiteral("the dialog closed, the window %1").arg(drew ? "drew again" : "was up to date");
+    const QString op =
+        QStringLiteral("the dialog closed, the window %1").arg(drew ? "drew again" : "was up to date");
     audit(op);
     compareGrid(op);
 }
