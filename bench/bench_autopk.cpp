@@ -17,16 +17,16 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "appstate.h"
-#include "autopk.h"
 #include "benchkit.h"
-#include "createdata.h"
-#include "edition.h"
-#include "kcbdoc.h"
-#include "settings.h"
-#include "slotcode.h"
-#include "splitcona.h"
-#include "startup.h"
+#include "engine/autopk.h"
+#include "engine/slotcode.h"
+#include "engine/splitcona.h"
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbdoc.h"
+#include "shell/startup.h"
 
 namespace
 {

@@ -5,16 +5,16 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "appstate.h"
 #include "benchkit.h"
-#include "createdata.h"
-#include "edition.h"
-#include "kcbdoc.h"
-#include "odrixedition.h"
-#include "schoolautopk.h"
-#include "schoolsplit.h"
-#include "settings.h"
-#include "slotcode.h"
+#include "engine/slotcode.h"
+#include "platform/settings.h"
+#include "school/engine/schoolautopk.h"
+#include "school/engine/schoolsplit.h"
+#include "school/shell/odrixedition.h"
+#include "shell/appstate.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbdoc.h"
 
 namespace
 {

@@ -6,22 +6,22 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "appstate.h"
-#include "autopk.h"
 #include "benchkit.h"
-#include "checks.h"
-#include "conditionlistvariant.h"
-#include "edition.h"
-#include "findkssearch.h"
-#include "gridmodel.h"
-#include "kcbdoc.h"
-#include "kcbgrid.h"
-#include "kcbtext.h"
-#include "settings.h"
-#include "splitcona.h"
-#include "workload.h"
-#include "zbgrid.h"
-#include "zbrows.h"
+#include "dictionary/conditionlistvariant.h"
+#include "engine/autopk.h"
+#include "engine/checks.h"
+#include "engine/splitcona.h"
+#include "platform/gridmodel.h"
+#include "platform/settings.h"
+#include "reports/findkssearch.h"
+#include "reports/kcbtext.h"
+#include "reports/workload.h"
+#include "reports/zbgrid.h"
+#include "reports/zbrows.h"
+#include "shell/appstate.h"
+#include "shell/edition.h"
+#include "shell/kcbdoc.h"
+#include "shell/kcbgrid.h"
 
 using namespace bench;
 

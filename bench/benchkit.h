@@ -19,15 +19,15 @@
 #include <limits>
 #include <time.h>
 
-#include "appstate.h"
-#include "autopk.h"
-#include "createdata.h"
-#include "db.h"
-#include "edition.h"
-#include "kcbdoc.h"
-#include "progress.h"
-#include "settings.h"
-#include "startup.h"
+#include "engine/autopk.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbdoc.h"
+#include "shell/progress.h"
+#include "shell/startup.h"
 
 namespace bench
 {

@@ -1,7 +1,7 @@
-#include "djcheck.h"
+#include "conditions/djcheck.h"
 
-#include "kcbcomm.h"
-#include "prompter.h"
+#include "platform/prompter.h"
+#include "shell/kcbcomm.h"
 
 namespace conditions
 {

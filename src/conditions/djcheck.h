@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "djcodes.h"
-#include "rules.h"
+#include "conditions/djcodes.h"
+#include "engine/rules.h"
 
 namespace platform
 {

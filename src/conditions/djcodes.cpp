@@ -1,6 +1,6 @@
-#include "djcodes.h"
+#include "conditions/djcodes.h"
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace conditions
 {

@@ -1,12 +1,12 @@
-#include "djdict.h"
+#include "conditions/djdict.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "djcodes.h"
-#include "kcbcomm.h"
-#include "slotcode.h"
+#include "conditions/djcodes.h"
+#include "engine/slotcode.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace conditions
 {

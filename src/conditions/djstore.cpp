@@ -1,14 +1,14 @@
-#include "djstore.h"
+#include "conditions/djstore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "appstate.h"
-#include "djcodes.h"
-#include "kcbcomm.h"
-#include "splitcona.h"
-#include "timecodes.h"
-#include "writeguard.h"
+#include "conditions/djcodes.h"
+#include "engine/splitcona.h"
+#include "engine/timecodes.h"
+#include "engine/writeguard.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace conditions
 {

@@ -1,13 +1,13 @@
-#include "conditioncommands.h"
+#include "dictionary/conditioncommands.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "appstate.h"
-#include "createdata.h"
-#include "djstore.h"
-#include "edition.h"
-#include "progress.h"
+#include "conditions/djstore.h"
+#include "shell/appstate.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/progress.h"
 
 namespace dictionary
 {

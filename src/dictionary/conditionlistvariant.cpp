@@ -1,7 +1,7 @@
-#include "conditionlistvariant.h"
+#include "dictionary/conditionlistvariant.h"
 
-#include "conditioncommands.h"
-#include "splitcona.h"
+#include "dictionary/conditioncommands.h"
+#include "engine/splitcona.h"
 
 namespace dictionary
 {

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "conditioncommands.h"
-#include "conditionrows.h"
-#include "listmenus.h"
+#include "dictionary/conditioncommands.h"
+#include "dictionary/conditionrows.h"
+#include "dictionary/listmenus.h"
 
 namespace dictionary
 {

@@ -1,12 +1,12 @@
-#include "conditionrows.h"
+#include "dictionary/conditionrows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "timecodes.h"
+#include "engine/timecodes.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

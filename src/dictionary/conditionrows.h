@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 class QSqlQuery;
 

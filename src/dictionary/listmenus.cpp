@@ -1,4 +1,4 @@
-#include "listmenus.h"
+#include "dictionary/listmenus.h"
 
 namespace dictionary
 {

@@ -1,12 +1,12 @@
-#include "listprint.h"
+#include "dictionary/listprint.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "appstate.h"
-#include "kcbcomm.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "textreport.h"
+#include "shell/textreport.h"
 
 namespace shell
 {

@@ -1,4 +1,4 @@
-#include "splitterdrag.h"
+#include "dictionary/splitterdrag.h"
 
 namespace dictionary
 {

@@ -1,6 +1,6 @@
-#include "zdkind.h"
+#include "dictionary/zdkind.h"
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

@@ -1,9 +1,9 @@
-#include "zdkindentry.h"
+#include "dictionary/zdkindentry.h"
 
 #include <cmath>
 
-#include "kcbcomm.h"
-#include "prompter.h"
+#include "platform/prompter.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

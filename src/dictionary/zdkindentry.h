@@ -6,8 +6,8 @@
 #include <QString>
 #include <array>
 
-#include "zdkind.h"
-#include "zdkindstore.h"
+#include "dictionary/zdkind.h"
+#include "dictionary/zdkindstore.h"
 
 namespace platform
 {

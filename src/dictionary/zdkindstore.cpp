@@ -1,10 +1,10 @@
-#include "zdkindstore.h"
+#include "dictionary/zdkindstore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "db.h"
-#include "kcbcomm.h"
+#include "platform/db.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "zdkind.h"
+#include "dictionary/zdkind.h"
 
 namespace platform
 {

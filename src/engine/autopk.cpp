@@ -1,17 +1,17 @@
-#include "autopk.h"
+#include "engine/autopk.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 
-#include "appstate.h"
-#include "candidates.h"
-#include "checks.h"
-#include "kcbcomm.h"
-#include "rules.h"
-#include "schedulerrun.h"
-#include "slotcode.h"
-#include "splitcona.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/rules.h"
+#include "engine/schedulerrun.h"
+#include "engine/slotcode.h"
+#include "engine/splitcona.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "schedulerrun.h"
+#include "engine/schedulerrun.h"
 
 namespace shell
 {

@@ -1,11 +1,11 @@
-#include "candcodes.h"
+#include "engine/candcodes.h"
 
 #include <algorithm>
 
-#include "appstate.h"
-#include "candidates.h"
-#include "kcbcomm.h"
-#include "occupancy.h"
+#include "engine/candidates.h"
+#include "engine/occupancy.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <functional>
 
-#include "progress.h"
-#include "weekshape.h"
+#include "engine/weekshape.h"
+#include "shell/progress.h"
 
 namespace shell
 {

@@ -1,13 +1,13 @@
-#include "candidates.h"
+#include "engine/candidates.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "options.h"
-#include "rules.h"
-#include "slotcode.h"
+#include "engine/rules.h"
+#include "engine/slotcode.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
 
 namespace engine
 {

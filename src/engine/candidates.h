@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "weekshape.h"
+#include "engine/weekshape.h"
 
 namespace platform
 {

@@ -1,12 +1,12 @@
-#include "checks.h"
+#include "engine/checks.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "slotcode.h"
-#include "timecodes.h"
+#include "engine/slotcode.h"
+#include "engine/timecodes.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

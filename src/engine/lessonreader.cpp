@@ -1,12 +1,12 @@
-#include "lessonreader.h"
+#include "engine/lessonreader.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "checks.h"
-#include "db.h"
-#include "kcbcomm.h"
+#include "engine/checks.h"
+#include "platform/db.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "db.h"
-#include "occupancy.h"
+#include "engine/occupancy.h"
+#include "platform/db.h"
 
 namespace engine
 {

@@ -1,11 +1,11 @@
-#include "occupancy.h"
+#include "engine/occupancy.h"
 
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <QVariant>
 
-#include "db.h"
-#include "kcbcomm.h"
+#include "platform/db.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

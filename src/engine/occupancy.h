@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "checks.h"
-#include "db.h"
+#include "engine/checks.h"
+#include "platform/db.h"
 
 namespace engine
 {

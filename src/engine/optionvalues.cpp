@@ -1,8 +1,8 @@
-#include "optionvalues.h"
+#include "engine/optionvalues.h"
 
 #include <optional>
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

@@ -1,9 +1,9 @@
-#include "ruleeditor.h"
+#include "engine/ruleeditor.h"
 
-#include "kcbcomm.h"
-#include "rules.h"
-#include "slotcode.h"
-#include "timecodes.h"
+#include "engine/rules.h"
+#include "engine/slotcode.h"
+#include "engine/timecodes.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

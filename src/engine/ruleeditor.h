@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "appstate.h"
-#include "rules.h"
+#include "engine/rules.h"
+#include "shell/appstate.h"
 
 namespace engine
 {

@@ -1,8 +1,8 @@
-#include "rules.h"
+#include "engine/rules.h"
 
-#include "createdata.h"
-#include "edition.h"
-#include "kcbcomm.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
 
 namespace engine
 {

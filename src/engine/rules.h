@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace engine
 {

@@ -7,10 +7,10 @@
 #include <QVector>
 #include <vector>
 
-#include "candcodes.h"
-#include "lessonreader.h"
-#include "occupancy.h"
-#include "weekshape.h"
+#include "engine/candcodes.h"
+#include "engine/lessonreader.h"
+#include "engine/occupancy.h"
+#include "engine/weekshape.h"
 
 namespace shell
 {

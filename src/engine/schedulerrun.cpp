@@ -1,4 +1,4 @@
-#include "schedulerrun.h"
+#include "engine/schedulerrun.h"
 
 #include <QSqlError>
 #include <QVariant>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "appstate.h"
-#include "checks.h"
-#include "kcbcomm.h"
-#include "progress.h"
-#include "writeguard.h"
+#include "engine/checks.h"
+#include "engine/writeguard.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/progress.h"
 
 namespace engine
 {

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "db.h"
-#include "schedulerpolicy.h"
+#include "engine/schedulerpolicy.h"
+#include "platform/db.h"
 
 namespace shell
 {

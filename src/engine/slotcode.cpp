@@ -1,4 +1,4 @@
-#include "slotcode.h"
+#include "engine/slotcode.h"
 
 namespace engine
 {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "weekshape.h"
+#include "engine/weekshape.h"
 
 namespace shell
 {

@@ -1,12 +1,12 @@
-#include "splitcona.h"
+#include "engine/splitcona.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "progress.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/progress.h"
 
 namespace engine
 {

@@ -1,4 +1,4 @@
-#include "timecodes.h"
+#include "engine/timecodes.h"
 
 namespace engine
 {

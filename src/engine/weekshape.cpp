@@ -1,6 +1,6 @@
-#include "weekshape.h"
+#include "engine/weekshape.h"
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace engine
 {

@@ -1,12 +1,12 @@
-#include "writeguard.h"
+#include "engine/writeguard.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 
-#include "appstate.h"
-#include "db.h"
-#include "edition.h"
+#include "platform/db.h"
+#include "shell/appstate.h"
+#include "shell/edition.h"
 
 namespace engine
 {

@@ -1,10 +1,10 @@
-#include "candidatemark.h"
+#include "manual/candidatemark.h"
 
-#include "appstate.h"
-#include "checks.h"
-#include "kcbgrid.h"
-#include "roomgrid.h"
-#include "slotcode.h"
+#include "engine/checks.h"
+#include "engine/slotcode.h"
+#include "manual/roomgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
 
 namespace manual
 {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "gridmodel.h"
-#include "manstate.h"
-#include "manualplace.h"
+#include "manual/manstate.h"
+#include "manual/manualplace.h"
+#include "platform/gridmodel.h"
 
 namespace shell
 {

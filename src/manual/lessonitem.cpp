@@ -1,11 +1,11 @@
-#include "lessonitem.h"
+#include "manual/lessonitem.h"
 
 #include <QSet>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "timecodes.h"
+#include "engine/timecodes.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace manual
 {

@@ -1,13 +1,13 @@
-#include "manualplace.h"
+#include "manual/manualplace.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
-#include "appstate.h"
-#include "checks.h"
-#include "slotcode.h"
-#include "writeguard.h"
+#include "engine/checks.h"
+#include "engine/slotcode.h"
+#include "engine/writeguard.h"
+#include "shell/appstate.h"
 
 namespace manual
 {

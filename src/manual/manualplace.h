@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "manstate.h"
+#include "manual/manstate.h"
 
 namespace shell
 {

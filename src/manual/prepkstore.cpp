@@ -1,10 +1,10 @@
-#include "prepkstore.h"
+#include "manual/prepkstore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "writeguard.h"
+#include "engine/writeguard.h"
+#include "shell/appstate.h"
 
 namespace manual
 {

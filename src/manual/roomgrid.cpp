@@ -1,7 +1,7 @@
-#include "roomgrid.h"
+#include "manual/roomgrid.h"
 
-#include "appstate.h"
-#include "kcbgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
 
 namespace manual
 {

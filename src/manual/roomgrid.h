@@ -9,8 +9,8 @@
 #include <QVariant>
 #include <functional>
 
-#include "gridmodel.h"
-#include "manstate.h"
+#include "manual/manstate.h"
+#include "platform/gridmodel.h"
 
 namespace shell
 {

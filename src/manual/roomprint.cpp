@@ -1,8 +1,8 @@
-#include "roomprint.h"
+#include "manual/roomprint.h"
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 
 namespace manual
 {

@@ -1,9 +1,9 @@
-#include "roomtree.h"
+#include "manual/roomtree.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace manual
 {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "manstate.h"
+#include "manual/manstate.h"
 
 namespace shell
 {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "lessonitem.h"
-#include "roomgrid.h"
+#include "manual/lessonitem.h"
+#include "manual/roomgrid.h"
 
 namespace shell
 {

@@ -1,13 +1,13 @@
 // odrix: the school program: the shell's dialogs and windows, with the school's own where they differ.
-#include "edition.h"
-#include "mainflow.h"
+#include "shell/edition.h"
+#include "shell/ui/mainflow.h"
 
-#include "odrixedition.h"
-#include "schoolcommands.h"
-#include "schooldictionaryinstall.h"
-#include "schoolengineinstall.h"
-#include "schoolmanualinstall.h"
-#include "schoolreportsinstall.h"
+#include "school/dictionary/ui/schooldictionaryinstall.h"
+#include "school/engine/ui/schoolengineinstall.h"
+#include "school/manual/ui/schoolmanualinstall.h"
+#include "school/reports/ui/schoolreportsinstall.h"
+#include "school/shell/odrixedition.h"
+#include "school/shell/ui/schoolcommands.h"
 
 int main(int argc, char *argv[])
 {

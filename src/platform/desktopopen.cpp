@@ -1,4 +1,4 @@
-#include "desktopopen.h"
+#include "platform/desktopopen.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "exportfile.h"
+#include "platform/exportfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "prompter.h"
-#include "settings.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
 
 namespace platform
 {

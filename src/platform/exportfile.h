@@ -7,8 +7,8 @@
 #include <QString>
 #include <functional>
 
-#include "desktopopen.h"
-#include "filewrite.h"
+#include "platform/desktopopen.h"
+#include "platform/filewrite.h"
 
 namespace platform
 {

@@ -1,4 +1,4 @@
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gridpainter.h"
+#include "platform/gridpainter.h"
 
 #include <QFont>
 #include <QPainter>

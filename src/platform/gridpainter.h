@@ -4,7 +4,7 @@
 
 #include <QRectF>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 class QPainter;
 

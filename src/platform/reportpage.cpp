@@ -1,4 +1,4 @@
-#include "reportpage.h"
+#include "platform/reportpage.h"
 
 #include <QFont>
 #include <QPaintDevice>
@@ -6,7 +6,7 @@
 #include <QPen>
 #include <cmath>
 
-#include "gridpainter.h"
+#include "platform/gridpainter.h"
 
 namespace platform
 {

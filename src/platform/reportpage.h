@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 class QPainter;
 class QPaintDevice;

@@ -1,4 +1,4 @@
-#include "worddocument.h"
+#include "platform/worddocument.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -7,7 +7,7 @@
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
-#include "zipstore.h"
+#include "platform/zipstore.h"
 
 namespace platform
 {

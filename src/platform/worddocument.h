@@ -10,7 +10,7 @@
 #include <QString>
 #include <memory>
 
-#include "filewrite.h"
+#include "platform/filewrite.h"
 
 class QTextDocument;
 class QTextTable;

@@ -1,4 +1,4 @@
-#include "workbook.h"
+#include "platform/workbook.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QString>
 
-#include "filewrite.h"
+#include "platform/filewrite.h"
 
 namespace platform
 {

@@ -1,4 +1,4 @@
-#include "zipstore.h"
+#include "platform/zipstore.h"
 
 #include <QtEndian>
 #include <array>

@@ -1,9 +1,9 @@
-#include "dwitem.h"
+#include "reports/dwitem.h"
 
 #include <QSqlQuery>
 
-#include "appstate.h"
-#include "kcbcomm.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

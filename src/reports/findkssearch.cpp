@@ -1,4 +1,4 @@
-#include "findkssearch.h"
+#include "reports/findkssearch.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "appstate.h"
-#include "kcbtext.h"
-#include "reportpage.h"
-#include "slotcode.h"
+#include "engine/slotcode.h"
+#include "platform/reportpage.h"
+#include "reports/kcbtext.h"
+#include "shell/appstate.h"
 
 namespace reports
 {

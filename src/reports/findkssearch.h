@@ -8,7 +8,7 @@
 
 #include <QVariantList>
 
-#include "listprint.h"
+#include "dictionary/listprint.h"
 
 namespace shell
 {

@@ -1,9 +1,9 @@
-#include "findquery.h"
+#include "reports/findquery.h"
 
 #include <QSqlQuery>
 
-#include "appstate.h"
-#include "kcbcomm.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

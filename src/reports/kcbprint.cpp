@@ -1,9 +1,9 @@
-#include "kcbprint.h"
+#include "reports/kcbprint.h"
 
-#include "appstate.h"
-#include "dwitem.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
+#include "reports/dwitem.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 
 namespace reports
 {

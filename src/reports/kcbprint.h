@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "gridmodel.h"
-#include "kcbtext.h"
-#include "reportpage.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "reports/kcbtext.h"
 
 namespace shell
 {

@@ -1,11 +1,11 @@
-#include "kcbtext.h"
+#include "reports/kcbtext.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "settings.h"
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

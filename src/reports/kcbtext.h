@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 class QSqlQuery;
 class QSqlRecord;

@@ -1,11 +1,11 @@
-#include "taskbook.h"
+#include "reports/taskbook.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "settings.h"
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

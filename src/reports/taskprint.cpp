@@ -1,8 +1,8 @@
-#include "taskprint.h"
+#include "reports/taskprint.h"
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "taskbook.h"
+#include "reports/taskbook.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

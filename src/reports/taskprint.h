@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QString>
 
-#include "gridmodel.h"
-#include "reportpage.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
 
 namespace shell
 {

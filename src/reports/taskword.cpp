@@ -1,9 +1,9 @@
-#include "taskword.h"
+#include "reports/taskword.h"
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "taskbook.h"
-#include "worddocument.h"
+#include "platform/worddocument.h"
+#include "reports/taskbook.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

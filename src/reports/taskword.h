@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "exportfile.h"
+#include "platform/exportfile.h"
 
 namespace platform
 {

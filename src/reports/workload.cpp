@@ -1,4 +1,4 @@
-#include "workload.h"
+#include "reports/workload.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "appstate.h"
-#include "kcbcomm.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

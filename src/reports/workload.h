@@ -2,7 +2,7 @@
 // open timetable as fixed-width text lines, and the reports of every teacher and room (outgzl, outlyl).
 #pragma once
 
-#include "textreport.h"
+#include "shell/textreport.h"
 
 #include <QList>
 #include <QPair>

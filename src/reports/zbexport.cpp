@@ -1,7 +1,7 @@
-#include "zbexport.h"
+#include "reports/zbexport.h"
 
-#include "appstate.h"
-#include "workbook.h"
+#include "platform/workbook.h"
+#include "shell/appstate.h"
 
 namespace reports
 {

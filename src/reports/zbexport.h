@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "exportfile.h"
-#include "gridmodel.h"
+#include "platform/exportfile.h"
+#include "platform/gridmodel.h"
 
 namespace shell
 {

@@ -1,8 +1,8 @@
-#include "zbgrid.h"
+#include "reports/zbgrid.h"
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "reportpage.h"
+#include "platform/reportpage.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

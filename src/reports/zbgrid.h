@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "dwitem.h"
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
+#include "reports/dwitem.h"
 
 namespace shell
 {

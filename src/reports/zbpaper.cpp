@@ -1,6 +1,6 @@
-#include "zbpaper.h"
+#include "reports/zbpaper.h"
 
-#include "settings.h"
+#include "platform/settings.h"
 
 namespace reports
 {

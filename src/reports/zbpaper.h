@@ -2,7 +2,7 @@
 // kept in the settings store by the paper-setup command and read by every full print.
 #pragma once
 
-#include "reportpage.h"
+#include "platform/reportpage.h"
 
 namespace platform
 {

@@ -1,11 +1,11 @@
-#include "zbprint.h"
+#include "reports/zbprint.h"
 
 #include <cmath>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "options.h"
-#include "zbgrid.h"
+#include "reports/zbgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
 
 namespace reports
 {

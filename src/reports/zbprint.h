@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "gridmodel.h"
-#include "reportpage.h"
-#include "zbpaper.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "reports/zbpaper.h"
 
 namespace shell
 {

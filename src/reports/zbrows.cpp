@@ -1,14 +1,14 @@
-#include "zbrows.h"
+#include "reports/zbrows.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "appstate.h"
-#include "dwitem.h"
-#include "kcbcomm.h"
-#include "zbgrid.h"
+#include "reports/dwitem.h"
+#include "reports/zbgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

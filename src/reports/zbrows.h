@@ -7,8 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
-#include "gridmodel.h"
-#include "kcbtext.h"
+#include "platform/gridmodel.h"
+#include "reports/kcbtext.h"
 
 namespace shell
 {

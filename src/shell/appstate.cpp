@@ -1,7 +1,7 @@
-#include "appstate.h"
+#include "shell/appstate.h"
 
-#include "edition.h"
-#include "options.h"
+#include "shell/edition.h"
+#include "shell/options.h"
 
 namespace shell
 {

@@ -4,10 +4,10 @@
 #include <QString>
 #include <functional>
 
-#include "db.h"
-#include "prompter.h"
-#include "settings.h"
-#include "textviewer.h"
+#include "platform/db.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "platform/textviewer.h"
 
 namespace shell
 {

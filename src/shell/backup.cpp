@@ -1,14 +1,14 @@
-#include "backup.h"
+#include "shell/backup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "createdata.h"
-#include "edition.h"
-#include "kcbcomm.h"
-#include "startup.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
+#include "shell/startup.h"
 
 namespace shell
 {

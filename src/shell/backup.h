@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

@@ -1,7 +1,7 @@
-#include "clearpk.h"
+#include "shell/clearpk.h"
 
-#include "edition.h"
-#include "options.h"
+#include "shell/edition.h"
+#include "shell/options.h"
 
 namespace shell
 {

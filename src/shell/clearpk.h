@@ -1,7 +1,7 @@
 // clearpk: clearing the scheduling of the open timetable (every placed lesson becomes unplaced).
 #pragma once
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

@@ -1,4 +1,4 @@
-#include "createdata.h"
+#include "shell/createdata.h"
 
 #include <QFile>
 #include <QFileInfo>

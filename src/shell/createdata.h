@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "appstate.h"
-#include "edition.h"
+#include "shell/appstate.h"
+#include "shell/edition.h"
 
 namespace shell
 {

@@ -1,6 +1,6 @@
-#include "edition.h"
+#include "shell/edition.h"
 
-#include "editiontables.h"
+#include "shell/editiontables.h"
 
 namespace shell
 {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "tooldefs.h"
+#include "platform/tooldefs.h"
 
 namespace shell
 {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "edition.h"
+#include "shell/edition.h"
 
 namespace shell::editiontables
 {

@@ -1,4 +1,4 @@
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 #include <QStringEncoder>
 

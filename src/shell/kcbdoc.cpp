@@ -1,9 +1,9 @@
-#include "kcbdoc.h"
+#include "shell/kcbdoc.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "edition.h"
+#include "shell/edition.h"
 
 namespace shell
 {

@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

@@ -1,6 +1,6 @@
-#include "kcbgrid.h"
+#include "shell/kcbgrid.h"
 
-#include "reportpage.h"
+#include "platform/reportpage.h"
 
 namespace shell
 {

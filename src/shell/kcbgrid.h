@@ -3,8 +3,8 @@
 
 #include <QColor>
 
-#include "appstate.h"
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

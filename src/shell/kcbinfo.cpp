@@ -1,11 +1,11 @@
-#include "kcbinfo.h"
+#include "shell/kcbinfo.h"
 
 #include <QSqlQuery>
 #include <cmath>
 
-#include "createdata.h"
-#include "edition.h"
-#include "kcbcomm.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
 
 namespace shell
 {

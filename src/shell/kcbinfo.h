@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "appstate.h"
-#include "dialogmodes.h"
+#include "shell/appstate.h"
+#include "shell/dialogmodes.h"
 
 namespace shell
 {

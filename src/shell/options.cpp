@@ -1,8 +1,8 @@
-#include "options.h"
+#include "shell/options.h"
 
 #include <QtDebug>
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace shell
 {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "settings.h"
+#include "platform/settings.h"
 
 namespace shell
 {

@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-#include "dialogmodes.h"
-#include "progress.h"
-#include "tooldefs.h"
+#include "platform/tooldefs.h"
+#include "shell/dialogmodes.h"
+#include "shell/progress.h"
 
 class QWidget;
 

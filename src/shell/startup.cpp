@@ -1,12 +1,12 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "backup.h"
-#include "createdata.h"
-#include "edition.h"
-#include "kcbcomm.h"
+#include "shell/backup.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
 
 namespace shell
 {

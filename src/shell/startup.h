@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

@@ -1,12 +1,12 @@
-#include "textreport.h"
+#include "shell/textreport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "appstate.h"
-#include "textviewer.h"
+#include "platform/textviewer.h"
+#include "shell/appstate.h"
 
 namespace shell
 {

@@ -1,6 +1,6 @@
 // The university edition's data: titles, file names, schema and tool table.
-#include "edition.h"
-#include "editiontables.h"
+#include "shell/edition.h"
+#include "shell/editiontables.h"
 
 namespace shell
 {

@@ -1,13 +1,13 @@
 // ulvix: the university program.
-#include "edition.h"
-#include "mainflow.h"
+#include "shell/edition.h"
+#include "shell/ui/mainflow.h"
 
-#include "conditionsinstall.h"
-#include "dictionaryinstall.h"
-#include "engineinstall.h"
-#include "manualinstall.h"
-#include "odrixedition.h"
-#include "reportsinstall.h"
+#include "conditions/ui/conditionsinstall.h"
+#include "dictionary/ui/dictionaryinstall.h"
+#include "engine/ui/engineinstall.h"
+#include "manual/ui/manualinstall.h"
+#include "reports/ui/reportsinstall.h"
+#include "school/shell/odrixedition.h"
 
 int main(int argc, char *argv[])
 {

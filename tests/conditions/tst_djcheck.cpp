@@ -1,8 +1,8 @@
 // checkenter: every test of the condition form in its order, with its message, page and focus.
 #include <QtTest>
 
-#include "djcheck.h"
-#include "scriptedprompter.h"
+#include "conditions/djcheck.h"
+#include "support/scriptedprompter.h"
 
 using namespace conditions;
 

@@ -1,7 +1,7 @@
 // The value formats of the condition form: weeks parser, restriction codes, joined names, capacity.
 #include <QtTest>
 
-#include "djcodes.h"
+#include "conditions/djcodes.h"
 
 using namespace conditions;
 

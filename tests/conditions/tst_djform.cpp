@@ -10,13 +10,13 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "autopk.h"
-#include "builders.h"
-#include "conditionsink.h"
-#include "frmdjcon.h"
-#include "nameditems.h"
-#include "splitcona.h"
-#include "tempprogram.h"
+#include "conditions/ui/conditionsink.h"
+#include "conditions/ui/frmdjcon.h"
+#include "conditions/ui/nameditems.h"
+#include "engine/autopk.h"
+#include "engine/splitcona.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace conditions;
 using testing::TempProgram;

@@ -7,17 +7,17 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "conditioncommands.h"
-#include "conditionlistvariant.h"
-#include "frmcondition.h"
-#include "listmenus.h"
-#include "listprint.h"
-#include "mdiform1.h"
-#include "recordingviewer.h"
-#include "tempprogram.h"
-#include "timecodes.h"
-#include "tooltable.h"
+#include "dictionary/conditioncommands.h"
+#include "dictionary/conditionlistvariant.h"
+#include "dictionary/listmenus.h"
+#include "dictionary/listprint.h"
+#include "dictionary/ui/frmcondition.h"
+#include "engine/timecodes.h"
+#include "platform/ui/tooltable.h"
+#include "shell/ui/mdiform1.h"
+#include "support/builders.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using dictionary::frmcondition;
 using platform::ToolId;

@@ -6,12 +6,12 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "appstate.h"
-#include "fakeopener.h"
-#include "listprint.h"
-#include "recordingviewer.h"
-#include "scriptedprompter.h"
-#include "windowtextviewer.h"
+#include "dictionary/listprint.h"
+#include "platform/ui/windowtextviewer.h"
+#include "shell/appstate.h"
+#include "support/fakeopener.h"
+#include "support/recordingviewer.h"
+#include "support/scriptedprompter.h"
 
 using namespace dictionary;
 

@@ -2,12 +2,12 @@
 // parents, names that hold quote and pattern characters, the width check, the recall and the class totals.
 #include <QtTest>
 
-#include "builders.h"
-#include "kcbcomm.h"
-#include "tempprogram.h"
-#include "zdkind.h"
-#include "zdkindentry.h"
-#include "zdkindstore.h"
+#include "dictionary/zdkind.h"
+#include "dictionary/zdkindentry.h"
+#include "dictionary/zdkindstore.h"
+#include "shell/kcbcomm.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace dictionary;
 using testing::TempProgram;

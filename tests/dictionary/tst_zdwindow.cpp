@@ -14,14 +14,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "dictionaryinstall.h"
-#include "frmzd.h"
-#include "listprint.h"
-#include "mdiform1.h"
-#include "recordingviewer.h"
-#include "tempprogram.h"
-#include "tooltable.h"
+#include "dictionary/listprint.h"
+#include "dictionary/ui/dictionaryinstall.h"
+#include "dictionary/ui/frmzd.h"
+#include "platform/ui/tooltable.h"
+#include "shell/ui/mdiform1.h"
+#include "support/builders.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using dictionary::frmzd;
 using platform::ToolId;

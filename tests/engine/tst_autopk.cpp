@@ -5,19 +5,19 @@
 #include <QSqlRecord>
 #include <QtTest>
 
-#include "autopk.h"
-#include "builders.h"
-#include "candidates.h"
-#include "checks.h"
-#include "kcbcomm.h"
-#include "options.h"
-#include "placements.h"
-#include "progressrecorder.h"
-#include "rules.h"
-#include "separaterows.h"
-#include "slotcode.h"
-#include "splitcona.h"
-#include "tempprogram.h"
+#include "engine/autopk.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/rules.h"
+#include "engine/slotcode.h"
+#include "engine/splitcona.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
+#include "support/builders.h"
+#include "support/placements.h"
+#include "support/progressrecorder.h"
+#include "support/separaterows.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

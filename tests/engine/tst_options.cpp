@@ -9,16 +9,16 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "autopk.h"
-#include "builders.h"
-#include "createdata.h"
-#include "frmdefrule.h"
-#include "frmoption.h"
-#include "options.h"
-#include "optionvalues.h"
-#include "progress.h"
-#include "rules.h"
-#include "tempprogram.h"
+#include "engine/autopk.h"
+#include "engine/optionvalues.h"
+#include "engine/rules.h"
+#include "engine/ui/frmdefrule.h"
+#include "engine/ui/frmoption.h"
+#include "shell/createdata.h"
+#include "shell/options.h"
+#include "shell/progress.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

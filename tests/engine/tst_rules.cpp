@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "frmdefrule.h"
-#include "ruleeditor.h"
-#include "rules.h"
-#include "tempprogram.h"
+#include "engine/ruleeditor.h"
+#include "engine/rules.h"
+#include "engine/ui/frmdefrule.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

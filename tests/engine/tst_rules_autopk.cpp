@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "autopk.h"
-#include "builders.h"
-#include "frmdefrule.h"
-#include "frmoption.h"
-#include "rules.h"
-#include "tempprogram.h"
+#include "engine/autopk.h"
+#include "engine/rules.h"
+#include "engine/ui/frmdefrule.h"
+#include "engine/ui/frmoption.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

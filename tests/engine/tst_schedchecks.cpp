@@ -2,14 +2,14 @@
 // in-memory occupancy loaded from the same placed lessons.
 #include <QtTest>
 
-#include "builders.h"
-#include "candidates.h"
-#include "checks.h"
-#include "db.h"
-#include "lessonreader.h"
-#include "occupancy.h"
-#include "slotcode.h"
-#include "tempprogram.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/lessonreader.h"
+#include "engine/occupancy.h"
+#include "engine/slotcode.h"
+#include "platform/db.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -1,13 +1,13 @@
 // Slot codes, slot lists, the teaching week, time text, week overlap and the candidate-list steps.
 #include <QtTest>
 
-#include "appstate.h"
-#include "candcodes.h"
-#include "candidates.h"
-#include "checks.h"
-#include "rules.h"
-#include "slotcode.h"
-#include "timecodes.h"
+#include "engine/candcodes.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/rules.h"
+#include "engine/slotcode.h"
+#include "engine/timecodes.h"
+#include "shell/appstate.h"
 
 class tst_slotcodes : public QObject
 {

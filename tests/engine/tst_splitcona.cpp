@@ -1,10 +1,10 @@
 // Decomposition of conditions into lessons.
 #include <QtTest>
 
-#include "builders.h"
-#include "progressrecorder.h"
-#include "splitcona.h"
-#include "tempprogram.h"
+#include "engine/splitcona.h"
+#include "support/builders.h"
+#include "support/progressrecorder.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

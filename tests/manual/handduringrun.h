@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "autopk.h"
-#include "progress.h"
-#include "tempprogram.h"
+#include "engine/autopk.h"
+#include "shell/progress.h"
+#include "support/tempprogram.h"
 
 namespace testing
 {

@@ -6,14 +6,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "frmman.h"
-#include "frmpupout.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "options.h"
-#include "roomgrid.h"
-#include "tempprogram.h"
+#include "manual/roomgrid.h"
+#include "manual/ui/frmman.h"
+#include "manual/ui/frmpupout.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "builders.h"
-#include "clashaudit.h"
-#include "frmprepk.h"
-#include "gridwidget.h"
-#include "tempprogram.h"
+#include "manual/ui/frmprepk.h"
+#include "platform/ui/gridwidget.h"
+#include "support/builders.h"
+#include "support/clashaudit.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -5,12 +5,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "frmman.h"
-#include "gridwidget.h"
 #include "handduringrun.h"
-#include "prepkstore.h"
-#include "tempprogram.h"
+#include "manual/prepkstore.h"
+#include "manual/ui/frmman.h"
+#include "platform/ui/gridwidget.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -8,13 +8,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "frmman.h"
-#include "frmprepk.h"
-#include "manualinstall.h"
-#include "mdiform1.h"
-#include "services.h"
-#include "tempprogram.h"
+#include "manual/ui/frmman.h"
+#include "manual/ui/frmprepk.h"
+#include "manual/ui/manualinstall.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using platform::ToolId;

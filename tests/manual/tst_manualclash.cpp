@@ -10,19 +10,19 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "autopk.h"
-#include "builders.h"
-#include "clashaudit.h"
-#include "frmdjcon.h"
-#include "frmman.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "manualplace.h"
-#include "randomops.h"
-#include "roomgrid.h"
-#include "separaterows.h"
-#include "splitcona.h"
-#include "tempprogram.h"
+#include "conditions/ui/frmdjcon.h"
+#include "engine/autopk.h"
+#include "engine/splitcona.h"
+#include "manual/manualplace.h"
+#include "manual/roomgrid.h"
+#include "manual/ui/frmman.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/kcbgrid.h"
+#include "support/builders.h"
+#include "support/clashaudit.h"
+#include "support/randomops.h"
+#include "support/separaterows.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -2,13 +2,13 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "builders.h"
-#include "candidates.h"
-#include "manualplace.h"
-#include "occupancy.h"
-#include "options.h"
-#include "roomtree.h"
-#include "tempprogram.h"
+#include "engine/candidates.h"
+#include "engine/occupancy.h"
+#include "manual/manualplace.h"
+#include "manual/roomtree.h"
+#include "shell/options.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

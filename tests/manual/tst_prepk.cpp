@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "builders.h"
-#include "clashaudit.h"
-#include "prepkstore.h"
-#include "tempprogram.h"
+#include "manual/prepkstore.h"
+#include "support/builders.h"
+#include "support/clashaudit.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using manual::PrepkOutcome;

@@ -3,13 +3,13 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "builders.h"
-#include "candidatemark.h"
-#include "kcbgrid.h"
-#include "roomgrid.h"
-#include "roomtree.h"
-#include "takeout.h"
-#include "tempprogram.h"
+#include "manual/candidatemark.h"
+#include "manual/roomgrid.h"
+#include "manual/roomtree.h"
+#include "manual/takeout.h"
+#include "shell/kcbgrid.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

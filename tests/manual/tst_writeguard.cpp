@@ -7,13 +7,13 @@
 #include <QSqlRecord>
 #include <QtTest>
 
-#include "autopk.h"
-#include "builders.h"
-#include "djstore.h"
-#include "manualplace.h"
-#include "prepkstore.h"
-#include "tempprogram.h"
-#include "writeguard.h"
+#include "conditions/djstore.h"
+#include "engine/autopk.h"
+#include "engine/writeguard.h"
+#include "manual/manualplace.h"
+#include "manual/prepkstore.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

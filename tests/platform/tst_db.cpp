@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "db.h"
-#include "tempprogram.h"
+#include "platform/db.h"
+#include "support/tempprogram.h"
 
 class tst_db : public QObject
 {

@@ -3,12 +3,12 @@
 #include <QtTest>
 #include <unistd.h>
 
-#include "exportfile.h"
-#include "filewrite.h"
-#include "givendesk.h"
-#include "scriptedprompter.h"
-#include "settings.h"
-#include "temphome.h"
+#include "platform/exportfile.h"
+#include "platform/filewrite.h"
+#include "platform/settings.h"
+#include "support/givendesk.h"
+#include "support/scriptedprompter.h"
+#include "support/temphome.h"
 
 using platform::SaveError;
 

@@ -1,7 +1,7 @@
 // The grid model: joining of equal neighbours under each merge mode, shape changes, sizes and hit tests.
 #include <QtTest>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 using platform::GridModel;
 using platform::MergeMode;

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "gridwidget.h"
+#include "platform/ui/gridwidget.h"
 
 using platform::GridCellRef;
 using platform::GridWidget;

@@ -2,8 +2,8 @@
 #include <QPdfWriter>
 #include <QtTest>
 
-#include "gridmodel.h"
-#include "reportpage.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
 
 using platform::ReportDocument;
 using platform::ReportPage;

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "rpttemplate.h"
+#include "platform/ui/rpttemplate.h"
 
 using platform::ReportDocument;
 using platform::ReportPage;

@@ -8,10 +8,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "desktopopen.h"
-#include "fakeopener.h"
-#include "textwindow.h"
-#include "windowtextviewer.h"
+#include "platform/desktopopen.h"
+#include "platform/ui/textwindow.h"
+#include "platform/ui/windowtextviewer.h"
+#include "support/fakeopener.h"
 
 class tst_textviewer : public QObject
 {

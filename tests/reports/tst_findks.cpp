@@ -10,15 +10,15 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "builders.h"
-#include "findks.h"
-#include "findkssearch.h"
-#include "findquery.h"
-#include "listprint.h"
-#include "radioclicks.h"
-#include "recordingviewer.h"
-#include "slotcode.h"
-#include "tempprogram.h"
+#include "dictionary/listprint.h"
+#include "engine/slotcode.h"
+#include "reports/findkssearch.h"
+#include "reports/findquery.h"
+#include "reports/ui/findks.h"
+#include "support/builders.h"
+#include "support/radioclicks.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using reports::KsSlots;

@@ -1,17 +1,17 @@
 // Printouts of the master timetable (simplified and full) as operation lists, and the spreadsheet export.
 #include <QtTest>
 
-#include "builders.h"
-#include "fakeopener.h"
-#include "givendesk.h"
-#include "options.h"
-#include "pagepixels.h"
-#include "temphome.h"
-#include "tempprogram.h"
-#include "workbook.h"
-#include "zbexport.h"
-#include "zbgrid.h"
-#include "zbprint.h"
+#include "platform/workbook.h"
+#include "reports/zbexport.h"
+#include "reports/zbgrid.h"
+#include "reports/zbprint.h"
+#include "shell/options.h"
+#include "support/builders.h"
+#include "support/fakeopener.h"
+#include "support/givendesk.h"
+#include "support/pagepixels.h"
+#include "support/temphome.h"
+#include "support/tempprogram.h"
 
 using platform::GridModel;
 using platform::ReportDocument;

@@ -3,11 +3,11 @@
 
 #include <QSqlQuery>
 
-#include "builders.h"
-#include "options.h"
-#include "tempprogram.h"
-#include "zbgrid.h"
-#include "zbrows.h"
+#include "reports/zbgrid.h"
+#include "reports/zbrows.h"
+#include "shell/options.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using platform::GridModel;
 using namespace testing;

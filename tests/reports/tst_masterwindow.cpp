@@ -4,18 +4,18 @@
 
 #include <QMenu>
 
-#include "builders.h"
-#include "findks.h"
-#include "frmreport2.h"
-#include "givendesk.h"
-#include "gridwidget.h"
-#include "mdiform1.h"
-#include "reportsinstall.h"
-#include "services.h"
-#include "settings.h"
-#include "temphome.h"
-#include "tempprogram.h"
-#include "workbook.h"
+#include "platform/settings.h"
+#include "platform/ui/gridwidget.h"
+#include "platform/workbook.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/frmreport2.h"
+#include "reports/ui/reportsinstall.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "support/builders.h"
+#include "support/givendesk.h"
+#include "support/temphome.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using platform::ToolId;

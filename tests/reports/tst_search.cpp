@@ -6,10 +6,10 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "findkcb.h"
-#include "findquery.h"
-#include "tempprogram.h"
+#include "reports/findquery.h"
+#include "reports/ui/findkcb.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

@@ -2,12 +2,12 @@
 // the pages on report pages.
 #include <QtTest>
 
-#include "builders.h"
-#include "taskbook.h"
-#include "taskprint.h"
-#include "taskword.h"
-#include "tempprogram.h"
-#include "worddocument.h"
+#include "platform/worddocument.h"
+#include "reports/taskbook.h"
+#include "reports/taskprint.h"
+#include "reports/taskword.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

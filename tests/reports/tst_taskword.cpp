@@ -5,13 +5,13 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "builders.h"
-#include "fakeopener.h"
-#include "givendesk.h"
-#include "taskword.h"
-#include "temphome.h"
-#include "tempprogram.h"
-#include "worddocument.h"
+#include "platform/worddocument.h"
+#include "reports/taskword.h"
+#include "support/builders.h"
+#include "support/fakeopener.h"
+#include "support/givendesk.h"
+#include "support/temphome.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

@@ -5,14 +5,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "frmreport1.h"
-#include "mdiform1.h"
-#include "recordingviewer.h"
-#include "reportsinstall.h"
-#include "services.h"
-#include "tempprogram.h"
-#include "workload.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/ui/reportsinstall.h"
+#include "reports/workload.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "support/builders.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using platform::ToolId;
 

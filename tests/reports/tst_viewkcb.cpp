@@ -2,10 +2,10 @@
 // the placed lessons of a class, teacher or room.
 #include <QtTest>
 
-#include "builders.h"
-#include "kcbgrid.h"
-#include "kcbtext.h"
-#include "tempprogram.h"
+#include "reports/kcbtext.h"
+#include "shell/kcbgrid.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

@@ -2,12 +2,12 @@
 // and the grid given back its screen size and colours.
 #include <QtTest>
 
-#include "builders.h"
-#include "dwitem.h"
-#include "kcbgrid.h"
-#include "kcbprint.h"
-#include "pagepixels.h"
-#include "tempprogram.h"
+#include "reports/dwitem.h"
+#include "reports/kcbprint.h"
+#include "shell/kcbgrid.h"
+#include "support/builders.h"
+#include "support/pagepixels.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

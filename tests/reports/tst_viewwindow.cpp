@@ -7,13 +7,13 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "dwitem.h"
-#include "frmreport1.h"
-#include "gridwidget.h"
-#include "recordingviewer.h"
-#include "tempprogram.h"
-#include "workload.h"
+#include "platform/ui/gridwidget.h"
+#include "reports/dwitem.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/workload.h"
+#include "support/builders.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

@@ -3,10 +3,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "builders.h"
-#include "recordingviewer.h"
-#include "tempprogram.h"
-#include "workload.h"
+#include "reports/workload.h"
+#include "support/builders.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using namespace reports;
 

@@ -14,10 +14,10 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "edition.h"
-#include "mainflow.h"
-#include "messageboxprompter.h"
-#include "odrixedition.h"
+#include "platform/ui/messageboxprompter.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/ui/mainflow.h"
 
 namespace
 {

@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "backup.h"
-#include "createdata.h"
-#include "edition.h"
-#include "mdichild.h"
-#include "mdiform1.h"
-#include "odrixedition.h"
-#include "shellcommands.h"
-#include "shellinstall.h"
-#include "startup.h"
-#include "tempprogram.h"
+#include "school/shell/odrixedition.h"
+#include "shell/backup.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/startup.h"
+#include "shell/ui/mdichild.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
+#include "shell/ui/shellinstall.h"
+#include "support/tempprogram.h"
 
 using platform::Prompter;
 using platform::ToolId;

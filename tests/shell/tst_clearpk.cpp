@@ -1,9 +1,9 @@
 // Clearing the scheduling: fixed lessons kept or deleted by ClearPrePk, the state back to 1.
 #include <QtTest>
 
-#include "builders.h"
-#include "clearpk.h"
-#include "tempprogram.h"
+#include "shell/clearpk.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -3,7 +3,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "frmmsg.h"
+#include "shell/ui/frmmsg.h"
 
 class tst_frmmsg : public QObject
 {

@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "info.h"
-#include "tempprogram.h"
+#include "shell/ui/info.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -1,7 +1,7 @@
 // The shared value helpers: text width, Val, Str, Trim.
 #include <QtTest>
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 class tst_kcbcomm : public QObject
 {

@@ -4,11 +4,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "builders.h"
-#include "createdata.h"
-#include "kcbdoc.h"
-#include "openkcb.h"
-#include "tempprogram.h"
+#include "shell/createdata.h"
+#include "shell/kcbdoc.h"
+#include "shell/ui/openkcb.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -1,8 +1,8 @@
 // The weekly grid layout: sizes, labels, joined label cells and the part-of-day colours.
 #include <QtTest>
 
-#include "appstate.h"
-#include "kcbgrid.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
 
 using platform::GridModel;
 

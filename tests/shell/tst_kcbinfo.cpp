@@ -1,10 +1,10 @@
 // Timetable properties: the checks of OK, creating and rewriting a timetable, and the statistics text.
 #include <QtTest>
 
-#include "builders.h"
-#include "createdata.h"
-#include "kcbinfo.h"
-#include "tempprogram.h"
+#include "shell/createdata.h"
+#include "shell/kcbinfo.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
 
 using shell::InfoField;
 using shell::InfoInput;

@@ -10,16 +10,16 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "createdata.h"
-#include "edition.h"
-#include "frmschool.h"
-#include "mainflow.h"
-#include "mdiform1.h"
-#include "odrixedition.h"
-#include "services.h"
-#include "startup.h"
-#include "statuspanels.h"
-#include "tempprogram.h"
+#include "platform/ui/statuspanels.h"
+#include "school/shell/odrixedition.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/services.h"
+#include "shell/startup.h"
+#include "shell/ui/frmschool.h"
+#include "shell/ui/mainflow.h"
+#include "shell/ui/mdiform1.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -1,4 +1,4 @@
-#include "builders.h"
+#include "support/builders.h"
 
 namespace testing
 {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "tempprogram.h"
+#include "support/tempprogram.h"
 
 namespace testing
 {

@@ -1,4 +1,4 @@
-#include "clashaudit.h"
+#include "support/clashaudit.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "db.h"
+#include "platform/db.h"
 
 namespace testing
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "prompter.h"
+#include "platform/prompter.h"
 
 namespace platform
 {

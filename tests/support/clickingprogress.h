@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "progress.h"
-#include "services.h"
+#include "shell/progress.h"
+#include "shell/services.h"
 
 namespace testing
 {

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-#include "mdichild.h"
-#include "services.h"
+#include "shell/services.h"
+#include "shell/ui/mdichild.h"
 
 namespace testing
 {

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "exportfile.h"
+#include "platform/exportfile.h"
 
 namespace testing
 {

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "gridpainter.h"
-#include "reportpage.h"
+#include "platform/gridpainter.h"
+#include "platform/reportpage.h"
 
 namespace testing
 {

@@ -1,9 +1,9 @@
-#include "placements.h"
+#include "support/placements.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "tempprogram.h"
+#include "support/tempprogram.h"
 
 namespace testing
 {

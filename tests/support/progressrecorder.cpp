@@ -1,4 +1,4 @@
-#include "progressrecorder.h"
+#include "support/progressrecorder.h"
 
 namespace testing
 {

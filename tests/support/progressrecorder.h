@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "progress.h"
+#include "shell/progress.h"
 
 namespace testing
 {

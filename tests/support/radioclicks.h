@@ -4,7 +4,7 @@
 
 #include <QRadioButton>
 
-#include "findks.h"
+#include "reports/ui/findks.h"
 
 namespace testing
 {

@@ -1,4 +1,4 @@
-#include "randomops.h"
+#include "support/randomops.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "frmprepk.h"
-#include "gridmodel.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "lessonitem.h"
-#include "manwindow.h"
+#include "manual/lessonitem.h"
+#include "manual/ui/frmprepk.h"
+#include "manual/ui/manwindow.h"
+#include "platform/gridmodel.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/kcbgrid.h"
 
 namespace testing
 {

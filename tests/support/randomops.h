@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tempprogram.h"
+#include "support/tempprogram.h"
 
 class QListWidget;
 class QTreeWidget;

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "textviewer.h"
+#include "platform/textviewer.h"
 
 namespace testing
 {

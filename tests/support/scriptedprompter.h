@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "prompter.h"
+#include "platform/prompter.h"
 
 namespace testing
 {

@@ -1,4 +1,4 @@
-#include "separaterows.h"
+#include "support/separaterows.h"
 
 #include <QStringList>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "tempprogram.h"
+#include "support/tempprogram.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,11 +11,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "backup.h"
-#include "createdata.h"
-#include "edition.h"
-#include "odrixedition.h"
-#include "startup.h"
+#include "school/shell/odrixedition.h"
+#include "shell/backup.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/startup.h"
 
 namespace testing
 {

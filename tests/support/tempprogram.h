@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "appstate.h"
-#include "db.h"
-#include "scriptedprompter.h"
-#include "settings.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "support/scriptedprompter.h"
 
 namespace testing
 {

@@ -1,4 +1,4 @@
-#include "buttonkeys.h"
+#include "conditions/ui/buttonkeys.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

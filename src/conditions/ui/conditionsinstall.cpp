@@ -1,6 +1,6 @@
-#include "conditionsinstall.h"
+#include "conditions/ui/conditionsinstall.h"
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace conditions
 {

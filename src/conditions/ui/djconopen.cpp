@@ -1,9 +1,9 @@
-#include "djconopen.h"
+#include "conditions/ui/djconopen.h"
 
 #include <QApplication>
 
-#include "appstate.h"
-#include "frmdjcon.h"
+#include "conditions/ui/frmdjcon.h"
+#include "shell/appstate.h"
 
 namespace conditions
 {

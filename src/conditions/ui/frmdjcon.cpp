@@ -1,4 +1,4 @@
-#include "frmdjcon.h"
+#include "conditions/ui/frmdjcon.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -16,15 +16,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "appstate.h"
-#include "buttonkeys.h"
-#include "conditionsink.h"
-#include "djcodes.h"
-#include "djcombo.h"
-#include "djdict.h"
-#include "djstore.h"
-#include "kcbcomm.h"
-#include "nameditems.h"
+#include "conditions/djcodes.h"
+#include "conditions/djdict.h"
+#include "conditions/djstore.h"
+#include "conditions/ui/buttonkeys.h"
+#include "conditions/ui/conditionsink.h"
+#include "conditions/ui/djcombo.h"
+#include "conditions/ui/nameditems.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace conditions
 {

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "djcheck.h"
+#include "conditions/djcheck.h"
 
 class QComboBox;
 class QFrame;

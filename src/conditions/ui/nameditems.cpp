@@ -1,9 +1,9 @@
-#include "nameditems.h"
+#include "conditions/ui/nameditems.h"
 
 #include <QComboBox>
 #include <QListWidget>
 
-#include "djcodes.h"
+#include "conditions/djcodes.h"
 
 namespace conditions
 {

@@ -1,6 +1,6 @@
-#include "frmcondition.h"
-#include "mdiform1.h"
-#include "services.h"
+#include "dictionary/ui/frmcondition.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
 
 namespace dictionary
 {

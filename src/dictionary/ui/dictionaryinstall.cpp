@@ -1,6 +1,6 @@
-#include "dictionaryinstall.h"
+#include "dictionary/ui/dictionaryinstall.h"
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace dictionary
 {

@@ -1,4 +1,4 @@
-#include "frmcondition.h"
+#include "dictionary/ui/frmcondition.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -11,14 +11,14 @@
 #include <QPainter>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "conditioncommands.h"
-#include "djconopen.h"
-#include "listprint.h"
-#include "mdiform1.h"
-#include "openkcb.h"
-#include "progress.h"
-#include "treeprint.h"
+#include "conditions/ui/djconopen.h"
+#include "dictionary/conditioncommands.h"
+#include "dictionary/listprint.h"
+#include "dictionary/ui/treeprint.h"
+#include "shell/appstate.h"
+#include "shell/progress.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/openkcb.h"
 
 namespace dictionary
 {

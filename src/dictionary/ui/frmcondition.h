@@ -7,12 +7,12 @@
 #include <functional>
 #include <memory>
 
-#include "conditionlistvariant.h"
-#include "conditionrows.h"
-#include "conditionsink.h"
-#include "listmenus.h"
-#include "mdichild.h"
-#include "splitterdrag.h"
+#include "conditions/ui/conditionsink.h"
+#include "dictionary/conditionlistvariant.h"
+#include "dictionary/conditionrows.h"
+#include "dictionary/listmenus.h"
+#include "dictionary/splitterdrag.h"
+#include "shell/ui/mdichild.h"
 
 class QFrame;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "frmzd.h"
+#include "dictionary/ui/frmzd.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "buttonkeys.h"
-#include "kcbcomm.h"
-#include "listprint.h"
+#include "conditions/ui/buttonkeys.h"
+#include "dictionary/listprint.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace dictionary
 {

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <array>
 
-#include "mdichild.h"
-#include "zdkindentry.h"
-#include "zdkindstore.h"
+#include "dictionary/zdkindentry.h"
+#include "dictionary/zdkindstore.h"
+#include "shell/ui/mdichild.h"
 
 class QComboBox;
 class QFrame;

@@ -1,6 +1,6 @@
-#include "frmzd.h"
-#include "mdiform1.h"
-#include "services.h"
+#include "dictionary/ui/frmzd.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
 
 namespace dictionary
 {

@@ -1,4 +1,4 @@
-#include "treeprint.h"
+#include "dictionary/ui/treeprint.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -2,7 +2,7 @@
 // order shown) for the fixed-width list print.
 #pragma once
 
-#include "listprint.h"
+#include "dictionary/listprint.h"
 
 class QTreeWidget;
 

@@ -1,9 +1,9 @@
-#include "engineinstall.h"
+#include "engine/ui/engineinstall.h"
 
-#include "autopk.h"
-#include "frmoption.h"
-#include "mdiform1.h"
-#include "splitcona.h"
+#include "engine/autopk.h"
+#include "engine/splitcona.h"
+#include "engine/ui/frmoption.h"
+#include "shell/ui/mdiform1.h"
 
 namespace engine
 {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace engine
 {

@@ -1,4 +1,4 @@
-#include "frmdefrule.h"
+#include "engine/ui/frmdefrule.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "rules.h"
+#include "engine/rules.h"
 
 namespace engine
 {

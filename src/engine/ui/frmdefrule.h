@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
-#include "appstate.h"
-#include "ruleeditor.h"
+#include "engine/ruleeditor.h"
+#include "shell/appstate.h"
 
 class QComboBox;
 class QLabel;

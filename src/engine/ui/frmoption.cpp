@@ -1,4 +1,4 @@
-#include "frmoption.h"
+#include "engine/ui/frmoption.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "frmdefrule.h"
-#include "optionwidgets.h"
-#include "rules.h"
+#include "engine/rules.h"
+#include "engine/ui/frmdefrule.h"
+#include "engine/ui/optionwidgets.h"
 
 namespace engine
 {

@@ -7,8 +7,8 @@
 #include <QHash>
 #include <functional>
 
-#include "appstate.h"
-#include "optionvalues.h"
+#include "engine/optionvalues.h"
+#include "shell/appstate.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "optionwidgets.h"
+#include "engine/ui/optionwidgets.h"
 
 #include <QComboBox>
 #include <QDialog>

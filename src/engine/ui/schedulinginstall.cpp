@@ -1,11 +1,11 @@
 #include <memory>
 
-#include "appstate.h"
-#include "autopk.h"
-#include "engineinstall.h"
-#include "mdiform1.h"
-#include "progress.h"
-#include "shellcommands.h"
+#include "engine/autopk.h"
+#include "engine/ui/engineinstall.h"
+#include "shell/appstate.h"
+#include "shell/progress.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
 
 namespace engine
 {

@@ -1,20 +1,20 @@
-#include "frmman.h"
+#include "manual/ui/frmman.h"
 
 #include <QFrame>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "autopk.h"
-#include "candidatemark.h"
-#include "djconopen.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "mdiform1.h"
-#include "roomgrid.h"
-#include "roomprint.h"
-#include "roomtree.h"
+#include "conditions/ui/djconopen.h"
+#include "engine/autopk.h"
+#include "manual/candidatemark.h"
+#include "manual/roomgrid.h"
+#include "manual/roomprint.h"
+#include "manual/roomtree.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
+#include "shell/ui/mdiform1.h"
 
 namespace manual
 {

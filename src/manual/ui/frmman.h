@@ -4,8 +4,8 @@
 // room's timetable is printed.
 #pragma once
 
-#include "manstate.h"
-#include "manwindow.h"
+#include "manual/manstate.h"
+#include "manual/ui/manwindow.h"
 
 class QFrame;
 

@@ -1,4 +1,4 @@
-#include "frmprepk.h"
+#include "manual/ui/frmprepk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "appstate.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "roomgrid.h"
+#include "manual/roomgrid.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
 
 namespace manual
 {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "prepkstore.h"
+#include "manual/prepkstore.h"
 
 class QComboBox;
 class QLabel;

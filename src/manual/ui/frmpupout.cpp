@@ -1,4 +1,4 @@
-#include "frmpupout.h"
+#include "manual/ui/frmpupout.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace manual
 {

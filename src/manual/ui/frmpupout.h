@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "lessonitem.h"
+#include "manual/lessonitem.h"
 
 class QPushButton;
 class QTreeWidget;

@@ -1,9 +1,9 @@
-#include "manualinstall.h"
+#include "manual/ui/manualinstall.h"
 
-#include "frmman.h"
-#include "frmprepk.h"
-#include "mdiform1.h"
-#include "services.h"
+#include "manual/ui/frmman.h"
+#include "manual/ui/frmprepk.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
 
 namespace manual
 {

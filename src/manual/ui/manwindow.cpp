@@ -1,4 +1,4 @@
-#include "manwindow.h"
+#include "manual/ui/manwindow.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -11,13 +11,13 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "frmpupout.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "options.h"
-#include "roomgrid.h"
-#include "rpttemplate.h"
+#include "manual/roomgrid.h"
+#include "manual/ui/frmpupout.h"
+#include "platform/ui/gridwidget.h"
+#include "platform/ui/rpttemplate.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
 
 namespace manual
 {

@@ -10,12 +10,12 @@
 #include <QStyle>
 #include <functional>
 
-#include "conditionsink.h"
-#include "lessonitem.h"
-#include "manualplace.h"
-#include "mdichild.h"
-#include "reportpage.h"
-#include "takeout.h"
+#include "conditions/ui/conditionsink.h"
+#include "manual/lessonitem.h"
+#include "manual/manualplace.h"
+#include "manual/takeout.h"
+#include "platform/reportpage.h"
+#include "shell/ui/mdichild.h"
 
 class QEvent;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "desktopexport.h"
+#include "platform/ui/desktopexport.h"
 
 #include <QFileDialog>
 #include <QPointer>

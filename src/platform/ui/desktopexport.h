@@ -1,7 +1,7 @@
 // desktopExport: the desktop's save dialog and opener as the export's desk.
 #pragma once
 
-#include "exportfile.h"
+#include "platform/exportfile.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "gridwidget.h"
+#include "platform/ui/gridwidget.h"
 
 #include <QScrollBar>
 

@@ -5,7 +5,7 @@
 
 #include <QTableView>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 class QMimeData;
 

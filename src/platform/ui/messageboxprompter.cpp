@@ -1,4 +1,4 @@
-#include "messageboxprompter.h"
+#include "platform/ui/messageboxprompter.h"
 
 #include <QApplication>
 #include <QMessageBox>

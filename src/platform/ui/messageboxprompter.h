@@ -1,7 +1,7 @@
 // MessageBoxPrompter: the program's message boxes, shown with QMessageBox.
 #pragma once
 
-#include "prompter.h"
+#include "platform/prompter.h"
 
 class QWidget;
 

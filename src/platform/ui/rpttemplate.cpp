@@ -1,4 +1,4 @@
-#include "rpttemplate.h"
+#include "platform/ui/rpttemplate.h"
 
 #include <QAction>
 #include <QComboBox>

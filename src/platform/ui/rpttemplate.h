@@ -6,7 +6,7 @@
 #include <QList>
 #include <functional>
 
-#include "reportpage.h"
+#include "platform/reportpage.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "statuspanels.h"
+#include "platform/ui/statuspanels.h"
 
 #include <QLabel>
 #include <QStatusBar>

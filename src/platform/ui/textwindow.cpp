@@ -1,4 +1,4 @@
-#include "textwindow.h"
+#include "platform/ui/textwindow.h"
 
 #include <QApplication>
 #include <QClipboard>

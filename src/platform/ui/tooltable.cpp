@@ -1,4 +1,4 @@
-#include "tooltable.h"
+#include "platform/ui/tooltable.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "tooldefs.h"
+#include "platform/tooldefs.h"
 
 class QAction;
 class QMainWindow;

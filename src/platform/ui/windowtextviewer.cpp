@@ -1,10 +1,10 @@
-#include "windowtextviewer.h"
+#include "platform/ui/windowtextviewer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include "textwindow.h"
+#include "platform/ui/textwindow.h"
 
 namespace platform
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "textviewer.h"
+#include "platform/textviewer.h"
 
 namespace platform
 {

@@ -1,4 +1,4 @@
-#include "findkcb.h"
+#include "reports/ui/findkcb.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
-#include "appstate.h"
+#include "shell/appstate.h"
 
 namespace reports
 {

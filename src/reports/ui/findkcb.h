@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "findquery.h"
+#include "reports/findquery.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "findks.h"
+#include "reports/ui/findks.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,11 +15,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "findkssearch.h"
-#include "findquery.h"
-#include "kcbcomm.h"
-#include "listprint.h"
+#include "dictionary/listprint.h"
+#include "reports/findkssearch.h"
+#include "reports/findquery.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace reports
 {

@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "findkssearch.h"
+#include "reports/findkssearch.h"
 
 class QComboBox;
 class QFrame;

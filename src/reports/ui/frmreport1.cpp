@@ -1,4 +1,4 @@
-#include "frmreport1.h"
+#include "reports/ui/frmreport1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,19 +9,19 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 
-#include "appstate.h"
-#include "desktopexport.h"
-#include "dwitem.h"
-#include "findkcb.h"
-#include "gridwidget.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
-#include "kcbprint.h"
-#include "kcbtext.h"
-#include "rpttemplate.h"
-#include "taskprint.h"
-#include "taskword.h"
-#include "workload.h"
+#include "platform/ui/desktopexport.h"
+#include "platform/ui/gridwidget.h"
+#include "platform/ui/rpttemplate.h"
+#include "reports/dwitem.h"
+#include "reports/kcbprint.h"
+#include "reports/kcbtext.h"
+#include "reports/taskprint.h"
+#include "reports/taskword.h"
+#include "reports/ui/findkcb.h"
+#include "reports/workload.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 
 namespace reports
 {

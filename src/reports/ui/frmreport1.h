@@ -7,11 +7,11 @@
 #include <array>
 #include <functional>
 
-#include "exportfile.h"
-#include "findquery.h"
-#include "gridmodel.h"
-#include "mdichild.h"
-#include "reportpage.h"
+#include "platform/exportfile.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "reports/findquery.h"
+#include "shell/ui/mdichild.h"
 
 class QAction;
 class QFrame;

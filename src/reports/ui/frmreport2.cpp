@@ -1,4 +1,4 @@
-#include "frmreport2.h"
+#include "reports/ui/frmreport2.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,13 +7,13 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
-#include "appstate.h"
-#include "desktopexport.h"
-#include "gridwidget.h"
-#include "rpttemplate.h"
-#include "zbexport.h"
-#include "zbprint.h"
-#include "zbrows.h"
+#include "platform/ui/desktopexport.h"
+#include "platform/ui/gridwidget.h"
+#include "platform/ui/rpttemplate.h"
+#include "reports/zbexport.h"
+#include "reports/zbprint.h"
+#include "reports/zbrows.h"
+#include "shell/appstate.h"
 
 namespace reports
 {

@@ -7,16 +7,16 @@
 #include <QList>
 #include <functional>
 
-#include "exportfile.h"
-#include "findkcb.h"
-#include "findquery.h"
-#include "gridmodel.h"
-#include "kcbtext.h"
-#include "mdichild.h"
-#include "reportpage.h"
-#include "zbgrid.h"
-#include "zbpaper.h"
-#include "zbrows.h"
+#include "platform/exportfile.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "reports/findquery.h"
+#include "reports/kcbtext.h"
+#include "reports/ui/findkcb.h"
+#include "reports/zbgrid.h"
+#include "reports/zbpaper.h"
+#include "reports/zbrows.h"
+#include "shell/ui/mdichild.h"
 
 class QAction;
 class QMenu;

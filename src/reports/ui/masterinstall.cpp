@@ -1,11 +1,11 @@
 #include <QPointer>
 #include <memory>
 
-#include "findks.h"
-#include "frmreport2.h"
-#include "mdiform1.h"
-#include "services.h"
-#include "shellcommands.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/frmreport2.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
 
 namespace reports
 {

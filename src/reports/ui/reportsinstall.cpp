@@ -1,6 +1,6 @@
-#include "reportsinstall.h"
+#include "reports/ui/reportsinstall.h"
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace reports
 {

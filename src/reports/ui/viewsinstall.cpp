@@ -1,11 +1,11 @@
-#include "frmreport1.h"
-#include "kcbcomm.h"
-#include "mdiform1.h"
-#include "rpttemplate.h"
-#include "services.h"
-#include "shellcommands.h"
-#include "taskprint.h"
-#include "workload.h"
+#include "platform/ui/rpttemplate.h"
+#include "reports/taskprint.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/workload.h"
+#include "shell/kcbcomm.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
 
 namespace reports
 {

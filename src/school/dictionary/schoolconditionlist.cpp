@@ -1,12 +1,12 @@
-#include "schoolconditionlist.h"
+#include "school/dictionary/schoolconditionlist.h"
 
 #include <QSqlQuery>
 
-#include "appstate.h"
-#include "conditioncommands.h"
-#include "db.h"
-#include "kcbcomm.h"
-#include "schoolsplit.h"
+#include "dictionary/conditioncommands.h"
+#include "platform/db.h"
+#include "school/engine/schoolsplit.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

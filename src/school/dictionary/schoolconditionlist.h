@@ -3,7 +3,7 @@
 // decomposition is cleared, lessons listed also before decomposition, and the school decomposition.
 #pragma once
 
-#include "conditionlistvariant.h"
+#include "dictionary/conditionlistvariant.h"
 
 namespace school
 {

@@ -1,17 +1,17 @@
-#include "schooldj.h"
+#include "school/dictionary/schooldj.h"
 
 #include <QSqlQuery>
 #include <optional>
 
-#include "appstate.h"
-#include "checks.h"
-#include "db.h"
-#include "djcodes.h"
-#include "djstore.h"
-#include "kcbcomm.h"
-#include "prompter.h"
-#include "timecodes.h"
-#include "writeguard.h"
+#include "conditions/djcodes.h"
+#include "conditions/djstore.h"
+#include "engine/checks.h"
+#include "engine/timecodes.h"
+#include "engine/writeguard.h"
+#include "platform/db.h"
+#include "platform/prompter.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

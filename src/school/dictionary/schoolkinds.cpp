@@ -1,6 +1,6 @@
-#include "schoolkinds.h"
+#include "school/dictionary/schoolkinds.h"
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

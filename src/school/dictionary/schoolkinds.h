@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "zdkind.h"
+#include "dictionary/zdkind.h"
 
 namespace school
 {

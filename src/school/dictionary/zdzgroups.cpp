@@ -1,11 +1,11 @@
-#include "zdzgroups.h"
+#include "school/dictionary/zdzgroups.h"
 
 #include <QSqlQuery>
 
-#include "db.h"
-#include "djcodes.h"
-#include "kcbcomm.h"
-#include "prompter.h"
+#include "conditions/djcodes.h"
+#include "platform/db.h"
+#include "platform/prompter.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

@@ -1,19 +1,19 @@
-#include "schoolautopk.h"
+#include "school/engine/schoolautopk.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <utility>
 
-#include "appstate.h"
-#include "candidates.h"
-#include "checks.h"
-#include "kcbcomm.h"
-#include "rules.h"
-#include "schedulerrun.h"
-#include "schooloccupancy.h"
-#include "schooloptions.h"
-#include "schoolsplit.h"
-#include "slotcode.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/rules.h"
+#include "engine/schedulerrun.h"
+#include "engine/slotcode.h"
+#include "school/engine/schooloccupancy.h"
+#include "school/engine/schooloptions.h"
+#include "school/engine/schoolsplit.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

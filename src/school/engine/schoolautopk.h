@@ -4,7 +4,7 @@
 // from an in-memory occupancy of the open timetable that it keeps up to date with every placement.
 #pragma once
 
-#include "autopk.h"
+#include "engine/autopk.h"
 
 namespace shell
 {

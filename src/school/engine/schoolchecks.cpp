@@ -1,10 +1,10 @@
-#include "schoolchecks.h"
+#include "school/engine/schoolchecks.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "checks.h"
+#include "engine/checks.h"
+#include "shell/appstate.h"
 
 namespace school
 {

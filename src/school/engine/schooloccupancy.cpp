@@ -1,10 +1,10 @@
-#include "schooloccupancy.h"
+#include "school/engine/schooloccupancy.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "db.h"
-#include "kcbcomm.h"
+#include "platform/db.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-#include "occupancy.h"
+#include "engine/occupancy.h"
 
 namespace platform
 {

@@ -1,6 +1,6 @@
-#include "schooloptions.h"
+#include "school/engine/schooloptions.h"
 
-#include "kcbcomm.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

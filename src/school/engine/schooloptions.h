@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "options.h"
-#include "settings.h"
+#include "platform/settings.h"
+#include "shell/options.h"
 
 namespace school
 {

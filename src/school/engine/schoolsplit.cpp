@@ -1,6 +1,6 @@
-#include "schoolsplit.h"
+#include "school/engine/schoolsplit.h"
 
-#include "splitcona.h"
+#include "engine/splitcona.h"
 
 namespace school
 {

@@ -1,11 +1,11 @@
-#include "schoolmangrid.h"
+#include "school/manual/schoolmangrid.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "options.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
 
 namespace school
 {

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "gridmodel.h"
-#include "roomgrid.h"
-#include "schoolgridchoice.h"
+#include "manual/roomgrid.h"
+#include "platform/gridmodel.h"
+#include "school/manual/schoolgridchoice.h"
 
 namespace shell
 {

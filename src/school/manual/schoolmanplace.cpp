@@ -1,8 +1,8 @@
-#include "schoolmanplace.h"
+#include "school/manual/schoolmanplace.h"
 
-#include "appstate.h"
-#include "candidatemark.h"
-#include "schoolchecks.h"
+#include "manual/candidatemark.h"
+#include "school/engine/schoolchecks.h"
+#include "shell/appstate.h"
 
 namespace school
 {

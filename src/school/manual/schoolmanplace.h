@@ -3,9 +3,9 @@
 // marking with the school's rules.
 #pragma once
 
-#include "gridmodel.h"
-#include "manualplace.h"
-#include "schoolgridchoice.h"
+#include "manual/manualplace.h"
+#include "platform/gridmodel.h"
+#include "school/manual/schoolgridchoice.h"
 
 namespace shell
 {

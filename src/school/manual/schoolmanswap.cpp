@@ -1,16 +1,16 @@
-#include "schoolmanswap.h"
+#include "school/manual/schoolmanswap.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "checks.h"
-#include "db.h"
-#include "kcbgrid.h"
-#include "manualplace.h"
-#include "roomgrid.h"
-#include "slotcode.h"
-#include "writeguard.h"
+#include "engine/checks.h"
+#include "engine/slotcode.h"
+#include "engine/writeguard.h"
+#include "manual/manualplace.h"
+#include "manual/roomgrid.h"
+#include "platform/db.h"
+#include "shell/appstate.h"
+#include "shell/kcbgrid.h"
 
 namespace school
 {

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QPair>
 
-#include "gridmodel.h"
+#include "platform/gridmodel.h"
 
 namespace shell
 {

@@ -1,10 +1,10 @@
-#include "schoolmantakeout.h"
+#include "school/manual/schoolmantakeout.h"
 
 #include <QVariant>
 
-#include "appstate.h"
-#include "schoolmangrid.h"
-#include "timecodes.h"
+#include "engine/timecodes.h"
+#include "school/manual/schoolmangrid.h"
+#include "shell/appstate.h"
 
 namespace school
 {

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "lessonitem.h"
-#include "schoolgridchoice.h"
-#include "takeout.h"
+#include "manual/lessonitem.h"
+#include "manual/takeout.h"
+#include "school/manual/schoolgridchoice.h"
 
 namespace shell
 {

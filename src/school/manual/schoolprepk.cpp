@@ -1,10 +1,10 @@
-#include "schoolprepk.h"
+#include "school/manual/schoolprepk.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "schoolmangrid.h"
+#include "school/manual/schoolmangrid.h"
+#include "shell/appstate.h"
 
 namespace school
 {

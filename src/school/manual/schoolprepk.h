@@ -4,7 +4,7 @@
 
 #include <QList>
 
-#include "prepkstore.h"
+#include "manual/prepkstore.h"
 
 namespace shell
 {

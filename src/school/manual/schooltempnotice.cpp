@@ -1,14 +1,14 @@
-#include "schooltempnotice.h"
+#include "school/manual/schooltempnotice.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
-#include "options.h"
-#include "roomgrid.h"
-#include "schooltemptk.h"
+#include "manual/roomgrid.h"
+#include "school/manual/schooltemptk.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
 
 namespace school
 {

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "gridmodel.h"
-#include "reportpage.h"
-#include "temptklog.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "school/manual/temptklog.h"
 
 namespace shell
 {

@@ -1,12 +1,12 @@
-#include "schooltemptable.h"
+#include "school/manual/schooltemptable.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "db.h"
-#include "kcbcomm.h"
-#include "options.h"
+#include "platform/db.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
 
 namespace school
 {

@@ -1,17 +1,17 @@
-#include "schooltemptk.h"
+#include "school/manual/schooltemptk.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "appstate.h"
-#include "checks.h"
-#include "db.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
-#include "manualplace.h"
-#include "options.h"
-#include "roomgrid.h"
-#include "writeguard.h"
+#include "engine/checks.h"
+#include "engine/writeguard.h"
+#include "manual/manualplace.h"
+#include "manual/roomgrid.h"
+#include "platform/db.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
 
 namespace school
 {

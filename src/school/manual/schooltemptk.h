@@ -7,8 +7,8 @@
 #include <QPair>
 #include <QString>
 
-#include "gridmodel.h"
-#include "temptklog.h"
+#include "platform/gridmodel.h"
+#include "school/manual/temptklog.h"
 
 namespace shell
 {

@@ -1,4 +1,4 @@
-#include "temptklog.h"
+#include "school/manual/temptklog.h"
 
 namespace school
 {

@@ -1,9 +1,9 @@
-#include "schoolfind.h"
+#include "school/reports/schoolfind.h"
 
 #include <QSqlQuery>
 
-#include "appstate.h"
-#include "kcbcomm.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

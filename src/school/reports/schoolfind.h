@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "findquery.h"
+#include "reports/findquery.h"
 
 namespace shell
 {

@@ -1,9 +1,9 @@
-#include "schoolkcb.h"
+#include "school/reports/schoolkcb.h"
 
-#include "appstate.h"
-#include "dwitem.h"
-#include "kcbcomm.h"
-#include "settings.h"
+#include "platform/settings.h"
+#include "reports/dwitem.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "gridmodel.h"
-#include "kcbtext.h"
+#include "platform/gridmodel.h"
+#include "reports/kcbtext.h"
 
 namespace platform
 {

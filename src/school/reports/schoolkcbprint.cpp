@@ -1,6 +1,6 @@
-#include "schoolkcbprint.h"
+#include "school/reports/schoolkcbprint.h"
 
-#include "schoolkcb.h"
+#include "school/reports/schoolkcb.h"
 
 namespace school
 {

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "gridmodel.h"
-#include "kcbprint.h"
-#include "reportpage.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
+#include "reports/kcbprint.h"
 
 namespace shell
 {

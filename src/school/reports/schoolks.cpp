@@ -1,7 +1,7 @@
-#include "schoolks.h"
+#include "school/reports/schoolks.h"
 
-#include "appstate.h"
-#include "schoolfind.h"
+#include "school/reports/schoolfind.h"
+#include "shell/appstate.h"
 
 namespace school
 {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "findkssearch.h"
+#include "reports/findkssearch.h"
 
 namespace shell
 {

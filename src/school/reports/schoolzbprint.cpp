@@ -1,10 +1,10 @@
-#include "schoolzbprint.h"
+#include "school/reports/schoolzbprint.h"
 
-#include "appstate.h"
-#include "kcbcomm.h"
-#include "options.h"
-#include "schoolkcb.h"
-#include "zbprint.h"
+#include "reports/zbprint.h"
+#include "school/reports/schoolkcb.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
 
 namespace school
 {

@@ -6,8 +6,8 @@
 
 #include <QDate>
 
-#include "gridmodel.h"
-#include "reportpage.h"
+#include "platform/gridmodel.h"
+#include "platform/reportpage.h"
 
 namespace shell
 {

@@ -1,7 +1,7 @@
 // The school edition's data: titles, file names, schema and tool table.
-#include "odrixedition.h"
+#include "school/shell/odrixedition.h"
 
-#include "editiontables.h"
+#include "shell/editiontables.h"
 
 namespace school
 {

@@ -2,7 +2,7 @@
 // schema, tool table).
 #pragma once
 
-#include "edition.h"
+#include "shell/edition.h"
 
 namespace school
 {

@@ -1,10 +1,10 @@
-#include "backupcommand.h"
+#include "shell/ui/backupcommand.h"
 
 #include <QDialog>
 #include <QFileDialog>
 
-#include "backup.h"
-#include "mdiform1.h"
+#include "shell/backup.h"
+#include "shell/ui/mdiform1.h"
 
 namespace shell
 {

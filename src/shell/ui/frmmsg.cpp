@@ -1,4 +1,4 @@
-#include "frmmsg.h"
+#include "shell/ui/frmmsg.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

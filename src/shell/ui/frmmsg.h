@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 
-#include "progress.h"
+#include "shell/progress.h"
 
 class QLabel;
 class QProgressBar;

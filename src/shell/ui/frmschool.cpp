@@ -1,4 +1,4 @@
-#include "frmschool.h"
+#include "shell/ui/frmschool.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "info.h"
+#include "shell/ui/info.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "edition.h"
-#include "kcbcomm.h"
-#include "kcbinfo.h"
-#include "startup.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbinfo.h"
+#include "shell/startup.h"
 
 namespace shell
 {

@@ -1,4 +1,4 @@
-#include "mainflow.h"
+#include "shell/ui/mainflow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -6,14 +6,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "edition.h"
-#include "frmschool.h"
-#include "messageboxprompter.h"
-#include "windowtextviewer.h"
+#include "platform/ui/messageboxprompter.h"
+#include "platform/ui/windowtextviewer.h"
+#include "shell/edition.h"
+#include "shell/ui/frmschool.h"
 
-#include "mdiform1.h"
-#include "shellinstall.h"
-#include "startup.h"
+#include "shell/startup.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellinstall.h"
 
 namespace shell
 {

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "appstate.h"
-#include "services.h"
+#include "shell/appstate.h"
+#include "shell/services.h"
 
 class QApplication;
 class QCoreApplication;

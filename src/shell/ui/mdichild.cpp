@@ -1,7 +1,7 @@
-#include "mdichild.h"
+#include "shell/ui/mdichild.h"
 
-#include "appstate.h"
-#include "mdiform1.h"
+#include "shell/appstate.h"
+#include "shell/ui/mdiform1.h"
 
 namespace shell
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace shell
 {

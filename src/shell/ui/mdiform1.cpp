@@ -1,4 +1,4 @@
-#include "mdiform1.h"
+#include "shell/ui/mdiform1.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,11 +8,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "edition.h"
-#include "mdichild.h"
-#include "shellcommands.h"
-#include "statuspanels.h"
-#include "tooltable.h"
+#include "platform/ui/statuspanels.h"
+#include "platform/ui/tooltable.h"
+#include "shell/edition.h"
+#include "shell/ui/mdichild.h"
+#include "shell/ui/shellcommands.h"
 
 namespace shell
 {

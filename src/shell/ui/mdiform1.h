@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "appstate.h"
-#include "services.h"
+#include "shell/appstate.h"
+#include "shell/services.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -1,4 +1,4 @@
-#include "openkcb.h"
+#include "shell/ui/openkcb.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "kcbdoc.h"
-#include "startup.h"
+#include "shell/kcbdoc.h"
+#include "shell/startup.h"
 
 namespace shell
 {

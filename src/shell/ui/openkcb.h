@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "appstate.h"
-#include "dialogmodes.h"
+#include "shell/appstate.h"
+#include "shell/dialogmodes.h"
 
 class QCheckBox;
 class QPushButton;

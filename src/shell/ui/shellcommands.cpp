@@ -1,14 +1,14 @@
-#include "shellcommands.h"
+#include "shell/ui/shellcommands.h"
 
 #include <QApplication>
 #include <QFile>
 
-#include "appstate.h"
-#include "clearpk.h"
-#include "desktopopen.h"
-#include "edition.h"
-#include "mdichild.h"
-#include "mdiform1.h"
+#include "platform/desktopopen.h"
+#include "shell/appstate.h"
+#include "shell/clearpk.h"
+#include "shell/edition.h"
+#include "shell/ui/mdichild.h"
+#include "shell/ui/mdiform1.h"
 
 namespace shell
 {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "services.h"
+#include "shell/services.h"
 
 namespace shell
 {

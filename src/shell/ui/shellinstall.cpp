@@ -1,12 +1,12 @@
-#include "shellinstall.h"
+#include "shell/ui/shellinstall.h"
 
-#include "backupcommand.h"
-#include "edition.h"
-#include "frmmsg.h"
-#include "info.h"
-#include "mdiform1.h"
-#include "openkcb.h"
-#include "services.h"
+#include "shell/edition.h"
+#include "shell/services.h"
+#include "shell/ui/backupcommand.h"
+#include "shell/ui/frmmsg.h"
+#include "shell/ui/info.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/openkcb.h"
 
 namespace shell
 {

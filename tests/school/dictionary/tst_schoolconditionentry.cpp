@@ -2,13 +2,13 @@
 // leave, and the saving of added conditions, a changed condition and a changed lesson.
 #include <QtTest>
 
-#include "clashaudit.h"
-#include "djcodes.h"
-#include "edition.h"
-#include "odrixedition.h"
-#include "schooldj.h"
-#include "schoolsplit.h"
-#include "tempprogram.h"
+#include "conditions/djcodes.h"
+#include "school/dictionary/schooldj.h"
+#include "school/engine/schoolsplit.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/clashaudit.h"
+#include "support/tempprogram.h"
 
 using conditions::nameidItem;
 using school::DjFocus;

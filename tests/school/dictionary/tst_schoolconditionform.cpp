@@ -9,14 +9,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "djcodes.h"
-#include "edition.h"
-#include "frmcondition.h"
-#include "nameditems.h"
-#include "odrixedition.h"
-#include "schoolconditionlist.h"
-#include "schoolfrmdjcon.h"
-#include "tempprogram.h"
+#include "conditions/djcodes.h"
+#include "conditions/ui/nameditems.h"
+#include "dictionary/ui/frmcondition.h"
+#include "school/dictionary/schoolconditionlist.h"
+#include "school/dictionary/ui/schoolfrmdjcon.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using school::frmdjcon;
 using testing::TempProgram;

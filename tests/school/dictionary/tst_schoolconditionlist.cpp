@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "edition.h"
-#include "frmcondition.h"
-#include "odrixedition.h"
-#include "schoolconditionlist.h"
-#include "tempprogram.h"
+#include "dictionary/ui/frmcondition.h"
+#include "school/dictionary/schoolconditionlist.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using dictionary::frmcondition;
 using testing::TempProgram;

@@ -9,17 +9,17 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "edition.h"
-#include "frmcondition.h"
-#include "frmzdschool.h"
-#include "mdiform1.h"
-#include "odrixedition.h"
-#include "recordingviewer.h"
-#include "schooldictionaryinstall.h"
-#include "schoolkinds.h"
-#include "services.h"
-#include "tempprogram.h"
-#include "textreport.h"
+#include "dictionary/ui/frmcondition.h"
+#include "school/dictionary/schoolkinds.h"
+#include "school/dictionary/ui/frmzdschool.h"
+#include "school/dictionary/ui/schooldictionaryinstall.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/services.h"
+#include "shell/textreport.h"
+#include "shell/ui/mdiform1.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

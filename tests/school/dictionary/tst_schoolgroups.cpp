@@ -4,13 +4,13 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "djcodes.h"
-#include "edition.h"
-#include "frmzdz.h"
-#include "nameditems.h"
-#include "odrixedition.h"
-#include "tempprogram.h"
-#include "zdzgroups.h"
+#include "conditions/djcodes.h"
+#include "conditions/ui/nameditems.h"
+#include "school/dictionary/ui/frmzdz.h"
+#include "school/dictionary/zdzgroups.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using school::ZdzGroups;
 using testing::TempProgram;

@@ -5,20 +5,20 @@
 #include <QSqlRecord>
 #include <QtTest>
 
-#include "candidates.h"
-#include "checks.h"
-#include "edition.h"
-#include "kcbcomm.h"
-#include "odrixedition.h"
-#include "options.h"
-#include "placements.h"
-#include "progressrecorder.h"
-#include "schoolautopk.h"
-#include "schoolchecks.h"
-#include "schooloptions.h"
-#include "separaterows.h"
-#include "slotcode.h"
-#include "tempprogram.h"
+#include "engine/candidates.h"
+#include "engine/checks.h"
+#include "engine/slotcode.h"
+#include "school/engine/schoolautopk.h"
+#include "school/engine/schoolchecks.h"
+#include "school/engine/schooloptions.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbcomm.h"
+#include "shell/options.h"
+#include "support/placements.h"
+#include "support/progressrecorder.h"
+#include "support/separaterows.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -3,13 +3,13 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "options.h"
-#include "schoolchecks.h"
-#include "schooloccupancy.h"
-#include "schooloptions.h"
-#include "tempprogram.h"
+#include "school/engine/schoolchecks.h"
+#include "school/engine/schooloccupancy.h"
+#include "school/engine/schooloptions.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/options.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

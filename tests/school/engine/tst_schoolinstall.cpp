@@ -2,12 +2,12 @@
 // statistics dialog, and the options form.
 #include <QtTest>
 
-#include "edition.h"
-#include "mdiform1.h"
-#include "odrixedition.h"
-#include "schoolengineinstall.h"
-#include "services.h"
-#include "tempprogram.h"
+#include "school/engine/ui/schoolengineinstall.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

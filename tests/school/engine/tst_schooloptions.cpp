@@ -10,14 +10,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "appstate.h"
-#include "edition.h"
-#include "frmdefrule.h"
-#include "odrixedition.h"
-#include "options.h"
-#include "schoolfrmoption.h"
-#include "schooloptions.h"
-#include "tempprogram.h"
+#include "engine/ui/frmdefrule.h"
+#include "school/engine/schooloptions.h"
+#include "school/engine/ui/schoolfrmoption.h"
+#include "school/shell/odrixedition.h"
+#include "shell/appstate.h"
+#include "shell/edition.h"
+#include "shell/options.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

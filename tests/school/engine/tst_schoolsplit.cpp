@@ -2,11 +2,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "progressrecorder.h"
-#include "schoolsplit.h"
-#include "tempprogram.h"
+#include "school/engine/schoolsplit.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/progressrecorder.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -8,19 +8,19 @@
 #include <QtTest>
 
 #include "../../manual/handduringrun.h"
-#include "edition.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "options.h"
-#include "prepkstore.h"
-#include "schoolautopk.h"
-#include "schoolfrmman.h"
-#include "schoolprepk.h"
-#include "schooltemptable.h"
-#include "schooltemptk.h"
-#include "tempprogram.h"
-#include "temptk.h"
+#include "manual/prepkstore.h"
+#include "platform/ui/gridwidget.h"
+#include "school/engine/schoolautopk.h"
+#include "school/manual/schoolprepk.h"
+#include "school/manual/schooltemptable.h"
+#include "school/manual/schooltemptk.h"
+#include "school/manual/ui/schoolfrmman.h"
+#include "school/manual/ui/temptk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

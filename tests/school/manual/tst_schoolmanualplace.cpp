@@ -3,16 +3,16 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "edition.h"
-#include "gridmodel.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "schoolchecks.h"
-#include "schoolmangrid.h"
-#include "schoolmanplace.h"
-#include "schoolmantakeout.h"
-#include "schooloccupancy.h"
-#include "tempprogram.h"
+#include "platform/gridmodel.h"
+#include "school/engine/schoolchecks.h"
+#include "school/engine/schooloccupancy.h"
+#include "school/manual/schoolmangrid.h"
+#include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolmantakeout.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using school::SchoolGridChoice;

@@ -3,11 +3,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "clashaudit.h"
-#include "edition.h"
-#include "odrixedition.h"
-#include "schoolprepk.h"
-#include "tempprogram.h"
+#include "school/manual/schoolprepk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/clashaudit.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using manual::PrepkOutcome;

@@ -5,13 +5,13 @@
 #include <QListWidget>
 #include <QtTest>
 
-#include "clashaudit.h"
-#include "edition.h"
-#include "frmprepk.h"
-#include "gridwidget.h"
-#include "odrixedition.h"
-#include "schoolprepkform.h"
-#include "tempprogram.h"
+#include "manual/ui/frmprepk.h"
+#include "platform/ui/gridwidget.h"
+#include "school/manual/ui/schoolprepkform.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/clashaudit.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -2,12 +2,12 @@
 // two notices to a page with a line from each moved period's old place to its new one.
 #include <QtTest>
 
-#include "edition.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "schooltempnotice.h"
-#include "schooltemptk.h"
-#include "tempprogram.h"
+#include "school/manual/schooltempnotice.h"
+#include "school/manual/schooltemptk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -3,10 +3,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "schooltemptable.h"
-#include "tempprogram.h"
+#include "school/manual/schooltemptable.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

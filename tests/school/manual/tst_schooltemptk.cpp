@@ -3,11 +3,11 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-#include "edition.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "schooltemptk.h"
-#include "tempprogram.h"
+#include "school/manual/schooltemptk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -5,15 +5,15 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "cellglide.h"
-#include "edition.h"
-#include "gridwidget.h"
-#include "kcbgrid.h"
-#include "mainflow.h"
-#include "odrixedition.h"
-#include "schooltemptable.h"
-#include "tempprogram.h"
-#include "temptk.h"
+#include "platform/ui/gridwidget.h"
+#include "school/manual/schooltemptable.h"
+#include "school/manual/ui/cellglide.h"
+#include "school/manual/ui/temptk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "shell/ui/mainflow.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 

@@ -7,16 +7,16 @@
 #include <QSqlRecord>
 #include <QtTest>
 
-#include "edition.h"
-#include "gridmodel.h"
-#include "odrixedition.h"
-#include "schooldj.h"
-#include "schoolmanplace.h"
-#include "schoolmanswap.h"
-#include "schoolprepk.h"
-#include "schooltemptk.h"
-#include "tempprogram.h"
-#include "writeguard.h"
+#include "engine/writeguard.h"
+#include "platform/gridmodel.h"
+#include "school/dictionary/schooldj.h"
+#include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolmanswap.h"
+#include "school/manual/schoolprepk.h"
+#include "school/manual/schooltemptk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using namespace testing;
 using engine::ClashOf;

@@ -5,11 +5,11 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "schoolfind.h"
-#include "schoolfindkcb.h"
-#include "tempprogram.h"
+#include "school/reports/schoolfind.h"
+#include "school/reports/ui/schoolfindkcb.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using namespace school;
 

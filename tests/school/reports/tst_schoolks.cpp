@@ -2,10 +2,10 @@
 // rooms, within a group in name order or all in table order.
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "schoolks.h"
-#include "tempprogram.h"
+#include "school/reports/schoolks.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 using reports::KsSlots;
 

@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "edition.h"
-#include "findks.h"
-#include "odrixedition.h"
-#include "radioclicks.h"
-#include "schoolreportsinstall.h"
-#include "tempprogram.h"
+#include "reports/ui/findks.h"
+#include "school/reports/ui/schoolreportsinstall.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/radioclicks.h"
+#include "support/tempprogram.h"
 
 class tst_schoolksdialog : public QObject
 {

@@ -3,15 +3,15 @@
 #include <QAction>
 #include <QtTest>
 
-#include "edition.h"
-#include "findquery.h"
-#include "gridwidget.h"
-#include "odrixedition.h"
-#include "schoolkcb.h"
-#include "schoolreport2.h"
-#include "tempprogram.h"
-#include "zbgrid.h"
-#include "zbrows.h"
+#include "platform/ui/gridwidget.h"
+#include "reports/findquery.h"
+#include "reports/zbgrid.h"
+#include "reports/zbrows.h"
+#include "school/reports/schoolkcb.h"
+#include "school/reports/ui/schoolreport2.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 namespace
 {

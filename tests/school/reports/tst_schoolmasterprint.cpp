@@ -2,11 +2,11 @@
 // and page layout; the simplified table with its markers, 20 entities a page and Sunday kept.
 #include <QtTest>
 
-#include "edition.h"
-#include "odrixedition.h"
-#include "schoolzbprint.h"
-#include "tempprogram.h"
-#include "zbgrid.h"
+#include "reports/zbgrid.h"
+#include "school/reports/schoolzbprint.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/tempprogram.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 // seats, and the grid filled from placed lessons (stacking, parities, font size per written cell).
 #include <QtTest>
 
-#include "dwitem.h"
-#include "edition.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "schoolkcb.h"
-#include "tempprogram.h"
+#include "reports/dwitem.h"
+#include "school/reports/schoolkcb.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "support/tempprogram.h"
 
 using namespace school;
 using testing::TempProgram;

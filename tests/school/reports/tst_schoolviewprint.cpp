@@ -2,12 +2,12 @@
 // of a selection, and the cell font size carried into the printed pictures.
 #include <QtTest>
 
-#include "dwitem.h"
-#include "edition.h"
-#include "kcbgrid.h"
-#include "odrixedition.h"
-#include "schoolkcbprint.h"
-#include "tempprogram.h"
+#include "reports/dwitem.h"
+#include "school/reports/schoolkcbprint.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "support/tempprogram.h"
 
 using namespace school;
 

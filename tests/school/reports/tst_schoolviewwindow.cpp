@@ -6,15 +6,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "dwitem.h"
-#include "edition.h"
-#include "frmreport1.h"
-#include "gridwidget.h"
-#include "odrixedition.h"
-#include "recordingviewer.h"
-#include "schoolreportsinstall.h"
-#include "services.h"
-#include "tempprogram.h"
+#include "platform/ui/gridwidget.h"
+#include "reports/dwitem.h"
+#include "reports/ui/frmreport1.h"
+#include "school/reports/ui/schoolreportsinstall.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "shell/services.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
 
 namespace
 {

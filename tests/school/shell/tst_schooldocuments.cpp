@@ -4,15 +4,15 @@
 #include <QFile>
 #include <QtTest>
 
-#include "backup.h"
-#include "clearpk.h"
-#include "createdata.h"
-#include "edition.h"
-#include "kcbdoc.h"
-#include "kcbinfo.h"
-#include "odrixedition.h"
-#include "options.h"
-#include "tempprogram.h"
+#include "school/shell/odrixedition.h"
+#include "shell/backup.h"
+#include "shell/clearpk.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/kcbdoc.h"
+#include "shell/kcbinfo.h"
+#include "shell/options.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -2,11 +2,11 @@
 #include <QFile>
 #include <QtTest>
 
-#include "createdata.h"
-#include "edition.h"
-#include "odrixedition.h"
-#include "startup.h"
-#include "tempprogram.h"
+#include "school/shell/odrixedition.h"
+#include "shell/createdata.h"
+#include "shell/edition.h"
+#include "shell/startup.h"
+#include "support/tempprogram.h"
 
 using testing::TempProgram;
 

@@ -1,11 +1,11 @@
-#include "frmzdschool.h"
+#include "school/dictionary/ui/frmzdschool.h"
 
 #include <QListWidget>
 #include <QMenu>
 #include <QTreeWidget>
 
-#include "frmzdz.h"
-#include "schoolkinds.h"
+#include "school/dictionary/schoolkinds.h"
+#include "school/dictionary/ui/frmzdz.h"
 
 namespace school
 {

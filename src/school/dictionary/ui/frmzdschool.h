@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "frmzd.h"
+#include "dictionary/ui/frmzd.h"
 
 namespace school
 {

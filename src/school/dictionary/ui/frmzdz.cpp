@@ -1,13 +1,13 @@
-#include "frmzdz.h"
+#include "school/dictionary/ui/frmzdz.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-#include "appstate.h"
-#include "buttonkeys.h"
-#include "nameditems.h"
+#include "conditions/ui/buttonkeys.h"
+#include "conditions/ui/nameditems.h"
+#include "shell/appstate.h"
 
 namespace school
 {

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "zdzgroups.h"
+#include "school/dictionary/zdzgroups.h"
 
 class QComboBox;
 class QLabel;

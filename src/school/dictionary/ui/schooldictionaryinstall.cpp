@@ -1,11 +1,11 @@
-#include "schooldictionaryinstall.h"
+#include "school/dictionary/ui/schooldictionaryinstall.h"
 
-#include "frmcondition.h"
-#include "frmzdschool.h"
-#include "mdiform1.h"
-#include "schoolconditionlist.h"
-#include "schoolfrmdjcon.h"
-#include "services.h"
+#include "dictionary/ui/frmcondition.h"
+#include "school/dictionary/schoolconditionlist.h"
+#include "school/dictionary/ui/frmzdschool.h"
+#include "school/dictionary/ui/schoolfrmdjcon.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
 
 namespace school
 {

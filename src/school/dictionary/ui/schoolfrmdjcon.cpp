@@ -1,4 +1,4 @@
-#include "schoolfrmdjcon.h"
+#include "school/dictionary/ui/schoolfrmdjcon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -11,15 +11,15 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
-#include "appstate.h"
-#include "buttonkeys.h"
-#include "conditionsink.h"
-#include "db.h"
-#include "djcodes.h"
-#include "kcbcomm.h"
-#include "nameditems.h"
-#include "schoolsplit.h"
-#include "zdzgroups.h"
+#include "conditions/djcodes.h"
+#include "conditions/ui/buttonkeys.h"
+#include "conditions/ui/conditionsink.h"
+#include "conditions/ui/nameditems.h"
+#include "platform/db.h"
+#include "school/dictionary/zdzgroups.h"
+#include "school/engine/schoolsplit.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
 
 namespace school
 {

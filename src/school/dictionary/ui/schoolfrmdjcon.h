@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "schooldj.h"
+#include "school/dictionary/schooldj.h"
 
 class QComboBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "schoolengineinstall.h"
+#include "school/engine/ui/schoolengineinstall.h"
 
-#include "engineinstall.h"
-#include "mdiform1.h"
-#include "schoolautopk.h"
-#include "schoolfrmoption.h"
-#include "schoolsplit.h"
+#include "engine/ui/engineinstall.h"
+#include "school/engine/schoolautopk.h"
+#include "school/engine/schoolsplit.h"
+#include "school/engine/ui/schoolfrmoption.h"
+#include "shell/ui/mdiform1.h"
 
 namespace school
 {

@@ -2,8 +2,8 @@
 // of temporary-adjustment options and a rule editor without the PE pseudo-course.
 #pragma once
 
-#include "frmoption.h"
-#include "schooloptions.h"
+#include "engine/ui/frmoption.h"
+#include "school/engine/schooloptions.h"
 
 namespace school
 {

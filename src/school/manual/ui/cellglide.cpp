@@ -1,10 +1,10 @@
-#include "cellglide.h"
+#include "school/manual/ui/cellglide.h"
 
 #include <QLabel>
 #include <QTimer>
 
-#include "gridwidget.h"
-#include "kcbgrid.h"
+#include "platform/ui/gridwidget.h"
+#include "shell/kcbgrid.h"
 
 namespace school
 {

@@ -1,4 +1,4 @@
-#include "schoolfrmman.h"
+#include "school/manual/ui/schoolfrmman.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -10,17 +10,17 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "appstate.h"
-#include "cellglide.h"
-#include "gridwidget.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
-#include "options.h"
-#include "roomprint.h"
-#include "schoolfrmdjcon.h"
-#include "schoolmangrid.h"
-#include "schoolmanplace.h"
-#include "schoolmantakeout.h"
+#include "manual/roomprint.h"
+#include "platform/ui/gridwidget.h"
+#include "school/dictionary/ui/schoolfrmdjcon.h"
+#include "school/manual/schoolmangrid.h"
+#include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolmantakeout.h"
+#include "school/manual/ui/cellglide.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
 
 namespace school
 {

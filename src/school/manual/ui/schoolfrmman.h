@@ -4,9 +4,9 @@
 // menu.
 #pragma once
 
-#include "manwindow.h"
-#include "schoolgridchoice.h"
-#include "schoolmanswap.h"
+#include "manual/ui/manwindow.h"
+#include "school/manual/schoolgridchoice.h"
+#include "school/manual/schoolmanswap.h"
 
 class QSplitter;
 

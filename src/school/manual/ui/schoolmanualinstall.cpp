@@ -1,13 +1,13 @@
-#include "schoolmanualinstall.h"
+#include "school/manual/ui/schoolmanualinstall.h"
 
-#include "frmprepk.h"
-#include "mdiform1.h"
-#include "schoolfrmman.h"
-#include "schoolprepkform.h"
-#include "schooltemptable.h"
-#include "services.h"
-#include "shellcommands.h"
-#include "temptk.h"
+#include "manual/ui/frmprepk.h"
+#include "school/manual/schooltemptable.h"
+#include "school/manual/ui/schoolfrmman.h"
+#include "school/manual/ui/schoolprepkform.h"
+#include "school/manual/ui/temptk.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
 
 namespace school
 {

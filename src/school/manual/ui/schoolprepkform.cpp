@@ -1,10 +1,10 @@
-#include "schoolprepkform.h"
+#include "school/manual/ui/schoolprepkform.h"
 
 #include <QComboBox>
 #include <QLabel>
 
-#include "frmprepk.h"
-#include "schoolprepk.h"
+#include "manual/ui/frmprepk.h"
+#include "school/manual/schoolprepk.h"
 
 namespace school
 {

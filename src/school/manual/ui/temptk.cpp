@@ -1,4 +1,4 @@
-#include "temptk.h"
+#include "school/manual/ui/temptk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,19 +11,19 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "appstate.h"
-#include "cellglide.h"
-#include "db.h"
-#include "frmprepk.h"
-#include "gridwidget.h"
-#include "kcbcomm.h"
-#include "kcbgrid.h"
-#include "manwindow.h"
-#include "options.h"
-#include "roomgrid.h"
-#include "rpttemplate.h"
-#include "schoolprepk.h"
-#include "schooltempnotice.h"
+#include "manual/roomgrid.h"
+#include "manual/ui/frmprepk.h"
+#include "manual/ui/manwindow.h"
+#include "platform/db.h"
+#include "platform/ui/gridwidget.h"
+#include "platform/ui/rpttemplate.h"
+#include "school/manual/schoolprepk.h"
+#include "school/manual/schooltempnotice.h"
+#include "school/manual/ui/cellglide.h"
+#include "shell/appstate.h"
+#include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
+#include "shell/options.h"
 
 namespace school
 {

@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <functional>
 
-#include "reportpage.h"
-#include "schooltemptk.h"
-#include "temptklog.h"
+#include "platform/reportpage.h"
+#include "school/manual/schooltemptk.h"
+#include "school/manual/temptklog.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,6 +1,6 @@
-#include "schoolfindkcb.h"
+#include "school/reports/ui/schoolfindkcb.h"
 
-#include "schoolfind.h"
+#include "school/reports/schoolfind.h"
 
 namespace school
 {

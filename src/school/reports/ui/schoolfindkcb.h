@@ -2,8 +2,8 @@
 // teachers by a class or teacher group and for special rooms not at all.
 #pragma once
 
-#include "findkcb.h"
-#include "schoolfind.h"
+#include "reports/ui/findkcb.h"
+#include "school/reports/schoolfind.h"
 
 namespace school
 {

@@ -1,8 +1,8 @@
-#include "schoolreport2.h"
+#include "school/reports/ui/schoolreport2.h"
 
-#include "schoolfindkcb.h"
-#include "schoolkcb.h"
-#include "schoolzbprint.h"
+#include "school/reports/schoolkcb.h"
+#include "school/reports/schoolzbprint.h"
+#include "school/reports/ui/schoolfindkcb.h"
 
 namespace school
 {

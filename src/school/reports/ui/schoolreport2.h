@@ -2,7 +2,7 @@
 // window with the school's indicator and popup items (no paper setup), rows, search and prints.
 #pragma once
 
-#include "frmreport2.h"
+#include "reports/ui/frmreport2.h"
 
 namespace school
 {

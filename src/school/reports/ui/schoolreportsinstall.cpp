@@ -1,21 +1,21 @@
-#include "schoolreportsinstall.h"
+#include "school/reports/ui/schoolreportsinstall.h"
 
 #include <QDate>
 #include <QListWidget>
 #include <QRadioButton>
 #include <memory>
 
-#include "appstate.h"
-#include "findks.h"
-#include "frmreport1.h"
-#include "mdiform1.h"
-#include "schoolfindkcb.h"
-#include "schoolkcb.h"
-#include "schoolkcbprint.h"
-#include "schoolks.h"
-#include "schoolreport2.h"
-#include "services.h"
-#include "shellcommands.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/frmreport1.h"
+#include "school/reports/schoolkcb.h"
+#include "school/reports/schoolkcbprint.h"
+#include "school/reports/schoolks.h"
+#include "school/reports/ui/schoolfindkcb.h"
+#include "school/reports/ui/schoolreport2.h"
+#include "shell/appstate.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellcommands.h"
 
 namespace school
 {

@@ -1,7 +1,7 @@
-#include "schoolcommands.h"
+#include "school/shell/ui/schoolcommands.h"
 
-#include "services.h"
-#include "shellcommands.h"
+#include "shell/services.h"
+#include "shell/ui/shellcommands.h"
 
 namespace school
 {
