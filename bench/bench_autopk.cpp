@@ -3,7 +3,8 @@
 // order with the same transaction pacing. With --data FILE --kbid N it schedules that timetable instead; with
 // --write FILE it only writes the generated university (not yet decomposed) to FILE. --scale K makes the
 // university K copies of itself (ids offset): with --write the file holds them; alone it times the
-// scheduler on one copy and on K and prints, last, how much longer K took.
+// scheduler and its floor on one copy and on K, the two sizes taking turns, and prints how much longer K
+// took the floor, the scheduler above the floor and, last, the scheduler.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <limits>
+#include <memory>
 
 #include "benchkit.h"
 #include "engine/autopk.h"
@@ -234,33 +237,76 @@ int placedCount(shell::AppState &st)
         .toInt();
 }
 
-// The scheduler on copies copies of the generated university, in a data file of its own in the folder
-// named after them: the best of five runs on fresh copies of the decomposed timetable, with a progress
-// window as in the comparison with the floor. Prints the lessons placed.
-Timing scaledRun(const QTemporaryDir &dir, int copies)
-{
-    const QString folder = dir.filePath(QStringLiteral("x%1").arg(copies));
-    if (!QDir().mkpath(folder)) die(QStringLiteral("cannot make %1").arg(folder));
-    Program program(shell::ulvixEdition(), dir);
-    shell::AppState &st = program.st;
-    createData(st, folder);
-    shell::openTimetable(st, generate(st, copies));
-    if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-    const int lessons =
-        program.db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
-    const Snapshot decomposed(st, folder + QStringLiteral("/decomposed.dat"));
-    const Timing best = bestOf(5, decomposed, [&](int) {
+// The generated university in copies copies, decomposed, in a data file of its own in the folder named
+// after them, with a copy of it to start every run from.
+struct Scaled {
+    int copies;
+    Program program;
+    std::unique_ptr<Snapshot> decomposed;
+    int lessons = 0;
+    Placements placements; // of the first run, for the floor
+    Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
+    Timing floor = scheduler;
+
+    Scaled(const QTemporaryDir &dir, int k) : copies(k), program(shell::ulvixEdition(), dir)
+    {
+        const QString folder = dir.filePath(QStringLiteral("x%1").arg(copies));
+        if (!QDir().mkpath(folder)) die(QStringLiteral("cannot make %1").arg(folder));
+        shell::AppState &st = program.st;
+        createData(st, folder);
+        shell::openTimetable(st, generate(st, copies));
+        if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        lessons = program.db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))
+                      .toInt();
+        decomposed = std::make_unique<Snapshot>(st, folder + QStringLiteral("/decomposed.dat"));
+    }
+    // One run of the scheduler, with a progress window as in the comparison with the floor, and one of the
+    // floor, each on a fresh copy.
+    void run()
+    {
+        shell::AppState &st = program.st;
+        decomposed->restore();
         YieldClock window;
         engine::AutopkContext ctx;
         ctx.progress = &window;
-        return timed([&] { engine::autopk(st, 0, ctx); });
-    });
-    say(QStringLiteral("x%1: autopk %2, lessons placed: %3 of %4")
+        keepBest(scheduler, timed([&] { engine::autopk(st, 0, ctx); }));
+        if (placements.isEmpty()) placements = placementsOf(st);
+        decomposed->restore();
+        const auto read = [&](QVector<engine::SchedLesson> &out) {
+            return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
+        };
+        keepBest(floor, timed([&] { floorRun(st, read, placements, ctx.yieldIntervalMs); }));
+    }
+    static void keepBest(Timing &best, const Timing &t)
+    {
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+    }
+};
+
+// The scheduler and its floor on one copy of the generated university and on copies copies, the best of
+// five runs each, the two sizes taking turns so that a slow spell of a shared machine falls on both. The
+// floor's own growth is how much longer the data file takes to read the lessons and write the placements
+// of the larger one: the part of the growth that is not the scheduler's.
+void growth(const QTemporaryDir &dir, int copies)
+{
+    Scaled one(dir, 1), many(dir, copies);
+    for (int i = 0; i < 5; ++i) {
+        one.run();
+        many.run();
+    }
+    for (const Scaled *s : {&one, &many})
+        say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5")
+                .arg(s->copies)
+                .arg(secs(s->scheduler), secs(s->floor))
+                .arg(s->placements.size())
+                .arg(s->lessons));
+    const auto ratio = [](qint64 a, qint64 b) { return QString::number(double(a) / double(b), 'f', 2); };
+    say(QStringLiteral("floor growth x%1/x1: %2").arg(copies).arg(ratio(many.floor.wall, one.floor.wall)));
+    say(QStringLiteral("growth above the floor x%1/x1: %2")
             .arg(copies)
-            .arg(secs(best))
-            .arg(placedCount(st))
-            .arg(lessons));
-    return best;
+            .arg(ratio(many.scheduler.wall - many.floor.wall, one.scheduler.wall - one.floor.wall)));
+    say(QStringLiteral("growth x%1/x1: %2").arg(copies).arg(ratio(many.scheduler.wall, one.scheduler.wall)));
 }
 
 } // namespace
@@ -306,11 +352,7 @@ int main(int argc, char **argv)
     if (copies < 1) die(QStringLiteral("usage: bench_autopk [--scale K] [--write FILE]"));
     const int writeAt = int(args.indexOf(QStringLiteral("--write")));
     if (scaleAt > 0 && writeAt < 0) {
-        const Timing one = scaledRun(dir, 1);
-        const Timing many = scaledRun(dir, copies);
-        say(QStringLiteral("growth x%1/x1: %2")
-                .arg(copies)
-                .arg(double(many.wall) / double(one.wall), 0, 'f', 2));
+        growth(dir, copies);
         return 0;
     }
 

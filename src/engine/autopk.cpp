@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 #include "engine/candidates.h"
 #include "engine/checks.h"
@@ -100,9 +101,9 @@ class UniversityPolicy final : public SchedulerPolicy
     // "A" only the listed rooms, "B" all but the listed ones, "C" any room, each with enough seats and
     // tried from the fewest seats up; freely chosen rooms lie in the lesson's area while the area rule is
     // on. Any other code needs no room.
-    bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) override
+    bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) override
     {
-        out.clear();
+        out = nullptr;
         const QChar kind = l.rooms.isEmpty() ? QChar() : l.rooms.at(0);
         const bool needsRoom = kind == u'A' || kind == u'B' || kind == u'C';
         if (!needsRoom || !l.hasAllren) return needsRoom;
@@ -116,9 +117,10 @@ class UniversityPolicy final : public SchedulerPolicy
                           l.allren};
         const auto cached = m_roomLists.constFind(key);
         if (cached != m_roomLists.constEnd()) {
-            out = *cached;
+            out = &*cached;
             return true;
         }
+        std::vector<const SchedRoom *> list;
         const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms.mid(1));
         auto fits = [&](const SchedRoom &r) {
             return r.seat >= l.allren && (kind == u'C' || listed.contains(r.roomid) == (kind == u'A'));
@@ -128,14 +130,14 @@ class UniversityPolicy final : public SchedulerPolicy
             const auto it = m_rooms.byArea.constFind(l.qyid);
             if (it == m_rooms.byArea.constEnd()) return true;
             for (auto r = std::lower_bound(it->begin(), it->end(), l.allren, bySeats); r != it->end(); ++r)
-                if (fits(**r)) out.push_back(*r);
+                if (fits(**r)) list.push_back(*r);
         } else {
             auto first = std::lower_bound(m_rooms.all.begin(), m_rooms.all.end(), l.allren,
                                           [](const SchedRoom &r, int seats) { return r.seat < seats; });
             for (auto r = first; r != m_rooms.all.end(); ++r)
-                if (fits(*r)) out.push_back(&*r);
+                if (fits(*r)) list.push_back(&*r);
         }
-        m_roomLists.insert(key, out);
+        out = &*m_roomLists.insert(key, std::move(list));
         return true;
     }
 

@@ -47,8 +47,9 @@ class SchedulerPolicy
     // tables cona and conb. A failed query returns its reason.
     virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
                                     const WeekShape &week) = 0;
-    // Room choice: whether the lesson needs a room, and into out the rooms it may use, in the order tried.
-    virtual bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) = 0;
+    // Room choice: whether the lesson needs a room, and in out the rooms it may use, in the order tried
+    // (held by the policy until its next call; null for none).
+    virtual bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) = 0;
     // Candidate filter: the lesson's start slots before any room is looked at, in the order they are tried
     // (time restriction, busy teacher and classes, custom rule, once a day).
     virtual void candidates(const SchedLesson &l, QVector<Code> &out) = 0;

@@ -110,13 +110,14 @@ void SchedulerRun::placeAll()
 
 SchedulerRun::Pass SchedulerRun::placeLesson(const SchedLesson &l)
 {
-    const bool needsRoom = m_policy.roomsFor(l, m_rooms);
-    if (needsRoom && m_rooms.empty()) return Pass::NotPlaced;
+    const std::vector<const SchedRoom *> *rooms = nullptr;
+    const bool needsRoom = m_policy.roomsFor(l, rooms);
+    if (needsRoom && (!rooms || rooms->empty())) return Pass::NotPlaced;
     m_policy.candidates(l, m_saved);
     // A lesson without candidates is passed over without a look at the stop flag.
     if (m_saved.isEmpty()) return Pass::NotPlaced;
 
-    const int m = needsRoom ? int(m_rooms.size()) : 1;
+    const int m = needsRoom ? int(rooms->size()) : 1;
     // The list a room gives depends only on which saved codes it leaves, and no slot check looks at the
     // room, so a room leaving the same codes as one that failed fails too: its slots are passed over. Only
     // with throttled yields, so that a run yielding at every point yields at every slot.
@@ -132,7 +133,7 @@ SchedulerRun::Pass SchedulerRun::placeLesson(const SchedLesson &l)
             savedSimple = false;
     }
     for (int k = 1; k <= m; ++k) {
-        const SchedRoom *room = needsRoom ? m_rooms.at(k - 1) : nullptr;
+        const SchedRoom *room = needsRoom ? (*rooms)[size_t(k - 1)] : nullptr;
         if (m_policy.progressStyle == ProgressStyle::BarsAtEveryYield) m_bar2 = k * 100 / m;
         quint64 survivors = 0;
         if (room) {

@@ -98,7 +98,6 @@ class SchedulerRun
     int m_bar = 0, m_bar2 = 0;
 
     // Working lists, kept to spare allocations.
-    std::vector<const SchedRoom *> m_rooms;
     QVector<Code> m_saved, m_cand;
     CandSet m_member;
     BusyMask m_mask;

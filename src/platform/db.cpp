@@ -168,6 +168,11 @@ bool Db::open(const QString &path)
         db.close();
         return false;
     }
+    q.finish();
+    // A page cache that holds a large timetable whole (64 MiB at most; SQLite's own is 2 MiB): a scheduling
+    // run reads every lesson and rewrites those it places, spread over the whole table, and a smaller cache
+    // reads the same pages again and spills a commit's pages to the file before the commit.
+    q.exec(QStringLiteral("pragma cache_size=-65536"));
     return true;
 }
 

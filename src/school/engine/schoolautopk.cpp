@@ -75,14 +75,16 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     // Code "A": the class's own room, one pass without a special room; otherwise the listed rooms in the
     // order of the room table.
-    bool roomsFor(const SchedLesson &l, std::vector<const SchedRoom *> &out) override
+    bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) override
     {
-        out.clear();
+        out = nullptr;
         if (l.rooms.left(1) == QLatin1String("A")) return false;
+        m_roomList.clear();
         const QString list = l.rooms.mid(1);
         for (const SchedRoom &r : std::as_const(m_rooms))
             if (list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':')))
-                out.push_back(&r);
+                m_roomList.push_back(&r);
+        out = &m_roomList;
         return true;
     }
 
@@ -128,6 +130,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;
+    std::vector<const SchedRoom *> m_roomList; // roomsFor's answer
     QHash<int, QString> m_rules;               // course id -> times of its first rule
     QHash<QString, QVector<Code>> m_timeCache; // by time restriction
     BusyMask m_mask;
