@@ -75,14 +75,26 @@ class OdfText
         QString family;
         double size = 0;
         bool bold = false;
+        bool isPlain() const { return family.isEmpty() && size <= 0 && !bold; }
+        bool operator==(const TextStyle &o) const = default;
+    };
+    struct ParagraphStyle {
+        QString align; // text-align
+        TextStyle font;
+        bool operator==(const ParagraphStyle &o) const = default;
     };
     struct TableStyle {
         QList<double> percent; // of every column
     };
 
-    void frame(const QTextFrame *f)
+    void frame(const QTextFrame *f) { items(f->begin()); }
+
+    // The paragraphs, tables and frames from it on, in order; false when there are none.
+    bool items(QTextFrame::iterator it)
     {
-        for (QTextFrame::iterator it = f->begin(); !it.atEnd(); ++it) {
+        bool any = false;
+        for (; !it.atEnd(); ++it) {
+            any = true;
             if (const QTextFrame *child = it.currentFrame()) {
                 if (const auto *t = qobject_cast<const QTextTable *>(child))
                     table(t);
@@ -92,6 +104,7 @@ class OdfText
                 block(it.currentBlock());
             }
         }
+        return any;
     }
 
     void table(const QTextTable *t)
@@ -137,19 +150,7 @@ class OdfText
                     m_w.writeAttribute(QStringLiteral("table:number-rows-spanned"),
                                        QString::number(cell.rowSpan()));
                 m_w.writeAttribute(QStringLiteral("office:value-type"), QStringLiteral("string"));
-                bool any = false;
-                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                    any = true;
-                    if (const QTextFrame *child = it.currentFrame()) {
-                        if (const auto *inner = qobject_cast<const QTextTable *>(child))
-                            table(inner);
-                        else
-                            frame(child);
-                    } else {
-                        block(it.currentBlock());
-                    }
-                }
-                if (!any) m_w.writeEmptyElement(QStringLiteral("text:p"));
+                if (!items(cell.begin())) m_w.writeEmptyElement(QStringLiteral("text:p"));
                 m_w.writeEndElement();
             }
             m_w.writeEndElement();
@@ -160,7 +161,8 @@ class OdfText
     void block(const QTextBlock &b)
     {
         m_w.writeStartElement(QStringLiteral("text:p"));
-        m_w.writeAttribute(QStringLiteral("text:style-name"), paragraphStyle(b.blockFormat().alignment()));
+        m_w.writeAttribute(QStringLiteral("text:style-name"),
+                           paragraphStyle(b.blockFormat().alignment(), textOf(b.charFormat())));
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.isValid()) continue;
@@ -221,34 +223,67 @@ class OdfText
                (firstColumn ? QStringLiteral("L") : QString());
     }
 
-    QString paragraphStyle(Qt::Alignment a)
+    // A paragraph's style holds its alignment and the paragraph's own font, so that a paragraph without
+    // text (an empty table cell) keeps its size instead of the document's default.
+    QString paragraphStyle(Qt::Alignment a, const TextStyle &font)
     {
-        const QString align = a & Qt::AlignHCenter   ? QStringLiteral("center")
-                              : a & Qt::AlignRight   ? QStringLiteral("end")
-                              : a & Qt::AlignJustify ? QStringLiteral("justify")
-                                                     : QStringLiteral("start");
-        qsizetype i = m_paragraphs.indexOf(align);
+        ParagraphStyle p;
+        p.align = a & Qt::AlignHCenter   ? QStringLiteral("center")
+                  : a & Qt::AlignRight   ? QStringLiteral("end")
+                  : a & Qt::AlignJustify ? QStringLiteral("justify")
+                                         : QStringLiteral("start");
+        p.font = font;
+        qsizetype i = m_paragraphs.indexOf(p);
         if (i < 0) {
-            m_paragraphs << align;
+            m_paragraphs << p;
             i = m_paragraphs.size() - 1;
         }
         return QStringLiteral("P%1").arg(i + 1);
     }
 
-    QString textStyle(const QTextCharFormat &f)
+    static TextStyle textOf(const QTextCharFormat &f)
     {
         TextStyle t;
         t.family = f.fontFamilies().toStringList().value(0);
         t.size = f.fontPointSize();
         t.bold = f.fontWeight() >= QFont::Bold;
-        if (t.family.isEmpty() && t.size <= 0 && !t.bold) return {};
-        for (qsizetype i = 0; i < m_texts.size(); ++i) {
-            const TextStyle &o = m_texts.at(i);
-            if (o.family == t.family && o.size == t.size && o.bold == t.bold)
-                return QStringLiteral("T%1").arg(i + 1);
+        return t;
+    }
+
+    QString textStyle(const QTextCharFormat &f)
+    {
+        const TextStyle t = textOf(f);
+        if (t.isPlain()) return {};
+        qsizetype i = m_texts.indexOf(t);
+        if (i < 0) {
+            m_texts << t;
+            i = m_texts.size() - 1;
         }
-        m_texts << t;
-        return QStringLiteral("T%1").arg(m_texts.size());
+        return QStringLiteral("T%1").arg(i + 1);
+    }
+
+    // Chinese text takes the "asian" properties, Latin text the plain ones: all are given. Nothing for a
+    // plain font, which the paragraph or the document's default decides.
+    static void textProperties(QXmlStreamWriter &w, const TextStyle &t)
+    {
+        if (t.isPlain()) return;
+        w.writeEmptyElement(QStringLiteral("style:text-properties"));
+        if (!t.family.isEmpty()) {
+            const QString family = QStringLiteral("'%1'").arg(t.family);
+            w.writeAttribute(QStringLiteral("fo:font-family"), family);
+            w.writeAttribute(QStringLiteral("style:font-family-asian"), family);
+            w.writeAttribute(QStringLiteral("style:font-family-complex"), family);
+        }
+        if (t.size > 0) {
+            const QString size = number(t.size) + QStringLiteral("pt");
+            w.writeAttribute(QStringLiteral("fo:font-size"), size);
+            w.writeAttribute(QStringLiteral("style:font-size-asian"), size);
+            w.writeAttribute(QStringLiteral("style:font-size-complex"), size);
+        }
+        const QString weight = t.bold ? QStringLiteral("bold") : QStringLiteral("normal");
+        w.writeAttribute(QStringLiteral("fo:font-weight"), weight);
+        w.writeAttribute(QStringLiteral("style:font-weight-asian"), weight);
+        w.writeAttribute(QStringLiteral("style:font-weight-complex"), weight);
     }
 
     QByteArray automaticStyles() const
@@ -264,32 +299,15 @@ class OdfText
             w.writeAttribute(QStringLiteral("style:family"), QStringLiteral("paragraph"));
             w.writeAttribute(QStringLiteral("style:parent-style-name"), QStringLiteral("Standard"));
             w.writeEmptyElement(QStringLiteral("style:paragraph-properties"));
-            w.writeAttribute(QStringLiteral("fo:text-align"), m_paragraphs.at(i));
+            w.writeAttribute(QStringLiteral("fo:text-align"), m_paragraphs.at(i).align);
+            textProperties(w, m_paragraphs.at(i).font);
             w.writeEndElement();
         }
         for (qsizetype i = 0; i < m_texts.size(); ++i) {
-            const TextStyle &t = m_texts.at(i);
             w.writeStartElement(QStringLiteral("style:style"));
             w.writeAttribute(QStringLiteral("style:name"), QStringLiteral("T%1").arg(i + 1));
             w.writeAttribute(QStringLiteral("style:family"), QStringLiteral("text"));
-            w.writeEmptyElement(QStringLiteral("style:text-properties"));
-            // Chinese text takes the "asian" properties, Latin text the plain ones: both are given.
-            if (!t.family.isEmpty()) {
-                const QString family = QStringLiteral("'%1'").arg(t.family);
-                w.writeAttribute(QStringLiteral("fo:font-family"), family);
-                w.writeAttribute(QStringLiteral("style:font-family-asian"), family);
-                w.writeAttribute(QStringLiteral("style:font-family-complex"), family);
-            }
-            if (t.size > 0) {
-                const QString size = number(t.size) + QStringLiteral("pt");
-                w.writeAttribute(QStringLiteral("fo:font-size"), size);
-                w.writeAttribute(QStringLiteral("style:font-size-asian"), size);
-                w.writeAttribute(QStringLiteral("style:font-size-complex"), size);
-            }
-            const QString weight = t.bold ? QStringLiteral("bold") : QStringLiteral("normal");
-            w.writeAttribute(QStringLiteral("fo:font-weight"), weight);
-            w.writeAttribute(QStringLiteral("style:font-weight-asian"), weight);
-            w.writeAttribute(QStringLiteral("style:font-weight-complex"), weight);
+            textProperties(w, m_texts.at(i));
             w.writeEndElement();
         }
         for (qsizetype n = 0; n < m_tables.size(); ++n) {
@@ -337,8 +355,8 @@ class OdfText
 
     const QTextDocument &m_doc;
     QXmlStreamWriter m_w;
-    QStringList m_paragraphs; // text-align of P1, P2, ...
-    QList<TextStyle> m_texts; // T1, T2, ...
+    QList<ParagraphStyle> m_paragraphs; // P1, P2, ...
+    QList<TextStyle> m_texts;           // T1, T2, ...
     QList<TableStyle> m_tables;
 };
 

@@ -1,6 +1,8 @@
 // Task book as a word-processor document: the document stand-in, and the class block, course table and
 // weekly timetable written into it, with its merges, the file and the failure message.
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -24,6 +26,7 @@ struct OdfTable {
     QList<int> places;        // places (cells and covered cells) in each row
     QList<QStringList> texts; // the text at each place; a covered place shows the text of its merged cell
     QStringList faults;       // places that no merged cell covers, or that two cells claim
+    QSet<QString> sizes;      // the font sizes its paragraphs' styles give ("" where a style gives none)
 };
 
 // The paragraphs outside tables and the tables of content.xml.
@@ -44,13 +47,19 @@ OdfBody readOdf(const QByteArray &xml)
     QString *into = nullptr; // the text being read
     QString paragraph;
     int depth = 0, cellParagraphs = 0;
+    QHash<QString, QString> sizeOf; // style name -> fo:font-size
+    QString style;                  // the style being read
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
         const QStringView n = r.qualifiedName();
         if (r.isStartElement()) {
             const int repeat = std::max(1, r.attributes().value("table:number-columns-repeated").toInt());
-            if (n == u"table:table") {
+            if (n == u"style:style") {
+                style = r.attributes().value("style:name").toString();
+            } else if (n == u"style:text-properties") {
+                sizeOf[style] = r.attributes().value("fo:font-size").toString();
+            } else if (n == u"table:table") {
                 ++depth;
                 out.tables.append(OdfTable{});
                 grid.clear();
@@ -69,6 +78,9 @@ OdfBody readOdf(const QByteArray &xml)
                 for (int i = 0; i < repeat; ++i)
                     grid.last().append(Place{QString(), true});
             } else if (n == u"text:p") {
+                if (depth > 0)
+                    out.tables.last().sizes
+                        << sizeOf.value(r.attributes().value("text:style-name").toString());
                 if (depth == 0) {
                     paragraph.clear();
                     into = &paragraph;
@@ -347,6 +359,9 @@ void tst_taskword::documentXml()
     QCOMPARE(under(5, "晚上"), QStringLiteral("晚\n夜"));
     QCOMPARE(under(6, "晚上"), QStringLiteral("101"));
     QCOMPARE(week.texts.at(5).at(0), QStringLiteral("三"));
+    // Every paragraph of the timetable, the empty cells' too, is set in the table's own size rather than
+    // the document's 12 pt: a page of empty 12 pt rows would not be the page the program shows.
+    QCOMPARE(week.sizes, QSet<QString>{QStringLiteral("9pt")});
 }
 
 void tst_taskword::written()
