@@ -1,6 +1,5 @@
 #include "manual/lessonitem.h"
 
-#include <QSet>
 #include <QVariant>
 
 #include "engine/timecodes.h"
@@ -69,19 +68,13 @@ QStringList pickHeaders()
     return h;
 }
 
-QList<int> noLongerUnplaced(const shell::AppState &st, const QList<int> &conbids)
+bool noLongerUnplaced(const shell::AppState &st, int conbid)
 {
-    QList<int> out;
-    if (!st.conn || conbids.isEmpty()) return out;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where flag=0"));
-    if (!q.isActive()) return out;
-    QSet<int> unplaced;
-    while (q.next())
-        unplaced.insert(q.value(0).toInt());
-    for (int id : conbids)
-        if (!unplaced.contains(id)) out << id;
-    return out;
+    if (!st.conn) return false;
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select flag from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    if (!q.isActive()) return false;
+    return !q.next() || q.value(0).toInt() != 0;
 }
 
 bool deleteLesson(const shell::AppState &st, int conbid)

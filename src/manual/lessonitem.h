@@ -42,9 +42,9 @@ QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx,
 QStringList lessonHeaders();
 QStringList pickHeaders();
 
-// Of the lessons conbids (items of a lesson list of unplaced lessons), those that are no longer unplaced:
-// placed or deleted since the list was filled, in the order given. Empty when the table cannot be read.
-QList<int> noLongerUnplaced(const shell::AppState &st, const QList<int> &conbids);
+// Whether lesson conbid (an item of a list of unplaced lessons) is no longer unplaced: placed or deleted
+// since the list was filled. False when the table cannot be read.
+bool noLongerUnplaced(const shell::AppState &st, int conbid);
 
 // The list menu's "删除": asks "您确定要删除此条记录吗？" and deletes lesson conbid. Refused while a
 // scheduling run is in progress. False when nothing was deleted (refused, No, or a failed write with its

@@ -461,6 +461,8 @@ class tst_autopk : public QObject
     // timetable's flag meanwhile (a placement by hand reads it afresh).
     void areaRuleHoldsForTheWholeRun()
     {
+        // The options form turns the area rule off while the run is going (the option and the flag it
+        // copies): the run keeps the rule it started with, for the lessons it has not reached yet too.
         TempProgram p;
         p.addTimetable("t", 4, 4, 2, 18, 1);
         shell::setOption(*p.settings, "Near", "1");
@@ -468,17 +470,22 @@ class tst_autopk : public QObject
         addRoom(p, "远", 60, 2); // fewer seats: the first choice where the area does not count
         LessonRow r = lesson();
         r.qyid = 1;
-        const int id = addLesson(p, r);
+        const int first = addLesson(p, r);
+        const int second = addLesson(p, r);
         ProgressRecorder rec;
         rec.onYield = [&](int n) {
-            if (n == 1) p.st.nearflag = false;
+            if (n != 1) return;
+            shell::setOption(*p.settings, "Near", "0");
+            p.st.nearflag = false;
         };
         engine::AutopkContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         QVERIFY(engine::autopk(p.st, 0, ctx));
-        QCOMPARE(p.db.scalar(QString("select room from %1 where conbid=?").arg(p.st.conb()), {id}).toString(),
-                 QString("近"));
+        for (const int id : {first, second})
+            QCOMPARE(
+                p.db.scalar(QString("select room from %1 where conbid=?").arg(p.st.conb()), {id}).toString(),
+                QString("近"));
     }
 
     void singleLesson()

@@ -246,8 +246,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     if (!item) return;
     // An item placed meanwhile elsewhere (a dialog that fixes lessons) is no lesson to place: it leaves the
     // list, and the grid shows what the table holds.
-    if (keyOf(item).startsWith(QLatin1Char('F')) &&
-        !noLongerUnplaced(m_st, {keyOf(item).mid(1).toInt()}).isEmpty()) {
+    if (keyOf(item).startsWith(QLatin1Char('F')) && noLongerUnplaced(m_st, keyOf(item).mid(1).toInt())) {
         removeItem(item);
         showkcb();
         return;

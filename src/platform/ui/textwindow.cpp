@@ -8,10 +8,11 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "platform/exportfile.h"
+#include "platform/filewrite.h"
 
 namespace platform
 {
@@ -74,21 +75,18 @@ void TextWindow::copy()
 
 bool TextWindow::saveTo(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = m_source.toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    if (error) *error = file.errorString();
+    SaveError failed;
+    if (writeWholeFile(path, m_source.toUtf8(), &failed)) return true;
+    if (error) *error = failed.reason;
     return false;
 }
 
 void TextWindow::saveAs()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
     const bool html = m_format == Html;
     const QString name = windowTitle() + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
     const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), QDir(folder).filePath(name),
+        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), exportSuggestion(nullptr, name),
                                      html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
                                           : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty()) return;

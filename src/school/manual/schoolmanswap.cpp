@@ -100,17 +100,15 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
 }
 // The marks are those of the pick-up; the table may have changed since (a modal command of the main window
 // writes while the pick-up waits). Both moves onto a target cell are tested again on the table as it is now,
-// and the cell must still hold what the pick-up found there. A cell that is no target is left to the swap.
-bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno)
+// and the target cell must still hold targetId, what the pick-up found there.
+bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, int targetId)
 {
-    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
-    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd()) return true;
     const QString key = classKey(pick.banid);
     const Cover picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
     Cover target;
     return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
            movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
-           target.conbid == *it;
+           target.conbid == targetId;
 }
 } // namespace
 
@@ -150,14 +148,14 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, bool *changed)
 {
     if (changed) *changed = false;
-    if (!stillMoves(st, pick, dstxq, dstjieno)) {
+    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
+    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
+        return false;
+    if (!stillMoves(st, pick, dstxq, dstjieno, *it)) {
         st.warn(swapChangedWarning());
         if (changed) *changed = true;
         return false;
     }
-    const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
-    if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
-        return false;
     engine::GuardedWrite guard(st);
     guard.touched(*it);
     guard.touched(pick.conbid);
