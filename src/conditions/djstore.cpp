@@ -222,7 +222,6 @@ bool lessonPlaced(const shell::AppState &st, int conbid)
 
 bool changeRow(shell::AppState &st, const DjSaveValues &v)
 {
-    platform::Db &db = *st.conn;
     // The form may have been opened from a list drawn before the lesson was placed.
     if (v.djmode == 3 && lessonPlaced(st, v.djid)) {
         st.warn(placedLessonWarning());
@@ -264,31 +263,40 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
 
     // A changed lesson may be placed: its new teacher, classes, length or weeks go through the guard. A
     // condition's row holds no placement.
+    return updateRow(st, sql, binds, v.djmode != 2, v.djid,
+                     v.djmode == 2 ? QStringLiteral("此条件已不存在，修改不成功！")
+                                   : QStringLiteral("此课已不存在，修改不成功！"));
+}
+
+bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,
+               const QString &gone, const QString &failPrefix, int sharedRoom)
+{
+    auto failed = [&] { st.warn(failPrefix + st.conn->lastError()); };
     std::optional<engine::GuardedWrite> guard;
-    if (v.djmode != 2) {
+    if (guarded) {
         guard.emplace(st);
-        guard->touched(v.djid);
+        guard->touched(id);
+        if (sharedRoom > 0) guard->accept(engine::ClashOf::Room, sharedRoom);
         if (!guard->ok()) {
-            failed(st);
+            failed();
             return false;
         }
     }
     int changed = 0;
     {
-        QSqlQuery q = db.query(sql, binds);
+        QSqlQuery q = st.conn->query(sql, binds);
         if (!q.isActive()) {
-            failed(st);
+            failed();
             return false;
         }
         changed = q.numRowsAffected();
     }
     if (changed < 1) {
-        st.warn(v.djmode == 2 ? QStringLiteral("此条件已不存在，修改不成功！")
-                              : QStringLiteral("此课已不存在，修改不成功！"));
+        st.warn(gone);
         return false;
     }
     if (guard && !guard->commit()) {
-        if (!guard->refused()) failed(st);
+        if (!guard->refused()) failed();
         return false;
     }
     st.warn(QStringLiteral("修改成功！"));

@@ -52,6 +52,13 @@ QStringList conditionColumns(const DjSaveValues &v, const DjEntry &e);
 QStringList changedConditionColumns(const DjSaveValues &v);
 QStringList lessonColumns(const DjSaveValues &v);
 
+// Runs the update of one condition or lesson row and shows how it ended. A lesson's row (guarded) may be
+// placed: the update then goes through the write guard with row id touched and room sharedRoom (0 none)
+// accepted as the user let it be shared. A failure shows failPrefix with the database's reason, a row that
+// is no longer there shows gone, a refusal the guard's message; a written row "修改成功！".
+bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,
+               const QString &gone, const QString &failPrefix = QString(), int sharedRoom = 0);
+
 using AppendCondition = std::function<void(int conaid, const QString &typeName, const QStringList &columns)>;
 
 // Decomposes conditions just added to a decomposed timetable, one after the other. When one decomposition

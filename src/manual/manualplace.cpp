@@ -64,6 +64,27 @@ bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
     return true;
 }
 
+bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+                    const QString &roomName, bool &roomShared)
+{
+    // Yes to this question is the user's word that the room may hold both lessons.
+    roomShared = roomid > 0 && !engine::IsRoomFree(st, roomid, xq, jieno, l.js, l.w12, l.conbid);
+    if (roomShared && !st.ask(roomName + QStringLiteral("此位置已无足够的空间来排这连续的") +
+                              QString::number(l.js) + QStringLiteral("节课，您愿意压缩节数吗？")))
+        return false;
+    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, l.conbid)) {
+        st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+        return false;
+    }
+    for (int banid : engine::banlist(l.bans)) {
+        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid, l.conbid)) {
+            st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
+            return false;
+        }
+    }
+    return true;
+}
+
 PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
 {
     if (shell::refusedWhileRunning(st)) return PlaceResult::RunInProgress;
@@ -96,21 +117,9 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     // A lesson written without a room still holds the one it kept from an earlier placement.
     const RoomWrite room = rules.room(l);
     const int heldRoom = room.id ? room.roomid : l.roomid;
-    // Yes to this question is the user's word that the room may hold both lessons.
-    const bool roomShared = heldRoom > 0 && !engine::IsRoomFree(st, heldRoom, xq, jieno, l.js, l.w12, conbid);
-    if (roomShared && !st.ask(rules.busyRoomName + QStringLiteral("此位置已无足够的空间来排这连续的") + n +
-                              QStringLiteral("节课，您愿意压缩节数吗？")))
+    bool roomShared = false;
+    if (!placeStopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared))
         return PlaceResult::Refused;
-    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, conbid)) {
-        st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
-        return PlaceResult::Refused;
-    }
-    for (int banid : engine::banlist(l.bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid, conbid)) {
-            st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
-            return PlaceResult::Refused;
-        }
-    }
     if (!st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"))) return PlaceResult::Refused;
 
     // A failed write is reported and the lesson stays in the list, rather than vanishing while unplaced.

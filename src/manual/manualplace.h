@@ -36,6 +36,12 @@ struct HandLesson {
 // Reads lesson conbid; false when there is no such row.
 bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l);
 
+// The stops a lesson meets in a place by hand, the lesson's own row (l.conbid) left out: the space of room
+// roomid (0 none) with its question, roomName naming the room, then its teacher and each of its classes.
+// False refuses; roomShared is true when the user let the room hold both lessons with Yes.
+bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+                    const QString &roomName, bool &roomShared);
+
 // The room an accepted placement writes besides its weekday and period: nothing, the room id, or the room
 // id and its name.
 struct RoomWrite {

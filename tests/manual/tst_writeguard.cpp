@@ -281,6 +281,20 @@ class tst_writeguard : public QObject
                  engine::guardMessage(engine::ClashOf::Teacher, QStringLiteral("李老师"), 1, 1, false));
     }
 
+    // A change of a row that is no longer there writes nothing and says which kind of row went away.
+    void changeOfGoneRow()
+    {
+        Uni u;
+        const int id = u.lesson(u.c1, u.t1, 1, 1, 0);
+        conditions::DjSaveValues v = u.change(id + 1, u.c1, u.t1);
+        QVERIFY(!conditions::changeRow(u.p.st, v));
+        QCOMPARE(u.p.prompter.last(), QStringLiteral("此课已不存在，修改不成功！"));
+        v.djmode = 2;
+        QVERIFY(!conditions::changeRow(u.p.st, v));
+        QCOMPARE(u.p.prompter.last(), QStringLiteral("此条件已不存在，修改不成功！"));
+        QVERIFY(u.noOpenTransaction());
+    }
+
     // Which lessons meet: the same weekday, overlapping periods, and a week both are taught in.
     void weekRule_data()
     {

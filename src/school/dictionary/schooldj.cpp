@@ -1,13 +1,11 @@
 #include "school/dictionary/schooldj.h"
 
 #include <QSqlQuery>
-#include <optional>
 
 #include "conditions/djcodes.h"
 #include "conditions/djstore.h"
-#include "engine/checks.h"
 #include "engine/timecodes.h"
-#include "engine/writeguard.h"
+#include "manual/manualplace.h"
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "shell/appstate.h"
@@ -193,25 +191,6 @@ void failed(const shell::AppState &st)
     st.warn(QStringLiteral("保存失败：") + st.conn->lastError());
 }
 
-// Some placed lesson other than conbid that `who` (one bound value) selects lies on weekday xq over one of
-// the periods jieno..jieno+js-1 in a week of parity w12 (0 shares every week, 1 and 2 only their own and
-// the every-week lessons). A failed read counts as busy.
-bool othersAt(const shell::AppState &st, const QString &who, const QVariant &id, int conbid, int xq,
-              int jieno, int js, int w12)
-{
-    QString sql =
-        QStringLiteral("select count(*) from %1 where flag=1 and conbid<>? and %2 and xq=? and jieno<=? and "
-                       "jieno+js-1>=?")
-            .arg(st.conb(), who);
-    QVariantList binds{conbid, id, xq, jieno + js - 1, jieno};
-    if (w12 != 0) {
-        sql += QStringLiteral(" and (w12=0 or w12=?)");
-        binds << w12;
-    }
-    const QVariant n = st.conn->scalar(sql, binds);
-    return !n.isValid() || n.toInt() != 0;
-}
-
 // A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are
 // tested there as a placement by hand tests them (the special room's space with its question, the teacher
 // and the classes with their stops), the lesson itself left out. True when the change may be written;
@@ -227,24 +206,17 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
         return false;
     }
     if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
-    const int xq = q.value(1).toInt(), jieno = q.value(2).toInt(), roomid = q.value(3).toInt();
-    if (roomid > 0 && othersAt(st, QStringLiteral("roomid=?"), roomid, conbid, xq, jieno, js, w12)) {
-        if (!st.ask(QStringLiteral("此专用课室此位置已无足够的空间来排这连续的") + QString::number(js) +
-                    QStringLiteral("节课，您愿意压缩节数吗？")))
-            return false;
-        sharedRoom = roomid;
-    }
-    if (jsid > 0 && othersAt(st, QStringLiteral("jsid=?"), jsid, conbid, xq, jieno, js, w12)) {
-        st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+    manual::HandLesson l;
+    l.conbid = conbid;
+    l.jsid = jsid;
+    l.bans = bans;
+    l.js = js;
+    l.w12 = w12;
+    bool shared = false;
+    if (!manual::placeStopsPass(st, l, q.value(3).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                                QStringLiteral("此专用课室"), shared))
         return false;
-    }
-    for (int banid : engine::banlist(bans)) {
-        if (othersAt(st, QStringLiteral("instr(bans,?)>0"), QStringLiteral(":%1:").arg(banid), conbid, xq,
-                     jieno, js, w12)) {
-            st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
-            return false;
-        }
-    }
+    if (shared) sharedRoom = q.value(3).toInt();
     return true;
 }
 } // namespace
@@ -328,35 +300,9 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
     binds << djid;
     // A changed lesson may be placed, fixed lessons are: its new teacher, classes, length or parity go
     // through the guard. A condition's row holds no placement.
-    std::optional<engine::GuardedWrite> guard;
-    if (in.djmode != 2) {
-        guard.emplace(st);
-        guard->touched(djid);
-        if (sharedRoom > 0) guard->accept(engine::ClashOf::Room, sharedRoom);
-        if (!guard->ok()) {
-            failed(st);
-            return false;
-        }
-    }
-    int changed = 0;
-    {
-        QSqlQuery q = st.conn->query(sql, binds);
-        if (!q.isActive()) {
-            failed(st);
-            return false;
-        }
-        changed = q.numRowsAffected();
-    }
-    if (changed < 1) {
-        st.warn(QStringLiteral("要修改的记录已不存在。"));
-        return false;
-    }
-    if (guard && !guard->commit()) {
-        if (!guard->refused()) failed(st);
-        return false;
-    }
-    st.warn(QStringLiteral("修改成功！"));
-    return true;
+    return conditions::updateRow(st, sql, binds, in.djmode != 2, djid,
+                                 QStringLiteral("要修改的记录已不存在。"), QStringLiteral("保存失败："),
+                                 sharedRoom);
 }
 
 DjStored djLoad(shell::AppState &st, int djmode, int djid)

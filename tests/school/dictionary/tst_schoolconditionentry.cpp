@@ -344,7 +344,7 @@ void tst_schoolconditionentry::changeLessonAndCondition()
 
     // A row that went away is not reported as changed.
     QVERIFY(!school::djChange(p.st, 99, in, v));
-    QVERIFY(p.prompter.last() != QStringLiteral("修改成功！"));
+    QCOMPARE(p.prompter.last(), QStringLiteral("要修改的记录已不存在。"));
 
     // A condition gets its classes and patterns.
     p.exec(QStringLiteral(
