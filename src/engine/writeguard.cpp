@@ -83,6 +83,11 @@ bool lessonsCarryWeeks(const shell::AppState &st)
 
 } // namespace
 
+QString guardRefusalPrefix()
+{
+    return QStringLiteral("无法保存：");
+}
+
 QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school)
 {
     static const QString days = QStringLiteral("一二三四五六日");
@@ -98,7 +103,7 @@ QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool 
         who = school ? QStringLiteral("专用室") : QStringLiteral("课室");
         break;
     }
-    return QStringLiteral("无法保存：") + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
+    return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
            (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
            QString::number(jieno) + QStringLiteral("节将同时有两节课，本次操作没有保存任何改动！");
 }

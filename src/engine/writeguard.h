@@ -91,5 +91,7 @@ class GuardedWrite
 // The text of a refusal: who would be in two lessons, on which weekday and period, and that nothing was
 // saved.
 QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school);
+// How the text of every refusal begins.
+QString guardRefusalPrefix();
 
 } // namespace engine

@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "handduringrun.h"
 #include "manual/prepkstore.h"
 #include "manual/ui/frmman.h"
 #include "platform/ui/gridwidget.h"
 #include "support/builders.h"
+#include "support/handduringrun.h"
 #include "support/tempprogram.h"
 
 using namespace testing;

@@ -1,5 +1,6 @@
 // Manual scheduling in the main window: the tools that open it, the indicator it writes, the print command
 // routed to it, and the pre-scheduling tool.
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -96,15 +97,22 @@ void tst_maninstall::fixedAgainLeavesTheList()
     QVERIFY(listed(ids[0]) && listed(ids[1]));
 
     // Through the dialog, Monday period 1.
-    QTimer::singleShot(0, &f, [&f] {
+    bool driven = false;
+    QTimer::singleShot(0, &f, [&f, &driven] {
         auto *d = f.findChild<manual::frmprepk *>();
-        if (!d) return;
+        if (!d) {
+            // Another dialog came up: close it so that the test fails below instead of waiting.
+            if (QWidget *m = QApplication::activeModalWidget()) m->close();
+            return;
+        }
+        driven = true;
         d->List1->setCurrentItem(d->List1->item(0));
         d->Combo2->setCurrentIndex(0);
         d->fgrid_Click(1, 2);
         d->reject();
     });
     f.toolClick(platform::ToolId::Prepk);
+    QVERIFY(driven);
     auto flag = [&p](int id) {
         return p.db
             .scalar(QStringLiteral("select flag from ") + p.st.conb() + QStringLiteral(" where conbid=?"),

@@ -3,8 +3,6 @@
 // clashing lesson appears just before the write: the guard alone must refuse it, name the class, teacher
 // or room with the day and period, and leave the table as it was. What the user accepted with Yes, and a
 // clash the lesson had before the write, stay allowed; the week rule decides which lessons meet.
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 #include "conditions/djstore.h"
@@ -65,18 +63,9 @@ struct Uni {
         return addLesson(p, r);
     }
     // Every row of the lesson table, every column.
-    QStringList rows()
+    QString rows()
     {
-        QStringList out;
-        QSqlQuery q =
-            p.db.query(QStringLiteral("select * from ") + p.st.conb() + QStringLiteral(" order by 1"));
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowsOf(p, QStringLiteral("select * from ") + p.st.conb() + QStringLiteral(" order by 1"));
     }
     manual::ManState inRoom() const
     {
@@ -140,12 +129,6 @@ struct Uni {
         p.st.beforeGuardedWrite = nullptr;
         return saved;
     }
-    bool noOpenTransaction()
-    {
-        if (!p.db.begin()) return false;
-        p.db.rollback();
-        return true;
-    }
 };
 
 const QString kTeacherMon1 =
@@ -196,7 +179,7 @@ class tst_writeguard : public QObject
         if (path == QLatin1String("replace")) id = u.lesson(u.c1, 0, 1, 1, 0, 1, 0, QString(), 0);
         if (path == QLatin1String("form")) id = u.lesson(u.c1, u.t2);
         if (path == QLatin1String("autopk")) id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, "AH1");
-        QStringList table;
+        QString table;
         bool reached = false;
         u.p.st.beforeGuardedWrite = [&] {
             reached = true;
@@ -234,7 +217,7 @@ class tst_writeguard : public QObject
         QCOMPARE(u.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
         QCOMPARE(u.rows(), table);
         QCOMPARE(u.p.st.placementChanges, count);
-        QVERIFY(u.noOpenTransaction());
+        QVERIFY(u.p.noOpenTransaction());
     }
 
     // The room question answered Yes lets the room hold both lessons, and nothing else.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "engine/writeguard.h"
 #include "manual/lessonitem.h"
 #include "manual/ui/frmprepk.h"
 #include "manual/ui/manwindow.h"
@@ -41,7 +42,7 @@ void RandomOps::fail(const QString &what) const
 void RandomOps::nothingLeftToTheGuard(const QString &op)
 {
     for (const QString &text : p.prompter.texts())
-        if (text.startsWith(QStringLiteral("无法保存："))) {
+        if (text.startsWith(engine::guardRefusalPrefix())) {
             p.prompter.clear();
             return fail(op +
                         QStringLiteral(": the window's checks let a double booking through to the guard: ") +

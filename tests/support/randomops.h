@@ -78,7 +78,7 @@ class RandomOps
     // fresh drawing from the table.
     virtual void audit(const QString &op) = 0;
     // The windows' own checks stopped every double booking the step tried: the guard at the write refused
-    // none (its refusal is a message that begins "无法保存："). Forgets the messages shown so far.
+    // none (no message begins with engine::guardRefusalPrefix()). Forgets the messages shown so far.
     void nothingLeftToTheGuard(const QString &op);
     virtual void compareGrid(const QString &op) = 0;
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -106,6 +108,26 @@ void TempProgram::exec(const QString &sql, const QVariantList &binds)
 {
     if (!db.exec(sql, binds))
         qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(db.lastError()));
+}
+
+bool TempProgram::noOpenTransaction()
+{
+    if (!db.begin()) return false;
+    db.rollback();
+    return true;
+}
+
+QString rowsOf(TempProgram &p, const QString &sql)
+{
+    QStringList rows;
+    QSqlQuery q = p.db.query(sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        rows << values.join(QLatin1Char(':'));
+    }
+    return rows.join(QLatin1Char(' '));
 }
 
 namespace

@@ -39,10 +39,16 @@ class TempProgram
                      int weeks = 18, int curzt = 0);
     // Runs a statement and fails the current test when it fails.
     void exec(const QString &sql, const QVariantList &binds = {});
+    // No transaction was left open on the connection: a new one can begin (it is rolled back at once).
+    bool noOpenTransaction();
 
   private:
     QTemporaryDir m_dir;
 };
+
+// The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step
+// could change.
+QString rowsOf(TempProgram &p, const QString &sql);
 
 // Second programs for tests that need another process on the same files: the running test executable is
 // started again with "--helper" and the helper's arguments. A test file that uses them has its own main(),

@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "../../manual/handduringrun.h"
 #include "manual/prepkstore.h"
 #include "platform/ui/gridwidget.h"
 #include "school/engine/schoolautopk.h"
@@ -20,6 +19,7 @@
 #include "shell/edition.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "support/handduringrun.h"
 #include "support/tempprogram.h"
 
 using namespace testing;

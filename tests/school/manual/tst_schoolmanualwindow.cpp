@@ -1,5 +1,6 @@
 // The school manual scheduling window: its tree of class groups and special rooms, dropping a lesson on
 // a grid, taking a lesson out by double click, the pick list for shared cells and the menus' enabling.
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
@@ -488,9 +489,15 @@ class tst_schoolmanualwindow : public QObject
         // Through the dialog, Monday period 1 (the class's grid shows its fixed lesson there, taken out or
         // not: the same course and no teacher would remove it, so another course replaces it).
         f.p.exec("insert into zdlesson (name) values ('数学')");
-        QTimer::singleShot(0, &frame, [&frame, &f] {
+        bool driven = false;
+        QTimer::singleShot(0, &frame, [&frame, &f, &driven] {
             auto *d = frame.findChild<manual::frmprepk *>();
-            if (!d) return;
+            if (!d) {
+                // Another dialog came up: close it so that the test fails below instead of waiting.
+                if (QWidget *m = QApplication::activeModalWidget()) m->close();
+                return;
+            }
+            driven = true;
             d->List1->setCurrentItem(d->List1->findItems("一班", Qt::MatchExactly).first());
             d->Combo2->setCurrentIndex(d->Combo2->findText("数学"));
             f.p.prompter.answerYes();
@@ -498,6 +505,7 @@ class tst_schoolmanualwindow : public QObject
             d->reject();
         });
         frame.toolClick(platform::ToolId::SchoolPrepk);
+        QVERIFY(driven);
         QCOMPARE(f.flag(ids[0]), 1);
         QVERIFY(!listed(ids[0]));
 

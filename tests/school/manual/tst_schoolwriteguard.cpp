@@ -3,8 +3,6 @@
 // lesson appears just before the write: the guard alone must refuse it, name the class, teacher or special
 // room with the day and period, and leave the lesson table (or the temporary table) as it was. The special
 // room the user agreed to share with Yes stays allowed, and nothing else.
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 #include "engine/writeguard.h"
@@ -71,27 +69,14 @@ struct School {
             {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
         return int(p.db.lastInsertId());
     }
-    QStringList rows(const QString &table)
+    // Every row of table, every column.
+    QString rows(const QString &table)
     {
-        QStringList out;
-        QSqlQuery q = p.db.query(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"));
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
-            out << values.join(QLatin1Char('|'));
-        }
-        return out;
+        return rowsOf(p, QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"));
     }
     static QString item(const QString &name, int id)
     {
         return name + QString(50, QLatin1Char(' ')) + QString::number(id);
-    }
-    bool noOpenTransaction()
-    {
-        if (!p.db.begin()) return false;
-        p.db.rollback();
-        return true;
     }
 };
 
@@ -138,7 +123,7 @@ class tst_schoolwriteguard : public QObject
         const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
         // The cell the write goes to: Monday 1, Monday 2 for a swap, Tuesday 1 in the temporary table.
         const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
-        QStringList before;
+        QString before;
         bool reached = false;
         s.p.st.beforeGuardedWrite = [&] {
             reached = true;
@@ -211,7 +196,7 @@ class tst_schoolwriteguard : public QObject
         QCOMPARE(s.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);
-        QVERIFY(s.noOpenTransaction());
+        QVERIFY(s.p.noOpenTransaction());
     }
 
     // Yes to the question about the special room's space lets the room hold both lessons, and nothing else.

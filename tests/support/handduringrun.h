@@ -3,8 +3,6 @@
 // the lessons stay where they were; afterwards the same step is tried again.
 #pragma once
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 #include <functional>
 
@@ -16,21 +14,6 @@ namespace testing
 {
 
 inline const QString RunningRefusal = QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！");
-
-// The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step
-// could change.
-inline QString rowsOf(TempProgram &p, const QString &sql)
-{
-    QStringList rows;
-    QSqlQuery q = p.db.query(sql);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        rows << values.join(QLatin1Char(':'));
-    }
-    return rows.join(QLatin1Char(' '));
-}
 
 // Starts a run through run (the edition's scheduler with the context given) and tries step at its first
 // yield, with every question answered Yes so that only the refusal can keep it out. snapshot gives what
