@@ -3,13 +3,7 @@
 // what the user had chosen there kept; windows tiled beside the one that wrote follow at once; the manual
 // window's list no longer offers a lesson placed elsewhere. And every write of lessons that does not go
 // through the guard of the hand writes raises the count once.
-#include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSqlQuery>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include "conditions/djstore.h"
@@ -20,21 +14,16 @@
 #include "manual/manualplace.h"
 #include "manual/ui/frmman.h"
 #include "manual/ui/manualinstall.h"
-#include "platform/ui/gridwidget.h"
-#include "reports/dwitem.h"
-#include "reports/ui/frmreport1.h"
-#include "reports/ui/frmreport2.h"
 #include "reports/ui/reportsinstall.h"
 #include "shell/backup.h"
 #include "shell/clearpk.h"
 #include "shell/services.h"
-#include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
 #include "support/builders.h"
+#include "support/handmoveviews.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
-using shell::Child;
 
 namespace
 {
@@ -76,26 +65,7 @@ struct University {
         r.jieno = jieno;
         return addLesson(p, r);
     }
-    QPair<int, int> placeOf(int conbid)
-    {
-        QSqlQuery q =
-            p.db.query(QStringLiteral("select xq, jieno from %1 where conbid=?").arg(p.st.conb()), {conbid});
-        return q.next() ? qMakePair(q.value(0).toInt(), q.value(1).toInt()) : qMakePair(0, 0);
-    }
 };
-
-QStringList keys(const QTreeWidget *lv)
-{
-    QStringList out;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        out << manual::frmman::keyOf(lv->topLevelItem(i));
-    return out;
-}
-
-QString key(int conbid)
-{
-    return QStringLiteral("F%1").arg(conbid);
-}
 
 } // namespace
 
@@ -111,93 +81,17 @@ class tst_placementviews : public QObject
 void tst_placementviews::viewsFollowAHandMove()
 {
     University u;
-    shell::Services s;
-    shell::install(s);
-    manual::install(s);
-    reports::install(s);
-    shell::MDIForm1 f(u.p.st, s);
-    f.resize(1300, 800);
-    f.show();
-
-    // The three windows open, each maximized over the others.
-    auto *man = qobject_cast<manual::frmman *>(f.openChild(Child::Manual));
-    auto *master = qobject_cast<reports::frmReport2 *>(f.openChild(Child::Report2));
-    auto *view = qobject_cast<reports::frmReport1 *>(f.openChild(Child::Report1));
-    QVERIFY(man && master && view);
-
-    // The timetable of 一班 in the view, a cell of it current.
-    view->selectTab(0);
-    QListWidget *classes = view->List[0];
-    QCOMPARE(classes->count(), 2);
-    const int c1Row = reports::dwitemName(classes->item(0)->text()) == QStringLiteral("一班") ? 0 : 1;
-    classes->setCurrentRow(c1Row);
-    QCOMPARE(reports::dwitemId(classes->currentItem()->text()), u.c1);
-    view->VIEW1_Click(0);
-    platform::GridModel &vg = view->fgrid->grid();
-    QVERIFY(vg.text(1, 2).contains(QStringLiteral("数学")));
-    vg.setCurrent(4, 5);
-
-    // The master table of the classes, 二班 hidden, a cell current. Monday period 1 is column 1, Wednesday
-    // period 3 column 23 (ten periods a day).
-    QCOMPARE(f.openChild(Child::Report2), master);
-    master->MENUZB_Click(0);
-    platform::GridModel &mg = master->fgrid->grid();
-    QCOMPARE(mg.rows(), 4);
-    mg.setCurrent(mg.text(2, 0) == QStringLiteral("二班") ? 2 : 3, 0);
-    master->hiderec1_Click();
-    QCOMPARE(mg.rows(), 3);
-    QCOMPARE(mg.text(2, 0), QStringLiteral("一班"));
-    QVERIFY(mg.text(2, 1).contains(QStringLiteral("数学")));
-    mg.setCurrent(2, 7);
-
-    // In the manual window, 数学 is taken out of Monday 1 and dropped on Wednesday 3.
-    QCOMPARE(f.openChild(Child::Manual), man);
-    QVERIFY(man->chooseNodeByKey(QStringLiteral("B%1").arg(u.room)));
-    man->fgrid_DblClick(1, 2);
-    QCOMPARE(u.placeOf(u.math), qMakePair(1, 1)); // the place is kept, the flag cleared
-    man->lv->setCurrentItem(man->findKey(key(u.math)));
-    man->fgrid_DragDrop(3, 4);
-    QCOMPARE(u.placeOf(u.math), qMakePair(3, 3));
-    QVERIFY(!man->findKey(key(u.math)));
-
-    // Activated, the view shows the lesson where it is, the class and the cell still chosen.
-    QCOMPARE(f.openChild(Child::Report1), view);
-    QVERIFY(!vg.text(1, 2).contains(QStringLiteral("数学")));
-    QVERIFY(vg.text(3, 4).contains(QStringLiteral("数学")));
-    QCOMPARE(vg.row(), 4);
-    QCOMPARE(vg.col(), 5);
-    QCOMPARE(view->tab1->currentIndex(), 0);
-    QCOMPARE(classes->currentRow(), c1Row);
-    QVERIFY(classes->currentItem()->isSelected());
-
-    // So does the master table, 二班 still hidden.
-    QCOMPARE(f.openChild(Child::Report2), master);
-    QCOMPARE(mg.rows(), 3);
-    QCOMPARE(mg.text(2, 0), QStringLiteral("一班"));
-    QVERIFY(!mg.text(2, 1).contains(QStringLiteral("数学")));
-    QVERIFY(mg.text(2, 23).contains(QStringLiteral("数学")));
-    QCOMPARE(mg.row(), 2);
-    QCOMPARE(mg.col(), 7);
-
-    // A lesson placed elsewhere leaves the manual window's list; the selected one stays selected.
-    man->lv->setCurrentItem(man->findKey(key(u.unplaced[1])));
-    QCOMPARE(manual::chkconb(u.p.st, man->state(), u.unplaced[0], 4, 1), manual::PlaceResult::Placed);
-    QCOMPARE(keys(man->lv), (QStringList{key(u.unplaced[0]), key(u.unplaced[1])}));
-    QCOMPARE(f.openChild(Child::Manual), man);
-    QCOMPARE(keys(man->lv), QStringList{key(u.unplaced[1])});
-    QCOMPARE(manual::frmman::keyOf(man->lv->currentItem()), key(u.unplaced[1]));
-    QVERIFY(man->fgrid->grid().text(1, 5).contains(QStringLiteral("物理")));
-
-    // Tiled, the windows beside the manual window follow a move without being activated.
-    f.toolClick(platform::ToolId::TileVertically);
-    QCOMPARE(f.mdiArea()->currentSubWindow()->widget(), man);
-    man->fgrid_DblClick(3, 4);
-    man->lv->setCurrentItem(man->findKey(key(u.math)));
-    man->fgrid_DragDrop(5, 6);
-    QCOMPARE(u.placeOf(u.math), qMakePair(5, 5));
-    QTRY_VERIFY(vg.text(5, 6).contains(QStringLiteral("数学")));
-    QTRY_VERIFY(mg.text(2, 45).contains(QStringLiteral("数学")));
-    QVERIFY(!vg.text(3, 4).contains(QStringLiteral("数学")));
+    HandMoveEdition<manual::frmman> e;
+    e.install = [](shell::Services &s) {
+        manual::install(s);
+        reports::install(s);
+    };
+    e.node = QStringLiteral("B%1").arg(u.room); // the room's grid
+    e.periodsPerDay = 10;
+    e.placeElsewhere = [](shell::AppState &st, const manual::frmman &man, int conbid, int xq, int jieno) {
+        return manual::chkconb(st, man.state(), conbid, xq, jieno);
+    };
+    testing::viewsFollowAHandMove(u, e);
 }
 
 // Each write of lessons besides the hand writes (which the guard counts) raises the count once when it is

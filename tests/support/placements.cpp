@@ -32,4 +32,17 @@ QList<Placement> placements(TempProgram &p)
     return out;
 }
 
+Placement placementOf(TempProgram &p, int conbid)
+{
+    for (const Placement &x : placements(p))
+        if (x.conbid == conbid) return x;
+    return {};
+}
+
+QPair<int, int> placeOf(TempProgram &p, int conbid)
+{
+    const Placement x = placementOf(p, conbid);
+    return qMakePair(x.xq, x.jieno);
+}
+
 } // namespace testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace testing
@@ -19,5 +20,9 @@ char *toString(const Placement &p);
 
 // Every row of the open timetable's lesson table, by conbid.
 QList<Placement> placements(TempProgram &p);
+// The row of lesson conbid; a default Placement when there is none.
+Placement placementOf(TempProgram &p, int conbid);
+// Where lesson conbid stands: (xq, jieno), (0, 0) when it is not there.
+QPair<int, int> placeOf(TempProgram &p, int conbid);
 
 } // namespace testing

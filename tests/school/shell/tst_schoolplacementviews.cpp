@@ -3,18 +3,8 @@
 // what the user had chosen there kept; windows tiled beside the one that wrote follow at once; the manual
 // window's list no longer offers a lesson placed elsewhere. And the school's own writes of lessons besides
 // the hand writes raise the count once.
-#include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSqlQuery>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QtTest>
 
-#include "platform/ui/gridwidget.h"
-#include "reports/dwitem.h"
-#include "reports/ui/frmreport1.h"
-#include "reports/ui/frmreport2.h"
 #include "school/dictionary/schoolconditionlist.h"
 #include "school/engine/schoolautopk.h"
 #include "school/manual/schoolmanplace.h"
@@ -27,12 +17,11 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/services.h"
-#include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
+#include "support/handmoveviews.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
-using shell::Child;
 
 namespace
 {
@@ -75,26 +64,7 @@ struct School {
              jieno});
         return int(p.db.lastInsertId());
     }
-    QPair<int, int> placeOf(int conbid)
-    {
-        QSqlQuery q =
-            p.db.query(QStringLiteral("select xq, jieno from %1 where conbid=?").arg(p.st.conb()), {conbid});
-        return q.next() ? qMakePair(q.value(0).toInt(), q.value(1).toInt()) : qMakePair(0, 0);
-    }
 };
-
-QStringList keys(const QTreeWidget *lv)
-{
-    QStringList out;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        out << school::frmman::keyOf(lv->topLevelItem(i));
-    return out;
-}
-
-QString key(int conbid)
-{
-    return QStringLiteral("F%1").arg(conbid);
-}
 
 } // namespace
 
@@ -110,92 +80,17 @@ class tst_schoolplacementviews : public QObject
 void tst_schoolplacementviews::viewsFollowAHandMove()
 {
     School u;
-    shell::Services s;
-    shell::install(s);
-    school::installManual(s);
-    school::installReports(s);
-    shell::MDIForm1 f(u.p.st, s);
-    f.resize(1300, 800);
-    f.show();
-
-    // The three windows open, each maximized over the others.
-    auto *man = qobject_cast<school::frmman *>(f.openChild(Child::Manual));
-    auto *master = qobject_cast<reports::frmReport2 *>(f.openChild(Child::Report2));
-    auto *view = qobject_cast<reports::frmReport1 *>(f.openChild(Child::Report1));
-    QVERIFY(man && master && view);
-
-    // The timetable of 一班 in the view, a cell of it current.
-    view->selectTab(0);
-    QListWidget *classes = view->List[0];
-    QCOMPARE(classes->count(), 2);
-    const int c1Row = reports::dwitemName(classes->item(0)->text()) == QStringLiteral("一班") ? 0 : 1;
-    classes->setCurrentRow(c1Row);
-    QCOMPARE(reports::dwitemId(classes->currentItem()->text()), u.c1);
-    view->VIEW1_Click(0);
-    platform::GridModel &vg = view->fgrid->grid();
-    QVERIFY(vg.text(1, 2).contains(QStringLiteral("数学")));
-    vg.setCurrent(4, 5);
-
-    // The master table of the classes, 二班 hidden, a cell current. Monday period 1 is column 1, Wednesday
-    // period 3 column 17 (seven periods a day).
-    QCOMPARE(f.openChild(Child::Report2), master);
-    master->MENUZB_Click(0);
-    platform::GridModel &mg = master->fgrid->grid();
-    QCOMPARE(mg.rows(), 4);
-    mg.setCurrent(mg.text(2, 0) == QStringLiteral("二班") ? 2 : 3, 0);
-    master->hiderec1_Click();
-    QCOMPARE(mg.rows(), 3);
-    QCOMPARE(mg.text(2, 0), QStringLiteral("一班"));
-    QVERIFY(mg.text(2, 1).contains(QStringLiteral("数学")));
-    mg.setCurrent(2, 7);
-
-    // In the manual window, 数学 is taken out of Monday 1 and dropped on Wednesday 3 of 一班's grid.
-    QCOMPARE(f.openChild(Child::Manual), man);
-    QVERIFY(man->chooseNodeByKey(QStringLiteral("B%1").arg(u.c1)));
-    man->fgrid_DblClick(1, 2);
-    man->lv->setCurrentItem(man->findKey(key(u.math)));
-    man->fgrid_DragDrop(3, 4);
-    QCOMPARE(u.placeOf(u.math), qMakePair(3, 3));
-    QVERIFY(!man->findKey(key(u.math)));
-
-    // Activated, the view shows the lesson where it is, the class and the cell still chosen.
-    QCOMPARE(f.openChild(Child::Report1), view);
-    QVERIFY(!vg.text(1, 2).contains(QStringLiteral("数学")));
-    QVERIFY(vg.text(3, 4).contains(QStringLiteral("数学")));
-    QCOMPARE(vg.row(), 4);
-    QCOMPARE(vg.col(), 5);
-    QCOMPARE(view->tab1->currentIndex(), 0);
-    QCOMPARE(classes->currentRow(), c1Row);
-    QVERIFY(classes->currentItem()->isSelected());
-
-    // So does the master table, 二班 still hidden.
-    QCOMPARE(f.openChild(Child::Report2), master);
-    QCOMPARE(mg.rows(), 3);
-    QCOMPARE(mg.text(2, 0), QStringLiteral("一班"));
-    QVERIFY(!mg.text(2, 1).contains(QStringLiteral("数学")));
-    QVERIFY(mg.text(2, 17).contains(QStringLiteral("数学")));
-    QCOMPARE(mg.row(), 2);
-    QCOMPARE(mg.col(), 7);
-
-    // A lesson placed elsewhere leaves the manual window's list; the selected one stays selected.
-    man->lv->setCurrentItem(man->findKey(key(u.unplaced[1])));
-    QCOMPARE(school::manChkconb(u.p.st, man->choice(), u.unplaced[0], 4, 1), manual::PlaceResult::Placed);
-    QCOMPARE(keys(man->lv), (QStringList{key(u.unplaced[0]), key(u.unplaced[1])}));
-    QCOMPARE(f.openChild(Child::Manual), man);
-    QCOMPARE(keys(man->lv), QStringList{key(u.unplaced[1])});
-    QCOMPARE(school::frmman::keyOf(man->lv->currentItem()), key(u.unplaced[1]));
-    QVERIFY(man->fgrid->grid().text(1, 5).contains(QStringLiteral("物理")));
-
-    // Tiled, the windows beside the manual window follow a move without being activated.
-    f.toolClick(platform::ToolId::TileVertically);
-    QCOMPARE(f.mdiArea()->currentSubWindow()->widget(), man);
-    man->fgrid_DblClick(3, 4);
-    man->lv->setCurrentItem(man->findKey(key(u.math)));
-    man->fgrid_DragDrop(5, 6);
-    QCOMPARE(u.placeOf(u.math), qMakePair(5, 5));
-    QTRY_VERIFY(vg.text(5, 6).contains(QStringLiteral("数学")));
-    QTRY_VERIFY(mg.text(2, 33).contains(QStringLiteral("数学")));
-    QVERIFY(!vg.text(3, 4).contains(QStringLiteral("数学")));
+    HandMoveEdition<school::frmman> e;
+    e.install = [](shell::Services &s) {
+        school::installManual(s);
+        school::installReports(s);
+    };
+    e.node = QStringLiteral("B%1").arg(u.c1); // 一班's grid
+    e.periodsPerDay = 7;
+    e.placeElsewhere = [](shell::AppState &st, const school::frmman &man, int conbid, int xq, int jieno) {
+        return school::manChkconb(st, man.choice(), conbid, xq, jieno);
+    };
+    testing::viewsFollowAHandMove(u, e);
 }
 
 // The school's own writes of lessons raise the count once when they are committed.
@@ -227,7 +122,7 @@ void tst_schoolplacementviews::writersRaiseTheCount()
         QVERIFY(school::autopk(u.p.st, engine::AutopkContext{}));
     } else if (writer == QLatin1String("deleteFixed")) {
         QVERIFY(school::deleteCondition(u.p.st, QStringLiteral("P")));
-        QCOMPARE(u.placeOf(u.fixed), qMakePair(0, 0));
+        QCOMPARE(placeOf(u.p, u.fixed), qMakePair(0, 0));
     } else if (writer == QLatin1String("clearDecomposition")) {
         QVERIFY(school::clearDecomposition(u.p.st));
     } else if (writer.startsWith(QLatin1String("beginTempTable"))) {
