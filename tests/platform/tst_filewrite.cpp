@@ -1,7 +1,6 @@
 // Writing an exported file: the reasons a write fails, in the user's words, how an export reports a file
 // that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QtTest>
-#include <unistd.h>
 
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
@@ -9,6 +8,7 @@
 #include "support/givendesk.h"
 #include "support/scriptedprompter.h"
 #include "support/temphome.h"
+#include "support/tempprogram.h"
 
 using platform::SaveError;
 
@@ -67,14 +67,25 @@ void tst_filewrite::failures()
     QVERIFY(readonly.open(QIODevice::WriteOnly));
     readonly.write("old");
     readonly.close();
-    readonly.setPermissions(QFile::ReadOwner);
-    if (target == QStringLiteral("readonly.odt") && geteuid() == 0)
-        QSKIP("the administrator may write any file");
+    readonly.setPermissions(QFile::ReadOwner | QFile::ReadOther);
     if (target.startsWith(u'/') && !QFileInfo::exists(target)) QSKIP("no such device here");
 
     const QString path = target.startsWith(u'/') ? target : dir.filePath(target);
     SaveError e;
-    QVERIFY(!platform::writeWholeFile(path, QByteArray(64 * 1024, 'x'), &e));
+    if (path == readonly.fileName()) {
+        // Root may write any file, so the write runs as a user with no rights of its own, who may enter the
+        // folder.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ExeOther));
+        std::unique_ptr<QProcess> save = testing::startHelper({"save", path, "unprivileged"});
+        QVERIFY(save->waitForFinished(120000));
+        if (save->exitCode() == 77)
+            QSKIP("run as root and cannot give up its rights: permissions do not apply");
+        QVERIFY2(save->exitCode() != 0, "the read-only file was written");
+        e = SaveError{save->exitCode() == 3, QString::fromUtf8(save->readAllStandardOutput()).trimmed()};
+    } else {
+        QVERIFY(!platform::writeWholeFile(path, QByteArray(64 * 1024, 'x'), &e));
+    }
     QVERIFY(e.file);
     QCOMPARE(e.reason, reason.contains(QStringLiteral("%1"))
                            ? QDir::toNativeSeparators(reason.arg(dir.path()))
@@ -164,5 +175,11 @@ void tst_filewrite::saveDialogStart()
     QVERIFY(QFileInfo(folder).isDir());
 }
 
-QTEST_GUILESS_MAIN(tst_filewrite)
+int main(int argc, char *argv[])
+{
+    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_filewrite tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_filewrite.moc"

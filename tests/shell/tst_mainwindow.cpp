@@ -18,8 +18,11 @@
 #include "engine/ui/engineinstall.h"
 #include "manual/ui/manualinstall.h"
 #include "platform/ui/statuspanels.h"
+#include "platform/ui/textwindow.h"
 #include "platform/ui/tooltable.h"
+#include "platform/ui/windowtextviewer.h"
 #include "reports/ui/reportsinstall.h"
+#include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/startup.h"
 #include "shell/ui/info.h"
@@ -146,6 +149,8 @@ class tst_mainwindow : public QObject
     void startupFlow();
     void help_data();
     void help();
+    void shippedHelp_data();
+    void shippedHelp();
 };
 
 void tst_mainwindow::toolTable_data()
@@ -827,6 +832,41 @@ void tst_mainwindow::help()
         viewer.titles.clear();
         p.prompter.clear();
     }
+}
+
+void tst_mainwindow::shippedHelp_data()
+{
+    QTest::addColumn<bool>("school");     // the school edition, else the university one
+    QTest::addColumn<QString>("title");   // of the window
+    QTest::addColumn<QString>("heading"); // the first line of the guide
+    QTest::newRow("university") << false << "Zorvik(大学版) 帮助"
+                                << "Zorvik(大学版) 使用指南";
+    QTest::newRow("school") << true << "Zorvik(中小学版) 帮助"
+                            << "Zorvik(中小学版) 使用指南";
+}
+
+void tst_mainwindow::shippedHelp()
+{
+    // The guide the build puts beside each program, found where the program looks for it and shown as a page
+    // in the program's own window when the desktop has no program for it.
+    QFETCH(bool, school);
+    QFETCH(QString, title);
+    QFETCH(QString, heading);
+    TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
+    p.st.apppath = TempProgram::builtProgramFolder();
+    platform::WindowTextViewer viewer;
+    p.st.textviewer = &viewer;
+    testing::FakeOpener desktop(4);
+    shell::Services s;
+    shell::install(s);
+    shell::MDIForm1 f(p.st, s);
+    f.toolClick(ToolId::HelpContents);
+    QCOMPARE(desktop.asked(), QStringList{p.st.apppath + p.st.edition->helpFile});
+    QScopedPointer<platform::TextWindow> w(qobject_cast<platform::TextWindow *>(viewer.lastWindow()));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), title);
+    QVERIFY2(w->text().startsWith(heading + u'\n'), qPrintable(w->text().left(200)));
+    QCOMPARE(p.prompter.texts(), QStringList());
 }
 
 QTEST_MAIN(tst_mainwindow)

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/filewrite.h"
 #include "school/shell/odrixedition.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
@@ -35,9 +36,14 @@ void useEdition(shell::AppState &st, const shell::Edition &edition)
 
 } // namespace
 
+QString TempProgram::builtProgramFolder()
+{
+    return shell::programFolder(QStringLiteral(ZORVIK_BIN));
+}
+
 QString TempProgram::templatePath()
 {
-    return QStringLiteral(ZORVIK_TEMPLATE);
+    return builtProgramFolder() + QStringLiteral("create.dll");
 }
 
 TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
@@ -184,6 +190,15 @@ int backupOnRequest(const QStringList &a)
     return 0;
 }
 
+int saveFile(const QStringList &a)
+{
+    if (a.size() < 2) return 2;
+    platform::SaveError e;
+    if (platform::writeWholeFile(a.at(1), QByteArray(64 * 1024, 'x'), &e)) return 0;
+    print(e.reason);
+    return e.file ? 3 : 4;
+}
+
 int writeIgnoringTheLock(const QStringList &a)
 {
     if (a.size() < 2) return 2;
@@ -217,9 +232,8 @@ int runHelper(int argc, char **argv)
     QStringList a;
     for (int i = 2; i < argc; ++i)
         a << QString::fromLocal8Bit(argv[i]);
-    if (a.first() == QLatin1String("start") && a.contains(QStringLiteral("unprivileged")) &&
-        ::getuid() == 0) {
-        // Permissions do not hold for root; the start runs as the user with no rights of its own.
+    if (a.contains(QStringLiteral("unprivileged")) && ::getuid() == 0) {
+        // Permissions do not hold for root; the helper runs as the user with no rights of its own.
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
     }
     // A helper never outlives the test that started it.
@@ -227,6 +241,7 @@ int runHelper(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
+    if (a.first() == QLatin1String("save")) return saveFile(a);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
     if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
     return 2;

@@ -27,6 +27,9 @@ class TempProgram
     QString folder() const; // ends in "/"
     QString path(const QString &name) const { return folder() + name; }
     static QString templatePath(); // the template the build wrote
+    // The folder the build wrote the programs into, beside them the template and the help files (ends in
+    // "/").
+    static QString builtProgramFolder();
 
     shell::AppState st;
     platform::Db db;
@@ -57,17 +60,21 @@ QString rowsOf(TempProgram &p, const QString &sql);
 //                           killed, holding the data file
 //   start FOLDER EDITION [unprivileged]
 //                           starts as the program would, prints every message box and ends with 0 when the
-//                           start succeeded, 3 when it was refused; unprivileged: run as user "nobody" when
-//                           started by root (ends with 77 when that is impossible)
+//                           start succeeded, 3 when it was refused
 //   backup FOLDER EDITION BACKUPFOLDER
 //                           starts as the program would in FOLDER, prints "ready", and at a line on its
 //                           standard input backs the data file up into BACKUPFOLDER; prints "backed up" or
 //                           the reason of the failure
+//   save FILE [unprivileged]
+//                           writes 64 KiB as the whole file FILE, as an export does; ends with 0 when
+//                           written, otherwise prints the reason and ends with 3 when the file itself could
+//                           not be written, 4 otherwise
 //   write DATAFILE          writes into the data file through a connection of its own, ignoring its lock:
 //                           transaction i adds two teachers and sets xbid of every class to i, with its
 //                           changes in the file well before its commit; "ready" after the first, until
 //                           killed
-// EDITION is "ulvix" or "odrix".
+// EDITION is "ulvix" or "odrix". unprivileged: when started by root the helper runs as user "nobody", for
+// whom permissions hold (ends with 77 when that is impossible).
 bool isHelperRun(int argc, char **argv);
 int runHelper(int argc, char **argv);
 // Starts a helper; ends the test run when it cannot start.
