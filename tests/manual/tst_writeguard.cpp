@@ -275,7 +275,7 @@ class tst_writeguard : public QObject
         v.djmode = 2;
         QVERIFY(!conditions::changeRow(u.p.st, v));
         QCOMPARE(u.p.prompter.last(), QStringLiteral("此条件已不存在，修改不成功！"));
-        QVERIFY(u.noOpenTransaction());
+        QVERIFY(u.p.noOpenTransaction());
     }
 
     // Which lessons meet: the same weekday, overlapping periods, and a week both are taught in.
