@@ -4,7 +4,7 @@
 #include <QVariant>
 
 #include "engine/slotcode.h"
-#include "engine/timecodes.h"
+#include "engine/weekmeet.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 
@@ -26,14 +26,6 @@ void addOverlap(QString &sql, QVariantList &binds, int jieno, int js)
     binds << jieno << e << jieno << e << jieno << jieno << e << e;
 }
 
-void addParity(QString &sql, QVariantList &binds, int w12)
-{
-    if (w12 != 0) {
-        sql += QStringLiteral(" and (w12=0 or w12=?)");
-        binds << w12;
-    }
-}
-
 void addExcept(QString &sql, QVariantList &binds, int except)
 {
     if (except > 0) {
@@ -47,7 +39,7 @@ bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, 
 {
     QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
     QVariantList binds{id, xq};
-    addParity(sql, binds, w12);
+    addParityFilter(sql, binds, w12);
     addExcept(sql, binds, except);
     addOverlap(sql, binds, jieno, js);
     return countOf(st, sql, binds) == 0;
@@ -121,7 +113,7 @@ bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &ban
             "select count(*) from %1 where lx=? and kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
             .arg(st.conb());
     QVariantList binds{lx, kid, bans, xq};
-    addParity(sql, binds, w12);
+    addParityFilter(sql, binds, w12);
     addExcept(sql, binds, except);
     return countOf(st, sql, binds) == 0;
 }
@@ -180,16 +172,6 @@ bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
     return result;
 }
 
-bool weeksCollide(int w12, const QString &weeks, int ow12, const QString &oweeks)
-{
-    if (!(w12 == 0 || ow12 == 0 || w12 == ow12)) return false;
-    // An empty bitmap (fixed lessons carry one) stands for every week.
-    if (weeks.isEmpty() && oweeks.isEmpty()) return true;
-    if (weeks.isEmpty()) return oweeks.contains(QLatin1Char('1'));
-    if (oweeks.isEmpty()) return weeks.contains(QLatin1Char('1'));
-    return !nocommon(weeks, oweeks);
-}
-
 QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,
                    const QString &cand)
 {
@@ -216,7 +198,7 @@ QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, cons
         {bind});
     QString out = cand;
     while (q.next()) {
-        if (!weeksCollide(w12, weeks2, q.value(3).toInt(), q.value(4).toString())) continue;
+        if (!lessonsMeet(w12, weeks2, q.value(3).toInt(), q.value(4).toString())) continue;
         const int oxq = q.value(0).toInt();
         const int oj = q.value(1).toInt();
         const int ojs = q.value(2).toInt();

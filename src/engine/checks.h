@@ -21,8 +21,9 @@ QList<int> banlist(const QString &bans);
 // The count a query returns, or -1 when it failed (or without a connection).
 qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds);
 
-// Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted: when it is not 0,
-// only those with w12 0 or equal to it. The teaching weeks are not looked at. A query that fails counts
+// Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted by parity alone
+// (paritiesMeet of weekmeet.h): an odd-week lesson does not count an even-week one, nor the other way round.
+// The teaching weeks are not looked at. A query that fails counts
 // as busy (false). except (0 none) is the lesson being placed: a lesson that is placed already, when it is
 // placed again, does not stand in its own way.
 
@@ -47,14 +48,9 @@ bool ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno
 bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno);
 
 // Busy-slot removal: cand without the periods occupied by the placed lessons of a teacher, a class or a
-// room that share a week with the current lesson (parity w12, teaching weeks weeks2). An empty weeks2,
-// as fixed lessons carry, counts as taught every week.
+// room that meet the current lesson (parity w12, teaching weeks weeks2) by the rule of weekmeet.h.
 enum class BusyOf { Teacher, Class, Room };
 QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,
                    const QString &cand);
-
-// The week rule of the busy-slot removal: placed lesson (ow12, oweeks) takes slots from the current
-// lesson (w12, weeks) when their parities collide and they share a teaching week.
-bool weeksCollide(int w12, const QString &weeks, int ow12, const QString &oweeks);
 
 } // namespace engine

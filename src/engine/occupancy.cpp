@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/kcbcomm.h"
 
@@ -14,7 +15,7 @@ WeekBits WeekBits::from(const QString &text)
 {
     WeekBits w;
     w.text = text;
-    w.empty = text.isEmpty();
+    w.empty = marksEveryWeek(text);
     w.fits = text.size() <= 64;
     if (w.fits)
         for (qsizetype k = 0; k < text.size(); ++k)
@@ -24,15 +25,8 @@ WeekBits WeekBits::from(const QString &text)
 
 bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow)
 {
-    if (!(w12 == 0 || ow12 == 0 || w12 == ow12)) return false;
-    if (w.fits && ow.fits) {
-        // An empty bitmap stands for every week.
-        if (w.empty && ow.empty) return true;
-        if (w.empty) return ow.mask != 0;
-        if (ow.empty) return w.mask != 0;
-        return (w.mask & ow.mask) != 0;
-    }
-    return weeksCollide(w12, w.text, ow12, ow.text);
+    if (w.fits && ow.fits) return lessonsMeet(w12, w.mask, w.empty, ow12, ow.mask, ow.empty);
+    return lessonsMeet(w12, w.text, ow12, ow.text);
 }
 
 void BusyMask::clear()
@@ -244,7 +238,7 @@ bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const
     for (const int i : *placed) {
         const Placed &o = m_placed[size_t(i)];
         if (o.xq != xq) continue;
-        if (w12 != 0 && o.w12 != 0 && o.w12 != w12) continue;
+        if (!paritiesMeet(w12, o.w12)) continue;
         if (overlaps(o, jieno, js)) return false;
     }
     return true;

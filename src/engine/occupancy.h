@@ -22,7 +22,7 @@ struct WeekBits {
     QString text;
     quint64 mask = 0;
     bool fits = true;  // the text has at most 64 characters, so mask says it all
-    bool empty = true; // no text: every week
+    bool empty = true; // no text, or blanks only: every week
     static WeekBits from(const QString &text);
     // Whether the two collide with every other bitmap alike (weeksCollide): the same text or, for short
     // ones, the same weeks marked, both empty or both not.
@@ -39,8 +39,8 @@ Q_DECLARE_TYPEINFO(engine::WeekBits, Q_RELOCATABLE_TYPE);
 namespace engine
 {
 
-// Whether placed lesson (ow12, ow) takes slots from the current lesson (w12, w): their parities collide
-// and they share a teaching week (an empty bitmap standing for every week).
+// Whether placed lesson (ow12, ow) takes slots from the current lesson (w12, w): the two meet in some week
+// (lessonsMeet of weekmeet.h).
 bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow);
 
 // Periods taken on each weekday, for the usual range (weekday 0..7, period 0..63), with a list for the

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/appstate.h"
 #include "shell/edition.h"
@@ -18,7 +19,7 @@ struct GuardedWrite::Row {
     int jsid = 0, roomid = 0;
     int xq = 0, first = 0, last = 0;
     int w12 = 0;
-    QString weeks; // teaching weeks, "1" a week taught; empty: every week of the term
+    QString weeks; // teaching weeks (weekmeet.h)
 };
 
 namespace
@@ -35,24 +36,6 @@ QList<int> classIdsOf(const QString &bans)
     }
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-// Whether a row of parity w12 and teaching weeks weeks is taught in week w (counted from 1).
-bool taughtIn(int w12, const QString &weeks, int w)
-{
-    if (w12 == 1 && w % 2 == 0) return false;
-    if (w12 == 2 && w % 2 == 1) return false;
-    if (weeks.isEmpty()) return true;
-    return w <= weeks.size() && weeks.at(w - 1) == QLatin1Char('1');
-}
-
-// Two rows meet only in a week both are taught in: the term's weeks, and any week a bitmap marks beyond.
-bool shareAWeek(int w12a, const QString &a, int w12b, const QString &b, int termWeeks)
-{
-    const int n = std::max({termWeeks, int(a.size()), int(b.size()), 2});
-    for (int w = 1; w <= n; ++w)
-        if (taughtIn(w12a, a, w) && taughtIn(w12b, b, w)) return true;
-    return false;
 }
 
 QString clashKey(const GuardClash &c)
@@ -203,7 +186,7 @@ bool GuardedWrite::readRow(int id, Row &r) const
     r.first = q.value(5).toInt();
     r.last = r.first + std::max(q.value(6).toInt(), 1) - 1;
     r.w12 = q.value(7).toInt();
-    r.weeks = q.value(8).toString().trimmed();
+    r.weeks = q.value(8).toString();
     return true;
 }
 
@@ -229,8 +212,7 @@ bool GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
     if (!q.isActive()) return false;
     while (q.next()) {
         const int w12 = q.value(6).toInt();
-        const QString weeks = q.value(7).toString().trimmed();
-        if (!shareAWeek(r.w12, r.weeks, w12, weeks, m_st.weeks)) continue;
+        if (!lessonsMeet(r.w12, r.weeks, w12, q.value(7).toString())) continue;
         const int other = q.value(0).toInt();
         const int at = std::max(r.first, q.value(4).toInt());
         const QList<int> classes = classIdsOf(q.value(1).toString());

@@ -18,7 +18,8 @@ namespace engine
 
 enum class ClashOf { Class, Teacher, Room };
 
-// Two placed rows that share a class, a teacher or a room in one period of a week both are taught in.
+// Two placed rows that share a class, a teacher or a room in one period, and meet by the week rule
+// (lessonsMeet of engine/weekmeet.h).
 struct GuardClash {
     ClashOf kind = ClashOf::Class;
     int who = 0;   // the class, teacher or room id

@@ -140,31 +140,6 @@ class tst_slotcodes : public QObject
         QCOMPARE(engine::nocommon(a, b), none);
     }
 
-    void weeksCollide_data()
-    {
-        QTest::addColumn<int>("w12");
-        QTest::addColumn<QString>("weeks");
-        QTest::addColumn<int>("ow12");
-        QTest::addColumn<QString>("oweeks");
-        QTest::addColumn<bool>("collide");
-        QTest::newRow("odd and even share") << 1 << "1111" << 2 << "1111" << false;
-        QTest::newRow("odd and odd") << 1 << "1111" << 1 << "1111" << true;
-        QTest::newRow("every week and even") << 0 << "1111" << 2 << "1111" << true;
-        QTest::newRow("disjoint weeks") << 0 << "1100" << 0 << "0011" << false;
-        QTest::newRow("fixed lesson, empty weeks") << 0 << "1111" << 0 << "" << true;
-        QTest::newRow("empty weeks, odd against even") << 1 << "1111" << 2 << "" << false;
-        QTest::newRow("no week taught against a fixed lesson") << 0 << "0000" << 0 << "" << false;
-    }
-    void weeksCollide()
-    {
-        QFETCH(int, w12);
-        QFETCH(QString, weeks);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, collide);
-        QCOMPARE(engine::weeksCollide(w12, weeks, ow12, oweeks), collide);
-    }
-
     void banlist_data()
     {
         QTest::addColumn<QString>("bans");

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "engine/checks.h"
+#include "engine/weekmeet.h"
 #include "shell/appstate.h"
 
 namespace school
@@ -33,10 +34,7 @@ bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w
         QStringLiteral("select count(*) from %1 where kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
             .arg(st.conb());
     QVariantList binds{kid, bans, xq};
-    if (w12 != 0) {
-        sql += QStringLiteral(" and (w12=0 or w12=?)");
-        binds << w12;
-    }
+    engine::addParityFilter(sql, binds, w12);
     if (except > 0) {
         sql += QStringLiteral(" and conbid<>?");
         binds << except;

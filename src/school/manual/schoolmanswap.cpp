@@ -5,6 +5,7 @@
 
 #include "engine/checks.h"
 #include "engine/slotcode.h"
+#include "engine/weekmeet.h"
 #include "engine/writeguard.h"
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
@@ -60,10 +61,7 @@ bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, i
                       QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                                      "jieno+js-1>=? and conbid<>? and conbid<>?");
         QVariantList binds{QStringLiteral(":%1:").arg(banid), xq, jieno, jieno, l.conbid, other};
-        if (l.w12 != 0) {
-            sql += QStringLiteral(" and (w12=0 or w12=?)");
-            binds << l.w12;
-        }
+        engine::addParityFilter(sql, binds, l.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
     }

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "engine/checks.h"
+#include "engine/weekmeet.h"
 #include "engine/writeguard.h"
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
@@ -58,10 +59,7 @@ bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
                            "concid<>?");
         QVariantList binds{keyOf(banid), xq, jieno, r.concid, other};
-        if (r.w12 != 0) {
-            sql += QStringLiteral(" and (w12=0 or w12=?)");
-            binds << r.w12;
-        }
+        engine::addParityFilter(sql, binds, r.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
     }

@@ -1,0 +1,301 @@
+// Whether two lessons meet in some week: the rule (engine/weekmeet.h) and every check that asks it, each
+// through its own entry point, over one table of parities and teaching weeks. A placed lesson o stands on
+// Monday period 1; the lesson asked about would go to the same place. The scheduler and the guard go by
+// the rule, the hand checks, swaps and the temporary adjustment by parity alone; what a hand check lets
+// through is always written, never refused by the guard.
+#include <QtTest>
+
+#include "engine/checks.h"
+#include "engine/occupancy.h"
+#include "engine/weekmeet.h"
+#include "engine/writeguard.h"
+#include "manual/manualplace.h"
+#include "platform/gridmodel.h"
+#include "school/engine/schoolchecks.h"
+#include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolmanswap.h"
+#include "school/manual/schooltemptk.h"
+#include "school/manual/temptklog.h"
+#include "school/shell/odrixedition.h"
+#include "support/tempprogram.h"
+
+using namespace testing;
+
+namespace
+{
+
+// The table every test below reads. Parity -1 stands for a row stored without one.
+void weekTable()
+{
+    QTest::addColumn<int>("w12");
+    QTest::addColumn<QString>("weeks");
+    QTest::addColumn<int>("ow12");
+    QTest::addColumn<QString>("oweeks");
+    QTest::addColumn<bool>("meet");     // the rule
+    QTest::addColumn<bool>("byParity"); // parity alone
+    const QString all(16, QLatin1Char('1'));
+    const QString first8 = QString(8, QLatin1Char('1')) + QString(8, QLatin1Char('0'));
+    const QString last8 = QString(8, QLatin1Char('0')) + QString(8, QLatin1Char('1'));
+    const QString week71 = QString(70, QLatin1Char('0')) + QLatin1Char('1');
+    const QString none;
+    QTest::newRow("every week, both") << 0 << all << 0 << all << true << true;
+    QTest::newRow("odd and odd") << 1 << all << 1 << all << true << true;
+    QTest::newRow("odd and even") << 1 << all << 2 << all << false << false;
+    QTest::newRow("even and odd") << 2 << all << 1 << all << false << false;
+    QTest::newRow("every week and even") << 0 << all << 2 << all << true << true;
+    QTest::newRow("odd and every week") << 1 << all << 0 << all << true << true;
+    QTest::newRow("parity 3 is every week, against odd") << 3 << all << 1 << all << true << true;
+    QTest::newRow("odd against parity 3") << 1 << all << 3 << all << true << true;
+    QTest::newRow("even against a row without parity") << 2 << all << -1 << all << true << true;
+    QTest::newRow("weeks 1-8 and 9-16") << 0 << first8 << 0 << last8 << false << true;
+    // The bitmap is read as it stands, whatever the parity.
+    QTest::newRow("odd weeks against weeks 2 and 4")
+        << 1 << all << 0 << QStringLiteral("0101") << true << true;
+    QTest::newRow("even weeks of week 9 alone")
+        << 2 << QStringLiteral("000000001") << 0 << all << true << true;
+    QTest::newRow("odd and even, a week in common") << 1 << first8 << 2 << first8 << false << false;
+    QTest::newRow("no bitmap against weeks 9-16") << 0 << none << 0 << last8 << true << true;
+    QTest::newRow("no bitmap, odd and odd") << 1 << none << 1 << none << true << true;
+    QTest::newRow("no bitmap, odd and even") << 1 << none << 2 << none << false << false;
+    QTest::newRow("no week marked against no bitmap")
+        << 0 << QStringLiteral("0000") << 0 << none << false << true;
+    QTest::newRow("blanks mark every week")
+        << 0 << QStringLiteral("  ") << 0 << QStringLiteral("01") << true << true;
+    QTest::newRow("a shorter bitmap has no week 3")
+        << 0 << QStringLiteral("001") << 0 << QStringLiteral("00") << false << true;
+    QTest::newRow("a longer bitmap, week 3 shared")
+        << 0 << QStringLiteral("001") << 0 << QStringLiteral("0011") << true << true;
+    QTest::newRow("week 71 both") << 0 << week71 << 0 << week71 << true << true;
+    QTest::newRow("week 71 against week 70")
+        << 2 << week71 << 0 << QString(69, QLatin1Char('0')) + QLatin1Char('1') << false << true;
+    QTest::newRow("week 71, odd and even") << 1 << week71 << 2 << week71 << false << false;
+    QTest::newRow("week 71 against no bitmap") << 1 << week71 << 0 << none << true << true;
+}
+
+// A parity of -1 is stored as null.
+QVariant storedParity(int w12)
+{
+    return w12 < 0 ? QVariant() : QVariant(w12);
+}
+
+// A program with two classes, two teachers and a room, every question answered Yes.
+struct Program {
+    TempProgram p;
+    bool school;
+    int c1 = 0, c2 = 0, t1 = 0, t2 = 0, room = 0;
+    explicit Program(bool isSchool) : p(true, isSchool ? &school::odrixEdition() : nullptr), school(isSchool)
+    {
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 16, 2);
+        c1 = add(QStringLiteral("zdban"), QStringLiteral("一班"));
+        c2 = add(QStringLiteral("zdban"), QStringLiteral("二班"));
+        t1 = add(QStringLiteral("zdteacher"), QStringLiteral("王老师"));
+        t2 = add(QStringLiteral("zdteacher"), QStringLiteral("赵老师"));
+        room = add(QStringLiteral("zdroom"), QStringLiteral("101"));
+        p.prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
+    }
+    int add(const QString &table, const QString &name)
+    {
+        p.exec(QStringLiteral("insert into ") + table + QStringLiteral(" (name) values (?)"), {name});
+        return int(p.db.lastInsertId());
+    }
+    QString framed(int banid) const { return QStringLiteral(":%1:").arg(banid); }
+    // A one-period lesson of course 1 in table (the lesson table unless given), placed at (xq, jieno)
+    // when xq > 0; weeks only where the table has them.
+    int lesson(const QString &bans, int jsid, int w12, const QString &weeks, int xq, int jieno,
+               const QString &table = QString())
+    {
+        const bool temporary = !table.isEmpty();
+        const QString columns = temporary ? QStringLiteral("conbid,lx,bans,banc,kid,lesson,jsid,teacher,w12,"
+                                                           "flag,roomid,room,xq,jieno")
+                                          : QStringLiteral("conaid,lx,bans,banc,kid,lesson,jsid,teacher,w12,"
+                                                           "flag,roomid,room,xq,jieno,js,rooms,roomc,times");
+        QVariantList values{temporary ? 0 : 1,
+                            1,
+                            bans,
+                            QStringLiteral("班"),
+                            1,
+                            QStringLiteral("数学"),
+                            jsid,
+                            QString(""),
+                            storedParity(w12),
+                            xq > 0 ? 1 : 0,
+                            0,
+                            QString(""),
+                            xq,
+                            jieno};
+        // The university's lesson needs no room; the school's goes to its class's room.
+        if (!temporary)
+            values << 1 << (school ? QStringLiteral("A") : QStringLiteral("D")) << QString("")
+                   << QStringLiteral("C");
+        QString sql =
+            QStringLiteral("insert into %1 (%2) values (?").arg(temporary ? table : p.st.conb(), columns);
+        for (qsizetype i = 1; i < values.size(); ++i)
+            sql += QStringLiteral(",?");
+        p.exec(sql + QLatin1Char(')'), values);
+        const int id = int(p.db.lastInsertId());
+        if (!school && !temporary)
+            p.exec(QStringLiteral("update %1 set weeks2=? where conbid=?").arg(p.st.conb()),
+                   {weeks.isNull() ? QStringLiteral("") : weeks, id});
+        return id;
+    }
+    bool refusedByGuard() const { return !p.prompter.texts().filter(engine::guardRefusalPrefix()).isEmpty(); }
+};
+
+} // namespace
+
+class tst_weekmeet : public QObject
+{
+    Q_OBJECT
+  private slots:
+    // The rule itself, both ways round, as text and as the scheduler's bits; the parity-only reading.
+    void rule_data() { weekTable(); }
+    void rule()
+    {
+        QFETCH(int, w12);
+        QFETCH(QString, weeks);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(bool, meet);
+        QFETCH(bool, byParity);
+        QCOMPARE(engine::lessonsMeet(w12, weeks, ow12, oweeks), meet);
+        QCOMPARE(engine::lessonsMeet(ow12, oweeks, w12, weeks), meet);
+        QCOMPARE(
+            engine::weeksCollide(w12, engine::WeekBits::from(weeks), ow12, engine::WeekBits::from(oweeks)),
+            meet);
+        QCOMPARE(engine::paritiesMeet(w12, ow12), byParity);
+        // What meets by the rule meets by parity: the hand checks never let through what the guard refuses.
+        QVERIFY(byParity || !meet);
+    }
+
+    // The scheduler: its occupancy and the busy-slot removal by query go by the rule; the class count check
+    // it asks for PE lessons by parity.
+    void scheduler_data() { weekTable(); }
+    void scheduler()
+    {
+        QFETCH(int, w12);
+        QFETCH(QString, weeks);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(bool, meet);
+        QFETCH(bool, byParity);
+        Program u(false);
+        u.lesson(u.framed(u.c1), u.t1, ow12, oweeks, 1, 1);
+        engine::Occupancy o;
+        QVERIFY(o.load(u.p.db, u.p.st.conb()));
+        engine::BusyMask m;
+        o.collectBusy(engine::BusyOf::Teacher, u.t1, w12, engine::WeekBits::from(weeks), m);
+        QCOMPARE(m.has(1, 1), meet);
+        QCOMPARE(o.banFree(u.c1, 1, 1, 1, w12), !byParity);
+        const QString left = meet ? QStringLiteral("H2") : QStringLiteral("H1H2");
+        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Teacher, u.t1, w12, weeks, "H1H2"), left);
+        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Class, u.c1, w12, weeks, "H1H2"), left);
+    }
+
+    // The count checks of placement by hand in both programs go by parity alone.
+    void countChecks_data() { weekTable(); }
+    void countChecks()
+    {
+        QFETCH(int, w12);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(bool, byParity);
+        for (const bool isSchool : {false, true}) {
+            Program s(isSchool);
+            s.lesson(s.framed(s.c1), s.t1, ow12, oweeks, 1, 1);
+            s.p.exec(QStringLiteral("update %1 set roomid=?").arg(s.p.st.conb()), {s.room});
+            QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, w12), !byParity);
+            QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, w12), !byParity);
+            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, w12, 1), !byParity);
+            if (isSchool)
+                QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), w12, 1), !byParity);
+            else
+                QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), w12, 1), !byParity);
+        }
+    }
+
+    // The guard refuses a write that makes two lessons of one teacher meet by the rule, and only that.
+    void guard_data() { weekTable(); }
+    void guard()
+    {
+        QFETCH(int, w12);
+        QFETCH(QString, weeks);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(bool, meet);
+        Program u(false);
+        u.lesson(u.framed(u.c1), u.t1, ow12, oweeks, 1, 1);
+        const int id = u.lesson(u.framed(u.c2), u.t1, w12, weeks, 0, 0);
+        engine::GuardedWrite g(u.p.st);
+        g.touched(id);
+        QVERIFY(u.p.db.exec(
+            QStringLiteral("update %1 set flag=1, xq=1, jieno=1 where conbid=?").arg(u.p.st.conb()), {id}));
+        QCOMPARE(g.commit(), !meet);
+        QCOMPARE(g.refused(), meet);
+    }
+
+    // Placing by hand in both programs: the teacher's stop by parity; what it lets through the guard writes.
+    void handPlacement_data() { weekTable(); }
+    void handPlacement()
+    {
+        QFETCH(int, w12);
+        QFETCH(QString, weeks);
+        QFETCH(int, ow12);
+        QFETCH(QString, oweeks);
+        QFETCH(bool, byParity);
+        for (const bool isSchool : {false, true}) {
+            Program s(isSchool);
+            s.lesson(s.framed(s.c1), s.t1, ow12, oweeks, 1, 1);
+            const int id = s.lesson(s.framed(s.c2), s.t1, w12, weeks, 0, 0);
+            manual::PlaceResult r;
+            if (isSchool) {
+                r = school::manChkconb(s.p.st, {s.c2, QStringLiteral("B二班")}, id, 1, 1);
+            } else {
+                manual::ManState ms;
+                ms.curroom = -1;
+                ms.curnode = QStringLiteral("[不安排课室]");
+                r = manual::chkconb(s.p.st, ms, id, 1, 1);
+            }
+            QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
+            QCOMPARE(r, byParity ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
+            if (byParity)
+                QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+        }
+    }
+
+    // The school's swap and temporary adjustment: a lesson of two classes picked on the first class's grid
+    // may go where the second class has a lesson of the other parity only, and the move offered is written.
+    void swapAndTemporary_data() { weekTable(); }
+    void swapAndTemporary()
+    {
+        QFETCH(int, w12);
+        QFETCH(int, ow12);
+        QFETCH(bool, byParity);
+        for (const bool temporary : {false, true}) {
+            Program s(true);
+            const QString table = temporary ? school::concTable(s.p.st) : QString();
+            const QString both = s.framed(s.c1) + QString::number(s.c2) + QLatin1Char(':');
+            s.lesson(both, s.t2, w12, QString(), 1, 1, table);
+            s.lesson(s.framed(s.c2), s.t1, ow12, QString(), 1, 2, table);
+            platform::GridModel g(8, 8);
+            bool offered = false, written = false;
+            if (temporary) {
+                school::TempPick pick;
+                QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
+                offered = pick.targets.contains(qMakePair(1, 2));
+                school::TempTkLog log;
+                written = offered && school::tempDrop(s.p.st, s.c1, pick, 1, 2, log);
+            } else {
+                school::SwapPick pick;
+                QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
+                offered = pick.targets.contains(qMakePair(1, 2));
+                written = offered && school::manSwap(s.p.st, pick, 1, 2);
+            }
+            QCOMPARE(offered, !byParity);
+            QCOMPARE(written, offered);
+            QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_weekmeet)
+#include "tst_weekmeet.moc"
