@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/timecodes.h"
+
 namespace engine
 {
 
@@ -12,19 +14,6 @@ namespace
 int parityOf(int w12)
 {
     return w12 == 1 || w12 == 2 ? w12 : 0;
-}
-
-quint64 bitsOf(const QString &weeks)
-{
-    quint64 bits = 0;
-    for (qsizetype k = 0; k < weeks.size() && k < 64; ++k)
-        if (weeks.at(k) == QLatin1Char('1')) bits |= quint64(1) << k;
-    return bits;
-}
-
-bool marks(const QString &weeks, qsizetype k)
-{
-    return k < weeks.size() && weeks.at(k) == QLatin1Char('1');
 }
 
 } // namespace
@@ -48,16 +37,12 @@ bool lessonsMeet(int w12, quint64 weeks, bool everyWeek, int ow12, quint64 oweek
 
 bool lessonsMeet(int w12, const QString &weeks, int ow12, const QString &oweeks)
 {
-    if (weeks.size() <= 64 && oweeks.size() <= 64)
-        return lessonsMeet(w12, bitsOf(weeks), marksEveryWeek(weeks), ow12, bitsOf(oweeks),
-                           marksEveryWeek(oweeks));
     if (!paritiesMeet(w12, ow12)) return false;
-    // A bitmap of more than 64 weeks: week by week.
     const bool every = marksEveryWeek(weeks), oevery = marksEveryWeek(oweeks);
-    const qsizetype last = std::max(weeks.size(), oweeks.size());
-    for (qsizetype k = 0; k < last; ++k)
-        if ((every || marks(weeks, k)) && (oevery || marks(oweeks, k))) return true;
-    return false;
+    if (every && oevery) return true;
+    if (every) return oweeks.contains(QLatin1Char('1'));
+    if (oevery) return weeks.contains(QLatin1Char('1'));
+    return !nocommon(weeks, oweeks);
 }
 
 void addParityFilter(QString &sql, QVariantList &binds, int w12)

@@ -72,6 +72,23 @@ void weekTable()
     QTest::newRow("week 71 against no bitmap") << 1 << week71 << 0 << none << true << true;
 }
 
+// The current row of the table.
+struct Case {
+    int w12 = 0, ow12 = 0;
+    QString weeks, oweeks;
+    bool meet = false, byParity = false;
+};
+Case row()
+{
+    QFETCH(int, w12);
+    QFETCH(QString, weeks);
+    QFETCH(int, ow12);
+    QFETCH(QString, oweeks);
+    QFETCH(bool, meet);
+    QFETCH(bool, byParity);
+    return {w12, ow12, weeks, oweeks, meet, byParity};
+}
+
 // A parity of -1 is stored as null.
 QVariant storedParity(int w12)
 {
@@ -151,20 +168,15 @@ class tst_weekmeet : public QObject
     void rule_data() { weekTable(); }
     void rule()
     {
-        QFETCH(int, w12);
-        QFETCH(QString, weeks);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, meet);
-        QFETCH(bool, byParity);
-        QCOMPARE(engine::lessonsMeet(w12, weeks, ow12, oweeks), meet);
-        QCOMPARE(engine::lessonsMeet(ow12, oweeks, w12, weeks), meet);
-        QCOMPARE(
-            engine::weeksCollide(w12, engine::WeekBits::from(weeks), ow12, engine::WeekBits::from(oweeks)),
-            meet);
-        QCOMPARE(engine::paritiesMeet(w12, ow12), byParity);
+        const Case c = row();
+        QCOMPARE(engine::lessonsMeet(c.w12, c.weeks, c.ow12, c.oweeks), c.meet);
+        QCOMPARE(engine::lessonsMeet(c.ow12, c.oweeks, c.w12, c.weeks), c.meet);
+        QCOMPARE(engine::weeksCollide(c.w12, engine::WeekBits::from(c.weeks), c.ow12,
+                                      engine::WeekBits::from(c.oweeks)),
+                 c.meet);
+        QCOMPARE(engine::paritiesMeet(c.w12, c.ow12), c.byParity);
         // What meets by the rule meets by parity: the hand checks never let through what the guard refuses.
-        QVERIFY(byParity || !meet);
+        QVERIFY(c.byParity || !c.meet);
     }
 
     // The scheduler: its occupancy and the busy-slot removal by query go by the rule; the class count check
@@ -172,44 +184,36 @@ class tst_weekmeet : public QObject
     void scheduler_data() { weekTable(); }
     void scheduler()
     {
-        QFETCH(int, w12);
-        QFETCH(QString, weeks);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, meet);
-        QFETCH(bool, byParity);
+        const Case c = row();
         Program u(false);
-        u.lesson(u.framed(u.c1), u.t1, ow12, oweeks, 1, 1);
+        u.lesson(u.framed(u.c1), u.t1, c.ow12, c.oweeks, 1, 1);
         engine::Occupancy o;
         QVERIFY(o.load(u.p.db, u.p.st.conb()));
         engine::BusyMask m;
-        o.collectBusy(engine::BusyOf::Teacher, u.t1, w12, engine::WeekBits::from(weeks), m);
-        QCOMPARE(m.has(1, 1), meet);
-        QCOMPARE(o.banFree(u.c1, 1, 1, 1, w12), !byParity);
-        const QString left = meet ? QStringLiteral("H2") : QStringLiteral("H1H2");
-        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Teacher, u.t1, w12, weeks, "H1H2"), left);
-        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Class, u.c1, w12, weeks, "H1H2"), left);
+        o.collectBusy(engine::BusyOf::Teacher, u.t1, c.w12, engine::WeekBits::from(c.weeks), m);
+        QCOMPARE(m.has(1, 1), c.meet);
+        QCOMPARE(o.banFree(u.c1, 1, 1, 1, c.w12), !c.byParity);
+        const QString left = c.meet ? QStringLiteral("H2") : QStringLiteral("H1H2");
+        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Teacher, u.t1, c.w12, c.weeks, "H1H2"), left);
+        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Class, u.c1, c.w12, c.weeks, "H1H2"), left);
     }
 
     // The count checks of placement by hand in both programs go by parity alone.
     void countChecks_data() { weekTable(); }
     void countChecks()
     {
-        QFETCH(int, w12);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, byParity);
+        const Case c = row();
         for (const bool isSchool : {false, true}) {
             Program s(isSchool);
-            s.lesson(s.framed(s.c1), s.t1, ow12, oweeks, 1, 1);
+            s.lesson(s.framed(s.c1), s.t1, c.ow12, c.oweeks, 1, 1);
             s.p.exec(QStringLiteral("update %1 set roomid=?").arg(s.p.st.conb()), {s.room});
-            QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, w12), !byParity);
-            QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, w12), !byParity);
-            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, w12, 1), !byParity);
+            QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, c.w12), !c.byParity);
+            QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, c.w12), !c.byParity);
+            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, c.w12, 1), !c.byParity);
             if (isSchool)
-                QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), w12, 1), !byParity);
+                QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), c.w12, 1), !c.byParity);
             else
-                QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), w12, 1), !byParity);
+                QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), c.w12, 1), !c.byParity);
         }
     }
 
@@ -217,35 +221,27 @@ class tst_weekmeet : public QObject
     void guard_data() { weekTable(); }
     void guard()
     {
-        QFETCH(int, w12);
-        QFETCH(QString, weeks);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, meet);
+        const Case c = row();
         Program u(false);
-        u.lesson(u.framed(u.c1), u.t1, ow12, oweeks, 1, 1);
-        const int id = u.lesson(u.framed(u.c2), u.t1, w12, weeks, 0, 0);
+        u.lesson(u.framed(u.c1), u.t1, c.ow12, c.oweeks, 1, 1);
+        const int id = u.lesson(u.framed(u.c2), u.t1, c.w12, c.weeks, 0, 0);
         engine::GuardedWrite g(u.p.st);
         g.touched(id);
         QVERIFY(u.p.db.exec(
             QStringLiteral("update %1 set flag=1, xq=1, jieno=1 where conbid=?").arg(u.p.st.conb()), {id}));
-        QCOMPARE(g.commit(), !meet);
-        QCOMPARE(g.refused(), meet);
+        QCOMPARE(g.commit(), !c.meet);
+        QCOMPARE(g.refused(), c.meet);
     }
 
     // Placing by hand in both programs: the teacher's stop by parity; what it lets through the guard writes.
     void handPlacement_data() { weekTable(); }
     void handPlacement()
     {
-        QFETCH(int, w12);
-        QFETCH(QString, weeks);
-        QFETCH(int, ow12);
-        QFETCH(QString, oweeks);
-        QFETCH(bool, byParity);
+        const Case c = row();
         for (const bool isSchool : {false, true}) {
             Program s(isSchool);
-            s.lesson(s.framed(s.c1), s.t1, ow12, oweeks, 1, 1);
-            const int id = s.lesson(s.framed(s.c2), s.t1, w12, weeks, 0, 0);
+            s.lesson(s.framed(s.c1), s.t1, c.ow12, c.oweeks, 1, 1);
+            const int id = s.lesson(s.framed(s.c2), s.t1, c.w12, c.weeks, 0, 0);
             manual::PlaceResult r;
             if (isSchool) {
                 r = school::manChkconb(s.p.st, {s.c2, QStringLiteral("B二班")}, id, 1, 1);
@@ -256,8 +252,8 @@ class tst_weekmeet : public QObject
                 r = manual::chkconb(s.p.st, ms, id, 1, 1);
             }
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
-            QCOMPARE(r, byParity ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
-            if (byParity)
+            QCOMPARE(r, c.byParity ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
+            if (c.byParity)
                 QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         }
     }
@@ -267,15 +263,13 @@ class tst_weekmeet : public QObject
     void swapAndTemporary_data() { weekTable(); }
     void swapAndTemporary()
     {
-        QFETCH(int, w12);
-        QFETCH(int, ow12);
-        QFETCH(bool, byParity);
+        const Case c = row();
         for (const bool temporary : {false, true}) {
             Program s(true);
             const QString table = temporary ? school::concTable(s.p.st) : QString();
             const QString both = s.framed(s.c1) + QString::number(s.c2) + QLatin1Char(':');
-            s.lesson(both, s.t2, w12, QString(), 1, 1, table);
-            s.lesson(s.framed(s.c2), s.t1, ow12, QString(), 1, 2, table);
+            s.lesson(both, s.t2, c.w12, QString(), 1, 1, table);
+            s.lesson(s.framed(s.c2), s.t1, c.ow12, QString(), 1, 2, table);
             platform::GridModel g(8, 8);
             bool offered = false, written = false;
             if (temporary) {
@@ -290,7 +284,7 @@ class tst_weekmeet : public QObject
                 offered = pick.targets.contains(qMakePair(1, 2));
                 written = offered && school::manSwap(s.p.st, pick, 1, 2);
             }
-            QCOMPARE(offered, !byParity);
+            QCOMPARE(offered, !c.byParity);
             QCOMPARE(written, offered);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
         }
