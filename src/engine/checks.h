@@ -23,9 +23,9 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
 
 // Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted by parity alone
 // (paritiesMeet of weekmeet.h): an odd-week lesson does not count an even-week one, nor the other way round.
-// The teaching weeks are not looked at. A query that fails counts
-// as busy (false). except (0 none) is the lesson being placed: a lesson that is placed already, when it is
-// placed again, does not stand in its own way.
+// The teaching weeks are not looked at. A query that fails counts as busy (false). except (0 none) is the
+// lesson being placed: a lesson that is placed already, when it is placed again, does not stand in its own
+// way.
 
 // No placed lesson of teacher jsid on weekday xq overlaps periods jieno..jieno+js-1.
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except = 0);

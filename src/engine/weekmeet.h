@@ -23,7 +23,7 @@ namespace engine
 bool lessonsMeet(int w12, const QString &weeks, int ow12, const QString &oweeks);
 
 // The same for bitmaps of at most 64 weeks held as bits (bit k-1: week k); everyWeek for a bitmap that
-// marks every week (no text).
+// marks every week (marksEveryWeek).
 bool lessonsMeet(int w12, quint64 weeks, bool everyWeek, int ow12, quint64 oweeks, bool oEveryWeek);
 
 // Whether a bitmap marks every week: it holds nothing but blanks.
