@@ -95,7 +95,7 @@ GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m
 {
     if (!st.conn) return;
     m_withWeeks = table == Table::Lessons && lessonsCarryWeeks(st);
-    if (st.beforeGuardedWrite) st.beforeGuardedWrite();
+    if (st.hooks.beforeGuardedWrite) st.hooks.beforeGuardedWrite();
     const platform::DbResult opened = st.conn->begin();
     m_open = opened.ok();
     m_failure = opened.reason();

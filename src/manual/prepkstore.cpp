@@ -173,12 +173,12 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
     return ok && ff == 0;
 }
 
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
-           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules, engine::GuardedWrite *guard)
+bool prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click, const PrepkRules &rules,
+           engine::GuardedWrite *guard)
 {
     if (!st.conn) return false;
-    const QVariant found = fixedRowAt(st, bans, xq, jieno, rules);
+    const QString bans = framedId(cls.id);
+    const QVariant found = fixedRowAt(st, bans, click.xq, click.jieno, rules);
     int conbid = found.toInt();
     if (found.isValid()) {
         if (guard) guard->touched(conbid);
@@ -187,127 +187,161 @@ bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, 
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
                                    "values (0, ?, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
-                {rules.lx, bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
+                {rules.lx, bans, cls.name, QStringLiteral("<本班课室>"), prepkTimes(click.xq, click.jieno),
+                 click.xq, click.jieno}))
             return false;
         conbid = int(st.conn->lastInsertId());
         if (guard) guard->added(conbid);
     }
     // The row found may have been given more periods through the condition form: the checks of the click
     // looked at this one cell, so it becomes the one-period lesson the click asks for.
+    const PrepkChoice &c = click.choice;
     return st.conn->exec(
         QStringLiteral("update ") + st.conb() +
             QStringLiteral(
                 " set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=?, js=1, flag=1 where conbid=?"),
-        {jsid, teacher, lesson, kid, roomid, room, conbid});
+        {c.jsid, c.teacher, c.lesson, c.kid, c.roomid, c.room, conbid});
 }
+
+namespace
+{
+
+// One click on a cell that passed the first tests (a course and a class chosen, no run in progress): what it
+// would write, for which classes, its checks and its three writes.
+class ClickRun
+{
+  public:
+    ClickRun(const shell::AppState &st, const PrepkClick &click, const PrepkRules &rules, const QString &old)
+        : st(st), click(click), c(click.choice), rules(rules), old(old),
+          newText(prepkText(c.lesson, c.teacherChosen ? c.teacher : QString())),
+          // A replacement writes for the class of the list's current item, which need not be a selected one
+          // (a ctrl-click takes the selection off the item and leaves the focus on it): every check of the
+          // click is made for the classes it writes.
+          current(c.current.id > 0 ? c.current : c.classes.first()),
+          written(!old.isEmpty() && newText != old ? QList<IdName>{current} : c.classes),
+          firstBans(framedId(written.first().id))
+    {
+    }
+
+    // The warning that refuses the click before anything is written; empty when it may go on.
+    QString refusal() const;
+    // Fixes the lesson on an empty cell, for every selected class.
+    PrepkOutcome fix() const;
+    // The same course and teacher on the cell: the selected classes' fixed lessons there are deleted.
+    PrepkOutcome remove() const;
+    // Another course or teacher on a cell that shows a lesson: asks, then replaces for the current class.
+    PrepkOutcome replace() const;
+
+    const shell::AppState &st;
+    const PrepkClick &click;
+    const PrepkChoice &c;
+    const PrepkRules &rules;
+    const QString old; // the cell's text before the click
+    const QString newText;
+    const IdName current;
+    const QList<IdName> written; // the classes the click writes for
+    const QString firstBans;
+
+  private:
+    bool someClassBusy() const
+    {
+        for (const IdName &k : written)
+            if (!classFreeForFixed(st, framedId(k.id), click.xq, click.jieno, rules)) return true;
+        return false;
+    }
+    // A write the guard refused has said why; any other failure shows the database's reason.
+    PrepkOutcome failed(const engine::GuardedWrite &guard) const
+    {
+        if (!guard.refused()) st.warn(st.conn->lastError());
+        return PrepkOutcome::WriteFailed;
+    }
+};
+
+QString ClickRun::refusal() const
+{
+    const bool after = st.curzt >= 2;
+    const bool several = c.classes.size() >= 2;
+    if (after && several) return QStringLiteral("已排过课，不能再对多班进行预排！");
+    if (several && c.teacherChosen) return QStringLiteral("一个教师不能在同一时间内上几个班！");
+    // One room cannot hold the fixed lessons of several classes at once.
+    if (c.roomid > 0 && (several || !ChkRoom(st, c.roomid, click.xq, click.jieno)))
+        return QStringLiteral("此课室的此位置上已安排了课，不能在这里排！");
+    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, click.xq, click.jieno, firstBans, rules))
+        return rules.teacherBusy;
+    static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
+    if (rules.refuseTakenCell && someClassBusy()) return taken;
+    // An empty cell is no proof that the classes are free there: with several classes selected the grid shows
+    // none of their lessons.
+    if (old.isEmpty()) return !rules.refuseTakenCell && someClassBusy() ? taken : QString();
+    if (after && !ChkPrePk(st, firstBans, click.xq, click.jieno, rules)) return taken;
+    return QString();
+}
+
+PrepkOutcome ClickRun::fix() const
+{
+    engine::GuardedWrite guard(st);
+    if (!guard.ok()) return failed(guard);
+    for (const IdName &k : c.classes)
+        if (!prepk(st, k, click, rules, &guard)) return failed(guard);
+    if (!guard.commit()) return failed(guard);
+    return PrepkOutcome::Fixed;
+}
+
+PrepkOutcome ClickRun::remove() const
+{
+    engine::GuardedWrite guard(st);
+    if (!guard.ok()) return failed(guard);
+    for (const IdName &k : c.classes)
+        if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
+                               rules.fixedKey +
+                               QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
+                           {framedId(k.id), click.xq, click.jieno}))
+            return failed(guard);
+    if (!guard.commit()) return failed(guard);
+    return PrepkOutcome::Removed;
+}
+
+PrepkOutcome ClickRun::replace() const
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    if (!st.ask(QStringLiteral("星期") + days.mid(click.xq - 1, 1) + QStringLiteral("第") +
+                QString::number(click.jieno) + rules.replaceTail))
+        return PrepkOutcome::Declined;
+    // The question promised to replace what the cell holds: the class's other lessons there go back to
+    // unplaced, as taking them out by hand does, together with the new fixed lesson.
+    engine::GuardedWrite guard(st);
+    if (!guard.ok()) return failed(guard);
+    const QString bans = framedId(current.id);
+    const int own = fixedRowAt(st, bans, click.xq, click.jieno, rules).toInt();
+    if (!rules.refuseTakenCell && !st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                                     QStringLiteral(" set flag=0 where ") + coveringOthers(),
+                                                 coveringBinds(bans, click.xq, click.jieno, own)))
+        return failed(guard);
+    if (!prepk(st, current, click, rules, &guard)) return failed(guard);
+    if (!guard.commit()) return failed(guard);
+    return PrepkOutcome::Replaced;
+}
+
+} // namespace
 
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
                         const PrepkRules &rules)
 {
     if (!c.courseChosen || c.classes.isEmpty() || !st.conn) return PrepkOutcome::Nothing;
     if (shell::refusedWhileRunning(st)) return PrepkOutcome::Refused;
-    const QString old = cellText.trimmed();
-    const bool after = st.curzt >= 2;
-    const bool several = c.classes.size() >= 2;
-    if (after && several) {
-        st.warn(QStringLiteral("已排过课，不能再对多班进行预排！"));
+    const PrepkClick click{c, xq, jieno};
+    const ClickRun run(st, click, rules, cellText.trimmed());
+    const QString refused = run.refusal();
+    if (!refused.isEmpty()) {
+        st.warn(refused);
         return PrepkOutcome::Refused;
     }
-    if (several && c.teacherChosen) {
-        st.warn(QStringLiteral("一个教师不能在同一时间内上几个班！"));
-        return PrepkOutcome::Refused;
-    }
-    // One room cannot hold the fixed lessons of several classes at once.
-    if (c.roomid > 0 && (several || !ChkRoom(st, c.roomid, xq, jieno))) {
-        st.warn(QStringLiteral("此课室的此位置上已安排了课，不能在这里排！"));
-        return PrepkOutcome::Refused;
-    }
-    const QString newText = prepkText(c.lesson, c.teacherChosen ? c.teacher : QString());
-    // A replacement writes for the class of the list's current item, which need not be a selected one (a
-    // ctrl-click takes the selection off the item and leaves the focus on it): every check of the click is
-    // made for the classes it writes.
-    const bool replacing = !old.isEmpty() && newText != old;
-    const IdName current = c.current.id > 0 ? c.current : c.classes.first();
-    const QList<IdName> written = replacing ? QList<IdName>{current} : c.classes;
-    const QString firstBans = framedId(written.first().id);
-    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, xq, jieno, firstBans, rules)) {
-        st.warn(rules.teacherBusy);
-        return PrepkOutcome::Refused;
-    }
-
-    // A write the guard refused has said why; any other failure shows the database's reason.
-    auto failed = [&st](const engine::GuardedWrite &guard) {
-        if (!guard.refused()) st.warn(st.conn->lastError());
-        return PrepkOutcome::WriteFailed;
-    };
-    static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
-    auto someClassBusy = [&] {
-        for (const IdName &k : written)
-            if (!classFreeForFixed(st, framedId(k.id), xq, jieno, rules)) return true;
-        return false;
-    };
-    if (rules.refuseTakenCell && someClassBusy()) {
-        st.warn(taken);
-        return PrepkOutcome::Refused;
-    }
-
-    if (old.isEmpty()) {
-        // An empty cell is no proof that the classes are free there: with several classes selected the grid
-        // shows none of their lessons.
-        if (!rules.refuseTakenCell && someClassBusy()) {
-            st.warn(taken);
-            return PrepkOutcome::Refused;
-        }
-        engine::GuardedWrite guard(st);
-        if (!guard.ok()) return failed(guard);
-        for (const IdName &k : c.classes)
-            if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
-                       c.room, rules, &guard))
-                return failed(guard);
-        if (!guard.commit()) return failed(guard);
-        cellText = newText;
-        return PrepkOutcome::Fixed;
-    }
-    if (after && !ChkPrePk(st, firstBans, xq, jieno, rules)) {
-        st.warn(taken);
-        return PrepkOutcome::Refused;
-    }
-    if (newText == old) {
-        engine::GuardedWrite guard(st);
-        if (!guard.ok()) return failed(guard);
-        for (const IdName &k : c.classes)
-            if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
-                                   rules.fixedKey +
-                                   QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
-                               {framedId(k.id), xq, jieno}))
-                return failed(guard);
-        if (!guard.commit()) return failed(guard);
-        cellText.clear();
-        return PrepkOutcome::Removed;
-    }
-    static const QString days = QStringLiteral("一二三四五六日");
-    if (!st.ask(QStringLiteral("星期") + days.mid(xq - 1, 1) + QStringLiteral("第") + QString::number(jieno) +
-                rules.replaceTail))
-        return PrepkOutcome::Declined;
-    {
-        // The question promised to replace what the cell holds: the class's other lessons there go back to
-        // unplaced, as taking them out by hand does, together with the new fixed lesson.
-        engine::GuardedWrite guard(st);
-        if (!guard.ok()) return failed(guard);
-        const QString bans = framedId(current.id);
-        const int own = fixedRowAt(st, bans, xq, jieno, rules).toInt();
-        if (!rules.refuseTakenCell &&
-            !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where ") +
-                               coveringOthers(),
-                           coveringBinds(bans, xq, jieno, own)))
-            return failed(guard);
-        if (!prepk(st, bans, current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
-                   rules, &guard))
-            return failed(guard);
-        if (!guard.commit()) return failed(guard);
-    }
-    cellText = newText;
-    return PrepkOutcome::Replaced;
+    const PrepkOutcome outcome = run.old.isEmpty()        ? run.fix()
+                                 : run.newText == run.old ? run.remove()
+                                                          : run.replace();
+    if (outcome == PrepkOutcome::Fixed || outcome == PrepkOutcome::Replaced) cellText = run.newText;
+    if (outcome == PrepkOutcome::Removed) cellText.clear();
+    return outcome;
 }
 
 } // namespace manual

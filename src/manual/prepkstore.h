@@ -75,15 +75,6 @@ bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
 // that a fixed lesson written at the cell takes over. A query that fails counts as busy.
 bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
                        const PrepkRules &rules = PrepkRules::university());
-// prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
-// Of the class's fixed-lesson rows at the cell it takes the placed one (else the oldest taken out, which is
-// placed again), and writes it as a one-period lesson. Runs inside the caller's transaction, and tells guard
-// (when given) the row it writes; false when a statement failed.
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
-           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules = PrepkRules::university(),
-           engine::GuardedWrite *guard = nullptr);
-
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
     QList<IdName> classes; // selected classes, in list order
@@ -97,6 +88,21 @@ struct PrepkChoice {
     int roomid = 0; // 0 and "" for "<不安排课室>"
     QString room;
 };
+
+// One click: the choices and the cell clicked, weekday xq and period jieno.
+struct PrepkClick {
+    PrepkChoice choice;
+    int xq = 0;
+    int jieno = 0;
+};
+
+// prepk: writes the fixed lesson of the click (its course, teacher and room) for class cls at its cell,
+// adding the row when the class has none there. Of the class's fixed-lesson rows at the cell it takes the
+// placed one (else the oldest taken out, which is placed again), and writes it as a one-period lesson. Runs
+// inside the caller's transaction, and tells guard (when given) the row it writes; false when a statement
+// failed.
+bool prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
+           const PrepkRules &rules = PrepkRules::university(), engine::GuardedWrite *guard = nullptr);
 
 enum class PrepkOutcome {
     Nothing,    // no course or no class chosen

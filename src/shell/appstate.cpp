@@ -23,7 +23,7 @@ bool AppState::ask(const QString &text) const
 
 void setstatus(AppState &st, const QString &s)
 {
-    if (st.statusPanel) st.statusPanel(1, s);
+    if (st.hooks.statusPanel) st.hooks.statusPanel(1, s);
 }
 
 SchedulingRunScope::~SchedulingRunScope()
@@ -31,7 +31,7 @@ SchedulingRunScope::~SchedulingRunScope()
     m_st.runState = m_outer;
     if (m_outer == AppState::RunState::Running) return;
     m_st.pkrunning = false;
-    if (m_st.runEnded) m_st.runEnded();
+    if (m_st.hooks.runEnded) m_st.hooks.runEnded();
 }
 
 void readNearflag(AppState &st)

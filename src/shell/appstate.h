@@ -49,9 +49,6 @@ struct AppState {
     // SchedulingRunScope). Commands that must wait for a run ask runInProgress().
     enum class RunState { Idle, Running };
     RunState runState = RunState::Idle;
-    // Called when a run has returned (the main window ends the program there when the exit was asked for
-    // during the run). Unset without a main window.
-    std::function<void()> runEnded;
     // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
     // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
     // of writes, not timetable state: the writers that hold the state read-only raise it too.)
@@ -59,20 +56,27 @@ struct AppState {
     void placementsChanged() const
     {
         ++placementChanges;
-        if (placementsWatch) placementsWatch();
+        if (hooks.placementsWatch) hooks.placementsWatch();
     }
-    // Told of every raise of the count (the main window, to bring the windows in sight up to date); unset
-    // in tests without a window.
-    std::function<void()> placementsWatch;
-    // Runs as a guarded write by hand opens, before its transaction (engine::GuardedWrite): lets a test
-    // change the table between a window's checks and its write, as another window would. Unset otherwise.
-    std::function<void()> beforeGuardedWrite;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
     bool runInProgress() const { return runState == RunState::Running; }
 
-    // Writes a status panel of the main window (1 title, 2 school name); unset in tests without a window.
-    std::function<void(int panel, const QString &text)> statusPanel;
+    // Who is told of what happens to the state: the main window sets the first three, a test may set any of
+    // them in its place. Each is unset when nobody listens.
+    struct Hooks {
+        // A run has returned (the main window ends the program there when the exit was asked for during
+        // the run).
+        std::function<void()> runEnded;
+        // Every raise of the placement count (the main window, to bring the windows in sight up to date).
+        std::function<void()> placementsWatch;
+        // Writes a status panel of the main window (1 title, 2 school name).
+        std::function<void(int panel, const QString &text)> statusPanel;
+        // Runs as a guarded write by hand opens, before its transaction (engine::GuardedWrite): lets a test
+        // change the table between a window's checks and its write, as another window would.
+        std::function<void()> beforeGuardedWrite;
+    };
+    Hooks hooks;
 
     QString title() const;
     QString cona() const { return QStringLiteral("cona") + QString::number(kbid); }

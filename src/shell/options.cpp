@@ -19,15 +19,13 @@ QString registeredDefault(const QString &key)
 }
 } // namespace
 
-OptionKey checkOption(const char *key, const char *formDefault, int group, int index, const char *caption,
-                      int section, int row, int col)
+OptionKey checkOption(const char *key, const char *formDefault, const char *caption, int section, int row,
+                      int col)
 {
     OptionKey o;
     o.key = QString::fromUtf8(key);
     o.formDefault = QString::fromUtf8(formDefault);
     o.kind = OptionKind::Check;
-    o.group = group;
-    o.index = index;
     o.caption = QString::fromUtf8(caption);
     o.section = section;
     o.row = row;
@@ -35,10 +33,10 @@ OptionKey checkOption(const char *key, const char *formDefault, int group, int i
     return o;
 }
 
-OptionKey comboOption(const char *key, const char *formDefault, int index, const char *label, int section,
-                      int row, int col, const QStringList &items, OptionBox check, OptionShow show)
+OptionKey comboOption(const char *key, const char *formDefault, const char *label, int section, int row,
+                      int col, const QStringList &items, OptionBox check, OptionShow show)
 {
-    OptionKey o = checkOption(key, formDefault, 0, index, label, section, row, col);
+    OptionKey o = checkOption(key, formDefault, label, section, row, col);
     o.kind = OptionKind::Combo;
     o.items = items;
     o.check = check;
@@ -46,10 +44,10 @@ OptionKey comboOption(const char *key, const char *formDefault, int index, const
     return o;
 }
 
-OptionKey textOption(const char *key, const char *formDefault, int index, const char *enabledBy, int section,
-                     int row, int col)
+OptionKey textOption(const char *key, const char *formDefault, const char *enabledBy, int section, int row,
+                     int col)
 {
-    OptionKey o = checkOption(key, formDefault, 0, index, "", section, row, col);
+    OptionKey o = checkOption(key, formDefault, "", section, row, col);
     o.kind = OptionKind::Text;
     o.enabledBy = QString::fromUtf8(enabledBy);
     return o;
@@ -73,8 +71,7 @@ QList<OptionKey> cellOptions(const char *showRoom)
         for (int c = 0; c < 3; ++c)
             for (int r = 0; r < 3; ++r) {
                 const QByteArray key = QByteArray(prefix) + cells[c].kind + cells[c].what[r];
-                const int index = isMaster ? 17 - (c * 3 + r) : c * 3 + r;
-                keys << checkOption(key.constData(), "1", 2, index, cells[c].caption[r],
+                keys << checkOption(key.constData(), "1", cells[c].caption[r],
                                     isMaster ? MasterSection : SingleSection, r + 1, c);
             }
     }
@@ -145,29 +142,28 @@ const OptionTable &optionTable()
     static const OptionTable table = [] {
         QList<OptionKey> keys = {
             // scheduling page: two columns of boxes over the rule list; AutoRule1 is stored only
-            checkOption("AutoRule1", "0", 1, 0, "教师任教多个班，尽量进度一致性。", AutoSection, 1, 1),
-            checkOption("AutoRule2", "0", 1, 1, "各课程分布尽量均匀。", AutoSection, 1, 0),
-            checkOption("UseRule", "0", 1, 2, "使用自定义规则：", AutoSection, 3, 0),
-            checkOption("ManDialog", "1", 1, 3, "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
-            checkOption("ClearPrePk", "0", 1, 4, "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0,
-                        0),
-            checkOption("TastWeeks", "0", 1, 5, "教学任务书中显示起止周。", OtherSection, 1, 0),
-            checkOption("TykNight", "1", 1, 6, "体育课不排在晚上。", AutoSection, 2, 0),
-            checkOption("NotNight", "1", 1, 7, "所有课不排晚上。", AutoSection, 2, 1),
+            checkOption("AutoRule1", "0", "教师任教多个班，尽量进度一致性。", AutoSection, 1, 1),
+            checkOption("AutoRule2", "0", "各课程分布尽量均匀。", AutoSection, 1, 0),
+            checkOption("UseRule", "0", "使用自定义规则：", AutoSection, 3, 0),
+            checkOption("ManDialog", "1", "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
+            checkOption("ClearPrePk", "0", "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0, 0),
+            checkOption("TastWeeks", "0", "教学任务书中显示起止周。", OtherSection, 1, 0),
+            checkOption("TykNight", "1", "体育课不排在晚上。", AutoSection, 2, 0),
+            checkOption("NotNight", "1", "所有课不排晚上。", AutoSection, 2, 1),
             // the scheduler's own default is 0
-            checkOption("SckAfterJsk", "1", 1, 8, "实操课排在讲授课之后。", AutoSection, 3, 1),
-            checkOption("Near", "1", 1, 9, "就近安排", AutoSection, 0, 0),
-            checkOption("MoreADay", "0", 1, 10, "允许某班的同一门课一天上多次。", AutoSection, 0, 1),
-            comboOption("TykNum", "0", 2, "操场可同时上体育课的班数：", OtherSection, 2, 0, countItems(),
+            checkOption("SckAfterJsk", "1", "实操课排在讲授课之后。", AutoSection, 3, 1),
+            checkOption("Near", "1", "就近安排", AutoSection, 0, 0),
+            checkOption("MoreADay", "0", "允许某班的同一门课一天上多次。", AutoSection, 0, 1),
+            comboOption("TykNum", "0", "操场可同时上体育课的班数：", OtherSection, 2, 0, countItems(),
                         OptionBox::TykNum, OptionShow::Count),
         };
         keys << cellOptions("显示课室名");
-        keys << checkOption("iLineHeight", "0", 2, 19, "设定每行高度", PrintingSection, 0, 1)
-             << textOption("LineHeight", "400", 1, "iLineHeight", PrintingSection, 1, 1)
-             << checkOption("kcbweek", "0", 2, 18, "报表中显示起止周。", PrintingSection, 0, 0)
-             << comboOption("zkcbrecs", "10", 3, "总课表每页显示的记录数：", PrintingSection, 2, 0,
+        keys << checkOption("iLineHeight", "0", "设定每行高度", PrintingSection, 0, 1)
+             << textOption("LineHeight", "400", "iLineHeight", PrintingSection, 1, 1)
+             << checkOption("kcbweek", "0", "报表中显示起止周。", PrintingSection, 0, 0)
+             << comboOption("zkcbrecs", "10", "总课表每页显示的记录数：", PrintingSection, 2, 0,
                             numberItems(5, 20), OptionBox::Zkcbrecs)
-             << comboOption("zkjb", "√", 1, "总课简表标识符：", PrintingSection, 3, 0, markerItems(),
+             << comboOption("zkjb", "√", "总课简表标识符：", PrintingSection, 3, 0, markerItems(),
                             OptionBox::Zkjb);
         return OptionTable(keys);
     }();

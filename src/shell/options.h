@@ -35,8 +35,6 @@ struct OptionKey {
     QString key;
     QString formDefault; // what the form shows while the key is missing from the store
     OptionKind kind = OptionKind::Check;
-    int group = 0;   // check boxes: the group (1 Check1, 2 Check2, 3 Check3); combo boxes 0
-    int index = 0;   // index in the check-box group, or the combo's number (Combo1 ...), or Text1's 1
     QString caption; // the box's caption, or the label before a combo box
     int section = 0; // the form's section (OptionForm::sections) that holds it
     int row = 0;     // grid position within the section
@@ -62,15 +60,15 @@ struct OptionLabel {
 };
 
 // A check box at a position of a section.
-OptionKey checkOption(const char *key, const char *formDefault, int group, int index, const char *caption,
-                      int section, int row, int col);
+OptionKey checkOption(const char *key, const char *formDefault, const char *caption, int section, int row,
+                      int col);
 // An editable combo box with its label, list, check and display.
-OptionKey comboOption(const char *key, const char *formDefault, int index, const char *label, int section,
-                      int row, int col, const QStringList &items, OptionBox check = OptionBox::None,
+OptionKey comboOption(const char *key, const char *formDefault, const char *label, int section, int row,
+                      int col, const QStringList &items, OptionBox check = OptionBox::None,
                       OptionShow show = OptionShow::Plain);
 // A line edit, unlocked while the check box enabledBy is ticked.
-OptionKey textOption(const char *key, const char *formDefault, int index, const char *enabledBy, int section,
-                     int row, int col);
+OptionKey textOption(const char *key, const char *formDefault, const char *enabledBy, int section, int row,
+                     int col);
 
 // The sections both editions' forms begin with, in this order; an edition adds its own after them.
 enum CommonSection {

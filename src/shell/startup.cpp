@@ -98,7 +98,7 @@ void getschool(AppState &st)
         st.schoolname = Trim(st.settings->get(kSettings, kSchoolKey, kSchoolDefault));
         st.username = Trim(st.settings->get(kSettings, kUserKey, kUserDefault));
     }
-    if (st.statusPanel) st.statusPanel(2, st.schoolname);
+    if (st.hooks.statusPanel) st.hooks.statusPanel(2, st.schoolname);
 }
 
 bool namesMissing(const AppState &st)

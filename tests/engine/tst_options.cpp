@@ -27,8 +27,6 @@ class tst_options : public QObject
     Q_OBJECT
   private slots:
     void registryHoldsEveryKeyOnce();
-    void tableMustFitTheForm_data();
-    void tableMustFitTheForm();
     void emptyStoreShowsFormDefaults();
     void storedValueToControlAndBack_data();
     void storedValueToControlAndBack();
@@ -52,6 +50,8 @@ class tst_options : public QObject
     void okRefusedWhileSchedulingRuns();
     void ruleFailuresNameTheOperation_data();
     void ruleFailuresNameTheOperation();
+    void ruleEditorDoesWhatItsCommandAsked_data();
+    void ruleEditorDoesWhatItsCommandAsked();
 
   private:
     static int addRule(TempProgram &p, int kid, const QString &times, const QString &text);
@@ -86,43 +86,6 @@ void tst_options::registryHoldsEveryKeyOnce()
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("SckAfterJsk"), scheduler), QStringLiteral("0"));
     QCOMPARE(shell::optionInt(*p.st.settings, QStringLiteral("Near")), 1);
     QCOMPARE(shell::option(*p.st.settings, QStringLiteral("zkjb")), QStringLiteral("√"));
-}
-
-void tst_options::tableMustFitTheForm_data()
-{
-    QTest::addColumn<QString>("extra"); // kind:group:index of a key "Extra" added to the university's table
-    QTest::addColumn<QString>("error");
-    const QString outside =
-        QStringLiteral("option Extra (group %1, index %2) has no control on the options form");
-    const QString taken = QStringLiteral("options %1 and Extra take the same control on the options form");
-    QTest::newRow("as it is") << QString() << QString();
-    QTest::newRow("a 12th box of group 1") << "check:1:11" << outside.arg(1).arg(11);
-    QTest::newRow("a 21st box of group 2") << "check:2:20" << outside.arg(2).arg(20);
-    QTest::newRow("a 7th box of group 3") << "check:3:6" << outside.arg(3).arg(6);
-    QTest::newRow("a fourth group") << "check:4:0" << outside.arg(4).arg(0);
-    QTest::newRow("a negative index") << "check:3:-1" << outside.arg(3).arg(-1);
-    QTest::newRow("a fifth combo box") << "combo:0:5" << outside.arg(0).arg(5);
-    QTest::newRow("a second line edit") << "text:0:2" << outside.arg(0).arg(2);
-    QTest::newRow("the box of Near") << "check:1:9" << taken.arg(QStringLiteral("Near"));
-    QTest::newRow("the combo box of zkjb") << "combo:0:1" << taken.arg(QStringLiteral("zkjb"));
-}
-
-// A table that outgrows the form's control arrays, or puts two keys on one control, is refused by name.
-void tst_options::tableMustFitTheForm()
-{
-    QFETCH(QString, extra);
-    QFETCH(QString, error);
-    QList<shell::OptionKey> keys = shell::optionKeys();
-    if (!extra.isEmpty()) {
-        const QStringList f = extra.split(QLatin1Char(':'));
-        const int group = f.at(1).toInt(), index = f.at(2).toInt();
-        keys << (f.at(0) == QLatin1String("check")
-                     ? shell::checkOption("Extra", "0", group, index, "x", 0, 0, 0)
-                 : f.at(0) == QLatin1String("combo")
-                     ? shell::comboOption("Extra", "0", index, "x", 0, 0, 0, {})
-                     : shell::textOption("Extra", "0", index, "", 0, 0, 0));
-    }
-    QCOMPARE(engine::frmOption::tableError(shell::OptionTable(keys)), error);
 }
 
 void tst_options::emptyStoreShowsFormDefaults()
@@ -697,6 +660,46 @@ void tst_options::ruleFailuresNameTheOperation()
                       .arg(f.List1->item(i)->text())
                       .arg(engine::frmDefRule::ruleIdOf(f.List1->item(i)));
     QCOMPARE(listed, items);
+}
+
+void tst_options::ruleEditorDoesWhatItsCommandAsked_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("caption"); // the editor's first button, captioned by hand before 确定
+    QTest::newRow("add under 修改") << true << QStringLiteral("修改");
+    QTest::newRow("add under 确定") << true << QStringLiteral("确定");
+    QTest::newRow("change under 增加") << false << QStringLiteral("增加");
+    QTest::newRow("change under 确定") << false << QStringLiteral("确定");
+}
+
+// The editor adds after "增加规则" and changes after "修改规则": its caption is only what the user reads.
+void tst_options::ruleEditorDoesWhatItsCommandAsked()
+{
+    QFETCH(bool, add);
+    QFETCH(QString, caption);
+    TempProgram p;
+    p.addTimetable();
+    const int math = testing::addCourse(p, QStringLiteral("数学"));
+    const int rule = addRule(p, math, QStringLiteral("AH1"), QStringLiteral("数学课限定在：一1"));
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.execRuleEditor = [&](engine::frmDefRule &e) {
+        e.cmd[0]->setText(caption);
+        e.Combo1->setCurrentIndex(0); // 体育课, which has no rule yet
+        e.untickAll();
+        e.setTicked(QStringLiteral("H2"), true);
+        e.save();
+    };
+    f.List1->setCurrentRow(0);
+    if (add)
+        f.addRuleCommand();
+    else
+        f.changeRuleCommand();
+    QCOMPARE(p.prompter.last(), add ? QStringLiteral("增加成功！") : QStringLiteral("修改成功!"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from rule")).toInt(), add ? 2 : 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select kid from rule where gzid=?"), {rule}).toInt(),
+             add ? math : engine::kPeCourseId);
+    QCOMPARE(f.List1->count(), add ? 2 : 1);
 }
 
 QTEST_MAIN(tst_options)

@@ -122,7 +122,7 @@ void tst_rules::code()
     d.Combo2->setCurrentIndex(kind);
     for (const QString &key : tickOrder)
         d.setTicked(key, true);
-    d.cmd[0]->setText(QStringLiteral("增加"));
+    d.setMode(engine::frmDefRule::Mode::Add);
     const bool passes = code != QLatin1String("B");
     QCOMPARE(d.chkrule(), passes);
     QCOMPARE(d.tw1Tag, code);
@@ -160,7 +160,7 @@ void tst_rules::refusals()
         f.p.exec(QStringLiteral("insert into rule (kid, times, text) values (?, 'AH1', '数学课限定在：一1')"),
                  {f.math});
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
-    d.cmd[0]->setText(add ? QStringLiteral("增加") : QStringLiteral("修改"));
+    d.setMode(add ? engine::frmDefRule::Mode::Add : engine::frmDefRule::Mode::Change);
     f.select(d, f.math);
     d.Combo2->setCurrentIndex(kind);
     int n = 0;
@@ -199,7 +199,7 @@ void tst_rules::addWritesAndListsTheRule()
     Fixture f;
     addItem(f.list, QStringLiteral("旧规则"), 99);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
-    d.cmd[0]->setText(QStringLiteral("增加"));
+    d.setMode(engine::frmDefRule::Mode::Add);
     f.select(d, f.math);
     d.setTicked(QStringLiteral("H2"), true);
     d.setTicked(QStringLiteral("H1"), true);
@@ -229,7 +229,7 @@ void tst_rules::addAfterFailedWriteChangesNothing()
 {
     Fixture f;
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
-    d.cmd[0]->setText(QStringLiteral("增加"));
+    d.setMode(engine::frmDefRule::Mode::Add);
     d.setTicked(QStringLiteral("H1"), true);
     // The table accepts no row: the count passes, the insert fails.
     f.p.exec(QStringLiteral("create trigger norule before insert on rule "
@@ -251,7 +251,7 @@ void tst_rules::changeLoadsAndRewritesTheRule()
     addItem(f.list, QStringLiteral("语文课限定不排在：二3一1"), f.ruleid);
     f.list.setCurrentRow(0);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
-    d.cmd[0]->setText(QStringLiteral("修改"));
+    d.setMode(engine::frmDefRule::Mode::Change);
     QCOMPARE(d.courseId(), f.chinese);
     QCOMPARE(d.Combo2->currentIndex(), 1);
     QStringList ticked;
@@ -275,7 +275,7 @@ void tst_rules::changeOfAMissingRuleIsRefused()
     addItem(f.list, QStringLiteral("旧规则"), 77);
     f.list.setCurrentRow(0);
     engine::frmDefRule d(f.p.st, &f.list, f.ruleid);
-    d.cmd[0]->setText(QStringLiteral("修改"));
+    d.setMode(engine::frmDefRule::Mode::Change);
     d.Combo2->setCurrentIndex(0);
     d.save();
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此规则已经不存在，不能修改！")});

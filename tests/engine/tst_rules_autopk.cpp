@@ -73,7 +73,7 @@ void tst_rules_autopk::ruleSteersThePlacement()
     options.checkBox(QStringLiteral("UseRule"))->setChecked(useRule);
     {
         engine::frmDefRule editor(p.st, options.List1, ruleid, &options);
-        editor.cmd[0]->setText(QStringLiteral("增加"));
+        editor.setMode(engine::frmDefRule::Mode::Add);
         const int kid = ruleCourse == 0 ? math : ruleCourse == 1 ? chinese : engine::kPeCourseId;
         editor.Combo1->setCurrentIndex(editor.Combo1->findData(kid));
         editor.Combo2->setCurrentIndex(kind);

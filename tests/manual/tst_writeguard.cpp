@@ -120,13 +120,13 @@ struct Uni {
     {
         p.db.exec(QStringLiteral("update ") + p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
                   {id});
-        p.st.beforeGuardedWrite = [this, id, xq, jieno] {
+        p.st.hooks.beforeGuardedWrite = [this, id, xq, jieno] {
             p.db.exec(QStringLiteral("update ") + p.st.conb() +
                           QStringLiteral(" set flag=1, xq=?, jieno=? where conbid=?"),
                       {xq, jieno, id});
         };
         const bool saved = conditions::changeRow(p.st, v);
-        p.st.beforeGuardedWrite = nullptr;
+        p.st.hooks.beforeGuardedWrite = nullptr;
         return saved;
     }
 };
@@ -181,7 +181,7 @@ class tst_writeguard : public QObject
         if (path == QLatin1String("autopk")) id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, "AH1");
         QString table;
         bool reached = false;
-        u.p.st.beforeGuardedWrite = [&] {
+        u.p.st.hooks.beforeGuardedWrite = [&] {
             reached = true;
             // The form checked an unplaced lesson: another window placed it since.
             if (path == QLatin1String("form"))
@@ -233,7 +233,7 @@ class tst_writeguard : public QObject
         Uni u;
         u.lesson(u.c2, u.t2, 1, 1, u.room);
         const int id = u.lesson(u.c1, u.t1);
-        if (teacherMeanwhile) u.p.st.beforeGuardedWrite = [&] { u.lesson(u.c2, u.t1, 1, 1); };
+        if (teacherMeanwhile) u.p.st.hooks.beforeGuardedWrite = [&] { u.lesson(u.c2, u.t1, 1, 1); };
         const quint64 count = u.p.st.placementChanges;
         const manual::PlaceResult r = manual::chkconb(u.p.st, u.inRoom(), id, 1, 1);
         QVERIFY(u.p.prompter.texts().contains(

@@ -108,6 +108,7 @@ class TestFindks : public QObject
     void output();
     void windowFlow();
     void windowSortAndOutput();
+    void startFollowsTheSearchNotTheCaption();
     void radioSets();
 };
 
@@ -380,6 +381,36 @@ void TestFindks::windowFlow()
     QCOMPARE(w.lv->columnCount(), 4);
     QCOMPARE(w.lv->topLevelItemCount(), 0);
     QCOMPARE(w.statusText(), QStringLiteral("共查询到9条记录"));
+}
+
+// The first button starts a search when none is under way and stops the one under way: what it does
+// follows the window's search, whatever its caption reads.
+void TestFindks::startFollowsTheSearchNotTheCaption()
+{
+    TempProgram p;
+    fixture(p);
+    reports::findks w(p.st);
+    w.periodText->setText(QStringLiteral("1.3"));
+    int searches = 0;
+    QString captionDuring;
+    w.variant.search = [&](const reports::KsSlots &ask, int kslx, int ksmode, const QVariant &filter) {
+        ++searches;
+        captionDuring = w.cmd[0]->text();
+        if (searches == 1) w.cmd_Click(0); // pressed while the search is under way: no second search
+        return reports::searchks(p.st, ask, kslx, ksmode, filter.toInt());
+    };
+    w.cmd[0]->setText(QStringLiteral("停止"));
+    w.cmd_Click(0);
+    QCOMPARE(searches, 1);
+    QCOMPARE(captionDuring, QStringLiteral("停止"));
+    QCOMPARE(w.lv->topLevelItemCount(), 1);
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+
+    // A caption changed by hand changes nothing either way.
+    w.cmd[0]->setText(QStringLiteral("开始 "));
+    w.cmd_Click(0);
+    QCOMPARE(searches, 2);
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
 }
 
 void TestFindks::windowSortAndOutput()

@@ -8,12 +8,14 @@
 #include <QtTest>
 
 #include "platform/worddocument.h"
+#include "platform/zipstore.h"
 #include "reports/taskword.h"
 #include "support/builders.h"
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
+#include "support/zippackage.h"
 
 using namespace reports;
 
@@ -138,15 +140,6 @@ OdfBody readOdf(const QByteArray &xml)
     return out;
 }
 
-// An entry of a zip archive, read with the system's unzip; empty when there is no unzip.
-QByteArray zipEntry(const QString &archive, const QString &entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
-    if (!unzip.waitForFinished()) return {};
-    return unzip.readAllStandardOutput();
-}
-
 } // namespace
 
 class tst_taskword : public QObject
@@ -158,6 +151,8 @@ class tst_taskword : public QObject
     void columns();
     void document();
     void documentXml();
+    void damagedPackage_data();
+    void damagedPackage();
     void written();
 };
 
@@ -286,8 +281,6 @@ void tst_taskword::documentXml()
 {
     // What a word processor reads: every row as wide as its table, each lesson under its period, whatever
     // line breaks its neighbours hold.
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        QSKIP("unzip is not installed: the document's XML is not read");
     testing::TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 3, 2, 16, 2);
     const int part = testing::addPart(p, QStringLiteral("计算机系"));
@@ -330,9 +323,13 @@ void tst_taskword::documentXml()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("任务书.odt"));
     QVERIFY(doc.save(path));
-    QCOMPARE(zipEntry(path, QStringLiteral("mimetype")),
+    // The package as an office suite opens it: every checksum right, the stored mimetype first.
+    const testing::ZipPackage package = testing::readZipPackageFile(path);
+    QVERIFY2(package.faults.isEmpty(), qPrintable(package.faults.join(u'\n')));
+    QCOMPARE(package.entries.first().name, QStringLiteral("mimetype"));
+    QCOMPARE(package.entry(QStringLiteral("mimetype")),
              QByteArrayLiteral("application/vnd.oasis.opendocument.text"));
-    const OdfBody body = readOdf(zipEntry(path, QStringLiteral("content.xml")));
+    const OdfBody body = readOdf(package.entry(QStringLiteral("content.xml")));
     QCOMPARE(body.tables.size(), 3);
     for (const OdfTable &t : body.tables) {
         QVERIFY(t.columns > 0);
@@ -362,6 +359,65 @@ void tst_taskword::documentXml()
     // Every paragraph of the timetable, the empty cells' too, is set in the table's own size rather than
     // the document's 12 pt: a page of empty 12 pt rows would not be the page the program shows.
     QCOMPARE(week.sizes, QSet<QString>{QStringLiteral("9pt")});
+}
+
+void tst_taskword::damagedPackage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("fault"); // what the reader names
+    QTest::newRow("every checksum wrong") << "checksums"
+                                          << "CRC-32";
+    QTest::newRow("a byte of content.xml changed") << "content"
+                                                   << "content.xml: CRC-32";
+    QTest::newRow("mimetype compressed") << "method"
+                                         << "not a stored mimetype";
+    QTest::newRow("mimetype last") << "order"
+                                   << "not a stored mimetype";
+}
+
+// The package reader of the test above refuses what an office suite refuses: a damaged document never
+// passes it.
+void tst_taskword::damagedPackage()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, fault);
+    platform::WordDocument doc;
+    doc.addParagraph(QStringLiteral("一、班别：计一"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("任务书.odt"));
+    QVERIFY(doc.save(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const testing::ZipPackage sound = testing::readZipPackage(bytes);
+    QVERIFY2(sound.faults.isEmpty(), qPrintable(sound.faults.join(u'\n')));
+    QVERIFY(sound.entries.size() >= 3);
+
+    auto flip = [&bytes](qsizetype at, char bits) { bytes[at] = char(bytes.at(at) ^ bits); };
+    if (damage == QLatin1String("checksums")) {
+        // Written wrong by the writer: the directory and the local headers agree, the contents do not.
+        for (const testing::ZipPackage::Entry &e : sound.entries) {
+            flip(e.localHeader + 14, 0x01);
+            flip(e.centralHeader + 16, 0x01);
+        }
+    } else if (damage == QLatin1String("content")) {
+        for (const testing::ZipPackage::Entry &e : sound.entries)
+            if (e.name == QLatin1String("content.xml"))
+                flip(e.localHeader + 30 + e.name.toUtf8().size() + e.content.size() / 2, 0x20);
+    } else if (damage == QLatin1String("method")) {
+        flip(sound.entries.first().localHeader + 8, 0x08);
+        flip(sound.entries.first().centralHeader + 10, 0x08);
+    } else {
+        QList<std::pair<QString, QByteArray>> entries;
+        for (const testing::ZipPackage::Entry &e : sound.entries)
+            entries.append({e.name, e.content});
+        entries.append(entries.takeFirst());
+        bytes = platform::zipStored(entries, QDateTime::currentDateTime());
+    }
+    const testing::ZipPackage damaged = testing::readZipPackage(bytes);
+    QVERIFY(!damaged.faults.isEmpty());
+    QVERIFY2(damaged.faults.join(u'\n').contains(fault), qPrintable(damaged.faults.join(u'\n')));
+    if (damage == QLatin1String("checksums")) QCOMPARE(damaged.faults.size(), sound.entries.size());
 }
 
 void tst_taskword::written()

@@ -73,11 +73,11 @@ struct Run {
 Run backdata(TempProgram &p, const QString &folder)
 {
     Run r;
-    p.st.statusPanel = [&r](int n, const QString &t) {
+    p.st.hooks.statusPanel = [&r](int n, const QString &t) {
         if (n == 1) r.panel = t;
     };
     r.outcome = shell::backdata(p.st, [folder] { return folder; });
-    p.st.statusPanel = nullptr;
+    p.st.hooks.statusPanel = nullptr;
     return r;
 }
 

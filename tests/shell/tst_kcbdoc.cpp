@@ -48,7 +48,7 @@ void tst_kcbdoc::openLoadsTheRow()
     QCOMPARE(shell::listTimetables(p.st).size(), 2);
     QCOMPARE(shell::listTimetables(p.st).first().title, QStringLiteral("甲"));
     QString panel;
-    p.st.statusPanel = [&](int n, const QString &t) {
+    p.st.hooks.statusPanel = [&](int n, const QString &t) {
         if (n == 1) panel = t;
     };
     p.settings->set(QStringLiteral("Option"), QStringLiteral("Near"), QStringLiteral("1"));

@@ -192,7 +192,7 @@ void tst_kcbinfo::createMakesRowTablesAndState()
 {
     TempProgram p;
     QString panel;
-    p.st.statusPanel = [&](int n, const QString &t) {
+    p.st.hooks.statusPanel = [&](int n, const QString &t) {
         if (n == 1) panel = t;
     };
     p.st.curzt = 2;

@@ -621,7 +621,7 @@ void tst_startup::namesFromSettings()
 {
     TempProgram p;
     QString panel2;
-    p.st.statusPanel = [&](int panel, const QString &t) {
+    p.st.hooks.statusPanel = [&](int panel, const QString &t) {
         if (panel == 2) panel2 = t;
     };
     shell::getschool(p.st);

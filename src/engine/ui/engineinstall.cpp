@@ -10,7 +10,6 @@ namespace engine
 
 void install(shell::Services &services)
 {
-    requireFittingOptionTable(shell::optionTable());
     installSchedulingCommands(
         services, [](shell::AppState &st, shell::Progress *progress) { splitcona(st, 0, progress); },
         [](shell::AppState &st, const AutopkContext &ctx) { return autopk(st, 0, ctx); });

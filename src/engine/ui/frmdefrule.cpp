@@ -148,15 +148,17 @@ QList<bool> frmDefRule::ticks() const
     return on;
 }
 
-bool frmDefRule::addMode() const
+void frmDefRule::setMode(Mode mode)
 {
-    return cmd[0]->text() == QStringLiteral("增加");
+    m_mode = mode;
+    cmd[0]->setText(mode == Mode::Add ? QStringLiteral("增加") : QStringLiteral("修改"));
 }
 
 bool frmDefRule::chkrule()
 {
     tw1Tag = ruleCode(Combo2->currentIndex() == 0 ? 0 : 1, m_nodes, ticks());
-    return engine::chkrule(m_st, addMode(), courseId(), tw1Tag, ruleText(Combo1->currentText(), tw1Tag));
+    return engine::chkrule(m_st, m_mode == Mode::Add, courseId(), tw1Tag,
+                           ruleText(Combo1->currentText(), tw1Tag));
 }
 
 void frmDefRule::save()
@@ -164,7 +166,7 @@ void frmDefRule::save()
     if (!chkrule()) return;
     const int kid = courseId();
     const QString text = ruleText(Combo1->currentText(), tw1Tag);
-    if (addMode()) {
+    if (m_mode == Mode::Add) {
         const int gzid = addRule(m_st, kid, tw1Tag, text);
         if (gzid < 1) return;
         if (m_list) {

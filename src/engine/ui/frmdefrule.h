@@ -22,11 +22,16 @@ class frmDefRule : public QDialog
     Q_OBJECT
   public:
     // list: the options form's rule list, which the editor updates after a save. ruleid: the rule to change;
-    // when it is 1 or more the dialog opens with that rule filled in. The caller captions cmd[0] "增加"
-    // (add) or "修改" (change) before showing the dialog.
+    // when it is 1 or more the dialog opens with that rule filled in. The caller sets the mode before showing
+    // the dialog.
     // withPeCourse: the course list starts with the pseudo-course of every PE lesson (the university's).
     frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWidget *parent = nullptr,
                bool withPeCourse = true);
+
+    // What "确定" does: add a rule, or change rule ruleid (until the caller says otherwise). Setting it
+    // captions cmd[0] "增加" or "修改"; the caption is only what the user reads.
+    enum class Mode { Add, Change };
+    void setMode(Mode mode);
 
     // Fills the course list and the period tree.
     void initlist();
@@ -56,12 +61,12 @@ class frmDefRule : public QDialog
   private:
     void loadRule();
     QList<bool> ticks() const;
-    bool addMode() const;
 
     shell::AppState &m_st;
     QListWidget *m_list;
     int &m_ruleid;
     bool m_withPeCourse = true;
+    Mode m_mode = Mode::Change;
     QList<PeriodNode> m_nodes;
 };
 

@@ -22,75 +22,9 @@
 namespace engine
 {
 
-namespace
-{
-
-// Where the control of an option key goes: one of the arrays (1 to 3 the check-box groups Check1 to Check3,
-// 4 the combo boxes, 5 the line edit) and the position in it; position -1 when the form has no such place.
-struct ControlPlace {
-    int array = 0;
-    int position = -1;
-};
-
-ControlPlace placeOf(const shell::OptionKey &o)
-{
-    ControlPlace p;
-    int size = 0;
-    int position = o.index;
-    switch (o.kind) {
-    case shell::OptionKind::Check: {
-        const int sizes[4] = {0, frmOption::kCheck1, frmOption::kCheck2, frmOption::kCheck3};
-        p.array = o.group;
-        size = o.group >= 1 && o.group <= 3 ? sizes[o.group] : 0;
-        break;
-    }
-    case shell::OptionKind::Combo:
-        p.array = 4;
-        size = frmOption::kCombos;
-        position = o.index - 1; // Combo1 is the first
-        break;
-    case shell::OptionKind::Text:
-        p.array = 5;
-        size = frmOption::kTexts;
-        position = o.index - 1; // Text1 is the first
-        break;
-    }
-    if (position >= 0 && position < size) p.position = position;
-    return p;
-}
-
-} // namespace
-
-QString frmOption::tableError(const shell::OptionTable &table)
-{
-    QHash<QPair<int, int>, QString> taken; // place -> the key that holds it
-    for (const shell::OptionKey &o : table.keys()) {
-        const ControlPlace p = placeOf(o);
-        if (p.position < 0)
-            return QStringLiteral("option %1 (group %2, index %3) has no control on the options form")
-                .arg(o.key)
-                .arg(o.group)
-                .arg(o.index);
-        const QString other = taken.value({p.array, p.position});
-        if (!other.isEmpty())
-            return QStringLiteral("options %1 and %2 take the same control on the options form")
-                .arg(other, o.key);
-        taken.insert({p.array, p.position}, o.key);
-    }
-    return QString();
-}
-
-void requireFittingOptionTable(const shell::OptionTable &table)
-{
-    const QString error = frmOption::tableError(table);
-    if (!error.isEmpty()) qFatal("%s", qPrintable(error));
-}
-
 frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const shell::OptionForm &form)
     : QDialog(parent), m_st(st), m_ruleid(ruleid), m_form(form)
 {
-    // Every control below lands within its array.
-    requireFittingOptionTable(*m_form.table);
     setWindowTitle(QStringLiteral("选项"));
     if (m_form.plainWindows) setWindowIcon(QIcon());
 
@@ -167,8 +101,6 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     switch (o.kind) {
     case shell::OptionKind::Check: {
         auto *box = new QCheckBox(o.caption, page);
-        QCheckBox **const groups[4] = {nullptr, Check1, Check2, Check3};
-        groups[o.group][placeOf(o).position] = box;
         // A greyed box becomes an ordinary two-state box once it is clicked.
         connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
         m_controls.insert(o.key, box);
@@ -176,8 +108,6 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     }
     case shell::OptionKind::Combo: {
         QComboBox *combo = editableCombo(page);
-        QComboBox **const named[kCombos] = {&Combo1, &Combo2, &Combo3, &Combo4};
-        *named[placeOf(o).position] = combo;
         addKeepingText(combo, o.items);
         combo->setEditText(o.formDefault);
         if (o.check != OptionBox::None) combo->installEventFilter(this);
@@ -192,7 +122,6 @@ QWidget *frmOption::buildControl(const shell::OptionKey &o, QWidget *page)
     }
     case shell::OptionKind::Text: {
         auto *edit = new QLineEdit(page);
-        Text1 = edit;
         m_controls.insert(o.key, edit);
         return edit;
     }
@@ -339,10 +268,10 @@ void frmOption::preparePopup()
     POP1[3]->setEnabled(selected);
 }
 
-void frmOption::showRuleEditor(const QString &caption)
+void frmOption::showRuleEditor(frmDefRule::Mode mode)
 {
     frmDefRule editor(m_st, List1, m_ruleid, this, m_form.peCourse);
-    editor.cmd[0]->setText(caption);
+    editor.setMode(mode);
     if (m_form.plainWindows) editor.setWindowIcon(QIcon());
     execRuleEditor(editor);
 }
@@ -351,7 +280,7 @@ void frmOption::addRuleCommand()
 {
     // An add starts from an empty editor, also right after a change filled it with that rule.
     m_ruleid = 0;
-    showRuleEditor(QStringLiteral("增加"));
+    showRuleEditor(frmDefRule::Mode::Add);
 }
 
 void frmOption::changeRuleCommand()
@@ -359,7 +288,7 @@ void frmOption::changeRuleCommand()
     const QList<QListWidgetItem *> sel = List1->selectedItems();
     if (sel.isEmpty()) return;
     m_ruleid = frmDefRule::ruleIdOf(sel.first());
-    showRuleEditor(QStringLiteral("修改"));
+    showRuleEditor(frmDefRule::Mode::Change);
 }
 
 void frmOption::deleteRuleCommand()

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/optionvalues.h"
+#include "engine/ui/frmdefrule.h"
 #include "shell/appstate.h"
 
 class QAction;
@@ -21,8 +22,6 @@ class QTabWidget;
 
 namespace engine
 {
-
-class frmDefRule;
 
 class frmOption : public QDialog
 {
@@ -60,29 +59,14 @@ class frmOption : public QDialog
     void applyRuleListColour();
     void applyLocks();
 
-    // The sizes of the control arrays below. The edition's table places each of its keys at an index of one
-    // of them (OptionKey::group and index); tableError says whether a table fits.
-    static constexpr int kCheck1 = 11, kCheck2 = 20, kCheck3 = 6, kCombos = 4, kTexts = 1;
-
-    // Why table cannot be laid out on this form: a key whose place lies outside the control arrays, or
-    // two keys that take the same control. Empty when it fits.
-    static QString tableError(const shell::OptionTable &table);
-
     // The control that shows an option key; null for a key the edition lacks or one of another kind.
     QCheckBox *checkBox(const QString &key) const;
     QComboBox *comboBox(const QString &key) const;
     QLineEdit *lineEdit(const QString &key) const;
 
-    // The controls, by the indexes of the edition's table; a control the edition lacks is null.
+    // The tab pages, the rule list, the buttons "确定" and "取消", and the rule list's popup. The option
+    // controls are reached by their keys (above).
     QTabWidget *SSTab1;
-    QCheckBox *Check1[kCheck1] = {};
-    QCheckBox *Check2[kCheck2] = {};
-    QCheckBox *Check3[kCheck3] = {};
-    QComboBox *Combo1 = nullptr; // marker of the simplified master table
-    QComboBox *Combo2 = nullptr; // PE classes at the same time
-    QComboBox *Combo3 = nullptr; // master-table rows per page
-    QComboBox *Combo4 = nullptr; // font size of timetable cells (school)
-    QLineEdit *Text1 = nullptr;  // printed row height (university)
     QListWidget *List1;
     QPushButton *cmd[2];
     QMenu *POP;
@@ -97,16 +81,12 @@ class frmOption : public QDialog
 
   private:
     QWidget *buildControl(const shell::OptionKey &o, QWidget *page);
-    void showRuleEditor(const QString &caption);
+    void showRuleEditor(frmDefRule::Mode mode);
 
     shell::AppState &m_st;
     int &m_ruleid;
     const shell::OptionForm &m_form;
     QHash<QString, QWidget *> m_controls; // option key -> its check box, combo box or line edit
 };
-
-// Ends the program, naming the fault, when table does not fit the options form (frmOption::tableError). The
-// installs check their edition's table so that a table grown past the form fails as the program starts.
-void requireFittingOptionTable(const shell::OptionTable &table);
 
 } // namespace engine

@@ -186,7 +186,8 @@ void findks::cmd_Click(int index)
         close();
         return;
     }
-    if (cmd[0]->text() != Start) {
+    if (m_searching) {
+        m_searching = false;
         cmd[0]->setText(Start);
         return;
     }
@@ -215,10 +216,12 @@ void findks::cmd_Click(int index)
         if (height() < px(4000)) resize(width(), px(7000));
         layoutRules();
     }
+    m_searching = true;
     cmd[0]->setText(Stop);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     searchks(text);
     QApplication::restoreOverrideCursor();
+    m_searching = false;
     cmd[0]->setText(Start);
 }
 

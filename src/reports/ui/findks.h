@@ -41,8 +41,8 @@ class findks : public QDialog
     int kslx = 0;   // kind searched: 0 classes, 1 teachers, 2 rooms
     int ksmode = 0; // 0 has a lesson (有课), 1 has none (无课)
 
-    // 0 开始 (or 停止: back to 开始), 1 取消 (closes the window). The period text is checked before the
-    // window changes: a refused text leaves the window as it was.
+    // 0 开始 (or, while a search is under way, 停止: back to 开始), 1 取消 (closes the window). The period
+    // text is checked before the window changes: a refused text leaves the window as it was.
     void cmd_Click(int index);
     void Option1_Click(int index);
     void Option2_Click(int index);
@@ -93,6 +93,7 @@ class findks : public QDialog
     int m_filterId = 0;
     QVariant m_filterData;
     bool m_descending = false;
+    bool m_searching = false; // a search is under way: the first button stops it (its caption reads 停止)
     bool m_inLayout = false;
 };
 

@@ -21,35 +21,34 @@ const shell::OptionTable &schoolOptionTable()
     static const shell::OptionTable table = [] {
         QList<shell::OptionKey> keys = {
             // scheduling page: one column of boxes over the rule list
-            checkOption("AutoRule1", "0", 1, 0, "教师任教多个班，尽量进度一致性。", AutoSection, 0, 0),
-            checkOption("AutoRule2", "0", 1, 1, "各课程分布尽量均匀。", AutoSection, 1, 0),
-            checkOption("UseRule", "0", 1, 2, "使用自定义规则：", AutoSection, 3, 0),
-            checkOption("MoreADay", "0", 1, 3, "同一班的同一门课允许一天内上多次。", AutoSection, 2, 0),
-            checkOption("ManDialog", "1", 1, 6, "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
-            checkOption("ManAni", "1", 1, 7, "动画显示对调过程。", ByHandSection, 1, 0),
-            checkOption("ClearPrePk", "0", 1, 8, "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0,
-                        0),
-            comboOption("TykNum", "0", 2, "操场可同时上体育课的班数：", OtherSection, 1, 0,
-                        shell::countItems(), OptionBox::TykNum, shell::OptionShow::Count),
+            checkOption("AutoRule1", "0", "教师任教多个班，尽量进度一致性。", AutoSection, 0, 0),
+            checkOption("AutoRule2", "0", "各课程分布尽量均匀。", AutoSection, 1, 0),
+            checkOption("UseRule", "0", "使用自定义规则：", AutoSection, 3, 0),
+            checkOption("MoreADay", "0", "同一班的同一门课允许一天内上多次。", AutoSection, 2, 0),
+            checkOption("ManDialog", "1", "总显示排课成功或不成功的对话框。", ByHandSection, 0, 0),
+            checkOption("ManAni", "1", "动画显示对调过程。", ByHandSection, 1, 0),
+            checkOption("ClearPrePk", "0", "清除排课结果时，连同手工预排的课也清除。", OtherSection, 0, 0),
+            comboOption("TykNum", "0", "操场可同时上体育课的班数：", OtherSection, 1, 0, shell::countItems(),
+                        OptionBox::TykNum, shell::OptionShow::Count),
         };
         keys << shell::cellOptions("显示专用室");
-        keys << checkOption("zbmerge", "1", 2, 18, "总表中合并相同项", PrintingSection, 1, 0)
-             << comboOption("zkcbrecs", "5", 3, "总课表每页显示的记录数：", PrintingSection, 0, 0,
+        keys << checkOption("zbmerge", "1", "总表中合并相同项", PrintingSection, 1, 0)
+             << comboOption("zkcbrecs", "5", "总课表每页显示的记录数：", PrintingSection, 0, 0,
                             shell::numberItems(5, 20), OptionBox::Zkcbrecs)
-             << comboOption("zkjb", "√", 1, "总课简表标识符：", PrintingSection, 1, 1, shell::markerItems(),
+             << comboOption("zkjb", "√", "总课简表标识符：", PrintingSection, 1, 1, shell::markerItems(),
                             OptionBox::Zkjb)
              // the reports use 9 below 8 and 40 above 40
-             << comboOption("kbfontsize", "9", 4, "字体大小：", PrintingSection, 0, 1,
-                            shell::numberItems(8, 40), OptionBox::None, shell::OptionShow::FontSize)
+             << comboOption("kbfontsize", "9", "字体大小：", PrintingSection, 0, 1, shell::numberItems(8, 40),
+                            OptionBox::None, shell::OptionShow::FontSize)
              // temporary adjustment page
-             << checkOption("TempPrePk", "0", 3, 0, "手工预排课不允许临时调动。", Adjusting, 0, 0)
+             << checkOption("TempPrePk", "0", "手工预排课不允许临时调动。", Adjusting, 0, 0)
              // the adjustment itself reads it with default 0
-             << checkOption("TempAnimo", "1", 3, 1, "动画显示调课过程。", Adjusting, 1, 0)
-             << checkOption("TempSavTem", "1", 3, 2, "保存临时调课表，直到清除临时调课表。", Adjusting, 2, 0)
-             << checkOption("TemDanRed", "1", 3, 3, "用红色表示调动过的课。", Notices, 0, 0)
-             << checkOption("TemDanAll", "0", 3, 4, "调课单只显示调动过的课，其他没有调动的课不显示。",
-                            Notices, 1, 0)
-             << checkOption("TemDanLine", "1", 3, 5, "在调课前后的位置之间画上一条线。", Notices, 2, 0);
+             << checkOption("TempAnimo", "1", "动画显示调课过程。", Adjusting, 1, 0)
+             << checkOption("TempSavTem", "1", "保存临时调课表，直到清除临时调课表。", Adjusting, 2, 0)
+             << checkOption("TemDanRed", "1", "用红色表示调动过的课。", Notices, 0, 0)
+             << checkOption("TemDanAll", "0", "调课单只显示调动过的课，其他没有调动的课不显示。", Notices, 1,
+                            0)
+             << checkOption("TemDanLine", "1", "在调课前后的位置之间画上一条线。", Notices, 2, 0);
         return shell::OptionTable(keys);
     }();
     return table;

@@ -59,7 +59,7 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     }
 
     m_panels = new platform::StatusPanels(statusBar());
-    st.statusPanel = [this](int panel, const QString &text) { m_panels->setText(panel, text); };
+    st.hooks.statusPanel = [this](int panel, const QString &text) { m_panels->setText(panel, text); };
 
     connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         auto *c = w ? qobject_cast<MdiChild *>(w->widget()) : nullptr;
@@ -75,21 +75,21 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     // A write of placements: the windows the user sees beside the current one follow at the next turn of
     // the event loop. The current one is left alone, since the write may be its own and its handler still
     // running: it follows when it is activated again or a command of the main window has run.
-    st.placementsWatch = [this] { followSoon(); };
+    st.hooks.placementsWatch = [this] { followSoon(); };
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
     setIndicator(QStringLiteral("当前[无]"), std::nullopt);
     m_tb->setFontSize(9);
     m_panels->setText(2, st.schoolname);
-    st.runEnded = [this] { runEnded(); };
+    st.hooks.runEnded = [this] { runEnded(); };
 }
 
 MDIForm1::~MDIForm1()
 {
-    m_st.statusPanel = nullptr;
-    m_st.runEnded = nullptr;
-    m_st.placementsWatch = nullptr;
+    m_st.hooks.statusPanel = nullptr;
+    m_st.hooks.runEnded = nullptr;
+    m_st.hooks.placementsWatch = nullptr;
     // The children go before the frame's own members.
     delete m_area;
     m_area = nullptr;

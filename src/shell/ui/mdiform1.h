@@ -100,7 +100,8 @@ class MDIForm1 : public QMainWindow
     bool confirmExit(ExitBy by);
     // Closes the windows (close box only) and the connection; the tool also leaves the event loop.
     void endProgram(ExitBy by);
-    // The run's scope has ended (AppState::runEnded): an exit asked for during the run is carried out now.
+    // The run's scope has ended (AppState::hooks.runEnded): an exit asked for during the run is carried out
+    // now.
     void runEnded();
     // After a write of placements: the windows beside the current one follow at the next turn of the
     // event loop.

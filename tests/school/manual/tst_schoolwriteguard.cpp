@@ -125,7 +125,7 @@ class tst_schoolwriteguard : public QObject
         const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
         QString before;
         bool reached = false;
-        s.p.st.beforeGuardedWrite = [&] {
+        s.p.st.hooks.beforeGuardedWrite = [&] {
             reached = true;
             const bool isClass = clash == QLatin1String("class");
             const int banid = isClass ? s.c1 : s.c2, jsid = isClass ? 0 : s.t1;
@@ -212,7 +212,7 @@ class tst_schoolwriteguard : public QObject
         School s;
         s.lesson(s.c2, s.t2, 1, 1, s.lab, false, QStringLiteral("B:%1:").arg(s.lab));
         const int id = s.lesson(s.c1, s.t1, 0, 0, 0, false, QStringLiteral("B:%1:").arg(s.lab));
-        if (teacherMeanwhile) s.p.st.beforeGuardedWrite = [&] { s.lesson(s.c2, s.t1, 1, 1); };
+        if (teacherMeanwhile) s.p.st.hooks.beforeGuardedWrite = [&] { s.lesson(s.c2, s.t1, 1, 1); };
         const quint64 count = s.p.st.placementChanges;
         const manual::PlaceResult r =
             school::manChkconb(s.p.st, {s.lab, QStringLiteral("C实验室")}, id, 1, 1);

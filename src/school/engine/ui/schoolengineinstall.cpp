@@ -11,7 +11,6 @@ namespace school
 
 void installScheduling(shell::Services &services)
 {
-    engine::requireFittingOptionTable(schoolOptionTable());
     engine::installSchedulingCommands(
         services, [](shell::AppState &st, shell::Progress *progress) { splitcona(st, 0, progress); },
         [](shell::AppState &st, const engine::AutopkContext &ctx) { return autopk(st, ctx); });
