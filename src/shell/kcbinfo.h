@@ -2,10 +2,12 @@
 // creating or rewriting the timetable's info row, and the statistics text of its second page.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "shell/appstate.h"
 #include "shell/dialogmodes.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -37,9 +39,21 @@ QString periodBoxNumber(const QString &text);
 // the weeks of the term.
 InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 
+// The placed lessons of the open timetable that a week leaves without their periods.
+struct OutsideLessons {
+    QList<int> conbids;
+    int fixed = 0; // of them, fixed lessons of pre-scheduling
+};
+// Fills out from the open timetable's lessons; false (reason in *error) when they cannot be read.
+bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error = nullptr);
+// The question asked before those lessons are taken out.
+QString outsideQuestion(const OutsideLessons &outside);
+
 // OK of the dialog: Create makes a new timetable (its info row and its tables in one transaction) and makes
-// it the open one; Properties and Statistics rewrite the open timetable's row. The state follows only after
-// the write succeeded. A failure shows one message and changes nothing. The input must have passed checkInfo.
+// it the open one; Properties and Statistics rewrite the open timetable's row. A change of the periods or
+// the day patterns that leaves placed lessons outside the week asks first: No changes nothing, Yes takes
+// them out in the same transaction. The state follows only after the write succeeded. A failure shows one
+// message and changes nothing. The input must have passed checkInfo.
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in);
 
 // The statistics text of the open timetable (lines separated by CR LF, the first one empty).
