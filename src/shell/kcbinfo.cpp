@@ -6,6 +6,7 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -32,6 +33,42 @@ bool isNumeric(const QString &text)
 int periodCount(const QString &text)
 {
     return static_cast<int>(Val(text));
+}
+
+// The placed lessons of the open timetable that a week leaves without their periods.
+struct OutsideLessons {
+    QList<int> conbids;
+    int fixed = 0; // of them, fixed lessons of pre-scheduling
+};
+
+// The question asked before those lessons are taken out.
+QString outsideQuestion(const OutsideLessons &outside)
+{
+    const QString fixed =
+        outside.fixed > 0 ? QStringLiteral("（其中%1次是预排课）").arg(outside.fixed) : QString();
+    return QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
+                          "您确定要保存吗？")
+        .arg(outside.conbids.size())
+        .arg(fixed);
+}
+
+// Fills out from the open timetable's lessons; false (reason in *error) when they cannot be read.
+bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
+{
+    out = OutsideLessons();
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid,xq,jieno,js,(%1) from %2 where flag=1 order by conbid")
+                           .arg(st.edition->fixedLesson, st.conb()));
+    if (!q.isActive()) {
+        if (error) *error = st.conn->lastError();
+        return false;
+    }
+    while (q.next()) {
+        if (week.holds(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt())) continue;
+        out.conbids << q.value(0).toInt();
+        if (q.value(4).toInt() != 0) ++out.fixed;
+    }
+    return true;
 }
 } // namespace
 
@@ -67,34 +104,6 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
     if (withWeeks && (w < 1 || w > 30))
         return {QStringLiteral("本学期共有的周数必须为1至30周之间！"), InfoField::Weeks};
     return {};
-}
-
-QString outsideQuestion(const OutsideLessons &outside)
-{
-    const QString fixed =
-        outside.fixed > 0 ? QStringLiteral("（其中%1次是预排课）").arg(outside.fixed) : QString();
-    return QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
-                          "您确定要保存吗？")
-        .arg(outside.conbids.size())
-        .arg(fixed);
-}
-
-bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
-{
-    out = OutsideLessons();
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select conbid,xq,jieno,js,(%1) from %2 where flag=1 order by conbid")
-                           .arg(st.edition->fixedLesson, st.conb()));
-    if (!q.isActive()) {
-        if (error) *error = st.conn->lastError();
-        return false;
-    }
-    while (q.next()) {
-        if (week.holds(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt())) continue;
-        out.conbids << q.value(0).toInt();
-        if (q.value(4).toInt() != 0) ++out.fixed;
-    }
-    return true;
 }
 
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)

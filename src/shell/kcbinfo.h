@@ -2,12 +2,10 @@
 // creating or rewriting the timetable's info row, and the statistics text of its second page.
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include "shell/appstate.h"
 #include "shell/dialogmodes.h"
-#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -38,16 +36,6 @@ QString periodBoxNumber(const QString &text);
 // The checks of OK, in the order of the form, stopping at the first failure. withWeeks: the edition keeps
 // the weeks of the term.
 InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
-
-// The placed lessons of the open timetable that a week leaves without their periods.
-struct OutsideLessons {
-    QList<int> conbids;
-    int fixed = 0; // of them, fixed lessons of pre-scheduling
-};
-// Fills out from the open timetable's lessons; false (reason in *error) when they cannot be read.
-bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error = nullptr);
-// The question asked before those lessons are taken out.
-QString outsideQuestion(const OutsideLessons &outside);
 
 // OK of the dialog: Create makes a new timetable (its info row and its tables in one transaction) and makes
 // it the open one; Properties and Statistics rewrite the open timetable's row. A change of the periods or

@@ -5,6 +5,7 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbinfo.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
