@@ -63,13 +63,9 @@ QString slotRemove(const QString &list, const QString &code)
 QString allslots(const WeekShape &week)
 {
     QString out;
-    const int first[4] = {0, 1, week.js1 + 1, week.js1 + week.js2 + 1};
-    const int last[4] = {0, week.js1, week.js1 + week.js2, week.js1 + week.js2 + week.js3};
     for (int d = 1; d <= 7; ++d)
-        for (int s = 1; s <= 3; ++s)
-            if (week.days[d].mid(s - 1, 1) == QLatin1String("1"))
-                for (int p = first[s]; p <= last[s]; ++p)
-                    out += slotcode(d, p);
+        for (int p = 1; p <= week.periodsPerDay(); ++p)
+            if (week.hasPeriod(d, p)) out += slotcode(d, p);
     return out;
 }
 

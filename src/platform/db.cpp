@@ -83,6 +83,22 @@ bool onAnotherComputer(const LockHolder &h, const QByteArray &machineId)
     return !machineId.isEmpty() && machineId != QSysInfo::machineUniqueId();
 }
 
+// A lock file that exists but that this user may not read: what it says of its program is hidden.
+bool unreadable(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+#else
+    QFile f(path);
+    return !f.open(QIODevice::ReadOnly) && f.exists();
+#endif
+}
+
 enum class Removal { Removed, StillHeld, Failed };
 
 // Removes the lock file at path unless a running program of this computer still holds it: QLockFile keeps
@@ -574,7 +590,7 @@ Db::LockResult Db::takeOverLock(const QString &dataPath, LockHolder *holder)
     return takeLock(dataPath, holder, true);
 }
 
-Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool otherComputerToo)
+Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo)
 {
     const QString path = lockPath(dataPath);
     if (m_lock && m_lockPath == path && m_lock->isLocked()) return LockResult::Locked;
@@ -605,6 +621,12 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool ot
         LockHolder h;
         const bool named = lf->getLockInfo(&h.pid, &h.hostname, &h.appname);
         if (!named) h = LockHolder();
+        const bool hidden = !named && unreadable(path);
+        if (hidden) {
+            const QFileInfo file(path);
+            h.owner = file.owner().isEmpty() ? QString::number(file.ownerId()) : file.owner();
+            h.written = file.lastModified();
+        }
         if (holder) *holder = h;
         m_error = QStringLiteral("the data file is in use: %1").arg(path);
         // Removed a moment ago and taken by another program since.
@@ -612,10 +634,12 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool ot
         if (named) {
             // QLockFile has already taken over the lock of a program of this computer that has ended.
             if (!onAnotherComputer(h, machineIdIn(path))) return LockResult::HeldByOther;
-            if (!otherComputerToo) return LockResult::HeldByOtherComputer;
+            if (!userLetGo) return LockResult::HeldByOtherComputer;
+        } else if (hidden && !userLetGo) {
+            return LockResult::Unreadable;
         }
         // An empty or garbled lock file names no program that could be waited for: it is removed, as is
-        // the lock of the other computer's program that the user let go.
+        // the lock of the other computer's or the other user's program that the user let go.
         guard = std::make_unique<QLockFile>(path + QStringLiteral(".rmlock"));
         if (!guard->tryLock(0)) {
             if (guard->error() == QLockFile::PermissionError) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -17,11 +18,14 @@ struct sqlite3_stmt;
 namespace platform
 {
 
-// The program that holds a data file's lock, as far as the lock file tells.
+// The program that holds a data file's lock, as far as the lock file tells. Of a lock file this user may
+// not read, only its owner and the time it was written are known.
 struct LockHolder {
     qint64 pid = 0;
     QString hostname;
     QString appname;
+    QString owner; // the user the lock file belongs to (a number when the system knows no name)
+    QDateTime written;
 };
 
 // How a step that reads or writes the file went: done, or failed with the database's reason. Handed back by
@@ -95,12 +99,14 @@ class Db
     // program that no longer runs on this computer is taken over, and so is a lock file that names no
     // program at all (empty or garbled); age alone never makes a lock stale. A lock that names a program of
     // another computer is HeldByOtherComputer: whether that program still runs cannot be told from here.
-    // Taking a lock this object already holds succeeds at once. *holder names the program that holds it.
-    enum class LockResult { Locked, HeldByOther, HeldByOtherComputer, NotWritable, Failed };
+    // Nor can it for a lock file this user may not read (Unreadable): a program of another user, started
+    // with a private umask, may be running on the file. Taking a lock this object already holds succeeds at
+    // once. *holder names the program that holds it.
+    enum class LockResult { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
     LockResult lock(const QString &dataPath, LockHolder *holder = nullptr);
-    // As lock(), and a lock that names a program of another computer is taken over too: the user has said
-    // that program has ended. A lock file that a running program of this computer still holds open is
-    // never removed (HeldByOther).
+    // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
+    // over too: the user has said that program has ended. A lock file that a running program of this
+    // computer is known to hold open is never removed (HeldByOther).
     LockResult takeOverLock(const QString &dataPath, LockHolder *holder = nullptr);
     // True while this object holds the lock of dataPath and the lock file still names this process.
     bool holdsLock(const QString &dataPath) const;
@@ -111,7 +117,7 @@ class Db
     const QString &lastError() const { return m_error; }
 
   private:
-    LockResult takeLock(const QString &dataPath, LockHolder *holder, bool otherComputerToo);
+    LockResult takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo);
 
     QString m_name;
     QString m_path;

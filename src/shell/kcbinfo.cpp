@@ -6,6 +6,7 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -32,6 +33,42 @@ bool isNumeric(const QString &text)
 int periodCount(const QString &text)
 {
     return static_cast<int>(Val(text));
+}
+
+// The placed lessons of the open timetable that a week leaves without their periods.
+struct OutsideLessons {
+    QList<int> conbids;
+    int fixed = 0; // of them, fixed lessons of pre-scheduling
+};
+
+// The question asked before those lessons are taken out.
+QString outsideQuestion(const OutsideLessons &outside)
+{
+    const QString fixed =
+        outside.fixed > 0 ? QStringLiteral("（其中%1次是预排课）").arg(outside.fixed) : QString();
+    return QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
+                          "您确定要保存吗？")
+        .arg(outside.conbids.size())
+        .arg(fixed);
+}
+
+// Fills out from the open timetable's lessons; false (reason in *error) when they cannot be read.
+bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
+{
+    out = OutsideLessons();
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select conbid,xq,jieno,js,(%1) from %2 where flag=1 order by conbid")
+                           .arg(st.edition->fixedLesson, st.conb()));
+    if (!q.isActive()) {
+        if (error) *error = st.conn->lastError();
+        return false;
+    }
+    while (q.next()) {
+        if (week.holds(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt())) continue;
+        out.conbids << q.value(0).toInt();
+        if (q.value(4).toInt() != 0) ++out.fixed;
+    }
+    return true;
 }
 } // namespace
 
@@ -72,20 +109,37 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
 {
     const QString title = Trim(in.title);
+    WeekShape week;
     int js[3];
     for (int p = 0; p < 3; ++p)
         js[p] = periodCount(Trim(in.periods[p]));
+    week.js1 = js[0];
+    week.js2 = js[1];
+    week.js3 = js[2];
     const int weeks = static_cast<int>(std::nearbyint(Val(in.weeks)));
     // A part of the day without periods can hold no lessons, whatever its boxes said.
     QString pattern = in.pattern.leftJustified(21, QLatin1Char('0'), true);
     for (int i = 0; i < 21; ++i)
         if (pattern.at(i) != QLatin1Char('1') || js[i % 3] == 0) pattern[i] = QLatin1Char('0');
-    QString days[8];
     for (int d = 1; d <= 7; ++d)
-        days[d] = pattern.mid((d - 1) * 3, 3);
+        week.days[d] = pattern.mid((d - 1) * 3, 3);
+
+    platform::Db &db = *st.conn;
+    auto fail = [&st](const QString &error) {
+        if (st.prompter)
+            st.prompter->say(QStringLiteral("文件打开错误！\n%1").arg(error), platform::Prompter::Critical);
+        return false;
+    };
+    // Lessons placed where the new week has no period would stand where no grid shows them: the user is
+    // told how many, and Yes takes them out with the change, No leaves everything as it was.
+    OutsideLessons outside;
+    if (infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st))) {
+        QString error;
+        if (!placedOutside(st, week, outside, &error)) return fail(error);
+        if (!outside.conbids.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
+    }
 
     const bool withWeeks = st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks"));
-    platform::Db &db = *st.conn;
     int id = st.kbid;
     bool ok = false;
     QString error;
@@ -94,7 +148,7 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         if (tx.ok()) {
             QVariantList values = {title, js[0], js[1], js[2]};
             for (int d = 1; d <= 7; ++d)
-                values << days[d];
+                values << week.days[d];
             if (withWeeks) values << weeks;
             if (infomode == InfoMode::Create) {
                 ok = db.exec(
@@ -122,16 +176,15 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
                     ok = false;
                     error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
                 }
+                // Taken out as by hand: back in the list of lessons to place, the cell they had kept.
+                for (int k = 0; ok && k < outside.conbids.size(); ++k)
+                    ok = db.exec(QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()),
+                                 {outside.conbids.at(k)});
             }
             if (ok) ok = tx.commit();
         }
     }
-    if (!ok) {
-        if (error.isEmpty()) error = db.lastError();
-        if (st.prompter)
-            st.prompter->say(QStringLiteral("文件打开错误！\n%1").arg(error), platform::Prompter::Critical);
-        return false;
-    }
+    if (!ok) return fail(error.isEmpty() ? db.lastError() : error);
 
     if (infomode == InfoMode::Create) {
         st.kbid = id;
@@ -142,9 +195,11 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     st.js2 = js[1];
     st.js3 = js[2];
     for (int d = 1; d <= 7; ++d)
-        st.days[d] = days[d];
+        st.days[d] = week.days[d];
     if (withWeeks) st.weeks = weeks;
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
+    // The windows that show placements draw them again, in the new week.
+    if (!outside.conbids.isEmpty()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));

@@ -38,8 +38,10 @@ QString periodBoxNumber(const QString &text);
 InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 
 // OK of the dialog: Create makes a new timetable (its info row and its tables in one transaction) and makes
-// it the open one; Properties and Statistics rewrite the open timetable's row. The state follows only after
-// the write succeeded. A failure shows one message and changes nothing. The input must have passed checkInfo.
+// it the open one; Properties and Statistics rewrite the open timetable's row. A change of the periods or
+// the day patterns that leaves placed lessons outside the week asks first: No changes nothing, Yes takes
+// them out in the same transaction. The state follows only after the write succeeded. A failure shows one
+// message and changes nothing. The input must have passed checkInfo.
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in);
 
 // The statistics text of the open timetable (lines separated by CR LF, the first one empty).

@@ -62,14 +62,34 @@ QString onOtherComputer(const AppState &st, const platform::LockHolder &h)
         .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
 }
 
-// Takes the data file's lock, asking before the lock of another computer's program is taken over. False
-// (after its message) when the start cannot go on; No to the question ends the program without more.
+// The lock file may not be read: another user's program made it for its own user only, and it may be running
+// on the data file this moment. Only the user can tell.
+QString unreadableLock(const AppState &st, const platform::LockHolder &h)
+{
+    const QString owner = h.owner.isEmpty() ? QStringLiteral("?") : h.owner;
+    const QString written =
+        h.written.isValid()
+            ? QStringLiteral("，锁定时间 %1").arg(h.written.toString(QStringLiteral("yyyy年MM月dd日 hh:mm")))
+            : QString();
+    return QStringLiteral("数据文件 %1 已被用户 %2 的程序锁定，锁文件：%3%4。\n"
+                          "本系统无权读取这个锁文件，不能判断那个程序是否还在运行：它可能正由另一位用户使用，"
+                          "或者几台计算机共用这个文件夹。同一个数据文件只能由一个程序使用。\n"
+                          "如果确定该计算机上的程序已经退出，是否解除锁定并继续？")
+        .arg(QDir::toNativeSeparators(st.datafile), owner,
+             QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)), written);
+}
+
+// Takes the data file's lock, asking before the lock of another computer's program, or a lock that cannot be
+// read, is taken over. False (after its message) when the start cannot go on; No to the question ends the
+// program without more.
 bool lockDataFile(AppState &st)
 {
     platform::LockHolder holder;
     platform::Db::LockResult r = st.conn->lock(st.datafile, &holder);
-    if (r == platform::Db::LockResult::HeldByOtherComputer) {
-        if (!st.ask(onOtherComputer(st, holder))) return false;
+    if (r == platform::Db::LockResult::HeldByOtherComputer || r == platform::Db::LockResult::Unreadable) {
+        const QString question = r == platform::Db::LockResult::Unreadable ? unreadableLock(st, holder)
+                                                                           : onOtherComputer(st, holder);
+        if (!st.ask(question)) return false;
         r = st.conn->takeOverLock(st.datafile, &holder);
     }
     switch (r) {
@@ -77,6 +97,7 @@ bool lockDataFile(AppState &st)
         return true;
     case platform::Db::LockResult::HeldByOther:
     case platform::Db::LockResult::HeldByOtherComputer:
+    case platform::Db::LockResult::Unreadable:
         say(st, inUse(st, holder), platform::Prompter::Exclamation);
         return false;
     case platform::Db::LockResult::NotWritable:

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
 #include "shell/ui/info.h"
 #include "support/tempprogram.h"
 
@@ -25,6 +27,8 @@ class tst_info : public QObject
     void refusalKeepsTheDialogOpen();
     void propertiesOfAScheduledTimetable();
     void propertiesRewrite();
+    void dayOffWithLessonsOnIt_data();
+    void dayOffWithLessonsOnIt();
 };
 
 void tst_info::createWithDesignValues()
@@ -172,6 +176,56 @@ void tst_info::propertiesRewrite()
     QCOMPARE(p.db.scalar(QStringLiteral("select day5 from info where kbid=?"), {id}).toString(),
              QStringLiteral("000"));
     QVERIFY(p.prompter.shown().isEmpty());
+}
+
+void tst_info::dayOffWithLessonsOnIt_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("yes");
+    for (const char *edition : {"ulvix", "odrix"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: Yes").arg(edition))) << edition << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: No").arg(edition))) << edition << false;
+    }
+}
+
+// Friday is switched off while two lessons are placed on it: Yes saves and closes, No keeps the dialog open
+// with what was typed, and nothing changed.
+void tst_info::dayOffWithLessonsOnIt()
+{
+    QFETCH(QString, edition);
+    QFETCH(bool, yes);
+    TempProgram p(true, edition == QLatin1String("odrix") ? &school::odrixEdition() : &shell::ulvixEdition());
+    const int id = p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    for (int jieno : {1, 5})
+        p.exec(QStringLiteral(
+                   "insert into %1 (conaid,lx,bans,js,w12,flag,xq,jieno) values (1,1,':1:',2,0,1,5,?)")
+                   .arg(p.st.conb()),
+               {jieno});
+    shell::info d(p.st);
+    d.infomode = shell::InfoMode::Properties;
+    d.load();
+    d.show();
+    for (int i = 12; i < 15; ++i)
+        d.sd(i)->setChecked(false);
+    p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
+    d.okClick();
+    QCOMPARE(p.prompter.shown().size(), 1);
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("有2次已排的课将落在新的时间范围之外")));
+    const int placed =
+        p.db.scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
+    const QString friday = p.db.scalar(QStringLiteral("select day5 from info where kbid=?"), {id}).toString();
+    if (yes) {
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(placed, 0);
+        QCOMPARE(friday, QStringLiteral("000"));
+        QCOMPARE(p.st.ndays, 4);
+    } else {
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.sd(12)->isChecked());
+        QCOMPARE(placed, 2);
+        QCOMPARE(friday, QStringLiteral("110"));
+        QCOMPARE(p.st.ndays, 5);
+    }
 }
 
 QTEST_MAIN(tst_info)

@@ -1,8 +1,11 @@
 // Timetable properties: the checks of OK, creating and rewriting a timetable, and the statistics text.
 #include <QtTest>
 
+#include "school/shell/odrixedition.h"
 #include "shell/createdata.h"
+#include "shell/edition.h"
 #include "shell/kcbinfo.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -45,6 +48,8 @@ class tst_kcbinfo : public QObject
     void createFailureLeavesNothing();
     void updateRewritesTheRowOnly();
     void ndaysFollowsThePattern();
+    void shrinkingTheWeekTakesLessonsOut_data();
+    void shrinkingTheWeekTakesLessonsOut();
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
@@ -280,6 +285,149 @@ void tst_kcbinfo::ndaysFollowsThePattern()
     QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Create, in));
     QCOMPARE(p.st.ndays, 4); // no teaching day at all: the columns stay
     QCOMPARE(p.st.days[1], QStringLiteral("000"));
+}
+
+void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QStringList>("periods"); // morning, afternoon, evening as typed
+    QTest::addColumn<QString>("pattern");     // the day boxes, Monday morning first
+    QTest::addColumn<QString>("outside");     // the lessons (by name) left outside the new week
+    QTest::addColumn<int>("fixed");           // of them, fixed lessons
+    QTest::addColumn<bool>("yes");            // the answer to the question
+    const QString week = QStringLiteral("110").repeated(5) + QStringLiteral("000000");
+    QString fridayOff = week, thursdayAfternoonOff = week, afternoonsOff = week, saturdayOn = week;
+    fridayOff.replace(12, 3, QStringLiteral("000"));
+    thursdayAfternoonOff.replace(10, 1, QStringLiteral("0"));
+    for (int d = 0; d < 7; ++d)
+        afternoonsOff[3 * d + 1] = QLatin1Char('0');
+    saturdayOn.replace(15, 3, QStringLiteral("110"));
+    for (const char *edition : {"ulvix", "odrix"}) {
+        for (bool yes : {true, false}) {
+            auto row = [&](const char *name) {
+                return &QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2, %3").arg(edition, name, yes ? "Yes" : "No")));
+            };
+            // The periods of a day are counted from the morning on: a shorter day loses its last periods.
+            *row("fewer periods in the afternoon")
+                << edition << QStringList{"4", "3", "0"} << week << "周二下午 周四预排" << 1 << yes;
+            *row("fewer periods in the morning")
+                << edition << QStringList{"3", "4", "0"} << week << "周二下午 周四预排" << 1 << yes;
+            *row("a day off") << edition << QStringList{"4", "4", "0"} << fridayOff << "周五上午" << 0 << yes;
+            *row("a part of one day off")
+                << edition << QStringList{"4", "4", "0"} << thursdayAfternoonOff << "周四预排" << 1 << yes;
+            *row("a part of every day off")
+                << edition << QStringList{"4", "4", "0"} << afternoonsOff << "周二下午 周四预排" << 1 << yes;
+        }
+        // A week that loses nothing the lessons use asks nothing.
+        QTest::newRow(qPrintable(QStringLiteral("%1: a longer week").arg(edition)))
+            << edition << QStringList{"5", "4", "2"} << saturdayOn << "" << 0 << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: the same week").arg(edition)))
+            << edition << QStringList{"4", "4", "0"} << week << "" << 0 << true;
+    }
+}
+
+// Placed lessons in a week of four morning and four afternoon periods, Monday to Friday; the week is made
+// smaller in the properties.
+void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut()
+{
+    QFETCH(QString, edition);
+    QFETCH(QStringList, periods);
+    QFETCH(QString, pattern);
+    QFETCH(QString, outside);
+    QFETCH(int, fixed);
+    QFETCH(bool, yes);
+    const bool school = edition == QLatin1String("odrix");
+    TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
+    const int id = p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    struct Placed {
+        const char *name;
+        bool fixed;
+        bool placed;
+        int xq, jieno, js;
+    };
+    const Placed lessons[] = {{"周一上午", false, true, 1, 3, 2},
+                              {"周二下午", false, true, 2, 7, 2},
+                              {"周五上午", false, true, 5, 1, 1},
+                              {"周四预排", true, true, 4, 8, 1},
+                              {"未排", false, false, 5, 8, 2}};
+    for (const Placed &l : lessons)
+        // A fixed lesson: the university's has no condition, the school's is of type 3.
+        p.exec(QStringLiteral(
+                   "insert into %1 (conaid,lx,bans,lesson,js,w12,flag,xq,jieno) values (?,?,?,?,?,0,?,?,?)")
+                   .arg(p.st.conb()),
+               {l.fixed && !school ? 0 : 1, l.fixed && school ? 3 : 1, QStringLiteral(":1:"),
+                QString::fromUtf8(l.name), l.js, l.placed ? 1 : 0, l.xq, l.jieno});
+    const QString placedBefore =
+        rowsOf(p, QStringLiteral("select lesson from %1 where flag=1 order by conbid").arg(p.st.conb()));
+    const QString infoBefore =
+        rowsOf(p, QStringLiteral("select js1,js2,js3,day1,day4,day5,day6 from info where kbid=%1").arg(id));
+    const quint64 changesBefore = p.st.placementChanges;
+    const QStringList out = outside.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!out.isEmpty())
+        p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
+
+    InfoInput in = input(QStringLiteral("课表"), periods.at(0), periods.at(1), periods.at(2));
+    in.pattern = pattern;
+    const bool saved = shell::saveInfo(p.st, shell::InfoMode::Properties, in);
+
+    if (out.isEmpty()) {
+        QVERIFY(saved);
+        QVERIFY(p.prompter.shown().isEmpty());
+        QCOMPARE(
+            rowsOf(p, QStringLiteral("select lesson from %1 where flag=1 order by conbid").arg(p.st.conb())),
+            placedBefore);
+        QCOMPARE(p.st.placementChanges, changesBefore);
+        return;
+    }
+    // One question says how many placed lessons would fall outside, the fixed ones among them.
+    QCOMPARE(p.prompter.shown().size(), 1);
+    const QString fixedPart = fixed ? QStringLiteral("（其中%1次是预排课）").arg(fixed) : QString();
+    QCOMPARE(p.prompter.last(),
+             QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
+                            "您确定要保存吗？")
+                 .arg(out.size())
+                 .arg(fixedPart));
+    QCOMPARE(p.prompter.shown().first().buttons, platform::Prompter::YesNo);
+    QCOMPARE(saved, yes);
+    const QString placedNow =
+        rowsOf(p, QStringLiteral("select lesson from %1 where flag=1 order by conbid").arg(p.st.conb()));
+    const QString takenOut =
+        rowsOf(p, QStringLiteral("select lesson from %1 where flag=0 and lesson<>'未排' order by conbid")
+                      .arg(p.st.conb()));
+    if (yes) {
+        // Saved, and the lessons outside are back among those to place; the others stay where they were.
+        QCOMPARE(p.st.js1, periods.at(0).toInt());
+        QCOMPARE(p.st.js2, periods.at(1).toInt());
+        QCOMPARE(rowsOf(p, QStringLiteral("select js1,js2 from info where kbid=%1").arg(id)),
+                 periods.at(0) + QLatin1Char(':') + periods.at(1));
+        QCOMPARE(p.db.scalar(QStringLiteral(
+                                 "select day1||day2||day3||day4||day5||day6||day7 from info where kbid=?"),
+                             {id})
+                     .toString(),
+                 pattern);
+        QCOMPARE(takenOut, outside);
+        QStringList stay = placedBefore.split(QLatin1Char(' '));
+        for (const QString &o : out)
+            stay.removeAll(o);
+        QCOMPARE(placedNow, stay.join(QLatin1Char(' ')));
+        QCOMPARE(p.st.placementChanges, changesBefore + 1);
+        const shell::WeekShape now = shell::WeekShape::of(p.st);
+        QSqlQuery q = p.db.query(QStringLiteral("select xq,jieno,js from %1 where flag=1").arg(p.st.conb()));
+        while (q.next())
+            QVERIFY(now.holds(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()));
+    } else {
+        // No changes nothing.
+        QCOMPARE(
+            rowsOf(p,
+                   QStringLiteral("select js1,js2,js3,day1,day4,day5,day6 from info where kbid=%1").arg(id)),
+            infoBefore);
+        QCOMPARE(p.st.js1, 4);
+        QCOMPARE(p.st.js2, 4);
+        QCOMPARE(p.st.days[5], QStringLiteral("110"));
+        QCOMPARE(placedNow, placedBefore);
+        QCOMPARE(p.st.placementChanges, changesBefore);
+    }
 }
 
 void tst_kcbinfo::statisticsBeforeDecomposition()

@@ -96,6 +96,8 @@ class tst_startup : public QObject
     void lockOfAKilledProgramDoesNotLockTheUserOut();
     void lockFileOfNoRunningProgram_data();
     void lockFileOfNoRunningProgram();
+    void unreadableLockOfAnotherUsersProgram_data();
+    void unreadableLockOfAnotherUsersProgram();
     void readOnlyFilesAreNamed_data();
     void readOnlyFilesAreNamed();
     void namesAreAskedOnceAtTheFirstStart_data();
@@ -486,6 +488,75 @@ void tst_startup::lockFileOfNoRunningProgram()
         holder->kill();
         QVERIFY(holder->waitForFinished(60000));
     }
+}
+
+void tst_startup::unreadableLockOfAnotherUsersProgram_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("yes"); // the answer to the question about the lock
+    for (const char *edition : {"ulvix", "odrix"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: Yes").arg(edition))) << edition << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: No").arg(edition))) << edition << false;
+    }
+}
+
+// Two users share the program folder. The first user's program runs with a private umask, so its lock file
+// is for that user only; the second user's start cannot read it and must not take it for a stale one.
+void tst_startup::unreadableLockOfAnotherUsersProgram()
+{
+    QFETCH(QString, edition);
+    QFETCH(bool, yes);
+    const shell::Edition &ed =
+        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    TempProgram p(false, &ed);
+    makeDataFile(p.st.datafile, ed);
+    // Every user may write in the folder and the data file.
+    const QString dir = QDir::cleanPath(p.folder());
+    QVERIFY(QFile::setPermissions(p.st.createfile, kReadOnly));
+    QVERIFY(QFile::setPermissions(p.st.datafile, kReadWrite));
+    QVERIFY(QFile::setPermissions(dir, kReadWrite | kEnter));
+    const QString lock = platform::Db::lockPath(p.st.datafile);
+
+    // Root reads every file: both programs run as users for whom permissions hold.
+    std::unique_ptr<QProcess> first =
+        testing::startHelper({"hold", p.folder(), edition, "colleague", "private"});
+    if (!testing::waitReady(*first)) {
+        first->waitForFinished(60000);
+        if (first->exitCode() == 77)
+            QSKIP("run as root and cannot give up its rights: permissions do not apply");
+        QFAIL("the first program did not start");
+    }
+    QCOMPARE(QFileInfo(lock).owner(), QStringLiteral("daemon"));
+    QVERIFY(!(QFileInfo(lock).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
+    const QByteArray dataBefore = bytes(p.st.datafile);
+
+    QStringList args = {"start", p.folder(), edition, "unprivileged"};
+    if (yes) args << "yes";
+    std::unique_ptr<QProcess> second = testing::startHelper(args);
+    QVERIFY(second->waitForFinished(120000));
+    const QString said = QString::fromUtf8(second->readAllStandardOutput()).trimmed();
+    // One question names the data file, the lock file and its owner, and asks whether that program ended.
+    for (const QString &part : {QDir::toNativeSeparators(p.st.datafile), QDir::toNativeSeparators(lock),
+                                QStringLiteral("用户 daemon")})
+        QVERIFY2(said.contains(part), qPrintable(said + QStringLiteral(" / ") + part));
+    QVERIFY2(said.endsWith(QStringLiteral("\n如果确定该计算机上的程序已经退出，是否解除锁定并继续？")),
+             qPrintable(said));
+    QCOMPARE(said.count(QStringLiteral("如果确定")), 1);
+    if (yes) {
+        // The user said that program has ended: the lock is taken over and the start goes on (the second
+        // program has ended since, letting its lock go).
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+    } else {
+        // No ends the program; the other program keeps its lock and the data file is as it was.
+        QCOMPARE(second->exitCode(), 3);
+        QCOMPARE(QFileInfo(lock).owner(), QStringLiteral("daemon"));
+        QCOMPARE(bytes(p.st.datafile), dataBefore);
+    }
+    QVERIFY(!QFile::exists(lock + QStringLiteral(".rmlock")));
+    QCOMPARE(first->state(), QProcess::Running);
+    first->kill();
+    QVERIFY(first->waitForFinished(60000));
 }
 
 void tst_startup::readOnlyFilesAreNamed_data()

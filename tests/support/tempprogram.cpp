@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <grp.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/filewrite.h"
@@ -158,6 +159,8 @@ int startLikeTheProgram(const QStringList &a, bool hold)
     shell::AppState st;
     platform::Db db;
     ScriptedPrompter prompter;
+    if (a.contains(QStringLiteral("yes")))
+        prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
     useEdition(st, editionNamed(a.at(2)));
     st.conn = &db;
     st.prompter = &prompter;
@@ -232,10 +235,15 @@ int runHelper(int argc, char **argv)
     QStringList a;
     for (int i = 2; i < argc; ++i)
         a << QString::fromLocal8Bit(argv[i]);
-    if (a.contains(QStringLiteral("unprivileged")) && ::getuid() == 0) {
-        // Permissions do not hold for root; the helper runs as the user with no rights of its own.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+    // Permissions do not hold for root; the helper runs as the user with no rights of its own, or as
+    // another such user (daemon).
+    const bool unprivileged = a.contains(QStringLiteral("unprivileged"));
+    if ((unprivileged || a.contains(QStringLiteral("colleague"))) && ::getuid() == 0) {
+        const uid_t id = unprivileged ? 65534 : 1;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) return 77;
     }
+    // The files it makes are for its own user only.
+    if (a.contains(QStringLiteral("private"))) ::umask(077);
     // A helper never outlives the test that started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     QCoreApplication app(argc, argv);

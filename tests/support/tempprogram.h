@@ -56,11 +56,13 @@ QString rowsOf(TempProgram &p, const QString &sql);
 // Second programs for tests that need another process on the same files: the running test executable is
 // started again with "--helper" and the helper's arguments. A test file that uses them has its own main(),
 // which hands such a start to runHelper() instead of running the tests:
-//   hold FOLDER EDITION     starts as the program would (opendb) in FOLDER, prints "ready" and waits to be
+//   hold FOLDER EDITION [unprivileged|colleague] [private]
+//                           starts as the program would (opendb) in FOLDER, prints "ready" and waits to be
 //                           killed, holding the data file
-//   start FOLDER EDITION [unprivileged]
+//   start FOLDER EDITION [unprivileged|colleague] [yes]
 //                           starts as the program would, prints every message box and ends with 0 when the
-//                           start succeeded, 3 when it was refused
+//                           start succeeded, 3 when it was refused; questions are answered No, or Yes with
+//                           "yes"
 //   backup FOLDER EDITION BACKUPFOLDER
 //                           starts as the program would in FOLDER, prints "ready", and at a line on its
 //                           standard input backs the data file up into BACKUPFOLDER; prints "backed up" or
@@ -74,7 +76,8 @@ QString rowsOf(TempProgram &p, const QString &sql);
 //                           changes in the file well before its commit; "ready" after the first, until
 //                           killed
 // EDITION is "ulvix" or "odrix". unprivileged: when started by root the helper runs as user "nobody", for
-// whom permissions hold (ends with 77 when that is impossible).
+// whom permissions hold (ends with 77 when that is impossible); colleague: likewise as user "daemon", a
+// second user without rights. private: the files the helper makes are for its own user only (umask 077).
 bool isHelperRun(int argc, char **argv);
 int runHelper(int argc, char **argv);
 // Starts a helper; ends the test run when it cannot start.

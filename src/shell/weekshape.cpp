@@ -1,0 +1,45 @@
+#include "shell/weekshape.h"
+
+#include <algorithm>
+
+#include "shell/appstate.h"
+
+namespace shell
+{
+
+bool WeekShape::hasPeriod(int xq, int p) const
+{
+    if (xq < 1 || xq > 7 || p < 1) return false;
+    const int part = p <= js1 ? 0 : p <= js1 + js2 ? 1 : p <= periodsPerDay() ? 2 : -1;
+    return part >= 0 && days[xq].mid(part, 1) == QLatin1String("1");
+}
+
+bool WeekShape::holds(int xq, int jieno, int js) const
+{
+    // A block counts at least its first period.
+    for (int p = jieno; p <= jieno + std::max(js, 1) - 1; ++p)
+        if (!hasPeriod(xq, p)) return false;
+    return true;
+}
+
+bool WeekShape::samePeriods(const WeekShape &other) const
+{
+    if (js1 != other.js1 || js2 != other.js2 || js3 != other.js3) return false;
+    for (int d = 1; d <= 7; ++d)
+        if (days[d] != other.days[d]) return false;
+    return true;
+}
+
+WeekShape WeekShape::of(const AppState &st)
+{
+    WeekShape w;
+    w.js1 = st.js1;
+    w.js2 = st.js2;
+    w.js3 = st.js3;
+    for (int d = 1; d <= 7; ++d)
+        w.days[d] = st.days[d];
+    w.ndays = st.ndays;
+    return w;
+}
+
+} // namespace shell
