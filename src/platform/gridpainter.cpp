@@ -1,8 +1,10 @@
 #include "platform/gridpainter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
 
 namespace platform
@@ -31,7 +33,54 @@ int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRect
     }
     return lo;
 }
+
+// s cut at its right end to fit width with "…" after it (the character itself, whatever the font's own
+// eliding would choose).
+QString cutRight(const QString &s, const QFontMetricsF &fm, double width)
+{
+    const QString dots(QChar(0x2026));
+    qsizetype n = s.size();
+    while (n > 0 && fm.horizontalAdvance(s.left(n) + dots) > width) {
+        --n;
+        if (n > 0 && s.at(n - 1).isHighSurrogate()) --n;
+    }
+    return s.left(n) + dots;
+}
 } // namespace
+
+QString GridPainter::elideLines(const QString &text, const QFont &font, double width, bool wrap,
+                                QPaintDevice *device)
+{
+    if (width <= 0 || text.isEmpty()) return text;
+    const QFontMetricsF fm(font, device);
+    QStringList out;
+    for (const QString &para : text.split(QLatin1Char('\n'))) {
+        if (!wrap) {
+            out << (fm.horizontalAdvance(para) > width ? cutRight(para, fm, width) : para);
+            continue;
+        }
+        // The lines the cell wraps the paragraph into; a line wider than the cell is a word too long for it.
+        QTextLayout layout(para, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        bool cut = false;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString part = para.mid(line.textStart(), line.textLength());
+            if (line.naturalTextWidth() > width) {
+                part = cutRight(part.trimmed(), fm, width);
+                cut = true;
+            }
+            lines << part;
+        }
+        layout.endLayout();
+        out << (cut ? lines.join(QLatin1Char('\n')) : para);
+    }
+    return out.join(QLatin1Char('\n'));
+}
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
@@ -101,6 +150,7 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
                                    ? fittedPixels(painter, f, want, least, inner, flags, shown)
                                    : want);
                 painter.setFont(f);
+                shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
                 painter.setPen(grid.cellForeground(r, c));
                 painter.save();
                 painter.setClipRect(cell, Qt::IntersectClip);

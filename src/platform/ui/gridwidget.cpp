@@ -3,12 +3,16 @@
 #include <QScrollBar>
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include "platform/gridpainter.h"
 
 namespace platform
 {
@@ -77,6 +81,37 @@ class GridItemModel : public QAbstractTableModel
     const GridModel &m_grid;
 };
 
+// GridCellDelegate: draws a cell's text as the printed grid does: a line (a word, when cells wrap) wider
+// than the cell shows its start and ends in "…", instead of being centred and cut at both ends.
+class GridCellDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text of index as it is drawn in the option of the view.
+    QString shown(QStyleOptionViewItem option, const QModelIndex &index) const
+    {
+        initStyleOption(&option, index);
+        return option.text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.isEmpty() || option->rect.width() <= 0) return;
+        const QWidget *w = option->widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        // The style draws the text inside its text rectangle less the focus frame's margin on each side.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, w).width() - 2 * margin;
+        // The item's lines come separated by line separators, as the style draws them.
+        QString text = option->text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text = GridPainter::elideLines(text, option->font, width,
+                                       option->features & QStyleOptionViewItem::WrapText);
+        option->text = text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+};
+
 QString GridWidget::cellMimeType()
 {
     return QStringLiteral("application/x-zorvik-gridcell");
@@ -89,9 +124,11 @@ QMimeData *GridWidget::cellMimeData(int row, int col)
     return data;
 }
 
-GridWidget::GridWidget(QWidget *parent) : QTableView(parent), m_items(new GridItemModel(m_grid, this))
+GridWidget::GridWidget(QWidget *parent)
+    : QTableView(parent), m_items(new GridItemModel(m_grid, this)), m_cells(new GridCellDelegate(this))
 {
     QTableView::setModel(m_items);
+    setItemDelegate(m_cells);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
@@ -153,6 +190,16 @@ void GridWidget::syncSize()
 {
     m_grid.setWidth(width() * TwipsPerPixel);
     m_grid.setHeight(height() * TwipsPerPixel);
+}
+
+QString GridWidget::shownText(int row, int col) const
+{
+    if (!m_grid.contains(row, col)) return {};
+    const QModelIndex index = m_items->index(row, col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return m_cells->shown(option, index);
 }
 
 GridCellRef GridWidget::cellAt(const QPoint &pos) const
