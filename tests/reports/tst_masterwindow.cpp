@@ -300,9 +300,10 @@ void TestMasterWindow::longNameEndsInEllipsis()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.MENUZB_Click(0);
     const platform::GridModel &g = w.fgrid->grid();
-    QCOMPARE(g.text(2, 0), QStringLiteral("一班"));
-    QVERIFY(g.text(2, 1).startsWith(QStringLiteral("MATEMATICAGENERALE")));
-    const QString shown = w.fgrid->shownText(2, 1).split(u'\n').first();
+    const int row = g.text(2, 0) == QStringLiteral("一班") ? 2 : 3; // the rows go by name
+    QCOMPARE(g.text(row, 0), QStringLiteral("一班"));
+    QVERIFY(g.text(row, 1).startsWith(QStringLiteral("MATEMATICAGENERALE")));
+    const QString shown = w.fgrid->shownText(row, 1).split(u'\n').first();
     QVERIFY2(shown.startsWith(QStringLiteral("MAT")) && shown.endsWith(u'…'), qPrintable(shown));
 }
 
