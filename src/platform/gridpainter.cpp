@@ -49,22 +49,19 @@ QString cutRight(const QString &s, const QFontMetricsF &fm, double width)
 } // namespace
 
 QString GridPainter::elideLines(const QString &text, const QFont &font, double width, bool wrap,
-                                QPaintDevice *device)
+                                QPaintDevice *device, double height)
 {
     if (width <= 0 || text.isEmpty()) return text;
     const QFontMetricsF fm(font, device);
-    QStringList out;
+    QStringList paragraphs; // as drawn: one with a word cut into its lines, the others as they are
+    QStringList lines;      // every line drawn
     for (const QString &para : text.split(QLatin1Char('\n'))) {
-        if (!wrap) {
-            out << (fm.horizontalAdvance(para) > width ? cutRight(para, fm, width) : para);
-            continue;
-        }
-        // The lines the cell wraps the paragraph into; a line wider than the cell is a word too long for it.
+        // The lines the cell makes of the paragraph; a line wider than the cell is a word too long for it.
         QTextLayout layout(para, font, device);
         QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
         layout.setTextOption(option);
-        QStringList lines;
+        QStringList parts;
         bool cut = false;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -74,12 +71,34 @@ QString GridPainter::elideLines(const QString &text, const QFont &font, double w
                 part = cutRight(part.trimmed(), fm, width);
                 cut = true;
             }
-            lines << part;
+            parts << part;
         }
         layout.endLayout();
-        out << (cut ? lines.join(QLatin1Char('\n')) : para);
+        if (parts.isEmpty()) parts << para;
+        lines << parts;
+        paragraphs << (cut ? parts.join(QLatin1Char('\n')) : para);
     }
-    return out.join(QLatin1Char('\n'));
+    if (height <= 0) return paragraphs.join(QLatin1Char('\n'));
+    // The lines that fit the height whole (the first one always) show; when some go, the last one shown
+    // ends in "…".
+    auto lineHeight = [&](const QString &line) {
+        QTextLayout layout(line, font, device);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        if (l.isValid()) l.setLineWidth(1e6);
+        const double h = l.isValid() ? l.height() : fm.height();
+        layout.endLayout();
+        return h;
+    };
+    qsizetype shown = 1;
+    double used = lineHeight(lines.first());
+    while (shown < lines.size() && used + lineHeight(lines.at(shown)) <= height)
+        used += lineHeight(lines.at(shown++));
+    if (shown == lines.size()) return paragraphs.join(QLatin1Char('\n'));
+    lines.resize(shown);
+    QString &last = lines.last();
+    if (!last.endsWith(QChar(0x2026))) last = cutRight(last.trimmed(), fm, width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)

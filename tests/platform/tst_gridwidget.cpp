@@ -18,6 +18,7 @@ class tst_gridwidget : public QObject
     void tooltipHoldsTheWholeText();
     void longTextEndsInEllipsis_data();
     void longTextEndsInEllipsis();
+    void lowRowShowsItsTopLines();
     void drops();
     void refreshKeepsTheScrollPosition();
 };
@@ -131,6 +132,40 @@ void tst_gridwidget::longTextEndsInEllipsis()
         const bool fits = fm.horizontalAdvance(shown[i]) < w.columnWidth(1);
         QVERIFY2(fits ? drawn.texts().contains(shown[i]) : drawn.texts().join(u' ') == shown[i],
                  qPrintable(drawn.texts().join(u'|')));
+    }
+}
+
+void tst_gridwidget::lowRowShowsItsTopLines()
+{
+    // A master-table row (400 twips) lower than the three lines of a lesson: the lines at its top show, the
+    // last of them ends in one "…", also where the course name is cut.
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(2);
+    g.setCols(3);
+    g.setWordWrap(true);
+    g.setColWidth(1, 1080);
+    g.setColWidth(2, 1080);
+    g.setRowHeight(1, 400);
+    g.setAlignment(1, 1, Qt::AlignCenter);
+    g.setAlignment(1, 2, Qt::AlignCenter);
+    g.setText(1, 1, QStringLiteral("MATEMATICAGENERALE\r\nROSSI\r\nA101"));
+    g.setText(1, 2, QStringLiteral("英语\r\n王老师\r\nB202"));
+    w.refresh();
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    testing::DrawnTexts drawn(w.size());
+    w.render(&drawn);
+    for (int c : {1, 2}) {
+        const QStringList shown = w.shownText(1, c).split(u'\n');
+        QVERIFY2(shown.size() < 3, qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.first().startsWith(c == 1 ? QStringLiteral("MAT") : QStringLiteral("英语")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.last().endsWith(u'…') && !shown.last().endsWith(QStringLiteral("……")),
+                 qPrintable(shown.last()));
+        for (const QString &line : shown)
+            QVERIFY2(drawn.texts().contains(line), qPrintable(drawn.texts().join(u'|')));
     }
 }
 

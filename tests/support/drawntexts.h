@@ -1,5 +1,6 @@
 // drawntexts: a paint device that keeps the texts drawn on it, line by line, instead of pixels: what a
-// grid's cells show once painted (on screen or on a page), elided or cut as they are drawn.
+// grid's cells show once painted (on screen or on a page), elided or cut as they are drawn. The runs of one
+// line in different fonts are joined.
 #pragma once
 
 #include <QPaintDevice>
@@ -57,11 +58,19 @@ class DrawnTexts : public QPaintDevice
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath &) override {}
-        void drawTextItem(const QPointF &, const QTextItem &item) override
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
         {
             const QString t = item.text().trimmed(); // without the line breaks around it
-            if (!t.isEmpty()) texts << t;
+            if (t.isEmpty()) return;
+            // A run in another font (a glyph the first font lacks) right after the one before continues it.
+            const QPointF here = state->transform().map(at);
+            if (!texts.isEmpty() && qAbs(here.y() - runEnd.y()) < 0.5 && qAbs(here.x() - runEnd.x()) < 1)
+                texts.last() += t;
+            else
+                texts << t;
+            runEnd = state->transform().map(at + QPointF(item.width(), 0));
         }
+        QPointF runEnd; // where the last run ends
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
     };

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "platform/gridpainter.h"
@@ -82,33 +83,65 @@ class GridItemModel : public QAbstractTableModel
 };
 
 // GridCellDelegate: draws a cell's text as the printed grid does: a line (a word, when cells wrap) wider
-// than the cell shows its start and ends in "…", instead of being centred and cut at both ends.
+// than the cell shows its start and ends in "…", instead of being centred and cut at both ends; a cell lower
+// than its lines shows those at its top that fit, the last one ending in "…".
 class GridCellDelegate : public QStyledItemDelegate
 {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    // The text of index as it is drawn in the option of the view.
+    // The text of index as it is drawn in the option of the view, lines separated by "\n".
     QString shown(QStyleOptionViewItem option, const QModelIndex &index) const
     {
         initStyleOption(&option, index);
-        return option.text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return shownText(option).text;
     }
 
-  protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.isEmpty() || option->rect.width() <= 0) return;
-        const QWidget *w = option->widget;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const Shown s = shownText(opt);
+        // The cell without its text as the style draws it (background, focus frame), then the text.
+        opt.text.clear();
+        const QWidget *w = opt.widget;
         const QStyle *style = w ? w->style() : QApplication::style();
-        // The style draws the text inside its text rectangle less the focus frame's margin on each side.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (s.text.isEmpty()) return;
+        const QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        int flags = int(opt.displayAlignment);
+        if (s.wrap) flags |= Qt::TextWordWrap;
+        painter->drawText(s.box, flags, s.text);
+        painter->restore();
+    }
+
+  private:
+    struct Shown {
+        QRect box;
+        QString text;
+        bool wrap = false;
+    };
+    static Shown shownText(const QStyleOptionViewItem &option)
+    {
+        Shown s;
+        if (option.text.isEmpty() || option.rect.width() <= 0) return s;
+        const QWidget *w = option.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        // Inside the style's text rectangle less the focus frame's margin on each side, as the style puts it.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, option, w).width() - 2 * margin;
-        // The item's lines come separated by line separators, as the style draws them.
-        QString text = option->text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        text = GridPainter::elideLines(text, option->font, width,
-                                       option->features & QStyleOptionViewItem::WrapText);
-        option->text = text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        s.box =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &option, w).adjusted(margin, 0, -margin, 0);
+        s.wrap = option.features & QStyleOptionViewItem::WrapText;
+        // The item's lines come separated by line separators.
+        QString text = option.text;
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        s.text = GridPainter::elideLines(text, option.font, s.box.width(), s.wrap, nullptr, s.box.height());
+        return s;
     }
 };
 
