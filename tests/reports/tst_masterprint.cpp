@@ -53,6 +53,35 @@ class TestMasterPrint : public QObject
         return out;
     }
 
+    // The full print of g on A4 (orientation 1 portrait, 2 landscape), its rows lineHeight twips high, or as
+    // high as the paper gives them when that is empty.
+    static bool printOnPaper(TempProgram &p, const GridModel &g, int orientation, const QString &lineHeight,
+                             ReportDocument &doc)
+    {
+        shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
+                         lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
+        reports::ZbPaper paper;
+        paper.orientation = orientation;
+        GridModel g1;
+        return reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc);
+    }
+    // The labels of the rows on the sheets of doc, sorted; every sheet must hold its page line and the
+    // "制表：" line.
+    static QStringList rowsOnSheets(const ReportDocument &doc)
+    {
+        QStringList seen;
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const OnSheet printed = onSheet(doc, i);
+            seen += printed.rows;
+            const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(doc.pageCount());
+            if (!printed.texts.contains(line) || !printed.texts.contains(QStringLiteral("制表：第一中学")))
+                seen << QStringLiteral("page %1 without its lines").arg(i + 1);
+        }
+        seen.sort();
+        return seen;
+    }
+
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void emptyTableGivesMessage();
@@ -332,29 +361,14 @@ void TestMasterPrint::fullRowsOnPaper()
     TempProgram p;
     const int n = 25;
     GridModel g = table(p, n);
-    shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
-                     lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
-    shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
-    reports::ZbPaper paper;
-    paper.orientation = orientation;
-    GridModel g1;
     ReportDocument doc;
-    QVERIFY(reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc));
-    const int pages = (n + perPage - 1) / perPage;
-    QCOMPARE(doc.pageCount(), pages);
-    QStringList seen, expected;
-    for (int i = 0; i < pages; ++i) {
-        const OnSheet printed = onSheet(doc, i);
-        seen += printed.rows;
-        const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(pages);
-        QVERIFY2(printed.texts.contains(line), qPrintable(line));
-        QVERIFY(printed.texts.contains(QStringLiteral("制表：第一中学")));
-    }
+    QVERIFY(printOnPaper(p, g, orientation, lineHeight, doc));
+    QCOMPARE(doc.pageCount(), (n + perPage - 1) / perPage);
+    QStringList expected;
     for (int i = 1; i <= n; ++i)
         expected << QStringLiteral("班%1").arg(i) << QStringLiteral("班%1").arg(i);
-    seen.sort();
     expected.sort();
-    QCOMPARE(seen, expected);
+    QCOMPARE(rowsOnSheets(doc), expected);
 }
 
 void TestMasterPrint::fullSunday_data()
@@ -388,33 +402,20 @@ void TestMasterPrint::fullSunday()
     const int nper = p.st.periodsPerDay();
     for (int i = 1; i <= n; ++i)
         g.setText(i + 1, (weekdays - 1) * nper + 2, QStringLiteral("末日课%1").arg(i));
-    shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
-                     lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
-    shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
-    reports::ZbPaper paper;
-    paper.orientation = orientation;
-    GridModel g1;
     ReportDocument doc;
-    QVERIFY(reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc));
-    const int pages = (n + perPage - 1) / perPage;
-    QCOMPARE(doc.pageCount(), pages);
-    QStringList seen, expected, lessons;
-    for (int i = 0; i < pages; ++i) {
+    QVERIFY(printOnPaper(p, g, orientation, lineHeight, doc));
+    QCOMPARE(doc.pageCount(), (n + perPage - 1) / perPage);
+    QStringList expected, lessons, wanted;
+    for (int i = 0; i < doc.pageCount(); ++i) {
         const auto pics = grids(doc.page(i));
         QCOMPARE(pics.size(), tables);
         for (const auto &pic : pics)
             for (int r = 2; r < pic->rows(); ++r)
                 for (int c = 1; c < pic->cols(); ++c)
                     if (pic->text(r, c).startsWith(QStringLiteral("末日课"))) lessons << pic->text(r, c);
-        const OnSheet printed = onSheet(doc, i);
-        seen += printed.rows;
-        const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(pages);
-        QVERIFY2(printed.texts.contains(line), qPrintable(line));
-        QVERIFY(printed.texts.contains(QStringLiteral("制表：第一中学")));
         const CellInk ink = cellInk(doc.page(i));
         QVERIFY2(ink.blank.isEmpty(), qPrintable(ink.blank.join(u' ')));
     }
-    QStringList wanted;
     for (int i = 1; i <= n; ++i) {
         wanted << QStringLiteral("末日课%1").arg(i);
         for (int t = 0; t < tables; ++t)
@@ -423,9 +424,8 @@ void TestMasterPrint::fullSunday()
     lessons.sort();
     wanted.sort();
     QCOMPARE(lessons, wanted);
-    seen.sort();
     expected.sort();
-    QCOMPARE(seen, expected);
+    QCOMPARE(rowsOnSheets(doc), expected);
 }
 
 void TestMasterPrint::fullLongTitle()

@@ -110,7 +110,7 @@ class GridCellDelegate : public QStyledItemDelegate
         const QPalette::ColorGroup group =
             opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         painter->save();
-        painter->setClipRect(opt.rect);
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(
             group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
