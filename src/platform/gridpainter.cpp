@@ -1,8 +1,10 @@
 #include "platform/gridpainter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
 
 namespace platform
@@ -31,7 +33,73 @@ int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRect
     }
     return lo;
 }
+
+// s cut at its right end to fit width with "…" after it (the character itself, whatever the font's own
+// eliding would choose).
+QString cutRight(const QString &s, const QFontMetricsF &fm, double width)
+{
+    const QString dots(QChar(0x2026));
+    qsizetype n = s.size();
+    while (n > 0 && fm.horizontalAdvance(s.left(n) + dots) > width) {
+        --n;
+        if (n > 0 && s.at(n - 1).isHighSurrogate()) --n;
+    }
+    return s.left(n) + dots;
+}
 } // namespace
+
+QString GridPainter::elideLines(const QString &text, const QFont &font, double width, bool wrap,
+                                QPaintDevice *device, double height)
+{
+    if (width <= 0 || text.isEmpty()) return text;
+    const QFontMetricsF fm(font, device);
+    QStringList paragraphs; // as drawn: one with a word cut into its lines, the others as they are
+    QStringList lines;      // every line drawn
+    for (const QString &para : text.split(QLatin1Char('\n'))) {
+        // The lines the cell makes of the paragraph; a line wider than the cell is a word too long for it.
+        QTextLayout layout(para, font, device);
+        QTextOption option;
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        QStringList parts;
+        bool cut = false;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString part = para.mid(line.textStart(), line.textLength());
+            if (line.naturalTextWidth() > width) {
+                part = cutRight(part.trimmed(), fm, width);
+                cut = true;
+            }
+            parts << part;
+        }
+        layout.endLayout();
+        if (parts.isEmpty()) parts << para;
+        lines << parts;
+        paragraphs << (cut ? parts.join(QLatin1Char('\n')) : para);
+    }
+    if (height <= 0) return paragraphs.join(QLatin1Char('\n'));
+    // The lines that fit the height whole (the first one always) show; when some go, the last one shown
+    // ends in "…".
+    auto lineHeight = [&](const QString &line) {
+        QTextLayout layout(line, font, device);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        if (l.isValid()) l.setLineWidth(1e6);
+        const double h = l.isValid() ? l.height() : fm.height();
+        layout.endLayout();
+        return h;
+    };
+    qsizetype shown = 1;
+    double used = lineHeight(lines.first());
+    while (shown < lines.size() && used + lineHeight(lines.at(shown)) <= height)
+        used += lineHeight(lines.at(shown++));
+    if (shown == lines.size()) return paragraphs.join(QLatin1Char('\n'));
+    lines.resize(shown);
+    QString &last = lines.last();
+    if (!last.endsWith(QChar(0x2026))) last = cutRight(last.trimmed(), fm, width);
+    return lines.join(QLatin1Char('\n'));
+}
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
@@ -101,6 +169,7 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
                                    ? fittedPixels(painter, f, want, least, inner, flags, shown)
                                    : want);
                 painter.setFont(f);
+                shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
                 painter.setPen(grid.cellForeground(r, c));
                 painter.save();
                 painter.setClipRect(cell, Qt::IntersectClip);

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QRectF>
+#include <QString>
 
 #include "platform/gridmodel.h"
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace platform
@@ -19,7 +22,15 @@ class GridPainter
     // when target has the picture's size, as on a page laid out in twips.
     // A cell's text is fitted into the cell: where it would not fit at its font size (three lines of a
     // lesson in a low row), it is drawn smaller, as a printed timetable does, rather than cut at the edges.
+    // A text that would not fit even at the smallest size is cut at its right end like a cell on screen.
     static void paint(QPainter &painter, const GridModel &grid, const QRectF &target);
+    // The text a cell shows in width (units of device, or of the screen without one) in font: a line (with
+    // wrap: a word) wider than the cell is cut at its right end and ends in "…", so that the start of a
+    // long name stays readable rather than both its ends being cut off. With a height, the lines that do
+    // not fit in it whole go (the first one stays), and the last line shown ends in "…". The cells on
+    // screen and on paper show their texts through it.
+    static QString elideLines(const QString &text, const QFont &font, double width, bool wrap,
+                              QPaintDevice *device = nullptr, double height = 0);
     // Inner margins between a cell's edges and its text, twips: left and right, top and bottom.
     static constexpr double TextMargin = 30;
     static constexpr double TextMarginV = 15;

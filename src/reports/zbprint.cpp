@@ -174,11 +174,29 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
     return true;
 }
 
+namespace
+{
+// The weekdays of table fx of a full-print page: 1 Monday to Wednesday, 3 Sunday, any other Thursday to
+// Saturday.
+QString tableDays(int fx)
+{
+    return fx == 1 ? QStringLiteral("一二三") : fx == 3 ? QStringLiteral("天") : QStringLiteral("四五六");
+}
+
+// The master column before the first period of table fx.
+int tableOffset(int fx, int nper)
+{
+    return fx == 1 ? 0 : fx == 3 ? 6 * nper : 3 * nper;
+}
+} // namespace
+
 void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
 {
     const int nper = st.periodsPerDay();
+    const QString days = tableDays(fx);
+    const int periods = int(days.size()) * nper;
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
-    fgd.setCols(1 + 3 * nper);
+    fgd.setCols(1 + periods);
     fgd.setRows(2);
     fgd.setFixedRows(2);
     fgd.setFixedCols(1);
@@ -192,8 +210,7 @@ void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
     if (fgd.cols() > 1) fgd.setMergeCol(1, true);
     fgd.setMergeRow(0, true);
     fgd.setRowHeight(0, 4 * 90);
-    const QString days = fx == 1 ? QStringLiteral("一二三") : QStringLiteral("四五六");
-    for (int i = 1; i <= 3 * nper; ++i) {
+    for (int i = 1; i <= periods; ++i) {
         fgd.setMergeCol(i, true);
         fgd.setCellFontSize(0, i, 9);
         fgd.setText(0, i, QStringLiteral("星    期    ") + days.mid((i - 1) / nper, 1));
@@ -208,26 +225,28 @@ void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
 
 namespace
 {
-// One half-week table of a page: entities s..e of fgrid, its weekday columns from offset on.
-void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
-              int e, const ZbzbLayout &layout)
+// The gap in twips between the tables of a page.
+constexpr int TableGap = 20;
+
+// Table fx of a page (setprinthead): entities s..e of fgrid, period columns colw twips wide.
+void fillTable(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
+               int e, const ZbzbLayout &layout, int colw)
 {
     const int nper = st.periodsPerDay();
     setprinthead(fgrid1, st, zblx, fx);
     if (layout.merge) fgrid1.setMergeCells(platform::MergeMode::RestrictRows);
-    fgrid1.setCols(1 + 3 * nper);
-    const int colw = int(roundHalfEven(double(fgrid1.width() - fgrid1.colWidth(0)) / (1 + 3 * nper) - 1));
-    for (int i = 1; i <= 3 * nper; ++i) {
+    const int periods = fgrid1.cols() - 1;
+    for (int i = 1; i <= periods; ++i) {
         fgrid1.setMergeCol(i, false);
         fgrid1.setColWidth(i, colw);
     }
     fgrid1.setRows(e - s + 3);
-    const int offset = fx == 1 ? 0 : 3 * nper;
+    const int offset = tableOffset(fx, nper);
     for (int t = s; t <= e; ++t) {
         const int q = t - s + 2;
         fgrid1.setRowHeight(q, int(roundHalfEven(layout.rowHeight)));
         fgrid1.setMergeRow(q, layout.merge);
-        for (int j = 0; j <= 3 * nper; ++j) {
+        for (int j = 0; j <= periods; ++j) {
             fgrid1.setCellFontSize(q, j, layout.cellSize);
             fgrid1.setAlignment(q, j, Centre);
             if (j > 0) fgrid1.setMergeCol(j, false);
@@ -237,18 +256,39 @@ void fillHalf(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &
     }
 }
 
+// Fewer rows a page where rows of the chosen height would not fit into room twips (the rows of one table):
+// no row, nor the page line, runs off the paper.
+void fitRows(ZbzbLayout &layout, double room)
+{
+    if (room <= 0 || layout.recs <= 0) return;
+    layout.rowHeight = std::min(layout.rowHeight, room);
+    if (layout.rowHeight > 0 && layout.recs * layout.rowHeight > room + 0.5)
+        layout.recs = std::max(1, int(std::floor((room + 0.5) / layout.rowHeight)));
+}
+
 // Rows a page and row height of the full print as a page pageHeight twips high holds them.
 void fitRowsToPaper(ZbzbLayout &layout, double pageHeight)
 {
     // The rows of both tables of a page share the page's height less 4000 twips (the title lines and the
     // header rows above, the "制表：" and page lines below): the row height taken from the paper fills it
     // exactly. A chosen line height that is taller puts fewer rows on a page, and a row taller than the
-    // whole share is made as tall as the share, so that no row, nor the page line, runs off the paper.
-    const double room = (pageHeight - 4000) / 2; // one table's rows
-    if (room <= 0 || layout.recs <= 0) return;
-    layout.rowHeight = std::min(layout.rowHeight, room);
-    if (layout.rowHeight > 0 && layout.recs * layout.rowHeight > room + 0.5)
-        layout.recs = std::max(1, int(std::floor((room + 0.5) / layout.rowHeight)));
+    // whole share is made as tall as the share.
+    if (pageHeight > 4000) layout.rowsRoom = pageHeight - 4000;
+    fitRows(layout, (pageHeight - 4000) / 2);
+}
+
+// With Sunday a page holds three tables: their rows take the room the rows of two take without it, less
+// the third table's header (head twips) and the gap above it. Rows fitted to the page stay as many and
+// become lower; rows of a chosen height keep it, and fewer go on a page.
+void shareWithSunday(ZbzbLayout &layout, int head)
+{
+    if (layout.recs <= 0) return;
+    const double two = layout.rowsRoom > 0 ? layout.rowsRoom : 2 * layout.recs * layout.rowHeight;
+    const double room = std::max(0.0, (two - head - TableGap) / 3);
+    if (layout.rowsChosen)
+        fitRows(layout, room);
+    else
+        layout.rowHeight = room / layout.recs;
 }
 } // namespace
 
@@ -263,7 +303,9 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
     layout.texts = zbTexts(layout.width / platform::ReportUnit);
     layout.recs =
         zbRecs(st.settings ? shell::option(*st.settings, QStringLiteral("zkcbrecs")) : QString(), 10);
-    if (st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1)
+    layout.rowsChosen =
+        st.settings && shell::Val(shell::option(*st.settings, QStringLiteral("iLineHeight"))) == 1;
+    if (layout.rowsChosen)
         layout.rowHeight =
             std::max(400.0, shell::Val(shell::option(*st.settings, QStringLiteral("LineHeight"))));
     else if (layout.recs > 0) // paper lower than the margins: no room
@@ -280,26 +322,38 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     const int w = fgrid1.width();
     const int n = fgrid.rows() - 2;
     const QString label = kindLabel(zblx);
-    if (layout.recs > 0) {
-        const int pages = (n - 1) / layout.recs + 1;
+    setprinthead(fgrid1, st, zblx, 1);
+    // Every table's period columns are as wide as those of the three-day tables on the page's width.
+    const int colw = int(roundHalfEven(double(w - fgrid1.colWidth(0)) / (1 + 3 * st.periodsPerDay()) - 1));
+    // A timetable taught on Sunday (its pattern has a part on: it is the last weekday in use) prints its
+    // Sunday as a third table, rather than losing those lessons.
+    const int tables = shell::computeNdays(st) == 7 ? 3 : 2;
+    ZbzbLayout fit = layout;
+    if (tables == 3) shareWithSunday(fit, fgrid1.rowHeight(0) + fgrid1.rowHeight(1));
+    if (fit.recs > 0) {
+        const int pages = (n - 1) / fit.recs + 1;
         for (int p = 1; p <= pages; ++p) {
-            const int s = (p - 1) * layout.recs + 1;
-            const int e = p == pages ? n : s + layout.recs - 1;
+            const int s = (p - 1) * fit.recs + 1;
+            const int e = p == pages ? n : s + fit.recs - 1;
             // The header is laid out before its height is taken, so that every print (also the first one
             // after the window opened) gives the table the height its rows need.
             setprinthead(fgrid1, st, zblx, 1);
-            const int hh = int(roundHalfEven((e - s + 1) * layout.rowHeight)) + fgrid1.rowHeight(0) +
-                           fgrid1.rowHeight(1);
+            const int hh =
+                int(roundHalfEven((e - s + 1) * fit.rowHeight)) + fgrid1.rowHeight(0) + fgrid1.rowHeight(1);
             fgrid1.setHeight(hh);
             ReportPage page;
-            if (layout.leadFont) page.setFont(*layout.leadFont);
-            fillHalf(fgrid, fgrid1, st, zblx, 1, s, e, layout);
-            page.drawFramedGrid(fgrid1, 399, 1425, w, hh);
-            fillHalf(fgrid, fgrid1, st, zblx, 2, s, e, layout);
-            page.drawFramedGrid(fgrid1, 399, hh + 1445, w, hh);
-            drawHeadTexts(page, layout.texts, st, 2 * hh + 1465, 399, label + QStringLiteral("课程总表"),
-                          today);
-            drawPageLine(page, layout.texts, p, pages, 2 * hh + 1445);
+            if (fit.leadFont) page.setFont(*fit.leadFont);
+            for (int k = 0; k < tables; ++k) {
+                fillTable(fgrid, fgrid1, st, zblx, k + 1, s, e, fit, colw);
+                // Sunday's one day is drawn as wide as its columns, not stretched over the page.
+                const int tw = k == 2 ? fgrid1.contentWidth() : w;
+                fgrid1.setWidth(tw);
+                page.drawFramedGrid(fgrid1, 399, 1425 + k * (hh + TableGap), tw, hh);
+            }
+            fgrid1.setWidth(w);
+            const int below = 1425 + tables * (hh + TableGap);
+            drawHeadTexts(page, fit.texts, st, below, 399, label + QStringLiteral("课程总表"), today);
+            drawPageLine(page, fit.texts, p, pages, below - TableGap);
             doc.insertPage(doc.pageCount(), page);
         }
     }

@@ -1,6 +1,7 @@
 // zbprint: the two printouts of the master timetable as report pages: the simplified table with a marker
 // in every occupied period (printjb) and the full table in blocks of entities, Monday to Wednesday above
-// Thursday to Saturday (printzb, with the half-week header setprinthead), each in an edition's layout.
+// Thursday to Saturday and a third table for Sunday when the timetable is taught on Sunday (printzb, with
+// the header of one table setprinthead), each in an edition's layout.
 #pragma once
 
 #include <QDate>
@@ -61,8 +62,11 @@ struct ZbzbLayout {
     int width = 0;                                // twips of the print grid
     int recs = 0;                                 // entities a page; no page when 0 or less
     double rowHeight = 0;                         // twips of an entity row
-    bool merge = true;                            // equal neighbours of an entity row join
-    double cellSize = 9;                          // points of the entity rows' cells
+    // Twips the entity rows of a page's two tables take together at most; 0: recs rows of rowHeight each.
+    double rowsRoom = 0;
+    bool rowsChosen = false; // rowHeight is the user's choice, not fitted to the page
+    bool merge = true;       // equal neighbours of an entity row join
+    double cellSize = 9;     // points of the entity rows' cells
 };
 
 // The university's texts: of the simplified print, and of the full print for a grid of u units.
@@ -77,13 +81,15 @@ bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shel
 bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
              const QDate &today, platform::ReportDocument &doc, const ZbjbLayout &layout);
 
-// setprinthead: lays fgd out as the header of one half-week table of the full print: fx 1 Monday to
-// Wednesday, any other value Thursday to Saturday.
+// setprinthead: lays fgd out as the header of one table of the full print: fx 1 Monday to Wednesday, 3
+// Sunday alone, any other value Thursday to Saturday.
 void setprinthead(platform::GridModel &fgd, const shell::AppState &st, int zblx, int fx);
 
 // printzb: the full master table of fgrid on paper (the kept paper setup) into doc, built in fgrid1: every
-// row, as many pages as it takes, each page holding as many rows as fit on it. Returns false after the
-// message "没有需要输出的课表！" when fgrid has no data rows.
+// row, as many pages as it takes, each page holding as many rows as fit on it. Each page shows its rows in
+// a table for Monday to Wednesday and one for Thursday to Saturday; when the open timetable is taught on
+// Sunday, in a third one for Sunday under them, the rows of the three sharing the room of two. Returns
+// false after the message "没有需要输出的课表！" when fgrid has no data rows.
 bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
              int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
 // The pages of the full print in layout into doc, whose paper is set; fgrid must have data rows.

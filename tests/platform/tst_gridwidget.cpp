@@ -1,10 +1,11 @@
-// The grid on screen: joined cells, sizes in pixels, hit tests and drops.
+// The grid on screen: joined cells, sizes in pixels, hit tests and drops, long texts cut at their ends.
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "platform/ui/gridwidget.h"
+#include "support/drawntexts.h"
 
 using platform::GridCellRef;
 using platform::GridWidget;
@@ -15,6 +16,9 @@ class tst_gridwidget : public QObject
   private slots:
     void showsTheModel();
     void tooltipHoldsTheWholeText();
+    void longTextEndsInEllipsis_data();
+    void longTextEndsInEllipsis();
+    void lowRowShowsItsTopLines();
     void drops();
     void refreshKeepsTheScrollPosition();
 };
@@ -74,6 +78,95 @@ void tst_gridwidget::tooltipHoldsTheWholeText()
     QCOMPARE(tip(2, 1), QStringLiteral("数据结构\n张三\n教101"));
     QCOMPARE(tip(2, 2), QString()); // an empty cell has none
     QCOMPARE(tip(0, 1), QString()); // nor has a header cell
+}
+
+void tst_gridwidget::longTextEndsInEllipsis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<QStringList>("starts"); // the beginning of each line drawn; "…" ends those cut
+    QTest::addColumn<QList<bool>>("cut");
+    QTest::newRow("one long word") << "MATEMATICAGENERALE" << true << QStringList{"MAT"} << QList<bool>{true};
+    QTest::newRow("without wrapping")
+        << "MATEMATICA GENERALE" << false << QStringList{"MAT"} << QList<bool>{true};
+    QTest::newRow("lines of a lesson")
+        << "MATEMATICAGENERALE\r\nROSSI\r\nA1" << true << QStringList{"MAT", "ROSSI", "A1"}
+        << QList<bool>{true, false, false};
+    QTest::newRow("words that wrap") << "AB CD EF GH IJ KL MN" << true << QStringList{"AB CD"}
+                                     << QList<bool>{false};
+    QTest::newRow("short") << "数学" << true << QStringList{"数学"} << QList<bool>{false};
+}
+
+void tst_gridwidget::longTextEndsInEllipsis()
+{
+    // A centred name wider than its cell shows its start and ends in "…", rather than losing both ends
+    // ("ATEMATIC" for "MATEMATICA").
+    QFETCH(QString, text);
+    QFETCH(bool, wrap);
+    QFETCH(QStringList, starts);
+    QFETCH(QList<bool>, cut);
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(2);
+    g.setCols(2);
+    g.setWordWrap(wrap);
+    g.setColWidth(1, 1080); // a master table's period column: 72 pixels
+    g.setRowHeight(1, 900);
+    g.setAlignment(1, 1, Qt::AlignCenter);
+    g.setText(1, 1, text);
+    w.refresh();
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QStringList shown = w.shownText(1, 1).split(u'\n');
+    QCOMPARE(shown.size(), starts.size());
+    const QFontMetrics fm(w.model()->index(1, 1).data(Qt::FontRole).value<QFont>());
+    testing::DrawnTexts drawn(w.size()); // what the cell draws, line by line
+    w.render(&drawn);
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY2(shown[i].startsWith(starts[i]), qPrintable(shown[i]));
+        QCOMPARE(shown[i].endsWith(u'…'), cut[i]);
+        if (cut[i]) QVERIFY2(fm.horizontalAdvance(shown[i]) < w.columnWidth(1), qPrintable(shown[i]));
+        // A line that fits is drawn as it is; a paragraph the cell wraps is drawn in lines.
+        const bool fits = fm.horizontalAdvance(shown[i]) < w.columnWidth(1);
+        QVERIFY2(fits ? drawn.texts().contains(shown[i]) : drawn.texts().join(u' ') == shown[i],
+                 qPrintable(drawn.texts().join(u'|')));
+    }
+}
+
+void tst_gridwidget::lowRowShowsItsTopLines()
+{
+    // A master-table row (400 twips) lower than the three lines of a lesson: the lines at its top show, the
+    // last of them ends in one "…", also where the course name is cut.
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(2);
+    g.setCols(3);
+    g.setWordWrap(true);
+    g.setColWidth(1, 1080);
+    g.setColWidth(2, 1080);
+    g.setRowHeight(1, 400);
+    g.setAlignment(1, 1, Qt::AlignCenter);
+    g.setAlignment(1, 2, Qt::AlignCenter);
+    g.setText(1, 1, QStringLiteral("MATEMATICAGENERALE\r\nROSSI\r\nA101"));
+    g.setText(1, 2, QStringLiteral("英语\r\n王老师\r\nB202"));
+    w.refresh();
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    testing::DrawnTexts drawn(w.size());
+    w.render(&drawn);
+    for (int c : {1, 2}) {
+        const QStringList shown = w.shownText(1, c).split(u'\n');
+        QVERIFY2(shown.size() < 3, qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.first().startsWith(c == 1 ? QStringLiteral("MAT") : QStringLiteral("英语")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.last().endsWith(u'…') && !shown.last().endsWith(QStringLiteral("……")),
+                 qPrintable(shown.last()));
+        for (const QString &line : shown)
+            QVERIFY2(drawn.texts().contains(line), qPrintable(drawn.texts().join(u'|')));
+    }
 }
 
 void tst_gridwidget::drops()

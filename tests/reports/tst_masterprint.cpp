@@ -7,6 +7,7 @@
 #include "reports/zbprint.h"
 #include "shell/options.h"
 #include "support/builders.h"
+#include "support/drawntexts.h"
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
 #include "support/pagepixels.h"
@@ -52,6 +53,35 @@ class TestMasterPrint : public QObject
         return out;
     }
 
+    // The full print of g on A4 (orientation 1 portrait, 2 landscape), its rows lineHeight twips high, or as
+    // high as the paper gives them when that is empty.
+    static bool printOnPaper(TempProgram &p, const GridModel &g, int orientation, const QString &lineHeight,
+                             ReportDocument &doc)
+    {
+        shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
+                         lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
+        reports::ZbPaper paper;
+        paper.orientation = orientation;
+        GridModel g1;
+        return reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc);
+    }
+    // The labels of the rows on the sheets of doc, sorted; every sheet must hold its page line and the
+    // "制表：" line.
+    static QStringList rowsOnSheets(const ReportDocument &doc)
+    {
+        QStringList seen;
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const OnSheet printed = onSheet(doc, i);
+            seen += printed.rows;
+            const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(doc.pageCount());
+            if (!printed.texts.contains(line) || !printed.texts.contains(QStringLiteral("制表：第一中学")))
+                seen << QStringLiteral("page %1 without its lines").arg(i + 1);
+        }
+        seen.sort();
+        return seen;
+    }
+
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void emptyTableGivesMessage();
@@ -64,9 +94,12 @@ class TestMasterPrint : public QObject
     void fullRowHeight();
     void fullRowsOnPaper_data();
     void fullRowsOnPaper();
+    void fullSunday_data();
+    void fullSunday();
     void fullLongTitle();
     void textsFitTheirCells_data();
     void textsFitTheirCells();
+    void longNameEndsInEllipsis();
     void exportWorkbook();
     void exportFailures();
 };
@@ -225,7 +258,7 @@ void TestMasterPrint::fullHalves()
     ReportDocument doc;
     QVERIFY(reports::printzb(g, g1, p.st, 2, reports::ZbPaper(), QDate(2026, 3, 5), doc));
     const auto pics = grids(doc.page(0));
-    QCOMPARE(pics.size(), 2);
+    QCOMPARE(pics.size(), 3);
     const GridModel &upper = *pics[0];
     const GridModel &lower = *pics[1];
     QCOMPARE(upper.cols(), 22);
@@ -241,6 +274,15 @@ void TestMasterPrint::fullHalves()
     QCOMPARE(lower.text(2, 0), QStringLiteral("班1"));
     for (int c = 1; c < lower.cols(); ++c)
         QVERIFY(lower.text(2, c) != QStringLiteral("周日课"));
+    // Sunday, taught, is the third table: its day alone, in columns as wide as the others'.
+    const GridModel &sunday = *pics[2];
+    QCOMPARE(sunday.cols(), 1 + 7);
+    QCOMPARE(sunday.text(0, 1), QStringLiteral("星    期    天"));
+    QCOMPARE(sunday.text(1, 7), QStringLiteral("7"));
+    QCOMPARE(sunday.text(2, 0), QStringLiteral("班1"));
+    QCOMPARE(sunday.text(2, 1), QStringLiteral("周日课"));
+    QCOMPARE(sunday.colWidth(1), upper.colWidth(1));
+    QCOMPARE(sunday.width(), sunday.contentWidth());
     QVERIFY(texts(doc.page(0)).contains(QStringLiteral("text 399 1140 课室课程总表")));
 
     // Five weekdays shown: Saturday's columns of the lower table stay empty, its caption stays.
@@ -319,29 +361,71 @@ void TestMasterPrint::fullRowsOnPaper()
     TempProgram p;
     const int n = 25;
     GridModel g = table(p, n);
-    shell::setOption(*p.settings, QStringLiteral("iLineHeight"),
-                     lineHeight.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
-    shell::setOption(*p.settings, QStringLiteral("LineHeight"), lineHeight);
-    reports::ZbPaper paper;
-    paper.orientation = orientation;
-    GridModel g1;
     ReportDocument doc;
-    QVERIFY(reports::printzb(g, g1, p.st, 0, paper, QDate(2026, 3, 5), doc));
-    const int pages = (n + perPage - 1) / perPage;
-    QCOMPARE(doc.pageCount(), pages);
-    QStringList seen, expected;
-    for (int i = 0; i < pages; ++i) {
-        const OnSheet printed = onSheet(doc, i);
-        seen += printed.rows;
-        const QString line = QStringLiteral("第%1页  共%2页").arg(i + 1).arg(pages);
-        QVERIFY2(printed.texts.contains(line), qPrintable(line));
-        QVERIFY(printed.texts.contains(QStringLiteral("制表：第一中学")));
-    }
+    QVERIFY(printOnPaper(p, g, orientation, lineHeight, doc));
+    QCOMPARE(doc.pageCount(), (n + perPage - 1) / perPage);
+    QStringList expected;
     for (int i = 1; i <= n; ++i)
         expected << QStringLiteral("班%1").arg(i) << QStringLiteral("班%1").arg(i);
-    seen.sort();
     expected.sort();
-    QCOMPARE(seen, expected);
+    QCOMPARE(rowsOnSheets(doc), expected);
+}
+
+void TestMasterPrint::fullSunday_data()
+{
+    QTest::addColumn<int>("weekdays");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("lineHeight"); // empty: rows as high as the paper gives them
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("tables");
+    QTest::newRow("to Friday") << 5 << 1 << "" << 10 << 2;
+    QTest::newRow("to Saturday") << 6 << 2 << "" << 10 << 2;
+    QTest::newRow("Sunday, rows from the paper") << 7 << 1 << "" << 10 << 3;
+    QTest::newRow("Sunday, landscape") << 7 << 2 << "" << 10 << 3;
+    // A4 portrait: the rows of three tables share 12832 - 600 - 20 twips, 4070 each: 4 rows of 1000.
+    QTest::newRow("Sunday, 1000 twips") << 7 << 1 << "1000" << 4 << 3;
+    QTest::newRow("Sunday, 400 twips") << 7 << 1 << "400" << 10 << 3;
+}
+
+void TestMasterPrint::fullSunday()
+{
+    // A timetable taught on Sunday prints its Sunday lessons: every row of every table, the lesson texts and
+    // the page lines are on the sheet. One taught up to Saturday prints its two tables as ever.
+    QFETCH(int, weekdays);
+    QFETCH(int, orientation);
+    QFETCH(QString, lineHeight);
+    QFETCH(int, perPage);
+    QFETCH(int, tables);
+    TempProgram p;
+    const int n = 25;
+    GridModel g = table(p, n, weekdays);
+    const int nper = p.st.periodsPerDay();
+    for (int i = 1; i <= n; ++i)
+        g.setText(i + 1, (weekdays - 1) * nper + 2, QStringLiteral("末日课%1").arg(i));
+    ReportDocument doc;
+    QVERIFY(printOnPaper(p, g, orientation, lineHeight, doc));
+    QCOMPARE(doc.pageCount(), (n + perPage - 1) / perPage);
+    QStringList expected, lessons, wanted;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const auto pics = grids(doc.page(i));
+        QCOMPARE(pics.size(), tables);
+        for (const auto &pic : pics)
+            for (int r = 2; r < pic->rows(); ++r)
+                for (int c = 1; c < pic->cols(); ++c)
+                    if (pic->text(r, c).startsWith(QStringLiteral("末日课"))) lessons << pic->text(r, c);
+        const CellInk ink = cellInk(doc.page(i));
+        QVERIFY2(ink.blank.isEmpty(), qPrintable(ink.blank.join(u' ')));
+    }
+    for (int i = 1; i <= n; ++i) {
+        wanted << QStringLiteral("末日课%1").arg(i);
+        for (int t = 0; t < tables; ++t)
+            expected << QStringLiteral("班%1").arg(i);
+    }
+    lessons.sort();
+    wanted.sort();
+    QCOMPARE(lessons, wanted);
+    expected.sort();
+    QCOMPARE(rowsOnSheets(doc), expected);
 }
 
 void TestMasterPrint::fullLongTitle()
@@ -395,6 +479,33 @@ void TestMasterPrint::textsFitTheirCells()
         QVERIFY(i + 1 < ops.size() && ops[i + 1].kind == platform::ReportOp::Rect);
         QCOMPARE(ops[i + 1].box, ops[i].box);
     }
+}
+
+void TestMasterPrint::longNameEndsInEllipsis()
+{
+    // A name too wide for its period column even at the smallest size prints its start and ends in "…",
+    // inside the cell, as on screen; the short one beside it prints whole.
+    TempProgram p;
+    GridModel g = table(p, 1);
+    g.setText(2, 1, QStringLiteral("MATEMATICAGENERALEAPPLICATAALLINGEGNERIA"));
+    g.setText(2, 3, QStringLiteral("数学"));
+    GridModel g1;
+    ReportDocument doc;
+    QVERIFY(reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc));
+    DrawnTexts drawn;
+    {
+        QPainter painter(&drawn);
+        platform::ReportRenderer::render(painter, doc.page(0), 0.1);
+    }
+    const QStringList texts = drawn.texts();
+    QVERIFY(texts.contains(QStringLiteral("数学")));
+    const auto cut = std::find_if(texts.begin(), texts.end(),
+                                  [](const QString &t) { return t.startsWith(QStringLiteral("MAT")); });
+    QVERIFY2(cut != texts.end(), qPrintable(texts.join(u'|')));
+    QVERIFY2(cut->endsWith(u'…') && cut->size() < 40, qPrintable(*cut));
+    const CellInk ink = cellInk(doc.page(0));
+    QCOMPARE(ink.checked, 2);
+    QVERIFY2(ink.crossing.isEmpty(), qPrintable(ink.crossing.join(u' ')));
 }
 
 void TestMasterPrint::exportWorkbook()

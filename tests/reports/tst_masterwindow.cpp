@@ -64,6 +64,7 @@ class TestMasterWindow : public QObject
     void exportAndHide();
     void rightClickPicksTheRowToHide();
     void fromMainWindow();
+    void longNameEndsInEllipsis();
 };
 
 void TestMasterWindow::newWindow()
@@ -277,6 +278,33 @@ void TestMasterWindow::fromMainWindow()
     QVERIFY(f.findChildren<reports::findks *>().isEmpty());
     f.toolClick(ToolId::PeriodSearch);
     QCOMPARE(f.findChildren<reports::findks *>().size(), 1);
+}
+
+void TestMasterWindow::longNameEndsInEllipsis()
+{
+    // A course name wider than its period column shows its start and ends in "…".
+    TempProgram p;
+    open(p, 2);
+    LessonRow l;
+    l.bans = QStringLiteral(":1:");
+    l.banc = QStringLiteral("一班");
+    l.lesson = QStringLiteral("MATEMATICAGENERALE");
+    l.js = 1;
+    l.flag = true;
+    l.xq = 1;
+    l.jieno = 1;
+    addLesson(p, l);
+    frmReport2 w(nullptr, p.st);
+    w.resize(800, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MENUZB_Click(0);
+    const platform::GridModel &g = w.fgrid->grid();
+    const int row = g.text(2, 0) == QStringLiteral("一班") ? 2 : 3; // the rows go by name
+    QCOMPARE(g.text(row, 0), QStringLiteral("一班"));
+    QVERIFY(g.text(row, 1).startsWith(QStringLiteral("MATEMATICAGENERALE")));
+    const QString shown = w.fgrid->shownText(row, 1).split(u'\n').first();
+    QVERIFY2(shown.startsWith(QStringLiteral("MAT")) && shown.endsWith(u'…'), qPrintable(shown));
 }
 
 QTEST_MAIN(TestMasterWindow)

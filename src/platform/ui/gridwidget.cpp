@@ -3,12 +3,17 @@
 #include <QScrollBar>
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "platform/gridpainter.h"
 
 namespace platform
 {
@@ -77,6 +82,69 @@ class GridItemModel : public QAbstractTableModel
     const GridModel &m_grid;
 };
 
+// GridCellDelegate: draws a cell's text as the printed grid does: a line (a word, when cells wrap) wider
+// than the cell shows its start and ends in "…", instead of being centred and cut at both ends; a cell lower
+// than its lines shows those at its top that fit, the last one ending in "…".
+class GridCellDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text of index as it is drawn in the option of the view, lines separated by "\n".
+    QString shown(QStyleOptionViewItem option, const QModelIndex &index) const
+    {
+        initStyleOption(&option, index);
+        return shownText(option).text;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const Shown s = shownText(opt);
+        // The cell without its text as the style draws it (background, focus frame), then the text.
+        opt.text.clear();
+        const QWidget *w = opt.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (s.text.isEmpty()) return;
+        const QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setClipRect(opt.rect, Qt::IntersectClip);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        int flags = int(opt.displayAlignment);
+        if (s.wrap) flags |= Qt::TextWordWrap;
+        painter->drawText(s.box, flags, s.text);
+        painter->restore();
+    }
+
+  private:
+    struct Shown {
+        QRect box;
+        QString text;
+        bool wrap = false;
+    };
+    static Shown shownText(const QStyleOptionViewItem &option)
+    {
+        Shown s;
+        if (option.text.isEmpty() || option.rect.width() <= 0) return s;
+        const QWidget *w = option.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        // Inside the style's text rectangle less the focus frame's margin on each side, as the style puts it.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        s.box =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &option, w).adjusted(margin, 0, -margin, 0);
+        s.wrap = option.features & QStyleOptionViewItem::WrapText;
+        // The item's lines come separated by line separators.
+        QString text = option.text;
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        s.text = GridPainter::elideLines(text, option.font, s.box.width(), s.wrap, nullptr, s.box.height());
+        return s;
+    }
+};
+
 QString GridWidget::cellMimeType()
 {
     return QStringLiteral("application/x-zorvik-gridcell");
@@ -89,9 +157,11 @@ QMimeData *GridWidget::cellMimeData(int row, int col)
     return data;
 }
 
-GridWidget::GridWidget(QWidget *parent) : QTableView(parent), m_items(new GridItemModel(m_grid, this))
+GridWidget::GridWidget(QWidget *parent)
+    : QTableView(parent), m_items(new GridItemModel(m_grid, this)), m_cells(new GridCellDelegate(this))
 {
     QTableView::setModel(m_items);
+    setItemDelegate(m_cells);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
@@ -153,6 +223,16 @@ void GridWidget::syncSize()
 {
     m_grid.setWidth(width() * TwipsPerPixel);
     m_grid.setHeight(height() * TwipsPerPixel);
+}
+
+QString GridWidget::shownText(int row, int col) const
+{
+    if (!m_grid.contains(row, col)) return {};
+    const QModelIndex index = m_items->index(row, col);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return m_cells->shown(option, index);
 }
 
 GridCellRef GridWidget::cellAt(const QPoint &pos) const

@@ -12,6 +12,7 @@ class QMimeData;
 namespace platform
 {
 
+class GridCellDelegate;
 class GridItemModel;
 
 class GridWidget : public QTableView
@@ -38,6 +39,8 @@ class GridWidget : public QTableView
     GridCellRef cellAt(const QPoint &viewportPos) const;
     // The rectangle of a cell in viewport pixels.
     QRect cellRectPixels(int row, int col) const;
+    // The text a cell draws: a line wider than the cell cut at its right end with "…".
+    QString shownText(int row, int col) const;
 
     // Cells may be dragged out of the grid (off by default).
     void setCellDragEnabled(bool on);
@@ -68,6 +71,7 @@ class GridWidget : public QTableView
     void syncSize();
     GridModel m_grid;
     GridItemModel *m_items;
+    GridCellDelegate *m_cells;
     GridCellRef m_pressed;
 };
 

@@ -1,7 +1,8 @@
 // schoolzbprint ("总表" print of the school): the school's printed master tables: the full one (the week in
-// two halves stacked on a landscape page, a chosen number of entities a page, merging and the cell font size
-// by option) and the simplified one (a marker in every busy period, 20 entities a page), each with the
-// school's title, footer and page line. The printing itself is the university's.
+// two halves stacked on a landscape page and Sunday in a third table when it is taught, a chosen number of
+// entities a page, merging and the cell font size by option) and the simplified one (a marker in every busy
+// period, 20 entities a page), each with the school's title, footer and page line. The printing itself is the
+// university's.
 #pragma once
 
 #include <QDate>

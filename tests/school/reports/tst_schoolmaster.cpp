@@ -46,6 +46,7 @@ class tst_schoolmaster : public QObject
   private slots:
     void rows();
     void window();
+    void longNameEndsInEllipsis();
 };
 
 void tst_schoolmaster::rows()
@@ -124,6 +125,25 @@ void tst_schoolmaster::window()
     w.fgrid->grid().setRows(2);
     w.MENUZB_Click(8);
     QCOMPARE(s.p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
+}
+
+void tst_schoolmaster::longNameEndsInEllipsis()
+{
+    // "ATEMATICA" for "MATEMATICA" no more: a course wider than its period column shows its start and ends
+    // in "…".
+    School s;
+    s.placed(":2:", "甲班", "MATEMATICAGENERALE", 1, "王", 0, "", 0, 3, 1, 1);
+    school::schoolReport2 w(nullptr, s.p.st);
+    w.resize(800, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MENUZB_Click(0);
+    const int col = 2 * 8 + 1; // Wednesday 1
+    QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("甲班"));
+    QCOMPARE(w.fgrid->grid().text(2, col), QStringLiteral("MATEMATICAGENERALE\r\n王"));
+    const QStringList shown = w.fgrid->shownText(2, col).split(u'\n');
+    QVERIFY2(shown[0].startsWith(QStringLiteral("MAT")) && shown[0].endsWith(u'…'), qPrintable(shown[0]));
+    if (shown.size() > 1) QCOMPARE(shown[1].left(1), QStringLiteral("王")); // where the row holds it
 }
 
 QTEST_MAIN(tst_schoolmaster)

@@ -1,5 +1,6 @@
 // School master-table prints: the full table in two half weeks with its rows a page, merge and font options
-// and page layout; the simplified table with its markers, 20 entities a page and Sunday kept.
+// and page layout, Sunday in a third table when it is taught; the simplified table with its markers, 20
+// entities a page and Sunday kept.
 #include <QtTest>
 
 #include "reports/zbgrid.h"
@@ -38,6 +39,8 @@ class tst_schoolmasterprint : public QObject
     void full();
     void fullPages_data();
     void fullPages();
+    void fullSunday_data();
+    void fullSunday();
     void simplified();
 };
 
@@ -135,6 +138,55 @@ void tst_schoolmasterprint::fullPages()
         QVERIFY(
             ops.contains(QString("text %1 10830 第2页  共2页").arg(platform::units((52 - 6) / 2.0 + 4.4))));
     }
+}
+
+void tst_schoolmasterprint::fullSunday_data()
+{
+    QTest::addColumn<QString>("sunday");
+    QTest::addColumn<int>("tables");
+    QTest::newRow("Monday to Friday") << "000" << 2;
+    QTest::newRow("Sunday morning") << "100" << 3;
+    QTest::newRow("Sunday evening") << "001" << 3;
+}
+
+void tst_schoolmasterprint::fullSunday()
+{
+    // A full page of five classes with a lesson on the last day taught: on Sunday it prints in a third
+    // table, and the three tables end where two end without it, above the page line; up to Friday the
+    // page keeps its two tables.
+    QFETCH(QString, sunday);
+    QFETCH(int, tables);
+    Table t(5, sunday);
+    const int lastDay = tables == 3 ? 7 : 5;
+    for (int k = 0; k < 5; ++k)
+        t.g.setText(2 + k, (lastDay - 1) * 8 + 1, QStringLiteral("周末课%1").arg(k + 1));
+    platform::ReportDocument doc;
+    QVERIFY(school::schoolPrintzb(t.g, t.g1, t.p.st, 0, QDate(2001, 3, 5), doc));
+    QCOMPARE(doc.pageCount(), 1);
+    QList<platform::ReportOp> pics;
+    for (const platform::ReportOp &op : doc.page(0).ops())
+        if (op.kind == platform::ReportOp::Grid) pics << op;
+    QCOMPARE(pics.size(), tables);
+    const platform::ReportOp &last = pics.last();
+    const int col = tables == 3 ? 1 : 8 + 1;
+    QCOMPARE(last.grid->text(0, col),
+             tables == 3 ? QStringLiteral("星    期    天") : QStringLiteral("星    期    五"));
+    for (int k = 0; k < 5; ++k) {
+        QCOMPARE(last.grid->text(2 + k, 0), QStringLiteral("班%1").arg(k + 1));
+        QCOMPARE(last.grid->text(2 + k, col), QStringLiteral("周末课%1").arg(k + 1));
+    }
+    const double h = pics[0].box.height();
+    for (int i = 0; i < tables; ++i)
+        QCOMPARE(pics[i].box.top(), 1425 + i * (h + 20));
+    QCOMPARE(last.box.width(), tables == 3 ? double(last.grid->contentWidth()) : 15500.0);
+    // Two tables of five rows of 800 twips end at 1425 + 2 (615 + 4000) + 20: three end no lower.
+    const double bottom = last.box.bottom();
+    QVERIFY2(bottom <= 1425 + 2 * (pics[0].grid->rowHeight(0) + pics[0].grid->rowHeight(1) + 4000) + 20 + 2,
+             qPrintable(QString::number(bottom)));
+    const QStringList ops = doc.page(0).dump();
+    QVERIFY(
+        ops.contains(QString("text %1 %2 制表：一中").arg(platform::units(50 - 5 + 4.4)).arg(bottom + 20)));
+    QVERIFY(ops.contains(QString("text %1 10830 第1页  共1页").arg(platform::units((52 - 6) / 2.0 + 4.4))));
 }
 
 void tst_schoolmasterprint::simplified()

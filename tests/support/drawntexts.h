@@ -1,0 +1,81 @@
+// drawntexts: a paint device that keeps the texts drawn on it, line by line, instead of pixels: what a
+// grid's cells show once painted (on screen or on a page), elided or cut as they are drawn. The runs of one
+// line in different fonts are joined.
+#pragma once
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QStringList>
+#include <QTextItem>
+
+namespace testing
+{
+
+class DrawnTexts : public QPaintDevice
+{
+  public:
+    explicit DrawnTexts(QSize size = QSize(2000, 2000)) : m_engine(this), m_size(size) {}
+    // The texts drawn, one entry a drawn run (a line of a cell).
+    QStringList texts() const { return m_engine.texts; }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+  private:
+    struct Engine : QPaintEngine {
+        explicit Engine(DrawnTexts *) : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QString t = item.text().trimmed(); // without the line breaks around it
+            if (t.isEmpty()) return;
+            // A run in another font (a glyph the first font lacks) right after the one before continues it.
+            const QPointF here = state->transform().map(at);
+            if (!texts.isEmpty() && qAbs(here.y() - runEnd.y()) < 0.5 && qAbs(here.x() - runEnd.x()) < 1)
+                texts.last() += t;
+            else
+                texts << t;
+            runEnd = state->transform().map(at + QPointF(item.width(), 0));
+        }
+        QPointF runEnd; // where the last run ends
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
+} // namespace testing
