@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <sqlite3.h>
 #include <time.h>
 
@@ -259,9 +261,10 @@ inline Placements placementsOf(shell::AppState &st)
 
 // The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
 // them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
-// placements of the scheduler's run in that order (lessons without one are passed over) through a prepared
-// statement, as the run writes them, committing at the run's pace: the clock is read after every
-// placement and the batch committed once pacingMs have passed. Returns the number written.
+// placements of the scheduler's run through a prepared statement, as the run writes them: the placements
+// of the lessons in that order (lessons without one are passed over) are kept in batches, the clock read
+// after every placement, and once pacingMs have passed the batch is written in the order of its rows and
+// committed. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
                     const Placements &placements, int pacingMs)
@@ -275,25 +278,34 @@ inline int floorRun(shell::AppState &st,
     if (!w.isPrepared()) die(w.lastError());
     QElapsedTimer clock;
     clock.start();
+    std::vector<std::pair<int, const Placement *>> batch;
+    auto commit = [&] {
+        std::sort(batch.begin(), batch.end());
+        for (const auto &[conbid, p] : batch) {
+            w.bind(0, p->roomid);
+            w.bind(1, p->room);
+            w.bind(2, p->xq);
+            w.bind(3, p->jieno);
+            w.bind(4, conbid);
+            if (!w.exec()) die(w.lastError());
+        }
+        batch.clear();
+        if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+    };
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     int written = 0;
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
         const auto it = placements.constFind(l.conbid);
         if (it == placements.constEnd()) continue;
-        w.bind(0, it->roomid);
-        w.bind(1, it->room);
-        w.bind(2, it->xq);
-        w.bind(3, it->jieno);
-        w.bind(4, l.conbid);
-        if (!w.exec()) die(w.lastError());
+        batch.emplace_back(l.conbid, &*it);
         ++written;
         if (clock.elapsed() >= pacingMs) {
-            if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+            commit();
             clock.restart();
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
         }
     }
-    if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+    commit();
     return written;
 }
 
