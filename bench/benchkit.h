@@ -19,10 +19,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <utility>
-#include <vector>
 #include <sqlite3.h>
 #include <time.h>
+#include <utility>
+#include <vector>
 
 #include "engine/autopk.h"
 #include "platform/db.h"
@@ -149,8 +149,9 @@ class Snapshot
         if (!db.open(m_file)) die(db.lastError());
         const qint64 cacheSize = db.scalar(QStringLiteral("pragma cache_size")).toLongLong();
         const QVariant handle = db.handle().driver()->handle();
-        sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data())
-                                                                 : nullptr;
+        sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                         ? *static_cast<sqlite3 *const *>(handle.data())
+                         : nullptr;
         const auto size = sqlite3_int64(m_bytes.size());
         auto *copy = static_cast<unsigned char *>(h ? sqlite3_malloc64(sqlite3_uint64(size)) : nullptr);
         if (!copy) die(QStringLiteral("no memory for the copy"));
