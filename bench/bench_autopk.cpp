@@ -263,34 +263,36 @@ struct Scaled {
                       .toInt();
         decomposed = std::make_unique<Snapshot>(st, folder + QStringLiteral("/decomposed.dat"));
     }
-    // One run of the scheduler, with a progress window as in the comparison with the floor, and one of the
-    // floor, each on a fresh copy.
+    // One run of the scheduler on the data as restored, with a progress window as in the comparison with
+    // the floor.
+    Timing schedule()
+    {
+        YieldClock window;
+        engine::AutopkContext ctx;
+        ctx.progress = &window;
+        return timed([&] { engine::autopk(program.st, 0, ctx); });
+    }
+    // One run of the scheduler and one of the floor, each on a fresh copy.
     void run()
     {
         shell::AppState &st = program.st;
         decomposed->restore();
-        YieldClock window;
-        engine::AutopkContext ctx;
-        ctx.progress = &window;
-        keepBest(scheduler, timed([&] { engine::autopk(st, 0, ctx); }));
+        keepBest(scheduler, schedule());
         if (placements.isEmpty()) placements = placementsOf(st);
         decomposed->restore();
         const auto read = [&](QVector<engine::SchedLesson> &out) {
             return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
         };
-        keepBest(floor, timed([&] { floorRun(st, read, placements, ctx.yieldIntervalMs); }));
+        const int pace = engine::AutopkContext().yieldIntervalMs;
+        keepBest(floor, timed([&] { floorRun(st, read, placements, pace); }));
     }
-    // One run of the scheduler as above on an in-memory copy of the data: its own work, without the disk.
-    // It places what the runs on the file placed.
+    // One run of the scheduler on an in-memory copy of the data: its own work, without the disk. It places
+    // what the runs on the file placed.
     void runInMemory()
     {
-        shell::AppState &st = program.st;
         decomposed->restoreInMemory();
-        YieldClock window;
-        engine::AutopkContext ctx;
-        ctx.progress = &window;
-        keepBest(own, timed([&] { engine::autopk(st, 0, ctx); }));
-        if (placementsOf(st) != placements)
+        keepBest(own, schedule());
+        if (placementsOf(program.st) != placements)
             die(QStringLiteral("x%1: the run in memory placed other lessons than on the file").arg(copies));
     }
     static void keepBest(Timing &best, const Timing &t)
