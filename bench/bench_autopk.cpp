@@ -4,7 +4,9 @@
 // --write FILE it only writes the generated university (not yet decomposed) to FILE. --scale K makes the
 // university K copies of itself (ids offset): with --write the file holds them; alone it times the
 // scheduler and its floor on one copy and on K, the two sizes taking turns, and prints how much longer K
-// took the floor, the scheduler above the floor and, last, the scheduler.
+// took the floor, the scheduler above the floor and the scheduler; then it times the scheduler on an
+// in-memory copy of each size's data (its own work, no disk) and prints, last, how much more CPU time of
+// its thread K took than one.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -247,6 +249,7 @@ struct Scaled {
     Placements placements; // of the first run, for the floor
     Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     Timing floor = scheduler;
+    Timing own = scheduler; // on an in-memory copy
 
     Scaled(const QTemporaryDir &dir, int k) : copies(k), program(shell::ulvixEdition(), dir)
     {
@@ -260,22 +263,37 @@ struct Scaled {
                       .toInt();
         decomposed = std::make_unique<Snapshot>(st, folder + QStringLiteral("/decomposed.dat"));
     }
-    // One run of the scheduler, with a progress window as in the comparison with the floor, and one of the
-    // floor, each on a fresh copy.
+    // One run of the scheduler on the data as restored, with a progress window as in the comparison with
+    // the floor.
+    Timing schedule()
+    {
+        YieldClock window;
+        engine::AutopkContext ctx;
+        ctx.progress = &window;
+        return timed([&] { engine::autopk(program.st, 0, ctx); });
+    }
+    // One run of the scheduler and one of the floor, each on a fresh copy.
     void run()
     {
         shell::AppState &st = program.st;
         decomposed->restore();
-        YieldClock window;
-        engine::AutopkContext ctx;
-        ctx.progress = &window;
-        keepBest(scheduler, timed([&] { engine::autopk(st, 0, ctx); }));
+        keepBest(scheduler, schedule());
         if (placements.isEmpty()) placements = placementsOf(st);
         decomposed->restore();
         const auto read = [&](QVector<engine::SchedLesson> &out) {
             return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
         };
-        keepBest(floor, timed([&] { floorRun(st, read, placements, ctx.yieldIntervalMs); }));
+        const int pace = engine::AutopkContext().yieldIntervalMs;
+        keepBest(floor, timed([&] { floorRun(st, read, placements, pace); }));
+    }
+    // One run of the scheduler on an in-memory copy of the data: its own work, without the disk. It places
+    // what the runs on the file placed.
+    void runInMemory()
+    {
+        decomposed->restoreInMemory();
+        keepBest(own, schedule());
+        if (placementsOf(program.st) != placements)
+            die(QStringLiteral("x%1: the run in memory placed other lessons than on the file").arg(copies));
     }
     static void keepBest(Timing &best, const Timing &t)
     {
@@ -287,13 +305,19 @@ struct Scaled {
 // The scheduler and its floor on one copy of the generated university and on copies copies, the best of
 // five runs each, the two sizes taking turns so that a slow spell of a shared machine falls on both. The
 // floor's own growth is how much longer the data file takes to read the lessons and write the placements
-// of the larger one: the part of the growth that is not the scheduler's.
+// of the larger one: the part of the growth that is not the scheduler's. Then the scheduler alone, on an
+// in-memory copy of each size, the sizes again taking turns: the CPU time of its thread at K copies against
+// one is the growth of its own work (K where it grows with the data alone).
 void growth(const QTemporaryDir &dir, int copies)
 {
     Scaled one(dir, 1), many(dir, copies);
     for (int i = 0; i < 5; ++i) {
         one.run();
         many.run();
+    }
+    for (int i = 0; i < 5; ++i) {
+        one.runInMemory();
+        many.runInMemory();
     }
     for (const Scaled *s : {&one, &many})
         say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5")
@@ -307,6 +331,12 @@ void growth(const QTemporaryDir &dir, int copies)
             .arg(copies)
             .arg(ratio(many.scheduler.wall - many.floor.wall, one.scheduler.wall - one.floor.wall)));
     say(QStringLiteral("growth x%1/x1: %2").arg(copies).arg(ratio(many.scheduler.wall, one.scheduler.wall)));
+    for (const Scaled *s : {&one, &many})
+        say(QStringLiteral("x%1 in memory: autopk %2, cpu per lesson %3 µs")
+                .arg(s->copies)
+                .arg(secs(s->own))
+                .arg(double(s->own.cpu) / 1e3 / double(s->lessons), 0, 'f', 2));
+    say(QStringLiteral("own cpu growth x%1/x1: %2").arg(copies).arg(ratio(many.own.cpu, one.own.cpu)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -15,9 +16,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <sqlite3.h>
 #include <time.h>
+#include <utility>
+#include <vector>
 
 #include "engine/autopk.h"
 #include "platform/db.h"
@@ -115,7 +120,7 @@ inline int newTimetable(shell::AppState &st, const char *insertInfo)
 class Snapshot
 {
   public:
-    Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path)
+    Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path), m_file(st.conn->path())
     {
         if (!st.conn->backupTo(path)) die(st.conn->lastError());
     }
@@ -123,20 +128,53 @@ class Snapshot
     void restore() const
     {
         platform::Db &db = *m_st.conn;
-        const QString file = db.path();
-        const int kbid = m_st.kbid;
         db.close();
-        QFile::remove(file);
-        if (!QFile::copy(m_path, file)) die(QStringLiteral("cannot copy %1").arg(m_path));
-        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (!db.open(file)) die(db.lastError());
-        shell::openTimetable(m_st, kbid);
-        if (m_st.kbid != kbid) die(QStringLiteral("timetable %1 lost").arg(kbid));
+        QFile::remove(m_file);
+        if (!QFile::copy(m_path, m_file)) die(QStringLiteral("cannot copy %1").arg(m_path));
+        QFile(m_file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!db.open(m_file)) die(db.lastError());
+        reopenTimetable();
+    }
+    // Opens the timetable again on a copy held in memory instead of the data file: what a run does then is
+    // its own work and SQLite's, with no disk. The data file is opened and its contents replaced at once,
+    // so it is never written.
+    void restoreInMemory() const
+    {
+        if (m_bytes.isEmpty()) {
+            QFile f(m_path);
+            if (!f.open(QIODevice::ReadOnly)) die(QStringLiteral("cannot read %1").arg(m_path));
+            m_bytes = f.readAll();
+        }
+        platform::Db &db = *m_st.conn;
+        if (!db.open(m_file)) die(db.lastError());
+        const qint64 cacheSize = db.scalar(QStringLiteral("pragma cache_size")).toLongLong();
+        const QVariant handle = db.handle().driver()->handle();
+        sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                         ? *static_cast<sqlite3 *const *>(handle.data())
+                         : nullptr;
+        const auto size = sqlite3_int64(m_bytes.size());
+        auto *copy = static_cast<unsigned char *>(h ? sqlite3_malloc64(sqlite3_uint64(size)) : nullptr);
+        if (!copy) die(QStringLiteral("no memory for the copy"));
+        std::memcpy(copy, m_bytes.constData(), size_t(size));
+        if (sqlite3_deserialize(h, "main", copy, size, size,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+            die(QString::fromUtf8(sqlite3_errmsg(h)));
+        // The copy is a database of its own: it takes the page cache the connection gave the data file.
+        if (!db.exec(QStringLiteral("pragma cache_size=%1").arg(cacheSize))) die(db.lastError());
+        reopenTimetable();
     }
 
   private:
+    void reopenTimetable() const
+    {
+        const int kbid = m_st.kbid;
+        shell::openTimetable(m_st, kbid);
+        if (m_st.kbid != kbid) die(QStringLiteral("timetable %1 lost").arg(kbid));
+    }
     shell::AppState &m_st;
-    QString m_path;
+    QString m_path; // the copy
+    QString m_file; // the data file
+    mutable QByteArray m_bytes;
 };
 
 // CPU time of this thread so far: unlike the wall clock it leaves out the waits for the disk, which another
@@ -201,6 +239,10 @@ struct Placement {
     int roomid = 0;
     QString room;
     int xq = 0, jieno = 0;
+    bool operator==(const Placement &o) const
+    {
+        return roomid == o.roomid && room == o.room && xq == o.xq && jieno == o.jieno;
+    }
 };
 using Placements = QHash<int, Placement>; // by conbid
 
@@ -220,9 +262,10 @@ inline Placements placementsOf(shell::AppState &st)
 
 // The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
 // them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
-// placements of the scheduler's run in that order (lessons without one are passed over) through a prepared
-// statement, as the run writes them, committing at the run's pace: the clock is read after every
-// placement and the batch committed once pacingMs have passed. Returns the number written.
+// placements of the scheduler's run through a prepared statement, as the run writes them: the placements
+// of the lessons in that order (lessons without one are passed over) are kept in batches, the clock read
+// after every placement, and once pacingMs have passed the batch is written in the order of its rows and
+// committed. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
                     const Placements &placements, int pacingMs)
@@ -236,25 +279,34 @@ inline int floorRun(shell::AppState &st,
     if (!w.isPrepared()) die(w.lastError());
     QElapsedTimer clock;
     clock.start();
+    std::vector<std::pair<int, const Placement *>> batch;
+    auto commit = [&] {
+        std::sort(batch.begin(), batch.end());
+        for (const auto &[conbid, p] : batch) {
+            w.bind(0, p->roomid);
+            w.bind(1, p->room);
+            w.bind(2, p->xq);
+            w.bind(3, p->jieno);
+            w.bind(4, conbid);
+            if (!w.exec()) die(w.lastError());
+        }
+        batch.clear();
+        if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+    };
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     int written = 0;
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
         const auto it = placements.constFind(l.conbid);
         if (it == placements.constEnd()) continue;
-        w.bind(0, it->roomid);
-        w.bind(1, it->room);
-        w.bind(2, it->xq);
-        w.bind(3, it->jieno);
-        w.bind(4, l.conbid);
-        if (!w.exec()) die(w.lastError());
+        batch.emplace_back(l.conbid, &*it);
         ++written;
         if (clock.elapsed() >= pacingMs) {
-            if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+            commit();
             clock.restart();
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
         }
     }
-    if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+    commit();
     return written;
 }
 

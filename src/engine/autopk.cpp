@@ -33,15 +33,34 @@ QVector<int> listedIds(const QString &list)
     return ids;
 }
 
-// The rooms of the data file, fewest seats first (equal seats in the order they were entered), all of them
-// and by area.
+// The rooms of the data file, fewest seats first (equal seats in the order they were entered), all of them,
+// by area and (as their place in that order) by id.
 struct RoomTable {
     QVector<SchedRoom> all;
     QHash<int, QVector<const SchedRoom *>> byArea;
+    QHash<int, int> placeOf;
     void index()
     {
-        for (const SchedRoom &r : std::as_const(all))
+        for (const SchedRoom &r : std::as_const(all)) {
             if (r.hasQyid) byArea[r.qyid].append(&r);
+            placeOf.insert(r.roomid, int(&r - all.constData()));
+        }
+    }
+    // The rooms of ids with at least seats seats, in the table's order.
+    std::vector<const SchedRoom *> listed(const QVector<int> &ids, int seats) const
+    {
+        std::vector<int> places;
+        for (const int id : ids) {
+            const auto it = placeOf.constFind(id);
+            if (it != placeOf.constEnd() && all.at(*it).seat >= seats) places.push_back(*it);
+        }
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        std::vector<const SchedRoom *> out;
+        out.reserve(places.size());
+        for (const int at : places)
+            out.push_back(&all.at(at));
+        return out;
     }
 };
 
@@ -126,7 +145,10 @@ class UniversityPolicy final : public SchedulerPolicy
             return r.seat >= l.allren && (kind == u'C' || listed.contains(r.roomid) == (kind == u'A'));
         };
         auto bySeats = [](const SchedRoom *r, int seats) { return r->seat < seats; };
-        if (inArea) {
+        if (kind == u'A') {
+            // Only the listed rooms: found by id, not among all.
+            list = m_rooms.listed(listed, l.allren);
+        } else if (inArea) {
             const auto it = m_rooms.byArea.constFind(l.qyid);
             if (it == m_rooms.byArea.constEnd()) return true;
             for (auto r = std::lower_bound(it->begin(), it->end(), l.allren, bySeats); r != it->end(); ++r)

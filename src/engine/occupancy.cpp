@@ -146,19 +146,35 @@ bool Occupancy::collide(int pattern, int other) const
     return weeksCollide(a.w12, a.weeks, b.w12, b.weeks);
 }
 
-void Occupancy::addToGroups(Groups &list, int pattern, const PlacedLesson &l) const
+void Occupancy::addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson &l)
 {
-    const int last = l.jieno + l.js - 1;
-    for (Busy &a : list.answers)
-        if (collide(a.pattern, pattern)) a.mask.add(l.xq, l.jieno, last);
+    BusyMask placed;
+    placed.add(l.xq, l.jieno, l.jieno + l.js - 1);
+    std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
+    for (size_t q = 0; q < byPattern.size(); ++q) {
+        const int *at = byPattern[q].find(id);
+        if (!at || !*at || !collide(int(q), pattern)) continue;
+        const int place = (*at >> 1) - 1;
+        Answer &a = m_answers[size_t(place)];
+        for (int d = 0; d < BusyMask::kDays; ++d)
+            a.bits[d] |= placed.bits[d];
+        if (!placed.extra.isEmpty()) {
+            m_answerExtra[place] += placed.extra;
+            byPattern[q].at(id) |= 1;
+        }
+    }
+    ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
+                          : kind == BusyOf::Class ? m_classBusy
+                                                  : m_roomBusy;
+    Groups &list = index.at(id);
     for (Busy &g : list.groups)
         if (g.pattern == pattern) {
-            g.mask.add(l.xq, l.jieno, last);
+            g.mask.add(placed);
             return;
         }
     Busy g;
     g.pattern = pattern;
-    g.mask.add(l.xq, l.jieno, last);
+    g.mask = placed;
     list.groups.append(g);
 }
 
@@ -167,12 +183,12 @@ void Occupancy::add(const PlacedLesson &l)
     const int i = int(m_placed.size());
     if (m_asks.banFree || m_asks.spread) m_placed.push_back({l.conbid, l.xq, l.jieno, l.js, l.w12});
     const int weeks = l.weekPattern >= 0 ? l.weekPattern : pattern(l.w12, l.weeks);
-    addToGroups(m_teacherBusy.at(l.jsid), weeks, l);
+    addToGroups(BusyOf::Teacher, l.jsid, weeks, l);
     for (const int id : framedIds(l.bans)) {
         if (m_asks.banFree) m_byClass.at(id).append(i);
-        addToGroups(m_classBusy.at(id), weeks, l);
+        addToGroups(BusyOf::Class, id, weeks, l);
     }
-    addToGroups(m_roomBusy.at(l.roomid), weeks, l);
+    addToGroups(BusyOf::Room, l.roomid, weeks, l);
     if (m_asks.spread) m_byCondition.at(l.conaid).append(i);
     if (m_asks.sameLessonDays) {
         const int group = l.dayGroup >= 0 ? l.dayGroup : dayGroup(l.lx, l.kid, l.bans);
@@ -194,14 +210,26 @@ void Occupancy::collectBusy(BusyOf kind, int id, int w12, const WeekBits &weeks,
     collectBusy(kind, id, pattern(w12, weeks), mask);
 }
 
-void Occupancy::answer(const Groups &list, int pattern, BusyMask &mask) const
+void Occupancy::answer(BusyOf kind, int id, int pattern, BusyMask &mask) const
 {
-    Busy a;
-    a.pattern = pattern;
-    for (const Busy &g : list.groups)
-        if (collide(pattern, g.pattern)) a.mask.add(g.mask);
-    mask.add(a.mask);
-    list.answers.append(a);
+    BusyMask taken;
+    if (const Groups *list = groupsOf(kind).find(id))
+        for (const Busy &g : list->groups)
+            if (collide(pattern, g.pattern)) taken.add(g.mask);
+    mask.add(taken);
+    Answer a;
+    for (int d = 0; d < BusyMask::kDays; ++d)
+        a.bits[d] = taken.bits[d];
+    m_answers.push_back(a);
+    const int place = int(m_answers.size()) - 1;
+    int code = (place + 1) << 1;
+    if (!taken.extra.isEmpty()) {
+        m_answerExtra.insert(place, taken.extra);
+        code |= 1;
+    }
+    std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
+    if (byPattern.size() <= size_t(pattern)) byPattern.resize(size_t(pattern) + 1);
+    byPattern[size_t(pattern)].at(id) = code;
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

@@ -118,17 +118,16 @@ class Occupancy
     // The same for the week pattern numbered by pattern(). Inline: a run asks this for every room it tries.
     void collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const
     {
-        const ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
-                                    : kind == BusyOf::Class ? m_classBusy
-                                                            : m_roomBusy;
-        const Groups *list = index.find(id);
-        if (!list) return;
-        for (const Busy &a : std::as_const(list->answers))
-            if (a.pattern == pattern) {
-                mask.add(a.mask);
+        const std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
+        if (size_t(pattern) < byPattern.size())
+            if (const int *at = byPattern[size_t(pattern)].find(id); at && *at) {
+                const Answer &a = m_answers[size_t(*at >> 1) - 1];
+                for (int d = 0; d < BusyMask::kDays; ++d)
+                    mask.bits[d] |= a.bits[d];
+                if (*at & 1) mask.extra += m_answerExtra.value((*at >> 1) - 1);
                 return;
             }
-        answer(*list, pattern, mask);
+        answer(kind, id, pattern, mask);
     }
     // The number of a week pattern (parity and teaching weeks): two lessons get the same number when they
     // collide with every other lesson alike.
@@ -162,20 +161,17 @@ class Occupancy
         }
     };
     bool collide(int pattern, int other) const;
-    // The periods one teacher, class or room is taken, by the week pattern of its lessons, and what it
-    // takes from each pattern asked about so far (kept up to date by every placement): the run asks for
-    // the same few patterns again and again.
+    // The periods one teacher, class or room is taken, by the week pattern of its lessons.
     struct Busy {
         int pattern = 0;
         BusyMask mask;
     };
     struct Groups {
         QVector<Busy> groups;
-        mutable QVector<Busy> answers;
     };
-    void addToGroups(Groups &groups, int pattern, const PlacedLesson &l) const;
+    void addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson &l);
     // Works out (and keeps) what a teacher's, class's or room's lessons take from a pattern.
-    void answer(const Groups &list, int pattern, BusyMask &mask) const;
+    void answer(BusyOf kind, int id, int pattern, BusyMask &mask) const;
     // What every teacher, class, room or condition holds: the run asks at every lesson and every room
     // tried, so the usual small ids index a plain array; others go to a hash.
     template <class T> class ById
@@ -205,6 +201,22 @@ class Occupancy
     struct Placed {
         int conbid, xq, jieno, js, w12;
     };
+
+    // What a teacher's, class's or room's lessons take from a pattern, worked out at the first question and
+    // kept up to date by every placement: a run asks for the same few patterns again and again, a lesson
+    // for every room it tries. By kind and pattern, each id's answer as its place in m_answers plus one,
+    // doubled, plus one when periods out of the bits' range are kept in m_answerExtra (0: not asked yet). The
+    // answers of one pattern are a line each, and a room's is found without walking anything of the room.
+    struct alignas(64) Answer {
+        quint64 bits[BusyMask::kDays] = {};
+    };
+    mutable std::vector<ById<int>> m_answerAt[3];
+    mutable std::vector<Answer> m_answers;
+    mutable QHash<int, QVector<std::array<int, 3>>> m_answerExtra; // by place in m_answers
+    const ById<Groups> &groupsOf(BusyOf kind) const
+    {
+        return kind == BusyOf::Teacher ? m_teacherBusy : kind == BusyOf::Class ? m_classBusy : m_roomBusy;
+    }
 
     OccupancyAsks m_asks;
     mutable QVector<Pattern> m_patterns;

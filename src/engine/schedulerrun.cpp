@@ -189,7 +189,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 {
     const QString roomName = room ? room->name : QString(QLatin1String(""));
     const bool writesRoomId = room || !m_policy.keepsRoomIdWithoutRoom;
-    platform::Statement &w = writesRoomId ? m_withRoom : m_withoutRoom;
+    const Kept placement{l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName};
     // One lesson asked for from the manual window is a write by hand: it goes through the guard, in a
     // transaction of its own. A whole run checks its placements against its occupancy alone.
     std::optional<GuardedWrite> guard;
@@ -198,14 +198,11 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         guard.emplace(m_st);
         guard->touched(l.conbid);
         if (!guard->ok()) return fail(guard->failure());
+        m_kept.push_back(placement);
+        if (!writeKept()) return false;
+    } else {
+        m_kept.push_back(placement);
     }
-    int b = 0;
-    if (writesRoomId) w.bind(b++, room ? room->roomid : 0);
-    w.bind(b++, roomName);
-    w.bind(b++, xq);
-    w.bind(b++, jieno);
-    w.bind(b++, l.conbid);
-    if (!w.exec()) return fail(w.lastError());
     PlacedLesson pl;
     pl.conbid = l.conbid;
     pl.conaid = l.conaid;
@@ -239,8 +236,31 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     return true;
 }
 
+bool SchedulerRun::writeKept()
+{
+    if (failed()) m_kept.clear();
+    std::sort(m_kept.begin(), m_kept.end(), [](const Kept &a, const Kept &b) { return a.conbid < b.conbid; });
+    bool done = true;
+    for (const Kept &k : m_kept) {
+        platform::Statement &w = k.writesRoomId ? m_withRoom : m_withoutRoom;
+        int b = 0;
+        if (k.writesRoomId) w.bind(b++, k.roomid);
+        w.bind(b++, k.room);
+        w.bind(b++, k.xq);
+        w.bind(b++, k.jieno);
+        w.bind(b++, k.conbid);
+        if (!w.exec()) {
+            done = fail(w.lastError());
+            break;
+        }
+    }
+    m_kept.clear();
+    return done && !failed();
+}
+
 void SchedulerRun::finish(RunOutcome &out)
 {
+    writeKept();
     windowBeforeCommit();
     commitBatch();
     if (m_progress) {
@@ -271,6 +291,7 @@ void SchedulerRun::tick()
 
 void SchedulerRun::yieldNow()
 {
+    writeKept();
     windowBeforeCommit();
     commitBatch();
     if (m_progress && !failed()) report();

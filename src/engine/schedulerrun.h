@@ -58,6 +58,9 @@ class SchedulerRun
     Pass placeLesson(const SchedLesson &l);
     Pass trySlots(const SchedLesson &l, const SchedRoom *room);
     bool write(const SchedLesson &l, const SchedRoom *room, int xq, int jieno);
+    // Writes the placements of the batch kept so far, in the order of their rows. False at the first failed
+    // write, which stops the run.
+    bool writeKept();
     void finish(RunOutcome &out);
     void tick();
     void yieldNow();
@@ -84,7 +87,15 @@ class SchedulerRun
     platform::Statement m_withRoom, m_withoutRoom;
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
-    // stop keeps everything placed so far and a crash leaves a consistent file.
+    // stop keeps everything placed so far and a crash leaves a consistent file. A whole run keeps the
+    // placements of a batch and writes them just before the event loop's turn, in the order of their rows:
+    // the file's pages in order, each read and changed once, however large the table.
+    struct Kept {
+        int conbid, roomid, xq, jieno;
+        bool writesRoomId;
+        QString room;
+    };
+    std::vector<Kept> m_kept;
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;

@@ -406,6 +406,9 @@ class tst_autopk : public QObject
         QTest::newRow("too many students") << "C" << 120 << "-";
         QTest::newRow("area rule keeps free choice at home") << "C" << 35 << "-";
         QTest::newRow("a listed room may lie elsewhere") << "A:1:" << 35 << "甲";
+        QTest::newRow("a listed room too small") << "A:1:" << 120 << "-";
+        QTest::newRow("listed twice, among ids no room has") << "A:7:1:x:1:" << 35 << "甲";
+        QTest::newRow("only ids no room has") << "A:7:" << 35 << "-";
         QTest::newRow("except the listed room, at home") << "B:1:" << 35 << "-";
     }
     void roomRules()
