@@ -125,6 +125,8 @@ class tst_djform : public QObject
     void classHandlers();
     void combinedCountsAndRemoval();
     void typedNames();
+    void teacherTypedWithBlanks_data();
+    void teacherTypedWithBlanks();
     void peMode();
     void restrictionTrees();
     void weeksField();
@@ -354,6 +356,47 @@ void tst_djform::typedNames()
     f->twjs_NodeClick(node(f->twjs, "B" + QString::number(x.zhang)));
     QCOMPARE(f->Combo1Tag[2], QString::number(x.zhang));
     QVERIFY(!f->Combo1_DropDown(3)); // the area opens its own list
+}
+
+// A teacher typed as blanks only (tabs, ideographic spaces) is no teacher; a name typed between blanks is the
+// teacher of that name, kept without them.
+void tst_djform::teacherTypedWithBlanks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored"); // jsid|teacher of the condition added, empty when none
+    const QString noTeacher = "您还没有指定上课的教师，您确定不要安排教师吗？";
+    const QString added = "增加条件成功！";
+    const QString ideo(2, QChar(0x3000));
+    QTest::newRow("ideographic spaces, Yes") << ideo << "Y" << QStringList{noTeacher, added} << "0| ";
+    QTest::newRow("a tab, No") << "\t"
+                               << "N" << QStringList{noTeacher} << "";
+    QTest::newRow("name between blanks")
+        << "\t" + ideo + "张三 " + ideo << "" << QStringList{added} << "zhang|张三 ";
+}
+
+void tst_djform::teacherTypedWithBlanks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    Fixture x;
+    Sink sink;
+    auto f = x.open(1, 0, 0, &sink);
+    addClass(*f, x.cs1);
+    fill(*f, x);
+    x.p.prompter.clear();
+    f->setCombo1Text(2, typed);
+    f->Combo1_LostFocus(2);
+    for (QChar a : answers)
+        a == 'Y' ? x.p.prompter.answerYes() : x.p.prompter.answerNo();
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.texts(), messages);
+    QCOMPARE(x.value("select group_concat(jsid||'|'||teacher) from " + x.p.st.cona()).toString(),
+             QString(stored).replace("zhang", QString::number(x.zhang)));
+    if (!stored.isEmpty()) QCOMPARE(sink.appended.at(0).cols.at(3), stored.section('|', 1).trimmed());
 }
 
 void tst_djform::peMode()

@@ -28,12 +28,12 @@ int itemId(const QString &item)
 
 QString courseName(const DjInput &in)
 {
-    return shell::Trim(in.courseItem.left(50));
+    return shell::nameText(in.courseItem.left(50));
 }
 
 QString teacherName(const DjInput &in)
 {
-    return shell::Trim(in.teacherItem.left(50));
+    return shell::nameText(in.teacherItem.left(50));
 }
 
 int patternSum(const DjInput &in)
