@@ -139,6 +139,7 @@ class tst_djform : public QObject
     void failedWriteTouchesNothing();
     void changeCondition();
     void changeLesson();
+    void changeOfLessonPlacedMeanwhile_data();
     void changeOfLessonPlacedMeanwhile();
     void loadModes();
     void loadRoundTrip();
@@ -916,9 +917,20 @@ void tst_djform::changeLesson()
 }
 
 // A lesson placed after its form was opened (from a list drawn before) is not changed: its new teacher
-// could be busy where it stands. The form stays open to be looked at, as a placed lesson opens.
+// could be busy where it stands, its new length could leave the day. The form stays open to be looked at, as
+// a placed lesson opens.
+void tst_djform::changeOfLessonPlacedMeanwhile_data()
+{
+    QTest::addColumn<int>("jieno"); // where it is placed meanwhile, on Monday
+    QTest::addColumn<bool>("longer");
+    QTest::newRow("teacher given") << 1 << false;
+    QTest::newRow("made 2 long on the day's last period") << 10 << true;
+}
+
 void tst_djform::changeOfLessonPlacedMeanwhile()
 {
+    QFETCH(int, jieno);
+    QFETCH(bool, longer);
     Fixture x(2);
     testing::LessonRow l;
     l.bans = ":" + QString::number(x.cs1) + ":";
@@ -932,12 +944,19 @@ void tst_djform::changeOfLessonPlacedMeanwhile()
     Sink sink;
     auto f = x.open(3, conbid, 1, nullptr, &sink);
     QVERIFY(f->cmd[0]->isEnabled());
-    x.p.exec("update " + x.p.st.conb() + " set flag=1, xq=1, jieno=1 where conbid=?", {conbid});
-    f->setCombo1Text(2, "张三");
-    f->Combo1_LostFocus(2);
+    x.p.exec("update " + x.p.st.conb() + " set flag=1, xq=1, jieno=? where conbid=?", {jieno, conbid});
+    if (longer) {
+        f->setMaskText(1, "2");
+        x.p.prompter.answerYes(); // it has no teacher
+    } else {
+        f->setCombo1Text(2, "张三");
+        f->Combo1_LostFocus(2);
+    }
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.last(), QString("对不起，此条件已排好，不允许进行修改，但可以查看！"));
-    QCOMPARE(x.value("select jsid from " + x.p.st.conb() + " where conbid=?", {conbid}).toInt(), 0);
+    QCOMPARE(x.value("select jsid||'|'||js||'|'||jieno from " + x.p.st.conb() + " where conbid=?", {conbid})
+                 .toString(),
+             "0|1|" + QString::number(jieno));
     QVERIFY(sink.rewrittenLessons.isEmpty());
     QVERIFY(!f->unloaded());
     QVERIFY(!f->cmd[0]->isEnabled());
