@@ -53,14 +53,17 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
     }
 
     // 4. Teacher (only the text is tested: a name that is no teacher's is kept as typed, so it must fit).
-    if (shell::Trim(in.teacherText).isEmpty()) {
+    // Blanks of any kind at its ends are no part of it, and a text of blanks only is no teacher.
+    const QString teacher = shell::nameText(in.teacherText);
+    if (teacher.isEmpty()) {
         if (!prompter.ask(QStringLiteral("您还没有指定上课的教师，您确定不要安排教师吗？")))
             return refuse(0, DjField::Teacher);
     }
-    if (const QString tooLong = shell::nameTooLong(in.teacherText); !tooLong.isEmpty()) {
+    if (const QString tooLong = shell::nameTooLong(teacher); !tooLong.isEmpty()) {
         prompter.warn(tooLong);
         return refuse(0, DjField::Teacher);
     }
+    out.teacherText = teacher;
 
     // 5. Area.
     if (tagId(in.areaTag) == 0) {

@@ -46,7 +46,8 @@ struct DjCheckOutput {
     QString roomsCode;
     QString roomText;
     QString timesCode;
-    QString weeksTag; // weekbits of the typed weeks
+    QString weeksTag;    // weekbits of the typed weeks
+    QString teacherText; // the teacher as typed, without the blanks at its ends
 };
 
 struct DjCheckResult {

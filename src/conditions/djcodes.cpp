@@ -15,7 +15,7 @@ QString nameidItem(const QString &name, qint64 id)
 
 QString nameidName(const QString &item)
 {
-    return item.left(50).trimmed();
+    return shell::nameText(item.left(50));
 }
 
 int nameidId(const QString &item)

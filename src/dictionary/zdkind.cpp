@@ -130,8 +130,8 @@ const ZdLookup *zdlookup(const QString &label)
 QString zdDeleteQuestion(const ZdKind &kind, int uses)
 {
     if (uses <= 0) return QStringLiteral("您确定要删除此条记录吗？");
-    // Their lessons would name a row that is gone and drop out of the timetables.
-    return QStringLiteral("有%1个条件用到此%2，删除后这些条件将无法正确显示，您确定要删除吗？")
+    // They would name a row that is gone and drop out of the timetables.
+    return QStringLiteral("有%1个条件和课用到此%2，删除后这些条件和课将无法正确显示，您确定要删除吗？")
         .arg(uses)
         .arg(kind.caption);
 }

@@ -51,8 +51,8 @@ struct ZdKind {
     int columnCount() const { return int(fields.size()); }
 };
 
-// The question asked before a row is deleted: uses is the number of conditions, in all timetables, that name
-// the row.
+// The question asked before a row is deleted: uses is the number of conditions and lessons, in all
+// timetables, that name the row.
 QString zdDeleteQuestion(const ZdKind &kind, int uses);
 
 // A parent table that an entry field offers names of (by the field's label).

@@ -64,7 +64,7 @@ bool ZdKindEntry::leave(int i)
 QString ZdKindEntry::checkText(const QString &text)
 {
     // Tabs and line breaks are no content either, though only blanks give way when the width is measured.
-    if (text.trimmed().isEmpty()) return QStringLiteral("必须输入内容！");
+    if (shell::nameText(text).isEmpty()) return QStringLiteral("必须输入内容！");
     return shell::nameTooLong(text);
 }
 

@@ -153,7 +153,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
     return s;
 }
 
-int ZdKindStore::conditionUses(const ZdKind &kind, int id)
+int ZdKindStore::uses(const ZdKind &kind, int id)
 {
     QString where;
     switch (kind.use) {
@@ -176,15 +176,22 @@ int ZdKindStore::conditionUses(const ZdKind &kind, int id)
     const QVariant bind = kind.use == ZdUse::Classes || kind.use == ZdUse::Rooms
                               ? QVariant(QLatin1Char(':') + QString::number(id) + QLatin1Char(':'))
                               : QVariant(id);
-    // Fixed lessons (the condition list's 预排课) have no condition row: they are the lessons of condition 0,
-    // and a fixed lesson names its room by id.
-    const QString fixedWhere = kind.use == ZdUse::Rooms ? QStringLiteral("roomid=?") : where;
-    const QVariant fixedBind = kind.use == ZdUse::Rooms ? QVariant(id) : bind;
+    // A lesson names a room by its restriction, and by the room it is placed in (or kept from a placement).
+    const QString lessonWhere =
+        kind.use == ZdUse::Rooms ? QStringLiteral("(roomid=? or %1)").arg(where) : where;
+    const QVariantList lessonBinds = kind.use == ZdUse::Rooms ? QVariantList{id, bind} : QVariantList{bind};
     // The number a count(*) gives; -1 when the statement failed.
     auto count = [this](const QString &sql, const QVariantList &binds) {
         const QVariant n = m_db.scalar(sql, binds);
         if (!n.isValid()) m_error = m_db.lastError();
         return n.isValid() ? n.toInt() : -1;
+    };
+    // Rows of table that name the row; a table a timetable lost names nothing.
+    auto usesIn = [&count](const QString &table, const QString &cond, const QVariantList &binds) {
+        const int exists = count(
+            QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table});
+        if (exists <= 0) return exists;
+        return count(QStringLiteral("select count(*) from %1 where %2").arg(table, cond), binds);
     };
 
     QList<int> kbids;
@@ -197,24 +204,16 @@ int ZdKindStore::conditionUses(const ZdKind &kind, int id)
         while (q.next())
             kbids << q.value(0).toInt();
     }
-    int uses = 0;
+    int total = 0;
     for (int kbid : std::as_const(kbids)) {
-        const QString table = QStringLiteral("cona") + QString::number(kbid);
-        const int exists = count(
-            QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {table});
-        if (exists < 0) return -1;
-        if (exists == 0) continue; // a timetable without its tables names nothing
-        const int n = count(QStringLiteral("select count(*) from %1 where %2").arg(table, where), {bind});
-        if (n < 0) return -1;
-        uses += n;
-        const QString lessons = QStringLiteral("conb") + QString::number(kbid);
-        const int fixed =
-            count(QStringLiteral("select count(*) from %1 where conaid=0 and %2").arg(lessons, fixedWhere),
-                  {fixedBind});
-        if (fixed < 0) return -1;
-        uses += fixed;
+        // The conditions and every lesson, placed or not; fixed lessons are lessons of no condition.
+        const int conditions = usesIn(QStringLiteral("cona") + QString::number(kbid), where, {bind});
+        if (conditions < 0) return -1;
+        const int lessons = usesIn(QStringLiteral("conb") + QString::number(kbid), lessonWhere, lessonBinds);
+        if (lessons < 0) return -1;
+        total += conditions + lessons;
     }
-    return uses;
+    return total;
 }
 
 bool ZdKindStore::remove(const ZdKind &kind, int id)

@@ -49,9 +49,9 @@ class ZdKindStore
     // fields are found or created in the same transaction, so a refused write leaves the file unchanged.
     Saved save(const ZdKind &kind, bool adding, int id, const QStringList &texts);
 
-    // How many conditions, in the condition tables of all timetables, name row id of the kind; -1 when they
-    // could not be counted (the reason in lastError()).
-    int conditionUses(const ZdKind &kind, int id);
+    // How many conditions and lessons, placed or not, of all timetables name row id of the kind; -1 when
+    // they could not be counted (the reason in lastError()).
+    int uses(const ZdKind &kind, int id);
 
     // Deletes row id of the kind. Rows of other kinds that refer to it are left as they are.
     bool remove(const ZdKind &kind, int id);

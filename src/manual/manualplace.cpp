@@ -44,6 +44,17 @@ QString allowedPeriods(const shell::AppState &st, const QString &times)
     return open;
 }
 
+bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::function<bool()> &between)
+{
+    if (!partOpen(st, xq, jieno)) {
+        st.warn(QStringLiteral("此时间位置不存在！"));
+        return false;
+    }
+    if (between && !between()) return false;
+    return blockInPart(st, jieno, n) || st.ask(QStringLiteral("此位置不能放下连续的") + QString::number(n) +
+                                               QStringLiteral("节课，您仍然希望继续吗？"));
+}
+
 bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
 {
     if (!st.conn) return false;
@@ -96,13 +107,7 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     }
     const QString n = QString::number(l.js);
 
-    if (!partOpen(st, xq, jieno)) {
-        st.warn(QStringLiteral("此时间位置不存在！"));
-        return PlaceResult::Refused;
-    }
-    if (!rules.roomChecks(l)) return PlaceResult::Refused;
-    if (!blockInPart(st, jieno, l.js) &&
-        !st.ask(QStringLiteral("此位置不能放下连续的") + n + QStringLiteral("节课，您仍然希望继续吗？")))
+    if (!positionPass(st, l.js, xq, jieno, [&rules, &l] { return rules.roomChecks(l); }))
         return PlaceResult::Refused;
     const QString allowed = allowedPeriods(st, l.times);
     bool allIn = true;

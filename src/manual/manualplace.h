@@ -26,6 +26,12 @@ bool blockInPart(const shell::AppState &st, int p, int n);
 // periods without the listed ones, anything else every open period.
 QString allowedPeriods(const shell::AppState &st, const QString &times);
 
+// Where a block of n periods may start at weekday xq, period jieno, as placing by hand asks it: the period's
+// part of the day must be open on the weekday ("此时间位置不存在！", a stop); then between runs (a drop's
+// questions about the grid it was dropped on; none when empty); then a block that leaves its part of the day
+// asks. False refuses. A placed lesson changed to another length runs it where it stands.
+bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::function<bool()> &between = {});
+
 // One lesson row as placement by hand and candidate marking read it.
 struct HandLesson {
     int conaid = 0, lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;

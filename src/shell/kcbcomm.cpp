@@ -36,6 +36,11 @@ QString nameTooLong(const QString &s)
     return ansilen(Trim(s)) > kNameBytes ? QStringLiteral("字符串内容超长，最多为25个汉字！") : QString();
 }
 
+QString nameText(const QString &s)
+{
+    return s.trimmed();
+}
+
 double Val(const QString &s)
 {
     qsizetype i = 0;

@@ -27,6 +27,10 @@ QString lxname(int lx);
 // Week parity text of w12: 0 two blanks (every week), 1 "单周", 2 "双周", anything else empty.
 QString w12name(int w12);
 
+// A typed name as it is kept and measured: without the blanks at either end, a blank being any white space (a
+// space, a tab, an ideographic space U+3000, ...). A name of blanks only is empty.
+QString nameText(const QString &s);
+
 // Removes leading and trailing blanks (U+0020 only).
 QString Trim(const QString &s);
 QString LTrim(const QString &s);

@@ -43,6 +43,8 @@ class tst_djcheck : public QObject
     void order_data();
     void order();
     void valuesWritten();
+    void teacherBlanks_data();
+    void teacherBlanks();
 };
 
 void tst_djcheck::order_data()
@@ -218,6 +220,54 @@ void tst_djcheck::valuesWritten()
     QCOMPARE(partial.bansTag, QString(":12:15:"));
     QCOMPARE(partial.roomsCode, QString("old"));
     QVERIFY(partial.patternTag[0].isEmpty());
+}
+
+// A teacher typed as blanks only is no teacher, whatever the blanks (tabs, ideographic spaces); the blanks at
+// both ends of a name are no part of it: not measured, not kept.
+void tst_djcheck::teacherBlanks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("kept");
+    const QString noTeacher = "您还没有指定上课的教师，您确定不要安排教师吗？";
+    const QString tooLong = "字符串内容超长，最多为25个汉字！";
+    const QString ideo(2, QChar(0x3000));
+    const QString zhang25(25, QChar(0x5F20));
+    QTest::newRow("a tab, No") << "\t"
+                               << "N" << QStringList{noTeacher} << false << "";
+    QTest::newRow("ideographic spaces, Yes") << ideo << "Y" << QStringList{noTeacher} << true << "";
+    QTest::newRow("blanks of every kind, Yes") << " \t" + ideo + "\r\n "
+                                               << "Y" << QStringList{noTeacher} << true << "";
+    QTest::newRow("name between tabs and ideographic spaces")
+        << "\t" + ideo + "张三 " + ideo << "" << QStringList{} << true << "张三";
+    QTest::newRow("25 chinese between blanks")
+        << "\t " + zhang25 + ideo << "" << QStringList{} << true << zhang25;
+    QTest::newRow("26 chinese between blanks")
+        << "\t" + zhang25 + "张" + ideo << "" << QStringList{tooLong} << false << "";
+    QTest::newRow("blanks inside a name stay") << ideo + "张\t三"
+                                               << "" << QStringList{} << true << "张\t三";
+}
+
+void tst_djcheck::teacherBlanks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, ok);
+    QFETCH(QString, kept);
+    DjCheckInput in = valid();
+    in.teacherText = typed;
+    testing::ScriptedPrompter prompter;
+    for (QChar a : answers)
+        a == 'Y' ? prompter.answerYes() : prompter.answerNo();
+    DjCheckOutput out;
+    const DjCheckResult r = checkenter(in, out, prompter);
+    QCOMPARE(prompter.texts(), messages);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.focus, ok ? DjField::None : DjField::Teacher);
+    if (ok) QCOMPARE(out.teacherText, kept);
 }
 
 QTEST_GUILESS_MAIN(tst_djcheck)

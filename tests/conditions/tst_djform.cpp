@@ -125,6 +125,8 @@ class tst_djform : public QObject
     void classHandlers();
     void combinedCountsAndRemoval();
     void typedNames();
+    void teacherTypedWithBlanks_data();
+    void teacherTypedWithBlanks();
     void peMode();
     void restrictionTrees();
     void weeksField();
@@ -137,6 +139,7 @@ class tst_djform : public QObject
     void failedWriteTouchesNothing();
     void changeCondition();
     void changeLesson();
+    void changeOfLessonPlacedMeanwhile_data();
     void changeOfLessonPlacedMeanwhile();
     void loadModes();
     void loadRoundTrip();
@@ -354,6 +357,47 @@ void tst_djform::typedNames()
     f->twjs_NodeClick(node(f->twjs, "B" + QString::number(x.zhang)));
     QCOMPARE(f->Combo1Tag[2], QString::number(x.zhang));
     QVERIFY(!f->Combo1_DropDown(3)); // the area opens its own list
+}
+
+// A teacher typed as blanks only (tabs, ideographic spaces) is no teacher; a name typed between blanks is the
+// teacher of that name, kept without them.
+void tst_djform::teacherTypedWithBlanks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored"); // jsid|teacher of the condition added, empty when none
+    const QString noTeacher = "您还没有指定上课的教师，您确定不要安排教师吗？";
+    const QString added = "增加条件成功！";
+    const QString ideo(2, QChar(0x3000));
+    QTest::newRow("ideographic spaces, Yes") << ideo << "Y" << QStringList{noTeacher, added} << "0| ";
+    QTest::newRow("a tab, No") << "\t"
+                               << "N" << QStringList{noTeacher} << "";
+    QTest::newRow("name between blanks")
+        << "\t" + ideo + "张三 " + ideo << "" << QStringList{added} << "zhang|张三 ";
+}
+
+void tst_djform::teacherTypedWithBlanks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    Fixture x;
+    Sink sink;
+    auto f = x.open(1, 0, 0, &sink);
+    addClass(*f, x.cs1);
+    fill(*f, x);
+    x.p.prompter.clear();
+    f->setCombo1Text(2, typed);
+    f->Combo1_LostFocus(2);
+    for (QChar a : answers)
+        a == 'Y' ? x.p.prompter.answerYes() : x.p.prompter.answerNo();
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.texts(), messages);
+    QCOMPARE(x.value("select group_concat(jsid||'|'||teacher) from " + x.p.st.cona()).toString(),
+             QString(stored).replace("zhang", QString::number(x.zhang)));
+    if (!stored.isEmpty()) QCOMPARE(sink.appended.at(0).cols.at(3), stored.section('|', 1).trimmed());
 }
 
 void tst_djform::peMode()
@@ -873,9 +917,20 @@ void tst_djform::changeLesson()
 }
 
 // A lesson placed after its form was opened (from a list drawn before) is not changed: its new teacher
-// could be busy where it stands. The form stays open to be looked at, as a placed lesson opens.
+// could be busy where it stands, its new length could leave the day. The form stays open to be looked at, as
+// a placed lesson opens.
+void tst_djform::changeOfLessonPlacedMeanwhile_data()
+{
+    QTest::addColumn<int>("jieno"); // where it is placed meanwhile, on Monday
+    QTest::addColumn<bool>("longer");
+    QTest::newRow("teacher given") << 1 << false;
+    QTest::newRow("made 2 long on the day's last period") << 10 << true;
+}
+
 void tst_djform::changeOfLessonPlacedMeanwhile()
 {
+    QFETCH(int, jieno);
+    QFETCH(bool, longer);
     Fixture x(2);
     testing::LessonRow l;
     l.bans = ":" + QString::number(x.cs1) + ":";
@@ -889,12 +944,19 @@ void tst_djform::changeOfLessonPlacedMeanwhile()
     Sink sink;
     auto f = x.open(3, conbid, 1, nullptr, &sink);
     QVERIFY(f->cmd[0]->isEnabled());
-    x.p.exec("update " + x.p.st.conb() + " set flag=1, xq=1, jieno=1 where conbid=?", {conbid});
-    f->setCombo1Text(2, "张三");
-    f->Combo1_LostFocus(2);
+    x.p.exec("update " + x.p.st.conb() + " set flag=1, xq=1, jieno=? where conbid=?", {jieno, conbid});
+    if (longer) {
+        f->setMaskText(1, "2");
+        x.p.prompter.answerYes(); // it has no teacher
+    } else {
+        f->setCombo1Text(2, "张三");
+        f->Combo1_LostFocus(2);
+    }
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.last(), QString("对不起，此条件已排好，不允许进行修改，但可以查看！"));
-    QCOMPARE(x.value("select jsid from " + x.p.st.conb() + " where conbid=?", {conbid}).toInt(), 0);
+    QCOMPARE(x.value("select jsid||'|'||js||'|'||jieno from " + x.p.st.conb() + " where conbid=?", {conbid})
+                 .toString(),
+             "0|1|" + QString::number(jieno));
     QVERIFY(sink.rewrittenLessons.isEmpty());
     QVERIFY(!f->unloaded());
     QVERIFY(!f->cmd[0]->isEnabled());

@@ -72,8 +72,8 @@ class tst_zdkind : public QObject
     void widthCheck();
     void countsInRange_data();
     void countsInRange();
-    void conditionUses_data();
-    void conditionUses();
+    void uses_data();
+    void uses();
     void recall();
     void classTotals();
     void failedWriteChangesNothing();
@@ -480,8 +480,8 @@ void tst_zdkind::countsInRange()
     }
 }
 
-// Conditions of two timetables, and a timetable that lost its tables, naming dictionary rows.
-void tst_zdkind::conditionUses_data()
+// Conditions and lessons of two timetables, and a timetable that lost its tables, naming dictionary rows.
+void tst_zdkind::uses_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("id");
@@ -500,12 +500,17 @@ void tst_zdkind::conditionUses_data()
     QTest::newRow("teacher of a fixed lesson only") << "教师" << 4 << 1;
     QTest::newRow("course of a fixed lesson only") << "课程" << 4 << 1;
     QTest::newRow("room of a fixed lesson only") << "课室" << 4 << 1;
+    QTest::newRow("class of a condition and its two lessons") << "班别" << 5 << 3;
+    QTest::newRow("teacher of a condition and its two lessons") << "教师" << 5 << 3;
+    QTest::newRow("course of a condition and its two lessons") << "课程" << 5 << 3;
+    QTest::newRow("room holding lessons of two timetables") << "课室" << 5 << 2;
+    QTest::newRow("room kept by a lesson taken out") << "课室" << 6 << 1;
     QTest::newRow("area") << "区域" << 1 << 0;
     QTest::newRow("department") << "系别" << 1 << 0;
     QTest::newRow("room type") << "课室类型" << 1 << 0;
 }
 
-void tst_zdkind::conditionUses()
+void tst_zdkind::uses()
 {
     QFETCH(QString, caption);
     QFETCH(int, id);
@@ -528,21 +533,44 @@ void tst_zdkind::conditionUses()
     r.kid = 2;
     r.rooms = QStringLiteral("C");
     testing::addCondition(p, r);
+    // A condition decomposed into two lessons, one placed in room 5, one taken out again keeping room 6.
+    r.bans = QStringLiteral(":5:");
+    r.jsid = 5;
+    r.kid = 5;
+    const int five = testing::addCondition(p, r);
+    testing::LessonRow l;
+    l.conaid = five;
+    l.bans = r.bans;
+    l.jsid = r.jsid;
+    l.kid = r.kid;
+    l.flag = true;
+    l.roomid = 5;
+    l.xq = l.jieno = 1;
+    testing::addLesson(p, l);
+    l.flag = false;
+    l.roomid = 6;
+    testing::addLesson(p, l);
     // A fixed lesson set by pre-scheduling has no condition: it is a lesson of condition 0.
     p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,jsid,js,w12,rooms,roomid,flag,xq,jieno) "
                           "values (0,1,':4: ','班4',4,4,1,0,'A',4,1,1,1)")
                .arg(p.st.conb()));
+    // A lesson of the spring timetable placed in room 5 too.
+    const int spring = p.st.kbid - 1;
+    p.exec(QStringLiteral("insert into conb%1 (conaid,lx,bans,kid,jsid,js,w12,rooms,roomid,flag,xq,jieno) "
+                          "values (9,1,':7:',7,7,2,0,'C',5,1,2,1)")
+               .arg(spring));
     const int lost = p.addTimetable(QStringLiteral("无表"));
     p.exec(QStringLiteral("drop table cona%1").arg(lost));
 
     ZdKindStore store(p.db);
-    QCOMPARE(store.conditionUses(*zdkind(caption), id), uses);
+    QCOMPARE(store.uses(*zdkind(caption), id), uses);
     const QString question = zdDeleteQuestion(*zdkind(caption), uses);
-    QCOMPARE(question,
-             uses == 0 ? QStringLiteral("您确定要删除此条记录吗？")
-                       : QStringLiteral("有%1个条件用到此%2，删除后这些条件将无法正确显示，您确定要删除吗？")
-                             .arg(uses)
-                             .arg(caption));
+    QCOMPARE(question, uses == 0
+                           ? QStringLiteral("您确定要删除此条记录吗？")
+                           : QStringLiteral(
+                                 "有%1个条件和课用到此%2，删除后这些条件和课将无法正确显示，您确定要删除吗？")
+                                 .arg(uses)
+                                 .arg(caption));
 }
 
 void tst_zdkind::recall()

@@ -73,6 +73,8 @@ class tst_zdwindow : public QObject
     void recallAndTotals();
     void deleteSelectsRowAbove();
     void deleteNamesConditionsThatUseRow();
+    void deleteCountsPlacedLessons_data();
+    void deleteCountsPlacedLessons();
     void failedWriteLeavesWindow();
     void print();
     void splitterDrag();
@@ -261,7 +263,7 @@ void tst_zdwindow::deleteNamesConditionsThatUseRow()
     w.lv->setCurrentItem(w.lv->topLevelItem(0));
     QCOMPARE(w.lv->currentItem()->text(0), QStringLiteral("计01"));
     const QString question =
-        QStringLiteral("有2个条件用到此班别，删除后这些条件将无法正确显示，您确定要删除吗？");
+        QStringLiteral("有2个条件和课用到此班别，删除后这些条件和课将无法正确显示，您确定要删除吗？");
     p.prompter.answerNo();
     QTest::keyClick(w.lv, Qt::Key_Delete);
     QCOMPARE(p.prompter.texts(), QStringList{question});
@@ -280,6 +282,51 @@ void tst_zdwindow::deleteNamesConditionsThatUseRow()
     w.menuzd(3);
     QCOMPARE(p.prompter.last(), QStringLiteral("您确定要删除此条记录吗？"));
     QCOMPARE(rows(w).size(), 1);
+}
+
+// Rows that only placed lessons name (their conditions name none of them): two lessons in one timetable and
+// one in another hold the room, teacher, class and course.
+void tst_zdwindow::deleteCountsPlacedLessons_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("table");
+    for (const auto &[position, table] :
+         {std::pair{2, "zdteacher"}, std::pair{3, "zdban"}, std::pair{4, "zdlesson"}, std::pair{6, "zdroom"}})
+        QTest::newRow(table) << position << QString::fromLatin1(table);
+}
+
+void tst_zdwindow::deleteCountsPlacedLessons()
+{
+    QFETCH(int, position);
+    QFETCH(QString, table);
+    TempProgram p;
+    const int area = testing::addArea(p, QStringLiteral("北区"));
+    const int part = testing::addPart(p, QStringLiteral("计算机系"), area);
+    testing::LessonRow l;
+    l.bans = ":" + QString::number(testing::addClass(p, QStringLiteral("计01"), 20, 20, part)) + ":";
+    l.jsid = testing::addTeacher(p, QStringLiteral("张三"), part);
+    l.kid = testing::addCourse(p, QStringLiteral("数据结构"), part);
+    l.roomid = testing::addRoom(p, QStringLiteral("101"), 60, area, testing::addRoomType(p, "多媒体"));
+    l.flag = true;
+    l.xq = 1;
+    for (int lessons : {2, 1}) {
+        p.addTimetable();
+        testing::ConditionRow r;
+        r.bans = QStringLiteral(":99:");
+        l.conaid = testing::addCondition(p, r);
+        for (l.jieno = 1; l.jieno <= 2 * lessons; l.jieno += 2)
+            testing::addLesson(p, l);
+    }
+    frmzd w(p.st);
+    w.chooseKind(position);
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    p.prompter.answerNo();
+    w.menuzd(3);
+    QCOMPARE(p.prompter.texts(),
+             QStringList{
+                 QStringLiteral("有3个条件和课用到此%1，删除后这些条件和课将无法正确显示，您确定要删除吗？")
+                     .arg(w.List1->currentItem()->text())});
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 1);
 }
 
 void tst_zdwindow::failedWriteLeavesWindow()

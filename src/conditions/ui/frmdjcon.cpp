@@ -657,7 +657,7 @@ void frmdjcon::Text1_KeyPress(int index)
         focusNextChild();
         return;
     }
-    const QString t = Trim(Text1[0]->text());
+    const QString t = shell::nameText(Text1[0]->text());
     if (List1->count() > 0 && t.isEmpty()) {
         Combo1[1]->setFocus();
         return;
@@ -784,7 +784,7 @@ void frmdjcon::Combo1_LostFocus(int index)
         Combo1Tag[1] = Trim(Combo1[1]->currentText()) == kPeMale ? QString::number(engine::kPeCourseId)
                                                                  : QStringLiteral("30000");
     if (index < 1 || index > 3) return;
-    const QString t = Trim(Combo1[index]->currentText());
+    const QString t = shell::nameText(Combo1[index]->currentText());
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
     const int id = lookupName(m_st, index, t);
     if (id > 0) {
@@ -894,8 +894,9 @@ bool frmdjcon::checkenter()
             if (n->checkState(0) == Qt::Checked)
                 (t == 0 ? in.roomTicked : in.timeTicked) << TickedNode{nodeKey(n), n->text(0)};
 
-    DjCheckOutput out{List1Tag,  List2Tag, {Text1Tag[1], Text1Tag[2], Text1Tag[3]}, tw1Tag[0], Combo2Tag0,
-                      tw1Tag[1], Text2Tag};
+    DjCheckOutput out{List1Tag,  List2Tag,   {Text1Tag[1], Text1Tag[2], Text1Tag[3]},
+                      tw1Tag[0], Combo2Tag0, tw1Tag[1],
+                      Text2Tag,  teacherText};
     const DjCheckResult r = conditions::checkenter(in, out, *m_st.prompter);
     List1Tag = out.bansTag;
     List2Tag = out.bancTag;
@@ -905,6 +906,7 @@ bool frmdjcon::checkenter()
     Combo2Tag0 = out.roomText;
     tw1Tag[1] = out.timesCode;
     Text2Tag = out.weeksTag;
+    teacherText = out.teacherText;
     if (!r.ok) {
         SSTab1->setCurrentIndex(r.page);
         focusField(r.focus);
@@ -931,7 +933,7 @@ DjSaveValues frmdjcon::saveValues() const
     v.sumwoman = sumwoman;
     v.courseText = Combo1[1]->currentText();
     v.courseTag = Combo1Tag[1];
-    v.teacherText = Combo1[2]->currentText();
+    v.teacherText = teacherText;
     v.teacherTag = Combo1Tag[2];
     v.areaText = Combo1[3]->currentText();
     v.areaTag = Combo1Tag[3];

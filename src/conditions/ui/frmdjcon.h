@@ -112,6 +112,7 @@ class frmdjcon : public QDialog
     QString Combo1Tag[4];
     QString List1Tag, List2Tag, Text2Tag, Combo2Tag0;
     QString tw1Tag[2];
+    QString teacherText; // the teacher's text as the last check took it, the blanks at its ends left out
 
     qint64 summan = 0;
     bool summanNull = false; // a stored row without boys shows no number

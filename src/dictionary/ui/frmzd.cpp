@@ -422,8 +422,8 @@ void frmzd::remove()
     if (!kind || !sel) return;
     if (!m_st.prompter) return;
     const int id = sel->data(0, Qt::UserRole).toString().mid(1).toInt();
-    // A row that conditions name is not deleted without the user knowing how many would lose it.
-    const int uses = m_store.conditionUses(*kind, id);
+    // A row that conditions or lessons name is not deleted without the user knowing how many would lose it.
+    const int uses = m_store.uses(*kind, id);
     if (uses < 0) {
         m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(m_store.lastError()));
         return;

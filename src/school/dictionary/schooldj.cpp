@@ -28,12 +28,12 @@ int itemId(const QString &item)
 
 QString courseName(const DjInput &in)
 {
-    return shell::Trim(in.courseItem.left(50));
+    return shell::nameText(in.courseItem.left(50));
 }
 
 QString teacherName(const DjInput &in)
 {
-    return shell::Trim(in.teacherItem.left(50));
+    return shell::nameText(in.teacherItem.left(50));
 }
 
 int patternSum(const DjInput &in)
@@ -192,20 +192,23 @@ void failed(const shell::AppState &st)
 }
 
 // A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are
-// tested there as a placement by hand tests them (the special room's space with its question, the teacher
-// and the classes with their stops), the lesson itself left out. True when the change may be written;
-// sharedRoom is then the special room the user let it share with Yes (0 none).
+// tested there as a placement by hand tests them (a new length where its block starts, as a drop there
+// would be; the special room's space with its question, the teacher and the classes with their stops), the
+// lesson itself left out. True when the change may be written; sharedRoom is then the special room the user
+// let it share with Yes (0 none).
 bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int jsid, int js, int w12,
                     int &sharedRoom)
 {
     sharedRoom = 0;
     QSqlQuery q = st.conn->query(
-        QStringLiteral("select flag, xq, jieno, roomid from %1 where conbid=?").arg(st.conb()), {conbid});
+        QStringLiteral("select flag, xq, jieno, roomid, js from %1 where conbid=?").arg(st.conb()), {conbid});
     if (!q.isActive()) {
         failed(st);
         return false;
     }
     if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
+    const int xq = q.value(1).toInt(), jieno = q.value(2).toInt();
+    if (js != q.value(4).toInt() && !manual::positionPass(st, js, xq, jieno)) return false;
     manual::HandLesson l;
     l.conbid = conbid;
     l.jsid = jsid;
@@ -213,8 +216,7 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
     l.js = js;
     l.w12 = w12;
     bool shared = false;
-    if (!manual::placeStopsPass(st, l, q.value(3).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                                QStringLiteral("此专用课室"), shared))
+    if (!manual::placeStopsPass(st, l, q.value(3).toInt(), xq, jieno, QStringLiteral("此专用课室"), shared))
         return false;
     if (shared) sharedRoom = q.value(3).toInt();
     return true;

@@ -83,8 +83,10 @@ using DjSplit = std::function<bool(shell::AppState &st, int conaid)>;
 bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAppend &append,
            const DjSplit &split);
 // Rewrites the condition (mode 2) or the lesson (mode 3) djid; true when written ("修改成功！" said). A
-// placed lesson is changed only where it stands free: a special room taken there asks, a busy teacher or
-// class refuses with the placement's own message, and nothing is written then.
+// placed lesson is changed only where it stands free: a new length is tested where its block starts as a drop
+// there is (a period the day does not have stops, a block leaving its part of the day asks), a special room
+// taken there asks, a busy teacher or class refuses with the placement's own message, and nothing is written
+// then.
 bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &v);
 
 // The stored condition (mode 2) or lesson (modes 3 and 4) the form opens with.

@@ -57,6 +57,8 @@ class tst_schoolconditionentry : public QObject
     void changeLessonAndCondition();
     void changePlacedLesson_data();
     void changePlacedLesson();
+    void changePlacedLessonLength_data();
+    void changePlacedLessonLength();
 };
 
 void tst_schoolconditionentry::timeTree_data()
@@ -322,8 +324,8 @@ void tst_schoolconditionentry::changeLessonAndCondition()
     TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 1);
     p.exec(QStringLiteral(
-               "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag)"
-               " values (1,1,':1:','一班',4,'语文',7,'张三',1,0,'A','<使用本班课室>','C',1)")
+               "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,xq,"
+               "jieno) values (1,1,':1:','一班',4,'语文',7,'张三',1,0,'A','<使用本班课室>','C',1,1,1)")
                .arg(p.st.conb()));
     DjInput in = valid();
     in.djmode = 3;
@@ -446,6 +448,68 @@ void tst_schoolconditionentry::changePlacedLesson()
         QCOMPARE(
             testing::clashTexts(testing::auditClashes(p.db, p.st.conb(), testing::AuditTable::SchoolLessons)),
             QStringList());
+}
+
+// A placed lesson made longer or shorter is tested where its block starts as a drop there would be: a period
+// the day does not have stops, a block that leaves its part of the day asks; then the stops run as before.
+void tst_schoolconditionentry::changePlacedLessonLength_data()
+{
+    QTest::addColumn<QString>("monday"); // Monday's day pattern
+    QTest::addColumn<int>("jieno");      // where the fixed lesson of one period stands on Monday
+    QTest::addColumn<int>("js");         // its new length
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("messages");
+    const QString done = QStringLiteral("修改成功！");
+    const QString block = QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？");
+    const QString classBusy = QStringLiteral("在此时间段内，上课的班冲突！");
+    QTest::newRow("day's last period made 2 long, No") << "110" << 8 << 2 << "N" << QStringList{block};
+    QTest::newRow("day's last period made 2 long, Yes") << "110" << 8 << 2 << "Y" << QStringList{block, done};
+    QTest::newRow("last morning period made 2 long, No") << "110" << 4 << 2 << "N" << QStringList{block};
+    QTest::newRow("made 2 long, Yes, class busy after")
+        << "110" << 4 << 2 << "Y" << QStringList{block, classBusy};
+    QTest::newRow("made 2 long inside the morning") << "110" << 1 << 2 << "" << QStringList{done};
+    QTest::newRow("day's last period, length kept") << "110" << 8 << 1 << "" << QStringList{done};
+    QTest::newRow("afternoon switched off since")
+        << "100" << 6 << 2 << "" << QStringList{QStringLiteral("此时间位置不存在！")};
+}
+
+void tst_schoolconditionentry::changePlacedLessonLength()
+{
+    QFETCH(QString, monday);
+    QFETCH(int, jieno);
+    QFETCH(int, js);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, messages);
+    TempProgram p(true, &school::odrixEdition());
+    p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
+    p.st.days[1] = monday;
+    auto lesson = [&p](int conaid, int lx, int jsid, int jieno) {
+        p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                           "times,flag,roomid,room,xq,jieno) values (?,?,':1:','一班',4,'语文',?,'',1,0,"
+                           "'A','<使用本班课室>','C',1,0,'',1,?)")
+                .arg(p.st.conb()),
+            {conaid, lx, jsid, jieno});
+        return int(p.db.lastInsertId());
+    };
+    const int id = lesson(0, 3, 7, jieno);
+    lesson(1, 1, 8, 5); // class 1 has a lesson of another teacher at the first afternoon period
+    DjInput in = valid();
+    in.djmode = 3;
+    in.patternText[0] = QString::number(js) + QStringLiteral("______");
+    DjValues v;
+    QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
+    for (QChar a : answers)
+        a == QLatin1Char('Y') ? p.prompter.answerYes() : p.prompter.answerNo();
+    const bool written = messages.last() == QStringLiteral("修改成功！");
+    QCOMPARE(school::djChange(p.st, id, in, v), written);
+    QCOMPARE(p.prompter.texts(), messages);
+    QCOMPARE(p.prompter.pending(), 0);
+    QCOMPARE(p.db.scalar(QStringLiteral("select js||'|'||flag||'|'||xq||'|'||jieno from %1 where conbid=?")
+                             .arg(p.st.conb()),
+                         {id})
+                 .toString(),
+             QStringLiteral("%1|1|1|%2").arg(written ? js : 1).arg(jieno));
 }
 
 QTEST_MAIN(tst_schoolconditionentry)

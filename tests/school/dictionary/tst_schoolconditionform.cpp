@@ -75,6 +75,8 @@ class tst_schoolconditionform : public QObject
   private slots:
     void newConditionAndFilter();
     void namesShownIdsCarried();
+    void namesBetweenBlanks_data();
+    void namesBetweenBlanks();
     void enterOnTheFocusedButton();
     void dependentInputs();
     void storedConditionShown();
@@ -150,6 +152,41 @@ void tst_schoolconditionform::namesShownIdsCarried()
                              .arg(f.p.st.cona()))
                  .toString(),
              QStringLiteral(":3:|2|数学|1|张三|B:1:|限定在:实验室"));
+}
+
+// Names the dictionary holds between blanks of any kind (tabs, ideographic spaces) are shown and kept
+// without them, as the university form keeps a typed teacher.
+void tst_schoolconditionform::namesBetweenBlanks_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column"); // of the condition, holding the name
+    QTest::newRow("class") << "zdban"
+                           << "banc";
+    QTest::newRow("course") << "zdlesson"
+                            << "lesson";
+    QTest::newRow("teacher") << "zdteacher"
+                             << "teacher";
+}
+
+void tst_schoolconditionform::namesBetweenBlanks()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    Fixture f;
+    f.p.exec(QStringLiteral("delete from %1").arg(table));
+    f.p.exec(QStringLiteral("insert into %1 (name) values (?)").arg(table),
+             {QStringLiteral("\t") + QChar(0x3000) + QStringLiteral("甲 ") + QChar(0x3000)});
+    frmdjcon d(f.p.st, 1, 0, 0, nullptr);
+    tick(d.List1, {table == QLatin1String("zdban") ? QStringLiteral("甲") : QStringLiteral("一班")});
+    d.Combo1[1]->setCurrentIndex(0);
+    d.Combo1[2]->setCurrentIndex(1);
+    d.Text1[1]->setText(QStringLiteral("2"));
+    d.Combo2[1]->setCurrentIndex(0);
+    d.chooseTimeMode(0);
+    d.cmd(0);
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("增加条件成功！"));
+    QCOMPARE(f.p.db.scalar(QStringLiteral("select %1 from %2").arg(column, f.p.st.cona())).toString(),
+             QStringLiteral("甲"));
 }
 
 void tst_schoolconditionform::enterOnTheFocusedButton()

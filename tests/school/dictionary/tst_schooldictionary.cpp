@@ -62,6 +62,8 @@ class tst_schooldictionary : public QObject
     void addChangeDeleteWriteNamesOnly();
     void deleteNamesConditionsThatUseRow_data();
     void deleteNamesConditionsThatUseRow();
+    void deleteCountsPlacedLessons_data();
+    void deleteCountsPlacedLessons();
     void popupItemsByKind();
     void groupMembersCommand();
     void print();
@@ -163,13 +165,14 @@ void tst_schooldictionary::deleteNamesConditionsThatUseRow_data()
     QTest::addColumn<QString>("question"); // for the row of id 1
     const QString generic = QStringLiteral("您确定要删除此条记录吗？");
     QTest::newRow("class") << 1 << "zdban"
-                           << "有2个条件用到此班别，删除后这些条件将无法正确显示，您确定要删除吗？";
+                           << "有2个条件和课用到此班别，删除后这些条件和课将无法正确显示，您确定要删除吗？";
     QTest::newRow("teacher") << 2 << "zdteacher"
-                             << "有1个条件用到此教师，删除后这些条件将无法正确显示，您确定要删除吗？";
+                             << "有1个条件和课用到此教师，删除后这些条件和课将无法正确显示，您确定要删除吗？";
     QTest::newRow("course") << 4 << "zdlesson"
-                            << "有2个条件用到此课程，删除后这些条件将无法正确显示，您确定要删除吗？";
-    QTest::newRow("special room") << 5 << "zdroom"
-                                  << "有1个条件用到此专用室，删除后这些条件将无法正确显示，您确定要删除吗？";
+                            << "有2个条件和课用到此课程，删除后这些条件和课将无法正确显示，您确定要删除吗？";
+    QTest::newRow("special room")
+        << 5 << "zdroom"
+        << "有1个条件和课用到此专用室，删除后这些条件和课将无法正确显示，您确定要删除吗？";
     QTest::newRow("class group") << 0 << "zdpart" << generic;
     QTest::newRow("teacher group") << 3 << "zdkz" << generic;
 }
@@ -200,6 +203,55 @@ void tst_schooldictionary::deleteNamesConditionsThatUseRow()
     f.p.prompter.answerYes();
     w.menuzd(3);
     QCOMPARE(scalarInt(f.p, QStringLiteral("select count(*) from %1").arg(table)), 0);
+}
+
+// Rows that only placed lessons name (their conditions name none of them): two lessons in one timetable and
+// one in another hold the special room, teacher, class and course.
+void tst_schooldictionary::deleteCountsPlacedLessons_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("class") << 1 << "zdban"
+                           << "班别";
+    QTest::newRow("teacher") << 2 << "zdteacher"
+                             << "教师";
+    QTest::newRow("course") << 4 << "zdlesson"
+                            << "课程";
+    QTest::newRow("special room") << 5 << "zdroom"
+                                  << "专用室";
+}
+
+void tst_schooldictionary::deleteCountsPlacedLessons()
+{
+    QFETCH(int, position);
+    QFETCH(QString, table);
+    QFETCH(QString, caption);
+    Fixture f;
+    f.p.exec(QStringLiteral("insert into %1 (name) values ('甲')").arg(table));
+    for (int lessons : {2, 1}) {
+        f.p.addTimetable();
+        f.p.exec(QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
+                                "roomc,times) values (1,':9:','乙',9,'乙',9,'乙','2',' ',' ','A','','C')")
+                     .arg(f.p.st.cona()));
+        for (int jieno = 1; jieno <= 2 * lessons; jieno += 2)
+            f.p.exec(QStringLiteral(
+                         "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                         "times,flag,roomid,room,xq,jieno) values (1,1,':1:','甲',1,'甲',1,'甲',1,0,"
+                         "'B:9:','限定在:乙','C',1,1,'',1,?)")
+                         .arg(f.p.st.conb()),
+                     {jieno});
+    }
+    school::frmzd w(f.p.st);
+    w.chooseKind(position);
+    w.lv->setCurrentItem(w.lv->topLevelItem(0));
+    f.p.prompter.answerNo();
+    w.menuzd(3);
+    QCOMPARE(f.p.prompter.texts(),
+             QStringList{
+                 QStringLiteral("有3个条件和课用到此%1，删除后这些条件和课将无法正确显示，您确定要删除吗？")
+                     .arg(caption)});
+    QCOMPARE(scalarInt(f.p, QStringLiteral("select count(*) from %1").arg(table)), 1);
 }
 
 void tst_schooldictionary::popupItemsByKind()

@@ -38,7 +38,7 @@ QStringList nameidItems(platform::Db &db, const QString &sql)
     QStringList out;
     QSqlQuery q = db.query(sql);
     while (q.isActive() && q.next())
-        out << conditions::nameidItem(shell::Trim(q.value(1).toString()), q.value(0).toInt());
+        out << conditions::nameidItem(shell::nameText(q.value(1).toString()), q.value(0).toInt());
     return out;
 }
 
