@@ -10,22 +10,18 @@
 namespace platform
 {
 
-namespace
+QPointer<QObject> openOnDesktop(const QString &path, QObject *context, OpenFailed failed)
 {
-// How long the opener is waited for. Openers that hand the file to a running desktop end within a second;
-// one still running after this runs the program that shows the file itself.
-constexpr int OpenerWaitMs = 5000;
-} // namespace
-
-DesktopOpen openOnDesktop(const QString &path)
-{
-    DesktopOpen result;
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    auto fail = [&failed](const QString &reason) {
+        if (failed) failed(reason);
+    };
 #if defined(Q_OS_WIN)
-    // The shell answers whether it opened the file.
-    result.opened = QDesktopServices::openUrl(QUrl::fromLocalFile(native));
-    if (!result.opened) result.reason = QStringLiteral("系统没有可以打开它的程序");
-    return result;
+    // The shell answers at once whether it opened the file.
+    Q_UNUSED(context);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(native)))
+        fail(QStringLiteral("系统没有可以打开它的程序"));
+    return nullptr;
 #else
 #if defined(Q_OS_MACOS)
     const QString opener = QStringLiteral("open");
@@ -34,42 +30,47 @@ DesktopOpen openOnDesktop(const QString &path)
 #endif
     const QString program = QStandardPaths::findExecutable(opener);
     if (program.isEmpty()) {
-        result.reason = QStringLiteral("没有找到 %1").arg(opener);
-        return result;
+        fail(QStringLiteral("没有找到 %1").arg(opener));
+        return nullptr;
     }
+    // No parent: the opener, and the program it started, may well outlive the window that asked.
     auto *process = new QProcess;
     process->setProgram(program);
     process->setArguments({native});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    QPointer<QObject> running(process);
+    if (failed) {
+        // The answer goes to the caller only while its context lives.
+        QObject *receiver = context ? context : process;
+        QObject::connect(process, &QProcess::finished, receiver,
+                         [failed, opener](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit)
+                                 failed(QStringLiteral("%1 异常结束").arg(opener));
+                             else if (code != 0)
+                                 failed(QStringLiteral("%1 返回代码 %2").arg(opener).arg(code));
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, receiver,
+                         [failed, program, process](QProcess::ProcessError e) {
+                             if (e == QProcess::FailedToStart)
+                                 failed(
+                                     QStringLiteral("无法启动 %1：%2").arg(program, process->errorString()));
+                         });
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) process->deleteLater();
+    });
     process->start();
-    if (!process->waitForStarted()) {
-        result.reason = QStringLiteral("无法启动 %1：%2").arg(program, process->errorString());
-        delete process;
-        return result;
-    }
-    if (!process->waitForFinished(OpenerWaitMs) && process->state() == QProcess::Running) {
-        // Still showing the file: left running, and gone once it ends.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        result.opened = true;
-        return result;
-    }
-    if (process->exitStatus() != QProcess::NormalExit)
-        result.reason = QStringLiteral("%1 异常结束").arg(opener);
-    else if (process->exitCode() != 0)
-        result.reason = QStringLiteral("%1 返回代码 %2").arg(opener).arg(process->exitCode());
-    else
-        result.opened = true;
-    delete process;
-    return result;
+    return running;
 #endif
 }
 
-QString desktopOpenFailure(const QString &what, const QString &path, const DesktopOpen &result)
+QString desktopOpenFailure(const QString &what, const QString &path, const QString &reason)
 {
     return QStringLiteral("桌面无法打开%1 %2（%3）。")
-        .arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), result.reason);
+        .arg(what, QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason);
 }
 
 } // namespace platform

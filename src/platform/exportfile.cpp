@@ -27,6 +27,11 @@ QString exportSuggestion(const Settings *settings, const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
+void rememberExportFolder(Settings *settings, const QString &savedPath)
+{
+    if (settings) settings->set(Section, FolderKey, QFileInfo(savedPath).absolutePath());
+}
+
 ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *settings,
                          const QString &fileName, const QString &filter,
                          const std::function<bool(const QString &path, SaveError *error)> &write,
@@ -51,17 +56,17 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
         return ExportOutcome::Failed;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (settings) settings->set(Section, FolderKey, folder);
+    rememberExportFolder(settings, path);
     const QString saved = QStringLiteral("文件已保存在：\n%1")
                               .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (prompter && prompter->offer(saved, Prompter::Information, QStringLiteral("打开所在文件夹")) &&
         desk.open) {
-        const DesktopOpen opened = desk.open(folder);
         // The file is there and whole: only the desktop failed to show its folder.
-        if (!opened.opened)
-            prompter->say(desktopOpenFailure(QStringLiteral("文件夹"), folder, opened) +
+        desk.open(folder, [prompter, folder](const QString &reason) {
+            prompter->say(desktopOpenFailure(QStringLiteral("文件夹"), folder, reason) +
                               QStringLiteral("\n文件已经保存好，不受影响；请用文件管理器打开这个文件夹。"),
                           Prompter::Exclamation);
+        });
     }
     return ExportOutcome::Saved;
 }

@@ -22,14 +22,18 @@ struct ExportDesk {
     // Asks where to save, offering suggested (a full path) and the file types of filter; empty when the
     // user cancelled.
     std::function<QString(const QString &suggested, const QString &filter)> askPath;
-    // Opens a folder with the desktop's program for it.
-    std::function<DesktopOpen(const QString &folder)> open = openOnDesktop;
+    // Opens a folder with the desktop's program for it, without waiting; failed is called with the reason
+    // when the desktop answers that it could not.
+    std::function<void(const QString &folder, const OpenFailed &failed)> open =
+        [](const QString &folder, const OpenFailed &failed) { openOnDesktop(folder, nullptr, failed); };
 };
 
 // The path the save dialog offers: fileName in the folder remembered in the settings store, or in the
 // user's Documents folder (made when missing) before anything was exported or when that folder is gone;
 // the home folder when even Documents cannot be made. Never the program's or the process's folder.
 QString exportSuggestion(const Settings *settings, const QString &fileName);
+// Remembers the folder of a file the user saved, for the next save dialog (exportSuggestion).
+void rememberExportFolder(Settings *settings, const QString &savedPath);
 
 enum class ExportOutcome {
     Cancelled, // the user cancelled the save dialog: nothing written, nothing said
@@ -41,7 +45,8 @@ enum class ExportOutcome {
 // (false with the reason in error) and remembers the folder. A file that could not be written is reported as
 // "无法写入文件 <path>：<reason>"; any other failure of write as failure and the reason. A written file is
 // named in the notice "文件已保存在：\n<path>" whose button "打开所在文件夹" opens the folder through
-// desk.open; a folder the desktop cannot open is said so, as the desktop's failure, not the export's.
+// desk.open; a folder the desktop cannot open is said so when the desktop answers, as the desktop's failure,
+// not the export's.
 ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *settings,
                          const QString &fileName, const QString &filter,
                          const std::function<bool(const QString &path, SaveError *error)> &write,

@@ -12,6 +12,9 @@ class TextViewer
     virtual ~TextViewer() = default;
     // Shows the file in a window titled title; false when it could not be shown.
     virtual bool open(const QString &path, const QString &title) = 0;
+    // Shows a text report (its lines ended by CR LF, as written to its file) in a window titled title. The
+    // window needs no file: the report is seen even when its file could not be written.
+    virtual void showText(const QString &text, const QString &title) = 0;
 };
 
 } // namespace platform

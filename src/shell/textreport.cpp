@@ -23,6 +23,19 @@ QString textReportPath()
     return userDataFile(QStringLiteral("temp.txt"));
 }
 
+namespace
+{
+QByteArray reportBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+} // namespace
+
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error)
 {
     const QString dir = QFileInfo(path).absolutePath();
@@ -35,11 +48,7 @@ bool writeTextReport(const QString &path, const QStringList &lines, QString *err
         if (error) *error = file.errorString();
         return false;
     }
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
+    const QByteArray bytes = reportBytes(lines);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error) *error = file.errorString();
         return false;
@@ -49,15 +58,11 @@ bool writeTextReport(const QString &path, const QStringList &lines, QString *err
 
 bool showTextReport(const AppState &st, const QString &title, const QStringList &lines)
 {
-    const QString path = textReportPath();
-    QString error;
-    if (!writeTextReport(path, lines, &error)) {
-        st.warn(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
-        return false;
-    }
-    // Should even the program's own window fail to show it, the user learns where the report is.
-    if (st.textviewer && !st.textviewer->open(path, title))
-        st.warn(QStringLiteral("报表已写入文件 %1，但无法打开它。").arg(QDir::toNativeSeparators(path)));
+    // temp.txt keeps the last report, as it always has; the window shows the text itself, so a file that
+    // cannot be written (a full disk, a folder without rights) does not keep the report from the user.
+    writeTextReport(textReportPath(), lines);
+    if (!st.textviewer) return false;
+    st.textviewer->showText(QString::fromUtf8(reportBytes(lines)), title);
     return true;
 }
 

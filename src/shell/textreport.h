@@ -16,9 +16,9 @@ QString userDataFile(const QString &name);
 QString textReportPath();
 // Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
-// Writes lines to textReportPath() and shows the file with st.textviewer in a window titled title (the
-// report's name). A file that cannot be written is reported with one warning and nothing is shown; a file
-// the viewer cannot show is reported with where it is. True when the file was written.
+// Writes lines to textReportPath() and shows them with st.textviewer in a window titled title (the report's
+// name). The window does not read the file: the report is shown even when the file cannot be written. True
+// when it was shown.
 bool showTextReport(const AppState &st, const QString &title, const QStringList &lines);
 
 } // namespace shell

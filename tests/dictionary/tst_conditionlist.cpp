@@ -620,7 +620,7 @@ void tst_conditionlist::print()
     for (int i = 0; i < 11; ++i)
         w.lv2->setColumnWidth(i, 19); // 285 twips: 2 units, 4 cells
     w.curprint();
-    QCOMPARE(f.viewer.opened, QStringList{dictionary::textReportPath()});
+    QCOMPARE(f.viewer.shown.size(), 1);
     QCOMPARE(f.viewer.titles, QStringList{QStringLiteral("课程条件")});
     QFile file(dictionary::textReportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -641,7 +641,7 @@ void tst_conditionlist::print()
     we.lv1->clear();
     we.curprint();
     QCOMPARE(e.p.prompter.last(), QStringLiteral("没有需要列印的条件！"));
-    QVERIFY(e.viewer.opened.isEmpty());
+    QVERIFY(e.viewer.shown.isEmpty());
 }
 
 void tst_conditionlist::splitter()

@@ -97,7 +97,7 @@ void tst_listprint::fileWritten()
     QVERIFY(QFileInfo(path).absolutePath() != QDir::currentPath());
     QVERIFY(showTextReport(st, QStringLiteral("字典：班别"),
                            {QStringLiteral("字典：班别"), QStringLiteral("a b")}));
-    QCOMPARE(viewer.opened, QStringList{path});
+    QCOMPARE(viewer.shown, QStringList{QStringLiteral("字典：班别\r\na b\r\n")});
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("字典：班别")});
     QVERIFY(prompter.texts().isEmpty());
     QFile f(path);
@@ -137,23 +137,26 @@ void tst_listprint::ownWindowWhateverTheDesktop()
 
 void tst_listprint::unwritableFile()
 {
+    // temp.txt cannot be written (a folder stands where it should go): the report is shown all the same, in
+    // the program's own window, which needs no file; nothing is said about the file.
     shell::AppState st;
     testing::ScriptedPrompter prompter;
-    RecordingViewer viewer;
+    platform::WindowTextViewer viewer;
     st.prompter = &prompter;
     st.textviewer = &viewer;
-
-    // A folder standing where the file should go makes the write fail.
     const QString path = textReportPath();
     QFile::remove(path);
     QVERIFY(QDir().mkpath(path));
-    const bool ok = showTextReport(st, QStringLiteral("x"), {QStringLiteral("x")});
+    const bool ok =
+        showTextReport(st, QStringLiteral("课时查询"), {QStringLiteral("课时查询"), QStringLiteral("甲班")});
     QDir(path).removeRecursively();
-    QVERIFY(!ok);
-    QVERIFY(viewer.opened.isEmpty());
-    QCOMPARE(prompter.texts().size(), 1);
-    QVERIFY(prompter.last().contains(QStringLiteral("无法写入文件")));
-    QCOMPARE(prompter.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY(ok);
+    QVERIFY(prompter.texts().isEmpty());
+    QVERIFY(viewer.lastWindow() && viewer.lastWindow()->isVisible());
+    QCOMPARE(viewer.lastWindow()->windowTitle(), QStringLiteral("课时查询"));
+    QCOMPARE(viewer.lastWindow()->findChild<QTextBrowser *>()->toPlainText(),
+             QStringLiteral("课时查询\n甲班\n"));
+    viewer.lastWindow()->close();
 
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("sub")));

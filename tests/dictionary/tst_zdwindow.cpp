@@ -365,14 +365,14 @@ void tst_zdwindow::print()
     w.resize(1000, 600);
     w.curprint();
     QCOMPARE(p.prompter.last(), QStringLiteral("没有需要列印的字典内容！"));
-    QVERIFY(viewer.opened.isEmpty());
+    QVERIFY(viewer.shown.isEmpty());
 
     testing::addRoomType(p, QStringLiteral("多媒体"));
     w.chooseKind(5);
     w.curprint();
-    QCOMPARE(viewer.opened, QStringList{dictionary::textReportPath()});
+    QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("字典：课室类型")});
-    QFile f(viewer.opened.first());
+    QFile f(dictionary::textReportPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.value(0), QStringLiteral("字典：课室类型"));
@@ -435,14 +435,14 @@ void tst_zdwindow::mainWindow()
     QVERIFY(f.tb()->tool(band, 3)->isChecked());
 
     f.toolClick(ToolId::Indicator); // print the current window
-    QCOMPARE(viewer.opened.size(), 1);
+    QCOMPARE(viewer.shown.size(), 1);
 
     f.closeChild(shell::Child::Dictionary);
     QVERIFY(!f.isOpen(shell::Child::Dictionary));
     QVERIFY(!f.tb()->tool(band, 3)->isVisible());
     QCOMPARE(f.indicator(), QStringLiteral("当前[字典项]"));
     f.toolClick(ToolId::PrintOut); // the indicator names a window that is closed: nothing is printed
-    QCOMPARE(viewer.opened.size(), 1);
+    QCOMPARE(viewer.shown.size(), 1);
 
     f.toolClick(ToolId::WindowDictionary);
     QVERIFY(f.isOpen(shell::Child::Dictionary));

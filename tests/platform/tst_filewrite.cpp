@@ -5,7 +5,9 @@
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
 #include "platform/settings.h"
+#include "support/fakeopener.h"
 #include "support/givendesk.h"
+#include "support/loopwatch.h"
 #include "support/scriptedprompter.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
@@ -23,6 +25,8 @@ class tst_filewrite : public QObject
     void exportMessages();
     void saveDialogStart_data();
     void saveDialogStart();
+    void openTheFolder_data();
+    void openTheFolder();
 };
 
 void tst_filewrite::writes()
@@ -173,6 +177,50 @@ void tst_filewrite::saveDialogStart()
     const QString folder = start.isEmpty() ? home.path() : home.path(start);
     QCOMPARE(offered, QDir(folder).filePath(QStringLiteral("课程总表.xlsx")));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void tst_filewrite::openTheFolder_data()
+{
+    QTest::addColumn<int>("code");    // the opener's exit code
+    QTest::addColumn<int>("seconds"); // how long it runs first
+    QTest::addColumn<bool>("told");   // the desktop's failure is told
+    QTest::newRow("an opener that stays while the folder is shown") << 0 << 8 << false;
+    QTest::newRow("an opener that fails at once") << 4 << 0 << true;
+}
+
+void tst_filewrite::openTheFolder()
+{
+    // 打开所在文件夹 starts the desktop's opener and the window goes on at once; a failure is told when the
+    // opener ends with it, as the desktop's, not the export's.
+    QFETCH(int, code);
+    QFETCH(int, seconds);
+    QFETCH(bool, told);
+    testing::TempHome home;
+    QTemporaryDir dir;
+    testing::FakeOpener desktop(code, seconds);
+    testing::ScriptedPrompter prompter;
+    prompter.answerYes();
+    testing::GivenDesk given;
+    given.path = dir.filePath(QStringLiteral("a.xlsx"));
+    testing::LoopWatch watch;
+    const platform::ExportOutcome out = platform::exportFile(
+        given.desk(), &prompter, nullptr, QStringLiteral("课程总表.xlsx"), QStringLiteral("*.xlsx"),
+        [&](const QString &path, SaveError *e) { return platform::writeWholeFile(path, "x", e); },
+        QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
+    QCOMPARE(out, platform::ExportOutcome::Saved);
+    const QString notice = QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path);
+    QTRY_COMPARE(desktop.asked(), QStringList{dir.path()});
+    if (told) {
+        QTRY_COMPARE(prompter.texts().size(), 2);
+        QCOMPARE(prompter.texts().at(0), notice);
+        QVERIFY(prompter.last().startsWith(
+            QStringLiteral("桌面无法打开文件夹 %1（xdg-open 返回代码 4）。").arg(dir.path())));
+        QCOMPARE(prompter.lastIcon(), platform::Prompter::Exclamation);
+    } else {
+        QTest::qWait(1000);
+        QCOMPARE(prompter.texts(), QStringList{notice});
+    }
+    QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,9 @@
 // The text viewer: the program's own read-only text window with copy and save-as, titled with the report's
-// name; the help page in it; and the desktop's opener, whose answer is waited for.
+// name; the help page in it; the folder its save-as starts in; that it outlives the window that opened it;
+// and the desktop's opener, started without waiting, whose failure is told when it comes.
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -9,9 +12,13 @@
 #include <QtTest>
 
 #include "platform/desktopopen.h"
+#include "platform/exportfile.h"
+#include "platform/settings.h"
 #include "platform/ui/textwindow.h"
 #include "platform/ui/windowtextviewer.h"
 #include "support/fakeopener.h"
+#include "support/loopwatch.h"
+#include "support/temphome.h"
 
 class tst_textviewer : public QObject
 {
@@ -20,9 +27,12 @@ class tst_textviewer : public QObject
     void ownWindow();
     void helpPage();
     void unreadableFile();
+    void saveAsStartsInTheFolderUsedLast();
+    void outlivesItsOpener();
     void desktopOpener_data();
     void desktopOpener();
     void noOpener();
+    void openerThatStays();
 };
 
 namespace
@@ -115,21 +125,102 @@ void tst_textviewer::desktopOpener_data()
     QTest::newRow("a tool it needs is missing") << 3 << false << QStringLiteral("xdg-open 返回代码 3");
 }
 
+void tst_textviewer::saveAsStartsInTheFolderUsedLast()
+{
+    // Save-as offers the report's name in the folder the user saved or exported to last, as the exports do,
+    // and remembers the folder it saved in.
+    testing::TempHome home;
+    QTemporaryDir dir;
+    platform::Settings settings(QStringLiteral("test"), dir.filePath(QStringLiteral("settings.ini")));
+    platform::WindowTextViewer viewer(&settings);
+    viewer.showText(QStringLiteral("课时查询\r\n甲班\r\n"), QStringLiteral("课时查询"));
+    auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(w);
+    QStringList offered;
+    QString answer;
+    w->askPath = [&](const QString &suggested, const QString &) {
+        offered << suggested;
+        return answer;
+    };
+    // Nothing saved yet: Documents.
+    w->saveAs();
+    QCOMPARE(offered.last(), home.path(QStringLiteral("Documents/课时查询.txt")));
+    // Saved in a folder of the user's: the next save-as, and the next export, start there.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+    answer = dir.filePath(QStringLiteral("out/查询.txt"));
+    w->saveAs();
+    QFile saved(answer);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("课时查询\r\n甲班\r\n"));
+    answer.clear();
+    w->saveAs();
+    QCOMPARE(offered.last(), dir.filePath(QStringLiteral("out/课时查询.txt")));
+    QCOMPARE(platform::exportSuggestion(&settings, QStringLiteral("总表.xlsx")),
+             dir.filePath(QStringLiteral("out/总表.xlsx")));
+    // A folder remembered from an export is where the text window starts too.
+    settings.set(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), dir.path());
+    w->saveAs();
+    QCOMPARE(offered.last(), dir.filePath(QStringLiteral("课时查询.txt")));
+    w->close();
+}
+
+void tst_textviewer::outlivesItsOpener()
+{
+    // A report asked for from a dialog stays when the dialog closes, and is freed when it is closed itself.
+    platform::WindowTextViewer viewer;
+    auto *opener = new QDialog;
+    opener->show();
+    QApplication::setActiveWindow(opener);
+    viewer.showText(QStringLiteral("甲班\r\n"), QStringLiteral("课时查询"));
+    const QPointer<QWidget> w = viewer.lastWindow();
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    QVERIFY(!w->parentWidget());
+    delete opener;
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+
+    // One still open when the viewer goes (the program ends) goes with it.
+    QPointer<QWidget> left;
+    {
+        platform::WindowTextViewer ending;
+        ending.showText(QStringLiteral("x\r\n"), QStringLiteral("x"));
+        left = ending.lastWindow();
+        QVERIFY(left);
+    }
+    QVERIFY(!left);
+}
+
 void tst_textviewer::desktopOpener()
 {
-    // The opener's exit code is the answer, not that a process was started.
+    // The opener's exit code is the answer, not that a process was started; it comes from the event loop.
     QFETCH(int, code);
     QFETCH(bool, opened);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     testing::FakeOpener desktop(code);
-    const platform::DesktopOpen r = platform::openOnDesktop(dir.path());
+    QStringList failures;
+    const QPointer<QObject> opener =
+        platform::openOnDesktop(dir.path(), nullptr, [&](const QString &r) { failures << r; });
+    QVERIFY(opener);
+    QTRY_VERIFY(!opener);
     QCOMPARE(desktop.asked(), QStringList{dir.path()});
-    QCOMPARE(r.opened, opened);
-    QCOMPARE(r.reason, reason);
+    QCOMPARE(failures, opened ? QStringList() : QStringList{reason});
     if (!opened)
-        QCOMPARE(platform::desktopOpenFailure(QStringLiteral("文件夹"), dir.path(), r),
-                 QStringLiteral("桌面无法打开文件夹 %1（%2）。").arg(dir.path(), r.reason));
+        QCOMPARE(platform::desktopOpenFailure(QStringLiteral("文件夹"), dir.path(), reason),
+                 QStringLiteral("桌面无法打开文件夹 %1（%2）。").arg(dir.path(), reason));
+
+    // The one who asked is gone before the answer: nobody is told.
+    failures.clear();
+    auto *context = new QObject;
+    const QPointer<QObject> second =
+        platform::openOnDesktop(dir.path(), context, [&](const QString &r) { failures << r; });
+    delete context;
+    QTRY_VERIFY(!second);
+    QVERIFY(failures.isEmpty());
 }
 
 void tst_textviewer::noOpener()
@@ -137,10 +228,29 @@ void tst_textviewer::noOpener()
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(empty.path()));
-    const platform::DesktopOpen r = platform::openOnDesktop(empty.path());
+    QStringList failures;
+    const QPointer<QObject> opener =
+        platform::openOnDesktop(empty.path(), nullptr, [&](const QString &r) { failures << r; });
     qputenv("PATH", path);
-    QVERIFY(!r.opened);
-    QCOMPARE(r.reason, QStringLiteral("没有找到 xdg-open"));
+    QVERIFY(!opener);
+    QCOMPARE(failures, QStringList{QStringLiteral("没有找到 xdg-open")});
+}
+
+void tst_textviewer::openerThatStays()
+{
+    // Many desktops' openers stay while the program they started shows the file. The window goes on
+    // answering meanwhile, and a running opener is an opening: nothing is said.
+    QTemporaryDir dir;
+    testing::FakeOpener desktop(4, 8);
+    QStringList failures;
+    testing::LoopWatch watch;
+    const QPointer<QObject> opener =
+        platform::openOnDesktop(dir.path(), nullptr, [&](const QString &r) { failures << r; });
+    QTRY_COMPARE(desktop.asked(), QStringList{dir.path()});
+    QTest::qWait(1000);
+    QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
+    QVERIFY(opener);
+    QVERIFY(failures.isEmpty());
 }
 
 QTEST_MAIN(tst_textviewer)

@@ -422,7 +422,7 @@ void TestFindks::windowSortAndOutput()
     reports::findks w(p.st);
     w.menuout_Click();
     QCOMPARE(p.prompter.last(), QStringLiteral("没有需要列印的条件！"));
-    QVERIFY(viewer.opened.isEmpty());
+    QVERIFY(viewer.shown.isEmpty());
 
     w.Option2[1]->setChecked(true);
     w.periodText->setText(QStringLiteral("8"));
@@ -438,11 +438,9 @@ void TestFindks::windowSortAndOutput()
 
     w.lv->setColumnWidth(0, 1000 / 15);
     w.menuout_Click();
-    QCOMPARE(viewer.opened.size(), 1);
+    QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("课时查询")});
-    QFile f(viewer.opened[0]);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = viewer.shown[0].split(QStringLiteral("\r\n"));
     QCOMPARE(lines[0], QString());
     QCOMPARE(lines[1], QString(60, QChar(0x2014)));
     QVERIFY(lines[2].startsWith(QStringLiteral("班名     ")));

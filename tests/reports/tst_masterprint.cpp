@@ -528,7 +528,7 @@ void TestMasterPrint::exportWorkbook()
              QStringList{QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(path)});
     QCOMPARE(p.prompter.shown().last().action, QStringLiteral("打开所在文件夹"));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
-    QCOMPARE(desktop.asked(), QStringList{p.path(QStringLiteral("out"))});
+    QTRY_COMPARE(desktop.asked(), QStringList{p.path(QStringLiteral("out"))});
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK"));
@@ -604,8 +604,8 @@ void TestMasterPrint::exportFailures()
         QCOMPARE(reports::outExcel(g, p.st, given.desk()), platform::ExportOutcome::Saved);
         QVERIFY(QFile::exists(given.path));
         const QString folder = QDir::toNativeSeparators(QFileInfo(given.path).absolutePath());
-        QCOMPARE(desktop.asked(), QStringList{folder});
-        QCOMPARE(p.prompter.texts().size(), 2);
+        QTRY_COMPARE(desktop.asked(), QStringList{folder});
+        QTRY_COMPARE(p.prompter.texts().size(), 2);
         QCOMPARE(p.prompter.texts().at(0),
                  QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path));
         QVERIFY(p.prompter.last().startsWith(

@@ -448,8 +448,8 @@ void tst_taskword::written()
     p.prompter.answerYes();
     QCOMPARE(wordrws(p.st, c, given.desk()), platform::ExportOutcome::Saved);
     const QString folder = QDir::toNativeSeparators(p.folder().chopped(1));
-    QCOMPARE(desktop.asked(), QStringList{folder});
-    QCOMPARE(p.prompter.texts().size(), 2);
+    QTRY_COMPARE(desktop.asked(), QStringList{folder});
+    QTRY_COMPARE(p.prompter.texts().size(), 2);
     QCOMPARE(p.prompter.texts().at(0), notice);
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("桌面无法打开文件夹 %1（").arg(folder)));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);

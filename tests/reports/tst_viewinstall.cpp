@@ -53,7 +53,7 @@ void tst_viewinstall::toolsReachTheView()
 
     QFile::remove(reports::textReportPath());
     f.toolClick(ToolId::Workload);
-    QCOMPARE(viewer.opened, QStringList({reports::textReportPath()}));
+    QCOMPARE(viewer.shown.size(), 1);
     QFile file(reports::textReportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral(" 王五")));

@@ -41,6 +41,8 @@ class tst_viewwindow : public QObject
     void outputs();
     void printSelection();
     void splitter();
+    void listsYieldToTheGrid_data();
+    void listsYieldToTheGrid();
 };
 
 struct Fixture {
@@ -194,7 +196,7 @@ void tst_viewwindow::outputs()
     w.selectTab(1);
     w.List[1]->selectAll();
     w.VIEW1_Click(6);
-    QCOMPARE(f.viewer.opened, QStringList({textReportPath()}));
+    QCOMPARE(f.viewer.shown.size(), 1);
     QCOMPARE(f.viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
     QVERIFY(fileText(textReportPath())
                 .contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) +
@@ -247,8 +249,12 @@ void tst_viewwindow::splitter()
     const int width = 600 * 15;
     w.dropSplitter(40);
     QCOMPARE(w.tab1->width(), 60 / 15);
+    // Dropped near the right edge, the tabs take what the week grid leaves: its label columns and about four
+    // characters a weekday.
+    const int gridMin = 690 + 600 * f.p.st.ndays;
     w.dropSplitter(width - 30);
-    QCOMPARE(w.tab1->width(), (width - 60) / 15);
+    QCOMPARE(w.tab1->width(), (width - 100 - 19 - gridMin) / 15);
+    QVERIFY(w.fgrid->width() * 15 >= gridMin - 15);
     w.dropSplitter(3049);
     QCOMPARE(w.tab1->width(), 3000 / 15);
     QCOMPARE(w.fgrid->x(), (50 + 3000 + 19) / 15);
@@ -260,6 +266,39 @@ void tst_viewwindow::splitter()
     QTest::mouseRelease(w.Splitter, Qt::LeftButton, {}, QPoint(-100, 10));
     QCOMPARE(w.tab1->width(), ((barLeft - 100) * 15 - 49) / 15);
     QCOMPARE(w.Splitter->x(), (50 + (barLeft - 100) * 15 - 49 - 1) / 15);
+}
+
+void tst_viewwindow::listsYieldToTheGrid_data()
+{
+    QTest::addColumn<int>("windowWidth"); // pixels
+    QTest::addColumn<int>("tabWidth");    // twips, as the window shows them; -1: what the grid leaves
+    // Five days: the grid needs 690 twips of label columns and 600 a weekday, 3690 twips (246 pixels).
+    QTest::newRow("wide: the lists as they were") << 800 << 2655;
+    QTest::newRow("tiled narrow: the lists narrow") << 360 << -1;
+    QTest::newRow("narrower still: a strip of lists stays") << 280 << 900;
+}
+
+void tst_viewwindow::listsYieldToTheGrid()
+{
+    // A window made narrow (by 纵向平铺) keeps the week readable: the lists give up their width first.
+    QFETCH(int, windowWidth);
+    QFETCH(int, tabWidth);
+    Fixture f;
+    const int gridMin = 690 + 600 * f.p.st.ndays;
+    frmReport1 w(f.p.st);
+    w.show();
+    w.resize(windowWidth, 500);
+    if (tabWidth < 0) {
+        tabWidth = windowWidth * 15 - 100 - 19 - gridMin;
+        QVERIFY(tabWidth > 900 && tabWidth < 2655);
+    }
+    QCOMPARE(w.shownTabWidth(), tabWidth);
+    QCOMPARE(w.tab1->width(), tabWidth / 15);
+    QCOMPARE(w.fgrid->x(), (50 + tabWidth + 19) / 15);
+    if (tabWidth > 900) QVERIFY(w.fgrid->width() * 15 >= gridMin - 15);
+    // Wide again: the width the bar gave the lists comes back.
+    w.resize(800, 500);
+    QCOMPARE(w.tab1->width(), 2655 / 15);
 }
 
 QTEST_MAIN(tst_viewwindow)

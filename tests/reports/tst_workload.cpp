@@ -171,7 +171,7 @@ void tst_workload::reports()
     QCOMPARE(roomUsedPeriods(p.st, r1), 2 + 0.5 + 1 + 2);
 
     QVERIFY(outgzl(p.st));
-    QCOMPARE(viewer.opened, QStringList({textReportPath()}));
+    QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
     QFile f(textReportPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -209,7 +209,7 @@ void tst_workload::closedTimetable()
     QVERIFY(!outgzl(p.st));
     p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 0);
     QVERIFY(!outlyl(p.st));
-    QVERIFY(viewer.opened.isEmpty());
+    QVERIFY(viewer.shown.isEmpty());
     QVERIFY(!QFile::exists(textReportPath()));
 }
 

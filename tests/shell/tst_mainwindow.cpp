@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
 
@@ -17,10 +18,12 @@
 #include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
 #include "manual/ui/manualinstall.h"
+#include "platform/ui/gridwidget.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/textwindow.h"
 #include "platform/ui/tooltable.h"
 #include "platform/ui/windowtextviewer.h"
+#include "reports/ui/frmreport1.h"
 #include "reports/ui/reportsinstall.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
@@ -34,6 +37,7 @@
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
 #include "support/fakeopener.h"
+#include "support/loopwatch.h"
 #include "support/recordingviewer.h"
 #include "support/tempprogram.h"
 
@@ -109,6 +113,29 @@ QStringList visibleWindowEntries(shell::MDIForm1 &f)
     return out;
 }
 
+// A frame of 1000 x 800 pixels on screen with three stand-in windows open, the master timetables in front.
+struct ThreeWindows {
+    TempProgram p;
+    QStringList log;
+    shell::Services s;
+    std::unique_ptr<shell::MDIForm1> f;
+    ThreeWindows()
+    {
+        p.addTimetable();
+        testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
+        f = std::make_unique<shell::MDIForm1>(p.st, s);
+        f->resize(1000, 800);
+        f->show();
+        for (Child k : {Child::ConditionList, Child::Report1, Child::Report2})
+            f->openChild(k);
+    }
+    ~ThreeWindows()
+    {
+        p.prompter.answerYes();
+        f->close();
+    }
+};
+
 QStringList checkedWindowEntries(shell::MDIForm1 &f)
 {
     QStringList out;
@@ -144,6 +171,9 @@ class tst_mainwindow : public QObject
     void exitDuringARunStartedElsewhere();
     void tiling_data();
     void tiling();
+    void cascade();
+    void tiledViewKeepsItsWeek();
+    void tickFollowsTheWindowInFront();
     void installWiresTheShellDialogs();
     void startupFlow_data();
     void startupFlow();
@@ -681,17 +711,8 @@ void tst_mainwindow::tiling()
 {
     QFETCH(int, id);
     QFETCH(bool, stacked);
-    TempProgram p;
-    p.addTimetable();
-    QStringList log;
-    shell::Services s;
-    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
-    shell::MDIForm1 f(p.st, s);
-    f.resize(1000, 800);
-    f.show();
-    f.openChild(Child::ConditionList);
-    f.openChild(Child::Report1);
-    f.openChild(Child::Report2);
+    ThreeWindows t;
+    shell::MDIForm1 &f = *t.f;
     f.toolClick(ToolId(id));
     const QList<QMdiSubWindow *> wins = f.mdiArea()->subWindowList();
     QCOMPARE(wins.size(), 3);
@@ -711,9 +732,95 @@ void tst_mainwindow::tiling()
         }
         if (i > 0) QVERIFY(!r.intersects(wins.at(i - 1)->geometry()));
     }
+}
+
+void tst_mainwindow::cascade()
+{
+    // 叠层 gives every window three quarters of the area, each one step further down and to the right, the
+    // window in front on top.
+    ThreeWindows t;
+    shell::MDIForm1 &f = *t.f;
+    QMdiSubWindow *front = f.mdiArea()->activeSubWindow();
+    f.toolClick(ToolId(102));
+    const QRect area = f.mdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow *> stack = f.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(stack.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QRect r = stack.at(i)->geometry();
+        QVERIFY(!stack.at(i)->isMaximized());
+        QCOMPARE(r.size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+        QVERIFY(area.contains(r));
+        if (i > 0) {
+            const QRect below = stack.at(i - 1)->geometry();
+            QVERIFY(r.left() > below.left() && r.top() > below.top());
+        }
+    }
+    QCOMPARE(stack.last(), front);
+    QCOMPARE(f.mdiArea()->activeSubWindow(), front);
+}
+
+void tst_mainwindow::tiledViewKeepsItsWeek()
+{
+    // Tiled side by side, the timetable view's lists give up width so that the week grid stays readable:
+    // its two label columns and about four characters a weekday.
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 2);
+    QStringList log;
+    shell::Services s;
+    testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
+    s.children[Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
+        return new reports::frmReport1(frame->state(), frame);
+    };
+    shell::MDIForm1 f(p.st, s);
+    f.resize(1200, 800);
+    f.show();
+    f.openChild(Child::ConditionList);
+    f.openChild(Child::Report2);
+    auto *view = qobject_cast<reports::frmReport1 *>(f.openChild(Child::Report1));
+    QVERIFY(view);
+    const int tabs = view->tab1->width();
+    f.toolClick(ToolId(104));
+    QVERIFY(view->width() < 400);
+    const int readable = 690 + 600 * p.st.ndays; // twips
+    QVERIFY2(view->fgrid->width() * 15 >= readable - 15, qPrintable(QString::number(view->fgrid->width())));
+    QVERIFY(view->tab1->width() < tabs);
+    QVERIFY(view->tab1->width() * 15 >= 900 - 15);
+    // Back to one window over the whole area: the lists have their width again.
+    f.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(view->parentWidget()));
+    view->parentWidget()->showMaximized();
+    QCOMPARE(view->tab1->width(), tabs);
     p.prompter.answerYes();
     f.close();
 }
+
+void tst_mainwindow::tickFollowsTheWindowInFront()
+{
+    // When a window closes, the tick of the 窗口 menu goes to the window now in front; the indicator says
+    // "当前[无]" until the user turns to a window.
+    ThreeWindows t;
+    shell::MDIForm1 &f = *t.f;
+    auto entryOfFront = [&f]() -> QString {
+        QMdiSubWindow *front = f.mdiArea()->activeSubWindow();
+        auto *c = front ? qobject_cast<shell::MdiChild *>(front->widget()) : nullptr;
+        if (!c) return QString();
+        const int band = f.tb()->bandPosition(QStringLiteral("PopupWindow"));
+        for (int i = 0; QAction *a = f.tb()->tool(band, i); ++i)
+            if (platform::ToolTable::idOf(a) == c->entryTool()) return a->text();
+        return QString();
+    };
+    QCOMPARE(checkedWindowEntries(f), QStringList{entryOfFront()});
+    f.closeChild(Child::Report2);
+    QTRY_VERIFY(!entryOfFront().isEmpty());
+    QCOMPARE(checkedWindowEntries(f), QStringList{entryOfFront()});
+    QCOMPARE(f.indicator(), QStringLiteral("当前[无]"));
+    auto *front = qobject_cast<shell::MdiChild *>(f.mdiArea()->activeSubWindow()->widget());
+    QVERIFY(front);
+    f.closeChild(front->kind());
+    QTRY_VERIFY(!entryOfFront().isEmpty());
+    QCOMPARE(checkedWindowEntries(f), QStringList{entryOfFront()});
+    QCOMPARE(visibleWindowEntries(f).size(), 4);
+}
+
 void tst_mainwindow::installWiresTheShellDialogs()
 {
     shell::Services s;
@@ -792,21 +899,25 @@ void tst_mainwindow::startupFlow()
 
 void tst_mainwindow::help_data()
 {
-    QTest::addColumn<bool>("file");  // the help file is beside the program
-    QTest::addColumn<int>("opener"); // the desktop opener's exit code
+    QTest::addColumn<bool>("file");   // the help file is beside the program
+    QTest::addColumn<int>("opener");  // the desktop opener's exit code
+    QTest::addColumn<int>("seconds"); // how long the opener runs before it ends
     QTest::addColumn<bool>("ownWindow");
-    QTest::newRow("the desktop shows it") << true << 0 << false;
-    QTest::newRow("no program on the desktop") << true << 4 << true;
-    QTest::newRow("no help file") << false << 0 << false;
+    QTest::newRow("the desktop shows it") << true << 0 << 0 << false;
+    QTest::newRow("the desktop's opener stays while it shows it") << true << 0 << 8 << false;
+    QTest::newRow("no program on the desktop") << true << 4 << 0 << true;
+    QTest::newRow("no help file") << false << 0 << 0 << false;
 }
 
 void tst_mainwindow::help()
 {
     // Both help commands show the guide: in the desktop's browser, or in the program's own window when the
-    // desktop cannot open it.
+    // desktop answers that it cannot open it. The window goes on answering while the desktop's opener runs.
     QFETCH(bool, file);
     QFETCH(int, opener);
+    QFETCH(int, seconds);
     QFETCH(bool, ownWindow);
+    testing::FakeOpener desktop(opener, seconds);
     TempProgram p;
     testing::RecordingViewer viewer;
     p.st.textviewer = &viewer;
@@ -816,17 +927,23 @@ void tst_mainwindow::help()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<html><body>使用指南</body></html>");
     }
-    testing::FakeOpener desktop(opener);
     University u;
     shell::MDIForm1 f(p.st, u.s);
     for (ToolId id : {ToolId::HelpContents, ToolId::HelpSearch}) {
+        testing::LoopWatch watch;
         f.toolClick(id);
-        QCOMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
-        QCOMPARE(viewer.opened, ownWindow ? QStringList{path} : QStringList());
+        QTRY_COMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
+        if (ownWindow) {
+            QTRY_COMPARE(viewer.opened, QStringList{path});
+        } else {
+            QTest::qWait(file ? 1000 : 0); // the opener's answer, when it comes, opens no window of ours
+            QCOMPARE(viewer.opened, QStringList());
+        }
         QCOMPARE(viewer.titles,
                  ownWindow ? QStringList{QStringLiteral("Zorvik(大学版) 帮助")} : QStringList());
         QCOMPARE(p.prompter.texts(),
                  file ? QStringList() : QStringList{QStringLiteral("无法打开帮助文件 %1。").arg(path)});
+        QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
         desktop.clear();
         viewer.opened.clear();
         viewer.titles.clear();
@@ -861,6 +978,7 @@ void tst_mainwindow::shippedHelp()
     shell::install(s);
     shell::MDIForm1 f(p.st, s);
     f.toolClick(ToolId::HelpContents);
+    QTRY_VERIFY(viewer.lastWindow());
     QCOMPARE(desktop.asked(), QStringList{p.st.apppath + p.st.edition->helpFile});
     QScopedPointer<platform::TextWindow> w(qobject_cast<platform::TextWindow *>(viewer.lastWindow()));
     QVERIFY(w);

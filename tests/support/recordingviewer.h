@@ -1,5 +1,5 @@
-// RecordingViewer: a text viewer that records the files it was asked to show, and under which titles,
-// instead of showing them.
+// RecordingViewer: a text viewer that records the files and the reports it was asked to show, and under which
+// titles, instead of showing them.
 #pragma once
 
 #include <QStringList>
@@ -18,9 +18,15 @@ class RecordingViewer : public platform::TextViewer
         titles << title;
         return ok;
     }
-    QStringList opened;
-    QStringList titles;
-    bool ok = true; // what open() answers
+    void showText(const QString &text, const QString &title) override
+    {
+        shown << text;
+        titles << title;
+    }
+    QStringList opened; // files
+    QStringList shown;  // reports, each its lines ended by CR LF
+    QStringList titles; // of both, in order
+    bool ok = true;     // what open() answers
 };
 
 } // namespace testing

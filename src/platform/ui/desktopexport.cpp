@@ -14,6 +14,10 @@ ExportDesk desktopExport(QWidget *parent)
     desk.askPath = [owner](const QString &suggested, const QString &filter) {
         return QFileDialog::getSaveFileName(owner.data(), QStringLiteral("保存"), suggested, filter);
     };
+    // The desktop's answer about the folder is told while the window that exported is there.
+    desk.open = [owner](const QString &folder, const OpenFailed &failed) {
+        if (owner) openOnDesktop(folder, owner.data(), failed);
+    };
     return desk;
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 namespace platform
 {
 
-// The save dialog over parent (it asks before replacing a file) and the desktop's opener.
+// The save dialog over parent (it asks before replacing a file) and the desktop's opener, whose failure is
+// told while parent is there.
 ExportDesk desktopExport(QWidget *parent);
 
 } // namespace platform

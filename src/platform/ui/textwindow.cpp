@@ -22,7 +22,12 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
 {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A report left open does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setModal(false);
+    askPath = [this](const QString &suggested, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), suggested, filter);
+    };
     view = new QTextBrowser(this);
     view->setReadOnly(true);
     if (format == Html) {
@@ -85,13 +90,15 @@ void TextWindow::saveAs()
 {
     const bool html = m_format == Html;
     const QString name = windowTitle() + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), exportSuggestion(nullptr, name),
-                                     html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
-                                          : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path = askPath ? askPath(exportSuggestion(settings, name),
+                                           html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
+                                                : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"))
+                                 : QString();
     if (path.isEmpty()) return;
     QString error;
-    if (!saveTo(path, &error))
+    if (saveTo(path, &error))
+        rememberExportFolder(settings, path);
+    else
         QMessageBox::warning(
             this, QGuiApplication::applicationDisplayName(),
             QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));

@@ -1,15 +1,19 @@
 // TextWindow: a written text report shown in a window of the program's own (it stands for the desktop's text
 // editor): read-only, in a Chinese monospaced face (so the fixed-width columns line up), with copy and
-// save-as. The help file is shown in it too, as a page.
+// save-as. The help file is shown in it too, as a page. It is a window of its own, not a part of the window
+// that opened it: it stays when that one closes, and is freed when it is closed.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QTextBrowser;
 class QPushButton;
 
 namespace platform
 {
+
+class Settings;
 
 class TextWindow : public QDialog
 {
@@ -26,9 +30,15 @@ class TextWindow : public QDialog
     // Writes the text to path as it was given (a report: UTF-8, lines ended by CR LF; a page: its HTML).
     // False with the reason in error.
     bool saveTo(const QString &path, QString *error = nullptr) const;
-    // Asks where to save (the desktop's save dialog, offering the title as the file name) and saves there,
-    // saying so when it cannot.
+    // Asks where to save (the desktop's save dialog, offering the title as the file name in the folder the
+    // user saved or exported to last) and saves there, remembering the folder; says so when it cannot.
     void saveAs();
+
+    // The settings store that keeps the folder used last (none: the Documents folder).
+    Settings *settings = nullptr;
+    // The save dialog: the path to save to, offered suggested; empty when the user cancelled. Default: the
+    // desktop's.
+    std::function<QString(const QString &suggested, const QString &filter)> askPath;
 
     QTextBrowser *view = nullptr;
     QPushButton *copyButton = nullptr;

@@ -1,6 +1,5 @@
 #include "platform/ui/windowtextviewer.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +7,12 @@
 
 namespace platform
 {
+
+WindowTextViewer::~WindowTextViewer()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_windows))
+        delete w.data();
+}
 
 bool WindowTextViewer::open(const QString &path, const QString &title)
 {
@@ -18,12 +23,25 @@ bool WindowTextViewer::open(const QString &path, const QString &title)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const auto format = suffix == QLatin1String("html") || suffix == QLatin1String("htm") ? TextWindow::Html
                                                                                           : TextWindow::Plain;
-    auto *w = new TextWindow(text, title, QApplication::activeWindow(), format);
+    show(new TextWindow(text, title, nullptr, format));
+    return true;
+}
+
+void WindowTextViewer::showText(const QString &text, const QString &title)
+{
+    show(new TextWindow(text, title, nullptr, TextWindow::Plain));
+}
+
+void WindowTextViewer::show(TextWindow *w)
+{
+    // No parent: a report asked for from a dialog stays when the dialog closes.
+    w->settings = m_settings;
+    m_windows.removeAll(nullptr);
+    m_windows.append(w);
     w->show();
     w->raise();
     w->activateWindow();
     m_last = w;
-    return true;
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 // WindowTextViewer: shows a text report, or the help file, in a text window of the program's own
 // (TextWindow), whatever programs the desktop has: the report is always seen, under its own name, and can
-// be copied and saved.
+// be copied and saved. Each window stands on its own, whichever window was in front when it opened; those
+// still open when the viewer goes are closed with it.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,18 +14,32 @@
 namespace platform
 {
 
+class Settings;
+class TextWindow;
+
 class WindowTextViewer : public TextViewer
 {
   public:
+    // settings: where the windows' save dialogs start and remember the folder (none: Documents).
+    explicit WindowTextViewer(Settings *settings = nullptr) : m_settings(settings) {}
+    ~WindowTextViewer() override;
+    WindowTextViewer(const WindowTextViewer &) = delete;
+    WindowTextViewer &operator=(const WindowTextViewer &) = delete;
+
     // A file whose name ends in .html or .htm is shown as a page, any other as plain text. False only when
     // the file cannot be read.
     bool open(const QString &path, const QString &title) override;
+    void showText(const QString &text, const QString &title) override;
 
     // The text window shown last (null once it is closed).
     QWidget *lastWindow() const { return m_last; }
 
   private:
-    QPointer<QWidget> m_last; // clears itself when the window closes
+    void show(TextWindow *w);
+
+    Settings *m_settings;
+    QPointer<QWidget> m_last;           // clears itself when the window closes
+    QList<QPointer<QWidget>> m_windows; // every window shown that is still there
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "platform/ui/desktopexport.h"
 #include "platform/ui/gridwidget.h"
@@ -30,7 +31,8 @@ namespace
 {
 
 constexpr int Tw = platform::GridWidget::TwipsPerPixel;
-constexpr int Margin = 50; // twips between the window's edges and its controls
+constexpr int Margin = 50;  // twips between the window's edges and its controls
+constexpr int TabMin = 900; // twips of the lists that stay when the window is too narrow for both
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -319,11 +321,22 @@ void frmReport1::printlyl()
     showTextReport(m_st, lylTitle(), lylreport(m_st, selectedEntities(2)));
 }
 
+int frmReport1::shownTabWidth() const
+{
+    // The lists yield to the week grid: it keeps its two label columns and about four characters for each
+    // weekday (setkcbgrid gives the days what is left after 690 twips), so that a window made narrow by
+    // tiling still shows a readable week; the lists keep at least a narrow strip, or the width the user
+    // dragged them to when that is narrower.
+    const int gridMin = 690 + 600 * std::max(m_st.ndays, 1);
+    const int room = width() * Tw - 2 * Margin - 19 - gridMin;
+    return std::min(m_tabWidth, std::max(room, std::min(m_tabWidth, TabMin)));
+}
+
 void frmReport1::layoutWindow()
 {
     const int m = Margin;
     const int w = width() * Tw, h = height() * Tw;
-    const int t = m_tabWidth;
+    const int t = shownTabWidth();
     const int current = tab1->currentIndex();
     auto place = [](QWidget *wdg, int l, int tp, int wd, int ht) {
         if (wd < 0 || ht < 0) return; // a size the control cannot take keeps it where it was

@@ -62,6 +62,9 @@ class frmReport1 : public shell::MdiChild
     void layoutGrid();
     // The tab width after the splitter bar was dropped with its left edge at x (twips).
     void dropSplitter(int xTwips);
+    // The width the tabs take (twips): the width the bar gave them, less what the week grid needs to stay
+    // readable in a narrow window.
+    int shownTabWidth() const;
 
     QString tag() const { return m_tag; } // fgrid.Tag: the entry shown
     platform::GridModel &fgrid1() { return m_fgrid1; }

@@ -115,7 +115,7 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
     platform::MessageBoxPrompter prompter(edition.title);
     platform::Settings settings(edition.title);
     platform::Db db;
-    platform::WindowTextViewer textviewer;
+    platform::WindowTextViewer textviewer(&settings);
 
     AppState st;
     st.edition = &edition;

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/ui/statuspanels.h"
@@ -67,10 +68,13 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
         // The window that comes to the front because another one closed does not count as activated: the
         // indicator keeps what the closing window wrote until the user activates a window. It is seen,
         // though, so it shows the placements as they are.
-        if (m_closing > 0)
+        if (m_closing > 0) {
             c->followPlacements();
-        else
+            // The window menu's tick follows the window in front.
+            markEntry(c);
+        } else {
             c->activated();
+        }
     });
     // A write of placements: the windows the user sees beside the current one follow at the next turn of
     // the event loop. The current one is left alone, since the write may be its own and its handler still
@@ -149,7 +153,7 @@ void MDIForm1::closeChild(Child kind)
     m_children.remove(kind);
 }
 
-void MDIForm1::childActivated(MdiChild *c)
+void MDIForm1::markEntry(MdiChild *c)
 {
     for (int pos = 3; pos <= 8; ++pos) {
         QAction *a = m_tb->tool(m_windowBand, pos);
@@ -158,6 +162,11 @@ void MDIForm1::childActivated(MdiChild *c)
         if (own) m_tb->setVisible(m_windowBand, pos, true);
         m_tb->setChecked(m_windowBand, pos, own);
     }
+}
+
+void MDIForm1::childActivated(MdiChild *c)
+{
+    markEntry(c);
     setIndicator(c->indicatorCaption(), c->kind());
 }
 
@@ -219,14 +228,32 @@ void MDIForm1::refreshTimetableWindows()
 
 void MDIForm1::arrange(Arrangement how)
 {
-    const QList<QMdiSubWindow *> wins = m_area->subWindowList();
-    if (how == Arrangement::Cascade || wins.isEmpty()) {
-        m_area->cascadeSubWindows();
+    const QRect r = m_area->viewport()->rect();
+    if (how == Arrangement::Cascade) {
+        // Each window gets three quarters of the area, one title bar further down and to the right than the
+        // one below it, the window in front last and on top; a window that would leave the area starts the
+        // steps again at the corner.
+        const QList<QMdiSubWindow *> stack = m_area->subWindowList(QMdiArea::StackingOrder);
+        const QSize size(r.width() * 3 / 4, r.height() * 3 / 4);
+        int step = 0;
+        for (QMdiSubWindow *w : stack) {
+            const int bar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+            QPoint at(step * bar, step * bar);
+            if (at.x() + size.width() > r.width() || at.y() + size.height() > r.height()) {
+                step = 0;
+                at = QPoint(0, 0);
+            }
+            w->showNormal();
+            w->setGeometry(QRect(at, size));
+            w->raise();
+            ++step;
+        }
         return;
     }
+    const QList<QMdiSubWindow *> wins = m_area->subWindowList();
+    if (wins.isEmpty()) return;
     // Tiled horizontally, the windows lie one above the other, each as wide as the area (the bands run
     // horizontally); tiled vertically they stand side by side. Each gets an equal share.
-    const QRect r = m_area->viewport()->rect();
     const int n = wins.size();
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow *w = wins.at(i);

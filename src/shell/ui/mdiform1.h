@@ -93,6 +93,8 @@ class MDIForm1 : public QMainWindow
 
   private:
     void setIndicator(const QString &caption, std::optional<Child> kind);
+    // Shows the window-menu entry of c and gives it the tick, taking it from the others.
+    void markEntry(MdiChild *c);
 
     enum class ExitBy { Tool, CloseBox };
     // Asks the exit question. True: end the program now. False: stay, or (exitPending) end when the run

@@ -28,18 +28,25 @@ HourGlass::~HourGlass()
 namespace
 {
 
-// Opens the help file beside the program with the desktop's browser or, when the desktop cannot open it, in
-// the program's own text window. Both help commands open the guide: it has no search page of its own.
+// Opens the help file beside the program with the desktop's browser or, when the desktop answers that it
+// cannot open it, in the program's own text window. Both help commands open the guide: it has no search page
+// of its own.
 void help(MDIForm1 *f)
 {
     const AppState &st = f->state();
     const QString path = st.apppath + st.edition->helpFile;
-    if (QFile::exists(path)) {
-        if (platform::openOnDesktop(path).opened) return;
-        if (st.textviewer && st.textviewer->open(path, st.edition->title + QStringLiteral(" 帮助"))) return;
+    auto cannot = [f, path] {
+        if (const AppState &s = f->state(); s.prompter)
+            s.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
+    };
+    if (!QFile::exists(path)) {
+        cannot();
+        return;
     }
-    if (st.prompter)
-        st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
+    platform::openOnDesktop(path, f, [f, path, cannot](const QString &) {
+        const AppState &s = f->state();
+        if (!s.textviewer || !s.textviewer->open(path, s.edition->title + QStringLiteral(" 帮助"))) cannot();
+    });
 }
 
 // Prints (or exports) the window the indicator names.

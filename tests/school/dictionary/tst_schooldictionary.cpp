@@ -302,13 +302,13 @@ void tst_schooldictionary::print()
     w.chooseKind(4);
     w.menuzd(6);
     QCOMPARE(f.p.prompter.last(), QStringLiteral("没有需要列印的字典内容！"));
-    QVERIFY(f.viewer.opened.isEmpty());
+    QVERIFY(f.viewer.shown.isEmpty());
 
     f.p.exec(QStringLiteral("insert into zdlesson (name) values ('语文')"));
     w.chooseKind(0); // listed afresh when chosen again
     w.chooseKind(4);
     w.menuzd(6);
-    QCOMPARE(f.viewer.opened, QStringList{shell::textReportPath()});
+    QCOMPARE(f.viewer.shown.size(), 1);
     QFile file(shell::textReportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());

@@ -92,12 +92,12 @@ void tst_schoolviewwindow::openOutputPrint()
     // The output item writes nothing on the teacher tab.
     w->List[1]->selectAll();
     w->VIEW1_Click(6);
-    QVERIFY(f.viewer.opened.isEmpty());
+    QVERIFY(f.viewer.shown.isEmpty());
     // On the room tab it writes the room-use report of the selected rooms.
     w->tab1->setCurrentIndex(2);
     w->List[2]->selectAll();
     w->VIEW1_Click(6);
-    QCOMPARE(f.viewer.opened.size(), 1);
+    QCOMPARE(f.viewer.shown.size(), 1);
     w->tab1->setCurrentIndex(1);
 
     QList<QStringList> pages;

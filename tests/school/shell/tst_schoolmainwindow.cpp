@@ -1,15 +1,21 @@
 // The school program's main window: its bands, its start-up, and the commands whose dispatch differs from
 // the university program's.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
+#include "platform/ui/windowtextviewer.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/reportsinstall.h"
 #include "school/engine/ui/schoolengineinstall.h"
 #include "school/manual/ui/schoolmanualinstall.h"
 #include "school/reports/ui/schoolreportsinstall.h"
@@ -87,6 +93,8 @@ class tst_schoolmainwindow : public QObject
     void startupFlow();
     void propertiesDialogHasNoWeeks();
     void progressWindowSize();
+    void periodSearchOutputStays_data();
+    void periodSearchOutputStays();
 };
 
 void tst_schoolmainwindow::toolsAndBands()
@@ -333,6 +341,60 @@ void tst_schoolmainwindow::progressWindowSize()
     // 6600 x 1395 twips at 15 twips per pixel, whatever it is asked to become.
     widget->resize(100, 100);
     QCOMPARE(widget->size(), QSize(440, 93));
+}
+
+void tst_schoolmainwindow::periodSearchOutputStays_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::newRow("university: the search window is modeless") << false;
+    QTest::newRow("school: the search dialog is modal") << true;
+}
+
+void tst_schoolmainwindow::periodSearchOutputStays()
+{
+    // The period search's 输出 shows its list in a text window of its own: closing the search leaves it
+    // open; it is freed when it is closed itself.
+    QFETCH(bool, school);
+    TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 16, 2);
+    p.exec("insert into zdpart (name) values ('计算机系')");
+    p.exec("insert into zdban (name,xbid) values ('乙班',1)");
+    platform::WindowTextViewer viewer;
+    p.st.textviewer = &viewer;
+    shell::Services s;
+    shell::install(s);
+    reports::install(s);
+    if (school) school::installReports(s);
+    shell::MDIForm1 f(p.st, s);
+    f.show();
+
+    QPointer<reports::findks> search;
+    auto searchAndOutput = [&] {
+        search = qobject_cast<reports::findks *>(school ? QApplication::activeModalWidget()
+                                                        : f.findChild<reports::findks *>());
+        QVERIFY(search);
+        search->Option2[1]->setChecked(true); // 无课: every class on a day without lessons
+        search->Option2_Click(1);
+        search->periodText->setText(QStringLiteral("1"));
+        search->cmd_Click(0);
+        QVERIFY(search->lv->topLevelItemCount() > 0);
+        search->menuout_Click();
+        QVERIFY(viewer.lastWindow());
+        search->cmd_Click(1); // 取消 closes the search
+    };
+    if (school) QTimer::singleShot(0, &f, searchAndOutput);
+    f.toolClick(ToolId::PeriodSearch);
+    if (!school) searchAndOutput();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!search);
+
+    const QPointer<QWidget> output = viewer.lastWindow();
+    QVERIFY(output);
+    QVERIFY(output->isVisible());
+    QCOMPARE(output->windowTitle(), QStringLiteral("课时查询"));
+    output->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!output);
 }
 
 QTEST_MAIN(tst_schoolmainwindow)

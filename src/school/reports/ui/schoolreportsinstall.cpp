@@ -72,6 +72,9 @@ void installReports(shell::Services &services)
     services.commands.add(platform::ToolId::PeriodSearch,
                           shell::periodSearchCommand([](shell::MDIForm1 *frame) {
                               std::unique_ptr<reports::findks> dlg(newSchoolFindks(frame->state(), frame));
+                              // It holds the main window; the text window of its 输出, a window of its
+                              // own, stays free to read, copy and save while the search is open.
+                              dlg->setWindowModality(Qt::WindowModal);
                               dlg->exec();
                           }));
 }
