@@ -53,7 +53,8 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
     }
 
     // 4. Teacher (only the text is tested: a name that is no teacher's is kept as typed, so it must fit).
-    // Blanks of any kind at its ends are no part of it, and a text of blanks only is no teacher.
+    // Blanks of any kind at its ends are no part of it (neither measured nor kept), and a text of blanks only
+    // is no teacher.
     const QString teacher = shell::nameText(in.teacherText);
     if (teacher.isEmpty()) {
         if (!prompter.ask(QStringLiteral("您还没有指定上课的教师，您确定不要安排教师吗？")))

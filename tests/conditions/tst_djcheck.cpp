@@ -34,6 +34,15 @@ DjCheckInput valid()
         in.timeTicked << TickedNode{s, QString()};
     return in;
 }
+
+// Runs checkenter, answering its questions in order (Y or N).
+DjCheckResult check(const DjCheckInput &in, const QString &answers, testing::ScriptedPrompter &prompter,
+                    DjCheckOutput &out)
+{
+    for (QChar a : answers)
+        a == 'Y' ? prompter.answerYes() : prompter.answerNo();
+    return checkenter(in, out, prompter);
+}
 } // namespace
 
 class tst_djcheck : public QObject
@@ -172,10 +181,8 @@ void tst_djcheck::order()
     if (c.contains("fewslots")) in.timeTicked = in.timeTicked.mid(0, 5); // 4 periods for 4.5 needed
 
     testing::ScriptedPrompter prompter;
-    for (QChar a : answers)
-        a == 'Y' ? prompter.answerYes() : prompter.answerNo();
     DjCheckOutput out;
-    const DjCheckResult r = checkenter(in, out, prompter);
+    const DjCheckResult r = check(in, answers, prompter, out);
     QCOMPARE(prompter.texts(), messages);
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.page, page);
@@ -260,10 +267,8 @@ void tst_djcheck::teacherBlanks()
     DjCheckInput in = valid();
     in.teacherText = typed;
     testing::ScriptedPrompter prompter;
-    for (QChar a : answers)
-        a == 'Y' ? prompter.answerYes() : prompter.answerNo();
     DjCheckOutput out;
-    const DjCheckResult r = checkenter(in, out, prompter);
+    const DjCheckResult r = check(in, answers, prompter, out);
     QCOMPARE(prompter.texts(), messages);
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.focus, ok ? DjField::None : DjField::Teacher);

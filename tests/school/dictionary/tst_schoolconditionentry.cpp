@@ -32,6 +32,18 @@ DjInput valid()
     return in;
 }
 
+// A lesson of class ban placed on Monday at period jieno, one period long: a fixed one (lx 3, of no
+// condition) or an ordinary one.
+int placedLesson(TempProgram &p, int lx, int ban, int jsid, int w12, int roomid, int jieno)
+{
+    p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                          "times,flag,roomid,room,xq,jieno) values (?,?,?,'班',4,'课',?,'师',1,?,'A','',"
+                          "'C',1,?,'',1,?)")
+               .arg(p.st.conb()),
+           {lx == 3 ? 0 : 1, lx, QStringLiteral(":%1:").arg(ban), jsid, w12, roomid, jieno});
+    return int(p.db.lastInsertId());
+}
+
 QStringList periodKeys(int n)
 {
     QStringList keys{QStringLiteral("AHH")};
@@ -402,20 +414,11 @@ void tst_schoolconditionentry::changePlacedLesson()
     QFETCH(QString, message);
     TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
-    auto lesson = [&p](int lx, int ban, int jsid, int w12, int roomid, int jieno) {
-        p.exec(
-            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
-                           "times,flag,roomid,room,xq,jieno) values (?,?,?,'班',4,'课',?,'师',1,?,'A','',"
-                           "'C',1,?,'',1,?)")
-                .arg(p.st.conb()),
-            {lx == 3 ? 0 : 1, lx, QStringLiteral(":%1:").arg(ban), jsid, w12, roomid, jieno});
-        return int(p.db.lastInsertId());
-    };
     // The lesson changed: class 1, teacher 7, special room 5, Monday period 2, even weeks.
-    const int id = lesson(lx, 1, 7, 2, 5, 2);
-    lesson(1, 2, 8, 0, 0, 2);  // class 2 and teacher 8 every week at the same period
-    lesson(1, 1, 9, 0, 0, 3);  // class 1 at the next period
-    lesson(1, 3, 10, 1, 5, 2); // teacher 10 in the special room in odd weeks
+    const int id = placedLesson(p, lx, 1, 7, 2, 5, 2);
+    placedLesson(p, 1, 2, 8, 0, 0, 2);  // class 2 and teacher 8 every week at the same period
+    placedLesson(p, 1, 1, 9, 0, 0, 3);  // class 1 at the next period
+    placedLesson(p, 1, 3, 10, 1, 5, 2); // teacher 10 in the special room in odd weeks
     DjInput in = valid();
     in.djmode = 3;
     in.classItems.clear();
@@ -483,17 +486,9 @@ void tst_schoolconditionentry::changePlacedLessonLength()
     TempProgram p(true, &school::odrixEdition());
     p.addTimetable(QStringLiteral("秋季"), 4, 4, 0, 18, 2);
     p.st.days[1] = monday;
-    auto lesson = [&p](int conaid, int lx, int jsid, int jieno) {
-        p.exec(
-            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
-                           "times,flag,roomid,room,xq,jieno) values (?,?,':1:','一班',4,'语文',?,'',1,0,"
-                           "'A','<使用本班课室>','C',1,0,'',1,?)")
-                .arg(p.st.conb()),
-            {conaid, lx, jsid, jieno});
-        return int(p.db.lastInsertId());
-    };
-    const int id = lesson(0, 3, 7, jieno);
-    lesson(1, 1, 8, 5); // class 1 has a lesson of another teacher at the first afternoon period
+    const int id = placedLesson(p, 3, 1, 7, 0, 0, jieno);
+    placedLesson(p, 1, 1, 8, 0, 0,
+                 5); // class 1 has a lesson of another teacher at the first afternoon period
     DjInput in = valid();
     in.djmode = 3;
     in.patternText[0] = QString::number(js) + QStringLiteral("______");
