@@ -249,9 +249,9 @@ void tst_viewwindow::splitter()
     const int width = 600 * 15;
     w.dropSplitter(40);
     QCOMPARE(w.tab1->width(), 60 / 15);
-    // Dropped near the right edge, the tabs take what the week grid leaves: its label columns and about four
-    // characters a weekday.
-    const int gridMin = 690 + 600 * f.p.st.ndays;
+    // Dropped near the right edge, the tabs take what the week grid leaves: its label columns and a weekday's
+    // caption on one line for each day.
+    const int gridMin = 690 + 750 * f.p.st.ndays;
     w.dropSplitter(width - 30);
     QCOMPARE(w.tab1->width(), (width - 100 - 19 - gridMin) / 15);
     QVERIFY(w.fgrid->width() * 15 >= gridMin - 15);
@@ -272,10 +272,10 @@ void tst_viewwindow::listsYieldToTheGrid_data()
 {
     QTest::addColumn<int>("windowWidth"); // pixels
     QTest::addColumn<int>("tabWidth");    // twips, as the window shows them; -1: what the grid leaves
-    // Five days: the grid needs 690 twips of label columns and 600 a weekday, 3690 twips (246 pixels).
+    // Five days: the grid needs 690 twips of label columns and 750 a weekday, 4440 twips (296 pixels).
     QTest::newRow("wide: the lists as they were") << 800 << 2655;
-    QTest::newRow("tiled narrow: the lists narrow") << 360 << -1;
-    QTest::newRow("narrower still: a strip of lists stays") << 280 << 900;
+    QTest::newRow("tiled narrow: the lists narrow") << 400 << -1;
+    QTest::newRow("narrower still: a strip of lists stays") << 320 << 900;
 }
 
 void tst_viewwindow::listsYieldToTheGrid()
@@ -284,7 +284,7 @@ void tst_viewwindow::listsYieldToTheGrid()
     QFETCH(int, windowWidth);
     QFETCH(int, tabWidth);
     Fixture f;
-    const int gridMin = 690 + 600 * f.p.st.ndays;
+    const int gridMin = 690 + 750 * f.p.st.ndays;
     frmReport1 w(f.p.st);
     w.show();
     w.resize(windowWidth, 500);

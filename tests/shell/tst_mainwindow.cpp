@@ -762,7 +762,7 @@ void tst_mainwindow::cascade()
 void tst_mainwindow::tiledViewKeepsItsWeek()
 {
     // Tiled side by side, the timetable view's lists give up width so that the week grid stays readable:
-    // its two label columns and about four characters a weekday.
+    // its two label columns and a weekday's caption on one line for each day.
     TempProgram p;
     p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 2);
     QStringList log;
@@ -772,7 +772,7 @@ void tst_mainwindow::tiledViewKeepsItsWeek()
         return new reports::frmReport1(frame->state(), frame);
     };
     shell::MDIForm1 f(p.st, s);
-    f.resize(1200, 800);
+    f.resize(1400, 800);
     f.show();
     f.openChild(Child::ConditionList);
     f.openChild(Child::Report2);
@@ -780,8 +780,8 @@ void tst_mainwindow::tiledViewKeepsItsWeek()
     QVERIFY(view);
     const int tabs = view->tab1->width();
     f.toolClick(ToolId(104));
-    QVERIFY(view->width() < 400);
-    const int readable = 690 + 600 * p.st.ndays; // twips
+    QVERIFY(view->width() < 500);
+    const int readable = 690 + 750 * p.st.ndays; // twips
     QVERIFY2(view->fgrid->width() * 15 >= readable - 15, qPrintable(QString::number(view->fgrid->width())));
     QVERIFY(view->tab1->width() < tabs);
     QVERIFY(view->tab1->width() * 15 >= 900 - 15);

@@ -323,11 +323,11 @@ void frmReport1::printlyl()
 
 int frmReport1::shownTabWidth() const
 {
-    // The lists yield to the week grid: it keeps its two label columns and about four characters for each
-    // weekday (setkcbgrid gives the days what is left after 690 twips), so that a window made narrow by
-    // tiling still shows a readable week; the lists keep at least a narrow strip, or the width the user
-    // dragged them to when that is narrower.
-    const int gridMin = 690 + 600 * std::max(m_st.ndays, 1);
+    // The lists yield to the week grid: it keeps its two label columns and, for each weekday, room for its
+    // caption "星期一" on one line (setkcbgrid gives the days what is left after 690 twips), so that a window
+    // made narrow by tiling still shows a readable week; the lists keep at least a narrow strip, or the
+    // width the user dragged them to when that is narrower.
+    const int gridMin = 690 + 750 * std::max(m_st.ndays, 1);
     const int room = width() * Tw - 2 * Margin - 19 - gridMin;
     return std::min(m_tabWidth, std::max(room, std::min(m_tabWidth, TabMin)));
 }

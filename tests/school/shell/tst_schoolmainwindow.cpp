@@ -1,5 +1,5 @@
 // The school program's main window: its bands, its start-up, and the commands whose dispatch differs from
-// the university program's.
+// the university program's; the period search's output window in both programs.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
