@@ -205,7 +205,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     w.bind(b++, xq);
     w.bind(b++, jieno);
     w.bind(b++, l.conbid);
-    if (!w.exec()) return fail(w.lastError());
+    if (!w.exec()) return fail(w.result().reason());
     PlacedLesson pl;
     pl.conbid = l.conbid;
     pl.conaid = l.conaid;
@@ -250,8 +250,10 @@ void SchedulerRun::finish(RunOutcome &out)
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
-    out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
-    if (!out.stateWritten) fail(m_db.lastError());
+    const platform::DbResult stateWritten =
+        m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
+    out.stateWritten = stateWritten.ok();
+    if (!stateWritten) fail(stateWritten.reason());
     if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
