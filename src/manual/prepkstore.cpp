@@ -173,22 +173,24 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
     return ok && ff == 0;
 }
 
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
-           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules, engine::GuardedWrite *guard)
+platform::DbResult prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
+                         const QString &lesson, int xq, int jieno, int jsid, const QString &teacher,
+                         int roomid, const QString &room, const PrepkRules &rules,
+                         engine::GuardedWrite *guard)
 {
-    if (!st.conn) return false;
+    if (!st.conn) return platform::DbResult::failure(QString());
     const QVariant found = fixedRowAt(st, bans, xq, jieno, rules);
     int conbid = found.toInt();
     if (found.isValid()) {
         if (guard) guard->touched(conbid);
     } else {
-        if (!st.conn->exec(
+        if (const platform::DbResult added = st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
                                    "values (0, ?, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
-                {rules.lx, bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno}))
-            return false;
+                {rules.lx, bans, banc, QStringLiteral("<本班课室>"), prepkTimes(xq, jieno), xq, jieno});
+            !added)
+            return added;
         conbid = int(st.conn->lastInsertId());
         if (guard) guard->added(conbid);
     }
@@ -236,8 +238,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     }
 
     // A write the guard refused has said why; any other failure shows the database's reason.
-    auto failed = [&st](const engine::GuardedWrite &guard) {
-        if (!guard.refused()) st.warn(st.conn->lastError());
+    auto failed = [](const engine::GuardedWrite &guard) {
+        guard.showFailure();
         return PrepkOutcome::WriteFailed;
     };
     static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
@@ -261,8 +263,8 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         engine::GuardedWrite guard(st);
         if (!guard.ok()) return failed(guard);
         for (const IdName &k : c.classes)
-            if (!prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
-                       c.room, rules, &guard))
+            if (!guard.step(prepk(st, framedId(k.id), k.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher,
+                                  c.roomid, c.room, rules, &guard)))
                 return failed(guard);
         if (!guard.commit()) return failed(guard);
         cellText = newText;
@@ -276,10 +278,10 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         engine::GuardedWrite guard(st);
         if (!guard.ok()) return failed(guard);
         for (const IdName &k : c.classes)
-            if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
-                                   rules.fixedKey +
-                                   QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
-                               {framedId(k.id), xq, jieno}))
+            if (!guard.step(st.conn->exec(
+                    QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") + rules.fixedKey +
+                        QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
+                    {framedId(k.id), xq, jieno})))
                 return failed(guard);
         if (!guard.commit()) return failed(guard);
         cellText.clear();
@@ -297,12 +299,12 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         const QString bans = framedId(current.id);
         const int own = fixedRowAt(st, bans, xq, jieno, rules).toInt();
         if (!rules.refuseTakenCell &&
-            !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where ") +
-                               coveringOthers(),
-                           coveringBinds(bans, xq, jieno, own)))
+            !guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                          QStringLiteral(" set flag=0 where ") + coveringOthers(),
+                                      coveringBinds(bans, xq, jieno, own))))
             return failed(guard);
-        if (!prepk(st, bans, current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid, c.room,
-                   rules, &guard))
+        if (!guard.step(prepk(st, bans, current.name, c.kid, c.lesson, xq, jieno, c.jsid, c.teacher, c.roomid,
+                              c.room, rules, &guard)))
             return failed(guard);
         if (!guard.commit()) return failed(guard);
     }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -78,11 +80,11 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
 // prepk: writes the fixed lesson of one class at one cell, adding the row when the class has none there.
 // Of the class's fixed-lesson rows at the cell it takes the placed one (else the oldest taken out, which is
 // placed again), and writes it as a one-period lesson. Runs inside the caller's transaction, and tells guard
-// (when given) the row it writes; false when a statement failed.
-bool prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
-           const QString &lesson, int xq, int jieno, int jsid, const QString &teacher, int roomid,
-           const QString &room, const PrepkRules &rules = PrepkRules::university(),
-           engine::GuardedWrite *guard = nullptr);
+// (when given) the row it writes; fails with the reason of a statement that failed.
+platform::DbResult prepk(const shell::AppState &st, const QString &bans, const QString &banc, int kid,
+                         const QString &lesson, int xq, int jieno, int jsid, const QString &teacher,
+                         int roomid, const QString &room, const PrepkRules &rules = PrepkRules::university(),
+                         engine::GuardedWrite *guard = nullptr);
 
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
