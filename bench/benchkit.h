@@ -105,9 +105,9 @@ inline void createData(shell::AppState &st, const QString &folder)
 inline int newTimetable(shell::AppState &st, const char *insertInfo)
 {
     platform::Db &db = *st.conn;
-    if (!db.exec(QString::fromUtf8(insertInfo))) die(db.lastError());
+    if (const platform::DbResult added = db.exec(QString::fromUtf8(insertInfo)); !added) die(added.reason());
     const int kbid = int(db.lastInsertId());
-    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    if (const platform::DbResult made = shell::createkcb(st, kbid); !made) die(made.reason());
     return kbid;
 }
 
@@ -117,7 +117,7 @@ class Snapshot
   public:
     Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path)
     {
-        if (!st.conn->backupTo(path)) die(st.conn->lastError());
+        if (const platform::DbResult copied = st.conn->backupTo(path); !copied) die(copied.reason());
     }
     // Puts the copy back in place of the data file and opens the timetable again.
     void restore() const
@@ -129,7 +129,7 @@ class Snapshot
         QFile::remove(file);
         if (!QFile::copy(m_path, file)) die(QStringLiteral("cannot copy %1").arg(m_path));
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (!db.open(file)) die(db.lastError());
+        if (const platform::DbResult opened = db.open(file); !opened) die(opened.reason());
         shell::openTimetable(m_st, kbid);
         if (m_st.kbid != kbid) die(QStringLiteral("timetable %1 lost").arg(kbid));
     }
@@ -208,10 +208,10 @@ using Placements = QHash<int, Placement>; // by conbid
 inline Placements placementsOf(shell::AppState &st)
 {
     Placements out;
-    QSqlQuery q =
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select conbid,roomid,room,xq,jieno from %1 where flag=1 and conaid>0")
                            .arg(st.conb()));
-    if (!q.isActive()) die(st.conn->lastError());
+    if (!q.isActive()) die(q.result().reason());
     while (q.next())
         out.insert(q.value(0).toInt(),
                    {q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt()});
@@ -233,7 +233,7 @@ inline int floorRun(shell::AppState &st,
     platform::Statement w(
         db,
         QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(st.conb()));
-    if (!w.isPrepared()) die(w.lastError());
+    if (!w.isPrepared()) die(w.result().reason());
     QElapsedTimer clock;
     clock.start();
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
@@ -246,7 +246,7 @@ inline int floorRun(shell::AppState &st,
         w.bind(2, it->xq);
         w.bind(3, it->jieno);
         w.bind(4, l.conbid);
-        if (!w.exec()) die(w.lastError());
+        if (!w.exec()) die(w.result().reason());
         ++written;
         if (clock.elapsed() >= pacingMs) {
             if (const platform::DbResult done = db.commit(); !done) die(done.reason());
