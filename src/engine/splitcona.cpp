@@ -98,12 +98,11 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     }
 
     const bool moveState = st.curzt == 0 && (!how.stateNeedsRows || n > 0);
-    if (moveState)
-        if (const platform::DbResult moved =
-                db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
-            !moved)
-            return fail(moved.reason());
-    if (const platform::DbResult done = tx.commit(); !done) return fail(done.reason());
+    platform::DbResult done = moveState
+                                  ? db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid})
+                                  : platform::DbResult();
+    if (done) done = tx.commit();
+    if (!done) return fail(done.reason());
     if (moveState) st.curzt = 1;
     st.placementsChanged();
     if (all && progress) progress->close();
