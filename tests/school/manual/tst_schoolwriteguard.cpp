@@ -83,7 +83,8 @@ struct School {
             lesson(c1, t1, 1, 1);
             platform::GridModel g(8, 8);
             school::SwapPick pick;
-            if (!school::manStartDt(p.st, g, c1, 1, 1, pick) || !pick.targets.contains(qMakePair(xq, jieno))) {
+            if (!school::manStartDt(p.st, g, c1, 1, 1, pick) ||
+                !pick.targets.contains(qMakePair(xq, jieno))) {
                 QTest::qFail("the swap offers no such target", __FILE__, __LINE__);
                 return false;
             }
@@ -101,7 +102,8 @@ struct School {
             c.jsid = t1;
             c.teacher = QStringLiteral("王老师");
             QString text = QStringLiteral("数学");
-            const manual::PrepkOutcome r = manual::prepkClick(p.st, c, xq, jieno, text, school::schoolPrepkRules());
+            const manual::PrepkOutcome r =
+                manual::prepkClick(p.st, c, xq, jieno, text, school::schoolPrepkRules());
             if (cell) *cell = text;
             return r == manual::PrepkOutcome::Replaced;
         }
@@ -109,7 +111,8 @@ struct School {
             temporary(c1, t1, 1, 1);
             platform::GridModel g(8, 8);
             school::TempPick pick;
-            if (!school::tempStartDt(p.st, g, c1, 1, 1, pick) || !pick.targets.contains(qMakePair(xq, jieno))) {
+            if (!school::tempStartDt(p.st, g, c1, 1, 1, pick) ||
+                !pick.targets.contains(qMakePair(xq, jieno))) {
                 QTest::qFail("the temporary adjustment offers no such target", __FILE__, __LINE__);
                 return false;
             }
