@@ -229,7 +229,7 @@ int generate(shell::AppState &st, int copies)
             "values ('大学课表',1,4,4,2,'111','111','111','111','111','111','000',16,0)");
     for (int n = 0; n < copies; ++n)
         generateCopy(db, QStringLiteral("cona%1").arg(kbid), QStringLiteral("conb%1").arg(kbid), n);
-    if (!tx.commit()) die(db.lastError());
+    if (const platform::DbResult done = tx.commit(); !done) die(done.reason());
     return kbid;
 }
 
@@ -357,7 +357,7 @@ int main(int argc, char **argv)
     if (dataAt > 0) {
         if (dataAt + 1 >= args.size() || kbidAt < 0 || kbidAt + 1 >= args.size())
             die(QStringLiteral("usage: bench_autopk [--data FILE --kbid N]"));
-        if (!db.open(args.at(dataAt + 1))) die(db.lastError());
+        if (const platform::DbResult opened = db.open(args.at(dataAt + 1)); !opened) die(opened.reason());
         const int kbid = args.at(kbidAt + 1).toInt();
         shell::openTimetable(st, kbid);
         if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in the file").arg(kbid));

@@ -101,7 +101,7 @@ int generate(shell::AppState &st)
                       QString::fromLatin1(course.pattern), rooms, roomc, times});
         }
     }
-    if (!tx.commit()) die(db.lastError());
+    if (const platform::DbResult done = tx.commit(); !done) die(done.reason());
     return kbid;
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     const QString file = dir.filePath(QStringLiteral("views.dat"));
     if (!QFile::copy(source, file)) die(QStringLiteral("cannot copy %1").arg(source));
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!db.open(file)) die(db.lastError());
+    if (const platform::DbResult opened = db.open(file); !opened) die(opened.reason());
     shell::openTimetable(st, kbid);
     if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in the file").arg(kbid));
     if (st.curzt == 0 && !engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));

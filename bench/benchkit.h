@@ -110,9 +110,9 @@ inline void createData(shell::AppState &st, const QString &folder)
 inline int newTimetable(shell::AppState &st, const char *insertInfo)
 {
     platform::Db &db = *st.conn;
-    if (!db.exec(QString::fromUtf8(insertInfo))) die(db.lastError());
+    if (const platform::DbResult added = db.exec(QString::fromUtf8(insertInfo)); !added) die(added.reason());
     const int kbid = int(db.lastInsertId());
-    if (!shell::createkcb(st, kbid)) die(db.lastError());
+    if (const platform::DbResult made = shell::createkcb(st, kbid); !made) die(made.reason());
     return kbid;
 }
 
@@ -122,7 +122,7 @@ class Snapshot
   public:
     Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path), m_file(st.conn->path())
     {
-        if (!st.conn->backupTo(path)) die(st.conn->lastError());
+        if (const platform::DbResult copied = st.conn->backupTo(path); !copied) die(copied.reason());
     }
     // Puts the copy back in place of the data file and opens the timetable again.
     void restore() const
@@ -132,7 +132,7 @@ class Snapshot
         QFile::remove(m_file);
         if (!QFile::copy(m_path, m_file)) die(QStringLiteral("cannot copy %1").arg(m_path));
         QFile(m_file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        if (!db.open(m_file)) die(db.lastError());
+        if (const platform::DbResult opened = db.open(m_file); !opened) die(opened.reason());
         reopenTimetable();
     }
     // Opens the timetable again on a copy held in memory instead of the data file: what a run does then is
@@ -146,7 +146,7 @@ class Snapshot
             m_bytes = f.readAll();
         }
         platform::Db &db = *m_st.conn;
-        if (!db.open(m_file)) die(db.lastError());
+        if (const platform::DbResult opened = db.open(m_file); !opened) die(opened.reason());
         const qint64 cacheSize = db.scalar(QStringLiteral("pragma cache_size")).toLongLong();
         const QVariant handle = db.handle().driver()->handle();
         sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0
@@ -160,7 +160,9 @@ class Snapshot
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
             die(QString::fromUtf8(sqlite3_errmsg(h)));
         // The copy is a database of its own: it takes the page cache the connection gave the data file.
-        if (!db.exec(QStringLiteral("pragma cache_size=%1").arg(cacheSize))) die(db.lastError());
+        if (const platform::DbResult set = db.exec(QStringLiteral("pragma cache_size=%1").arg(cacheSize));
+            !set)
+            die(set.reason());
         reopenTimetable();
     }
 
@@ -250,10 +252,10 @@ using Placements = QHash<int, Placement>; // by conbid
 inline Placements placementsOf(shell::AppState &st)
 {
     Placements out;
-    QSqlQuery q =
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select conbid,roomid,room,xq,jieno from %1 where flag=1 and conaid>0")
                            .arg(st.conb()));
-    if (!q.isActive()) die(st.conn->lastError());
+    if (!q.isActive()) die(q.result().reason());
     while (q.next())
         out.insert(q.value(0).toInt(),
                    {q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt()});
@@ -276,7 +278,7 @@ inline int floorRun(shell::AppState &st,
     platform::Statement w(
         db,
         QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(st.conb()));
-    if (!w.isPrepared()) die(w.lastError());
+    if (!w.isPrepared()) die(w.result().reason());
     QElapsedTimer clock;
     clock.start();
     std::vector<std::pair<int, const Placement *>> batch;
@@ -288,7 +290,7 @@ inline int floorRun(shell::AppState &st,
             w.bind(2, p->xq);
             w.bind(3, p->jieno);
             w.bind(4, conbid);
-            if (!w.exec()) die(w.lastError());
+            if (!w.exec()) die(w.result().reason());
         }
         batch.clear();
         if (const platform::DbResult done = db.commit(); !done) die(done.reason());

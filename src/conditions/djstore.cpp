@@ -31,9 +31,9 @@ QString timesText(const QString &code)
     return engine::timesdesc(code);
 }
 
-void failed(shell::AppState &st)
+void failed(shell::AppState &st, const platform::DbResult &why)
 {
-    st.warn(st.conn->lastError());
+    st.warn(why.reason());
 }
 } // namespace
 
@@ -115,13 +115,14 @@ bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &
         platform::Db &db = *st.conn;
         platform::Transaction undo(db);
         QString error;
+        auto note = [&error](const platform::DbResult &r) {
+            if (!r) error = r.reason();
+        };
         for (int id : conaids) {
-            if (!db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id}))
-                error = db.lastError();
-            if (!db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id}))
-                error = db.lastError();
+            note(db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id}));
+            note(db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id}));
         }
-        if (undo.ok() && !undo.commit()) error = db.lastError();
+        if (undo.ok()) note(undo.commit());
         if (error.isEmpty()) st.placementsChanged();
         if (!error.isEmpty()) st.warn(error);
         return false;
@@ -138,11 +139,11 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
 
     // Duplicate test before anything is written; class lists compare without their trailing blanks.
     for (const DjEntry &e : entries) {
-        QSqlQuery q = db.query(
+        platform::DbQuery q = db.query(
             QStringLiteral("select count(*) from %1 where rtrim(bans)=? and kid=? and lx=?").arg(st.cona()),
             {shell::RTrim(e.bans), kid, lx});
         if (!q.isActive() || !q.next()) {
-            failed(st);
+            failed(st, q.result());
             return false;
         }
         if (q.value(0).toLongLong() > 0) {
@@ -155,11 +156,11 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
     {
         platform::Transaction tx(db);
         if (!tx.ok()) {
-            failed(st);
+            failed(st, tx.begun());
             return false;
         }
         for (const DjEntry &e : entries) {
-            QSqlQuery q = db.query(
+            platform::DbQuery q = db.query(
                 QStringLiteral(
                     "insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,"
                     "jspw,jspw1,jspw2,rooms,roomc,times,weeks1,weeks2) values "
@@ -186,13 +187,13 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
                  v.weeksText,
                  v.weeksTag});
             if (!q.isActive()) {
-                failed(st);
+                failed(st, q.result());
                 return false;
             }
             ids << q.lastInsertId().toInt();
         }
-        if (!tx.commit()) {
-            failed(st);
+        if (const platform::DbResult done = tx.commit(); !done) {
+            failed(st, done);
             return false;
         }
     }
@@ -271,22 +272,21 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
 bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,
                const QString &gone, const QString &failPrefix, int sharedRoom)
 {
-    auto failed = [&] { st.warn(failPrefix + st.conn->lastError()); };
     std::optional<engine::GuardedWrite> guard;
     if (guarded) {
         guard.emplace(st);
         guard->touched(id);
         if (sharedRoom > 0) guard->accept(engine::ClashOf::Room, sharedRoom);
         if (!guard->ok()) {
-            failed();
+            guard->showFailure(failPrefix);
             return false;
         }
     }
     int changed = 0;
     {
-        QSqlQuery q = st.conn->query(sql, binds);
+        platform::DbQuery q = st.conn->query(sql, binds);
         if (!q.isActive()) {
-            failed();
+            st.warn(failPrefix + q.result().reason());
             return false;
         }
         changed = q.numRowsAffected();
@@ -296,7 +296,7 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
         return false;
     }
     if (guard && !guard->commit()) {
-        if (!guard->refused()) failed();
+        guard->showFailure(failPrefix);
         return false;
     }
     st.warn(QStringLiteral("修改成功！"));

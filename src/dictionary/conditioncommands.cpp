@@ -36,9 +36,9 @@ QStringList importColumns(const shell::AppState &st)
 
 } // namespace
 
-void writeFailed(const shell::AppState &st, const QString &what)
+void writeFailed(const shell::AppState &st, const QString &what, const platform::DbResult &failed)
 {
-    st.warn(what + QStringLiteral("失败：") + st.conn->lastError());
+    st.warn(what + QStringLiteral("失败：") + failed.reason());
 }
 
 QString scheduledPrefix()
@@ -77,43 +77,47 @@ QString placedLessonWarning()
 bool deleteCondition(shell::AppState &st, int conaid)
 {
     if (!st.conn) return false;
-    bool ok = false;
+    platform::DbResult done;
     {
         platform::Transaction t(*st.conn);
-        ok =
-            t.ok() && st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {conaid});
-        if (ok && st.curzt > 0)
-            ok = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {conaid});
-        if (ok) ok = t.commit();
+        done = t.begun();
+        if (done)
+            done = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {conaid});
+        if (done && st.curzt > 0)
+            done = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {conaid});
+        if (done) done = t.commit();
     } // rolled back before the warning is shown
-    if (!ok) writeFailed(st, QStringLiteral("删除条件"));
-    if (ok && st.curzt > 0) st.placementsChanged();
-    return ok;
+    if (!done) writeFailed(st, QStringLiteral("删除条件"), done);
+    if (done && st.curzt > 0) st.placementsChanged();
+    return done.ok();
 }
 
 bool deleteLesson(shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid})) {
+    const platform::DbResult deleted =
+        st.conn->exec(QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), {conbid});
+    if (deleted) {
         st.placementsChanged();
         return true;
     }
-    writeFailed(st, QStringLiteral("删除记录"));
+    writeFailed(st, QStringLiteral("删除记录"), deleted);
     return false;
 }
 
 bool clearDecomposition(shell::AppState &st, const QString &which)
 {
     if (!st.conn) return false;
-    bool ok = false;
+    platform::DbResult done;
     {
         platform::Transaction t(*st.conn);
-        ok = t.ok() && st.conn->exec(QStringLiteral("delete from %1%2").arg(st.conb(), which));
-        if (ok) ok = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
-        if (ok) ok = t.commit();
+        done = t.begun();
+        if (done) done = st.conn->exec(QStringLiteral("delete from %1%2").arg(st.conb(), which));
+        if (done) done = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
+        if (done) done = t.commit();
     }
-    if (!ok) {
-        writeFailed(st, QStringLiteral("清除分解条件"));
+    if (!done) {
+        writeFailed(st, QStringLiteral("清除分解条件"), done);
         return false;
     }
     st.curzt = 0;
@@ -131,21 +135,25 @@ int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress
         progress->show();
     }
     int count = -1;
+    platform::DbResult done;
     {
         platform::Transaction t(*st.conn);
+        done = t.begun();
         if (t.ok()) {
-            QSqlQuery q =
+            platform::DbQuery q =
                 st.conn->query(QStringLiteral("insert into %1 (%2) select %2 from %3 order by conaid")
                                    .arg(st.cona(), cols, source));
+            done = q.result();
             if (q.isActive()) {
                 const int n = q.numRowsAffected();
-                if (t.commit()) count = qMax(0, n);
+                done = t.commit();
+                if (done) count = qMax(0, n);
             }
         }
     }
     if (progress) progress->close();
     if (count < 0) {
-        writeFailed(st, QStringLiteral("引入条件"));
+        writeFailed(st, QStringLiteral("引入条件"), done);
         return -1;
     }
     if (st.prompter)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -26,7 +28,7 @@ QString clearQuestion();
 QString placedLessonWarning();
 
 // The one warning of a failed write: what failed and the database's error text.
-void writeFailed(const shell::AppState &st, const QString &what);
+void writeFailed(const shell::AppState &st, const QString &what, const platform::DbResult &failed);
 
 // Deletes the condition conaid and, once decomposed (curzt above 0), every lesson decomposed from it (for
 // conaid 0, the fixed lessons). True when the deletion was written.

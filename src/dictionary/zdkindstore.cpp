@@ -17,18 +17,15 @@ QString valueText(const QVariant &v)
 }
 } // namespace
 
-bool ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
+platform::DbResult ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
 {
     out->clear();
     // The rows come in the order they were added, as the users saw them entered, unless the kind's query
     // orders them itself.
     QString sql = kind.listSql;
     if (!sql.contains(QStringLiteral("order by"), Qt::CaseInsensitive)) sql += QStringLiteral(" order by id");
-    QSqlQuery q = m_db.query(sql);
-    if (!q.isActive()) {
-        m_error = m_db.lastError();
-        return false;
-    }
+    platform::DbQuery q = m_db.query(sql);
+    if (!q.isActive()) return q.result();
     const int n = kind.columnCount();
     while (q.next()) {
         ZdRow r;
@@ -37,7 +34,7 @@ bool ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
             r.texts << valueText(q.value(j));
         out->append(r);
     }
-    return true;
+    return {};
 }
 
 QStringList ZdKindStore::comboItems(const QString &label)
@@ -51,28 +48,23 @@ QStringList ZdKindStore::comboItems(const QString &label)
     return names;
 }
 
-bool ZdKindStore::resolve(const ZdLookup &lookup, const QString &name, int *id)
+platform::DbResult ZdKindStore::resolve(const ZdLookup &lookup, const QString &name, int *id)
 {
     *id = 0;
-    if (lookup.resolveSql.isEmpty()) return true;
+    if (lookup.resolveSql.isEmpty()) return {};
     {
-        QSqlQuery q = m_db.query(lookup.resolveSql + QStringLiteral(" order by id limit 1"), {name});
-        if (!q.isActive()) {
-            m_error = m_db.lastError();
-            return false;
-        }
+        platform::DbQuery q = m_db.query(lookup.resolveSql + QStringLiteral(" order by id limit 1"), {name});
+        if (!q.isActive()) return q.result();
         if (q.next()) {
             *id = q.value(0).toInt();
-            return true;
+            return {};
         }
     }
-    if (!lookup.creates) return true;
-    if (!m_db.exec(QStringLiteral("insert into %1 (name) values (?)").arg(lookup.table), {name})) {
-        m_error = m_db.lastError();
-        return false;
-    }
-    *id = int(m_db.lastInsertId());
-    return true;
+    if (!lookup.creates) return {};
+    const platform::DbResult added =
+        m_db.exec(QStringLiteral("insert into %1 (name) values (?)").arg(lookup.table), {name});
+    if (added) *id = int(m_db.lastInsertId());
+    return added;
 }
 
 ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, const QStringList &texts)
@@ -81,7 +73,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
     const int n = kind.columnCount();
     platform::Transaction tr(m_db);
     if (!tr.ok()) {
-        s.error = m_error = m_db.lastError();
+        s.error = tr.begun().reason();
         return s;
     }
     QStringList columns;
@@ -93,8 +85,9 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         switch (f.store) {
         case ZdStore::Lookup: {
             const ZdLookup *l = zdlookup(f.label());
-            if (l && !resolve(*l, shell::Trim(t), &parent)) {
-                s.error = m_error;
+            const platform::DbResult found = l ? resolve(*l, shell::Trim(t), &parent) : platform::DbResult();
+            if (!found) {
+                s.error = found.reason();
                 return s;
             }
             values << parent;
@@ -116,8 +109,8 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                 .arg(kind.table, columns.join(QLatin1Char(',')),
                                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        if (!m_db.exec(sql, values)) {
-            s.error = m_error = m_db.lastError();
+        if (const platform::DbResult added = m_db.exec(sql, values); !added) {
+            s.error = added.reason();
             return s;
         }
         s.id = int(m_db.lastInsertId());
@@ -128,11 +121,11 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         values << id;
         int changed = 0;
         {
-            QSqlQuery q = m_db.query(QStringLiteral("update %1 set %2 where %3=?")
-                                         .arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
-                                     values);
+            platform::DbQuery q = m_db.query(QStringLiteral("update %1 set %2 where %3=?")
+                                                 .arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
+                                             values);
             if (!q.isActive()) {
-                s.error = m_error = m_db.lastError();
+                s.error = q.result().reason();
                 return s;
             }
             changed = q.numRowsAffected();
@@ -140,20 +133,20 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         if (changed < 1) {
             // The row went away since it was listed: saying "changed" would report a write that did not
             // happen.
-            s.error = m_error = QStringLiteral("要修改的记录已不存在。");
+            s.error = QStringLiteral("要修改的记录已不存在。");
             return s;
         }
         s.id = id;
     }
-    if (!tr.commit()) {
-        s.error = m_error = m_db.lastError();
+    if (const platform::DbResult done = tr.commit(); !done) {
+        s.error = done.reason();
         return s;
     }
     s.ok = true;
     return s;
 }
 
-int ZdKindStore::uses(const ZdKind &kind, int id)
+int ZdKindStore::uses(const ZdKind &kind, int id, platform::DbResult *counted)
 {
     QString where;
     switch (kind.use) {
@@ -181,10 +174,13 @@ int ZdKindStore::uses(const ZdKind &kind, int id)
         kind.use == ZdUse::Rooms ? QStringLiteral("(roomid=? or %1)").arg(where) : where;
     const QVariantList lessonBinds = kind.use == ZdUse::Rooms ? QVariantList{id, bind} : QVariantList{bind};
     // The number a count(*) gives; -1 when the statement failed.
-    auto count = [this](const QString &sql, const QVariantList &binds) {
-        const QVariant n = m_db.scalar(sql, binds);
-        if (!n.isValid()) m_error = m_db.lastError();
-        return n.isValid() ? n.toInt() : -1;
+    auto failed = [counted](const platform::DbResult &why) {
+        if (counted) *counted = why;
+        return -1;
+    };
+    auto count = [this, &failed](const QString &sql, const QVariantList &binds) {
+        const platform::DbValue n = m_db.scalar(sql, binds);
+        return n.isValid() ? n.toInt() : failed(n.result());
     };
     // Rows of table that name the row; a table a timetable lost names nothing.
     auto usesIn = [&count](const QString &table, const QString &cond, const QVariantList &binds) {
@@ -196,11 +192,8 @@ int ZdKindStore::uses(const ZdKind &kind, int id)
 
     QList<int> kbids;
     {
-        QSqlQuery q = m_db.query(QStringLiteral("select kbid from info order by kbid"));
-        if (!q.isActive()) {
-            m_error = m_db.lastError();
-            return -1;
-        }
+        platform::DbQuery q = m_db.query(QStringLiteral("select kbid from info order by kbid"));
+        if (!q.isActive()) return failed(q.result());
         while (q.next())
             kbids << q.value(0).toInt();
     }
@@ -216,13 +209,9 @@ int ZdKindStore::uses(const ZdKind &kind, int id)
     return total;
 }
 
-bool ZdKindStore::remove(const ZdKind &kind, int id)
+platform::DbResult ZdKindStore::remove(const ZdKind &kind, int id)
 {
-    if (!m_db.exec(kind.deleteSql, {id})) {
-        m_error = m_db.lastError();
-        return false;
-    }
-    return true;
+    return m_db.exec(kind.deleteSql, {id});
 }
 
 QVariantList ZdKindStore::editRow(const ZdKind &kind, int id)

@@ -7,11 +7,7 @@
 #include <QStringList>
 
 #include "dictionary/zdkind.h"
-
-namespace platform
-{
-class Db;
-}
+#include "platform/db.h"
 
 namespace dictionary
 {
@@ -29,15 +25,15 @@ class ZdKindStore
   public:
     explicit ZdKindStore(platform::Db &db) : m_db(db) {}
 
-    // The rows of the kind's list, in the order the rows were added. False when the query failed.
-    bool rows(const ZdKind &kind, QList<ZdRow> *out);
+    // The rows of the kind's list, in the order the rows were added.
+    platform::DbResult rows(const ZdKind &kind, QList<ZdRow> *out);
 
     // Names a field with this label offers (table order); empty for a label without a drop-down.
     QStringList comboItems(const QString &label);
 
     // Id of the parent row whose name is exactly name (the first one added when several share it); adds the
-    // parent with only its name when there is none. False when the database refused.
-    bool resolve(const ZdLookup &lookup, const QString &name, int *id);
+    // parent with only its name when there is none. Fails when the database refused.
+    platform::DbResult resolve(const ZdLookup &lookup, const QString &name, int *id);
 
     struct Saved {
         bool ok = false;
@@ -50,20 +46,17 @@ class ZdKindStore
     Saved save(const ZdKind &kind, bool adding, int id, const QStringList &texts);
 
     // How many conditions and lessons, placed or not, of all timetables name row id of the kind; -1 when
-    // they could not be counted (the reason in lastError()).
-    int uses(const ZdKind &kind, int id);
+    // they could not be counted (the reason in *counted).
+    int uses(const ZdKind &kind, int id, platform::DbResult *counted = nullptr);
 
     // Deletes row id of the kind. Rows of other kinds that refer to it are left as they are.
-    bool remove(const ZdKind &kind, int id);
+    platform::DbResult remove(const ZdKind &kind, int id);
 
     // The row as the entry frame writes it (f1, f2 ... of the kind's edit query); empty when there is none.
     QVariantList editRow(const ZdKind &kind, int id);
 
-    const QString &lastError() const { return m_error; }
-
   private:
     platform::Db &m_db;
-    QString m_error;
 };
 
 } // namespace dictionary

@@ -104,10 +104,10 @@ class UniversityPolicy final : public SchedulerPolicy
         asks.firstLectures = m_opt.sckAfterJsk == 1;
         if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks); !loaded) return loaded;
         m_occ.reserve(m_lessonCount);
-        QSqlQuery r =
+        platform::DbQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
                                     "order by seat,roomid"));
-        if (!r.isActive()) return platform::DbResult::failure(db.lastError());
+        if (!r.isActive()) return r.result();
         while (r.next())
             m_rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(),
                                 r.value(3).toInt(), !r.value(3).isNull()});

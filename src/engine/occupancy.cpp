@@ -113,8 +113,9 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
     }
     if (const platform::DbResult read = q.result(); !read) return read;
     if (!asks.spread) return {};
-    QSqlQuery c = db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
-    if (!c.isActive()) return platform::DbResult::failure(db.lastError());
+    platform::DbQuery c =
+        db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
+    if (!c.isActive()) return c.result();
     while (c.next())
         m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
     return {};

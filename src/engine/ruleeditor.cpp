@@ -90,10 +90,10 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
         return false;
     }
     if (addMode) {
-        const QVariant ff =
+        const platform::DbValue ff =
             st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
         if (!ff.isValid()) {
-            warnRuleFailure(st, QStringLiteral("读取规则失败："));
+            warnRuleFailure(st, QStringLiteral("读取规则失败："), ff.result());
             return false;
         }
         if (ff.toInt() > 0) {
@@ -107,8 +107,8 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
 bool readRule(shell::AppState &st, int gzid, int *kid, QString *code)
 {
     if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
-    if (!q.isActive()) warnRuleFailure(st, QStringLiteral("读取规则失败："));
+    platform::DbQuery q = st.conn->query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
+    if (!q.isActive()) warnRuleFailure(st, QStringLiteral("读取规则失败："), q.result());
     if (!q.next()) return false;
     if (kid) *kid = q.value(0).toInt();
     if (code) *code = q.value(1).toString();
@@ -118,8 +118,8 @@ bool readRule(shell::AppState &st, int gzid, int *kid, QString *code)
 int addRule(shell::AppState &st, int kid, const QString &code, const QString &text)
 {
     const QString sql = QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)");
-    if (!st.conn->exec(sql, {kid, code, text})) {
-        warnRuleFailure(st, QStringLiteral("保存规则失败："));
+    if (const platform::DbResult saved = st.conn->exec(sql, {kid, code, text}); !saved) {
+        warnRuleFailure(st, QStringLiteral("保存规则失败："), saved);
         return 0;
     }
     return static_cast<int>(st.conn->lastInsertId());
@@ -127,10 +127,10 @@ int addRule(shell::AppState &st, int kid, const QString &code, const QString &te
 
 bool changeRule(shell::AppState &st, int gzid, int kid, const QString &code, const QString &text)
 {
-    QSqlQuery q = st.conn->query(QStringLiteral("update rule set kid=?, times=?, text=? where gzid=?"),
-                                 {kid, code, text, gzid});
+    platform::DbQuery q = st.conn->query(
+        QStringLiteral("update rule set kid=?, times=?, text=? where gzid=?"), {kid, code, text, gzid});
     if (!q.isActive()) {
-        warnRuleFailure(st, QStringLiteral("保存规则失败："));
+        warnRuleFailure(st, QStringLiteral("保存规则失败："), q.result());
         return false;
     }
     if (q.numRowsAffected() < 1) {

@@ -13,16 +13,17 @@ bool ensureRuleTable(shell::AppState &st)
     if (shell::tableexists(*st.conn, QStringLiteral("rule"))) return true;
     const shell::TableDef *def = st.edition ? st.edition->dataTable(QStringLiteral("rule")) : nullptr;
     if (!def) return false;
-    if (st.conn->exec(shell::createStatement(*def, QStringLiteral("rule")))) return true;
-    warnRuleFailure(st, QStringLiteral("创建规则表失败："));
+    const platform::DbResult made = st.conn->exec(shell::createStatement(*def, QStringLiteral("rule")));
+    if (made) return true;
+    warnRuleFailure(st, QStringLiteral("创建规则表失败："), made);
     return false;
 }
 
-QList<Rule> loadRules(platform::Db &db, bool *ok)
+QList<Rule> loadRules(platform::Db &db, platform::DbResult *read)
 {
     QList<Rule> rules;
-    QSqlQuery q = db.query(QStringLiteral("select gzid, kid, times, text from rule order by gzid"));
-    if (ok) *ok = q.isActive();
+    platform::DbQuery q = db.query(QStringLiteral("select gzid, kid, times, text from rule order by gzid"));
+    if (read) *read = q.result();
     while (q.next())
         rules.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
     return rules;
@@ -30,34 +31,35 @@ QList<Rule> loadRules(platform::Db &db, bool *ok)
 
 platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules)
 {
-    bool ok = false;
-    for (const Rule &r : loadRules(db, &ok))
+    platform::DbResult read;
+    for (const Rule &r : loadRules(db, &read))
         if (!rules.contains(r.kid)) rules.insert(r.kid, r.times);
-    return ok ? platform::DbResult() : platform::DbResult::failure(db.lastError());
+    return read;
 }
 
 QList<ListEntry> ruleItems(shell::AppState &st)
 {
     QList<ListEntry> items;
     if (!st.conn) return items;
-    bool ok = false;
-    for (const Rule &r : loadRules(*st.conn, &ok))
+    platform::DbResult read;
+    for (const Rule &r : loadRules(*st.conn, &read))
         items.append({shell::Trim(r.text), r.gzid});
-    if (!ok) warnRuleFailure(st, QStringLiteral("读取规则失败："));
+    if (!read) warnRuleFailure(st, QStringLiteral("读取规则失败："), read);
     return items;
 }
 
 bool deleteRule(shell::AppState &st, int gzid)
 {
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from rule where gzid=?"), {gzid})) return true;
-    warnRuleFailure(st, QStringLiteral("删除规则失败："));
+    const platform::DbResult deleted = st.conn->exec(QStringLiteral("delete from rule where gzid=?"), {gzid});
+    if (deleted) return true;
+    warnRuleFailure(st, QStringLiteral("删除规则失败："), deleted);
     return false;
 }
 
-void warnRuleFailure(const shell::AppState &st, const QString &lead)
+void warnRuleFailure(const shell::AppState &st, const QString &lead, const platform::DbResult &failed)
 {
-    st.warn(lead + (st.conn ? st.conn->lastError() : QString()));
+    st.warn(lead + failed.reason());
 }
 
 } // namespace engine

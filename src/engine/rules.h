@@ -35,8 +35,8 @@ struct ListEntry {
 // ("创建规则表失败：" and the database's reason); returns whether the table is there.
 bool ensureRuleTable(shell::AppState &st);
 
-// Every rule in the order they were added; empty when the table cannot be read (ok tells which).
-QList<Rule> loadRules(platform::Db &db, bool *ok = nullptr);
+// Every rule in the order they were added; empty when the table cannot be read (*read tells which).
+QList<Rule> loadRules(platform::Db &db, platform::DbResult *read = nullptr);
 // The first rule of every course (course id -> times), in the order the rules were added; the reason when
 // the table cannot be read.
 platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules);
@@ -49,6 +49,6 @@ QList<ListEntry> ruleItems(shell::AppState &st);
 bool deleteRule(shell::AppState &st, int gzid);
 
 // Shows a failed rule operation: what failed (lead, e.g. "保存规则失败：") and the database's reason.
-void warnRuleFailure(const shell::AppState &st, const QString &lead);
+void warnRuleFailure(const shell::AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace engine

@@ -250,7 +250,7 @@ bool SchedulerRun::writeKept()
         w.bind(b++, k.jieno);
         w.bind(b++, k.conbid);
         if (!w.exec()) {
-            done = fail(w.lastError());
+            done = fail(w.result().reason());
             break;
         }
     }
@@ -270,8 +270,10 @@ void SchedulerRun::finish(RunOutcome &out)
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
     // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
-    out.stateWritten = m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
-    if (!out.stateWritten) fail(m_db.lastError());
+    const platform::DbResult stateWritten =
+        m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
+    out.stateWritten = stateWritten.ok();
+    if (!stateWritten) fail(stateWritten.reason());
     if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();

@@ -44,7 +44,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     };
 
     platform::Transaction tx(db);
-    if (!tx.ok()) return fail(db.lastError());
+    if (!tx.ok()) return fail(tx.begun().reason());
 
     QString columns;
     for (const QString &c : how.copied)
@@ -55,12 +55,12 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
         fixedMarks += QStringLiteral("?,");
     }
     // Only the patterns are read here: the database copies the other columns itself, as they stand.
-    QSqlQuery conds =
+    platform::DbQuery conds =
         all ? db.query(
                   QStringLiteral("select conaid,jspw,jspw1,jspw2 from %1 order by conaid").arg(st.cona()))
             : db.query(QStringLiteral("select conaid,jspw,jspw1,jspw2 from %1 where conaid=?").arg(st.cona()),
                        {conaid});
-    if (!conds.isActive()) return fail(db.lastError());
+    if (!conds.isActive()) return fail(conds.result().reason());
     // Read them all first: the bar needs their number, and the insert below reuses the connection.
     struct Condition {
         QVariant conaid;
@@ -98,9 +98,11 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     }
 
     const bool moveState = st.curzt == 0 && (!how.stateNeedsRows || n > 0);
-    if (moveState && !db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid}))
-        return fail(db.lastError());
-    if (!tx.commit()) return fail(db.lastError());
+    platform::DbResult done = moveState
+                                  ? db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid})
+                                  : platform::DbResult();
+    if (done) done = tx.commit();
+    if (!done) return fail(done.reason());
     if (moveState) st.curzt = 1;
     st.placementsChanged();
     if (all && progress) progress->close();

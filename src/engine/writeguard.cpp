@@ -133,13 +133,26 @@ void GuardedWrite::accept(ClashOf kind, int who)
     m_accepted.insert(qMakePair(int(kind), who));
 }
 
+bool GuardedWrite::step(const platform::DbResult &done)
+{
+    if (done) return true;
+    m_failure = done.reason();
+    rollback();
+    return false;
+}
+
+void GuardedWrite::showFailure(const QString &lead) const
+{
+    if (!m_refused) m_st.warn(lead + m_failure);
+}
+
 bool GuardedWrite::commit()
 {
     if (!m_open) return false;
     for (int id : std::as_const(m_rows)) {
         QList<GuardClash> found;
-        if (!clashesOf(id, found)) {
-            m_failure = m_st.conn->lastError();
+        if (const platform::DbResult read = clashesOf(id, found); !read) {
+            m_failure = read.reason();
             rollback();
             return false;
         }
@@ -163,21 +176,21 @@ bool GuardedWrite::commit()
     return true;
 }
 
-bool GuardedWrite::readRow(int id, Row &r) const
+platform::DbResult GuardedWrite::readRow(int id, Row &r) const
 {
     const bool temporary = m_table == Table::Temporary;
     const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
     const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
-    QSqlQuery q =
+    platform::DbQuery q =
         m_st.conn->query(QStringLiteral("select flag, bans, jsid, roomid, xq, jieno, %1, w12, %2 "
                                         "from %3 where %4=?")
                              .arg(temporary ? QStringLiteral("1") : QStringLiteral("js"),
                                   m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table, key),
                          {id});
-    if (!q.isActive()) return false;
+    if (!q.isActive()) return q.result();
     r = Row{};
     r.id = id;
-    if (!q.next()) return true; // a row deleted by the write meets nobody
+    if (!q.next()) return {}; // a row deleted by the write meets nobody
     r.placed = q.value(0).toInt() != 0;
     r.classes = classIdsOf(q.value(1).toString());
     r.jsid = q.value(2).toInt();
@@ -187,29 +200,30 @@ bool GuardedWrite::readRow(int id, Row &r) const
     r.last = r.first + std::max(q.value(6).toInt(), 1) - 1;
     r.w12 = q.value(7).toInt();
     r.weeks = q.value(8).toString();
-    return true;
+    return {};
 }
 
-bool GuardedWrite::clashesOf(int id, QList<GuardClash> &out) const
+platform::DbResult GuardedWrite::clashesOf(int id, QList<GuardClash> &out) const
 {
     Row r;
-    return readRow(id, r) && clashesOf(r, out);
+    if (const platform::DbResult read = readRow(id, r); !read) return read;
+    return clashesOf(r, out);
 }
 
-bool GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
+platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
 {
-    if (!r.placed) return true;
+    if (!r.placed) return {};
     const bool temporary = m_table == Table::Temporary;
     const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
     const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
     const QString length = temporary ? QStringLiteral("1") : QStringLiteral("max(js,1)");
     // Only the placed rows of the same weekday whose periods overlap the row's can meet it.
-    QSqlQuery q = m_st.conn->query(
+    platform::DbQuery q = m_st.conn->query(
         QStringLiteral("select %1, bans, jsid, roomid, jieno, %2, w12, %3 from %4 where flag=1 and xq=? and "
                        "jieno<=? and jieno+%2-1>=? and %1<>? order by %1")
             .arg(key, length, m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table),
         {r.xq, r.last, r.first, r.id});
-    if (!q.isActive()) return false;
+    if (!q.isActive()) return q.result();
     while (q.next()) {
         const int w12 = q.value(6).toInt();
         if (!lessonsMeet(r.w12, r.weeks, w12, q.value(7).toString())) continue;
@@ -224,7 +238,7 @@ bool GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
         if (r.roomid > 0 && roomid == r.roomid)
             out << GuardClash{ClashOf::Room, roomid, r.id, other, r.xq, at};
     }
-    return true;
+    return {};
 }
 
 QString GuardedWrite::describe(const GuardClash &c) const

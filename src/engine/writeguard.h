@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -32,10 +34,10 @@ struct GuardClash {
 // GuardedWrite: a write of placements by hand, from its transaction to its commit.
 //   GuardedWrite w(st);                 // opens the transaction
 //   w.touched(conbid);                  // each row the write will change, before it is changed
-//   ... the path's own statements ...
+//   w.step(st.conn->exec(...))          // each of the path's own statements (false: it failed)
 //   w.added(conbid);                    // each row the write inserted
 //   w.accept(ClashOf::Room, roomid);    // a clash the user accepted with Yes in this operation
-//   if (!w.commit()) ...                // refused (the message shown) or failed: nothing written
+//   if (!w.commit()) w.showFailure();   // refused (the message shown) or failed: nothing written
 // commit() reads every touched and added row as it now stands and the placed rows on its weekday that it
 // overlaps. A clash it did not have before the write, and that was not accepted, rolls everything back and
 // is named in one message. A committed write raises the open timetable's change count.
@@ -60,20 +62,25 @@ class GuardedWrite
     void added(int id);
     // Clashes of this kind and id stay allowed: the user answered Yes to a question naming it.
     void accept(ClashOf kind, int who);
+    // One of the path's own statements ran inside the transaction: false when it failed, and then the write
+    // is rolled back and failure() holds its reason.
+    bool step(const platform::DbResult &done);
     // Checks, then commits or rolls back. False when the write was refused (refused() is true and the
-    // message has been shown) or the check's reads or the commit failed (failure() and the connection's
-    // lastError() say why; nothing shown). Nothing is written either way.
+    // message has been shown) or the check's reads or the commit failed (failure() says why; nothing
+    // shown). Nothing is written either way.
     bool commit();
     bool refused() const { return m_refused; }
     const QString &message() const { return m_message; }
     // Why the guard gave up: the database's reason, or the refusal's message. Empty while all is well.
     const QString &failure() const { return m_failure; }
+    // Shows why the write failed, after lead: nothing for a refusal, which has been shown already.
+    void showFailure(const QString &lead = QString()) const;
 
   private:
     struct Row;
-    bool readRow(int id, Row &r) const;
-    bool clashesOf(const Row &r, QList<GuardClash> &out) const;
-    bool clashesOf(int id, QList<GuardClash> &out) const;
+    platform::DbResult readRow(int id, Row &r) const;
+    platform::DbResult clashesOf(const Row &r, QList<GuardClash> &out) const;
+    platform::DbResult clashesOf(int id, QList<GuardClash> &out) const;
     QString describe(const GuardClash &c) const;
     void rollback();
 

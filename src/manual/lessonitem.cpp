@@ -81,12 +81,13 @@ bool deleteLesson(const shell::AppState &st, int conbid)
 {
     if (!st.conn || shell::refusedWhileRunning(st)) return false;
     if (!st.ask(QStringLiteral("您确定要删除此条记录吗？"))) return false;
-    if (st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"),
-                      {conbid})) {
+    const platform::DbResult deleted = st.conn->exec(
+        QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    if (deleted) {
         st.placementsChanged();
         return true;
     }
-    st.warn(st.conn->lastError());
+    st.warn(deleted.reason());
     return false;
 }
 

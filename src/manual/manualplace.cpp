@@ -142,12 +142,12 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     engine::GuardedWrite guard(st);
     guard.touched(conbid);
     if (roomShared) guard.accept(engine::ClashOf::Room, heldRoom);
-    const bool written =
-        guard.ok() && st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set ") + set +
-                                        QStringLiteral(" where conbid=?"),
-                                    binds);
+    const bool written = guard.ok() && guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                                                    QStringLiteral(" set ") + set +
+                                                                    QStringLiteral(" where conbid=?"),
+                                                                binds));
     if (!written || !guard.commit()) {
-        if (!guard.refused()) st.warn(st.conn->lastError());
+        guard.showFailure();
         return PlaceResult::WriteFailed;
     }
     return PlaceResult::Placed;

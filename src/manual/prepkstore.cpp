@@ -173,23 +173,24 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
     return ok && ff == 0;
 }
 
-bool prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click, const PrepkRules &rules,
-           engine::GuardedWrite *guard)
+platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
+                         const PrepkRules &rules, engine::GuardedWrite *guard)
 {
-    if (!st.conn) return false;
+    if (!st.conn) return platform::DbResult::failure(QString());
     const QString bans = framedId(cls.id);
     const QVariant found = fixedRowAt(st, bans, click.xq, click.jieno, rules);
     int conbid = found.toInt();
     if (found.isValid()) {
         if (guard) guard->touched(conbid);
     } else {
-        if (!st.conn->exec(
+        if (const platform::DbResult added = st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "
                                    "values (0, ?, ?, ?, 1, 0, 'A', ?, ?, 1, ?, ?)"),
                 {rules.lx, bans, cls.name, QStringLiteral("<本班课室>"), prepkTimes(click.xq, click.jieno),
-                 click.xq, click.jieno}))
-            return false;
+                 click.xq, click.jieno});
+            !added)
+            return added;
         conbid = int(st.conn->lastInsertId());
         if (guard) guard->added(conbid);
     }
@@ -250,9 +251,9 @@ class ClickRun
         return false;
     }
     // A write the guard refused has said why; any other failure shows the database's reason.
-    PrepkOutcome failed(const engine::GuardedWrite &guard) const
+    static PrepkOutcome failed(const engine::GuardedWrite &guard)
     {
-        if (!guard.refused()) st.warn(st.conn->lastError());
+        guard.showFailure();
         return PrepkOutcome::WriteFailed;
     }
 };
@@ -282,7 +283,7 @@ PrepkOutcome ClickRun::fix() const
     engine::GuardedWrite guard(st);
     if (!guard.ok()) return failed(guard);
     for (const IdName &k : c.classes)
-        if (!prepk(st, k, click, rules, &guard)) return failed(guard);
+        if (!guard.step(prepk(st, k, click, rules, &guard))) return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Fixed;
 }
@@ -292,10 +293,10 @@ PrepkOutcome ClickRun::remove() const
     engine::GuardedWrite guard(st);
     if (!guard.ok()) return failed(guard);
     for (const IdName &k : c.classes)
-        if (!st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
-                               rules.fixedKey +
-                               QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
-                           {framedId(k.id), click.xq, click.jieno}))
+        if (!guard.step(st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
+                                          rules.fixedKey +
+                                          QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
+                                      {framedId(k.id), click.xq, click.jieno})))
             return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Removed;
@@ -313,11 +314,12 @@ PrepkOutcome ClickRun::replace() const
     if (!guard.ok()) return failed(guard);
     const QString bans = framedId(current.id);
     const int own = fixedRowAt(st, bans, click.xq, click.jieno, rules).toInt();
-    if (!rules.refuseTakenCell && !st.conn->exec(QStringLiteral("update ") + st.conb() +
-                                                     QStringLiteral(" set flag=0 where ") + coveringOthers(),
-                                                 coveringBinds(bans, click.xq, click.jieno, own)))
+    if (!rules.refuseTakenCell &&
+        !guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                      QStringLiteral(" set flag=0 where ") + coveringOthers(),
+                                  coveringBinds(bans, click.xq, click.jieno, own))))
         return failed(guard);
-    if (!prepk(st, current, click, rules, &guard)) return failed(guard);
+    if (!guard.step(prepk(st, current, click, rules, &guard))) return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Replaced;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -99,10 +101,11 @@ struct PrepkClick {
 // prepk: writes the fixed lesson of the click (its course, teacher and room) for class cls at its cell,
 // adding the row when the class has none there. Of the class's fixed-lesson rows at the cell it takes the
 // placed one (else the oldest taken out, which is placed again), and writes it as a one-period lesson. Runs
-// inside the caller's transaction, and tells guard (when given) the row it writes; false when a statement
-// failed.
-bool prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
-           const PrepkRules &rules = PrepkRules::university(), engine::GuardedWrite *guard = nullptr);
+// inside the caller's transaction, and tells guard (when given) the row it writes; fails with the reason of
+// a statement that failed.
+platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
+                         const PrepkRules &rules = PrepkRules::university(),
+                         engine::GuardedWrite *guard = nullptr);
 
 enum class PrepkOutcome {
     Nothing,    // no course or no class chosen

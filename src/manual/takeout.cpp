@@ -74,10 +74,11 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
     engine::GuardedWrite guard(st);
     guard.touched(conbid);
     if (!guard.ok() ||
-        !st.conn->exec(QStringLiteral("update ") + st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
-                       {conbid}) ||
+        !guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                      QStringLiteral(" set flag=0 where conbid=?"),
+                                  {conbid})) ||
         !guard.commit()) {
-        if (!guard.refused()) st.warn(st.conn->lastError());
+        guard.showFailure();
         return false;
     }
     item.key = QStringLiteral("F") + QString::number(conbid);

@@ -48,6 +48,11 @@ void zhDestroy(void *arg)
     delete static_cast<QCollator *>(arg);
 }
 
+QString notOpen()
+{
+    return QStringLiteral("the data file is not open");
+}
+
 QString errorText(const QSqlError &e)
 {
     QString t = e.databaseText();
@@ -150,46 +155,38 @@ Db::~Db()
     unlock();
 }
 
-bool Db::open(const QString &path)
+DbResult Db::open(const QString &path)
 {
     close();
-    m_error.clear();
     m_path = path;
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile()) {
-        m_error = QStringLiteral("file not found: %1").arg(path);
-        return false;
-    }
+    if (!fi.exists() || !fi.isFile())
+        return DbResult::failure(QStringLiteral("file not found: %1").arg(path));
     // An empty file is a valid empty SQLite database; anything else must carry the SQLite header, so a
     // foreign file is refused before SQLite could touch it.
-    if (fi.size() > 0 && !isSqliteFile(path)) {
-        m_error = QStringLiteral("not a data file: %1").arg(path);
-        return false;
-    }
+    if (fi.size() > 0 && !isSqliteFile(path))
+        return DbResult::failure(QStringLiteral("not a data file: %1").arg(path));
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        m_error = errorText(db.lastError());
-        return false;
-    }
+    if (!db.open()) return DbResult::failure(errorText(db.lastError()));
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        m_error = errorText(q.lastError());
+        const QString why = errorText(q.lastError());
         q.finish();
         db.close();
-        return false;
+        return DbResult::failure(why);
     }
     q.finish();
     // A page cache that holds a large timetable whole (64 MiB at most; SQLite's own is 2 MiB): a scheduling
     // run reads every lesson and rewrites those it places, spread over the whole table, and a smaller cache
     // reads the same pages again and spills a commit's pages to the file before the commit.
     q.exec(QStringLiteral("pragma cache_size=-65536"));
-    return true;
+    return {};
 }
 
 void Db::close()
@@ -210,63 +207,54 @@ QSqlDatabase Db::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
-QSqlQuery Db::query(const QString &sql, const QVariantList &binds)
+DbQuery Db::query(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!isOpen()) {
-        m_error = QStringLiteral("the data file is not open");
-        return q;
-    }
+    if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
     if (!q.prepare(sql)) {
-        m_error = errorText(q.lastError());
-        return q;
+        const QString why = errorText(q.lastError());
+        return DbQuery(std::move(q), DbResult::failure(why));
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
-    if (!q.exec()) m_error = errorText(q.lastError());
-    return q;
+    if (!q.exec()) {
+        const QString why = errorText(q.lastError());
+        return DbQuery(std::move(q), DbResult::failure(why));
+    }
+    return DbQuery(std::move(q), {});
 }
 
-bool Db::exec(const QString &sql, const QVariantList &binds)
+DbResult Db::exec(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = query(sql, binds);
-    return q.isActive();
+    return query(sql, binds).result();
 }
 
-QVariant Db::scalar(const QString &sql, const QVariantList &binds)
+DbValue Db::scalar(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = query(sql, binds);
-    if (q.isActive() && q.next()) return q.value(0);
-    return QVariant();
+    DbQuery q = query(sql, binds);
+    if (q.isActive() && q.next()) return DbValue(q.value(0), {});
+    return DbValue(QVariant(), q.result());
 }
 
 qint64 Db::lastInsertId()
 {
-    return scalar(QStringLiteral("select last_insert_rowid()")).toLongLong();
+    sqlite3 *db = sqliteOf(handle());
+    return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
 DbResult Db::begin()
 {
-    if (!isOpen()) {
-        m_error = QStringLiteral("the data file is not open");
-        return DbResult::failure(m_error);
-    }
+    if (!isOpen()) return DbResult::failure(notOpen());
     QSqlDatabase db = handle();
-    if (!db.transaction()) {
-        m_error = errorText(db.lastError());
-        return DbResult::failure(m_error);
-    }
+    if (!db.transaction()) return DbResult::failure(errorText(db.lastError()));
     return {};
 }
 
 DbResult Db::commit()
 {
     QSqlDatabase db = handle();
-    if (!db.commit()) {
-        m_error = errorText(db.lastError());
-        return DbResult::failure(m_error);
-    }
+    if (!db.commit()) return DbResult::failure(errorText(db.lastError()));
     return {};
 }
 
@@ -283,25 +271,22 @@ DbResult Db::commitOrRollback()
     return done;
 }
 
-bool Db::backupTo(const QString &target)
+DbResult Db::backupTo(const QString &target)
 {
     sqlite3 *src = sqliteOf(handle());
-    if (!src) {
-        m_error = QStringLiteral("the data file is not open");
-        return false;
-    }
+    if (!src) return DbResult::failure(notOpen());
     sqlite3 *dst = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        m_error = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
+        const QString why = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
         sqlite3_close(dst);
-        return false;
+        return DbResult::failure(why);
     }
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(dst));
+        const QString why = QString::fromUtf8(sqlite3_errmsg(dst));
         sqlite3_close(dst);
-        return false;
+        return DbResult::failure(why);
     }
     // All pages in one step, so the copy is one snapshot. A writer of another connection in the middle of
     // its commit makes the step busy; it is tried again for a while.
@@ -313,21 +298,17 @@ bool Db::backupTo(const QString &target)
         sqlite3_sleep(20);
     }
     sqlite3_backup_finish(b);
-    bool ok = rc == SQLITE_DONE;
-    if (!ok) m_error = QString::fromUtf8(sqlite3_errstr(rc));
     const int closed = sqlite3_close(dst);
-    if (closed != SQLITE_OK && ok) {
-        m_error = QString::fromUtf8(sqlite3_errstr(closed));
-        ok = false;
-    }
-    return ok;
+    if (rc != SQLITE_DONE) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (closed != SQLITE_OK) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(closed)));
+    return {};
 }
 
 QString Db::checkIntegrity(bool quick)
 {
-    QSqlQuery q =
+    DbQuery q =
         query(quick ? QStringLiteral("pragma quick_check") : QStringLiteral("pragma integrity_check"));
-    if (!q.isActive()) return m_error;
+    if (!q.isActive()) return q.result().reason();
     QStringList found;
     while (q.next() && found.size() < 5)
         found << q.value(0).toString();
@@ -347,7 +328,7 @@ bool Statement::prepare(Db &db, const QString &sql)
     m_error.clear();
     sqlite3 *handle = sqliteOf(db.handle());
     if (!handle) {
-        m_error = QStringLiteral("the data file is not open");
+        m_error = notOpen();
         return false;
     }
     const QByteArray text = sql.toUtf8();

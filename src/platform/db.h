@@ -51,6 +51,32 @@ class DbResult
     QString m_reason;
 };
 
+// A query Db ran, with how it went: the rows as QSqlQuery gives them, and result() done or the reason the
+// query could not be prepared or run.
+class DbQuery : public QSqlQuery
+{
+  public:
+    DbQuery(QSqlQuery &&q, DbResult result) : QSqlQuery(std::move(q)), m_result(std::move(result)) {}
+    const DbResult &result() const { return m_result; }
+
+  private:
+    DbResult m_result;
+};
+
+// The first column of a query's first row, with how the read went: an invalid QVariant when there is no row
+// or the read failed, and then result() tells the two apart.
+class DbValue : public QVariant
+{
+  public:
+    DbValue(QVariant &&v, DbResult result) : QVariant(std::move(v)), m_result(std::move(result)) {}
+    const DbResult &result() const { return m_result; }
+
+  private:
+    DbResult m_result;
+};
+
+// Every call that can fail hands back its reason (DbResult, or the query or value with its result()); the
+// connection keeps no "last error" for a caller to read afterwards.
 class Db
 {
   public:
@@ -59,9 +85,9 @@ class Db
     Db(const Db &) = delete;
     Db &operator=(const Db &) = delete;
 
-    // Opens path as an existing data file. Fails (with the reason in lastError()) when the file is missing
-    // or is not an SQLite database; the file itself is never changed by a failed open.
-    bool open(const QString &path);
+    // Opens path as an existing data file. Fails when the file is missing or is not an SQLite database; the
+    // file itself is never changed by a failed open.
+    DbResult open(const QString &path);
     void close();
     bool isOpen() const;
     const QString &path() const { return m_path; }
@@ -69,26 +95,25 @@ class Db
     QSqlDatabase handle() const;
 
     // Prepares sql, binds the values in order to its '?' placeholders and runs it. The query's isActive()
-    // tells success; lastError() holds the reason of a failure.
-    QSqlQuery query(const QString &sql, const QVariantList &binds = {});
-    // Runs a statement; false on failure (reason in lastError()).
-    bool exec(const QString &sql, const QVariantList &binds = {});
-    // First column of the first row, or an invalid QVariant when there is none or the query failed.
-    QVariant scalar(const QString &sql, const QVariantList &binds = {});
-    // Id the database gave the row the last insert added.
+    // tells success, its result() the reason of a failure.
+    DbQuery query(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement.
+    DbResult exec(const QString &sql, const QVariantList &binds = {});
+    // First column of the first row, invalid when there is none or the query failed.
+    DbValue scalar(const QString &sql, const QVariantList &binds = {});
+    // Id the database gave the row the last insert added (0 when the data file is not open).
     qint64 lastInsertId();
 
     DbResult begin();
     DbResult commit();
-    // Leaves lastError() as it was: the reason a caller shows is the one that made it roll back.
     bool rollback();
     // Commits the open transaction, or rolls it back when the commit fails (the commit's reason returned).
     DbResult commitOrRollback();
 
     // Writes a consistent copy of the open database into the file target (created, or overwritten) with
     // SQLite's online backup: the connection stays open, and a writer on another connection waits until
-    // the copy is complete. False with the reason in lastError().
-    bool backupTo(const QString &target);
+    // the copy is complete.
+    DbResult backupTo(const QString &target);
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check
     // found (its first lines) or why it could not run.
@@ -113,15 +138,12 @@ class Db
     void unlock();
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
-    // The reason of the latest failure of this object's own calls (a later success leaves it).
-    const QString &lastError() const { return m_error; }
-
   private:
     LockResult takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo);
 
     QString m_name;
     QString m_path;
-    QString m_error;
+    QString m_error; // what went wrong with the lock, for a debugger: callers act on LockResult
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
 };
@@ -181,7 +203,7 @@ class Statement
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // False with the reason in lastError() when the connection is not open or the text does not compile.
+    // False when the connection is not open or the text does not compile (result() says why).
     bool prepare(Db &db, const QString &sql);
     bool isPrepared() const { return m_stmt != nullptr; }
 
@@ -191,10 +213,11 @@ class Statement
     void bind(int i, const QString &value);
     // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
     bool exec();
-    // Steps a query to its next row: false at the end, or on failure (then failed() and lastError()).
+    // Steps a query to its next row: false at the end, or on failure (then failed()).
     bool next();
     bool failed() const { return !m_error.isEmpty(); }
-    // After the last row: done when the statement was prepared and no step failed, otherwise the reason.
+    // After a failed prepare, exec or step, its reason; otherwise (the last row read, or a statement run)
+    // done.
     DbResult result() const;
 
     int columnCount() const;
@@ -203,8 +226,6 @@ class Statement
     QString toString(int column) const;
     // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
     QByteArrayView utf8(int column) const;
-
-    const QString &lastError() const { return m_error; }
 
   private:
     friend class SortKeys;
@@ -218,23 +239,28 @@ class Statement
 class Transaction
 {
   public:
-    explicit Transaction(Db &db) : m_db(db), m_open(db.begin().ok()) {}
+    explicit Transaction(Db &db) : m_db(db), m_begun(db.begin()), m_open(m_begun.ok()) {}
     ~Transaction()
     {
         if (m_open) m_db.rollback();
     }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
+    // The transaction is open.
     bool ok() const { return m_open; }
-    bool commit()
+    // Why it did not begin (done when it did).
+    const DbResult &begun() const { return m_begun; }
+    // Commits, or rolls back when the commit fails. A transaction that did not begin hands back why.
+    DbResult commit()
     {
-        if (!m_open) return false;
+        if (!m_open) return m_begun.ok() ? DbResult::failure(QStringLiteral("no open transaction")) : m_begun;
         m_open = false;
-        return m_db.commitOrRollback().ok();
+        return m_db.commitOrRollback();
     }
 
   private:
     Db &m_db;
+    DbResult m_begun;
     bool m_open;
 };
 

@@ -205,15 +205,15 @@ struct KsBusy {
     }
 };
 
-// False when the lessons cannot be read (then no entity has a lesson, as with a failed query each).
-bool ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out)
+// Fails when the lessons cannot be read (then no entity has a lesson, as with a failed query each).
+platform::DbResult ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out)
 {
     const QString owner = kslx == 0   ? QStringLiteral("bans")
                           : kslx == 1 ? QStringLiteral("jsid")
                                       : QStringLiteral("roomid");
-    QSqlQuery q =
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select %1,xq,jieno,js from %2 where flag=1").arg(owner, st.conb()));
-    if (!q.isActive()) return false;
+    if (!q.isActive()) return q.result();
     while (q.next()) {
         const QVariant v = q.value(0);
         if (v.isNull() || !lessonInSlots(q, ask)) continue;
@@ -227,7 +227,7 @@ bool ksBusy(const shell::AppState &st, const KsSlots &ask, int kslx, KsBusy &out
             if (n == std::floor(n)) out.ids.insert(qint64(n));
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -241,9 +241,9 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         return r;
     }
     if (!ask.valid()) return r;
-    QSqlQuery q = st.conn->query(sql, binds);
+    platform::DbQuery q = st.conn->query(sql, binds);
     if (!q.isActive()) {
-        r.error = st.conn->lastError();
+        r.error = q.result().reason();
         return r;
     }
     // The placed lessons are read once, at the first entity (none is read for no entity, nor for a range
@@ -258,9 +258,9 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
         if (needsLessons && !lessonsRead) {
-            if (!ksBusy(st, ask, kslx, busy)) {
+            if (const platform::DbResult read = ksBusy(st, ask, kslx, busy); !read) {
                 r.items.clear();
-                r.error = st.conn->lastError();
+                r.error = read.reason();
                 return r;
             }
             lessonsRead = true;

@@ -123,9 +123,10 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
                                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
                                     created.errorString()));
     created.close();
-    if (!st.conn->backupTo(part))
-        return done(false, QStringLiteral("不能写入 %1（%2）。")
-                               .arg(QDir::toNativeSeparators(target), st.conn->lastError()));
+    if (const platform::DbResult copied = st.conn->backupTo(part); !copied)
+        return done(
+            false,
+            QStringLiteral("不能写入 %1（%2）。").arg(QDir::toNativeSeparators(target), copied.reason()));
     QString why;
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
@@ -136,8 +137,11 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
 
 bool reopen(AppState &st, QString *error)
 {
-    if (st.conn->open(st.datafile) && tableexists(*st.conn, QStringLiteral("info"))) return true;
-    if (error) *error = st.conn->lastError();
+    platform::DbResult opened = st.conn->open(st.datafile);
+    // A data file has the table info.
+    if (opened) opened = st.conn->exec(QStringLiteral("select * from info limit 0"));
+    if (opened) return true;
+    if (error) *error = opened.reason();
     st.conn->close();
     return false;
 }
@@ -220,9 +224,11 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     QString why;
     if (reopen(st, &why)) {
         const DataFileCheck c = checkDataFile(*st.conn, st, QFileInfo(st.datafile).fileName(), false);
-        if (c.kind != DataFileCheck::Incomplete || completeDataFile(*st.conn, c.missing))
-            return RestoreResult::Done;
-        why = st.conn->lastError();
+        const platform::DbResult completed = c.kind == DataFileCheck::Incomplete
+                                                 ? completeDataFile(*st.conn, c.missing)
+                                                 : platform::DbResult();
+        if (completed) return RestoreResult::Done;
+        why = completed.reason();
         st.conn->close();
     }
 

@@ -19,17 +19,17 @@ bool clearpk(AppState &st)
 
     platform::Db &db = *st.conn;
     platform::Transaction tx(db);
-    bool ok = tx.ok();
+    platform::DbResult done = tx.begun();
     // Fixed lessons of pre-scheduling stay placed unless the option drops them.
-    if (ok && dropFixed)
-        ok = db.exec(QStringLiteral("delete from %1 where %2").arg(st.conb(), st.edition->fixedLesson));
-    if (ok)
-        ok = db.exec(QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1 and %2")
-                         .arg(st.conb(), st.edition->ordinaryLesson));
-    if (ok) ok = db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
-    if (ok) ok = tx.commit();
-    if (!ok) {
-        st.warn(QStringLiteral("清除排课失败：%1").arg(db.lastError()));
+    if (done && dropFixed)
+        done = db.exec(QStringLiteral("delete from %1 where %2").arg(st.conb(), st.edition->fixedLesson));
+    if (done)
+        done = db.exec(QStringLiteral("update %1 set flag=0,roomid=0,xq=0,jieno=0 where flag=1 and %2")
+                           .arg(st.conb(), st.edition->ordinaryLesson));
+    if (done) done = db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
+    if (done) done = tx.commit();
+    if (!done) {
+        st.warn(QStringLiteral("清除排课失败：%1").arg(done.reason()));
         return false;
     }
     st.curzt = 1;

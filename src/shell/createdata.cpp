@@ -107,19 +107,20 @@ bool buildDataFile(const AppState &st, QString *error)
     QString why;
     {
         platform::Db db;
-        if (!db.open(fresh)) {
+        if (const platform::DbResult opened = db.open(fresh); !opened) {
             why = QStringLiteral("模板 %1 不是可用的数据库（%2）。")
-                      .arg(fileName(st.createfile), db.lastError());
+                      .arg(fileName(st.createfile), opened.reason());
         } else {
             platform::Transaction tx(db);
             for (const TableDef &t : st.edition->dataTables) {
-                if (!db.exec(createStatement(t, t.name))) {
-                    why = QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, db.lastError());
+                if (const platform::DbResult made = db.exec(createStatement(t, t.name)); !made) {
+                    why = QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, made.reason());
                     break;
                 }
             }
-            if (why.isEmpty() && !tx.commit())
-                why = QStringLiteral("不能建立数据表（%1）。").arg(db.lastError());
+            if (why.isEmpty())
+                if (const platform::DbResult done = tx.commit(); !done)
+                    why = QStringLiteral("不能建立数据表（%1）。").arg(done.reason());
         }
     }
     if (!why.isEmpty()) return fail(why);
@@ -172,8 +173,9 @@ QString whyNotADatabase(const QString &path, platform::Db &db)
     if (!fi.isFile()) return QStringLiteral("%1 不是文件。").arg(name);
     if (!fi.isReadable()) return QStringLiteral("没有读取 %1 的权限。").arg(name);
     if (!platform::isSqliteFile(path)) return QStringLiteral("%1 不是数据库文件。").arg(name);
-    if (db.open(path)) return QString();
-    return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, db.lastError());
+    const platform::DbResult opened = db.open(path);
+    if (opened) return QString();
+    return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, opened.reason());
 }
 
 DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full)
@@ -229,24 +231,24 @@ DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString 
     return r;
 }
 
-bool completeDataFile(platform::Db &db, const QList<TableDef> &missing)
+platform::DbResult completeDataFile(platform::Db &db, const QList<TableDef> &missing)
 {
     platform::Transaction tx(db);
-    if (!tx.ok()) return false;
+    if (!tx.ok()) return tx.begun();
     for (const TableDef &t : missing)
-        if (!db.exec(createStatement(t, t.name, true))) return false;
+        if (const platform::DbResult made = db.exec(createStatement(t, t.name, true)); !made) return made;
     return tx.commit();
 }
 
-bool createkcb(AppState &st, int kid)
+platform::DbResult createkcb(AppState &st, int kid)
 {
-    bool ok = true;
+    platform::DbResult done;
     for (const TableDef &t : st.edition->timetableTables) {
         const QString name = t.name + QString::number(kid);
         if (tableexists(*st.conn, name)) continue;
-        if (!st.conn->exec(createStatement(t, name))) ok = false;
+        if (platform::DbResult made = st.conn->exec(createStatement(t, name)); !made) done = made;
     }
-    return ok;
+    return done;
 }
 
 bool tableexists(platform::Db &db, const QString &name)

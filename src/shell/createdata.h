@@ -51,12 +51,12 @@ QString whyNotADatabase(const QString &path, platform::Db &db);
 // False with the reason in *error, in the user's words.
 bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
 
-// Creates the missing base tables of an incomplete data file on db in one transaction.
-bool completeDataFile(platform::Db &db, const QList<TableDef> &missing);
+// Creates the missing base tables of an incomplete data file on db in one transaction (failed: nothing made).
+platform::DbResult completeDataFile(platform::Db &db, const QList<TableDef> &missing);
 
 // Creates the tables of timetable kid on st.conn; an existing table of that name is left as it is.
-// Returns false when a statement failed for another reason.
-bool createkcb(AppState &st, int kid);
+// Fails when a statement failed for another reason (every table is still tried).
+platform::DbResult createkcb(AppState &st, int kid);
 
 // True when "select * from name" runs on db.
 bool tableexists(platform::Db &db, const QString &name);

@@ -55,13 +55,14 @@ DeleteResult deleteTimetable(AppState &st, int id, const QString &title)
 
     platform::Db &db = *st.conn;
     platform::Transaction tx(db);
-    bool ok = tx.ok() && db.exec(QStringLiteral("delete from info where kbid=?"), {id});
+    platform::DbResult done = tx.begun();
+    if (done) done = db.exec(QStringLiteral("delete from info where kbid=?"), {id});
     // A table that is already missing is no reason to keep the row.
     for (const TableDef &t : st.edition->timetableTables)
-        if (ok) ok = db.exec(QStringLiteral("drop table if exists %1%2").arg(t.name).arg(id));
-    if (ok) ok = tx.commit();
-    if (!ok) {
-        st.warn(QStringLiteral("删除课表失败：%1").arg(db.lastError()));
+        if (done) done = db.exec(QStringLiteral("drop table if exists %1%2").arg(t.name).arg(id));
+    if (done) done = tx.commit();
+    if (!done) {
+        st.warn(QStringLiteral("删除课表失败：%1").arg(done.reason()));
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;

@@ -56,11 +56,11 @@ QString outsideQuestion(const OutsideLessons &outside)
 bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
 {
     out = OutsideLessons();
-    QSqlQuery q =
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select conbid,xq,jieno,js,(%1) from %2 where flag=1 order by conbid")
                            .arg(st.edition->fixedLesson, st.conb()));
     if (!q.isActive()) {
-        if (error) *error = st.conn->lastError();
+        if (error) *error = q.result().reason();
         return false;
     }
     while (q.next()) {
@@ -143,48 +143,57 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     int id = st.kbid;
     bool ok = false;
     QString error;
+    platform::DbResult done; // the database's reason of a failure
     {
         platform::Transaction tx(db);
+        done = tx.begun();
         if (tx.ok()) {
             QVariantList values = {title, js[0], js[1], js[2]};
             for (int d = 1; d <= 7; ++d)
                 values << week.days[d];
             if (withWeeks) values << weeks;
             if (infomode == InfoMode::Create) {
-                ok = db.exec(
+                done = db.exec(
                     withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
                                                "day5,day6,day7,weeks,curzt) values "
                                                "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
                               : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
                                                "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
                     values);
-                if (ok) {
+                if (done) {
                     id = static_cast<int>(db.lastInsertId());
-                    ok = id > 0 && createkcb(st, id);
+                    if (id > 0) done = createkcb(st, id);
                 }
+                ok = done && id > 0;
             } else {
                 values << st.kbid;
-                QSqlQuery q = db.query(
+                platform::DbQuery q = db.query(
                     withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
                                                "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
                                                "where kbid=?")
                               : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
                                                "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
                     values);
+                done = q.result();
                 ok = q.isActive();
                 if (ok && q.numRowsAffected() < 1) {
                     ok = false;
                     error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
                 }
                 // Taken out as by hand: back in the list of lessons to place, the cell they had kept.
-                for (int k = 0; ok && k < outside.conbids.size(); ++k)
-                    ok = db.exec(QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()),
-                                 {outside.conbids.at(k)});
+                for (int k = 0; ok && k < outside.conbids.size(); ++k) {
+                    done = db.exec(QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()),
+                                   {outside.conbids.at(k)});
+                    ok = done.ok();
+                }
             }
-            if (ok) ok = tx.commit();
+            if (ok) {
+                done = tx.commit();
+                ok = done.ok();
+            }
         }
     }
-    if (!ok) return fail(error.isEmpty() ? db.lastError() : error);
+    if (!ok) return fail(error.isEmpty() ? done.reason() : error);
 
     if (infomode == InfoMode::Create) {
         st.kbid = id;

@@ -184,9 +184,9 @@ bool opendb(AppState &st, const QString &folder)
     case DataFileCheck::Ours:
         break;
     case DataFileCheck::Incomplete:
-        if (!completeDataFile(*st.conn, check.missing))
+        if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
             return refuse(st, platform::Prompter::Critical,
-                          QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, st.conn->lastError()));
+                          QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));
         break;
     case DataFileCheck::Damaged:
     case DataFileCheck::OtherEdition:

@@ -673,8 +673,9 @@ void tst_zdkind::failedWriteChangesNothing()
     // A refused delete leaves the row.
     p.exec(QStringLiteral(
         "create trigger keep before delete on zdteacher begin select raise(abort, 'kept'); end"));
-    QVERIFY(!store.remove(*zdkind(QStringLiteral("教师")), 1));
-    QVERIFY(store.lastError().contains(QStringLiteral("kept")));
+    const platform::DbResult removed = store.remove(*zdkind(QStringLiteral("教师")), 1);
+    QVERIFY(!removed);
+    QVERIFY2(removed.reason().contains(QStringLiteral("kept")), qPrintable(removed.reason()));
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdteacher")), 1);
 }
 

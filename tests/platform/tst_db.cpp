@@ -43,8 +43,9 @@ void tst_db::transactionRollsBackOnScopeExit()
         QVERIFY(tx.commit());
     }
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdarea")).toInt(), 1);
-    QVERIFY(!p.db.exec(QStringLiteral("insert into nosuchtable values (1)")));
-    QVERIFY(!p.db.lastError().isEmpty());
+    const platform::DbResult failed = p.db.exec(QStringLiteral("insert into nosuchtable values (1)"));
+    QVERIFY(!failed);
+    QVERIFY2(failed.reason().contains(QStringLiteral("nosuchtable")), qPrintable(failed.reason()));
 }
 
 void tst_db::zhCollationSortsByPinyin()
@@ -132,7 +133,7 @@ void tst_db::statementWritesAndReportsFailures()
          {std::pair{1, hostile}, std::pair{2, QString()}, std::pair{3, QStringLiteral("教室")}}) {
         ins.bind(0, n);
         ins.bind(1, s);
-        QVERIFY2(ins.exec(), qPrintable(ins.lastError()));
+        QVERIFY2(ins.exec(), qPrintable(ins.result().reason()));
     }
     QSqlQuery q = p.db.query(QStringLiteral("select n, s, typeof(n), s is null from t order by id"));
     QStringList got;
@@ -147,19 +148,19 @@ void tst_db::statementWritesAndReportsFailures()
     ins.bind(0, 4);
     ins.bind(1, taken);
     QVERIFY(!ins.exec());
-    QVERIFY2(ins.lastError().contains(QStringLiteral("UNIQUE")), qPrintable(ins.lastError()));
+    QVERIFY2(ins.result().reason().contains(QStringLiteral("UNIQUE")), qPrintable(ins.result().reason()));
     ins.bind(1, hall);
     QVERIFY(ins.exec());
 
     // Text that does not compile, or a closed connection, fails to prepare with a reason.
     platform::Statement bad(p.db, QStringLiteral("select x from nowhere"));
     QVERIFY(!bad.isPrepared());
-    QVERIFY2(bad.lastError().contains(QStringLiteral("nowhere")), qPrintable(bad.lastError()));
+    QVERIFY2(bad.result().reason().contains(QStringLiteral("nowhere")), qPrintable(bad.result().reason()));
     QVERIFY(!bad.next());
     platform::Db closed;
     platform::Statement none(closed, QStringLiteral("select 1"));
     QVERIFY(!none.isPrepared());
-    QVERIFY(!none.lastError().isEmpty());
+    QVERIFY(!none.result().reason().isEmpty());
 }
 
 // Rows drawn from values of every kind (and texts that begin one another, integers equal to reals, long and

@@ -113,8 +113,8 @@ int TempProgram::addTimetable(const QString &title, int js1, int js2, int js3, i
 
 void TempProgram::exec(const QString &sql, const QVariantList &binds)
 {
-    if (!db.exec(sql, binds))
-        qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(db.lastError()));
+    if (const platform::DbResult done = db.exec(sql, binds); !done)
+        qFatal("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(done.reason()));
 }
 
 bool TempProgram::noOpenTransaction()
@@ -122,6 +122,21 @@ bool TempProgram::noOpenTransaction()
     if (!db.begin()) return false;
     db.rollback();
     return true;
+}
+
+WriteLockedElsewhere::WriteLockedElsewhere(TempProgram &p) : m_p(p)
+{
+    if (const platform::DbResult opened = m_other.open(p.db.path()); !opened)
+        qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
+    if (const platform::DbResult locked = m_other.exec(QStringLiteral("begin immediate")); !locked)
+        qFatal("cannot take the write lock: %s", qPrintable(locked.reason()));
+    p.exec(QStringLiteral("pragma busy_timeout=20"));
+}
+
+WriteLockedElsewhere::~WriteLockedElsewhere()
+{
+    m_other.exec(QStringLiteral("rollback"));
+    m_p.exec(QStringLiteral("pragma busy_timeout=5000"));
 }
 
 QString rowsOf(TempProgram &p, const QString &sql)

@@ -49,6 +49,23 @@ class TempProgram
     QTemporaryDir m_dir;
 };
 
+// Another connection holds the write lock of p's data file for as long as this lives, as another program in
+// the middle of its write would: every write of p fails with SQLite's own reason, "database is locked" (p
+// waits a moment for it, not the connection's usual seconds). Reads go on.
+class WriteLockedElsewhere
+{
+  public:
+    explicit WriteLockedElsewhere(TempProgram &p);
+    ~WriteLockedElsewhere();
+    WriteLockedElsewhere(const WriteLockedElsewhere &) = delete;
+    WriteLockedElsewhere &operator=(const WriteLockedElsewhere &) = delete;
+    static QString reason() { return QStringLiteral("database is locked"); }
+
+  private:
+    TempProgram &m_p;
+    platform::Db m_other;
+};
+
 // The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step
 // could change.
 QString rowsOf(TempProgram &p, const QString &sql);

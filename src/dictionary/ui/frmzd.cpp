@@ -423,14 +423,15 @@ void frmzd::remove()
     if (!m_st.prompter) return;
     const int id = sel->data(0, Qt::UserRole).toString().mid(1).toInt();
     // A row that conditions or lessons name is not deleted without the user knowing how many would lose it.
-    const int uses = m_store.uses(*kind, id);
+    platform::DbResult counted;
+    const int uses = m_store.uses(*kind, id, &counted);
     if (uses < 0) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(m_store.lastError()));
+        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(counted.reason()));
         return;
     }
     if (!m_st.prompter->ask(zdDeleteQuestion(*kind, uses))) return;
-    if (!m_store.remove(*kind, id)) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(m_store.lastError()));
+    if (const platform::DbResult removed = m_store.remove(*kind, id); !removed) {
+        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(removed.reason()));
         return;
     }
     const int at = lv->indexOfTopLevelItem(sel);

@@ -108,11 +108,13 @@ bool deleteCondition(shell::AppState &st, const QString &key)
 {
     if (key != QLatin1String("P")) return dictionary::deleteCondition(st, dictionary::keyId(key));
     if (!st.conn) return false;
-    if (st.conn->exec(QStringLiteral("delete from %1 where lx=3").arg(st.conb()))) {
+    const platform::DbResult deleted =
+        st.conn->exec(QStringLiteral("delete from %1 where lx=3").arg(st.conb()));
+    if (deleted) {
         st.placementsChanged();
         return true;
     }
-    dictionary::writeFailed(st, QStringLiteral("删除预排课"));
+    dictionary::writeFailed(st, QStringLiteral("删除预排课"), deleted);
     return false;
 }
 

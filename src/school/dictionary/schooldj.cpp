@@ -186,9 +186,9 @@ QString teacherStored(const DjInput &in)
     return teacherId(in) == 0 ? QString() : teacherName(in);
 }
 
-void failed(const shell::AppState &st)
+void failed(const shell::AppState &st, const platform::DbResult &why)
 {
-    st.warn(QStringLiteral("保存失败：") + st.conn->lastError());
+    st.warn(QStringLiteral("保存失败：") + why.reason());
 }
 
 // A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are
@@ -200,10 +200,10 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
                     int &sharedRoom)
 {
     sharedRoom = 0;
-    QSqlQuery q = st.conn->query(
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select flag, xq, jieno, roomid, js from %1 where conbid=?").arg(st.conb()), {conbid});
     if (!q.isActive()) {
-        failed(st);
+        failed(st, q.result());
         return false;
     }
     if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
@@ -234,23 +234,24 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
     }
     const int kid = itemId(in.courseItem);
     for (const DjEntry &e : entries) {
-        const QVariant dup = st.conn->scalar(
+        const platform::DbValue dup = st.conn->scalar(
             QStringLiteral("select count(*) from %1 where bans=? and kid=?").arg(st.cona()), {e.bans, kid});
         if (!dup.isValid()) {
-            failed(st);
+            failed(st, dup.result());
             return false;
         }
         if (dup.toInt() > 0) {
             st.warn(QStringLiteral("此班别的该门课程条件已经登记过，不能重新登记！"));
             return false;
         }
-        if (!st.conn->exec(
+        if (const platform::DbResult added = st.conn->exec(
                 QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
                                "roomc,times) values (1,?,?,?,?,?,?,?,?,?,?,?,?)")
                     .arg(st.cona()),
                 {e.bans, e.banc, kid, courseName(in), teacherId(in), teacherStored(in), v.pattern[0],
-                 v.pattern[1], v.pattern[2], v.roomsCode, v.roomText, v.timesCode})) {
-            failed(st);
+                 v.pattern[1], v.pattern[2], v.roomsCode, v.roomText, v.timesCode});
+            !added) {
+            failed(st, added);
             return false;
         }
         const int conaid = int(st.conn->lastInsertId());

@@ -127,11 +127,11 @@ bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
     const GroupTables t = tables(m_zulx);
     int changed = 0;
     {
-        QSqlQuery q = m_db.query(QStringLiteral("update %1 set member=? where %2=?")
-                                     .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
-                                 {member, m_curzuid});
+        platform::DbQuery q = m_db.query(QStringLiteral("update %1 set member=? where %2=?")
+                                             .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
+                                         {member, m_curzuid});
         if (!q.isActive()) {
-            if (prompter) prompter->warn(m_db.lastError());
+            if (prompter) prompter->warn(q.result().reason());
             return false;
         }
         changed = q.numRowsAffected();

@@ -61,8 +61,8 @@ class SchoolPolicy final : public engine::SchedulerPolicy
                 m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
             !loaded)
             return loaded;
-        QSqlQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
-        if (!r.isActive()) return platform::DbResult::failure(db.lastError());
+        platform::DbQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
+        if (!r.isActive()) return r.result();
         while (r.next()) {
             SchedRoom room;
             room.roomid = r.value(0).toInt();

@@ -21,10 +21,10 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
     if (const platform::DbResult shared = m_occ.load(db, conb, false, asks); !shared) return shared;
-    QSqlQuery q = db.query(
+    platform::DbQuery q = db.query(
         QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
             .arg(conb));
-    if (!q.isActive()) return platform::DbResult::failure(db.lastError());
+    if (!q.isActive()) return q.result();
     while (q.next()) {
         engine::PlacedLesson l;
         l.conbid = q.value(0).toInt();
@@ -40,8 +40,8 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
     }
     if (!withTeacherCounts) return {};
-    QSqlQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
-    if (!c.isActive()) return platform::DbResult::failure(db.lastError());
+    platform::DbQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
+    if (!c.isActive()) return c.result();
     while (c.next())
         m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
     return {};

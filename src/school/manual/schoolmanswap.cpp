@@ -159,14 +159,16 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     guard.touched(pick.conbid);
     bool ok = guard.ok();
     if (ok && *it > 0)
-        ok = st.conn->exec(QStringLiteral("update ") + st.conb() +
-                               QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
-                           {pick.srcxq, pick.srcjieno, *it});
-    ok = ok && st.conn->exec(QStringLiteral("update ") + st.conb() +
-                                 QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
-                             {dstxq, dstjieno, pick.conbid});
+        ok = guard.step(
+            st.conn->exec(QStringLiteral("update ") + st.conb() +
+                              QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
+                          {pick.srcxq, pick.srcjieno, *it}));
+    ok = ok &&
+         guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                      QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
+                                  {dstxq, dstjieno, pick.conbid}));
     ok = ok && guard.commit();
-    if (!ok && !guard.refused()) st.warn(st.conn->lastError());
+    if (!ok) guard.showFailure();
     return ok;
 }
 

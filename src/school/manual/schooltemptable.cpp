@@ -33,20 +33,21 @@ bool beginTempTable(const shell::AppState &st)
 
     // Emptying and refilling belong together: a failure leaves the table as it was.
     platform::Transaction tr(*st.conn);
-    bool ok = keep || st.conn->exec(QStringLiteral("delete from ") + conc);
-    const QVariant rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
-    ok = ok && rows.isValid();
-    const bool fill = ok && rows.toInt() == 0;
+    platform::DbResult done =
+        keep ? platform::DbResult() : st.conn->exec(QStringLiteral("delete from ") + conc);
+    const platform::DbValue rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
+    if (done) done = rows.result();
+    const bool fill = done && rows.toInt() == 0;
     if (fill) {
-        QSqlQuery q =
+        platform::DbQuery q =
             st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
                                           "w12, roomid, room, xq, jieno, js from ") +
                            conb + QStringLiteral(" order by conbid"));
-        ok = q.isActive();
-        while (ok && q.next()) {
+        done = q.result();
+        while (done && q.next()) {
             const int js = q.value(13).toInt();
-            for (int k = 1; ok && k <= js; ++k)
-                ok = st.conn->exec(
+            for (int k = 1; done && k <= js; ++k)
+                done = st.conn->exec(
                     QStringLiteral("insert into ") + conc +
                         QStringLiteral(" (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, "
                                        "w12, roomid, room, xq, jieno) "
@@ -56,9 +57,9 @@ bool beginTempTable(const shell::AppState &st)
                      q.value(12).toInt() + k - 1});
         }
     }
-    ok = ok && tr.commit();
-    if (!ok) {
-        st.warn(st.conn->lastError());
+    if (done) done = tr.commit();
+    if (!done) {
+        st.warn(done.reason());
         return false;
     }
     if (fill) st.placementsChanged();

@@ -169,11 +169,11 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     guard.touched(pick.concid);
     bool ok = guard.ok();
     if (ok && target.found && target.concid != pick.concid)
-        ok = st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid});
-    if (ok && pick.concid > 0) ok = st.conn->exec(move, {dstxq, dstjieno, pick.concid});
+        ok = guard.step(st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid}));
+    if (ok && pick.concid > 0) ok = guard.step(st.conn->exec(move, {dstxq, dstjieno, pick.concid}));
     ok = ok && guard.commit();
     if (!ok) {
-        if (!guard.refused()) st.warn(st.conn->lastError());
+        guard.showFailure();
         return false;
     }
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");

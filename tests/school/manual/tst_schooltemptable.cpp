@@ -87,6 +87,32 @@ class tst_schooltemptable : public QObject
         QCOMPARE(f.rows(), 3);
         QCOMPARE(f.p.db.scalar("select xq from " + f.conc() + " where conbid=2").toInt(), 1);
     }
+
+    // Another program holds the data file's write lock: the start shows the database's own reason, once,
+    // and the temporary table stays as it was, whether it was to be rebuilt or filled.
+    void lockedFileShowsTheReason_data()
+    {
+        QTest::addColumn<QString>("tempSavTem");
+        QTest::addColumn<int>("rowsBefore");
+        QTest::newRow("rebuilt") << "0" << 1;
+        QTest::newRow("filled") << "1" << 0;
+    }
+    void lockedFileShowsTheReason()
+    {
+        QFETCH(QString, tempSavTem);
+        QFETCH(int, rowsBefore);
+        Fixture f;
+        f.lesson(1, 2, 2, 3);
+        f.p.settings->set("Option", "TempSavTem", tempSavTem);
+        if (rowsBefore > 0) f.p.exec("insert into " + f.conc() + " (conbid, xq, jieno) values (99, 1, 1)");
+        {
+            WriteLockedElsewhere lock(f.p);
+            QVERIFY(!school::beginTempTable(f.p.st));
+        }
+        QCOMPARE(f.p.prompter.texts(), QStringList{WriteLockedElsewhere::reason()});
+        QCOMPARE(f.rows(), rowsBefore);
+        QVERIFY(f.p.noOpenTransaction());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_schooltemptable)

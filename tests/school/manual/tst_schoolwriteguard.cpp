@@ -69,6 +69,70 @@ struct School {
             {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
         return int(p.db.lastInsertId());
     }
+    // Runs the write of path (place, swap, replace, temporary, form) to cell (xq, jieno), its checks passed
+    // on the table as it stands: a lesson of class c1 and teacher t1 goes there (the form changes a lesson
+    // of t2 at Monday 1 to t1). True when it wrote; *cell is the pre-scheduling cell's text afterwards.
+    bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
+    {
+        if (path == QLatin1String("place")) {
+            const int id = lesson(c1, t1);
+            return school::manChkconb(p.st, {c1, QStringLiteral("B一班")}, id, xq, jieno) ==
+                   manual::PlaceResult::Placed;
+        }
+        if (path == QLatin1String("swap")) {
+            lesson(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::SwapPick pick;
+            if (!school::manStartDt(p.st, g, c1, 1, 1, pick) ||
+                !pick.targets.contains(qMakePair(xq, jieno))) {
+                QTest::qFail("the swap offers no such target", __FILE__, __LINE__);
+                return false;
+            }
+            return school::manSwap(p.st, pick, xq, jieno);
+        }
+        if (path == QLatin1String("replace")) {
+            lesson(c1, 0, 1, 1, 0, true);
+            manual::PrepkChoice c;
+            c.classes << manual::IdName{c1, QStringLiteral("一班")};
+            c.current = c.classes.first();
+            c.courseChosen = true;
+            c.kid = english;
+            c.lesson = QStringLiteral("英语");
+            c.teacherChosen = true;
+            c.jsid = t1;
+            c.teacher = QStringLiteral("王老师");
+            QString text = QStringLiteral("数学");
+            const manual::PrepkOutcome r =
+                manual::prepkClick(p.st, c, xq, jieno, text, school::schoolPrepkRules());
+            if (cell) *cell = text;
+            return r == manual::PrepkOutcome::Replaced;
+        }
+        if (path == QLatin1String("temporary")) {
+            temporary(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::TempPick pick;
+            if (!school::tempStartDt(p.st, g, c1, 1, 1, pick) ||
+                !pick.targets.contains(qMakePair(xq, jieno))) {
+                QTest::qFail("the temporary adjustment offers no such target", __FILE__, __LINE__);
+                return false;
+            }
+            return school::tempDrop(p.st, c1, pick, xq, jieno, log);
+        }
+        const int id = lesson(c1, t2, 1, 1);
+        school::DjInput in;
+        in.djmode = 3;
+        in.classItems << item(QStringLiteral("一班"), c1);
+        in.courseIndex = 0;
+        in.courseItem = item(QStringLiteral("数学"), math);
+        in.teacherItem = item(QStringLiteral("王老师"), t1);
+        school::DjValues v;
+        v.pattern[0] = QStringLiteral("1");
+        v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
+        v.timesCode = QStringLiteral("C");
+        v.roomsCode = QStringLiteral("A");
+        return school::djChange(p.st, id, in, v);
+    }
+    school::TempTkLog log; // the temporary adjustments written
     // Every row of table, every column.
     QString rows(const QString &table)
     {
@@ -137,58 +201,10 @@ class tst_schoolwriteguard : public QObject
         };
         const quint64 count = s.p.st.placementChanges;
 
-        bool written = true;
-        if (path == QLatin1String("place")) {
-            const int id = s.lesson(s.c1, s.t1);
-            written = school::manChkconb(s.p.st, {s.c1, QStringLiteral("B一班")}, id, xq, jieno) ==
-                      manual::PlaceResult::Placed;
-        } else if (path == QLatin1String("swap")) {
-            s.lesson(s.c1, s.t1, 1, 1);
-            platform::GridModel g(8, 8);
-            school::SwapPick pick;
-            QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
-            QVERIFY(pick.targets.contains(qMakePair(xq, jieno)));
-            written = school::manSwap(s.p.st, pick, xq, jieno);
-        } else if (path == QLatin1String("replace")) {
-            s.lesson(s.c1, 0, 1, 1, 0, true);
-            manual::PrepkChoice c;
-            c.classes << manual::IdName{s.c1, QStringLiteral("一班")};
-            c.current = c.classes.first();
-            c.courseChosen = true;
-            c.kid = s.english;
-            c.lesson = QStringLiteral("英语");
-            c.teacherChosen = true;
-            c.jsid = s.t1;
-            c.teacher = QStringLiteral("王老师");
-            QString cell = QStringLiteral("数学");
-            QCOMPARE(manual::prepkClick(s.p.st, c, xq, jieno, cell, school::schoolPrepkRules()),
-                     manual::PrepkOutcome::WriteFailed);
-            QCOMPARE(cell, QStringLiteral("数学"));
-            written = false;
-        } else if (temporary) {
-            s.temporary(s.c1, s.t1, 1, 1);
-            platform::GridModel g(8, 8);
-            school::TempPick pick;
-            QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
-            QVERIFY(pick.targets.contains(qMakePair(xq, jieno)));
-            school::TempTkLog log;
-            written = school::tempDrop(s.p.st, s.c1, pick, xq, jieno, log);
-            QCOMPARE(log.entries().size(), 0);
-        } else {
-            const int id = s.lesson(s.c1, s.t2, 1, 1);
-            school::DjInput in;
-            in.djmode = 3;
-            in.classItems << School::item(QStringLiteral("一班"), s.c1);
-            in.courseIndex = 0;
-            in.courseItem = School::item(QStringLiteral("数学"), s.math);
-            in.teacherItem = School::item(QStringLiteral("王老师"), s.t1);
-            school::DjValues v;
-            v.pattern[0] = QStringLiteral("1");
-            v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
-            v.timesCode = QStringLiteral("C");
-            v.roomsCode = QStringLiteral("A");
-            written = school::djChange(s.p.st, id, in, v);
-        }
+        QString cell;
+        const bool written = s.write(path, xq, jieno, &cell);
+        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
+        QCOMPARE(s.log.entries().size(), 0);
 
         QVERIFY(reached);
         QVERIFY(!written);
@@ -196,6 +212,45 @@ class tst_schoolwriteguard : public QObject
         QCOMPARE(s.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);
+        QVERIFY(s.p.noOpenTransaction());
+    }
+
+    // A write that fails (another program holds the data file's write lock) shows the database's own reason,
+    // once, and leaves the tables as they were.
+    void failedWriteShowsTheReason_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const QString locked = WriteLockedElsewhere::reason();
+        QTest::newRow("placing") << "place" << locked;
+        QTest::newRow("swap") << "swap" << locked;
+        QTest::newRow("pre-scheduling replacement") << "replace" << locked;
+        QTest::newRow("temporary adjustment") << "temporary" << locked;
+        QTest::newRow("condition form") << "form" << QStringLiteral("保存失败：") + locked;
+    }
+    void failedWriteShowsTheReason()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        School s;
+        const bool temporary = path == QLatin1String("temporary");
+        const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
+        const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
+        QString before;
+        std::unique_ptr<WriteLockedElsewhere> lock;
+        s.p.st.beforeGuardedWrite = [&] {
+            before = s.rows(table);
+            lock = std::make_unique<WriteLockedElsewhere>(s.p);
+        };
+        const quint64 count = s.p.st.placementChanges;
+        QVERIFY(!s.write(path, xq, jieno));
+        QVERIFY(lock);
+        QCOMPARE(s.p.prompter.texts().filter(message), QStringList{message});
+        QCOMPARE(s.p.prompter.last(), message);
+        lock.reset();
+        QCOMPARE(s.rows(table), before);
+        QCOMPARE(s.p.st.placementChanges, count);
+        QCOMPARE(s.log.entries().size(), 0);
         QVERIFY(s.p.noOpenTransaction());
     }
 

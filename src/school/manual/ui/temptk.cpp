@@ -226,8 +226,11 @@ void TempTk::cmd_Click(int index)
                 "重新自动排过课其中之一操作时，您最好先把临时表清除，然后再进入一次临时调课，"
                 "这样您的临时课表就会自动与正式课表保持一致。您确定要清除临时课表吗？")))
             break;
-        if (!m_st.conn || !m_st.conn->exec(QStringLiteral("delete from ") + concTable(m_st))) {
-            if (m_st.conn) m_st.warn(m_st.conn->lastError());
+        if (!m_st.conn) break;
+        if (const platform::DbResult cleared =
+                m_st.conn->exec(QStringLiteral("delete from ") + concTable(m_st));
+            !cleared) {
+            m_st.warn(cleared.reason());
             break;
         }
         m_st.placementsChanged();
