@@ -238,7 +238,7 @@ class tst_schoolwriteguard : public QObject
         const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
         QString before;
         std::unique_ptr<WriteLockedElsewhere> lock;
-        s.p.st.beforeGuardedWrite = [&] {
+        s.p.st.hooks.beforeGuardedWrite = [&] {
             before = s.rows(table);
             lock = std::make_unique<WriteLockedElsewhere>(s.p);
         };
