@@ -593,10 +593,8 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         case QLockFile::LockFailedError:
             break;
         case QLockFile::PermissionError:
-            m_error = QStringLiteral("cannot create %1").arg(path);
             return LockResult::NotWritable;
         default:
-            m_error = QStringLiteral("cannot lock %1").arg(path);
             return LockResult::Failed;
         }
         LockHolder h;
@@ -609,7 +607,6 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
             h.written = file.lastModified();
         }
         if (holder) *holder = h;
-        m_error = QStringLiteral("the data file is in use: %1").arg(path);
         // Removed a moment ago and taken by another program since.
         if (guard) return LockResult::HeldByOther;
         if (named) {
@@ -624,7 +621,6 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         guard = std::make_unique<QLockFile>(path + QStringLiteral(".rmlock"));
         if (!guard->tryLock(0)) {
             if (guard->error() == QLockFile::PermissionError) {
-                m_error = QStringLiteral("cannot remove %1").arg(path);
                 return LockResult::NotWritable;
             }
             return LockResult::HeldByOther; // another program is taking it over this moment
@@ -635,7 +631,6 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         case Removal::StillHeld:
             return LockResult::HeldByOther;
         case Removal::Failed:
-            m_error = QStringLiteral("cannot remove %1").arg(path);
             return LockResult::Failed;
         }
     }

@@ -143,7 +143,6 @@ class Db
 
     QString m_name;
     QString m_path;
-    QString m_error; // what went wrong with the lock, for a debugger: callers act on LockResult
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
 };
