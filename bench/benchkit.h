@@ -152,11 +152,13 @@ class Snapshot
         sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0
                          ? *static_cast<sqlite3 *const *>(handle.data())
                          : nullptr;
-        const auto size = sqlite3_int64(m_bytes.size());
-        auto *copy = static_cast<unsigned char *>(h ? sqlite3_malloc64(sqlite3_uint64(size)) : nullptr);
+        // Room for the data to grow by half as much again, as a file grows a page at a time: without it the
+        // first page the run adds would copy the whole database into a buffer twice its size.
+        const auto size = sqlite3_int64(m_bytes.size()), room = size + size / 2;
+        auto *copy = static_cast<unsigned char *>(h ? sqlite3_malloc64(sqlite3_uint64(room)) : nullptr);
         if (!copy) die(QStringLiteral("no memory for the copy"));
         std::memcpy(copy, m_bytes.constData(), size_t(size));
-        if (sqlite3_deserialize(h, "main", copy, size, size,
+        if (sqlite3_deserialize(h, "main", copy, size, room,
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
             die(QString::fromUtf8(sqlite3_errmsg(h)));
         // The copy is a database of its own: it takes the page cache the connection gave the data file.

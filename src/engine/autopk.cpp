@@ -123,7 +123,7 @@ class UniversityPolicy final : public SchedulerPolicy
     bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) override
     {
         out = nullptr;
-        const QChar kind = l.rooms.isEmpty() ? QChar() : l.rooms.at(0);
+        const QChar kind = l.rooms().isEmpty() ? QChar() : l.rooms().at(0);
         const bool needsRoom = kind == u'A' || kind == u'B' || kind == u'C';
         if (!needsRoom || !l.hasAllren) return needsRoom;
         const bool inArea = m_opt.nearOpt == 1 && kind != u'A';
@@ -132,7 +132,7 @@ class UniversityPolicy final : public SchedulerPolicy
         // area and seats. (An area id is an int: the key's area is out of its range when the area does not
         // count.)
         static const QString anyRoom = QStringLiteral("C");
-        const RoomKey key{kind == u'C' ? anyRoom : l.rooms, inArea ? qint64(l.qyid) : qint64(1) << 40,
+        const RoomKey key{kind == u'C' ? anyRoom : l.rooms(), inArea ? qint64(l.qyid) : qint64(1) << 40,
                           l.allren};
         const auto cached = m_roomLists.constFind(key);
         if (cached != m_roomLists.constEnd()) {
@@ -140,7 +140,7 @@ class UniversityPolicy final : public SchedulerPolicy
             return true;
         }
         std::vector<const SchedRoom *> list;
-        const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms.mid(1));
+        const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms().mid(1));
         auto fits = [&](const SchedRoom &r) {
             return r.seat >= l.allren && (kind == u'C' || listed.contains(r.roomid) == (kind == u'A'));
         };
@@ -166,21 +166,21 @@ class UniversityPolicy final : public SchedulerPolicy
     void candidates(const SchedLesson &l, QVector<Code> &out) override
     {
         // The time restriction and the evening rules give the same list for the same text.
-        const bool peEvening = m_opt.tykNight == 1 && isPeLesson(l.lesson, l.kid);
+        const bool peEvening = m_opt.tykNight == 1 && isPeLesson(l.lesson(), l.kid);
         QHash<QString, QVector<Code>> &cache = m_timeCache[peEvening ? 1 : 0];
-        auto cached = cache.constFind(l.times);
+        auto cached = cache.constFind(l.times());
         if (cached == cache.constEnd()) {
-            QVector<Code> codes = timeCandidateCodes(l.times, m_all);
+            QVector<Code> codes = timeCandidateCodes(l.times(), m_all);
             // Without the evening (removeEvening on the decoded codes).
             if (peEvening || m_opt.notNight == 1)
                 codes.removeIf([this](const Code &c) { return isEvening(m_week, c.p); });
-            cached = cache.insert(l.times, codes);
+            cached = cache.insert(l.times(), codes);
         }
         m_mask.clear();
         if (l.jsid > 0) m_occ.collectBusy(BusyOf::Teacher, l.jsid, weekPattern(m_occ, l), m_mask);
         // The PE pseudo-courses test their classes slot by slot instead (accepts).
         if (l.kid < kPeCourseId)
-            for (const int id : l.classes)
+            for (const int id : l.classes())
                 m_occ.collectBusy(BusyOf::Class, id, weekPattern(m_occ, l), m_mask);
         keepUnmasked(*cached, m_mask, out);
         if (m_opt.useRule == 1) applyRuleCodes(out, m_rules.value(ruleCourse(l.kid)));
@@ -202,9 +202,9 @@ class UniversityPolicy final : public SchedulerPolicy
     {
         if (!keepsInPart(m_week, jieno, l.js) || !cand.hasBlock(xq, jieno, l.js)) return false;
         if (l.kid >= kPeCourseId)
-            for (const int id : l.classes)
+            for (const int id : l.classes())
                 if (!m_occ.banFree(id, xq, jieno, l.js, l.w12)) return false;
-        if (m_opt.tykNum > 0 && l.lesson.contains(QStringLiteral("体育")) &&
+        if (m_opt.tykNum > 0 && l.lesson().contains(QStringLiteral("体育")) &&
             !m_occ.tykNum(m_opt.tykNum, l.kid, xq, jieno))
             return false;
         // Monday and the last weekday are never refused by the spacing rule, and a practical lesson may
@@ -256,8 +256,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int
     const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
     auto read = [](LessonRow &row, SchedLesson &l) {
         const platform::Statement &q = row.q;
-        readLessonColumns(row, l, false);
-        l.weeks = row.repeats(12) && row.previous ? row.previous->weeks : WeekBits::from(q.toString(12));
+        readLessonColumns(row, l, false, 12);
         l.hasQyid = !q.isNull(13);
         l.qyid = q.toInt(13);
         l.hasAllren = !q.isNull(14);

@@ -30,31 +30,40 @@ bool LessonRow::repeats(int column)
     return same;
 }
 
-void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson)
+const std::shared_ptr<const LessonTexts> &SchedLesson::noTexts()
+{
+    static const std::shared_ptr<const LessonTexts> none = std::make_shared<const LessonTexts>();
+    return none;
+}
+
+void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int weeksColumn)
 {
     const platform::Statement &q = row.q;
-    const SchedLesson *p = row.previous;
     l.conbid = q.toInt(0);
     l.conaid = q.toInt(1);
     l.jsid = q.toInt(2);
     l.lx = q.toInt(3);
-    if (row.repeats(4) && p) {
-        l.bans = p->bans;
-        l.classes = p->classes;
-    } else {
-        l.bans = q.toString(4);
-        l.classes = banlist(l.bans);
-    }
-    l.banc = row.repeats(5) && p ? p->banc : shell::Trim(q.toString(5));
-    if (row.repeats(6) && p)
-        l.lesson = p->lesson;
-    else
-        l.lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
     l.kid = q.toInt(7);
     l.js = q.toInt(8);
     l.w12 = q.toInt(9);
-    l.rooms = row.repeats(10) && p ? p->rooms : shell::Trim(q.toString(10));
-    l.times = row.repeats(11) && p ? p->times : shell::Trim(q.toString(11));
+    // Every text column is asked at every row, so that each one compares with the row before.
+    bool repeated = true;
+    for (const int column : {4, 5, 6, 10, 11})
+        repeated = row.repeats(column) && repeated;
+    if (weeksColumn >= 0) repeated = row.repeats(weeksColumn) && repeated;
+    if (repeated && row.previous) {
+        l.texts = row.previous->texts;
+        return;
+    }
+    auto t = std::make_shared<LessonTexts>();
+    t->bans = q.toString(4);
+    t->classes = banlist(t->bans);
+    t->banc = shell::Trim(q.toString(5));
+    t->lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
+    t->rooms = shell::Trim(q.toString(10));
+    t->times = shell::Trim(q.toString(11));
+    if (weeksColumn >= 0) t->weeks = WeekBits::from(q.toString(weeksColumn));
+    l.texts = std::move(t);
 }
 
 platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,

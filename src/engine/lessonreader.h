@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,29 +18,47 @@
 namespace engine
 {
 
+// The texts of an unplaced lesson. The lessons of one condition repeat them row after row and share one
+// copy: a lesson stays a few words, whatever its texts, so a large timetable's list is read, sorted and
+// walked in a fraction of the memory.
+struct LessonTexts {
+    QString bans;       // class ids ":12:15:" as stored: placed lessons are compared with it as text
+    QList<int> classes; // the class ids read from bans (banlist)
+    QString banc;       // class names, trimmed: the progress text
+    QString lesson;     // course name: the progress text and the PE tests
+    QString rooms;      // room restriction (roomscode), trimmed
+    QString times;      // time restriction (timescode), trimmed
+    WeekBits weeks;     // teaching weeks (university); empty: every week
+};
+
 // One unplaced lesson as the scheduler reads it from conb<kbid>.
 struct SchedLesson {
-    int conbid = 0;         // the lesson's row
-    int conaid = 0;         // the condition it was decomposed from
-    int jsid = 0;           // teacher, 0 for none
-    int lx = 0;             // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
-    int kid = 0;            // course; kPeCourseId and above are the PE pseudo-courses
-    int js = 0;             // length in consecutive periods
-    int w12 = 0;            // weeks: 0 every week, 1 odd weeks, 2 even weeks
-    int roomid = 0;         // room the row holds; kept when a university lesson needs no room
-    int qyid = 0;           // area of the lesson (university): where freely chosen rooms must lie
-    bool hasQyid = false;   // the area column holds a value
-    int allren = 0;         // students: the fewest seats a room must have (university)
-    bool hasAllren = false; // the student column holds a value; without it no room is sufficient
-    QString bans;           // class ids ":12:15:" as stored: placed lessons are compared with it as text
-    QList<int> classes;     // the class ids read from bans (banlist)
-    QString banc;           // class names, trimmed: the progress text
-    QString lesson;         // course name: the progress text and the PE tests
-    QString rooms;          // room restriction (roomscode), trimmed
-    QString times;          // time restriction (timescode), trimmed
-    WeekBits weeks;         // teaching weeks (university); empty: every week
+    int conbid = 0;               // the lesson's row
+    int conaid = 0;               // the condition it was decomposed from
+    int jsid = 0;                 // teacher, 0 for none
+    int lx = 0;                   // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
+    int kid = 0;                  // course; kPeCourseId and above are the PE pseudo-courses
+    int js = 0;                   // length in consecutive periods
+    int w12 = 0;                  // weeks: 0 every week, 1 odd weeks, 2 even weeks
+    int roomid = 0;               // room the row holds; kept when a university lesson needs no room
+    int qyid = 0;                 // area of the lesson (university): where freely chosen rooms must lie
+    bool hasQyid = false;         // the area column holds a value
+    int allren = 0;               // students: the fewest seats a room must have (university)
+    bool hasAllren = false;       // the student column holds a value; without it no room is sufficient
     mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
     mutable int dayGroup = -1;    // the occupancy's number for lx, kid and bans, once asked (dayGroup())
+    std::shared_ptr<const LessonTexts> texts = noTexts();
+
+    const QString &bans() const { return texts->bans; }
+    const QList<int> &classes() const { return texts->classes; }
+    const QString &banc() const { return texts->banc; }
+    const QString &lesson() const { return texts->lesson; }
+    const QString &rooms() const { return texts->rooms; }
+    const QString &times() const { return texts->times; }
+    const WeekBits &weeks() const { return texts->weeks; }
+
+  private:
+    static const std::shared_ptr<const LessonTexts> &noTexts();
 };
 
 } // namespace engine
@@ -60,14 +79,14 @@ struct SchedRoom {
 // The occupancy's number of the lesson's week pattern, worked out at its first question.
 inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
 {
-    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks);
+    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks());
     return l.weekPattern;
 }
 
 // The occupancy's number of the lesson's type, course and class list, worked out at its first question.
 inline int dayGroup(const Occupancy &occ, const SchedLesson &l)
 {
-    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans);
+    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans());
     return l.dayGroup;
 }
 
@@ -89,10 +108,11 @@ class LessonRow
     std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
 };
 
-// The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row.
-// banc, rooms and times are trimmed, the course name only when trimLesson.
+// The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row,
+// with the teaching weeks from column weeksColumn when there is one (otherwise every week). banc, rooms and
+// times are trimmed, the course name only when trimLesson.
 extern const char *const kLessonColumns;
-void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson);
+void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int weeksColumn = -1);
 // The lessons of table that meet where, read by read from the columns selected, in the order of the keys
 // ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
 // sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,

@@ -151,19 +151,17 @@ void Occupancy::addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson
 {
     BusyMask placed;
     placed.add(l.xq, l.jieno, l.jieno + l.js - 1);
-    std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
-    for (size_t q = 0; q < byPattern.size(); ++q) {
-        const int *at = byPattern[q].find(id);
-        if (!at || !*at || !collide(int(q), pattern)) continue;
-        const int place = (*at >> 1) - 1;
-        Answer &a = m_answers[size_t(place)];
-        for (int d = 0; d < BusyMask::kDays; ++d)
-            a.bits[d] |= placed.bits[d];
-        if (!placed.extra.isEmpty()) {
-            m_answerExtra[place] += placed.extra;
-            byPattern[q].at(id) |= 1;
+    if (const std::vector<Asked> *asked = m_askedOf[int(kind)].find(id))
+        for (const Asked &q : *asked) {
+            if (!collide(q.pattern, pattern)) continue;
+            Answer &a = m_answers[size_t(q.place)];
+            for (int d = 0; d < BusyMask::kDays; ++d)
+                a.bits[d] |= placed.bits[d];
+            if (!placed.extra.isEmpty()) {
+                m_answerExtra[q.place] += placed.extra;
+                m_answerAt[int(kind)][size_t(q.pattern)].at(id) |= 1;
+            }
         }
-    }
     ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
                           : kind == BusyOf::Class ? m_classBusy
                                                   : m_roomBusy;
@@ -231,6 +229,7 @@ void Occupancy::answer(BusyOf kind, int id, int pattern, BusyMask &mask) const
     std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
     if (byPattern.size() <= size_t(pattern)) byPattern.resize(size_t(pattern) + 1);
     byPattern[size_t(pattern)].at(id) = code;
+    m_askedOf[int(kind)].at(id).push_back({pattern, place});
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

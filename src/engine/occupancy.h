@@ -212,6 +212,12 @@ class Occupancy
     };
     mutable std::vector<ById<int>> m_answerAt[3];
     mutable std::vector<Answer> m_answers;
+    // The same answers by kind and id: the patterns asked of each teacher, class and room with the answers'
+    // places, so that a placement brings its own id's answers up to date without a look at every pattern.
+    struct Asked {
+        int pattern, place;
+    };
+    mutable ById<std::vector<Asked>> m_askedOf[3];
     mutable QHash<int, QVector<std::array<int, 3>>> m_answerExtra; // by place in m_answers
     const ById<Groups> &groupsOf(BusyOf kind) const
     {

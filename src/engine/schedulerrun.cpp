@@ -25,7 +25,7 @@ const QString kFailed = QStringLiteral("自动排课失败：");
 QString progressText(const SchedLesson &l)
 {
     static const QString parity = QStringLiteral("全单双");
-    return l.banc + QLatin1Char('/') + l.lesson + QLatin1Char('/') + QString::number(l.js) +
+    return l.banc() + QLatin1Char('/') + l.lesson() + QLatin1Char('/') + QString::number(l.js) +
            QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
            QStringLiteral("周");
 }
@@ -214,8 +214,8 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     pl.roomid = room ? room->roomid : writesRoomId ? 0 : l.roomid;
     pl.xq = xq;
     pl.jieno = jieno;
-    pl.bans = l.bans;
-    pl.weeks = l.weeks;
+    pl.bans = l.bans();
+    pl.weeks = l.weeks();
     pl.weekPattern = l.weekPattern;
     pl.dayGroup = l.dayGroup;
     m_policy.placed(pl);

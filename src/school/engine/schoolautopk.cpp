@@ -78,9 +78,9 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) override
     {
         out = nullptr;
-        if (l.rooms.left(1) == QLatin1String("A")) return false;
+        if (l.rooms().left(1) == QLatin1String("A")) return false;
         m_roomList.clear();
-        const QString list = l.rooms.mid(1);
+        const QString list = l.rooms().mid(1);
         for (const SchedRoom &r : std::as_const(m_rooms))
             if (list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':')))
                 m_roomList.push_back(&r);
@@ -90,19 +90,19 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     void candidates(const SchedLesson &l, QVector<Code> &out) override
     {
-        auto cached = m_timeCache.constFind(l.times);
+        auto cached = m_timeCache.constFind(l.times());
         if (cached == m_timeCache.constEnd())
-            cached = m_timeCache.insert(l.times, engine::timeCandidateCodes(l.times, m_all));
+            cached = m_timeCache.insert(l.times(), engine::timeCandidateCodes(l.times(), m_all));
         m_mask.clear();
         if (l.jsid > 0)
             m_occ.shared().collectBusy(BusyOf::Teacher, l.jsid, engine::weekPattern(m_occ.shared(), l),
                                        m_mask);
-        for (const int id : l.classes)
+        for (const int id : l.classes())
             m_occ.shared().collectBusy(BusyOf::Class, id, engine::weekPattern(m_occ.shared(), l), m_mask);
         engine::keepUnmasked(*cached, m_mask, out);
         if (m_opt.useRule == 1) engine::applyRuleCodes(out, m_rules.value(l.kid));
         if (m_opt.moreADay == 0)
-            engine::removeDays(out, m_occ.lessonDays(l.kid, shell::Trim(l.bans)), m_week.periodsPerDay());
+            engine::removeDays(out, m_occ.lessonDays(l.kid, shell::Trim(l.bans())), m_week.periodsPerDay());
     }
 
     void roomBusy(const SchedLesson &l, int roomid, BusyMask &mask) const override
@@ -114,7 +114,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     {
         if (!engine::keepsInPart(m_week, jieno, l.js)) return false;
         if (l.js > 1 && !cand.hasBlock(xq, jieno, l.js)) return false;
-        if (m_opt.tykNum > 0 && l.lesson.contains(QStringLiteral("体育")) &&
+        if (m_opt.tykNum > 0 && l.lesson().contains(QStringLiteral("体育")) &&
             !m_occ.shared().tykNum(m_opt.tykNum, l.kid, xq, jieno))
             return false;
         if (m_opt.autoRule2 == 1 && xq > 1 && !m_occ.shared().spread(l.conaid, xq, jieno)) return false;
