@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
@@ -101,6 +102,25 @@ LessonFields LessonColumns::fields(const QSqlQuery &q) const
     return l;
 }
 
+QSqlQuery placedLessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                        const QStringList &extra)
+{
+    // The columns LessonColumns reads; the school's lessons have no teaching weeks.
+    static const QStringList read = {
+        QStringLiteral("xq"),   QStringLiteral("jieno"),   QStringLiteral("js"),   QStringLiteral("lesson"),
+        QStringLiteral("banc"), QStringLiteral("teacher"), QStringLiteral("room"), QStringLiteral("lx"),
+        QStringLiteral("w12"),  QStringLiteral("weeks1")};
+    const QSqlRecord table = st.conn->handle().record(st.conb());
+    QStringList columns{QStringLiteral("conbid")};
+    for (const QStringList &names : {read, extra})
+        for (const QString &name : names)
+            if (table.contains(name) && !columns.contains(name)) columns << name;
+    return st.conn->query(QStringLiteral("select %1 from %2 where %3flag=1 order by conbid")
+                              .arg(columns.join(QLatin1Char(',')), st.conb(),
+                                   where.isEmpty() ? QString() : where + QStringLiteral(" and ")),
+                          binds);
+}
+
 void trimNames(LessonFields &l)
 {
     l.lesson = shell::Trim(l.lesson);
@@ -130,9 +150,7 @@ void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int 
     if (!st.conn || st.kbid < 1) return;
 
     const EntityLessons of = entityLessons(lb, id);
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), of.where),
-        {of.key});
+    QSqlQuery q = placedLessons(st, of.where, {of.key});
     if (!q.isActive()) return;
 
     const KcbSwitches sw = kcbSwitches(st.settings, lb);

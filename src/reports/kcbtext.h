@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include "platform/gridmodel.h"
 
@@ -65,7 +67,7 @@ KcbSwitches zkcbSwitches(const platform::Settings *settings, int lb);
 QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l, const KcbStyle &style = {});
 
 // The columns of a query over conb<kbid> that a lesson's place and text are read from, found once by name;
-// a column the table does not have reads as empty or 0.
+// a column the table does not have reads as empty or 0. placedLessons selects them.
 class LessonColumns
 {
   public:
@@ -80,6 +82,12 @@ class LessonColumns
     static int number(const QSqlQuery &q, int column);
     int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
 };
+
+// The placed lessons of conb<kbid> that match where (a condition with its bound values; empty: every placed
+// lesson), in conbid order, with the columns LessonColumns reads that the table has, then those extra names.
+// The query is inactive when it cannot be run.
+QSqlQuery placedLessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                        const QStringList &extra = {});
 
 // Removes the blanks around course, class, teacher and room names.
 void trimNames(LessonFields &l);

@@ -84,9 +84,7 @@ QList<Placed> ownLessons(const shell::AppState &st, int zblx, int id, const KcbS
     QList<Placed> out;
     if (!st.conn || st.kbid == 0) return out;
     const EntityLessons of = entityLessons(zblx, id);
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), of.where),
-        {of.key});
+    QSqlQuery q = placedLessons(st, of.where, {of.key});
     if (!q.isActive()) return out;
     const LessonColumns columns(q.record());
     while (q.next())
@@ -102,12 +100,12 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
     QList<Placed> lessons;
     QHash<QString, QList<int>> byEntity; // entity id as decimal text -> indexes into lessons
     if (st.conn && st.kbid != 0 && !rows.isEmpty()) {
-        QSqlQuery q =
-            st.conn->query(QStringLiteral("select * from %1 where flag=1 order by conbid").arg(st.conb()));
+        const QString ownerColumn = zblx == 0   ? QStringLiteral("bans")
+                                    : zblx == 1 ? QStringLiteral("jsid")
+                                                : QStringLiteral("roomid");
+        QSqlQuery q = placedLessons(st, QString(), {}, {ownerColumn});
         const LessonColumns columns(q.record());
-        const int owner = q.record().indexOf(zblx == 0   ? QStringLiteral("bans")
-                                             : zblx == 1 ? QStringLiteral("jsid")
-                                                         : QStringLiteral("roomid"));
+        const int owner = q.record().indexOf(ownerColumn);
         while (q.isActive() && q.next()) {
             const int index = int(lessons.size());
             lessons.append(placedAt(q, columns, style));
