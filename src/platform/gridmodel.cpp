@@ -340,6 +340,21 @@ QList<QRect> GridModel::spans() const
     QList<QRect> rects;                               // index = span id; null rect = dropped
     QList<int> owner(qsizetype(m_rows) * m_cols, -1); // span id of each cell
     auto at = [&](int r, int c) -> int & { return owner[qsizetype(r) * m_cols + c]; };
+    // The texts of the flagged columns, column by column, gathered in one pass over the rows: the vertical
+    // runs compare each of their cells with the one below it.
+    const QString none;
+    QList<int> flaggedAt(m_cols, -1);
+    int flaggedCols = 0;
+    for (int c = 0; c < m_cols; ++c)
+        if (m_mergeCols.at(c)) flaggedAt[c] = flaggedCols++;
+    QList<const QString *> columnTexts(qsizetype(flaggedCols) * m_rows, &none);
+    for (int r = 0; r < m_rows && flaggedCols > 0; ++r)
+        for (const Cell &cell : m_cells.at(r))
+            if (flaggedAt.at(cell.col) >= 0)
+                columnTexts[qsizetype(flaggedAt.at(cell.col)) * m_rows + r] = &cell.text;
+    auto columnText = [&](int r, int c) -> const QString & {
+        return *columnTexts.at(qsizetype(flaggedAt.at(c)) * m_rows + r);
+    };
     auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
 
     // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
@@ -349,7 +364,8 @@ QList<QRect> GridModel::spans() const
         int c = 0;
         while (c < m_cols) {
             int e = c;
-            while (e + 1 < m_cols && text(r, e + 1) == text(r, c) &&
+            const QString first = text(r, c);
+            while (e + 1 < m_cols && text(r, e + 1) == first &&
                    (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
                 ++e;
             if (e > c) {
@@ -383,7 +399,8 @@ QList<QRect> GridModel::spans() const
                 continue;
             }
             int e = r;
-            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && text(e + 1, c) == text(r, c) &&
+            const QString &first = columnText(r, c);
+            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
                    (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
                 ++e;
             if (e > r) {
