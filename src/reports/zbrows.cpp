@@ -35,12 +35,11 @@ struct Placed {
 
 // The lesson of the query's present row, its text made once however many rows show it. The university's
 // master table takes the names as stored, blanks included; the style may trim them.
-Placed placedAt(const QSqlQuery &q, const LessonColumns &columns, const RowLook &look, int zblx,
-                const KcbStyle &style)
+Placed placedAt(const PlacedLessons &q, const RowLook &look, int zblx, const KcbStyle &style)
 {
-    LessonFields f = columns.fields(q);
+    LessonFields f = q.fields();
     if (style.trimNames) trimNames(f);
-    return {lessonCellText(zblx, look.sw, f, style), columns.xq(q), columns.jieno(q), columns.js(q)};
+    return {lessonCellText(zblx, look.sw, f, style), q.xq(), q.jieno(), q.js()};
 }
 
 // Writes the label of row r and the texts of its lessons, in the order given.
@@ -79,12 +78,9 @@ QList<Placed> ownLessons(const shell::AppState &st, const RowLook &look, int zbl
 {
     QList<Placed> out;
     if (!st.conn || st.kbid == 0) return out;
-    const EntityLessons of = entityLessons(zblx, id);
-    QSqlQuery q = placedLessons(st, of.where, {of.key});
-    if (!q.isActive()) return out;
-    const LessonColumns columns(q.record());
+    PlacedLessons q(st, entityLessons(zblx, id));
     while (q.next())
-        out.append(placedAt(q, columns, look, zblx, style));
+        out.append(placedAt(q, look, zblx, style));
     return out;
 }
 
@@ -104,24 +100,23 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
         const QString ownerColumn = zblx == 0   ? QStringLiteral("bans")
                                     : zblx == 1 ? QStringLiteral("jsid")
                                                 : QStringLiteral("roomid");
-        QSqlQuery q = placedLessons(st, QString(), {}, {ownerColumn});
-        const LessonColumns columns(q.record());
-        const int owner = q.record().indexOf(ownerColumn);
-        while (q.isActive() && q.next()) {
+        PlacedLessons q(st, {}, {ownerColumn});
+        const int owner = q.column(ownerColumn);
+        while (q.next()) {
             const int index = int(lessons.size());
-            lessons.append(placedAt(q, columns, look, zblx, style));
+            lessons.append(placedAt(q, look, zblx, style));
+            if (owner < 0) continue;
             if (zblx == 0) {
                 // The class ids framed by colons on both sides, as instr(bans, ':id:') finds them: a part
                 // is an id only when written as the id is ("07" is not 7).
-                const QStringList parts = q.value(owner).toString().split(u':');
+                const QStringList parts = q.row().toString(owner).split(u':');
                 for (int i = 1; i + 1 < parts.size(); ++i) {
                     bool number = false;
                     const qint64 id = parts[i].toLongLong(&number);
                     if (number && QString::number(id) == parts[i]) own(id, index);
                 }
-            } else {
-                const QVariant v = q.value(owner);
-                if (!v.isNull()) own(v.toLongLong(), index);
+            } else if (!q.row().isNull(owner)) {
+                own(q.row().toInt(owner), index);
             }
         }
     }
