@@ -36,14 +36,22 @@ GridModel::GridModel(int rows, int cols)
     m_fixedCols = std::min(m_fixedCols, m_cols);
 }
 
+namespace
+{
+// The first cell of a row at column col or beyond.
+template <typename Row> auto firstFrom(Row &row, int col)
+{
+    return std::lower_bound(row.begin(), row.end(), col, [](const auto &c, int at) { return c.col < at; });
+}
+} // namespace
+
 void GridModel::reshape(int rows, int cols)
 {
-    QList<Cell> cells(qsizetype(rows) * cols);
-    const int keepRows = std::min(rows, m_rows), keepCols = std::min(cols, m_cols);
-    for (int r = 0; r < keepRows; ++r)
-        for (int c = 0; c < keepCols; ++c)
-            cells[qsizetype(r) * cols + c] = m_cells[qsizetype(r) * m_cols + c];
-    m_cells = std::move(cells);
+    m_cells.resize(rows);
+    if (cols < m_cols) {
+        for (Row &row : m_cells)
+            if (!row.isEmpty() && row.constLast().col >= cols) row.erase(firstFrom(row, cols), row.end());
+    }
     m_colWidths.resize(cols, DefaultColWidth);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
     m_mergeCols.resize(cols, false);
@@ -77,25 +85,19 @@ void GridModel::setFixedCols(int n)
 void GridModel::addItem(const QString &text, int index)
 {
     if (index < 0 || index > m_rows) index = m_rows;
-    QList<Cell> cells(qsizetype(m_rows + 1) * m_cols);
-    for (int r = 0; r < m_rows; ++r) {
-        const int to = r < index ? r : r + 1;
-        for (int c = 0; c < m_cols; ++c)
-            cells[qsizetype(to) * m_cols + c] = m_cells[qsizetype(r) * m_cols + c];
-    }
-    const QStringList parts = text.split(QLatin1Char('\t'));
-    for (int c = 0; c < m_cols && c < parts.size(); ++c)
-        cells[qsizetype(index) * m_cols + c].text = parts.at(c);
-    m_cells = std::move(cells);
+    m_cells.insert(index, Row());
     m_rowHeights.insert(index, DefaultRowHeight);
     m_mergeRows.insert(index, false);
     ++m_rows;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_cols && c < parts.size(); ++c)
+        setText(index, c, parts.at(c));
 }
 
 void GridModel::removeItem(int row)
 {
     if (row < 0 || row >= m_rows) return;
-    m_cells.remove(qsizetype(row) * m_cols, m_cols);
+    m_cells.remove(row);
     m_rowHeights.remove(row);
     m_mergeRows.remove(row);
     --m_rows;
@@ -104,8 +106,8 @@ void GridModel::removeItem(int row)
 
 void GridModel::clear()
 {
-    for (Cell &c : m_cells)
-        c = Cell();
+    for (Row &row : m_cells)
+        row.clear();
 }
 
 int GridModel::colWidth(int col) const
@@ -175,12 +177,29 @@ GridCellRef GridModel::cellAt(int xTwips, int yTwips) const
 
 const GridModel::Cell *GridModel::cell(int row, int col) const
 {
-    return contains(row, col) ? &m_cells.at(qsizetype(row) * m_cols + col) : nullptr;
+    if (!contains(row, col)) return nullptr;
+    const Row &cells = m_cells.at(row);
+    const auto at = firstFrom(cells, col);
+    return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
-GridModel::Cell *GridModel::cell(int row, int col)
+GridModel::Cell *GridModel::writable(int row, int col, bool make)
 {
-    return contains(row, col) ? &m_cells[qsizetype(row) * m_cols + col] : nullptr;
+    if (!contains(row, col)) return nullptr;
+    if (!make) {
+        // Nothing to write where no cell is yet: the value is what an unwritten cell shows.
+        const Cell *present = cell(row, col);
+        if (!present) return nullptr;
+    }
+    Row &cells = m_cells[row];
+    // Cells are mostly written left to right: a new last one is appended without a search.
+    if (cells.isEmpty() || cells.constLast().col < col) {
+        cells.append(Cell(col));
+        return &cells.last();
+    }
+    auto at = firstFrom(cells, col);
+    if (at->col != col) at = cells.insert(at, Cell(col));
+    return &*at;
 }
 
 QString GridModel::text(int row, int col) const
@@ -191,7 +210,7 @@ QString GridModel::text(int row, int col) const
 
 void GridModel::setText(int row, int col, const QString &text)
 {
-    if (Cell *c = cell(row, col)) c->text = text;
+    if (Cell *c = writable(row, col, !text.isEmpty())) c->text = text;
 }
 
 QStringList GridModel::rowTexts(int row) const
@@ -220,7 +239,7 @@ Qt::Alignment GridModel::alignment(int row, int col) const
 
 void GridModel::setAlignment(int row, int col, Qt::Alignment a)
 {
-    if (Cell *c = cell(row, col)) c->align = a;
+    if (Cell *c = writable(row, col, a != Qt::Alignment())) c->align = a;
 }
 
 Qt::Alignment GridModel::flexAlignment(int code)
@@ -244,17 +263,17 @@ GridFont GridModel::cellFont(int row, int col) const
 
 void GridModel::setCellFontName(int row, int col, const QString &family)
 {
-    if (Cell *c = cell(row, col)) c->fontName = family;
+    if (Cell *c = writable(row, col, !family.isEmpty())) c->fontName = family;
 }
 
 void GridModel::setCellFontSize(int row, int col, double points)
 {
-    if (Cell *c = cell(row, col)) c->fontSize = points;
+    if (Cell *c = writable(row, col, points > 0)) c->fontSize = points;
 }
 
 void GridModel::setCellFontBold(int row, int col, bool bold)
 {
-    if (Cell *c = cell(row, col)) c->bold = bold ? 1 : 0;
+    if (Cell *c = writable(row, col, true)) c->bold = bold ? 1 : 0;
 }
 
 QColor GridModel::cellForeground(int row, int col) const
@@ -279,12 +298,12 @@ bool GridModel::hasCellBackground(int row, int col) const
 
 void GridModel::setCellForeground(int row, int col, const QColor &colour)
 {
-    if (Cell *c = cell(row, col)) c->fore = colour;
+    if (Cell *c = writable(row, col, colour.isValid())) c->fore = colour;
 }
 
 void GridModel::setCellBackground(int row, int col, const QColor &colour)
 {
-    if (Cell *c = cell(row, col)) c->back = colour;
+    if (Cell *c = writable(row, col, colour.isValid())) c->back = colour;
 }
 
 void GridModel::setMergeCells(int code)
@@ -321,6 +340,21 @@ QList<QRect> GridModel::spans() const
     QList<QRect> rects;                               // index = span id; null rect = dropped
     QList<int> owner(qsizetype(m_rows) * m_cols, -1); // span id of each cell
     auto at = [&](int r, int c) -> int & { return owner[qsizetype(r) * m_cols + c]; };
+    // The texts of the flagged columns, column by column, gathered in one pass over the rows: the vertical
+    // runs compare each of their cells with the one below it.
+    const QString none;
+    QList<int> flaggedAt(m_cols, -1);
+    int flaggedCols = 0;
+    for (int c = 0; c < m_cols; ++c)
+        if (m_mergeCols.at(c)) flaggedAt[c] = flaggedCols++;
+    QList<const QString *> columnTexts(qsizetype(flaggedCols) * m_rows, &none);
+    for (int r = 0; r < m_rows && flaggedCols > 0; ++r)
+        for (const Cell &cell : m_cells.at(r))
+            if (flaggedAt.at(cell.col) >= 0)
+                columnTexts[qsizetype(flaggedAt.at(cell.col)) * m_rows + r] = &cell.text;
+    auto columnText = [&](int r, int c) -> const QString & {
+        return *columnTexts.at(qsizetype(flaggedAt.at(c)) * m_rows + r);
+    };
     auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
 
     // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
@@ -330,7 +364,8 @@ QList<QRect> GridModel::spans() const
         int c = 0;
         while (c < m_cols) {
             int e = c;
-            while (e + 1 < m_cols && text(r, e + 1) == text(r, c) &&
+            const QString first = text(r, c);
+            while (e + 1 < m_cols && text(r, e + 1) == first &&
                    (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
                 ++e;
             if (e > c) {
@@ -364,7 +399,8 @@ QList<QRect> GridModel::spans() const
                 continue;
             }
             int e = r;
-            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && text(e + 1, c) == text(r, c) &&
+            const QString &first = columnText(r, c);
+            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
                    (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
                 ++e;
             if (e > r) {

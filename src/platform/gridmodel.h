@@ -171,6 +171,8 @@ class GridModel
 
   private:
     struct Cell {
+        explicit Cell(int column) : col(column) {}
+        int col;
         QString text;
         Qt::Alignment align = {}; // none set: the column's
         QString fontName;         // empty: the grid's
@@ -178,13 +180,19 @@ class GridModel
         int bold = -1;            // -1: the grid's
         QColor fore, back;        // invalid: the grid's
     };
+    // The cells of one row that were given a text or a format, in column order: a cell never written is
+    // empty and takes the grid's formats, so a large grid costs what its written cells hold, not rows
+    // times columns.
+    using Row = QList<Cell>;
     const Cell *cell(int row, int col) const;
-    Cell *cell(int row, int col);
+    // The cell to write at (row, col), made when the row has none there yet and make is true (a value an
+    // unwritten cell shows anyway needs no cell); null outside the grid.
+    Cell *writable(int row, int col, bool make);
     void reshape(int rows, int cols);
 
     int m_rows = 0, m_cols = 0;
     int m_fixedRows = 1, m_fixedCols = 1;
-    QList<Cell> m_cells; // row-major
+    QList<Row> m_cells; // one per row
     QList<int> m_colWidths, m_rowHeights;
     QList<Qt::Alignment> m_colAlign;
     QList<bool> m_mergeRows, m_mergeCols;

@@ -1,8 +1,8 @@
 #include "reports/kcbtext.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
@@ -32,11 +32,6 @@ KcbSwitches readSwitches(const platform::Settings *settings, const QString &pref
     sw.third = switchOn(settings, prefix + QLatin1String(items[k][2]), one);
     sw.weeks = switchOn(settings, QStringLiteral("kcbweek"), QStringLiteral("0"));
     return sw;
-}
-
-QString text(const QSqlQuery &q, int column)
-{
-    return column < 0 ? QString() : q.value(column).toString();
 }
 
 } // namespace
@@ -74,33 +69,6 @@ QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l, con
     return t;
 }
 
-LessonColumns::LessonColumns(const QSqlRecord &rec)
-    : m_lesson(rec.indexOf(QStringLiteral("lesson"))), m_banc(rec.indexOf(QStringLiteral("banc"))),
-      m_teacher(rec.indexOf(QStringLiteral("teacher"))), m_room(rec.indexOf(QStringLiteral("room"))),
-      m_lx(rec.indexOf(QStringLiteral("lx"))), m_w12(rec.indexOf(QStringLiteral("w12"))),
-      m_weeks1(rec.indexOf(QStringLiteral("weeks1"))), m_xq(rec.indexOf(QStringLiteral("xq"))),
-      m_jieno(rec.indexOf(QStringLiteral("jieno"))), m_js(rec.indexOf(QStringLiteral("js")))
-{
-}
-
-int LessonColumns::number(const QSqlQuery &q, int column)
-{
-    return column < 0 ? 0 : q.value(column).toInt();
-}
-
-LessonFields LessonColumns::fields(const QSqlQuery &q) const
-{
-    LessonFields l;
-    l.lesson = text(q, m_lesson);
-    l.banc = text(q, m_banc);
-    l.teacher = text(q, m_teacher);
-    l.room = text(q, m_room);
-    l.lx = number(q, m_lx);
-    l.w12 = number(q, m_w12);
-    l.weeks1 = text(q, m_weeks1);
-    return l;
-}
-
 void trimNames(LessonFields &l)
 {
     l.lesson = shell::Trim(l.lesson);
@@ -113,6 +81,66 @@ EntityLessons entityLessons(int lb, int id)
 {
     if (lb == 0) return {QStringLiteral("instr(bans,?)>0"), QStringLiteral(":%1:").arg(id)};
     return {lb == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?"), id};
+}
+
+PlacedLessons::PlacedLessons(const shell::AppState &st, const EntityLessons &of, const QStringList &extra)
+{
+    // The columns a lesson's place and cell text are read from.
+    static const QStringList read = {
+        QStringLiteral("xq"),   QStringLiteral("jieno"),   QStringLiteral("js"),   QStringLiteral("lesson"),
+        QStringLiteral("banc"), QStringLiteral("teacher"), QStringLiteral("room"), QStringLiteral("lx"),
+        QStringLiteral("w12"),  QStringLiteral("weeks1")};
+    m_columns << QStringLiteral("conbid");
+    if (st.conn && st.kbid != 0) {
+        const QSqlRecord table = st.conn->handle().record(st.conb());
+        for (const QStringList &names : {read, extra})
+            for (const QString &name : names)
+                if (table.contains(name) && !m_columns.contains(name)) m_columns << name;
+        const QString sql = QStringLiteral("select %1 from %2 where %3flag=1 order by conbid")
+                                .arg(m_columns.join(QLatin1Char(',')), st.conb(),
+                                     of.where.isEmpty() ? QString() : of.where + QStringLiteral(" and "));
+        if (m_q.prepare(*st.conn, sql) && !of.where.isEmpty()) {
+            if (of.key.typeId() == QMetaType::QString) {
+                m_key = of.key.toString();
+                m_q.bind(0, m_key);
+            } else {
+                m_q.bind(0, of.key.toInt());
+            }
+        }
+    }
+    m_lesson = column(QStringLiteral("lesson"));
+    m_banc = column(QStringLiteral("banc"));
+    m_teacher = column(QStringLiteral("teacher"));
+    m_room = column(QStringLiteral("room"));
+    m_lx = column(QStringLiteral("lx"));
+    m_w12 = column(QStringLiteral("w12"));
+    m_weeks1 = column(QStringLiteral("weeks1"));
+    m_xq = column(QStringLiteral("xq"));
+    m_jieno = column(QStringLiteral("jieno"));
+    m_js = column(QStringLiteral("js"));
+}
+
+int PlacedLessons::number(int column) const
+{
+    return column < 0 ? 0 : m_q.toInt(column);
+}
+
+QString PlacedLessons::text(int column) const
+{
+    return column < 0 ? QString() : m_q.toString(column);
+}
+
+LessonFields PlacedLessons::fields() const
+{
+    LessonFields l;
+    l.lesson = text(m_lesson);
+    l.banc = text(m_banc);
+    l.teacher = text(m_teacher);
+    l.room = text(m_room);
+    l.lx = number(m_lx);
+    l.w12 = number(m_w12);
+    l.weeks1 = text(m_weeks1);
+    return l;
 }
 
 void stackCellText(platform::GridModel &grid, int row, int col, const QString &text)
@@ -129,24 +157,18 @@ void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int 
             fgrid.setText(r, c, QString());
     if (!st.conn || st.kbid < 1) return;
 
-    const EntityLessons of = entityLessons(lb, id);
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), of.where),
-        {of.key});
-    if (!q.isActive()) return;
-
+    PlacedLessons q(st, entityLessons(lb, id));
     const KcbSwitches sw = kcbSwitches(st.settings, lb);
     const double size = style.cellFontSize ? style.cellFontSize(st.settings) : 0;
-    const LessonColumns columns(q.record());
     while (q.next()) {
-        LessonFields l = columns.fields(q);
+        LessonFields l = q.fields();
         l.lesson = shell::Trim(l.lesson);
         l.banc = shell::Trim(l.banc);
         if (style.trimNames) trimNames(l);
         const QString t = lessonCellText(lb, sw, l, style);
-        const int c = columns.xq(q) + 1;
-        const int jieno = columns.jieno(q);
-        const int js = columns.js(q);
+        const int c = q.xq() + 1;
+        const int jieno = q.jieno();
+        const int js = q.js();
         if (c < 2) continue;
         for (int k = 0; k < js; ++k) {
             const int r = jieno + k;

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
+#include "platform/db.h"
 #include "platform/gridmodel.h"
-
-class QSqlQuery;
-class QSqlRecord;
 
 namespace platform
 {
@@ -64,33 +64,45 @@ KcbSwitches zkcbSwitches(const platform::Settings *settings, int lb);
 // The cell text of one lesson for kind lb (0 class, 1 teacher, any other room).
 QString lessonCellText(int lb, const KcbSwitches &sw, const LessonFields &l, const KcbStyle &style = {});
 
-// The columns of a query over conb<kbid> that a lesson's place and text are read from, found once by name;
-// a column the table does not have reads as empty or 0.
-class LessonColumns
-{
-  public:
-    explicit LessonColumns(const QSqlRecord &rec);
-    // The fields of the query's present row, as stored.
-    LessonFields fields(const QSqlQuery &q) const;
-    int xq(const QSqlQuery &q) const { return number(q, m_xq); }
-    int jieno(const QSqlQuery &q) const { return number(q, m_jieno); }
-    int js(const QSqlQuery &q) const { return number(q, m_js); }
-
-  private:
-    static int number(const QSqlQuery &q, int column);
-    int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
-};
-
 // Removes the blanks around course, class, teacher and room names.
 void trimNames(LessonFields &l);
 
 // The lessons of one class, teacher or room: a condition on conb<kbid> with its one bound value. A class
-// is found in the id list of the lesson's classes.
+// is found in the id list of the lesson's classes. The default, no condition, is every lesson.
 struct EntityLessons {
     QString where;
     QVariant key;
 };
 EntityLessons entityLessons(int lb, int id);
+
+// The placed lessons of conb<kbid> that match of, in conbid order, read straight through SQLite (a view
+// reads thousands of them): only the columns their place and cell text come from, and the extra columns
+// asked for. A column the table does not have (the school's lessons have no teaching weeks) reads as empty
+// or 0. Nothing is read when the open file has no open timetable's lessons.
+class PlacedLessons
+{
+  public:
+    PlacedLessons(const shell::AppState &st, const EntityLessons &of, const QStringList &extra = {});
+    // Steps to the next lesson: false after the last one, or when the lessons cannot be read.
+    bool next() { return m_q.next(); }
+    // The fields of the present lesson, as stored.
+    LessonFields fields() const;
+    int xq() const { return number(m_xq); }
+    int jieno() const { return number(m_jieno); }
+    int js() const { return number(m_js); }
+    // The place of extra column name in the row, -1 when the table has no such column.
+    int column(const QString &name) const { return int(m_columns.indexOf(name)); }
+    // The present lesson's columns.
+    const platform::Statement &row() const { return m_q; }
+
+  private:
+    int number(int column) const;
+    QString text(int column) const;
+    platform::Statement m_q;
+    QString m_key; // a bound text must outlive the statement's run
+    QStringList m_columns;
+    int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
+};
 
 // Line break inside a cell.
 inline QString cellBreak()

@@ -1,7 +1,6 @@
 #include "reports/zbrows.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -17,25 +16,6 @@ namespace
 {
 constexpr Qt::Alignment Centre = Qt::AlignHCenter | Qt::AlignVCenter;
 
-// A placed lesson as the master table shows it.
-struct Placed {
-    LessonFields f;
-    int xq = 0, jieno = 0, js = 0;
-};
-
-// The lesson of the query's present row. The university's master table takes the names as stored, blanks
-// included; the style may trim them.
-Placed placedAt(const QSqlQuery &q, const LessonColumns &columns, const KcbStyle &style)
-{
-    Placed p;
-    p.f = columns.fields(q);
-    if (style.trimNames) trimNames(p.f);
-    p.xq = columns.xq(q);
-    p.jieno = columns.jieno(q);
-    p.js = columns.js(q);
-    return p;
-}
-
 // What every row of a master table is written with: the item switches and the cell font size, read once
 // from the settings rather than once a row.
 struct RowLook {
@@ -47,9 +27,24 @@ struct RowLook {
     }
 };
 
+// A placed lesson as the master table shows it: its place and its cell text.
+struct Placed {
+    QString text;
+    int xq = 0, jieno = 0, js = 0;
+};
+
+// The lesson of the query's present row, its text made once however many rows show it. The university's
+// master table takes the names as stored, blanks included; the style may trim them.
+Placed placedAt(const PlacedLessons &q, const RowLook &look, int zblx, const KcbStyle &style)
+{
+    LessonFields f = q.fields();
+    if (style.trimNames) trimNames(f);
+    return {lessonCellText(zblx, look.sw, f, style), q.xq(), q.jieno(), q.js()};
+}
+
 // Writes the label of row r and the texts of its lessons, in the order given.
-void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLook &look, int zblx, int r,
-              const QString &sname, const QList<const Placed *> &lessons, const KcbStyle &style)
+void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLook &look, int r,
+              const QString &sname, const QList<const Placed *> &lessons)
 {
     fgrid.setText(r, 0, sname);
     fgrid.setCurrent(r, 0);
@@ -57,11 +52,10 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLo
     fgrid.setCellFontSize(r, 0, 9);
     fgrid.setRowHeight(r, 400);
     if (lessons.isEmpty()) return;
-    const KcbSwitches &sw = look.sw;
     const double size = look.size;
     const int nper = st.periodsPerDay();
     for (const Placed *p : lessons) {
-        const QString text = lessonCellText(zblx, sw, p->f, style);
+        const QString &text = p->text;
         for (int k = 1; k <= p->js; ++k) {
             const int period = p->jieno + k - 1;
             // A part outside the day (or beyond the weekdays shown) has no cell of its own: it is not
@@ -79,18 +73,14 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLo
 }
 
 // The placed lessons of one entity, read by their own query.
-QList<Placed> ownLessons(const shell::AppState &st, int zblx, int id, const KcbStyle &style)
+QList<Placed> ownLessons(const shell::AppState &st, const RowLook &look, int zblx, int id,
+                         const KcbStyle &style)
 {
     QList<Placed> out;
     if (!st.conn || st.kbid == 0) return out;
-    const EntityLessons of = entityLessons(zblx, id);
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select * from %1 where %2 and flag=1 order by conbid").arg(st.conb(), of.where),
-        {of.key});
-    if (!q.isActive()) return out;
-    const LessonColumns columns(q.record());
+    PlacedLessons q(st, entityLessons(zblx, id));
     while (q.next())
-        out.append(placedAt(q, columns, style));
+        out.append(placedAt(q, look, zblx, style));
     return out;
 }
 
@@ -99,41 +89,44 @@ QList<Placed> ownLessons(const shell::AppState &st, int zblx, int id, const KcbS
 void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
              const QList<QPair<int, QString>> &rows, const KcbStyle &style)
 {
+    const RowLook look(st, zblx, style);
     QList<Placed> lessons;
-    QHash<QString, QList<int>> byEntity; // entity id as decimal text -> indexes into lessons
+    QHash<qint64, QList<int>> byEntity; // entity id -> indexes into lessons
+    auto own = [&](qint64 id, int index) {
+        QList<int> &of = byEntity[id];
+        if (of.isEmpty() || of.constLast() != index) of.append(index); // a class named twice counts once
+    };
     if (st.conn && st.kbid != 0 && !rows.isEmpty()) {
-        QSqlQuery q =
-            st.conn->query(QStringLiteral("select * from %1 where flag=1 order by conbid").arg(st.conb()));
-        const LessonColumns columns(q.record());
-        const int owner = q.record().indexOf(zblx == 0   ? QStringLiteral("bans")
-                                             : zblx == 1 ? QStringLiteral("jsid")
-                                                         : QStringLiteral("roomid"));
-        while (q.isActive() && q.next()) {
+        const QString ownerColumn = zblx == 0   ? QStringLiteral("bans")
+                                    : zblx == 1 ? QStringLiteral("jsid")
+                                                : QStringLiteral("roomid");
+        PlacedLessons q(st, {}, {ownerColumn});
+        const int owner = q.column(ownerColumn);
+        while (q.next()) {
             const int index = int(lessons.size());
-            lessons.append(placedAt(q, columns, style));
+            lessons.append(placedAt(q, look, zblx, style));
+            if (owner < 0) continue;
             if (zblx == 0) {
-                // The class ids framed by colons on both sides, each once, as instr(bans, ':id:') finds them.
-                const QStringList parts = q.value(owner).toString().split(u':');
-                QSet<QString> seen;
-                for (int i = 1; i + 1 < parts.size(); ++i)
-                    if (!seen.contains(parts[i])) {
-                        seen.insert(parts[i]);
-                        byEntity[parts[i]].append(index);
-                    }
-            } else {
-                const QVariant v = q.value(owner);
-                if (!v.isNull()) byEntity[QString::number(v.toLongLong())].append(index);
+                // The class ids framed by colons on both sides, as instr(bans, ':id:') finds them: a part
+                // is an id only when written as the id is ("07" is not 7).
+                const QStringList parts = q.row().toString(owner).split(u':');
+                for (int i = 1; i + 1 < parts.size(); ++i) {
+                    bool number = false;
+                    const qint64 id = parts[i].toLongLong(&number);
+                    if (number && QString::number(id) == parts[i]) own(id, index);
+                }
+            } else if (!q.row().isNull(owner)) {
+                own(q.row().toInt(owner), index);
             }
         }
     }
     const int first = fgrid.rows();
     fgrid.setRows(first + int(rows.size()));
-    const RowLook look(st, zblx, style);
     for (int i = 0; i < rows.size(); ++i) {
-        QList<const Placed *> own;
-        for (int index : byEntity.value(QString::number(rows[i].first)))
-            own.append(&lessons[index]);
-        writeRow(fgrid, st, look, zblx, first + i, rows[i].second, own, style);
+        QList<const Placed *> of;
+        for (int index : byEntity.value(rows[i].first))
+            of.append(&lessons[index]);
+        writeRow(fgrid, st, look, first + i, rows[i].second, of);
     }
 }
 
@@ -158,11 +151,12 @@ void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, cons
 {
     const int r = fgrid.rows();
     fgrid.setRows(r + 1);
-    const QList<Placed> lessons = ownLessons(st, zblx, id, style);
+    const RowLook look(st, zblx, style);
+    const QList<Placed> lessons = ownLessons(st, look, zblx, id, style);
     QList<const Placed *> own;
     for (const Placed &p : lessons)
         own.append(&p);
-    writeRow(fgrid, st, RowLook(st, zblx, style), zblx, r, sname, own, style);
+    writeRow(fgrid, st, look, r, sname, own);
 }
 
 bool showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,

@@ -46,6 +46,7 @@ class tst_gridmodel : public QObject
     void spans();
     void spanAt();
     void shapeKeepsCells();
+    void cellsStayWhereWritten();
     void sizesAndHitTest();
     void formatsFallBackToTheGrid();
     void codes();
@@ -186,6 +187,52 @@ void tst_gridmodel::shapeKeepsCells()
     QCOMPARE(h.text(0, 0), QString());
     QVERIFY(!h.hasCellBackground(0, 0));
     QVERIFY(h.mergeRow(0)); // merge settings survive a clear
+}
+
+void tst_gridmodel::cellsStayWhereWritten()
+{
+    // Cells written in any order, in a grid far larger than what is written: each keeps its text and
+    // format through row inserts and removals, a narrower grid drops them and a wider one brings back empty
+    // cells.
+    GridModel g(2000, 61);
+    g.setText(1500, 40, QStringLiteral("c"));
+    g.setText(1500, 3, QStringLiteral("a"));
+    g.setText(1500, 20, QStringLiteral("b"));
+    g.setCellFontSize(1500, 20, 11);
+    g.setAlignment(1500, 3, Qt::AlignRight | Qt::AlignTop);
+    g.setCellForeground(1999, 60, Qt::red);
+    QCOMPARE(g.text(1500, 3) + g.text(1500, 20) + g.text(1500, 40), QStringLiteral("abc"));
+    QCOMPARE(g.text(1500, 4), QString());
+    QCOMPARE(g.cellFont(1500, 20).size, 11.0);
+    QCOMPARE(g.cellFont(1500, 3).size, 9.0);
+    QCOMPARE(g.alignment(1500, 3), Qt::AlignRight | Qt::AlignTop);
+    QCOMPARE(g.alignment(1500, 20), Qt::AlignLeft | Qt::AlignVCenter);
+
+    g.addItem(QStringLiteral("x\t\ty"), 10);
+    QCOMPARE(g.rows(), 2001);
+    QCOMPARE(g.rowTexts(10).mid(0, 4), QStringList({"x", "", "y", ""}));
+    QCOMPARE(g.text(1501, 20), QStringLiteral("b"));
+    QCOMPARE(g.cellFont(1501, 20).size, 11.0);
+    QCOMPARE(g.cellForeground(2000, 60), QColor(Qt::red));
+    g.removeItem(0);
+    QCOMPARE(g.text(1500, 40), QStringLiteral("c"));
+    QCOMPARE(g.text(9, 0), QStringLiteral("x"));
+
+    // Writing a value an unwritten cell shows anyway changes nothing that can be read.
+    g.setText(7, 7, QString());
+    g.setCellForeground(7, 7, QColor());
+    QCOMPARE(g.text(7, 7), QString());
+    QCOMPARE(g.cellForeground(7, 7), g.foreground());
+
+    g.setCols(21);
+    QCOMPARE(g.text(1500, 20), QStringLiteral("b"));
+    g.setCols(61);
+    QCOMPARE(g.text(1500, 40), QString());
+    QCOMPARE(g.cellForeground(1999, 60), g.foreground());
+    g.setRows(1500);
+    g.setRows(2000);
+    QCOMPARE(g.text(1500, 3), QString());
+    QCOMPARE(g.alignment(1500, 3), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void tst_gridmodel::sizesAndHitTest()

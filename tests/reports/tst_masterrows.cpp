@@ -283,7 +283,9 @@ void TestMasterRows::viewzkbMatchesOneQueryPerEntity()
         tea << addTeacher(p, QStringLiteral("师%1").arg(i));
     for (int i = 1; i <= 3; ++i)
         rms << addRoom(p, QStringLiteral("室%1").arg(i), 40);
-    const QStringList bans{":1:", ":1:11:", ":11:", ":2:2:", "1:3:", ":12:1:", ":3:", ":", ""};
+    // Ids as the lesson lists write them, and parts that only look like an id (":01:" is not class 1).
+    const QStringList bans{
+        ":1:", ":1:11:", ":11:", ":2:2:", "1:3:", ":12:1:", ":3:", ":", "", ":01:", ": 2:", ":+3:", ":1.0:"};
     int n = 0;
     for (const QString &b : bans) {
         for (int w12 = 0; w12 <= 2; ++w12) {
