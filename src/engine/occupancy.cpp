@@ -151,17 +151,16 @@ void Occupancy::addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson
 {
     BusyMask placed;
     placed.add(l.xq, l.jieno, l.jieno + l.js - 1);
-    if (const std::vector<Asked> *asked = m_askedOf[int(kind)].find(id))
-        for (const Asked &q : *asked) {
-            if (!collide(q.pattern, pattern)) continue;
-            Answer &a = m_answers[size_t(q.place)];
-            for (int d = 0; d < BusyMask::kDays; ++d)
-                a.bits[d] |= placed.bits[d];
-            if (!placed.extra.isEmpty()) {
-                m_answerExtra[q.place] += placed.extra;
-                m_answerAt[int(kind)][size_t(q.pattern)].at(id) |= 1;
-            }
+    for (Asked &q : m_askedOf[int(kind)].at(id)) {
+        if (!collide(q.pattern, pattern)) continue;
+        Answer &a = m_answers[size_t(q.place)];
+        for (int d = 0; d < BusyMask::kDays; ++d)
+            a.bits[d] |= placed.bits[d];
+        if (!placed.extra.isEmpty()) {
+            m_answerExtra[q.place] += placed.extra;
+            q.extra = true;
         }
+    }
     ById<Groups> &index = kind == BusyOf::Teacher ? m_teacherBusy
                           : kind == BusyOf::Class ? m_classBusy
                                                   : m_roomBusy;
@@ -221,15 +220,8 @@ void Occupancy::answer(BusyOf kind, int id, int pattern, BusyMask &mask) const
         a.bits[d] = taken.bits[d];
     m_answers.push_back(a);
     const int place = int(m_answers.size()) - 1;
-    int code = (place + 1) << 1;
-    if (!taken.extra.isEmpty()) {
-        m_answerExtra.insert(place, taken.extra);
-        code |= 1;
-    }
-    std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
-    if (byPattern.size() <= size_t(pattern)) byPattern.resize(size_t(pattern) + 1);
-    byPattern[size_t(pattern)].at(id) = code;
-    m_askedOf[int(kind)].at(id).push_back({pattern, place});
+    if (!taken.extra.isEmpty()) m_answerExtra.insert(place, taken.extra);
+    m_askedOf[int(kind)].at(id).push_back({pattern, place, !taken.extra.isEmpty()});
 }
 
 const QVector<int> *Occupancy::sameLessonDays(int lx, int kid, const QString &bans) const

@@ -118,15 +118,15 @@ class Occupancy
     // The same for the week pattern numbered by pattern(). Inline: a run asks this for every room it tries.
     void collectBusy(BusyOf kind, int id, int pattern, BusyMask &mask) const
     {
-        const std::vector<ById<int>> &byPattern = m_answerAt[int(kind)];
-        if (size_t(pattern) < byPattern.size())
-            if (const int *at = byPattern[size_t(pattern)].find(id); at && *at) {
-                const Answer &a = m_answers[size_t(*at >> 1) - 1];
-                for (int d = 0; d < BusyMask::kDays; ++d)
-                    mask.bits[d] |= a.bits[d];
-                if (*at & 1) mask.extra += m_answerExtra.value((*at >> 1) - 1);
-                return;
-            }
+        if (const std::vector<Asked> *asked = m_askedOf[int(kind)].find(id))
+            for (const Asked &q : *asked)
+                if (q.pattern == pattern) {
+                    const Answer &a = m_answers[size_t(q.place)];
+                    for (int d = 0; d < BusyMask::kDays; ++d)
+                        mask.bits[d] |= a.bits[d];
+                    if (q.extra) mask.extra += m_answerExtra.value(q.place);
+                    return;
+                }
         answer(kind, id, pattern, mask);
     }
     // The number of a week pattern (parity and teaching weeks): two lessons get the same number when they
@@ -204,20 +204,18 @@ class Occupancy
 
     // What a teacher's, class's or room's lessons take from a pattern, worked out at the first question and
     // kept up to date by every placement: a run asks for the same few patterns again and again, a lesson
-    // for every room it tries. By kind and pattern, each id's answer as its place in m_answers plus one,
-    // doubled, plus one when periods out of the bits' range are kept in m_answerExtra (0: not asked yet). The
-    // answers of one pattern are a line each, and a room's is found without walking anything of the room.
+    // for every room it tries. By kind and id, the patterns asked of it with each answer's place in
+    // m_answers, and whether periods out of the bits' range are kept in m_answerExtra: a question and a
+    // placement each look at their own id's few answers only.
     struct alignas(64) Answer {
         quint64 bits[BusyMask::kDays] = {};
     };
-    mutable std::vector<ById<int>> m_answerAt[3];
-    mutable std::vector<Answer> m_answers;
-    // The same answers by kind and id: the patterns asked of each teacher, class and room with the answers'
-    // places, so that a placement brings its own id's answers up to date without a look at every pattern.
     struct Asked {
         int pattern, place;
+        bool extra;
     };
     mutable ById<std::vector<Asked>> m_askedOf[3];
+    mutable std::vector<Answer> m_answers;
     mutable QHash<int, QVector<std::array<int, 3>>> m_answerExtra; // by place in m_answers
     const ById<Groups> &groupsOf(BusyOf kind) const
     {

@@ -189,20 +189,18 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 {
     const QString roomName = room ? room->name : QString(QLatin1String(""));
     const bool writesRoomId = room || !m_policy.keepsRoomIdWithoutRoom;
-    const Kept placement{l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName};
     // One lesson asked for from the manual window is a write by hand: it goes through the guard, in a
-    // transaction of its own. A whole run checks its placements against its occupancy alone.
+    // transaction of its own, and is written at once. A whole run checks its placements against its
+    // occupancy alone and writes them with its batch.
     std::optional<GuardedWrite> guard;
     if (m_conbid > 0) {
         if (!commitBatch()) return false;
         guard.emplace(m_st);
         guard->touched(l.conbid);
         if (!guard->ok()) return fail(guard->failure());
-        m_kept.push_back(placement);
-        if (!writeKept()) return false;
-    } else {
-        m_kept.push_back(placement);
     }
+    m_kept.push_back({l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName});
+    if (guard && !writeKept()) return false;
     PlacedLesson pl;
     pl.conbid = l.conbid;
     pl.conaid = l.conaid;
