@@ -282,17 +282,16 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
             return false;
         }
     }
+    platform::DbResult ran;
     int changed = 0;
     {
         platform::DbQuery q = st.conn->query(sql, binds);
-        if (!q.isActive()) {
-            st.warn(failPrefix + q.result().reason());
-            return false;
-        }
+        ran = q.result();
         changed = q.numRowsAffected();
     }
-    if (changed < 1) {
-        st.warn(gone);
+    if (!ran || changed < 1) {
+        guard.reset(); // rolled back before anything is said
+        st.warn(!ran ? failPrefix + ran.reason() : gone);
         return false;
     }
     if (guard && !guard->commit()) {

@@ -136,9 +136,10 @@ namespace
 {
 // The fixed-lesson row of class bans at the cell that a fixed lesson written there takes over: a placed one
 // before one taken out (a lesson taken out keeps its cell, and another of the class may have been moved
-// onto it since), the oldest first. No value when the class has none there.
-QVariant fixedRowAt(const shell::AppState &st, const QString &bans, int xq, int jieno,
-                    const PrepkRules &rules)
+// onto it since), the oldest first. No value when the class has none there, or when the read failed (its
+// result says which).
+platform::DbValue fixedRowAt(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                             const PrepkRules &rules)
 {
     return st.conn->scalar(QStringLiteral("select conbid from ") + st.conb() + QStringLiteral(" where ") +
                                rules.fixedKey +
@@ -164,8 +165,11 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
                        const PrepkRules &rules)
 {
     if (!st.conn) return false;
+    // A read that fails counts as busy, as the count's own does.
+    const platform::DbValue ownRow = fixedRowAt(st, bans, xq, jieno, rules);
+    if (!ownRow.result()) return false;
     bool ok;
-    const int own = fixedRowAt(st, bans, xq, jieno, rules).toInt();
+    const int own = ownRow.toInt();
     const int ff = countOf(st,
                            QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where ") +
                                coveringOthers(),
@@ -178,7 +182,8 @@ platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const Pre
 {
     if (!st.conn) return platform::DbResult::failure(QString());
     const QString bans = framedId(cls.id);
-    const QVariant found = fixedRowAt(st, bans, click.xq, click.jieno, rules);
+    const platform::DbValue found = fixedRowAt(st, bans, click.xq, click.jieno, rules);
+    if (!found.result()) return found.result();
     int conbid = found.toInt();
     if (found.isValid()) {
         if (guard) guard->touched(conbid);
@@ -313,7 +318,9 @@ PrepkOutcome ClickRun::replace() const
     engine::GuardedWrite guard(st);
     if (!guard.ok()) return failed(guard);
     const QString bans = framedId(current.id);
-    const int own = fixedRowAt(st, bans, click.xq, click.jieno, rules).toInt();
+    const platform::DbValue ownRow = fixedRowAt(st, bans, click.xq, click.jieno, rules);
+    if (!guard.step(ownRow.result())) return failed(guard);
+    const int own = ownRow.toInt();
     if (!rules.refuseTakenCell &&
         !guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
                                       QStringLiteral(" set flag=0 where ") + coveringOthers(),

@@ -327,7 +327,7 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     const int colw = int(roundHalfEven(double(w - fgrid1.colWidth(0)) / (1 + 3 * st.periodsPerDay()) - 1));
     // A timetable taught on Sunday (its pattern has a part on: it is the last weekday in use) prints its
     // Sunday as a third table, rather than losing those lessons.
-    const int tables = shell::computeNdays(st) == 7 ? 3 : 2;
+    const int tables = st.ndays == 7 ? 3 : 2;
     ZbzbLayout fit = layout;
     if (tables == 3) shareWithSunday(fit, fgrid1.rowHeight(0) + fgrid1.rowHeight(1));
     if (fit.recs > 0) {

@@ -133,7 +133,8 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     // Lessons placed where the new week has no period would stand where no grid shows them: the user is
     // told how many, and Yes takes them out with the change, No leaves everything as it was.
     OutsideLessons outside;
-    if (infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st))) {
+    const bool reshaped = infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st));
+    if (reshaped) {
         QString error;
         if (!placedOutside(st, week, outside, &error)) return fail(error);
         if (!outside.conbids.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
@@ -180,11 +181,17 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
                     ok = false;
                     error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
                 }
-                // Taken out as by hand: back in the list of lessons to place, the cell they had kept.
-                for (int k = 0; ok && k < outside.conbids.size(); ++k) {
-                    done = db.exec(QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()),
-                                   {outside.conbids.at(k)});
-                    ok = done.ok();
+                // Taken out as by hand: back in the list of lessons to place, the cell they had kept. The
+                // lessons are those outside the week as the table stands now, inside the change.
+                if (ok && reshaped) ok = placedOutside(st, week, outside, &error);
+                if (ok && !outside.conbids.isEmpty()) {
+                    platform::Statement out(
+                        db, QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()));
+                    for (int k = 0; ok && k < outside.conbids.size(); ++k) {
+                        out.bind(0, outside.conbids.at(k));
+                        ok = out.exec();
+                    }
+                    if (!ok) done = out.result();
                 }
             }
             if (ok) {

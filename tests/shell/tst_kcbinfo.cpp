@@ -53,6 +53,8 @@ class tst_kcbinfo : public QObject
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
+    void lessonPlacedElsewhereWhileAsked_data();
+    void lessonPlacedElsewhereWhileAsked();
 };
 
 void tst_kcbinfo::checks_data()
@@ -509,6 +511,44 @@ void tst_kcbinfo::statisticsAfterDecomposition()
             QStringLiteral("    讲授课：共3次课，计6课时；\r\n      成功：共0次课，计0课时；")));
         QVERIFY(text.contains(QStringLiteral("  成功：0次课，共0课时。")));
     }
+}
+
+void tst_kcbinfo::lessonPlacedElsewhereWhileAsked_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("ulvix") << "ulvix";
+    QTest::newRow("odrix") << "odrix";
+}
+
+// While the question about the lessons outside the smaller week is open, another program on the same data
+// file places a lesson on the day being switched off: Yes takes that one out too, so that no placed lesson
+// is left where no grid shows it.
+void tst_kcbinfo::lessonPlacedElsewhereWhileAsked()
+{
+    QFETCH(QString, edition);
+    TempProgram p(true, edition == QLatin1String("odrix") ? &school::odrixEdition() : &shell::ulvixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    const QString insert =
+        QStringLiteral(
+            "insert into %1 (conaid,lx,bans,lesson,js,w12,flag,xq,jieno) values (1,1,':1:',?,1,0,?,5,?)")
+            .arg(p.st.conb());
+    p.exec(insert, {QStringLiteral("周五上午"), 1, 1});
+    p.exec(insert, {QStringLiteral("周五下午"), 0, 6});
+    platform::Db other;
+    QVERIFY(other.open(p.db.path()).ok());
+    p.prompter.answerBy([&](const QString &) {
+        other.exec(QStringLiteral("update %1 set flag=1 where lesson='周五下午'").arg(p.st.conb()));
+        return platform::Prompter::AnswerYes;
+    });
+
+    InfoInput in =
+        input(QStringLiteral("课表"), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("0"));
+    in.pattern = QStringLiteral("110").repeated(4) + QStringLiteral("000000000");
+    QVERIFY(shell::saveInfo(p.st, shell::InfoMode::Properties, in));
+
+    // The question counted the one lesson placed when it was asked; both are out now.
+    QVERIFY(p.prompter.last().startsWith(QStringLiteral("有1次已排的课")));
+    QCOMPARE(rowsOf(p, QStringLiteral("select lesson from %1 where flag=1").arg(p.st.conb())), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_kcbinfo)

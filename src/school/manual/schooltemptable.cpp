@@ -33,11 +33,14 @@ bool beginTempTable(const shell::AppState &st)
 
     // Emptying and refilling belong together: a failure leaves the table as it was.
     platform::Transaction tr(*st.conn);
-    platform::DbResult done =
-        keep ? platform::DbResult() : st.conn->exec(QStringLiteral("delete from ") + conc);
-    const platform::DbValue rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
-    if (done) done = rows.result();
-    const bool fill = done && rows.toInt() == 0;
+    platform::DbResult done = tr.begun();
+    if (done && !keep) done = st.conn->exec(QStringLiteral("delete from ") + conc);
+    bool fill = false;
+    if (done) {
+        const platform::DbValue rows = st.conn->scalar(QStringLiteral("select count(*) from ") + conc);
+        done = rows.result();
+        fill = done && rows.toInt() == 0;
+    }
     if (fill) {
         platform::DbQuery q =
             st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
