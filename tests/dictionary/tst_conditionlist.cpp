@@ -1,7 +1,6 @@
 // The condition list window: filling both lists, keys and icons by state, menu enabling, the condition and
 // lesson commands with their effects on the data file (failing writes included), import, print, splitter.
 #include <QAction>
-#include <QFile>
 #include <QHeaderView>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -622,9 +621,7 @@ void tst_conditionlist::print()
     w.curprint();
     QCOMPARE(f.viewer.shown.size(), 1);
     QCOMPARE(f.viewer.titles, QStringList{QStringLiteral("课程条件")});
-    QFile file(dictionary::textReportPath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = f.viewer.shown.first().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.at(0), QStringLiteral("分解前："));
     QCOMPARE(lines.at(1), QString(120, QChar(0x2014)));
     QCOMPARE(lines.at(2).left(10), QStringLiteral("课型   班别   "));

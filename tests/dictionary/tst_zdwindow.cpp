@@ -2,7 +2,6 @@
 // its place in the main window (window-menu entry and indicator).
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -372,9 +371,7 @@ void tst_zdwindow::print()
     w.curprint();
     QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("字典：课室类型")});
-    QFile f(dictionary::textReportPath());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = viewer.shown.first().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.value(0), QStringLiteral("字典：课室类型"));
     QCOMPARE(lines.value(1), QString(10, QChar(0x2014)));
     dictionary::PrintColumn col{QStringLiteral("类别名称"), w.lv->columnWidth(0) * 15};

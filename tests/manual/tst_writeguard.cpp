@@ -2,8 +2,11 @@
 // its own checks passed, and then, as if another window had acted since the window last read the table, a
 // clashing lesson appears just before the write: the guard alone must refuse it, name the class, teacher
 // or room with the day and period, and leave the table as it was. What the user accepted with Yes, and a
-// clash the lesson had before the write, stay allowed; the week rule decides which lessons meet.
+// clash the lesson had before the write, stay allowed; the week rule decides which lessons meet. A write the
+// database itself refuses shows its reason and leaves the table as it was.
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "conditions/djstore.h"
 #include "engine/autopk.h"
@@ -115,19 +118,49 @@ struct Uni {
         return v;
     }
     // The condition form saves a change of lesson id, which was unplaced when the form checked it and which
-    // another window places at (xq, jieno) just before the write (the form refuses a lesson it finds placed).
+    // another window places at (xq, jieno) just before the write (the form refuses a lesson it finds placed);
+    // whatever else the test lets happen before the write happens after that.
     bool changePlacedMeanwhile(int id, int xq, int jieno, const conditions::DjSaveValues &v)
     {
         p.db.exec(QStringLiteral("update ") + p.st.conb() + QStringLiteral(" set flag=0 where conbid=?"),
                   {id});
-        p.st.hooks.beforeGuardedWrite = [this, id, xq, jieno] {
+        const std::function<void()> then = p.st.hooks.beforeGuardedWrite;
+        p.st.hooks.beforeGuardedWrite = [this, id, xq, jieno, then] {
             p.db.exec(QStringLiteral("update ") + p.st.conb() +
                           QStringLiteral(" set flag=1, xq=?, jieno=? where conbid=?"),
                       {xq, jieno, id});
+            if (then) then();
         };
         const bool saved = conditions::changeRow(p.st, v);
-        p.st.hooks.beforeGuardedWrite = nullptr;
+        p.st.hooks.beforeGuardedWrite = then;
         return saved;
+    }
+    // Runs the write of path (place, fix, replace, form, autopk) to cell (xq, jieno), its checks passed on
+    // the table as it stands: a lesson of class c1 and teacher t1 goes there, pre-scheduled in room 101 (the
+    // replacement over a fixed lesson of c1 there; the form changes a lesson of t2 to t1; the automatic
+    // placement is of a lesson held to that cell). True when it wrote; *cell is the pre-scheduling cell's
+    // text afterwards.
+    bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
+    {
+        if (path == QLatin1String("place")) {
+            const int id = lesson(c1, t1);
+            return manual::chkconb(p.st, inRoom(), id, xq, jieno) == manual::PlaceResult::Placed;
+        }
+        if (path == QLatin1String("fix") || path == QLatin1String("replace")) {
+            const bool replace = path == QLatin1String("replace");
+            if (replace) lesson(c1, 0, xq, jieno, 0, 1, 0, QString(), 0);
+            QString text = replace ? QStringLiteral("数学") : QString();
+            const manual::PrepkOutcome r = manual::prepkClick(p.st, fix(c1, t1, room), xq, jieno, text);
+            if (cell) *cell = text;
+            return r == (replace ? manual::PrepkOutcome::Replaced : manual::PrepkOutcome::Fixed);
+        }
+        if (path == QLatin1String("form")) {
+            const int id = lesson(c1, t2);
+            return changePlacedMeanwhile(id, xq, jieno, change(id, c1, t1));
+        }
+        // Held to the one cell: "AH1" is Monday period 1.
+        const QString only = QStringLiteral("A") + QChar(char16_t(u'H' + xq - 1)) + QString::number(jieno);
+        return engine::autopk(p.st, lesson(c1, t1, 0, 0, 0, 1, 0, QString(), 1, only));
     }
 };
 
@@ -172,20 +205,11 @@ class tst_writeguard : public QObject
         QFETCH(QString, clash);
         QFETCH(QString, message);
         Uni u;
-        // The lesson the path writes: class 一班 with 张老师 at Monday period 1.
-        int id = 0;
-        if (path == QLatin1String("place"))
-            id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, QStringLiteral("C"));
-        if (path == QLatin1String("replace")) id = u.lesson(u.c1, 0, 1, 1, 0, 1, 0, QString(), 0);
-        if (path == QLatin1String("form")) id = u.lesson(u.c1, u.t2);
-        if (path == QLatin1String("autopk")) id = u.lesson(u.c1, u.t1, 0, 0, 0, 1, 0, QString(), 1, "AH1");
+        // The path writes a lesson of class 一班 with 张老师 at Monday period 1.
         QString table;
         bool reached = false;
         u.p.st.hooks.beforeGuardedWrite = [&] {
             reached = true;
-            // The form checked an unplaced lesson: another window placed it since.
-            if (path == QLatin1String("form"))
-                u.p.db.exec("update " + u.p.st.conb() + " set flag=1, xq=1, jieno=1 where conbid=?", {id});
             const bool isClass = clash == QLatin1String("class");
             u.lesson(isClass ? u.c1 : u.c2, clash == QLatin1String("teacher") ? u.t1 : 0, 1, 1,
                      clash == QLatin1String("room") ? u.room : 0);
@@ -193,29 +217,53 @@ class tst_writeguard : public QObject
         };
         const quint64 count = u.p.st.placementChanges;
 
-        bool written = true;
-        if (path == QLatin1String("place")) {
-            written = manual::chkconb(u.p.st, u.inRoom(), id, 1, 1) == manual::PlaceResult::Placed;
-        } else if (path == QLatin1String("fix") || path == QLatin1String("replace")) {
-            QString cell = path == QLatin1String("replace") ? QStringLiteral("数学") : QString();
-            const manual::PrepkOutcome r =
-                manual::prepkClick(u.p.st,
-                                   u.fix(u.c1, clash == QLatin1String("teacher") ? u.t1 : 0,
-                                         clash == QLatin1String("room") ? u.room : 0),
-                                   1, 1, cell);
-            QCOMPARE(r, manual::PrepkOutcome::WriteFailed);
-            written = false;
-        } else if (path == QLatin1String("form")) {
-            written = conditions::changeRow(u.p.st, u.change(id, u.c1, u.t1));
-        } else {
-            written = engine::autopk(u.p.st, id);
-        }
+        QString cell;
+        const bool written = u.write(path, 1, 1, &cell);
+        if (path == QLatin1String("fix")) QCOMPARE(cell, QString());
+        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
 
         QVERIFY(reached);
         QVERIFY(!written);
         QCOMPARE(u.p.prompter.last(), message);
         QCOMPARE(u.p.prompter.texts().filter(QStringLiteral("成功")), QStringList());
         QCOMPARE(u.rows(), table);
+        QCOMPARE(u.p.st.placementChanges, count);
+        QVERIFY(u.p.noOpenTransaction());
+    }
+
+    // A write that fails (another program holds the data file's write lock) shows the database's own reason,
+    // once, and leaves the lesson table as it was.
+    void failedWriteShowsTheReason_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const QString locked = WriteLockedElsewhere::reason();
+        QTest::newRow("placing") << "place" << locked;
+        QTest::newRow("pre-scheduling") << "fix" << locked;
+        QTest::newRow("pre-scheduling replacement") << "replace" << locked;
+        QTest::newRow("condition form") << "form" << locked;
+        QTest::newRow("one lesson scheduled") << "autopk" << QStringLiteral("自动排课失败：") + locked;
+    }
+    void failedWriteShowsTheReason()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        Uni u;
+        QString before;
+        std::unique_ptr<WriteLockedElsewhere> lock;
+        u.p.st.hooks.beforeGuardedWrite = [&] {
+            before = u.rows();
+            lock = std::make_unique<WriteLockedElsewhere>(u.p);
+        };
+        const quint64 count = u.p.st.placementChanges;
+        QString cell;
+        QVERIFY(!u.write(path, 1, 1, &cell));
+        QVERIFY(lock);
+        QCOMPARE(u.p.prompter.texts().filter(message), QStringList{message});
+        QCOMPARE(u.p.prompter.last(), message);
+        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
+        lock.reset();
+        QCOMPARE(u.rows(), before);
         QCOMPARE(u.p.st.placementChanges, count);
         QVERIFY(u.p.noOpenTransaction());
     }

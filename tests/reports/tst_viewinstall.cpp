@@ -1,5 +1,4 @@
 // The timetable view, the statistics and the task book as the main window reaches them once installed.
-#include <QFile>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -7,7 +6,6 @@
 
 #include "reports/ui/frmreport1.h"
 #include "reports/ui/reportsinstall.h"
-#include "reports/workload.h"
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
@@ -51,12 +49,9 @@ void tst_viewinstall::toolsReachTheView()
     QCOMPARE(v->List[1]->count(), 1);
     QCOMPARE(f.indicator(), QStringLiteral("当前[单元课表]"));
 
-    QFile::remove(reports::textReportPath());
     f.toolClick(ToolId::Workload);
     QCOMPARE(viewer.shown.size(), 1);
-    QFile file(reports::textReportPath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral(" 王五")));
+    QVERIFY(viewer.shown.first().contains(QStringLiteral(" 王五")));
 }
 
 QTEST_MAIN(tst_viewinstall)

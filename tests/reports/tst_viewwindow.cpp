@@ -1,7 +1,6 @@
 // Timetable view window: its lists, the popup menu's captions and states, the refusals, opening an entry,
 // the search hand-off, the outputs of a selection and the splitter bar.
 #include <QAction>
-#include <QFile>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -20,13 +19,6 @@ using namespace reports;
 namespace
 {
 using testing::RecordingViewer;
-
-QString fileText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
-}
 } // namespace
 
 class tst_viewwindow : public QObject
@@ -192,24 +184,24 @@ void tst_viewwindow::outputs()
     w.VIEW1_Click(6);
     QCOMPARE(pages.size(), 1);
 
-    // Teacher tab: workload of the selected teachers into temp.txt.
+    // Teacher tab: workload of the selected teachers.
     w.selectTab(1);
     w.List[1]->selectAll();
     w.VIEW1_Click(6);
     QCOMPARE(f.viewer.shown.size(), 1);
     QCOMPARE(f.viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
-    QVERIFY(fileText(textReportPath())
-                .contains(QStringLiteral(" 王老师         32") + QString(40, QLatin1Char(' ')) +
-                          QStringLiteral("32\r\n")));
+    QVERIFY(f.viewer.shown.first().contains(QStringLiteral(" 王老师         32") +
+                                            QString(40, QLatin1Char(' ')) + QStringLiteral("32\r\n")));
 
     // Room tab: the seat suffix is part of the printed name.
     w.selectTab(2);
     w.List[2]->selectAll();
     w.VIEW1_Click(6);
+    QCOMPARE(f.viewer.shown.size(), 2);
     QCOMPARE(f.viewer.titles.last(), QStringLiteral("课室利用率统计表"));
-    QVERIFY(fileText(textReportPath())
-                .contains(QStringLiteral(" 101[60座]     35") + QString(12, QLatin1Char(' ')) +
-                          QStringLiteral("2") + QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));
+    QVERIFY(f.viewer.shown.last().contains(QStringLiteral(" 101[60座]     35") +
+                                           QString(12, QLatin1Char(' ')) + QStringLiteral("2") +
+                                           QString(12, QLatin1Char(' ')) + QStringLiteral("5.71%\r\n")));
 }
 
 void tst_viewwindow::printSelection()

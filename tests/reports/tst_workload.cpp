@@ -173,9 +173,7 @@ void tst_workload::reports()
     QVERIFY(outgzl(p.st));
     QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList({QStringLiteral("教师工作量统计表")}));
-    QFile f(textReportPath());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = viewer.shown.first().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 7 + 1); // six lines and the empty rest after the last line end
     QCOMPARE(lines.at(0), sp(21) + "教师工作量统计表");
     QCOMPARE(lines.at(1), sp(19) + QString(19, QLatin1Char('^')));
@@ -188,9 +186,9 @@ void tst_workload::reports()
     Q_UNUSED(t2);
 
     QVERIFY(outlyl(p.st));
-    f.close();
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList rl = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    QCOMPARE(viewer.shown.size(), 2);
+    QCOMPARE(viewer.titles.last(), QStringLiteral("课室利用率统计表"));
+    const QStringList rl = viewer.shown.last().split(QStringLiteral("\r\n"));
     QCOMPARE(rl.at(2), QStringLiteral("  课室名称     可排课时      实排课时       利用率"));
     QCOMPARE(rl.at(3), QString(55, QLatin1Char('=')));
     QCOMPARE(rl.at(4), lylLine(QStringLiteral("101"), 35, 5.5));

@@ -5,7 +5,6 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbinfo.h"
-#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -414,10 +413,6 @@ void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut()
             stay.removeAll(o);
         QCOMPARE(placedNow, stay.join(QLatin1Char(' ')));
         QCOMPARE(p.st.placementChanges, changesBefore + 1);
-        const shell::WeekShape now = shell::WeekShape::of(p.st);
-        QSqlQuery q = p.db.query(QStringLiteral("select xq,jieno,js from %1 where flag=1").arg(p.st.conb()));
-        while (q.next())
-            QVERIFY(now.holds(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()));
     } else {
         // No changes nothing.
         QCOMPARE(

@@ -2,7 +2,6 @@
 // deleted, the group-member and print commands of its popup, and its installation in the main window.
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QStandardPaths>
@@ -16,7 +15,6 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/services.h"
-#include "shell/textreport.h"
 #include "shell/ui/mdiform1.h"
 #include "support/recordingviewer.h"
 #include "support/tempprogram.h"
@@ -309,9 +307,7 @@ void tst_schooldictionary::print()
     w.chooseKind(4);
     w.menuzd(6);
     QCOMPARE(f.viewer.shown.size(), 1);
-    QFile file(shell::textReportPath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = f.viewer.shown.first();
     QVERIFY(text.startsWith(QStringLiteral("字典：课程")));
     QVERIFY(text.contains(QStringLiteral("语文")));
 }

@@ -98,6 +98,11 @@ void tst_schoolviewwindow::openOutputPrint()
     w->List[2]->selectAll();
     w->VIEW1_Click(6);
     QCOMPARE(f.viewer.shown.size(), 1);
+    QCOMPARE(f.viewer.titles, QStringList{QStringLiteral("课室利用率统计表")});
+    // Two periods in odd weeks are one a week of the 35 the day patterns offer.
+    QVERIFY(f.viewer.shown.first().contains(QStringLiteral("\r\n 实验室        35") +
+                                            QString(12, QLatin1Char(' ')) + QStringLiteral("1") +
+                                            QString(12, QLatin1Char(' ')) + QStringLiteral("2.86%\r\n")));
     w->tab1->setCurrentIndex(1);
 
     QList<QStringList> pages;
