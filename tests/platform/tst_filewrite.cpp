@@ -7,7 +7,6 @@
 #include "platform/settings.h"
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
-#include "support/loopwatch.h"
 #include "support/scriptedprompter.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
@@ -181,28 +180,28 @@ void tst_filewrite::saveDialogStart()
 
 void tst_filewrite::openTheFolder_data()
 {
-    QTest::addColumn<int>("code");    // the opener's exit code
-    QTest::addColumn<int>("seconds"); // how long it runs first
-    QTest::addColumn<bool>("told");   // the desktop's failure is told
-    QTest::newRow("an opener that stays while the folder is shown") << 0 << 8 << false;
-    QTest::newRow("an opener that fails at once") << 4 << 0 << true;
+    QTest::addColumn<int>("code");  // the opener's exit code
+    QTest::addColumn<bool>("held"); // the opener stays until the test releases it
+    QTest::addColumn<bool>("told"); // the desktop's failure is told
+    QTest::newRow("an opener that stays while the folder is shown") << 0 << true << false;
+    QTest::newRow("an opener that stays, then fails") << 4 << true << true;
+    QTest::newRow("an opener that fails at once") << 4 << false << true;
 }
 
 void tst_filewrite::openTheFolder()
 {
-    // 打开所在文件夹 starts the desktop's opener and the window goes on at once; a failure is told when the
-    // opener ends with it, as the desktop's, not the export's.
+    // 打开所在文件夹 starts the desktop's opener and the export goes on at once, without waiting for it; a
+    // failure is told when the opener ends with it, as the desktop's, not the export's.
     QFETCH(int, code);
-    QFETCH(int, seconds);
+    QFETCH(bool, held);
     QFETCH(bool, told);
     testing::TempHome home;
     QTemporaryDir dir;
-    testing::FakeOpener desktop(code, seconds);
+    testing::FakeOpener desktop(code, held ? testing::FakeOpener::WhenReleased : testing::FakeOpener::AtOnce);
     testing::ScriptedPrompter prompter;
     prompter.answerYes();
     testing::GivenDesk given;
     given.path = dir.filePath(QStringLiteral("a.xlsx"));
-    testing::LoopWatch watch;
     const platform::ExportOutcome out = platform::exportFile(
         given.desk(), &prompter, nullptr, QStringLiteral("课程总表.xlsx"), QStringLiteral("*.xlsx"),
         [&](const QString &path, SaveError *e) { return platform::writeWholeFile(path, "x", e); },
@@ -210,6 +209,13 @@ void tst_filewrite::openTheFolder()
     QCOMPARE(out, platform::ExportOutcome::Saved);
     const QString notice = QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path);
     QTRY_COMPARE(desktop.asked(), QStringList{dir.path()});
+    if (held) {
+        // The export has returned while the opener still runs, and nothing more was said.
+        QCOMPARE(desktop.ended(), QStringList());
+        QCOMPARE(prompter.texts(), QStringList{notice});
+        desktop.release();
+    }
+    QTRY_COMPARE(desktop.ended(), QStringList{dir.path()});
     if (told) {
         QTRY_COMPARE(prompter.texts().size(), 2);
         QCOMPARE(prompter.texts().at(0), notice);
@@ -217,10 +223,8 @@ void tst_filewrite::openTheFolder()
             QStringLiteral("桌面无法打开文件夹 %1（xdg-open 返回代码 4）。").arg(dir.path())));
         QCOMPARE(prompter.lastIcon(), platform::Prompter::Exclamation);
     } else {
-        QTest::qWait(1000);
         QCOMPARE(prompter.texts(), QStringList{notice});
     }
-    QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
 }
 
 int main(int argc, char *argv[])

@@ -17,7 +17,6 @@
 #include "platform/ui/textwindow.h"
 #include "platform/ui/windowtextviewer.h"
 #include "support/fakeopener.h"
-#include "support/loopwatch.h"
 #include "support/temphome.h"
 
 class tst_textviewer : public QObject
@@ -238,19 +237,22 @@ void tst_textviewer::noOpener()
 
 void tst_textviewer::openerThatStays()
 {
-    // Many desktops' openers stay while the program they started shows the file. The window goes on
-    // answering meanwhile, and a running opener is an opening: nothing is said.
+    // Many desktops' openers stay while the program they started shows the file. The call does not wait
+    // for the opener, and a running opener is an opening: nothing is said until it ends with a failure.
     QTemporaryDir dir;
-    testing::FakeOpener desktop(4, 8);
+    testing::FakeOpener desktop(4, testing::FakeOpener::WhenReleased);
     QStringList failures;
-    testing::LoopWatch watch;
     const QPointer<QObject> opener =
         platform::openOnDesktop(dir.path(), nullptr, [&](const QString &r) { failures << r; });
     QTRY_COMPARE(desktop.asked(), QStringList{dir.path()});
-    QTest::qWait(1000);
-    QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
+    QCOMPARE(desktop.ended(), QStringList());
     QVERIFY(opener);
     QVERIFY(failures.isEmpty());
+
+    desktop.release();
+    QTRY_COMPARE(failures, QStringList{QStringLiteral("xdg-open 返回代码 4")});
+    QCOMPARE(desktop.ended(), QStringList{dir.path()});
+    QTRY_VERIFY(!opener);
 }
 
 QTEST_MAIN(tst_textviewer)

@@ -37,7 +37,6 @@
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
 #include "support/fakeopener.h"
-#include "support/loopwatch.h"
 #include "support/recordingviewer.h"
 #include "support/tempprogram.h"
 
@@ -899,25 +898,28 @@ void tst_mainwindow::startupFlow()
 
 void tst_mainwindow::help_data()
 {
-    QTest::addColumn<bool>("file");   // the help file is beside the program
-    QTest::addColumn<int>("opener");  // the desktop opener's exit code
-    QTest::addColumn<int>("seconds"); // how long the opener runs before it ends
+    QTest::addColumn<bool>("file");  // the help file is beside the program
+    QTest::addColumn<int>("opener"); // the desktop opener's exit code
+    QTest::addColumn<bool>("held");  // the opener stays until the test releases it
     QTest::addColumn<bool>("ownWindow");
-    QTest::newRow("the desktop shows it") << true << 0 << 0 << false;
-    QTest::newRow("the desktop's opener stays while it shows it") << true << 0 << 8 << false;
-    QTest::newRow("no program on the desktop") << true << 4 << 0 << true;
-    QTest::newRow("no help file") << false << 0 << 0 << false;
+    QTest::newRow("the desktop shows it") << true << 0 << false << false;
+    QTest::newRow("the desktop's opener stays while it shows it") << true << 0 << true << false;
+    QTest::newRow("the desktop's opener stays, then has no program") << true << 4 << true << true;
+    QTest::newRow("no program on the desktop") << true << 4 << false << true;
+    QTest::newRow("no help file") << false << 0 << false << false;
 }
 
 void tst_mainwindow::help()
 {
     // Both help commands show the guide: in the desktop's browser, or in the program's own window when the
-    // desktop answers that it cannot open it. The window goes on answering while the desktop's opener runs.
+    // desktop answers that it cannot open it. The command does not wait for the desktop's opener: the window
+    // goes on while it runs, and its answer comes when it ends.
     QFETCH(bool, file);
     QFETCH(int, opener);
-    QFETCH(int, seconds);
+    QFETCH(bool, held);
     QFETCH(bool, ownWindow);
-    testing::FakeOpener desktop(opener, seconds);
+    testing::FakeOpener desktop(opener,
+                                held ? testing::FakeOpener::WhenReleased : testing::FakeOpener::AtOnce);
     TempProgram p;
     testing::RecordingViewer viewer;
     p.st.textviewer = &viewer;
@@ -930,20 +932,24 @@ void tst_mainwindow::help()
     University u;
     shell::MDIForm1 f(p.st, u.s);
     for (ToolId id : {ToolId::HelpContents, ToolId::HelpSearch}) {
-        testing::LoopWatch watch;
         f.toolClick(id);
         QTRY_COMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
-        if (ownWindow) {
-            QTRY_COMPARE(viewer.opened, QStringList{path});
-        } else {
-            QTest::qWait(file ? 1000 : 0); // the opener's answer, when it comes, opens no window of ours
+        if (held) {
+            // The command has returned while the opener still runs, and nothing was shown or said.
+            QCOMPARE(desktop.ended(), QStringList());
             QCOMPARE(viewer.opened, QStringList());
+            QCOMPARE(p.prompter.texts(), QStringList());
+            desktop.release();
         }
+        QTRY_COMPARE(desktop.ended(), file ? QStringList{path} : QStringList());
+        if (ownWindow)
+            QTRY_COMPARE(viewer.opened, QStringList{path});
+        else
+            QCOMPARE(viewer.opened, QStringList());
         QCOMPARE(viewer.titles,
                  ownWindow ? QStringList{QStringLiteral("Zorvik(大学版) 帮助")} : QStringList());
         QCOMPARE(p.prompter.texts(),
                  file ? QStringList() : QStringList{QStringLiteral("无法打开帮助文件 %1。").arg(path)});
-        QVERIFY2(watch.longestPause() < 500, qPrintable(QString::number(watch.longestPause())));
         desktop.clear();
         viewer.opened.clear();
         viewer.titles.clear();
