@@ -173,7 +173,7 @@ void Occupancy::addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson
     Busy g;
     g.pattern = pattern;
     g.mask = placed;
-    list.groups.append(g);
+    list.groups.push_back(g);
 }
 
 void Occupancy::add(const PlacedLesson &l)
@@ -183,11 +183,11 @@ void Occupancy::add(const PlacedLesson &l)
     const int weeks = l.weekPattern >= 0 ? l.weekPattern : pattern(l.w12, l.weeks);
     addToGroups(BusyOf::Teacher, l.jsid, weeks, l);
     for (const int id : framedIds(l.bans)) {
-        if (m_asks.banFree) m_byClass.at(id).append(i);
+        if (m_asks.banFree) m_byClass.at(id).push_back(i);
         addToGroups(BusyOf::Class, id, weeks, l);
     }
     addToGroups(BusyOf::Room, l.roomid, weeks, l);
-    if (m_asks.spread) m_byCondition.at(l.conaid).append(i);
+    if (m_asks.spread) m_byCondition.at(l.conaid).push_back(i);
     if (m_asks.sameLessonDays) {
         const int group = l.dayGroup >= 0 ? l.dayGroup : dayGroup(l.lx, l.kid, l.bans);
         QVector<int> &days = m_dayLists[group];
@@ -253,7 +253,7 @@ int Occupancy::dayGroup(int lx, int kid, const QString &bans) const
 
 bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const
 {
-    const QVector<int> *placed = m_byClass.find(banid);
+    const std::vector<int> *placed = m_byClass.find(banid);
     if (!placed) return true;
     for (const int i : *placed) {
         const Placed &o = m_placed[size_t(i)];
@@ -274,7 +274,7 @@ bool Occupancy::spread(int conaid, int xq, int jieno) const
     const int n = m_lessonsOfCondition.value(conaid, 0);
     // The latest weekday the condition uses; among its lessons on that day the one written first.
     const Placed *latest = nullptr;
-    if (const QVector<int> *placed = m_byCondition.find(conaid))
+    if (const std::vector<int> *placed = m_byCondition.find(conaid))
         for (const int i : *placed) {
             const Placed &o = m_placed[size_t(i)];
             if (!latest || o.xq > latest->xq || (o.xq == latest->xq && o.conbid < latest->conbid))

@@ -167,7 +167,7 @@ class Occupancy
         BusyMask mask;
     };
     struct Groups {
-        QVector<Busy> groups;
+        std::vector<Busy> groups;
     };
     void addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson &l);
     // Works out (and keeps) what a teacher's, class's or room's lessons take from a pattern.
@@ -230,7 +230,9 @@ class Occupancy
     mutable QHash<Pattern, int> m_patternIds;
     std::vector<Placed> m_placed;
     ById<Groups> m_teacherBusy, m_classBusy, m_roomBusy;
-    ById<QVector<int>> m_byClass, m_byCondition; // indexes into m_placed
+    // Indexes into m_placed. Plain vectors: a placement appends to several, and a shared list would first
+    // check its reference count, a second read from memory far away.
+    ById<std::vector<int>> m_byClass, m_byCondition;
     struct DayKey {
         int lx, kid;
         QString bans;
