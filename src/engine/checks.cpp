@@ -89,6 +89,29 @@ QList<int> banlist(const QString &bans)
     return ids;
 }
 
+ClassIds framedIds(const QString &bans)
+{
+    ClassIds ids;
+    qsizetype start = bans.indexOf(QLatin1Char(':'));
+    while (start >= 0) {
+        const qsizetype end = bans.indexOf(QLatin1Char(':'), start + 1);
+        if (end < 0) break;
+        // Only the text QString::number writes for an id can be found as ":id:": digits, a minus before
+        // them at most, no leading zero and no blank.
+        const QStringView part = QStringView(bans).mid(start + 1, end - start - 1);
+        const qsizetype sign = part.startsWith(u'-') ? 1 : 0;
+        bool written = part.size() > sign && (part.at(sign) != u'0' || part.size() == sign + 1) &&
+                       !(sign && part.at(sign) == u'0');
+        for (qsizetype k = sign; written && k < part.size(); ++k)
+            written = part.at(k) >= u'0' && part.at(k) <= u'9';
+        bool ok = false;
+        const int id = written ? part.toInt(&ok) : 0;
+        if (ok && !ids.contains(id)) ids.append(id);
+        start = end;
+    }
+    return ids;
+}
+
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
 {
     return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, except);

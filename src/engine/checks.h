@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantList>
 
 namespace shell
@@ -17,6 +18,12 @@ namespace engine
 // Class ids of an idlist such as ":12:15:", read left to right; the list ends at a remaining ":" or at an
 // id that reads as 0 (":0:12:" is empty, ":12::15:" is just 12).
 QList<int> banlist(const QString &bans);
+
+// The class ids a stored class list holds as instr(bans, ':id:') finds them: any text between two
+// neighbouring colons that is written as the id is ("07" is not 7), each once, in the order written. The
+// placed lessons of a class are those whose list frames its id so.
+using ClassIds = QVarLengthArray<int, 8>;
+ClassIds framedIds(const QString &bans);
 
 // The count a query returns, or -1 when it failed (or without a connection).
 qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds);

@@ -1,9 +1,9 @@
 #include "engine/occupancy.h"
 
 #include <QSqlQuery>
-#include <QVarLengthArray>
 #include <QVariant>
 
+#include "engine/checks.h"
 #include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/kcbcomm.h"
@@ -56,27 +56,6 @@ bool BusyMask::operator==(const BusyMask &o) const
 
 namespace
 {
-// The class ids a class list holds as ":id:" (any text between two neighbouring colons that is an id).
-using Ids = QVarLengthArray<int, 8>;
-Ids framedIds(const QString &bans)
-{
-    Ids ids;
-    qsizetype start = bans.indexOf(QLatin1Char(':'));
-    while (start >= 0) {
-        const qsizetype end = bans.indexOf(QLatin1Char(':'), start + 1);
-        if (end < 0) break;
-        // Only the text QString::number writes for an id can be found as ":id:".
-        const QStringView part = QStringView(bans).mid(start + 1, end - start - 1);
-        bool ok = false;
-        const int id = part.toInt(&ok);
-        if (ok && !part.isEmpty() && part.at(0) != u'+' && (part.size() == 1 || part.at(0) != u'0') &&
-            !(part.size() > 1 && part.at(0) == u'-' && part.at(1) == u'0') && !ids.contains(id))
-            ids.append(id);
-        start = end;
-    }
-    return ids;
-}
-
 // The period-overlap condition of the count checks, as written for the query.
 template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 {

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "engine/checks.h"
 #include "reports/dwitem.h"
 #include "reports/zbgrid.h"
 #include "shell/appstate.h"
@@ -91,11 +92,7 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
 {
     const RowLook look(st, zblx, style);
     QList<Placed> lessons;
-    QHash<qint64, QList<int>> byEntity; // entity id -> indexes into lessons
-    auto own = [&](qint64 id, int index) {
-        QList<int> &of = byEntity[id];
-        if (of.isEmpty() || of.constLast() != index) of.append(index); // a class named twice counts once
-    };
+    QHash<int, QList<int>> byEntity; // entity id -> indexes into lessons
     if (st.conn && st.kbid != 0 && !rows.isEmpty()) {
         const QString ownerColumn = zblx == 0   ? QStringLiteral("bans")
                                     : zblx == 1 ? QStringLiteral("jsid")
@@ -107,16 +104,11 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
             lessons.append(placedAt(q, look, zblx, style));
             if (owner < 0) continue;
             if (zblx == 0) {
-                // The class ids framed by colons on both sides, as instr(bans, ':id:') finds them: a part
-                // is an id only when written as the id is ("07" is not 7).
-                const QStringList parts = q.row().toString(owner).split(u':');
-                for (int i = 1; i + 1 < parts.size(); ++i) {
-                    bool number = false;
-                    const qint64 id = parts[i].toLongLong(&number);
-                    if (number && QString::number(id) == parts[i]) own(id, index);
-                }
+                // The classes whose id the list frames, as the single timetables find them.
+                for (const int id : engine::framedIds(q.row().toString(owner)))
+                    byEntity[id].append(index);
             } else if (!q.row().isNull(owner)) {
-                own(q.row().toInt(owner), index);
+                byEntity[q.row().toInt(owner)].append(index);
             }
         }
     }
