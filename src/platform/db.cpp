@@ -225,6 +225,15 @@ DbQuery Db::query(const QString &sql, const QVariantList &binds)
     return DbQuery(std::move(q), {});
 }
 
+bool DbQuery::next()
+{
+    if (!m_result.ok()) return false;
+    if (QSqlQuery::next()) return true;
+    const QSqlError e = lastError();
+    if (e.isValid()) m_result = DbResult::failure(errorText(e));
+    return false;
+}
+
 DbResult Db::exec(const QString &sql, const QVariantList &binds)
 {
     return query(sql, binds).result();

@@ -52,12 +52,17 @@ class DbResult
 };
 
 // A query Db ran, with how it went: the rows as QSqlQuery gives them, and result() done or the reason the
-// query could not be prepared or run.
+// query could not be prepared or run, or the reason a step to a later row failed. A loop over the rows ends
+// at the end of the rows or at such a failure: result() after the loop tells the two apart. Step through a
+// DbQuery (not a QSqlQuery copied from it), so that a failed step is kept.
 class DbQuery : public QSqlQuery
 {
   public:
     DbQuery(QSqlQuery &&q, DbResult result) : QSqlQuery(std::move(q)), m_result(std::move(result)) {}
     const DbResult &result() const { return m_result; }
+    // The next row: false at the end of the rows, after a failure (kept in result()), or on a query that
+    // did not run.
+    bool next();
 
   private:
     DbResult m_result;

@@ -17,6 +17,7 @@ class tst_db : public QObject
     void foreignFileIsRefusedAndUntouched();
     void statementReadsAsQtSql();
     void statementWritesAndReportsFailures();
+    void failedStepIsKeptInResult();
     void sortKeysOrderAsSqlite();
 };
 
@@ -161,6 +162,43 @@ void tst_db::statementWritesAndReportsFailures()
     platform::Statement none(closed, QStringLiteral("select 1"));
     QVERIFY(!none.isPrepared());
     QVERIFY(!none.result().reason().isEmpty());
+}
+
+// A row that fails half-way through the rows ends the loop as the end of the rows would; the query's result
+// tells the two apart, with SQLite's reason, and so does a value read from such a query.
+void tst_db::failedStepIsKeptInResult()
+{
+    testing::TempProgram p;
+    p.exec(QStringLiteral("create table t (n integer)"));
+    for (int n = 1; n <= 5; ++n)
+        p.exec(QStringLiteral("insert into t values (?)"), {n});
+    // abs() of the smallest integer fails with "integer overflow" on the row where it is reached.
+    const QString sql =
+        QStringLiteral("select case when n<3 then n else abs(-9223372036854775807-1) end from t order by n");
+    platform::DbQuery q = p.db.query(sql);
+    QVERIFY2(q.result(), qPrintable(q.result().reason()));
+    int rows = 0;
+    while (q.next())
+        ++rows;
+    QCOMPARE(rows, 2);
+    QVERIFY(!q.result());
+    QVERIFY2(q.result().reason().contains(QStringLiteral("overflow")), qPrintable(q.result().reason()));
+    QVERIFY(!q.next());
+
+    platform::DbQuery whole = p.db.query(QStringLiteral("select n from t order by n"));
+    rows = 0;
+    while (whole.next())
+        ++rows;
+    QCOMPARE(rows, 5);
+    QVERIFY(whole.result());
+
+    const platform::DbValue none = p.db.scalar(QStringLiteral("select n from t where n>9"));
+    QVERIFY(!none.isValid());
+    QVERIFY(none.result());
+    const platform::DbValue failed =
+        p.db.scalar(QStringLiteral("select abs(-9223372036854775807-1) from t where n=4"));
+    QVERIFY(!failed.isValid());
+    QVERIFY(!failed.result());
 }
 
 // Rows drawn from values of every kind (and texts that begin one another, integers equal to reals, long and
