@@ -410,12 +410,13 @@ void tst_backup::restoreOntoANearlyFullDisk_data()
     QTest::addColumn<int>("left"); // free bytes on the program's disk, in parts of the backup's size
     QTest::newRow("nothing left") << 0;
     QTest::newRow("half a backup left") << 50;
+    QTest::newRow("room for the backup's copy, not for the safety copy") << 150;
 }
 
 void tst_backup::restoreOntoANearlyFullDisk()
 {
-    // The copy of the backup beside the data file does not fit: the system's reason is told, and the data
-    // file stays, with nothing left beside it.
+    // The copy of the backup beside the data file, or the safety copy of the data file, does not fit: the
+    // system's reason is told, and the data file stays, with nothing left beside it.
     QFETCH(int, left);
     testing::SmallDisk disk(2 * 1024 * 1024);
     SMALLDISK_OR_SKIP(disk);
