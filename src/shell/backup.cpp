@@ -100,9 +100,7 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
                                     created.errorString()));
     created.close();
     if (const platform::DbResult copied = st.conn->backupTo(part); !copied)
-        return done(
-            false,
-            QStringLiteral("不能写入 %1（%2）。").arg(QDir::toNativeSeparators(target), copied.reason()));
+        return done(false, platform::saveFailure(target, platform::SaveError{true, copied.reason()}));
     QString why;
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
