@@ -206,7 +206,8 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool done = finish(fd, putContent(fd, next), true, error);
     if (done && ::rename(part.constData(), final.constData()) != 0) {
-        done = fail(error, because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), errno));
+        const int code = errno;
+        done = fail(error, because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), code));
     }
     if (!done) {
         ::unlink(part.constData());
