@@ -37,7 +37,7 @@ struct AutopkContext {
 struct RunOutcome {
     bool reachedLessons = false; // past the start: not declined, something to place, everything read
     bool failed = false;         // a write, a commit or the state update failed (its warning was shown)
-    bool stateWritten = false;   // the timetable is marked as scheduled in info
+    bool stateWritten = false;   // the timetable is marked as scheduled in info (with the first batch kept)
     bool placedOne = false;      // a single-lesson run placed its lesson
 };
 
@@ -47,7 +47,9 @@ class SchedulerRun
     // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed.
     // The run is in progress (st.runInProgress()) until this returns, on every path out. A failed read ends
     // the run before its lessons; a failed write or commit stops it. Either shows one warning,
-    // "自动排课失败：" and the database's reason.
+    // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was
+    // committed stays; the timetable is marked as scheduled only when something (or, in a run that did not
+    // fail, nothing at all) was kept.
     static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
 
   private:
@@ -66,10 +68,15 @@ class SchedulerRun
     void yieldNow();
     // Placements go to the file in batches, each in a transaction of its own: the one way a batch starts,
     // and the one way it ends, committed or, when the commit fails, rolled back with the run stopping at
-    // the reason (false).
+    // the reason (false). A batch after a failure is rolled back whole.
     void windowBeforeCommit();
     void beginBatch();
     bool commitBatch();
+    // The timetable marked as scheduled, in the open transaction: with the run's first placements, so that
+    // the state goes to the file with them or not at all (a run that placed nothing: in its last batch).
+    platform::DbResult scheduledState();
+    void markScheduled();
+    QString keptText() const;
     // The run stops at its first failure; its reason is kept. Returns false, for the failing step to return.
     bool fail(const QString &reason);
     bool failed() const { return !m_failure.ok(); }
@@ -99,6 +106,10 @@ class SchedulerRun
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;
+    int m_batchCount = 0;        // placements written in the open batch
+    int m_keptCount = 0;         // placements committed
+    bool m_stateInBatch = false; // the open batch marks the timetable as scheduled
+    bool m_stateKept = false;    // the mark is committed
     QElapsedTimer m_clock;
     unsigned m_ticks = 0;
     bool m_placedOne = false;
