@@ -79,18 +79,15 @@ bool SchedulerRun::start()
     if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
         return giveUp(kFailed + loaded.reason());
 
-    m_withRoom.prepare(
-        m_db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
-    if (m_policy.keepsRoomIdWithoutRoom)
-        m_withoutRoom.prepare(
-            m_db, QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+    if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom))
+        return giveUp(kFailed + m_batch.result().reason());
 
     if (m_progress) {
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
     beginBatch();
-    m_clock.start();
+    m_batch.begin();
     return true;
 }
 
@@ -199,7 +196,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         guard->touched(l.conbid);
         if (!guard->ok()) return fail(guard->failure());
     }
-    m_kept.push_back({l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName});
+    m_batch.keep({l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName});
     if (guard && !writeKept()) return false;
     PlacedLesson pl;
     pl.conbid = l.conbid;
@@ -240,26 +237,13 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 bool SchedulerRun::writeKept()
 {
     // The first placements carry the state with them (for one lesson asked for, in its guarded write).
-    if (!failed() && !m_kept.empty()) markScheduled();
-    if (failed()) m_kept.clear();
-    std::sort(m_kept.begin(), m_kept.end(), [](const Kept &a, const Kept &b) { return a.conbid < b.conbid; });
-    bool done = true;
-    m_batchCount += int(m_kept.size());
-    for (const Kept &k : m_kept) {
-        platform::Statement &w = k.writesRoomId ? m_withRoom : m_withoutRoom;
-        int b = 0;
-        if (k.writesRoomId) w.bind(b++, k.roomid);
-        w.bind(b++, k.room);
-        w.bind(b++, k.xq);
-        w.bind(b++, k.jieno);
-        w.bind(b++, k.conbid);
-        if (!w.exec()) {
-            done = fail(w.result().reason());
-            break;
-        }
+    if (!failed() && !m_batch.isEmpty()) markScheduled();
+    if (failed()) {
+        m_batch.drop();
+        return false;
     }
-    m_kept.clear();
-    return done && !failed();
+    const platform::DbResult done = m_batch.write(m_batchCount);
+    return done ? true : fail(done.reason());
 }
 
 void SchedulerRun::finish(RunOutcome &out)
@@ -309,12 +293,12 @@ void SchedulerRun::markScheduled()
 }
 
 // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-// candidate slot, but at most once per interval. The clock is read at every eighth point, a few
-// microseconds of work apart, so that the window never waits much longer than the interval and the commit.
+// candidate slot, but at most once per interval, the batch's writes counted in. The clock is read at every
+// eighth point, a few microseconds of work apart, so that the window never waits much longer than the
+// interval.
 void SchedulerRun::tick()
 {
-    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || m_clock.elapsed() < m_ctx.yieldIntervalMs))
-        return;
+    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || !m_batch.due(m_ctx.yieldIntervalMs))) return;
     yieldNow();
 }
 
@@ -324,7 +308,7 @@ void SchedulerRun::yieldNow()
     windowBeforeCommit();
     commitBatch();
     if (m_progress && !failed()) report();
-    m_clock.restart();
+    m_batch.begin();
     if (!failed()) beginBatch();
 }
 

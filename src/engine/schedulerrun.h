@@ -4,13 +4,13 @@
 // event loop, stops when asked, and ends every run that got to its lessons in state 2 with the statistics.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <vector>
 
+#include "engine/placementbatch.h"
 #include "engine/schedulerpolicy.h"
 #include "platform/db.h"
 
@@ -28,8 +28,9 @@ struct AutopkContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
     std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
     // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
-    // slot). The window waits the interval and then the commit, which takes a few milliseconds.
+    // candidate slot, but at most once per interval of wall time, the writes of the placements counted in.
+    // 0: at every point (tests that stop a run at a given slot). The window waits the interval, or the
+    // commit, which takes a few milliseconds.
     int yieldIntervalMs = 12;
 };
 
@@ -91,18 +92,11 @@ class SchedulerRun
     int m_kbid = 0; // the timetable the run started on, whatever a command does meanwhile
     QString m_conb;
     QVector<SchedLesson> m_lessons;
-    platform::Statement m_withRoom, m_withoutRoom;
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
     // stop keeps everything placed so far and a crash leaves a consistent file. A whole run keeps the
-    // placements of a batch and writes them just before the event loop's turn, in the order of their rows:
-    // the file's pages in order, each read and changed once, however large the table.
-    struct Kept {
-        int conbid, roomid, xq, jieno;
-        bool writesRoomId;
-        QString room;
-    };
-    std::vector<Kept> m_kept;
+    // placements of a batch and writes them just before the event loop's turn (PlacementBatch).
+    PlacementBatch m_batch;
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;
@@ -110,7 +104,6 @@ class SchedulerRun
     int m_keptCount = 0;         // placements committed
     bool m_stateInBatch = false; // the open batch marks the timetable as scheduled
     bool m_stateKept = false;    // the mark is committed
-    QElapsedTimer m_clock;
     unsigned m_ticks = 0;
     bool m_placedOne = false;
 

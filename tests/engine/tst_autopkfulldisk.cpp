@@ -56,8 +56,8 @@ class tst_autopkfulldisk : public QObject
             const char *who = school ? "school" : "university";
             // The whole run is one batch, on a disk with 32 KiB free: nothing can be kept.
             QTest::addRow("%s, one batch, 32 KiB free", who) << school << 600000 << 0 << qint64(32 * 1024);
-            // At the program's pace on the same disk.
-            QTest::addRow("%s, program's pace, 32 KiB free", who) << school << 12 << 0 << qint64(32 * 1024);
+            // At the program's pace on a disk with no room left.
+            QTest::addRow("%s, program's pace, full", who) << school << 12 << 0 << qint64(0);
             // A commit at every point, and the disk fills in the middle of the run.
             QTest::addRow("%s, fills during the run", who) << school << 0 << 300 << qint64(0);
         }
@@ -103,8 +103,10 @@ class tst_autopkfulldisk : public QObject
             QCOMPARE(state, 1);
         }
         QCOMPARE(p.st.curzt, state);
-        if (fillAtYield) QVERIFY(kept > 0);
-        if (yieldMs > 12) QCOMPARE(kept, 0);
+        if (fillAtYield)
+            QVERIFY(kept > 0);
+        else
+            QCOMPARE(kept, 0);
         QVERIFY(p.noOpenTransaction());
         QCOMPARE(p.db.checkIntegrity(true), QString("ok"));
     }
