@@ -156,7 +156,8 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
 {
     SchoolPolicy policy;
-    return engine::SchedulerRun::run(st, policy, 0, ctx).stateWritten;
+    const engine::RunOutcome out = engine::SchedulerRun::run(st, policy, 0, ctx);
+    return out.reachedLessons && !out.failed;
 }
 
 } // namespace school

@@ -780,18 +780,20 @@ class tst_schoolautopk : public QObject
         QCOMPARE(s.curzt(), 1);
     }
 
-    // A placement that cannot be written stops the run with one warning; the run still ends scheduled.
+    // A placement that cannot be written stops the run with one warning that says nothing was kept; the
+    // state stays as it was, and the run answers that it failed.
     void failedWrite()
     {
         School s;
         const int id = s.lesson(L());
         s.p.exec(QString("create trigger stop before update on %1 begin select raise(abort,'磁盘已满'); end")
                      .arg(s.p.st.conb()));
-        s.run();
-        QCOMPARE(s.p.prompter.shown().size(), 1);
-        QVERIFY2(s.p.prompter.last().startsWith("自动排课失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+        QVERIFY(!s.run());
+        QCOMPARE(s.p.prompter.texts(),
+                 QStringList{"自动排课失败：磁盘已满\n本次没有保存任何一节课，课表状态没有改变。"});
         QCOMPARE(s.at(id), QString("-"));
-        QCOMPARE(s.curzt(), 2);
+        QCOMPARE(s.curzt(), 1);
+        QCOMPARE(s.p.st.curzt, 1);
         QCOMPARE(s.statistics, 1);
     }
 
