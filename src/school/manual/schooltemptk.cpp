@@ -1,6 +1,7 @@
 #include "school/manual/schooltemptk.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include "engine/checks.h"
@@ -9,6 +10,7 @@
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
 #include "platform/db.h"
+#include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
@@ -73,6 +75,44 @@ bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
                             QStringLiteral(" where jsid=? and xq=? and jieno=?"),
                         {jsid, xq, jieno})
                .toInt() > 0;
+}
+// A row a drop moves, as it stands (concid 0: none).
+struct Moved {
+    int concid = 0, jsid = 0, w12 = 0, roomid = 0;
+    QString lesson, room;
+};
+
+Moved movedRow(const shell::AppState &st, int concid)
+{
+    Moved m;
+    if (concid <= 0) return m;
+    QSqlQuery q = st.conn->query(QStringLiteral("select jsid, w12, roomid, lesson, room from ") +
+                                     concTable(st) + QStringLiteral(" where concid=?"),
+                                 {concid});
+    if (q.isActive() && q.next())
+        m = Moved{concid,
+                  q.value(0).toInt(),
+                  q.value(1).toInt(),
+                  q.value(2).toInt(),
+                  q.value(3).toString(),
+                  q.value(4).toString()};
+    return m;
+}
+
+// Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
+// row holds the room at that period (the week parity rule; the two rows that change places apart). When it
+// has to give the room up, the line that says so is added to givenUp.
+bool keepsRoom(const shell::AppState &st, const Moved &r, int xq, int jieno, int other, QStringList &givenUp)
+{
+    if (r.roomid <= 0) return false;
+    QString sql =
+        QStringLiteral("select count(*) from ") + concTable(st) +
+        QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno=? and concid<>? and concid<>?");
+    QVariantList binds{r.roomid, xq, jieno, r.concid, other};
+    engine::addParityFilter(sql, binds, r.w12);
+    if (engine::countOf(st, sql, binds) == 0) return true;
+    givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
+    return false;
 }
 } // namespace
 
@@ -152,33 +192,32 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     // by hand.
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || it == pick.targets.constEnd() || shell::refusedWhileRunning(st)) return false;
-    Row target;
-    if (*it > 0) {
-        target.found = true;
-        target.concid = *it;
-        target.jsid = st.conn
-                          ->scalar(QStringLiteral("select jsid from ") + concTable(st) +
-                                       QStringLiteral(" where concid=?"),
-                                   {target.concid})
-                          .toInt();
-    }
-    const QString move = QStringLiteral("update ") + concTable(st) +
-                         QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
-    guard.touched(target.concid);
+    guard.touched(*it);
     guard.touched(pick.concid);
     bool ok = guard.ok();
-    if (ok && target.found && target.concid != pick.concid)
-        ok = guard.step(st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid}));
-    if (ok && pick.concid > 0) ok = guard.step(st.conn->exec(move, {dstxq, dstjieno, pick.concid}));
+    // The rooms are looked at inside the write: what the guard checks is what decided them.
+    const Moved target = movedRow(st, *it), picked = movedRow(st, pick.concid);
+    QStringList givenUp;
+    if (ok && target.concid > 0 && target.concid != pick.concid)
+        ok = guard.step(st.conn->exec(
+            swapMoveSql(concTable(st), QStringLiteral("concid"),
+                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
+            {pick.srcxq, pick.srcjieno, target.concid}));
+    if (ok && picked.concid > 0)
+        ok = guard.step(
+            st.conn->exec(swapMoveSql(concTable(st), QStringLiteral("concid"),
+                                      keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
+                          {dstxq, dstjieno, picked.concid}));
     ok = ok && guard.commit();
     if (!ok) {
         guard.showFailure();
         return false;
     }
+    tellRoomsGivenUp(st, givenUp);
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
-    if (target.found &&
+    if (target.concid > 0 &&
         !log.put(target.concid, dstxq, dstjieno, pick.srcxq, pick.srcjieno, banid, target.jsid))
         st.warn(full);
     return true;
