@@ -28,26 +28,35 @@ QString keyOf(int banid)
 
 struct Row {
     bool found = false;
-    int concid = 0, jsid = 0, lx = 1, w12 = 0;
-    QString bans;
+    int concid = 0, jsid = 0, lx = 1, w12 = 0, roomid = 0;
+    QString bans, lesson, room;
 };
 
-// The first row of the class at a cell, in table order.
-Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+// The first row the condition where (with its bound values) selects, in table order.
+Row firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
     Row r;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + concTable(st) +
-                           QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
-                       {keyOf(banid), xq, jieno});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") + concTable(st) +
+            QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
+        binds);
     if (q.isActive() && q.next())
         r = Row{true,
                 q.value(0).toInt(),
                 q.value(1).toInt(),
                 q.value(2).toInt(),
                 q.value(3).toInt(),
-                q.value(4).toString()};
+                q.value(5).toInt(),
+                q.value(4).toString(),
+                q.value(6).toString(),
+                q.value(7).toString()};
     return r;
+}
+
+// The first row of the class at a cell, in table order.
+Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+{
+    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"), {keyOf(banid), xq, jieno});
 }
 
 // Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
@@ -76,33 +85,16 @@ bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
                         {jsid, xq, jieno})
                .toInt() > 0;
 }
-// A row a drop moves, as it stands (concid 0: none).
-struct Moved {
-    int concid = 0, jsid = 0, w12 = 0, roomid = 0;
-    QString lesson, room;
-};
-
-Moved movedRow(const shell::AppState &st, int concid)
+// Row concid as it stands (found false for none).
+Row rowOf(const shell::AppState &st, int concid)
 {
-    Moved m;
-    if (concid <= 0) return m;
-    QSqlQuery q = st.conn->query(QStringLiteral("select jsid, w12, roomid, lesson, room from ") +
-                                     concTable(st) + QStringLiteral(" where concid=?"),
-                                 {concid});
-    if (q.isActive() && q.next())
-        m = Moved{concid,
-                  q.value(0).toInt(),
-                  q.value(1).toInt(),
-                  q.value(2).toInt(),
-                  q.value(3).toString(),
-                  q.value(4).toString()};
-    return m;
+    return concid > 0 ? firstRow(st, QStringLiteral("concid=?"), {concid}) : Row{};
 }
 
 // Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
 // row holds the room at that period (the week parity rule; the two rows that change places apart). When it
 // has to give the room up, the line that says so is added to givenUp.
-bool keepsRoom(const shell::AppState &st, const Moved &r, int xq, int jieno, int other, QStringList &givenUp)
+bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other, QStringList &givenUp)
 {
     if (r.roomid <= 0) return false;
     QString sql =
@@ -197,14 +189,14 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     guard.touched(pick.concid);
     bool ok = guard.ok();
     // The rooms are looked at inside the write: what the guard checks is what decided them.
-    const Moved target = movedRow(st, *it), picked = movedRow(st, pick.concid);
+    const Row target = rowOf(st, *it), picked = rowOf(st, pick.concid);
     QStringList givenUp;
-    if (ok && target.concid > 0 && target.concid != pick.concid)
+    if (ok && target.found && target.concid != pick.concid)
         ok = guard.step(st.conn->exec(
             swapMoveSql(concTable(st), QStringLiteral("concid"),
                         keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
             {pick.srcxq, pick.srcjieno, target.concid}));
-    if (ok && picked.concid > 0)
+    if (ok && picked.found)
         ok = guard.step(
             st.conn->exec(swapMoveSql(concTable(st), QStringLiteral("concid"),
                                       keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
@@ -217,7 +209,7 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     tellRoomsGivenUp(st, givenUp);
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
-    if (target.concid > 0 &&
+    if (target.found &&
         !log.put(target.concid, dstxq, dstjieno, pick.srcxq, pick.srcjieno, banid, target.jsid))
         st.warn(full);
     return true;
