@@ -35,12 +35,13 @@ void addExcept(QString &sql, QVariantList &binds, int except)
 }
 
 bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
-            int w12, int except)
+            int w12, const QList<int> &except)
 {
     QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
     QVariantList binds{id, xq};
     addParityFilter(sql, binds, w12);
-    addExcept(sql, binds, except);
+    for (int e : except)
+        addExcept(sql, binds, e);
     addOverlap(sql, binds, jieno, js);
     return countOf(st, sql, binds) == 0;
 }
@@ -114,10 +115,16 @@ ClassIds framedIds(const QString &bans)
 
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
 {
-    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, except);
+    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, {except});
 }
 
 bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except)
+{
+    return IsRoomFree(st, roomid, xq, jieno, js, w12, QList<int>{except});
+}
+
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
+                const QList<int> &except)
 {
     return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12, except);
 }
@@ -125,7 +132,7 @@ bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js
 bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid, int except)
 {
     Q_UNUSED(kid);
-    return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12, except);
+    return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12, {except});
 }
 
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,

@@ -38,6 +38,9 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except = 0);
 // The same for room roomid.
 bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except = 0);
+// The same with several lessons that do not count (the two lessons of a swap, which change places).
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
+                const QList<int> &except);
 // The same for class banid (placed lessons whose class list holds it); kid does not enter the count.
 bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid,
                int except = 0);

@@ -1,6 +1,7 @@
 #include "school/manual/schooltemptk.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include "engine/checks.h"
@@ -9,6 +10,7 @@
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
 #include "platform/db.h"
+#include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
@@ -27,26 +29,35 @@ QString keyOf(int banid)
 
 struct Row {
     bool found = false;
-    int concid = 0, jsid = 0, lx = 1, w12 = 0;
-    QString bans;
+    int concid = 0, jsid = 0, lx = 1, w12 = 0, roomid = 0;
+    QString bans, lesson, room;
 };
 
-// The first row of the class at a cell, in table order.
-Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+// The first row the condition where (with its bound values) selects, in table order.
+Row firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
     Row r;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + concTable(st) +
-                           QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
-                       {keyOf(banid), xq, jieno});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") + concTable(st) +
+            QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
+        binds);
     if (q.isActive() && q.next())
         r = Row{true,
                 q.value(0).toInt(),
                 q.value(1).toInt(),
                 q.value(2).toInt(),
                 q.value(3).toInt(),
-                q.value(4).toString()};
+                q.value(5).toInt(),
+                q.value(4).toString(),
+                q.value(6).toString(),
+                q.value(7).toString()};
     return r;
+}
+
+// The first row of the class at a cell, in table order.
+Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+{
+    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"), {keyOf(banid), xq, jieno});
 }
 
 // Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
@@ -74,6 +85,27 @@ bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
                             QStringLiteral(" where jsid=? and xq=? and jieno=?"),
                         {jsid, xq, jieno})
                .toInt() > 0;
+}
+// Row concid as it stands (found false for none).
+Row rowOf(const shell::AppState &st, int concid)
+{
+    return concid > 0 ? firstRow(st, QStringLiteral("concid=?"), {concid}) : Row{};
+}
+
+// Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
+// row holds the room at that period (the week parity rule; the two rows that change places apart). When it
+// has to give the room up, the line that says so is added to givenUp.
+bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other, QStringList &givenUp)
+{
+    if (r.roomid <= 0) return false;
+    QString sql =
+        QStringLiteral("select count(*) from ") + concTable(st) +
+        QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno=? and concid<>? and concid<>?");
+    QVariantList binds{r.roomid, xq, jieno, r.concid, other};
+    engine::addParityFilter(sql, binds, r.w12);
+    if (engine::countOf(st, sql, binds) == 0) return true;
+    givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
+    return false;
 }
 } // namespace
 
@@ -154,30 +186,29 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     // by hand.
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || it == pick.targets.constEnd() || shell::refusedWhileRunning(st)) return false;
-    Row target;
-    if (*it > 0) {
-        target.found = true;
-        target.concid = *it;
-        target.jsid = st.conn
-                          ->scalar(QStringLiteral("select jsid from ") + concTable(st) +
-                                       QStringLiteral(" where concid=?"),
-                                   {target.concid})
-                          .toInt();
-    }
-    const QString move = QStringLiteral("update ") + concTable(st) +
-                         QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
-    guard.touched(target.concid);
+    guard.touched(*it);
     guard.touched(pick.concid);
     bool ok = guard.ok();
+    // The rooms are looked at inside the write: what the guard checks is what decided them.
+    const Row target = rowOf(st, *it), picked = rowOf(st, pick.concid);
+    QStringList givenUp;
     if (ok && target.found && target.concid != pick.concid)
-        ok = guard.step(st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid}));
-    if (ok && pick.concid > 0) ok = guard.step(st.conn->exec(move, {dstxq, dstjieno, pick.concid}));
+        ok = guard.step(st.conn->exec(
+            swapMoveSql(concTable(st), QStringLiteral("concid"),
+                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
+            {pick.srcxq, pick.srcjieno, target.concid}));
+    if (ok && picked.found)
+        ok = guard.step(
+            st.conn->exec(swapMoveSql(concTable(st), QStringLiteral("concid"),
+                                      keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
+                          {dstxq, dstjieno, picked.concid}));
     ok = ok && guard.commit();
     if (!ok) {
         guard.showFailure();
         return false;
     }
+    tellRoomsGivenUp(st, givenUp);
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
     if (target.found &&
