@@ -176,11 +176,15 @@ void tst_taskword::wordDocument()
     QVERIFY(doc.plainText().startsWith(QStringLiteral("一\n二")));
     QTemporaryDir dir;
     const QString path = dir.filePath("a.odt");
-    QVERIFY(doc.save(path));
+    const QDateTime when(QDate(2026, 3, 2), QTime(8, 30));
+    QVERIFY(doc.save(path, when));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.read(2), QByteArray("PK")); // an OpenDocument package
-    QVERIFY(!doc.save(dir.filePath("missing/a.odt")));
+    // An OpenDocument package; the same document saved at the same time is the same file.
+    QCOMPARE(f.readAll(), doc.odfPackage(when));
+    QVERIFY(doc.odfPackage(when) != doc.odfPackage(when.addDays(1)));
+    QVERIFY(doc.odfPackage(when).startsWith("PK"));
+    QVERIFY(!doc.save(dir.filePath("missing/a.odt"), when));
 }
 
 void tst_taskword::columns()
