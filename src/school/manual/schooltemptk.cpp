@@ -10,6 +10,7 @@
 #include "manual/roomgrid.h"
 #include "platform/db.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
@@ -19,11 +20,6 @@ namespace school
 
 namespace
 {
-QString keyOf(int banid)
-{
-    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
-}
-
 struct Row {
     bool found = false;
     int concid = 0, jsid = 0, lx = 1, w12 = 0;
@@ -35,9 +31,9 @@ Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 {
     Row r;
     QSqlQuery q =
-        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + concTable(st) +
+        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + st.conc() +
                            QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
-                       {keyOf(banid), xq, jieno});
+                       {shell::IdList::framed(banid), xq, jieno});
     if (q.isActive() && q.next())
         r = Row{true,
                 q.value(0).toInt(),
@@ -53,12 +49,12 @@ Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 // parity besides the one exchanged.
 bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
-    for (int banid : engine::banlist(r.bans)) {
+    for (const int banid : shell::IdList(r.bans).ids()) {
         QString sql =
-            QStringLiteral("select count(*) from ") + concTable(st) +
+            QStringLiteral("select count(*) from ") + st.conc() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
                            "concid<>?");
-        QVariantList binds{keyOf(banid), xq, jieno, r.concid, other};
+        QVariantList binds{shell::IdList::framed(banid), xq, jieno, r.concid, other};
         engine::addParityFilter(sql, binds, r.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
@@ -69,25 +65,20 @@ bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int
 bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
 {
     return st.conn
-               ->scalar(QStringLiteral("select count(*) from ") + concTable(st) +
+               ->scalar(QStringLiteral("select count(*) from ") + st.conc() +
                             QStringLiteral(" where jsid=? and xq=? and jieno=?"),
                         {jsid, xq, jieno})
                .toInt() > 0;
 }
 } // namespace
 
-QString concTable(const shell::AppState &st)
-{
-    return QStringLiteral("conc") + QString::number(st.kbid);
-}
-
 QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
 {
     QList<TempCell> out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + concTable(st) +
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + st.conc() +
                                      QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
-                                 {keyOf(banid)});
+                                 {shell::IdList::framed(banid)});
     while (q.isActive() && q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
@@ -156,13 +147,13 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     if (*it > 0) {
         target.found = true;
         target.concid = *it;
-        target.jsid = st.conn
-                          ->scalar(QStringLiteral("select jsid from ") + concTable(st) +
-                                       QStringLiteral(" where concid=?"),
-                                   {target.concid})
-                          .toInt();
+        target.jsid =
+            st.conn
+                ->scalar(QStringLiteral("select jsid from ") + st.conc() + QStringLiteral(" where concid=?"),
+                         {target.concid})
+                .toInt();
     }
-    const QString move = QStringLiteral("update ") + concTable(st) +
+    const QString move = QStringLiteral("update ") + st.conc() +
                          QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
     guard.touched(target.concid);
