@@ -326,7 +326,7 @@ void tst_taskword::documentXml()
     buildTaskDocument(p.st, c, doc);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("任务书.odt"));
-    QVERIFY(doc.save(path));
+    QVERIFY(doc.save(path, QDateTime::currentDateTime()));
     // The package as an office suite opens it: every checksum right, the stored mimetype first.
     const testing::ZipPackage package = testing::readZipPackageFile(path);
     QVERIFY2(package.faults.isEmpty(), qPrintable(package.faults.join(u'\n')));
@@ -389,7 +389,7 @@ void tst_taskword::damagedPackage()
     doc.addParagraph(QStringLiteral("一、班别：计一"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("任务书.odt"));
-    QVERIFY(doc.save(path));
+    QVERIFY(doc.save(path, QDateTime::currentDateTime()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
