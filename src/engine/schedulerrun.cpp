@@ -211,8 +211,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     pl.jieno = jieno;
     pl.bans = l.bans();
     pl.weeks = l.weeks();
-    pl.weekPattern = l.weekPattern;
-    pl.dayGroup = l.dayGroup;
+    pl.numbers = l.numbers;
     m_policy.placed(pl);
 
     if (m_conbid > 0) {

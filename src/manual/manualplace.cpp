@@ -9,6 +9,7 @@
 #include "engine/slotcode.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/weekshape.h"
 
 namespace manual
@@ -63,8 +64,8 @@ bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         return false;
     }
-    for (int banid : engine::banlist(l.bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid, l.conbid)) {
+    for (int banid : shell::IdList::readLeftToRight(l.bans)) {
+        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid)) {
             st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
             return false;
         }
@@ -133,9 +134,8 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
 {
     shell::readNearflag(st);
     const bool inRoom = ms.curroom > 0;
-    const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
     HandRules rules;
-    rules.roomChecks = [&st, &ms, inRoom, framed](const HandLesson &l) {
+    rules.roomChecks = [&st, &ms, inRoom](const HandLesson &l) {
         const bool noRoomNeeded = l.rooms.startsWith(QLatin1Char('D'));
         if (inRoom && !noRoomNeeded && ms.curseat < l.allren &&
             !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) +
@@ -152,8 +152,9 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
         if (inRoom && st.nearflag && l.qyid != ms.curqyid.toInt() &&
             !st.ask(QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？")))
             return false;
-        const bool outside = (l.rooms.startsWith(QLatin1Char('A')) && !l.rooms.contains(framed)) ||
-                             (l.rooms.startsWith(QLatin1Char('B')) && l.rooms.contains(framed));
+        const bool listed = shell::IdList(l.rooms).contains(ms.curroom);
+        const bool outside = (l.rooms.startsWith(QLatin1Char('A')) && !listed) ||
+                             (l.rooms.startsWith(QLatin1Char('B')) && listed);
         return !(inRoom && outside &&
                  !st.ask(QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？")));
     };

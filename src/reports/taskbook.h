@@ -56,7 +56,4 @@ QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks);
 // The option TastWeeks.
 bool tastWeeks(const shell::AppState &st);
 
-// The class ids of an idlist (":12:15:"), in order, up to the first that is not above 0.
-QList<int> idlistIds(const QString &keys);
-
 } // namespace reports

@@ -2,6 +2,7 @@
 
 #include "reports/taskbook.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace reports
@@ -201,7 +202,7 @@ platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
-    for (int banid : idlistIds(keys)) {
+    for (const int banid : shell::IdList::readLeftToRight(keys)) {
         platform::ReportPage page;
         drawTaskPage(st, fgrid1, banid, page);
         doc.insertPage(doc.pageCount(), page);

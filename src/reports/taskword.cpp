@@ -134,7 +134,9 @@ platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const plat
     return platform::exportFile(
         desk, st.prompter, st.settings, taskDocumentName(taskClass(st, banid).name),
         QStringLiteral("OpenDocument 文本 (*.odt)"),
-        [&doc](const QString &path, platform::SaveError *error) { return doc.save(path, error); },
+        [&doc](const QString &path, platform::SaveError *error) {
+            return doc.save(path, QDateTime::currentDateTime(), error);
+        },
         QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/rules.h"
 #include "engine/slotcode.h"
 #include "engine/splitcona.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 #include "support/builders.h"
@@ -24,7 +25,11 @@ using namespace testing;
 namespace
 {
 
-// The scheduler as described, one query for every question, every placement written at once.
+// The plain scheduler the real one must match placement for placement: the lessons in the order of their
+// room and time restrictions (fewest choices first), for each the candidate slots less those its teacher,
+// classes and room are busy in, asked of the lesson table by one query each; rooms by seats (and area), the
+// slots from left to right, the first that passes the evening, PE, spacing and lecture-before-practical
+// checks taken; every placement written at once, nothing ever moved.
 void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
@@ -71,7 +76,7 @@ void reference(shell::AppState &st)
         if (opt.notNight == 1) cand = engine::removeEvening(week, cand);
         if (jsid > 0) cand = engine::removeBusy(st, engine::BusyOf::Teacher, jsid, w12, weeks2, cand);
         if (kid < engine::kPeCourseId)
-            for (const int id : engine::banlist(bans))
+            for (const int id : shell::IdList::readLeftToRight(bans))
                 cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
         if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
         if (opt.moreADay == 0) cand = engine::removeSameDay(st, lx, kid, bans, cand);
@@ -95,8 +100,8 @@ void reference(shell::AppState &st)
                 if (!week.inOnePart(jieno, js) || !engine::blockFree(cand, xq, jieno, js)) continue;
                 bool ok = true;
                 if (kid >= engine::kPeCourseId)
-                    for (const int id : engine::banlist(bans))
-                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12, kid);
+                    for (const int id : shell::IdList::readLeftToRight(bans))
+                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12);
                 if (!ok) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))

@@ -140,49 +140,6 @@ class tst_slotcodes : public QObject
         QCOMPARE(engine::nocommon(a, b), none);
     }
 
-    void banlist_data()
-    {
-        QTest::addColumn<QString>("bans");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("two") << ":12:15:" << QList<int>{12, 15};
-        QTest::newRow("first is 0") << ":0:12:" << QList<int>{};
-        QTest::newRow("empty between") << ":12::15:" << QList<int>{12};
-        QTest::newRow("empty") << "" << QList<int>{};
-        QTest::newRow("colon only") << ":" << QList<int>{};
-    }
-    void banlist()
-    {
-        QFETCH(QString, bans);
-        QFETCH(QList<int>, ids);
-        QCOMPARE(engine::banlist(bans), ids);
-    }
-
-    // The classes a placed lesson belongs to (the scheduler's occupancy, the master timetables): those whose
-    // ":id:" the list holds, as the single timetables' instr(bans, ':id:') finds them.
-    void framedIds_data()
-    {
-        QTest::addColumn<QString>("bans");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("two") << ":12:15:" << QList<int>{12, 15};
-        QTest::newRow("0 is an id, and the list goes on") << ":0:12:" << QList<int>{0, 12};
-        QTest::newRow("empty between") << ":12::15:" << QList<int>{12, 15};
-        QTest::newRow("named twice, once") << ":12:15:12:" << QList<int>{12, 15};
-        QTest::newRow("not written as an id") << ":07:+7: 7:7 :x:-0:" << QList<int>{};
-        QTest::newRow("negative") << ":-3:" << QList<int>{-3};
-        QTest::newRow("no closing colon") << ":12" << QList<int>{};
-        QTest::newRow("trailing blank") << ":12:15: " << QList<int>{12, 15};
-        QTest::newRow("empty") << "" << QList<int>{};
-    }
-    void framedIds()
-    {
-        QFETCH(QString, bans);
-        QFETCH(QList<int>, ids);
-        const engine::ClassIds found = engine::framedIds(bans);
-        QCOMPARE(QList<int>(found.begin(), found.end()), ids);
-        for (int id : {0, 7, 12, 15, -3})
-            QCOMPARE(found.contains(id), bans.contains(QStringLiteral(":%1:").arg(id)));
-    }
-
     void timeCandidates_data()
     {
         QTest::addColumn<QString>("times");

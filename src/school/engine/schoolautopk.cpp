@@ -13,6 +13,7 @@
 #include "school/engine/schooloptions.h"
 #include "school/engine/schoolsplit.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -80,10 +81,9 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         out = nullptr;
         if (l.rooms().left(1) == QLatin1String("A")) return false;
         m_roomList.clear();
-        const QString list = l.rooms().mid(1);
+        const shell::IdList list(QStringView(l.rooms()).mid(1));
         for (const SchedRoom &r : std::as_const(m_rooms))
-            if (list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':')))
-                m_roomList.push_back(&r);
+            if (list.contains(r.roomid)) m_roomList.push_back(&r);
         out = &m_roomList;
         return true;
     }
@@ -146,7 +146,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
 {
     // School lessons are taught every week of the term: weeks stays empty.
     return engine::readOrderedLessons(
-        db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
+        db, conb, engine::kLessonColumns.text(), QStringLiteral("flag=0"),
         {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
          QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
         1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },

@@ -13,6 +13,7 @@
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
 
@@ -64,22 +65,17 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 // the other parity besides the one exchanged.
 bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
 {
-    for (int banid : engine::banlist(l.bans)) {
+    for (const int banid : shell::IdList(l.bans).ids()) {
         QString sql = QStringLiteral("select count(*) from ") + st.conb() +
                       QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                                      "jieno+js-1>=? and conbid<>? and conbid<>?");
-        QVariantList binds{QStringLiteral(":%1:").arg(banid), xq, jieno, jieno, l.conbid, other};
+        QVariantList binds{shell::IdList::framed(banid), xq, jieno, jieno, l.conbid, other};
         engine::addParityFilter(sql, binds, l.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
     }
     return true;
 }
-QString classKey(int banid)
-{
-    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
-}
-
 // Whether the picked lesson may go to (d, p) as the table holds it now; target receives the lesson found
 // there (found false for an empty cell). The cell's part of the day is open, the picked lesson may start
 // there with its teacher and classes free, and the one-period lesson the cell holds (if any) may start at
@@ -111,7 +107,7 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
 bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, int targetId,
                 Cover &picked, Cover &target)
 {
-    const QString key = classKey(pick.banid);
+    const QString key = shell::IdList::framed(pick.banid);
     picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
     return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
            movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
@@ -139,7 +135,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 SwapPick &pick)
 {
     if (!st.conn) return false;
-    const QString key = classKey(banid);
+    const QString key = shell::IdList::framed(banid);
     const Cover picked = coverOf(st, key, xq, jieno);
     if (picked.js != 1) {
         st.warn(QStringLiteral("这是") + QString::number(picked.js) +

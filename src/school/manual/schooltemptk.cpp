@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
@@ -22,11 +23,6 @@ namespace school
 
 namespace
 {
-QString keyOf(int banid)
-{
-    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
-}
-
 struct Row {
     bool found = false;
     int concid = 0, jsid = 0, lx = 1, w12 = 0, roomid = 0;
@@ -37,10 +33,10 @@ struct Row {
 Row firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
     Row r;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") + concTable(st) +
-            QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
-        binds);
+    QSqlQuery q =
+        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") +
+                           st.conc() + QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
+                       binds);
     if (q.isActive() && q.next())
         r = Row{true,
                 q.value(0).toInt(),
@@ -57,7 +53,8 @@ Row firstRow(const shell::AppState &st, const QString &where, const QVariantList
 // The first row of the class at a cell, in table order.
 Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 {
-    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"), {keyOf(banid), xq, jieno});
+    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"),
+                    {shell::IdList::framed(banid), xq, jieno});
 }
 
 // Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
@@ -65,12 +62,12 @@ Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 // parity besides the one exchanged.
 bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
-    for (int banid : engine::banlist(r.bans)) {
+    for (const int banid : shell::IdList(r.bans).ids()) {
         QString sql =
-            QStringLiteral("select count(*) from ") + concTable(st) +
+            QStringLiteral("select count(*) from ") + st.conc() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
                            "concid<>?");
-        QVariantList binds{keyOf(banid), xq, jieno, r.concid, other};
+        QVariantList binds{shell::IdList::framed(banid), xq, jieno, r.concid, other};
         engine::addParityFilter(sql, binds, r.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
@@ -81,7 +78,7 @@ bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int
 bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
 {
     return st.conn
-               ->scalar(QStringLiteral("select count(*) from ") + concTable(st) +
+               ->scalar(QStringLiteral("select count(*) from ") + st.conc() +
                             QStringLiteral(" where jsid=? and xq=? and jieno=?"),
                         {jsid, xq, jieno})
                .toInt() > 0;
@@ -99,7 +96,7 @@ bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int o
 {
     if (r.roomid <= 0) return false;
     QString sql =
-        QStringLiteral("select count(*) from ") + concTable(st) +
+        QStringLiteral("select count(*) from ") + st.conc() +
         QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno=? and concid<>? and concid<>?");
     QVariantList binds{r.roomid, xq, jieno, r.concid, other};
     engine::addParityFilter(sql, binds, r.w12);
@@ -109,18 +106,13 @@ bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int o
 }
 } // namespace
 
-QString concTable(const shell::AppState &st)
-{
-    return QStringLiteral("conc") + QString::number(st.kbid);
-}
-
 QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
 {
     QList<TempCell> out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + concTable(st) +
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + st.conc() +
                                      QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
-                                 {keyOf(banid)});
+                                 {shell::IdList::framed(banid)});
     while (q.isActive() && q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
@@ -195,12 +187,12 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     QStringList givenUp;
     if (ok && target.found && target.concid != pick.concid)
         ok = guard.step(st.conn->exec(
-            swapMoveSql(concTable(st), QStringLiteral("concid"),
+            swapMoveSql(st.conc(), QStringLiteral("concid"),
                         keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
             {pick.srcxq, pick.srcjieno, target.concid}));
     if (ok && picked.found)
         ok = guard.step(
-            st.conn->exec(swapMoveSql(concTable(st), QStringLiteral("concid"),
+            st.conn->exec(swapMoveSql(st.conc(), QStringLiteral("concid"),
                                       keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
                           {dstxq, dstjieno, picked.concid}));
     ok = ok && guard.commit();

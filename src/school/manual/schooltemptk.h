@@ -18,9 +18,6 @@ struct AppState;
 namespace school
 {
 
-// The temporary table of the open timetable.
-QString concTable(const shell::AppState &st);
-
 struct TempCell {
     int xq = 0;
     int jieno = 0;

@@ -13,6 +13,7 @@
 #include "school/engine/schooloptions.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 #include "support/placements.h"
@@ -113,7 +114,11 @@ QString removeBusyRows(platform::Db &db, const QString &sql, const QVariantList 
     return cand;
 }
 
-// The scheduler as described: one query for every question, every placement written at once.
+// The plain school scheduler the real one must match placement for placement: the lessons in the order
+// of their time and room restrictions, for each the candidate slots less those its teacher, classes and
+// room are busy in (by week parity), asked of the lesson table by one query each; the class's own room or
+// each listed special room, the slots from left to right, the first inside one part of the day that passes
+// the PE, spacing and teacher-adjacency checks taken; every placement written at once, nothing ever moved.
 void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
@@ -139,7 +144,7 @@ void reference(shell::AppState &st)
         if (jsid > 0)
             cand = removeBusyRows(db, QString("select * from %1 where jsid=? and flag=1").arg(conb), {jsid},
                                   w12, cand);
-        for (const int id : engine::banlist(bans))
+        for (const int id : shell::IdList::readLeftToRight(bans))
             cand = removeBusyRows(db, QString("select * from %1 where instr(bans,?)>0 and flag=1").arg(conb),
                                   {QString(":%1:").arg(id)}, w12, cand);
         if (opt.useRule == 1) {

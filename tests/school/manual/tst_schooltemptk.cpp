@@ -19,17 +19,17 @@ struct Fixture {
     Fixture() { p.addTimetable("课表", 4, 3, 0, 0, 2); }
     int row(const QString &bans, int jsid, int xq, int jieno, int lx = 1, int roomid = 4, int w12 = 0)
     {
-        p.exec("insert into " + school::concTable(p.st) +
+        p.exec("insert into " + p.st.conc() +
                    " (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
                    "values (1,?,?,'',1,?,?,?,1,?,?,?,?,?)",
                {lx, bans, QString("课%1").arg(xq * 10 + jieno), jsid, jsid ? QString("师%1").arg(jsid) : "",
                 w12, roomid, roomid ? "室" : "", xq, jieno});
-        return p.db.scalar("select max(concid) from " + school::concTable(p.st)).toInt();
+        return p.db.scalar("select max(concid) from " + p.st.conc()).toInt();
     }
     QList<int> place(int concid)
     {
-        QSqlQuery q = p.db.query(
-            "select xq, jieno, roomid from " + school::concTable(p.st) + " where concid=?", {concid});
+        QSqlQuery q =
+            p.db.query("select xq, jieno, roomid from " + p.st.conc() + " where concid=?", {concid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
@@ -130,7 +130,7 @@ class tst_schooltemptk : public QObject
         if (targetRoom && !targetAfter)
             lines << "《课21》调到星期一第1节后不再使用专用室“室”：该室这一节已有课。";
         QCOMPARE(f.p.prompter.texts(), lines.isEmpty() ? QStringList() : QStringList{lines.join('\n')});
-        QCOMPARE(clashTexts(auditClashes(f.p.db, school::concTable(f.p.st), AuditTable::TemporaryLessons)),
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conc(), AuditTable::TemporaryLessons)),
                  QStringList());
     }
 
