@@ -370,7 +370,7 @@ void tst_prepk::changedRowIsFound()
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=bans||' '"));
     f.p.st.curzt = 2;
-    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3));
+    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3).yes());
     f.p.prompter.answerYes();
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1  %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k2)});

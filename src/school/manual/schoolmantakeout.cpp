@@ -36,10 +36,10 @@ QList<manual::LessonItem> manRefreshconb(const shell::AppState &st)
     return manual::refreshconb(st, false, 0, manLessonItem);
 }
 
-QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
-                                         int row)
+platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,
+                                  QList<manual::LessonItem> &out)
 {
-    return manual::cellLessons(st, shownLessons(ch), xq, row, manLessonItem);
+    return manual::cellLessons(st, shownLessons(ch), xq, row, manLessonItem, out);
 }
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)

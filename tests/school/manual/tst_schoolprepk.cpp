@@ -143,7 +143,7 @@ class tst_schoolprepk : public QObject
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5), 4, 1, cell, rules), PrepkOutcome::Fixed);
         f.p.exec("update " + f.p.st.conb() + " set bans=bans||' ' where lx=3");
         f.p.st.curzt = 2;
-        QVERIFY(manual::ChkPrePk(f.p.st, ":1:", 4, 1, rules));
+        QVERIFY(manual::ChkPrePk(f.p.st, ":1:", 4, 1, rules).yes());
         f.p.prompter.answerYes();
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 4, 1, cell, rules), PrepkOutcome::Replaced);
         QCOMPARE(f.count("lx=3"), 1);
