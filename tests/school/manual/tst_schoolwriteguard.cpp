@@ -5,11 +5,16 @@
 // room the user agreed to share with Yes stays allowed, and nothing else.
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 #include "engine/writeguard.h"
+#include "manual/takeout.h"
 #include "platform/gridmodel.h"
 #include "school/dictionary/schooldj.h"
 #include "school/manual/schoolmanplace.h"
 #include "school/manual/schoolmanswap.h"
+#include "school/manual/schoolmantakeout.h"
 #include "school/manual/schoolprepk.h"
 #include "school/manual/schooltemptk.h"
 #include "school/shell/odrixedition.h"
@@ -69,15 +74,52 @@ struct School {
             {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
         return int(p.db.lastInsertId());
     }
-    // Runs the write of path (place, swap, replace, temporary, form) to cell (xq, jieno), its checks passed
+    // Runs just before the command of write(), its rows in place (after the pick-up of a swap or a temporary
+    // adjustment).
+    std::function<void()> beforeLast;
+    void last()
+    {
+        if (beforeLast) beforeLast();
+    }
+    // Runs the write of path (place, mark, takeout, swap pick-up, swap, replace, temporary pick-up,
+    // temporary, form) to cell (xq, jieno), its checks passed
     // on the table as it stands: a lesson of class c1 and teacher t1 goes there (the form changes a lesson
     // of t2 at Monday 1 to t1). True when it wrote; *cell is the pre-scheduling cell's text afterwards.
     bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
     {
+        const school::SchoolGridChoice grid{c1, QStringLiteral("B一班")};
         if (path == QLatin1String("place")) {
             const int id = lesson(c1, t1);
+            last();
             return school::manChkconb(p.st, {c1, QStringLiteral("B一班")}, id, xq, jieno) ==
                    manual::PlaceResult::Placed;
+        }
+        if (path == QLatin1String("mark")) {
+            const int id = lesson(c1, t1);
+            platform::GridModel g(8, 8);
+            last();
+            return school::manBeginChk(p.st, g, grid, id) > 0;
+        }
+        if (path == QLatin1String("takeout")) {
+            lesson(c1, t1, xq, jieno);
+            manual::LessonItem item;
+            last();
+            return manual::takeOut(p.st, school::manTakeOutRules(grid), xq, jieno, QStringLiteral("数学"), {},
+                                   item) > 0;
+        }
+        if (path == QLatin1String("swap pick-up")) {
+            lesson(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::SwapPick pick;
+            last();
+            return school::manStartDt(p.st, g, c1, 1, 1, pick);
+        }
+        if (path == QLatin1String("temporary pick-up")) {
+            temporary(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::TempPick pick;
+            last();
+            return school::tempStartDt(p.st, g, c1, 1, 1, pick);
         }
         if (path == QLatin1String("swap")) {
             lesson(c1, t1, 1, 1);
@@ -88,6 +130,7 @@ struct School {
                 QTest::qFail("the swap offers no such target", __FILE__, __LINE__);
                 return false;
             }
+            last();
             return school::manSwap(p.st, pick, xq, jieno);
         }
         if (path == QLatin1String("replace")) {
@@ -102,6 +145,7 @@ struct School {
             c.jsid = t1;
             c.teacher = QStringLiteral("王老师");
             QString text = QStringLiteral("数学");
+            last();
             const manual::PrepkOutcome r =
                 manual::prepkClick(p.st, c, xq, jieno, text, school::schoolPrepkRules());
             if (cell) *cell = text;
@@ -116,6 +160,7 @@ struct School {
                 QTest::qFail("the temporary adjustment offers no such target", __FILE__, __LINE__);
                 return false;
             }
+            last();
             return school::tempDrop(p.st, c1, pick, xq, jieno, log);
         }
         const int id = lesson(c1, t2, 1, 1);
@@ -222,10 +267,11 @@ class tst_schoolwriteguard : public QObject
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
         const QString locked = WriteLockedElsewhere::reason();
-        QTest::newRow("placing") << "place" << locked;
-        QTest::newRow("swap") << "swap" << locked;
-        QTest::newRow("pre-scheduling replacement") << "replace" << locked;
-        QTest::newRow("temporary adjustment") << "temporary" << locked;
+        QTest::newRow("placing") << "place" << QStringLiteral("此位置排课不成功：") + locked;
+        QTest::newRow("taking out") << "takeout" << QStringLiteral("调出失败：") + locked;
+        QTest::newRow("swap") << "swap" << QStringLiteral("对调失败：") + locked;
+        QTest::newRow("pre-scheduling replacement") << "replace" << QStringLiteral("预排失败：") + locked;
+        QTest::newRow("temporary adjustment") << "temporary" << QStringLiteral("临时调课失败：") + locked;
         QTest::newRow("condition form") << "form" << QStringLiteral("保存失败：") + locked;
     }
     void failedWriteShowsTheReason()
@@ -247,6 +293,46 @@ class tst_schoolwriteguard : public QObject
         QVERIFY(lock);
         QCOMPARE(s.p.prompter.texts().filter(message), QStringList{message});
         QCOMPARE(s.p.prompter.last(), message);
+        lock.reset();
+        QCOMPARE(s.rows(table), before);
+        QCOMPARE(s.p.st.placementChanges, count);
+        QCOMPARE(s.log.entries().size(), 0);
+        QVERIFY(s.p.noOpenTransaction());
+    }
+
+    // A read that fails (another program holds the data file's exclusive lock) stops the command: its reason
+    // is shown once, after what was not done; no clash is named and nothing is written.
+    void failedReadShowsTheReason_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("placing") << "place" << QStringLiteral("此位置排课不成功：");
+        QTest::newRow("marking") << "mark" << QStringLiteral("标出可排位置失败：");
+        QTest::newRow("taking out") << "takeout" << QStringLiteral("调出失败：");
+        QTest::newRow("swap pick-up") << "swap pick-up" << QStringLiteral("对调失败：");
+        QTest::newRow("swap") << "swap" << QStringLiteral("对调失败：");
+        QTest::newRow("pre-scheduling replacement") << "replace" << QStringLiteral("预排失败：");
+        QTest::newRow("temporary pick-up") << "temporary pick-up" << QStringLiteral("临时调课失败：");
+        QTest::newRow("temporary adjustment") << "temporary" << QStringLiteral("临时调课失败：");
+    }
+    void failedReadShowsTheReason()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, lead);
+        School s;
+        const bool temporary = path.startsWith(QLatin1String("temporary"));
+        const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
+        const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
+        QString before;
+        std::unique_ptr<LockedElsewhere> lock;
+        s.beforeLast = [&] {
+            before = s.rows(table);
+            lock = std::make_unique<LockedElsewhere>(s.p);
+        };
+        const quint64 count = s.p.st.placementChanges;
+        QVERIFY(!s.write(path, xq, jieno));
+        QVERIFY(lock);
+        QCOMPARE(s.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
         lock.reset();
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);
