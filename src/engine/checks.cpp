@@ -129,7 +129,8 @@ Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int 
     return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12, except);
 }
 
-Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid, int except)
+Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid,
+                 int except)
 {
     Q_UNUSED(kid);
     return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12, except);

@@ -60,7 +60,8 @@ platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
         return {};
     }
     // Without an edition the table itself says.
-    platform::DbQuery q = st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
     while (!carry && q.next())
         carry = q.value(1).toString() == QLatin1String("weeks2");
     return q.result();

@@ -92,8 +92,8 @@ bool fail(platform::DbResult &failed, const engine::Answer &a)
 }
 
 // The stops of placeStopsPass; false with failed set when a check could not ask.
-bool stopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno, const QString &roomName,
-               bool &roomShared, platform::DbResult &failed)
+bool stopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+               const QString &roomName, bool &roomShared, platform::DbResult &failed)
 {
     roomShared = false;
     // Yes to this question is the user's word that the room may hold both lessons.

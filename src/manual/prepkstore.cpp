@@ -59,17 +59,30 @@ QString prepkText(const QString &lesson, const QString &teacher)
     return teacher.trimmed().isEmpty() ? lesson : lesson + QStringLiteral("\r\n") + teacher;
 }
 
-QList<ClassLesson> classLessons(const shell::AppState &st, int banid)
+platform::DbResult classLessons(const shell::AppState &st, int banid, QList<ClassLesson> &out)
 {
-    QList<ClassLesson> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
-                                     QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
-                                 {framedId(banid)});
-    while (q.isActive() && q.next())
+    return readClassLessons(st,
+                            QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
+                                QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
+                            {framedId(banid)}, out);
+}
+
+platform::DbResult readClassLessons(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                                    QList<ClassLesson> &out)
+{
+    out.clear();
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q = st.conn->query(sql, binds);
+    while (q.next())
         out << ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                            prepkText(q.value(3).toString(), q.value(4).toString())};
-    return out;
+    if (!q.result()) out.clear();
+    return q.result();
+}
+
+QString classLessonsFailedLead()
+{
+    return QStringLiteral("无法显示此班的课表：");
 }
 
 QString framedId(int id)
@@ -162,8 +175,8 @@ engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans,
     const platform::DbValue ownRow = fixedRowAt(st, bans, xq, jieno, rules);
     if (!ownRow.result()) return engine::Answer::failure(ownRow.result());
     return engine::noneCounted(st,
-                               QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where ") +
-                                   coveringOthers(),
+                               QStringLiteral("select count(*) from ") + st.conb() +
+                                   QStringLiteral(" where ") + coveringOthers(),
                                coveringBinds(bans, xq, jieno, ownRow.toInt()));
 }
 

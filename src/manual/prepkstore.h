@@ -42,7 +42,13 @@ struct ClassLesson {
     int js = 0;
     QString text;
 };
-QList<ClassLesson> classLessons(const shell::AppState &st, int banid);
+// A failed read hands back its reason (out then holds nothing).
+platform::DbResult classLessons(const shell::AppState &st, int banid, QList<ClassLesson> &out);
+// What the dialog says before the reason when a class's lessons could not be read.
+QString classLessonsFailedLead();
+// The lessons a query of xq, jieno, js, lesson and teacher (in that order) reads, as classLessons gives them.
+platform::DbResult readClassLessons(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                                    QList<ClassLesson> &out);
 // The cell text of a fixed lesson chosen in the dialog.
 QString prepkText(const QString &lesson, const QString &teacher);
 

@@ -112,7 +112,8 @@ int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int ro
         if (items.isEmpty()) return 0;
         int js = 0;
         QString banc, lesson;
-        if (const platform::DbResult read = lessonBrief(st, items.first().conbid(), js, banc, lesson); !read) {
+        if (const platform::DbResult read = lessonBrief(st, items.first().conbid(), js, banc, lesson);
+            !read) {
             st.warn(takeOutFailedLead() + read.reason());
             return 0;
         }

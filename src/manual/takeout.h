@@ -23,13 +23,15 @@ namespace manual
 platform::DbResult cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
                                ItemOf itemOf, QList<LessonItem> &out);
 // The same for room roomid (0 none), as pick-list items.
-platform::DbResult cellLessons(const shell::AppState &st, int roomid, int xq, int row, QList<LessonItem> &out);
+platform::DbResult cellLessons(const shell::AppState &st, int roomid, int xq, int row,
+                               QList<LessonItem> &out);
 // A cell's text shows one lesson: after its first line break there is no other.
 bool singleLessonText(const QString &cellText);
 // The question before taking out one lesson of js periods.
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson);
 // Reads js, banc and lesson of a lesson (js 0 when it is missing); a failed read hands back its reason.
-platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson);
+platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc,
+                               QString &lesson);
 // The first period of lesson conbid; otherwise when it is missing.
 int lessonStart(const shell::AppState &st, int conbid, int otherwise);
 

@@ -339,11 +339,13 @@ class tst_schedchecks : public QObject
         p.addTimetable();
         placed(p, 1, 1, 1);
         LockedElsewhere lock(p);
-        const engine::Answer answers[] = {
-            engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0), engine::IsRoomFree(p.st, 1, 1, 1, 1, 0),
-            engine::IsBanFree(p.st, 1, 1, 1, 1, 0, 1),  engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1),
-            engine::ChkJskBefore(p.st, 1, 3, 1),        engine::ChkTykNum(p.st, 3, 1, 1, 1),
-            engine::ChkSpread(p.st, 1, 5, 1)};
+        const engine::Answer answers[] = {engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0),
+                                          engine::IsRoomFree(p.st, 1, 1, 1, 1, 0),
+                                          engine::IsBanFree(p.st, 1, 1, 1, 1, 0, 1),
+                                          engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1),
+                                          engine::ChkJskBefore(p.st, 1, 3, 1),
+                                          engine::ChkTykNum(p.st, 3, 1, 1, 1),
+                                          engine::ChkSpread(p.st, 1, 5, 1)};
         for (const engine::Answer &a : answers) {
             QVERIFY(!a.asked());
             QVERIFY(!a.yes() && !a.no());

@@ -120,11 +120,13 @@ void tst_prepk::lists()
     r.jieno = 3;
     r.js = 2;
     addLesson(f.p, r);
-    const QList<manual::ClassLesson> ls = manual::classLessons(f.p.st, f.c1);
+    QList<manual::ClassLesson> ls;
+    QVERIFY(manual::classLessons(f.p.st, f.c1, ls));
     QCOMPARE(ls.size(), 1);
     QCOMPARE(ls[0].js, 2);
     QCOMPARE(ls[0].text, QStringLiteral("体育\r\n张三"));
-    QVERIFY(manual::classLessons(f.p.st, f.c3).isEmpty());
+    QVERIFY(manual::classLessons(f.p.st, f.c3, ls));
+    QVERIFY(ls.isEmpty());
 }
 
 void tst_prepk::fixTwoClasses()

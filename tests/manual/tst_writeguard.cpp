@@ -144,11 +144,11 @@ struct Uni {
     {
         if (beforeLast) beforeLast();
     }
-    // Runs the write of path (place, mark, takeout, fix, replace, form, autopk) to cell (xq, jieno), its checks passed on
-    // the table as it stands: a lesson of class c1 and teacher t1 goes there, pre-scheduled in room 101 (the
-    // replacement over a fixed lesson of c1 there; the form changes a lesson of t2 to t1; the automatic
-    // placement is of a lesson held to that cell). True when it wrote; *cell is the pre-scheduling cell's
-    // text afterwards.
+    // Runs the write of path (place, mark, takeout, fix, replace, form, autopk) to cell (xq, jieno), its
+    // checks passed on the table as it stands: a lesson of class c1 and teacher t1 goes there, pre-scheduled
+    // in room 101 (the replacement over a fixed lesson of c1 there; the form changes a lesson of t2 to t1;
+    // the automatic placement is of a lesson held to that cell). True when it wrote; *cell is the
+    // pre-scheduling cell's text afterwards.
     bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
     {
         if (path == QLatin1String("place")) {

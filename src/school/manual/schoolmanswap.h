@@ -29,12 +29,14 @@ struct SwapPick {
 // may move to, and returns true. A cell qualifies when its part of the day is open, the picked lesson may
 // start there and its teacher and classes are free there, and the one-period lesson the cell holds (if any)
 // may start at the picked cell with its teacher and classes free there; the two lessons that change places
-// do not count against each other's classes.
+// do not count against each other's classes. A read that fails ends the pick-up with its reason shown and
+// the grid without marks.
 bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                 SwapPick &pick);
 // The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
 // the picked cell, the picked lesson the target cell; both lose their room. One transaction; false with
-// the warning shown on failure, false without a word for a cell that is no target. Refused while a
+// the warning shown on failure (a failed read or write with its reason), false without a word for a cell
+// that is no target. Refused while a
 // scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
 // the cell holds another lesson than at the pick-up, or either move is no longer free,
 // swapChangedWarning() is shown, nothing is written and *changed (when given) is set: the pick-up's marks

@@ -31,9 +31,9 @@ QStringList manLessonHeaders()
             QStringLiteral("限定时间")};
 }
 
-QList<manual::LessonItem> manRefreshconb(const shell::AppState &st)
+platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out)
 {
-    return manual::refreshconb(st, false, 0, manLessonItem);
+    return manual::refreshconb(st, false, 0, out, manLessonItem);
 }
 
 platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,

@@ -25,7 +25,7 @@ manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt);
 // Column headers of the lesson list and of the pick list.
 QStringList manLessonHeaders();
 // refreshconb: every unplaced lesson of the open timetable, in the order they were added.
-QList<manual::LessonItem> manRefreshconb(const shell::AppState &st);
+platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out);
 // The placed lessons of the shown grid on weekday xq whose periods cover period row; a failed read hands
 // back its reason.
 platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,

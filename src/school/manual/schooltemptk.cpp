@@ -83,7 +83,8 @@ engine::Answer goesTo(const shell::AppState &st, int banid, const Row &picked, c
     target = Row{};
     if (const engine::Answer free = teacherFree(st, pick.jsid, i, j); !free.yes()) return free;
     // What the cell holds is read from the table, whatever the grid shows.
-    if (const platform::DbResult read = rowAt(st, banid, i, j, target); !read) return engine::Answer::failure(read);
+    if (const platform::DbResult read = rowAt(st, banid, i, j, target); !read)
+        return engine::Answer::failure(read);
     if (target.found) {
         if (const engine::Answer free = teacherFree(st, target.jsid, pick.srcxq, pick.srcjieno); !free.yes())
             return free;
@@ -110,10 +111,10 @@ platform::DbResult tempClassCells(const shell::AppState &st, int banid, QList<Te
 {
     out.clear();
     if (!st.conn) return engine::noDataFile();
-    platform::DbQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") +
-                                             concTable(st) +
-                                             QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
-                                         {keyOf(banid)});
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + concTable(st) +
+                           QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
+                       {keyOf(banid)});
     while (q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
@@ -193,9 +194,9 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     if (*it > 0) {
         target.found = true;
         target.concid = *it;
-        const platform::DbValue jsid = st.conn->scalar(
-            QStringLiteral("select jsid from ") + concTable(st) + QStringLiteral(" where concid=?"),
-            {target.concid});
+        const platform::DbValue jsid = st.conn->scalar(QStringLiteral("select jsid from ") + concTable(st) +
+                                                           QStringLiteral(" where concid=?"),
+                                                       {target.concid});
         if (!jsid.result()) {
             st.warn(tempFailedLead() + jsid.result().reason());
             return false;

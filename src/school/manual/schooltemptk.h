@@ -52,8 +52,8 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
 void tempPaintPick(platform::GridModel &g, const TempPick &pick);
 // The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
 // to the source cell, the picked row to the target; both lose their room; both moves are logged. One
-// transaction; false with the warning shown when a read or write failed (nothing is logged then), false without a
-// word for a cell that is no target. Refused while a scheduling run is in progress.
+// transaction; false with the warning shown when a read or write failed (nothing is logged then), false
+// without a word for a cell that is no target. Refused while a scheduling run is in progress.
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
               TempTkLog &log);
 

@@ -287,7 +287,9 @@ class tst_schoolmanualplace : public QObject
         QVERIFY(school::manAddbanlesson(s.p.st, even, it));
         QCOMPARE(it.key, QString("F%1").arg(even));
         QCOMPARE(s.placement(even), (QList<int>{0, 1, 2, 5}));
-        QCOMPARE(school::manRefreshconb(s.p.st).size(), 1);
+        QList<manual::LessonItem> unplaced;
+        QVERIFY(school::manRefreshconb(s.p.st, unplaced));
+        QCOMPARE(unplaced.size(), 1);
         QVERIFY(!school::manAddbanlesson(s.p.st, 999, it));
     }
 };
