@@ -128,6 +128,15 @@ void tst_roomgrid::roomTreeNodes()
     QVERIFY(manual::chooseNode(p.st, ms, QStringLiteral("D"), QStringLiteral("[不安排课室]")));
     QCOMPARE(ms.curroom, -1);
     QCOMPARE(ms.curseat, 40); // kept from the last room
+
+    // A room that cannot be read is not chosen: the seats of the last one would pass for its own.
+    {
+        LockedElsewhere lock(p);
+        QVERIFY(!manual::chooseNode(p.st, ms, t[2].children[0].key, t[2].children[0].text));
+    }
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("无法选择此课室：") + LockedElsewhere::reason()});
+    QCOMPARE(ms.curroom, -1);
+    QCOMPARE(ms.curnode, QStringLiteral("[不安排课室]"));
 }
 
 void tst_roomgrid::showkcbFillsAndShares()
