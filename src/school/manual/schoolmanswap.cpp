@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -88,7 +89,7 @@ engine::Answer movesTo(const shell::AppState &st, const QString &key, const Cove
 {
     const engine::Answer no = engine::Answer::of(false);
     target = Cover{};
-    if (!manual::partOpen(st, d, p)) return no;
+    if (!shell::WeekShape::of(st).hasPeriod(d, p)) return no;
     if (d == srcxq && p == srcjieno) return no;
     if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return no;
     if (const engine::Answer free = teacherFree(st, picked, d, p); !free.yes()) return free;

@@ -13,6 +13,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -154,11 +155,12 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
         return false;
     }
     TempPick found{xq, jieno, picked.concid, picked.jsid, {}};
-    const int periods = st.js1 + st.js2 + st.js3;
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= periods; ++j) {
             if (!g.contains(j, i + 1)) continue;
-            if (!manual::partOpen(st, i, j)) continue;
+            if (!week.hasPeriod(i, j)) continue;
             if (i == xq && j == jieno) continue;
             Row target;
             const engine::Answer goes = goesTo(st, banid, picked, found, i, j, target);
