@@ -35,8 +35,8 @@ void addExcept(QString &sql, QVariantList &binds, int except)
     }
 }
 
-bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
-            int w12, const QList<int> &except)
+Answer freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
+              int w12, const QList<int> &except)
 {
     QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
     QVariantList binds{id, xq};
@@ -44,45 +44,52 @@ bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, 
     for (int e : except)
         addExcept(sql, binds, e);
     addOverlap(sql, binds, jieno, js);
-    return countOf(st, sql, binds) == 0;
+    return noneCounted(st, sql, binds);
 }
 
 } // namespace
 
-qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds)
+platform::DbResult noDataFile()
 {
-    if (!st.conn) return -1;
-    QSqlQuery q = st.conn->query(sql, binds);
-    if (!q.isActive() || !q.next()) return -1;
-    bool ok = false;
-    const qint64 n = q.value(0).toLongLong(&ok);
-    return ok ? n : -1;
+    return platform::DbResult::failure(QStringLiteral("没有打开的数据文件"));
 }
 
-bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
+platform::DbValue countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds)
+{
+    if (!st.conn) return platform::DbValue(QVariant(), noDataFile());
+    return st.conn->scalar(sql, binds);
+}
+
+Answer noneCounted(const shell::AppState &st, const QString &sql, const QVariantList &binds)
+{
+    const platform::DbValue n = countOf(st, sql, binds);
+    return n.result() ? Answer::of(n.toLongLong() == 0) : Answer::failure(n.result());
+}
+
+Answer IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
 {
     return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, {except});
 }
 
-bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except)
+Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except)
 {
     return IsRoomFree(st, roomid, xq, jieno, js, w12, QList<int>{except});
 }
 
-bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
-                const QList<int> &except)
+Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
+                  const QList<int> &except)
 {
     return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12, except);
 }
 
-bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except)
+Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except)
 {
     return freeOf(st, QStringLiteral("instr(bans,?)>0"), shell::IdList::framed(banid), xq, jieno, js, w12,
                   {except});
 }
 
-bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,
-                  int except)
+Answer ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,
+                    int except)
 {
     QString sql =
         QStringLiteral(
@@ -91,61 +98,58 @@ bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &ban
     QVariantList binds{lx, kid, bans, xq};
     addParityFilter(sql, binds, w12);
     addExcept(sql, binds, except);
-    return countOf(st, sql, binds) == 0;
+    return noneCounted(st, sql, binds);
 }
 
-bool ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno)
+Answer ChkJskBefore(const shell::AppState &st, int kid, int xq, int jieno)
 {
     const QString sql = QStringLiteral("select count(*) from %1 where lx=1 and kid=? and "
                                        "(xq<? or (xq=? and jieno<?)) and flag=1")
                             .arg(st.conb());
-    return countOf(st, sql, {kid, xq, xq, jieno}) > 0;
+    const platform::DbValue n = countOf(st, sql, {kid, xq, xq, jieno});
+    return n.result() ? Answer::of(n.toLongLong() > 0) : Answer::failure(n.result());
 }
 
-bool ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno)
+Answer ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jieno)
 {
     const QString sql =
         QStringLiteral("select count(*) from %1 where kid=? and flag=1 and xq=? and jieno=?").arg(st.conb());
-    const qint64 n = countOf(st, sql, {kid, xq, jieno});
-    return n >= 0 && n < tyknum;
+    const platform::DbValue n = countOf(st, sql, {kid, xq, jieno});
+    return n.result() ? Answer::of(n.toLongLong() < tyknum) : Answer::failure(n.result());
 }
 
-bool ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
+namespace
 {
-    const qint64 n =
+// The latest weekday condition conaid already uses and, among its lessons on that day, the first one
+// written: found false when it has no placed lesson.
+struct Latest {
+    bool found = false;
+    int xq = 0, jieno = 0;
+};
+platform::DbResult latestOf(const shell::AppState &st, int conaid, Latest &latest)
+{
+    platform::DbQuery q = st.conn->query(QStringLiteral("select xq,jieno from %1 where flag=1 and conaid=? "
+                                                        "order by xq desc,conbid")
+                                             .arg(st.conb()),
+                                         {conaid});
+    latest = Latest{};
+    if (q.next()) latest = Latest{true, q.value(0).toInt(), q.value(1).toInt()};
+    return q.result();
+}
+} // namespace
+
+Answer ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
+{
+    const platform::DbValue count =
         countOf(st, QStringLiteral("select count(*) from %1 where conaid=?").arg(st.conb()), {conaid});
-    if (n < 0) return false;
-    bool result = false;
-    // The latest weekday the condition already uses; among lessons on that day the first one written.
-    auto latest = [&](int &lxq, int &ljieno) -> int {
-        if (!st.conn) return -1;
-        QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno from %1 where flag=1 and conaid=? "
-                                                    "order by xq desc,conbid")
-                                         .arg(st.conb()),
-                                     {conaid});
-        if (!q.isActive()) return -1;
-        if (!q.next()) return 0;
-        lxq = q.value(0).toInt();
-        ljieno = q.value(1).toInt();
-        return 1;
-    };
-    int lxq = 0, ljieno = 0;
-    if (n == 1 || n > 3) {
-        result = true;
-    } else if (n == 2 || n == 3) {
-        const int found = latest(lxq, ljieno);
-        if (found < 0) return false;
-        if (found == 0 || qAbs(xq - lxq) > 1)
-            result = true;
-        else
-            result = xq != lxq && xq >= 4;
-    }
-    if (n >= 2 && result) {
-        const int found = latest(lxq, ljieno);
-        if (found < 0) return false;
-        if (found == 1 && ljieno == jieno) result = false;
-    }
-    return result;
+    if (!count.result()) return Answer::failure(count.result());
+    const qint64 n = count.toLongLong();
+    if (n < 2) return Answer::of(n == 1);
+    Latest latest;
+    if (const platform::DbResult read = latestOf(st, conaid, latest); !read) return Answer::failure(read);
+    bool result = n > 3 || !latest.found || qAbs(xq - latest.xq) > 1 || (xq != latest.xq && xq >= 4);
+    if (result && latest.found && latest.jieno == jieno) result = false;
+    return Answer::of(result);
 }
 
 QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,

@@ -47,21 +47,24 @@ QString clashKey(const GuardClash &c)
         .arg(std::max(c.row, c.other));
 }
 
-bool lessonsCarryWeeks(const shell::AppState &st)
+// Whether the lesson rows carry teaching weeks; a failed read hands back its reason.
+platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
 {
+    carry = false;
     if (st.edition) {
         for (const shell::TableDef &t : st.edition->timetableTables)
             if (t.name == QLatin1String("conb"))
-                return std::any_of(t.columns.begin(), t.columns.end(), [](const shell::ColumnDef &c) {
+                carry = std::any_of(t.columns.begin(), t.columns.end(), [](const shell::ColumnDef &c) {
                     return c.name == QLatin1String("weeks2");
                 });
-        return false;
+        return {};
     }
     // Without an edition the table itself says.
-    QSqlQuery q = st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
-    while (q.isActive() && q.next())
-        if (q.value(1).toString() == QLatin1String("weeks2")) return true;
-    return false;
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
+    while (!carry && q.next())
+        carry = q.value(1).toString() == QLatin1String("weeks2");
+    return q.result();
 }
 
 } // namespace
@@ -94,7 +97,12 @@ QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool 
 GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m_table(table)
 {
     if (!st.conn) return;
-    m_withWeeks = table == Table::Lessons && lessonsCarryWeeks(st);
+    if (table == Table::Lessons) {
+        if (const platform::DbResult read = lessonsCarryWeeks(st, m_withWeeks); !read) {
+            m_failure = read.reason();
+            return;
+        }
+    }
     if (st.hooks.beforeGuardedWrite) st.hooks.beforeGuardedWrite();
     const platform::DbResult opened = st.conn->begin();
     m_open = opened.ok();
@@ -116,10 +124,16 @@ void GuardedWrite::rollback()
 void GuardedWrite::touched(int id)
 {
     if (!m_open || id <= 0) return;
+    // Without the clashes the row has now, the check could not tell the write's own from them: a read that
+    // fails ends the write.
     QList<GuardClash> now;
-    if (clashesOf(id, now))
-        for (const GuardClash &c : std::as_const(now))
-            m_before.insert(clashKey(c));
+    if (const platform::DbResult read = clashesOf(id, now); !read) {
+        m_failure = read.reason();
+        rollback();
+        return;
+    }
+    for (const GuardClash &c : std::as_const(now))
+        m_before.insert(clashKey(c));
     if (!m_rows.contains(id)) m_rows << id;
 }
 
@@ -187,10 +201,9 @@ platform::DbResult GuardedWrite::readRow(int id, Row &r) const
                              .arg(temporary ? QStringLiteral("1") : QStringLiteral("js"),
                                   m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table, key),
                          {id});
-    if (!q.isActive()) return q.result();
     r = Row{};
     r.id = id;
-    if (!q.next()) return {}; // a row deleted by the write meets nobody
+    if (!q.next()) return q.result(); // a row deleted by the write meets nobody
     r.placed = q.value(0).toInt() != 0;
     r.classes = classesOf(q.value(1).toString());
     r.jsid = q.value(2).toInt();
@@ -223,7 +236,6 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
                        "jieno<=? and jieno+%2-1>=? and %1<>? order by %1")
             .arg(key, length, m_withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''"), table),
         {r.xq, r.last, r.first, r.id});
-    if (!q.isActive()) return q.result();
     while (q.next()) {
         const int w12 = q.value(6).toInt();
         if (!lessonsMeet(r.w12, r.weeks, w12, q.value(7).toString())) continue;
@@ -239,7 +251,7 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
         if (r.roomid > 0 && roomid == r.roomid)
             out << GuardClash{ClashOf::Room, roomid, r.id, other, r.xq, at};
     }
-    return {};
+    return q.result();
 }
 
 QString GuardedWrite::describe(const GuardClash &c) const

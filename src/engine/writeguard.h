@@ -37,7 +37,8 @@ struct GuardClash {
 //   w.step(st.conn->exec(...))          // each of the path's own statements (false: it failed)
 //   w.added(conbid);                    // each row the write inserted
 //   w.accept(ClashOf::Room, roomid);    // a clash the user accepted with Yes in this operation
-//   if (!w.commit()) w.showFailure();   // refused (the message shown) or failed: nothing written
+//   if (!w.commit()) w.showFailure(QStringLiteral("调出失败："));
+//                                       // refused (the message shown) or failed: nothing written
 // commit() reads every touched and added row as it now stands and the placed rows on its weekday that it
 // overlaps. A clash it did not have before the write, and that was not accepted, rolls everything back and
 // is named in one message. A committed write raises the open timetable's change count.
@@ -73,8 +74,9 @@ class GuardedWrite
     const QString &message() const { return m_message; }
     // Why the guard gave up: the database's reason, or the refusal's message. Empty while all is well.
     const QString &failure() const { return m_failure; }
-    // Shows why the write failed, after lead: nothing for a refusal, which has been shown already.
-    void showFailure(const QString &lead = QString()) const;
+    // Shows why the write failed after lead, which says in the user's words what was not done ("调出失败："):
+    // the database's reason never stands alone. Nothing for a refusal, which has been shown already.
+    void showFailure(const QString &lead) const;
 
   private:
     struct Row;

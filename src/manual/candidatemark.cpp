@@ -11,10 +11,39 @@
 namespace manual
 {
 
+namespace
+{
+// Marks that could not all be worked out are none: the grid loses them, and the user is told why.
+int markingFailed(const shell::AppState &st, platform::GridModel &g, const platform::DbResult &why)
+{
+    ClsGreen(st, g);
+    st.warn(QStringLiteral("标出可排位置失败：") + why.reason());
+    return 0;
+}
+
+// The lesson's teacher and every one of its classes are free for its block from (d, p).
+engine::Answer peopleFree(const shell::AppState &st, const HandLesson &l, const QList<int> &classes, int d,
+                          int p)
+{
+    if (l.jsid > 0) {
+        const engine::Answer free = engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, l.conbid);
+        if (!free.yes()) return free;
+    }
+    for (int banid : classes) {
+        const engine::Answer free = engine::IsBanFree(st, banid, d, p, l.js, l.w12, l.conbid);
+        if (!free.yes()) return free;
+    }
+    return engine::Answer::of(true);
+}
+} // namespace
+
 int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid, const MarkRules &rules)
 {
     HandLesson l;
-    if (!readHandLesson(st, conbid, l) || l.js <= 0) return 0;
+    bool exists = false;
+    if (const platform::DbResult read = readHandLesson(st, conbid, l, exists); !read)
+        return markingFailed(st, g, read);
+    if (!exists || l.js <= 0) return 0;
     if (!rules.marksGrid(l)) return 0;
 
     const QString allowed = l.lx == 3 ? engine::allslots(st) : allowedPeriods(st, l.times);
@@ -28,14 +57,9 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
             if (!g.text(p, d + 1).trimmed().isEmpty()) continue;
             if (!week.hasPeriod(d, p) || !week.inOnePart(p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
-            if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, conbid)) continue;
-            bool classesFree = true;
-            for (int banid : classes)
-                if (!engine::IsBanFree(st, banid, d, p, l.js, l.w12, conbid)) {
-                    classesFree = false;
-                    break;
-                }
-            if (!classesFree) continue;
+            const engine::Answer free = peopleFree(st, l, classes, d, p);
+            if (!free.asked()) return markingFailed(st, g, free.result());
+            if (free.no()) continue;
             ++found;
             for (int r = p; r <= p + l.js - 1; ++r)
                 if (g.contains(r, d + 1) && (!rules.emptyCellsOnly || g.text(r, d + 1).trimmed().isEmpty()))

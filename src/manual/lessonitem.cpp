@@ -35,7 +35,13 @@ LessonItem pickListItem(const QSqlQuery &q, int curzt)
     return lessonItem(q, curzt, LastColumn::Weeks);
 }
 
-QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx, ItemOf itemOf)
+QString listFailedLead()
+{
+    return QStringLiteral("无法列出未排的课：");
+}
+
+platform::DbResult refreshconb(const shell::AppState &st, bool showAll, int lx, QList<LessonItem> &out,
+                               ItemOf itemOf)
 {
     QString sql = QStringLiteral("select * from ") + st.conb();
     QVariantList binds;
@@ -45,12 +51,13 @@ QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx, I
         binds << lx;
     }
     sql += QStringLiteral(" order by conbid");
-    QList<LessonItem> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(sql, binds);
-    while (q.isActive() && q.next())
+    out.clear();
+    if (!st.conn) return {};
+    platform::DbQuery q = st.conn->query(sql, binds);
+    while (q.next())
         out << itemOf(q, st.curzt);
-    return out;
+    if (!q.result()) out.clear();
+    return q.result();
 }
 
 QStringList lessonHeaders()
@@ -87,7 +94,7 @@ bool deleteLesson(const shell::AppState &st, int conbid)
         st.placementsChanged();
         return true;
     }
-    st.warn(deleted.reason());
+    st.warn(QStringLiteral("删除失败：") + deleted.reason());
     return false;
 }
 

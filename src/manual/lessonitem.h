@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -34,9 +36,11 @@ LessonItem lessonListItem(const QSqlQuery &q, int curzt);
 LessonItem pickListItem(const QSqlQuery &q, int curzt);
 
 // refreshconb: the items of the lesson list. showAll lists placed lessons too; lx 0 every type, 1..3 one
-// type. Rows in the order they were added.
-QList<LessonItem> refreshconb(const shell::AppState &st, bool showAll, int lx,
-                              ItemOf itemOf = lessonListItem);
+// type. Rows in the order they were added. A failed read hands back its reason (out then holds nothing).
+platform::DbResult refreshconb(const shell::AppState &st, bool showAll, int lx, QList<LessonItem> &out,
+                               ItemOf itemOf = lessonListItem);
+// What a window says before the reason when its lesson list could not be read.
+QString listFailedLead();
 
 // Column headers of the lesson list and of the pick list.
 QStringList lessonHeaders();

@@ -32,12 +32,13 @@ bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::func
                                               QStringLiteral("节课，您仍然希望继续吗？"));
 }
 
-bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
+platform::DbResult readHandLesson(const shell::AppState &st, int conbid, HandLesson &l, bool &found)
 {
-    if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(
+    found = false;
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
-    if (!q.isActive() || !q.next()) return false;
+    if (!q.next()) return q.result();
     // The school's lesson table has no area and no head count: those read as 0 there.
     const QSqlRecord rec = q.record();
     auto value = [&q, &rec](const char *name) {
@@ -49,23 +50,50 @@ bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
                    value("js").toInt(),      value("allren").toInt(),   value("roomid").toInt(),
                    value("bans").toString(), value("rooms").toString(), value("times").toString()};
     l.conbid = conbid;
-    return true;
+    found = true;
+    return {};
 }
 
-bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
-                    const QString &roomName, bool &roomShared)
+QString placeFailedLead()
 {
+    return QStringLiteral("此位置排课不成功：");
+}
+
+namespace
+{
+// A check that could not ask: its reason kept, the checks ended.
+bool fail(platform::DbResult &failed, const engine::Answer &a)
+{
+    failed = a.result();
+    return false;
+}
+
+// The stops of placeStopsPass; false with failed set when a check could not ask.
+bool stopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+               const QString &roomName, bool &roomShared, platform::DbResult &failed)
+{
+    roomShared = false;
     // Yes to this question is the user's word that the room may hold both lessons.
-    roomShared = roomid > 0 && !engine::IsRoomFree(st, roomid, xq, jieno, l.js, l.w12, l.conbid);
+    if (roomid > 0) {
+        const engine::Answer free = engine::IsRoomFree(st, roomid, xq, jieno, l.js, l.w12, l.conbid);
+        if (!free.asked()) return fail(failed, free);
+        roomShared = free.no();
+    }
     if (roomShared && !st.ask(roomName + QStringLiteral("此位置已无足够的空间来排这连续的") +
                               QString::number(l.js) + QStringLiteral("节课，您愿意压缩节数吗？")))
         return false;
-    if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, l.conbid)) {
-        st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
-        return false;
+    if (l.jsid > 0) {
+        const engine::Answer free = engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, l.conbid);
+        if (!free.asked()) return fail(failed, free);
+        if (free.no()) {
+            st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+            return false;
+        }
     }
     for (int banid : shell::IdList::readLeftToRight(l.bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid)) {
+        const engine::Answer free = engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid);
+        if (!free.asked()) return fail(failed, free);
+        if (free.no()) {
             st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
             return false;
         }
@@ -73,38 +101,65 @@ bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq
     return true;
 }
 
-PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
+// The placement's own checks after the lesson was read; false refuses, or a check could not ask (failed).
+bool handChecksPass(shell::AppState &st, const HandLesson &l, int xq, int jieno, const HandRules &rules,
+                    bool &roomShared, platform::DbResult &failed)
 {
-    if (shell::refusedWhileRunning(st)) return PlaceResult::RunInProgress;
-    if (!st.conn) return PlaceResult::Refused;
-    HandLesson l;
-    if (!readHandLesson(st, conbid, l)) {
-        st.warn(QStringLiteral("条件不存在，无法排课！"));
-        return PlaceResult::Refused;
-    }
     const QString n = QString::number(l.js);
-
-    if (!positionPass(st, l.js, xq, jieno, [&rules, &l] { return rules.roomChecks(l); }))
-        return PlaceResult::Refused;
+    if (!positionPass(st, l.js, xq, jieno, [&rules, &l] { return rules.roomChecks(l); })) return false;
     const QString allowed = allowedPeriods(st, l.times);
     bool allIn = true;
     for (int p = jieno; p <= jieno + l.js - 1 && allIn; ++p)
         allIn = engine::slotIn(allowed, engine::slotcode(xq, p));
     if (!allIn && !st.ask(QStringLiteral("这连续的") + n +
                           QStringLiteral("节课不全在限定的时间范围内，您仍然的继续吗？")))
-        return PlaceResult::Refused;
-    if (!rules.sameDayFree(l, xq) &&
+        return false;
+    const engine::Answer sameDay = rules.sameDayFree(l, xq);
+    if (!sameDay.asked()) return fail(failed, sameDay);
+    if (sameDay.no() &&
         !st.ask(QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？")))
-        return PlaceResult::Refused;
+        return false;
     // A lesson written without a room still holds the one it kept from an earlier placement.
     const RoomWrite room = rules.room(l);
     const int heldRoom = room.id ? room.roomid : l.roomid;
-    bool roomShared = false;
-    if (!placeStopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared))
+    if (!stopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared, failed)) return false;
+    return st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"));
+}
+} // namespace
+
+bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+                    const QString &roomName, bool &roomShared, platform::DbResult *failed)
+{
+    platform::DbResult why;
+    if (stopsPass(st, l, roomid, xq, jieno, roomName, roomShared, why)) return true;
+    if (failed)
+        *failed = why;
+    else if (!why)
+        st.warn(QStringLiteral("保存失败：") + why.reason());
+    return false;
+}
+
+PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
+{
+    if (shell::refusedWhileRunning(st)) return PlaceResult::RunInProgress;
+    if (!st.conn) return PlaceResult::Refused;
+    HandLesson l;
+    bool found = false;
+    platform::DbResult failed = readHandLesson(st, conbid, l, found);
+    if (failed && !found) {
+        st.warn(QStringLiteral("条件不存在，无法排课！"));
         return PlaceResult::Refused;
-    if (!st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"))) return PlaceResult::Refused;
+    }
+    bool roomShared = false;
+    const bool pass = failed && handChecksPass(st, l, xq, jieno, rules, roomShared, failed);
+    if (!failed) {
+        st.warn(placeFailedLead() + failed.reason());
+        return PlaceResult::ReadFailed;
+    }
+    if (!pass) return PlaceResult::Refused;
 
     // A failed write is reported and the lesson stays in the list, rather than vanishing while unplaced.
+    const RoomWrite room = rules.room(l);
     QString set = QStringLiteral("flag=1, xq=?, jieno=?");
     QVariantList binds{xq, jieno};
     if (room.id) {
@@ -118,13 +173,13 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
     binds << conbid;
     engine::GuardedWrite guard(st);
     guard.touched(conbid);
-    if (roomShared) guard.accept(engine::ClashOf::Room, heldRoom);
+    if (roomShared) guard.accept(engine::ClashOf::Room, room.id ? room.roomid : l.roomid);
     const bool written = guard.ok() && guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
                                                                     QStringLiteral(" set ") + set +
                                                                     QStringLiteral(" where conbid=?"),
                                                                 binds));
     if (!written || !guard.commit()) {
-        guard.showFailure();
+        guard.showFailure(placeFailedLead());
         return PlaceResult::WriteFailed;
     }
     return PlaceResult::Placed;

@@ -7,7 +7,9 @@
 #include <QString>
 #include <functional>
 
+#include "engine/checks.h"
 #include "manual/manstate.h"
+#include "platform/db.h"
 
 namespace shell
 {
@@ -34,14 +36,19 @@ struct HandLesson {
     QString bans, rooms, times; // as stored
     int conbid = 0;             // the row: a lesson placed already is no clash of its own new place
 };
-// Reads lesson conbid; false when there is no such row.
-bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l);
+// Reads lesson conbid: found tells whether there is such a row; a failed read hands back its reason.
+platform::DbResult readHandLesson(const shell::AppState &st, int conbid, HandLesson &l, bool &found);
+
+// How placing by hand leads the reason of a read or write that failed.
+QString placeFailedLead();
 
 // The stops a lesson meets in a place by hand, the lesson's own row (l.conbid) left out: the space of room
 // roomid (0 none) with its question, roomName naming the room, then its teacher and each of its classes.
-// False refuses; roomShared is true when the user let the room hold both lessons with Yes.
+// False refuses; roomShared is true when the user let the room hold both lessons with Yes. A check that could
+// not ask refuses as well, and is no clash: its reason goes to *failed when given (nothing shown), otherwise
+// it is shown after "保存失败：" (a placed lesson changed where it stands).
 bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
-                    const QString &roomName, bool &roomShared);
+                    const QString &roomName, bool &roomShared, platform::DbResult *failed = nullptr);
 
 // The room an accepted placement writes besides its weekday and period: nothing, the room id, or the room
 // id and its name.
@@ -57,8 +64,8 @@ struct HandRules {
     // The questions and stops about the shown room or class, right after the period was found open;
     // false refuses.
     std::function<bool(const HandLesson &l)> roomChecks;
-    // The once-a-day test: true when the lesson may be placed on weekday xq without the question.
-    std::function<bool(const HandLesson &l, int xq)> sameDayFree;
+    // The once-a-day test: yes when the lesson may be placed on weekday xq without the question.
+    std::function<engine::Answer(const HandLesson &l, int xq)> sameDayFree;
     // The room the placement writes. When it writes none the lesson keeps the room it has; either way the
     // room it will hold has its space tested.
     std::function<RoomWrite(const HandLesson &l)> room;
@@ -69,6 +76,7 @@ enum class PlaceResult {
     Placed,        // checks passed, the row was written
     Refused,       // a stop, or No to a question
     WriteFailed,   // the row could not be written (the warning has been shown)
+    ReadFailed,    // the lesson or a check could not be read: nothing written (the warning has been shown)
     RunInProgress, // a scheduling run is in progress: refused before any check (the warning has been shown)
 };
 

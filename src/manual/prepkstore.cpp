@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
+#include "engine/checks.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -20,13 +22,6 @@ QList<IdName> idNames(const shell::AppState &st, const QString &sql, const QVari
     while (q.isActive() && q.next())
         out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
     return out;
-}
-
-int countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds, bool &ok)
-{
-    const QVariant v = st.conn ? st.conn->scalar(sql, binds) : QVariant();
-    ok = v.isValid();
-    return v.toInt();
 }
 } // namespace
 
@@ -65,17 +60,35 @@ QString prepkText(const QString &lesson, const QString &teacher)
     return teacher.trimmed().isEmpty() ? lesson : lesson + QStringLiteral("\r\n") + teacher;
 }
 
-QList<ClassLesson> classLessons(const shell::AppState &st, int banid)
+platform::DbResult classLessons(const shell::AppState &st, int banid, QList<ClassLesson> &out)
 {
-    QList<ClassLesson> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
-                                     QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
-                                 {shell::IdList::framed(banid)});
-    while (q.isActive() && q.next())
+    return readClassLessons(st,
+                            QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
+                                QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
+                            {shell::IdList::framed(banid)}, out);
+}
+
+platform::DbResult readClassLessons(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                                    QList<ClassLesson> &out)
+{
+    out.clear();
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q = st.conn->query(sql, binds);
+    while (q.next())
         out << ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                            prepkText(q.value(3).toString(), q.value(4).toString())};
-    return out;
+    if (!q.result()) out.clear();
+    return q.result();
+}
+
+QString classLessonsFailedLead()
+{
+    return QStringLiteral("无法显示此班的课表：");
+}
+
+QString prepkFailedLead()
+{
+    return QStringLiteral("预排失败：");
 }
 
 QString prepkTimes(int xq, int jieno)
@@ -83,16 +96,13 @@ QString prepkTimes(int xq, int jieno)
     return QStringLiteral("A") + QChar(71 + xq) + QString::number(jieno);
 }
 
-// A check whose query fails counts as refused: nothing is written on a guess.
-bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
+engine::Answer ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
 {
-    bool ok;
-    const int ff =
-        countOf(st,
-                QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where roomid=? and flag=1 and xq=? and jieno<=? and jieno+js-1>=?"),
-                {roomid, xq, jieno, jieno}, ok);
-    return ok && ff == 0;
+    return engine::noneCounted(
+        st,
+        QStringLiteral("select count(*) from ") + st.conb() +
+            QStringLiteral(" where roomid=? and flag=1 and xq=? and jieno<=? and jieno+js-1>=?"),
+        {roomid, xq, jieno, jieno});
 }
 
 PrepkRules PrepkRules::university()
@@ -102,30 +112,27 @@ PrepkRules PrepkRules::university()
             QStringLiteral("节课的位置上原已排了课,您确定要冲掉原来排的课吗?")};
 }
 
-bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
-                const PrepkRules &rules)
+engine::Answer ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
+                          const PrepkRules &rules)
 {
-    bool ok;
-    const int ff =
-        countOf(st,
-                QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where (instr(bans, ?)=0 or ") + rules.notOwnFixed +
-                    QStringLiteral(") and flag=1 and jsid=? and xq=? and jieno<=? and jieno+js-1>=?"),
-                {bans, jsid, xq, jieno, jieno}, ok);
-    return ok && ff == 0;
+    return engine::noneCounted(
+        st,
+        QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where (instr(bans, ?)=0 or ") +
+            rules.notOwnFixed +
+            QStringLiteral(") and flag=1 and jsid=? and xq=? and jieno<=? and jieno+js-1>=?"),
+        {bans, jsid, xq, jieno, jieno});
 }
 
-bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno, const PrepkRules &rules)
+engine::Answer ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                        const PrepkRules &rules)
 {
-    bool ok;
-    const int ff =
-        countOf(st,
-                QStringLiteral("select count(*) from ") + st.conb() +
-                    QStringLiteral(" where flag=1 and rtrim(bans)=rtrim(?) and xq=? and jieno=? and "
-                                   "js=1 and ") +
-                    rules.fixedKey,
-                {bans, xq, jieno}, ok);
-    return ok && ff > 0;
+    const engine::Answer none = engine::noneCounted(
+        st,
+        QStringLiteral("select count(*) from ") + st.conb() +
+            QStringLiteral(" where flag=1 and rtrim(bans)=rtrim(?) and xq=? and jieno=? and js=1 and ") +
+            rules.fixedKey,
+        {bans, xq, jieno});
+    return none.asked() ? engine::Answer::of(none.no()) : none;
 }
 
 namespace
@@ -157,20 +164,16 @@ QVariantList coveringBinds(const QString &bans, int xq, int jieno, int own)
 }
 } // namespace
 
-bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
-                       const PrepkRules &rules)
+engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                                 const PrepkRules &rules)
 {
-    if (!st.conn) return false;
-    // A read that fails counts as busy, as the count's own does.
+    if (!st.conn) return engine::Answer::failure(engine::noDataFile());
     const platform::DbValue ownRow = fixedRowAt(st, bans, xq, jieno, rules);
-    if (!ownRow.result()) return false;
-    bool ok;
-    const int own = ownRow.toInt();
-    const int ff = countOf(st,
-                           QStringLiteral("select count(*) from ") + st.conb() + QStringLiteral(" where ") +
-                               coveringOthers(),
-                           coveringBinds(bans, xq, jieno, own), ok);
-    return ok && ff == 0;
+    if (!ownRow.result()) return engine::Answer::failure(ownRow.result());
+    return engine::noneCounted(st,
+                               QStringLiteral("select count(*) from ") + st.conb() +
+                                   QStringLiteral(" where ") + coveringOthers(),
+                               coveringBinds(bans, xq, jieno, ownRow.toInt()));
 }
 
 namespace
@@ -250,38 +253,55 @@ class ClickRun
     const QString firstBans;
 
   private:
-    bool someClassBusy() const
+    // Whether every class the click writes for is free at the cell.
+    engine::Answer classesFree() const
     {
-        for (const IdName &k : written)
-            if (!classFreeForFixed(st, shell::IdList::framed(k.id), click.xq, click.jieno, rules))
-                return true;
-        return false;
+        for (const IdName &k : written) {
+            const engine::Answer free =
+                classFreeForFixed(st, shell::IdList::framed(k.id), click.xq, click.jieno, rules);
+            if (!free.yes()) return free;
+        }
+        return engine::Answer::of(true);
     }
+    // The warning that refuses the click; empty when it may go on. yes reads each check's answer.
+    QString checks(const std::function<bool(const engine::Answer &)> &yes) const;
     // A write the guard refused has said why; any other failure shows the database's reason.
     static PrepkOutcome failed(const engine::GuardedWrite &guard)
     {
-        guard.showFailure();
+        guard.showFailure(prepkFailedLead());
         return PrepkOutcome::WriteFailed;
     }
 };
 
 QString ClickRun::refusal() const
 {
+    // A check that could not ask refuses with its reason: nothing is written on a guess, and no clash is
+    // named. Every check that does not say yes ends the checks with a warning, the failed one's replaced.
+    platform::DbResult failed;
+    const QString warning = checks([&failed](const engine::Answer &a) {
+        if (!a.asked()) failed = a.result();
+        return a.yes();
+    });
+    return failed ? warning : prepkFailedLead() + failed.reason();
+}
+
+QString ClickRun::checks(const std::function<bool(const engine::Answer &)> &yes) const
+{
     const bool after = st.curzt >= 2;
     const bool several = c.classes.size() >= 2;
     if (after && several) return QStringLiteral("已排过课，不能再对多班进行预排！");
     if (several && c.teacherChosen) return QStringLiteral("一个教师不能在同一时间内上几个班！");
     // One room cannot hold the fixed lessons of several classes at once.
-    if (c.roomid > 0 && (several || !ChkRoom(st, c.roomid, click.xq, click.jieno)))
+    if (c.roomid > 0 && (several || !yes(ChkRoom(st, c.roomid, click.xq, click.jieno))))
         return QStringLiteral("此课室的此位置上已安排了课，不能在这里排！");
-    if (c.jsid > 0 && !ChkJsPrePk(st, c.jsid, click.xq, click.jieno, firstBans, rules))
+    if (c.jsid > 0 && !yes(ChkJsPrePk(st, c.jsid, click.xq, click.jieno, firstBans, rules)))
         return rules.teacherBusy;
     static const QString taken = QStringLiteral("此位置上已有课，不允许再在此位置上预排！");
-    if (rules.refuseTakenCell && someClassBusy()) return taken;
+    if (rules.refuseTakenCell && !yes(classesFree())) return taken;
     // An empty cell is no proof that the classes are free there: with several classes selected the grid shows
     // none of their lessons.
-    if (old.isEmpty()) return !rules.refuseTakenCell && someClassBusy() ? taken : QString();
-    if (after && !ChkPrePk(st, firstBans, click.xq, click.jieno, rules)) return taken;
+    if (old.isEmpty()) return !rules.refuseTakenCell && !yes(classesFree()) ? taken : QString();
+    if (after && !yes(ChkPrePk(st, firstBans, click.xq, click.jieno, rules))) return taken;
     return QString();
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "engine/checks.h"
 #include "platform/db.h"
 
 namespace shell
@@ -41,7 +42,13 @@ struct ClassLesson {
     int js = 0;
     QString text;
 };
-QList<ClassLesson> classLessons(const shell::AppState &st, int banid);
+// A failed read hands back its reason (out then holds nothing).
+platform::DbResult classLessons(const shell::AppState &st, int banid, QList<ClassLesson> &out);
+// What the dialog says before the reason when a class's lessons could not be read.
+QString classLessonsFailedLead();
+// The lessons a query of xq, jieno, js, lesson and teacher (in that order) reads, as classLessons gives them.
+platform::DbResult readClassLessons(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                                    QList<ClassLesson> &out);
 // The cell text of a fixed lesson chosen in the dialog.
 QString prepkText(const QString &lesson, const QString &teacher);
 
@@ -62,19 +69,23 @@ struct PrepkRules {
     static PrepkRules university();
 };
 
+// How fixing lessons leads the reason of a read or write that failed.
+QString prepkFailedLead();
+
+// The checks of a cell answer that they could not ask when a read fails.
 // No placed lesson of room roomid covers the cell.
-bool ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno);
+engine::Answer ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno);
 // No placed lesson of teacher jsid covers the cell, apart from fixed lessons whose classes include bans
 // (the class the click writes for: the first selected one, or the current item's in a replacement).
-bool ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
-                const PrepkRules &rules = PrepkRules::university());
+engine::Answer ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
+                          const PrepkRules &rules = PrepkRules::university());
 // Class bans has its one-period fixed lesson at the cell.
-bool ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
-              const PrepkRules &rules = PrepkRules::university());
+engine::Answer ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                        const PrepkRules &rules = PrepkRules::university());
 // No placed lesson of class bans covers the cell, apart from the one fixed-lesson row of the class there
-// that a fixed lesson written at the cell takes over. A query that fails counts as busy.
-bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
-                       const PrepkRules &rules = PrepkRules::university());
+// that a fixed lesson written at the cell takes over.
+engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
+                                 const PrepkRules &rules = PrepkRules::university());
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
     QList<IdName> classes; // selected classes, in list order
@@ -98,7 +109,8 @@ struct PrepkClick {
 
 enum class PrepkOutcome {
     Nothing,    // no course or no class chosen
-    Refused,    // a warning was shown (also while a scheduling run is in progress)
+    Refused,    // a warning was shown (also while a scheduling run is in progress, or when a check could not
+                // read: then with the reason)
     Fixed,      // rows written, the cell shows the new text
     Removed,    // same course and teacher: the class rows deleted, the cell emptied
     Replaced,   // confirmed replacement for the current class

@@ -25,10 +25,11 @@ int number(const QSqlQuery &q, const char *name)
     return q.value(QLatin1String(name)).toInt();
 }
 
-void writeRows(const CellTextOf &textOf, platform::GridModel &g, QSqlQuery &q)
+platform::DbResult writeRows(const CellTextOf &textOf, platform::GridModel &g, platform::DbQuery &q)
 {
-    while (q.isActive() && q.next())
+    while (q.next())
         writeLesson(g, number(q, "xq"), number(q, "jieno"), number(q, "js"), textOf(q));
+    return q.result();
 }
 } // namespace
 
@@ -89,20 +90,22 @@ QColor bandColour(const shell::AppState &st, int row)
     return shell::kcbcolor::evening();
 }
 
-void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
-              const CellTextOf &textOf)
+platform::DbResult fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+                            const CellTextOf &textOf)
 {
     clearLessonCells(g);
-    if (!st.conn || shown.term.isEmpty()) return;
-    QSqlQuery q =
+    if (!st.conn || shown.term.isEmpty()) return {};
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") +
                            shown.term + QStringLiteral(" order by conbid"),
                        {shown.bind});
-    writeRows(textOf, g, q);
+    const platform::DbResult read = writeRows(textOf, g, q);
+    if (!read) clearLessonCells(g); // half a timetable would pass for the whole
+    return read;
 }
 
-void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
-              int js, const CellTextOf &textOf)
+platform::DbResult fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+                            int xq, int jieno, int js, const CellTextOf &textOf)
 {
     int first, last, a, b;
     partPeriods(st, jieno, first, last);
@@ -111,11 +114,11 @@ void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLesso
     // Widen the redraw to every part that a lesson touching it reaches, until none reaches further.
     for (bool grown = st.conn && !shown.term.isEmpty(); grown;) {
         grown = false;
-        QSqlQuery q = st.conn->query(QStringLiteral("select jieno, js from ") + st.conb() +
-                                         QStringLiteral(" where flag=1 and ") + shown.term +
-                                         QStringLiteral(" and xq=? and jieno<=? and jieno+js-1>=?"),
-                                     {shown.bind, xq, last, first});
-        while (q.isActive() && q.next()) {
+        platform::DbQuery q = st.conn->query(QStringLiteral("select jieno, js from ") + st.conb() +
+                                                 QStringLiteral(" where flag=1 and ") + shown.term +
+                                                 QStringLiteral(" and xq=? and jieno<=? and jieno+js-1>=?"),
+                                             {shown.bind, xq, last, first});
+        while (q.next()) {
             const int s = q.value(0).toInt(), e = s + qMax(q.value(1).toInt(), 1) - 1;
             partPeriods(st, s, a, b);
             if (a < first) {
@@ -128,27 +131,38 @@ void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLesso
                 grown = true;
             }
         }
+        if (!q.result()) return q.result(); // the cells stay as they were
     }
     for (int r = first; r <= last; ++r)
         if (xq >= 1 && g.contains(r, xq + 1)) g.setText(r, xq + 1, QString());
-    if (!st.conn || shown.term.isEmpty()) return;
-    QSqlQuery q =
+    if (!st.conn || shown.term.isEmpty()) return {};
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") +
                            shown.term + QStringLiteral(" and xq=? and jieno>=? and jieno<=? order by conbid"),
                        {shown.bind, xq, first, last});
-    writeRows(textOf, g, q);
+    const platform::DbResult read = writeRows(textOf, g, q);
+    if (!read)
+        for (int r = first; r <= last; ++r)
+            if (xq >= 1 && g.contains(r, xq + 1)) g.setText(r, xq + 1, QString());
+    return read;
 }
 
-void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
+platform::DbResult showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
 {
-    fillGrid(st, g, roomLessons(ms.gridRoomid()), [](const QSqlQuery &q) {
+    return fillGrid(st, g, roomLessons(ms.gridRoomid()), [](const QSqlQuery &q) {
         return kcbText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
     });
 }
 
-void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno, int js)
+QString gridFailedLead()
 {
-    fillPart(st, g, roomLessons(roomid), xq, jieno, js, [](const QSqlQuery &q) {
+    return QStringLiteral("无法显示课表：");
+}
+
+platform::DbResult showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq,
+                              int jieno, int js)
+{
+    return fillPart(st, g, roomLessons(roomid), xq, jieno, js, [](const QSqlQuery &q) {
         return xqText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
     });
 }

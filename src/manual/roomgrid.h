@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "manual/manstate.h"
+#include "platform/db.h"
 #include "platform/gridmodel.h"
 
 namespace shell
@@ -54,21 +55,26 @@ void partPeriods(const shell::AppState &st, int jieno, int &first, int &last);
 // Band colour of period row i.
 QColor bandColour(const shell::AppState &st, int row);
 
-// Every weekday cell emptied, then each lesson of shown written into its rows with textOf.
-void fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
-              const CellTextOf &textOf);
+// Every weekday cell emptied, then each lesson of shown written into its rows with textOf. A failed read
+// hands back its reason, the cells then left empty.
+platform::DbResult fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+                            const CellTextOf &textOf);
 // The parts of the day holding periods jieno..jieno+js-1 emptied in weekday xq's column, then the shown
 // lessons that start in them written again. A block that runs from one part into the next takes that part
-// into the redraw too, so that it is neither written twice nor left half standing.
-void fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown, int xq, int jieno,
-              int js, const CellTextOf &textOf);
+// into the redraw too, so that it is neither written twice nor left half standing. A failed read hands back
+// its reason.
+platform::DbResult fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
+                            int xq, int jieno, int js, const CellTextOf &textOf);
 
 // showkcb: every weekday cell emptied, then the placed lessons of the chosen room (or those without a room
 // for "[不安排课室]") written in.
-void showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms);
+platform::DbResult showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms);
 // showroomxq: empties and refills the part of the day holding period jieno of weekday xq (and the parts the
 // js periods from it reach), for room roomid.
-void showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq, int jieno, int js = 1);
+platform::DbResult showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq,
+                              int jieno, int js = 1);
+// What a window says before the reason when its grid could not be read.
+QString gridFailedLead();
 // ClsGreen: every period cell of the weekday columns back to its band colour.
 void ClsGreen(const shell::AppState &st, platform::GridModel &g);
 

@@ -42,20 +42,27 @@ bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key0, co
     const QString key = key0.trimmed();
     const QString text = text0.trimmed();
     if (key.startsWith(QLatin1Char('A'))) return false;
-    ms.curnode = text;
     if (key.startsWith(QLatin1Char('B'))) {
-        ms.curroom = key.mid(1).toInt();
+        const int roomid = key.mid(1).toInt();
         if (st.conn) {
-            QSqlQuery q =
-                st.conn->query(QStringLiteral("select qyid, seat from zdroom where roomid=?"), {ms.curroom});
-            if (q.isActive() && q.next()) {
+            // The seats and the area of another room would pass for this one's: a room that cannot be read
+            // is not chosen.
+            platform::DbQuery q =
+                st.conn->query(QStringLiteral("select qyid, seat from zdroom where roomid=?"), {roomid});
+            if (!q.next() && !q.result()) {
+                st.warn(QStringLiteral("无法选择此课室：") + q.result().reason());
+                return false;
+            }
+            if (q.isValid()) {
                 ms.curqyid = q.value(0).toInt();
                 ms.curseat = q.value(1).toInt();
             }
         }
+        ms.curroom = roomid;
     } else {
         ms.curroom = -1;
     }
+    ms.curnode = text;
     return true;
 }
 

@@ -25,8 +25,9 @@ struct RoomNode {
 // whose area is missing from zdarea are left out.
 QList<RoomNode> roomTree(const shell::AppState &st);
 
-// tw_DblClick: applies the choice of the node (key, text) to ms. Returns false for a room type (nothing
-// changes), true when a room or "[不安排课室]" is now chosen.
+// tw_DblClick: applies the choice of the node (key, text) to ms. Returns false for a room type, and for a
+// room whose seats and area cannot be read (the reason shown); nothing changes then. True when a room or
+// "[不安排课室]" is now chosen.
 bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key, const QString &text);
 
 } // namespace manual

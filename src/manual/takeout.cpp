@@ -3,29 +3,32 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "engine/checks.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
 
 namespace manual
 {
 
-QList<LessonItem> cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
-                              ItemOf itemOf)
+platform::DbResult cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
+                               ItemOf itemOf, QList<LessonItem> &out)
 {
-    QList<LessonItem> out;
-    if (!st.conn || shown.term.isEmpty() || xq <= 0 || row <= 0) return out;
-    QSqlQuery q = st.conn->query(
+    out.clear();
+    if (!st.conn) return engine::noDataFile();
+    if (shown.term.isEmpty() || xq <= 0 || row <= 0) return {};
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") + shown.term +
             QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
         {shown.bind, xq, row, row});
-    while (q.isActive() && q.next())
+    while (q.next())
         out << itemOf(q, st.curzt);
-    return out;
+    if (!q.result()) out.clear();
+    return q.result();
 }
 
-QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row)
+platform::DbResult cellLessons(const shell::AppState &st, int roomid, int xq, int row, QList<LessonItem> &out)
 {
-    return cellLessons(st, roomLessons(roomid), xq, row, pickListItem);
+    return cellLessons(st, roomLessons(roomid), xq, row, pickListItem, out);
 }
 
 bool singleLessonText(const QString &cellText)
@@ -41,17 +44,23 @@ QString takeOutQuestion(int js, const QString &banc, const QString &lesson)
            lesson + QStringLiteral("》，您确定要调出来吗？");
 }
 
-bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson)
+platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson)
 {
-    if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(QStringLiteral("select js, banc, lesson from ") + st.conb() +
-                                     QStringLiteral(" where conbid=?"),
-                                 {conbid});
-    if (!q.isActive() || !q.next()) return false;
+    js = 0;
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q = st.conn->query(QStringLiteral("select js, banc, lesson from ") + st.conb() +
+                                             QStringLiteral(" where conbid=?"),
+                                         {conbid});
+    if (!q.next()) return q.result();
     js = q.value(0).toInt();
     banc = q.value(1).toString();
     lesson = q.value(2).toString();
-    return true;
+    return {};
+}
+
+QString takeOutFailedLead()
+{
+    return QStringLiteral("调出失败：");
 }
 
 int lessonStart(const shell::AppState &st, int conbid, int otherwise)
@@ -66,9 +75,12 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
 {
     // Every way of taking a lesson out ends here: none while a run holds the occupancy in memory.
     if (!st.conn || shell::refusedWhileRunning(st)) return false;
-    QSqlQuery q = st.conn->query(
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
-    if (!q.isActive() || !q.next()) return false;
+    if (!q.next()) {
+        if (!q.result()) st.warn(takeOutFailedLead() + q.result().reason());
+        return false;
+    }
     item = itemOf(q, st.curzt);
     q.finish();
     engine::GuardedWrite guard(st);
@@ -78,7 +90,7 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
                                       QStringLiteral(" set flag=0 where conbid=?"),
                                   {conbid})) ||
         !guard.commit()) {
-        guard.showFailure();
+        guard.showFailure(takeOutFailedLead());
         return false;
     }
     item.key = QStringLiteral("F") + QString::number(conbid);
@@ -90,13 +102,22 @@ int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int ro
             const PickOut &pick, LessonItem &item)
 {
     if (shell::refusedWhileRunning(st)) return 0;
-    const QList<LessonItem> items = cellLessons(st, rules.shown, xq, row, rules.pickItem);
+    QList<LessonItem> items;
+    if (const platform::DbResult read = cellLessons(st, rules.shown, xq, row, rules.pickItem, items); !read) {
+        st.warn(takeOutFailedLead() + read.reason());
+        return 0;
+    }
     int chosen = 0;
     if (rules.oneByText ? singleLessonText(cellText) : items.size() == 1) {
         if (items.isEmpty()) return 0;
         int js = 0;
         QString banc, lesson;
-        if (!lessonBrief(st, items.first().conbid(), js, banc, lesson) || js <= 0) return 0;
+        if (const platform::DbResult read = lessonBrief(st, items.first().conbid(), js, banc, lesson);
+            !read) {
+            st.warn(takeOutFailedLead() + read.reason());
+            return 0;
+        }
+        if (js <= 0) return 0;
         if (!st.ask(rules.question(js, banc, lesson))) return 0;
         chosen = items.first().conbid();
     } else {

@@ -8,6 +8,7 @@
 
 #include "manual/lessonitem.h"
 #include "manual/roomgrid.h"
+#include "platform/db.h"
 
 namespace shell
 {
@@ -18,22 +19,28 @@ namespace manual
 {
 
 // The placed lessons of the shown grid on weekday xq whose periods cover row, as items made by itemOf, in
-// the order they were added.
-QList<LessonItem> cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
-                              ItemOf itemOf);
+// the order they were added. A failed read hands back its reason (out then holds nothing).
+platform::DbResult cellLessons(const shell::AppState &st, const GridLessons &shown, int xq, int row,
+                               ItemOf itemOf, QList<LessonItem> &out);
 // The same for room roomid (0 none), as pick-list items.
-QList<LessonItem> cellLessons(const shell::AppState &st, int roomid, int xq, int row);
+platform::DbResult cellLessons(const shell::AppState &st, int roomid, int xq, int row,
+                               QList<LessonItem> &out);
 // A cell's text shows one lesson: after its first line break there is no other.
 bool singleLessonText(const QString &cellText);
 // The question before taking out one lesson of js periods.
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson);
-// Reads js, banc and lesson of a lesson; false when it is missing.
-bool lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson);
+// Reads js, banc and lesson of a lesson (js 0 when it is missing); a failed read hands back its reason.
+platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc,
+                               QString &lesson);
 // The first period of lesson conbid; otherwise when it is missing.
 int lessonStart(const shell::AppState &st, int conbid, int otherwise);
 
+// How taking out leads the reason of a read or write that failed.
+QString takeOutFailedLead();
+
 // addbanlesson: marks lesson conbid unplaced (flag 0 only) and gives its item for the lesson list (key
-// "F<conbid>", picture 2). False when the row is missing or the write failed (the warning is shown then).
+// "F<conbid>", picture 2). False when the row is missing, or its read or the write failed (the warning,
+// with the reason, is shown then).
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf = lessonListItem);
 
 // What an edition's take-out differs in.
@@ -51,7 +58,8 @@ using PickOut = std::function<int(const QList<LessonItem> &items)>;
 
 // Takes a lesson out of cell (xq, row) of the shown grid, whose text is cellText: after the question for one
 // lesson, or the lesson pick chose among several. Refused while a scheduling run is in progress. Returns the
-// conbid taken out, with item its new list item; 0 when nothing was taken out.
+// conbid taken out, with item its new list item; 0 when nothing was taken out (a read that failed is shown,
+// with its reason).
 int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int row, const QString &cellText,
             const PickOut &pick, LessonItem &item);
 

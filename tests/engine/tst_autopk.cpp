@@ -101,16 +101,16 @@ void reference(shell::AppState &st)
                 bool ok = true;
                 if (kid >= engine::kPeCourseId)
                     for (const int id : shell::IdList::readLeftToRight(bans))
-                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12);
+                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12).yes();
                 if (!ok) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
-                    !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
+                    !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno).yes())
                     continue;
                 if (opt.autoRule2 == 1 && xq > 1 && xq < st.ndays &&
-                    !engine::ChkSpread(st, conaid, xq, jieno))
+                    !engine::ChkSpread(st, conaid, xq, jieno).yes())
                     continue;
                 if (opt.sckAfterJsk == 1 && lx == 2 && xq < st.ndays &&
-                    !engine::ChkJskBefore(st, kid, xq, jieno))
+                    !engine::ChkJskBefore(st, kid, xq, jieno).yes())
                     continue;
                 if (roomid >= 0)
                     db.exec(

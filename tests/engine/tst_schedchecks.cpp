@@ -64,11 +64,11 @@ class tst_schedchecks : public QObject
         p.addTimetable();
         placed(p, 3, jieno, js);
         placed(p, 2, 3, 2); // another day never counts
-        QCOMPARE(engine::IsRoomFree(p.st, 1, 3, 3, 2, 0), free);
-        QCOMPARE(engine::IsTeacherFree(p.st, 1, 3, 3, 2, 0), free);
-        QCOMPARE(engine::IsBanFree(p.st, 1, 3, 3, 2, 0), free);
+        QCOMPARE(engine::IsRoomFree(p.st, 1, 3, 3, 2, 0).yes(), free);
+        QCOMPARE(engine::IsTeacherFree(p.st, 1, 3, 3, 2, 0).yes(), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 3, 3, 2, 0).yes(), free);
         QCOMPARE(load(p).banFree(1, 3, 3, 2, 0), free);
-        QVERIFY(engine::IsRoomFree(p.st, 2, 3, 3, 2, 0));
+        QVERIFY(engine::IsRoomFree(p.st, 2, 3, 3, 2, 0).yes());
     }
 
     void parity_data()
@@ -90,8 +90,8 @@ class tst_schedchecks : public QObject
         TempProgram p;
         p.addTimetable();
         placed(p, 2, 1, 2, [&](LessonRow &r) { r.w12 = placedW12; });
-        QCOMPARE(engine::IsTeacherFree(p.st, 1, 2, 1, 2, w12), free);
-        QCOMPARE(engine::IsBanFree(p.st, 1, 2, 1, 2, w12), free);
+        QCOMPARE(engine::IsTeacherFree(p.st, 1, 2, 1, 2, w12).yes(), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 2, 1, 2, w12).yes(), free);
         QCOMPARE(load(p).banFree(1, 2, 1, 2, w12), free);
         const QString cand = "I1I2I3";
         const QString left = free ? cand : QString("I3");
@@ -119,7 +119,7 @@ class tst_schedchecks : public QObject
         load(p).collectBusy(engine::BusyOf::Room, 1, 0, engine::WeekBits::from("0000000011111111"), m);
         QVERIFY(!m.has(1, 1) && !m.has(1, 2) && m.has(1, 3) && !m.has(1, 4));
         // The count checks do not look at the weeks.
-        QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
+        QVERIFY(engine::IsRoomFree(p.st, 1, 1, 1, 1, 0).no());
     }
 
     // Lessons whose weeks differ only in text that marks no week, short and long bitmaps, every parity:
@@ -224,9 +224,9 @@ class tst_schedchecks : public QObject
         TempProgram p;
         p.addTimetable();
         placed(p, 1, 1, 1, [](LessonRow &r) { r.bans = ":112:15:"; });
-        QVERIFY(engine::IsBanFree(p.st, 12, 1, 1, 1, 0));
-        QVERIFY(!engine::IsBanFree(p.st, 112, 1, 1, 1, 0));
-        QVERIFY(!engine::IsBanFree(p.st, 15, 1, 1, 1, 0));
+        QVERIFY(engine::IsBanFree(p.st, 12, 1, 1, 1, 0).yes());
+        QVERIFY(engine::IsBanFree(p.st, 112, 1, 1, 1, 0).no());
+        QVERIFY(engine::IsBanFree(p.st, 15, 1, 1, 1, 0).no());
         const engine::Occupancy o = load(p);
         QVERIFY(o.banFree(12, 1, 1, 1, 0));
         QVERIFY(!o.banFree(112, 1, 1, 1, 0));
@@ -244,14 +244,14 @@ class tst_schedchecks : public QObject
             r.bans = ":1:2:";
             r.w12 = 1;
         });
-        QVERIFY(!engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 2));
-        QVERIFY(!engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 1, 2));
-        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 2, 2));
-        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:", 0, 2));
-        QVERIFY(engine::ChkLessonDay(p.st, 2, 7, ":1:2:", 0, 2));
-        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 3));
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 2).no());
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 1, 2).no());
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 2, 2).yes());
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:", 0, 2).yes());
+        QVERIFY(engine::ChkLessonDay(p.st, 2, 7, ":1:2:", 0, 2).yes());
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, ":1:2:", 0, 3).yes());
         // Text that reaches the query is bound, never spliced.
-        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2));
+        QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2).yes());
         // Once a day: the whole Tuesday goes, whatever the parity.
         QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:2:", "H1I1I2I9IAJ1"), QString("H1J1"));
         QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:", "H1I1"), QString("H1I1"));
@@ -284,9 +284,9 @@ class tst_schedchecks : public QObject
             r.lx = lx;
             r.kid = 9;
         });
-        QCOMPARE(engine::ChkJskBefore(p.st, 9, 3, 3), before);
+        QCOMPARE(engine::ChkJskBefore(p.st, 9, 3, 3).yes(), before);
         QCOMPARE(load(p).jskBefore(9, 3, 3), before);
-        QVERIFY(!engine::ChkJskBefore(p.st, 8, 3, 3));
+        QVERIFY(engine::ChkJskBefore(p.st, 8, 3, 3).no());
     }
 
     void tykNum()
@@ -295,12 +295,12 @@ class tst_schedchecks : public QObject
         p.addTimetable();
         placed(p, 2, 3, 2, [](LessonRow &r) { r.kid = 30; });
         placed(p, 2, 2, 2, [](LessonRow &r) { r.kid = 30; }); // still running at 3: not counted
-        QVERIFY(engine::ChkTykNum(p.st, 2, 30, 2, 3));
+        QVERIFY(engine::ChkTykNum(p.st, 2, 30, 2, 3).yes());
         QVERIFY(load(p).tykNum(2, 30, 2, 3));
         placed(p, 2, 3, 2, [](LessonRow &r) { r.kid = 30; });
-        QVERIFY(!engine::ChkTykNum(p.st, 2, 30, 2, 3));
+        QVERIFY(engine::ChkTykNum(p.st, 2, 30, 2, 3).no());
         QVERIFY(!load(p).tykNum(2, 30, 2, 3));
-        QVERIFY(engine::ChkTykNum(p.st, 2, 31, 2, 3));
+        QVERIFY(engine::ChkTykNum(p.st, 2, 31, 2, 3).yes());
     }
 
     void spread_data()
@@ -335,7 +335,7 @@ class tst_schedchecks : public QObject
             r.conaid = 5;
             addLesson(p, r);
         }
-        QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno), pass);
+        QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno).yes(), pass);
         QCOMPARE(load(p).spread(5, xq, jieno), pass);
     }
 
@@ -351,24 +351,32 @@ class tst_schedchecks : public QObject
         for (const auto &[xq, jieno, pass] :
              {std::tuple{2, 1, true}, std::tuple{5, 1, true}, std::tuple{4, 1, false},
               std::tuple{5, 3, false}, std::tuple{5, 5, true}}) {
-            QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno), pass);
+            QCOMPARE(engine::ChkSpread(p.st, 5, xq, jieno).yes(), pass);
             QCOMPARE(load(p).spread(5, xq, jieno), pass);
         }
-        QVERIFY(!engine::ChkSpread(p.st, 5, 2, 3)); // same period as the first Thursday lesson
+        QVERIFY(engine::ChkSpread(p.st, 5, 2, 3).no()); // same period as the first Thursday lesson
     }
 
-    void failedQueryIsBusy()
+    // A check that could not read the placed lessons answers neither "busy" nor "free", and hands back the
+    // database's reason.
+    void unreadableIsNeitherBusyNorFree()
     {
         TempProgram p;
         p.addTimetable();
-        p.exec(QString("drop table %1").arg(p.st.conb()));
-        QVERIFY(!engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0));
-        QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
-        QVERIFY(!engine::IsBanFree(p.st, 1, 1, 1, 1, 0));
-        QVERIFY(!engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1));
-        QVERIFY(!engine::ChkJskBefore(p.st, 1, 3, 1));
-        QVERIFY(!engine::ChkTykNum(p.st, 3, 1, 1, 1));
-        QVERIFY(!engine::ChkSpread(p.st, 1, 5, 1));
+        placed(p, 1, 1, 1);
+        LockedElsewhere lock(p);
+        const engine::Answer answers[] = {engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0),
+                                          engine::IsRoomFree(p.st, 1, 1, 1, 1, 0),
+                                          engine::IsBanFree(p.st, 1, 1, 1, 1, 0),
+                                          engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1),
+                                          engine::ChkJskBefore(p.st, 1, 3, 1),
+                                          engine::ChkTykNum(p.st, 3, 1, 1, 1),
+                                          engine::ChkSpread(p.st, 1, 5, 1)};
+        for (const engine::Answer &a : answers) {
+            QVERIFY(!a.asked());
+            QVERIFY(!a.yes() && !a.no());
+            QCOMPARE(a.result().reason(), LockedElsewhere::reason());
+        }
     }
 };
 

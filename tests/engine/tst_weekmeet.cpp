@@ -217,13 +217,13 @@ class tst_weekmeet : public QObject
             Program s(isSchool);
             s.lesson(s.framed(s.c1), s.t1, c.ow12, c.oweeks, 1, 1);
             s.p.exec(QStringLiteral("update %1 set roomid=?").arg(s.p.st.conb()), {s.room});
-            QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, c.w12), !c.byParity);
-            QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, c.w12), !c.byParity);
-            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, c.w12), !c.byParity);
+            QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, c.w12).yes(), !c.byParity);
+            QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, c.w12).yes(), !c.byParity);
+            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, c.w12).yes(), !c.byParity);
             if (isSchool)
-                QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), c.w12, 1), !c.byParity);
+                QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), c.w12, 1).yes(), !c.byParity);
             else
-                QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), c.w12, 1), !c.byParity);
+                QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), c.w12, 1).yes(), !c.byParity);
         }
     }
 

@@ -77,6 +77,7 @@ class tst_frmman : public QObject
     void dropPlaces();
     void dropRefusedOrIgnored();
     void takeOutByDoubleClick();
+    void unreadableTableIsSaid();
     void blockAcrossParts();
     void marksAndSorting();
     void listMenu();
@@ -199,6 +200,36 @@ void tst_frmman::blockAcrossParts()
     QCOMPARE(differing(), QList<int>());
     QCOMPARE(f.g().text(4, 2), QString());
     QCOMPARE(f.g().text(5, 2), QString());
+}
+
+// While another program holds the data file's exclusive lock, the grid and the list say once that they could
+// not be read, with the reason: the grid shows none of the room's lessons as if it were free, and the list
+// keeps the lessons it offers.
+void tst_frmman::unreadableTableIsSaid()
+{
+    Fixture f(2);
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
+                 QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3 "
+                                "where conbid=?"),
+             {f.room, f.lessons[1]});
+    f.w->refreshconb(false, 0);
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    QCOMPARE(f.g().text(3, 3), QStringLiteral("课2\r\n一班(实)"));
+    const QStringList listed = f.keys();
+    QCOMPARE(listed.size(), 2);
+    f.p.prompter.clear();
+    {
+        LockedElsewhere lock(f.p);
+        f.w->showkcb();
+        QCOMPARE(f.p.prompter.texts(),
+                 QStringList{QStringLiteral("无法显示课表：") + LockedElsewhere::reason()});
+        QCOMPARE(f.g().text(3, 3), QString());
+        f.p.prompter.clear();
+        f.w->refreshconb(false, 0);
+        QCOMPARE(f.p.prompter.texts(),
+                 QStringList{QStringLiteral("无法列出未排的课：") + LockedElsewhere::reason()});
+        QCOMPARE(f.keys(), listed);
+    }
 }
 
 void tst_frmman::takeOutByDoubleClick()

@@ -19,6 +19,7 @@ class tst_frmprepk : public QObject
   private slots:
     void opening();
     void classGridAndClick();
+    void unreadableClassIsSaid();
     void warningAfterScheduling();
     void placedLessonStaysShown();
     void focusedClassNotSelected();
@@ -97,6 +98,23 @@ void tst_frmprepk::classGridAndClick()
         p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() + QStringLiteral(" where conaid=0"))
             .toInt(),
         0);
+}
+
+// A class whose lessons cannot be read (another program holds the data file's exclusive lock) is not shown
+// as a free week: the dialog says once why its grid stays empty.
+void tst_frmprepk::unreadableClassIsSaid()
+{
+    TempProgram p;
+    p.addTimetable();
+    addClass(p, QStringLiteral("甲班"));
+    manual::frmprepk d(p.st);
+    d.Form_Load();
+    {
+        LockedElsewhere lock(p);
+        d.List1->item(0)->setSelected(true);
+    }
+    QCOMPARE(p.prompter.texts(),
+             QStringList{QStringLiteral("无法显示此班的课表：") + LockedElsewhere::reason()});
 }
 
 void tst_frmprepk::warningAfterScheduling()

@@ -120,11 +120,13 @@ void tst_prepk::lists()
     r.jieno = 3;
     r.js = 2;
     addLesson(f.p, r);
-    const QList<manual::ClassLesson> ls = manual::classLessons(f.p.st, f.c1);
+    QList<manual::ClassLesson> ls;
+    QVERIFY(manual::classLessons(f.p.st, f.c1, ls));
     QCOMPARE(ls.size(), 1);
     QCOMPARE(ls[0].js, 2);
     QCOMPARE(ls[0].text, QStringLiteral("体育\r\n张三"));
-    QVERIFY(manual::classLessons(f.p.st, f.c3).isEmpty());
+    QVERIFY(manual::classLessons(f.p.st, f.c3, ls));
+    QVERIFY(ls.isEmpty());
 }
 
 void tst_prepk::fixTwoClasses()
@@ -370,7 +372,7 @@ void tst_prepk::changedRowIsFound()
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=bans||' '"));
     f.p.st.curzt = 2;
-    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3));
+    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3).yes());
     f.p.prompter.answerYes();
     QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1  %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k2)});

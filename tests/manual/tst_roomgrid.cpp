@@ -128,6 +128,15 @@ void tst_roomgrid::roomTreeNodes()
     QVERIFY(manual::chooseNode(p.st, ms, QStringLiteral("D"), QStringLiteral("[不安排课室]")));
     QCOMPARE(ms.curroom, -1);
     QCOMPARE(ms.curseat, 40); // kept from the last room
+
+    // A room that cannot be read is not chosen: the seats of the last one would pass for its own.
+    {
+        LockedElsewhere lock(p);
+        QVERIFY(!manual::chooseNode(p.st, ms, t[2].children[0].key, t[2].children[0].text));
+    }
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("无法选择此课室：") + LockedElsewhere::reason()});
+    QCOMPARE(ms.curroom, -1);
+    QCOMPARE(ms.curnode, QStringLiteral("[不安排课室]"));
 }
 
 void tst_roomgrid::showkcbFillsAndShares()
@@ -256,7 +265,8 @@ void tst_roomgrid::takeOut()
     const int odd = f.placed(QStringLiteral("物理"), 1, 1, 1, 1);
     const int even = f.placed(QStringLiteral("化学"), 1, 1, 1, 2);
 
-    QList<manual::LessonItem> cell = manual::cellLessons(f.p.st, f.room, 2, 4); // second period of the double
+    QList<manual::LessonItem> cell;
+    QVERIFY(manual::cellLessons(f.p.st, f.room, 2, 4, cell)); // second period of the double
     QCOMPARE(cell.size(), 1);
     QCOMPARE(cell[0].conbid(), dbl);
     QCOMPARE(manual::takeOutQuestion(2, QStringLiteral("一班"), QStringLiteral("数学")),
@@ -264,7 +274,7 @@ void tst_roomgrid::takeOut()
     QCOMPARE(manual::takeOutQuestion(1, QStringLiteral("一班"), QStringLiteral("物理")),
              QStringLiteral("这是1节一班班的课《物理》，您确定要调出来吗？"));
 
-    cell = manual::cellLessons(f.p.st, f.room, 1, 1);
+    QVERIFY(manual::cellLessons(f.p.st, f.room, 1, 1, cell));
     QCOMPARE(cell.size(), 2);
     QCOMPARE(cell[0].key, QStringLiteral("T%1").arg(odd));
     QCOMPARE(cell[1].key, QStringLiteral("T%1").arg(even));
@@ -286,7 +296,8 @@ void tst_roomgrid::takeOut()
     QCOMPARE(q.value(1).toInt(), 2); // weekday, period and room stay in the row
     QCOMPARE(q.value(2).toInt(), 3);
     QCOMPARE(q.value(3).toInt(), f.room);
-    QVERIFY(manual::cellLessons(f.p.st, f.room, 2, 3).isEmpty());
+    QVERIFY(manual::cellLessons(f.p.st, f.room, 2, 3, cell));
+    QVERIFY(cell.isEmpty());
     QVERIFY(!manual::addbanlesson(f.p.st, 999, item));
 }
 

@@ -11,8 +11,11 @@
 #include "conditions/djstore.h"
 #include "engine/autopk.h"
 #include "engine/writeguard.h"
+#include "manual/candidatemark.h"
 #include "manual/manualplace.h"
 #include "manual/prepkstore.h"
+#include "manual/takeout.h"
+#include "platform/gridmodel.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -24,6 +27,8 @@ namespace
 // The writes of placements by hand the guard stands behind, and one lesson scheduled.
 enum class WritePath {
     Place,   // placing a lesson by hand
+    Mark,    // marking the cells a lesson may go to
+    TakeOut, // taking a placed lesson out
     Fix,     // pre-scheduling a fixed lesson on an empty cell
     Replace, // pre-scheduling over a lesson of the class
     Form,    // changing a lesson through the condition form
@@ -144,23 +149,44 @@ struct Uni {
         p.st.hooks.beforeGuardedWrite = then;
         return saved;
     }
-    // Runs the write of path to cell (xq, jieno), its checks passed on
-    // the table as it stands: a lesson of class c1 and teacher t1 goes there, pre-scheduled in room 101 (the
-    // replacement over a fixed lesson of c1 there; the form changes a lesson of t2 to t1; the automatic
-    // placement is of a lesson held to that cell). True when it wrote; *cell is the pre-scheduling cell's
-    // text afterwards.
+    // Runs just before the command of write(), its rows in place.
+    std::function<void()> beforeLast;
+    void last()
+    {
+        if (beforeLast) beforeLast();
+    }
+    // Runs the write of path to cell (xq, jieno), its checks passed on the table as it stands: a lesson of
+    // class c1 and teacher t1 goes there, pre-scheduled in room 101 (the replacement over a fixed lesson of
+    // c1 there; the form changes a lesson of t2 to t1; the automatic placement is of a lesson held to that
+    // cell). True when it wrote; *cell is the pre-scheduling cell's text afterwards.
     bool write(WritePath path, int xq, int jieno, QString *cell = nullptr)
     {
         switch (path) {
         case WritePath::Place: {
             const int id = lesson(c1, t1);
+            last();
             return manual::chkconb(p.st, inRoom(), id, xq, jieno) == manual::PlaceResult::Placed;
+        }
+        case WritePath::Mark: {
+            const int id = lesson(c1, t1);
+            platform::GridModel g(8, 8);
+            last();
+            return manual::BeginChk(p.st, g, inRoom(), id) > 0;
+        }
+        case WritePath::TakeOut: {
+            lesson(c1, t1, xq, jieno, room);
+            manual::TakeOutRules rules;
+            rules.shown = manual::roomLessons(room);
+            manual::LessonItem item;
+            last();
+            return manual::takeOut(p.st, rules, xq, jieno, QStringLiteral("数学\n一班"), {}, item) > 0;
         }
         case WritePath::Fix:
         case WritePath::Replace: {
             const bool replace = path == WritePath::Replace;
             if (replace) lesson(c1, 0, xq, jieno, 0, 1, 0, QString(), 0);
             QString text = replace ? QStringLiteral("数学") : QString();
+            last();
             const manual::PrepkOutcome r = manual::prepkClick(p.st, fix(c1, t1, room), xq, jieno, text);
             if (cell) *cell = text;
             return r == (replace ? manual::PrepkOutcome::Replaced : manual::PrepkOutcome::Fixed);
@@ -253,9 +279,11 @@ class tst_writeguard : public QObject
         QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("message");
         const QString locked = WriteLockedElsewhere::reason();
-        QTest::newRow("placing") << WritePath::Place << locked;
-        QTest::newRow("pre-scheduling") << WritePath::Fix << locked;
-        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << locked;
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：") + locked;
+        QTest::newRow("taking out") << WritePath::TakeOut << QStringLiteral("调出失败：") + locked;
+        QTest::newRow("pre-scheduling") << WritePath::Fix << QStringLiteral("预排失败：") + locked;
+        QTest::newRow("pre-scheduling replacement")
+            << WritePath::Replace << QStringLiteral("预排失败：") + locked;
         QTest::newRow("condition form") << WritePath::Form << locked;
         QTest::newRow("one lesson scheduled")
             << WritePath::Autopk << QStringLiteral("自动排课失败：") + locked;
@@ -277,6 +305,41 @@ class tst_writeguard : public QObject
         QVERIFY(lock);
         QCOMPARE(u.p.prompter.texts().filter(message), QStringList{message});
         QCOMPARE(u.p.prompter.last(), message);
+        if (path == WritePath::Replace) QCOMPARE(cell, QStringLiteral("数学"));
+        lock.reset();
+        QCOMPARE(u.rows(), before);
+        QCOMPARE(u.p.st.placementChanges, count);
+        QVERIFY(u.p.noOpenTransaction());
+    }
+
+    // A read that fails (another program holds the data file's exclusive lock) stops the command: its reason
+    // is shown once, after what was not done; no clash is named and nothing is written.
+    void failedReadShowsTheReason_data()
+    {
+        QTest::addColumn<WritePath>("path");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：");
+        QTest::newRow("marking") << WritePath::Mark << QStringLiteral("标出可排位置失败：");
+        QTest::newRow("taking out") << WritePath::TakeOut << QStringLiteral("调出失败：");
+        QTest::newRow("pre-scheduling") << WritePath::Fix << QStringLiteral("预排失败：");
+        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << QStringLiteral("预排失败：");
+    }
+    void failedReadShowsTheReason()
+    {
+        QFETCH(WritePath, path);
+        QFETCH(QString, lead);
+        Uni u;
+        QString before;
+        std::unique_ptr<LockedElsewhere> lock;
+        u.beforeLast = [&] {
+            before = u.rows();
+            lock = std::make_unique<LockedElsewhere>(u.p);
+        };
+        const quint64 count = u.p.st.placementChanges;
+        QString cell;
+        QVERIFY(!u.write(path, 1, 1, &cell));
+        QVERIFY(lock);
+        QCOMPARE(u.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
         if (path == WritePath::Replace) QCOMPARE(cell, QStringLiteral("数学"));
         lock.reset();
         QCOMPARE(u.rows(), before);

@@ -142,6 +142,21 @@ WriteLockedElsewhere::~WriteLockedElsewhere()
     m_p.exec(QStringLiteral("pragma busy_timeout=5000"));
 }
 
+LockedElsewhere::LockedElsewhere(TempProgram &p) : m_p(p)
+{
+    if (const platform::DbResult opened = m_other.open(p.db.path()); !opened)
+        qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
+    if (const platform::DbResult locked = m_other.exec(QStringLiteral("begin exclusive")); !locked)
+        qFatal("cannot take the exclusive lock: %s", qPrintable(locked.reason()));
+    p.exec(QStringLiteral("pragma busy_timeout=20"));
+}
+
+LockedElsewhere::~LockedElsewhere()
+{
+    m_other.exec(QStringLiteral("rollback"));
+    m_p.exec(QStringLiteral("pragma busy_timeout=5000"));
+}
+
 QString rowsOf(TempProgram &p, const QString &sql)
 {
     QStringList rows;

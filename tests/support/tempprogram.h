@@ -68,6 +68,23 @@ class WriteLockedElsewhere
     platform::Db m_other;
 };
 
+// Another connection holds the exclusive lock of p's data file for as long as this lives, as another program
+// in the middle of its commit would: every read and write of p fails with SQLite's own reason,
+// "database is locked" (p waits a moment for it, not the connection's usual seconds).
+class LockedElsewhere
+{
+  public:
+    explicit LockedElsewhere(TempProgram &p);
+    ~LockedElsewhere();
+    LockedElsewhere(const LockedElsewhere &) = delete;
+    LockedElsewhere &operator=(const LockedElsewhere &) = delete;
+    static QString reason() { return QStringLiteral("database is locked"); }
+
+  private:
+    TempProgram &m_p;
+    platform::Db m_other;
+};
+
 // The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step
 // could change.
 QString rowsOf(TempProgram &p, const QString &sql);

@@ -105,12 +105,12 @@ void frmman::refreshconb(bool showAll, int lx)
 {
     m_showAll = showAll;
     m_lx = lx;
-    fillList(listedLessons());
+    loadList();
 }
 
-QList<LessonItem> frmman::listedLessons() const
+platform::DbResult frmman::listedLessons(QList<LessonItem> &out) const
 {
-    return manual::refreshconb(m_st, m_showAll, m_lx);
+    return manual::refreshconb(m_st, m_showAll, m_lx, out);
 }
 
 void frmman::resizeEvent(QResizeEvent *e)
@@ -175,13 +175,13 @@ void frmman::Splitter_MouseUp(double x)
 
 void frmman::showkcb()
 {
-    manual::showkcb(m_st, fgrid->grid(), ms);
+    gridRead(manual::showkcb(m_st, fgrid->grid(), ms));
     refreshGrid();
 }
 
 void frmman::showroomxq(int roomid, int xq, int jieno, int js)
 {
-    manual::showroomxq(m_st, fgrid->grid(), roomid, xq, jieno, js);
+    gridRead(manual::showroomxq(m_st, fgrid->grid(), roomid, xq, jieno, js));
     refreshGrid();
 }
 

@@ -59,7 +59,7 @@ class frmman : public ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
-    QList<LessonItem> listedLessons() const override;
+    platform::DbResult listedLessons(QList<LessonItem> &out) const override;
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;

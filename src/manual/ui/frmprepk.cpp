@@ -151,7 +151,12 @@ void frmprepk::showClass(int banid)
 {
     platform::GridModel &g = fgrid->grid();
     clearLessonCells(g);
-    for (const ClassLesson &l : lessonsOf ? lessonsOf(banid) : classLessons(m_st, banid)) {
+    QList<ClassLesson> lessons;
+    // An empty grid would pass for a free class: a read that fails is said instead.
+    const platform::DbResult read =
+        lessonsOf ? lessonsOf(banid, lessons) : classLessons(m_st, banid, lessons);
+    if (!read) m_st.warn(classLessonsFailedLead() + read.reason());
+    for (const ClassLesson &l : std::as_const(lessons)) {
         if (l.xq <= 0 || l.jieno <= 0) continue;
         for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)
             if (g.contains(p, l.xq + 1) && p >= 1 && l.xq + 1 >= 2) g.setText(p, l.xq + 1, l.text);

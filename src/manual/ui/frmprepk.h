@@ -63,7 +63,7 @@ class frmprepk : public QDialog
     // What an edition answers differently; empty hooks keep this program's own queries. classesOf gives
     // found false when a group lists no class (the grid then keeps what it showed).
     std::function<QList<IdName>(int xbid, bool &found)> classesOf;
-    std::function<QList<ClassLesson>(int banid)> lessonsOf;
+    std::function<platform::DbResult(int banid, QList<ClassLesson> &out)> lessonsOf;
     PrepkRules rules = PrepkRules::university();
 
   protected:

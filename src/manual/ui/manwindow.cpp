@@ -285,11 +285,32 @@ void ManWindow::addbanlesson(int conbid)
     if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) appendLesson(it);
 }
 
+void ManWindow::loadList()
+{
+    QList<LessonItem> items;
+    if (const platform::DbResult read = listedLessons(items); !read) {
+        m_st.warn(listFailedLead() + read.reason());
+        return;
+    }
+    fillList(items);
+}
+
+bool ManWindow::gridRead(const platform::DbResult &read) const
+{
+    if (!read) m_st.warn(gridFailedLead() + read.reason());
+    return read.ok();
+}
+
 void ManWindow::redrawPlacements()
 {
     // Marks and a pick-up were worked out on the table as it was.
     EndDt();
-    const QList<LessonItem> items = listedLessons();
+    QList<LessonItem> items;
+    // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
+    if (const platform::DbResult read = listedLessons(items); !read) {
+        m_st.warn(listFailedLead() + read.reason());
+        return;
+    }
     QHash<QString, qsizetype> now; // key -> index in items
     for (qsizetype i = 0; i < items.size(); ++i)
         now.insert(items.at(i).key, i);

@@ -108,8 +108,13 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
               const QList<int> &divisors, const QStringList &pickHeaders, QStyle::StandardPixmap picture2);
 
-    // The lessons the list offers as the table holds them now (the list's fill).
-    virtual QList<LessonItem> listedLessons() const = 0;
+    // The lessons the list offers as the table holds them now (the list's fill); a failed read hands back
+    // its reason.
+    virtual platform::DbResult listedLessons(QList<LessonItem> &out) const = 0;
+    // Fills the list anew; when it cannot be read the list stays as it was and the reason is shown.
+    void loadList();
+    // Whether a grid's read went: when it failed the reason is shown (the grid holds none of it).
+    bool gridRead(const platform::DbResult &read) const;
     // The placements changed elsewhere: the list offers what is unplaced now, in its order and with its
     // selection, and the grid of the chosen node is drawn again; marks and a pick-up end.
     void redrawPlacements() override;

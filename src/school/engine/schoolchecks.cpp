@@ -12,23 +12,23 @@ namespace school
 
 using engine::countOf;
 
-bool ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js)
+engine::Answer ChkJsAdjacent(const shell::AppState &st, int jsid, int xq, int jieno, int js)
 {
-    const qint64 conditions =
+    const platform::DbValue conditions =
         countOf(st, QStringLiteral("select count(*) from %1 where jsid=?").arg(st.cona()), {jsid});
-    if (conditions < 0) return false;
-    if (conditions < 2) return true;
-    QSqlQuery q = st.conn->query(
+    if (!conditions.result()) return engine::Answer::failure(conditions.result());
+    if (conditions.toLongLong() < 2) return engine::Answer::of(true);
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select jieno,js from %1 where jsid=? and flag=1 and xq=? order by conbid")
             .arg(st.conb()),
         {jsid, xq});
-    if (!q.isActive()) return false;
-    if (!q.next()) return true;
+    if (!q.next()) return q.result() ? engine::Answer::of(true) : engine::Answer::failure(q.result());
     const int j0 = q.value(0).toInt(), s0 = q.value(1).toInt();
-    return j0 == jieno + js || j0 + s0 == jieno;
+    return engine::Answer::of(j0 == jieno + js || j0 + s0 == jieno);
 }
 
-bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq, int except)
+engine::Answer ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w12, int xq,
+                            int except)
 {
     QString sql =
         QStringLiteral("select count(*) from %1 where kid=? and rtrim(bans)=rtrim(?) and xq=? and flag=1")
@@ -39,7 +39,7 @@ bool ChkLessonDay(const shell::AppState &st, int kid, const QString &bans, int w
         sql += QStringLiteral(" and conbid<>?");
         binds << except;
     }
-    return countOf(st, sql, binds) == 0;
+    return engine::noneCounted(st, sql, binds);
 }
 
 } // namespace school

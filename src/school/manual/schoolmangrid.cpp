@@ -51,15 +51,15 @@ QString manCellText(const platform::Settings *settings, const QString &lesson, c
     return t;
 }
 
-void manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch)
+platform::DbResult manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch)
 {
-    manual::fillGrid(st, g, shownLessons(ch), cellTextOf(st));
+    return manual::fillGrid(st, g, shownLessons(ch), cellTextOf(st));
 }
 
-void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch, int xq,
-                   int jieno, int js)
+platform::DbResult manShowroomxq(const shell::AppState &st, platform::GridModel &g,
+                                 const SchoolGridChoice &ch, int xq, int jieno, int js)
 {
-    manual::fillPart(st, g, shownLessons(ch), xq, jieno, js, cellTextOf(st));
+    return manual::fillPart(st, g, shownLessons(ch), xq, jieno, js, cellTextOf(st));
 }
 
 QString memberTerm(const QString &member)

@@ -29,11 +29,11 @@ manual::GridLessons shownLessons(const SchoolGridChoice &ch);
 QString manCellText(const platform::Settings *settings, const QString &lesson, const QString &teacher,
                     const QString &room, int w12);
 // showkcb: every weekday cell emptied, then the placed lessons of the chosen class or special room written.
-void manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch);
+platform::DbResult manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch);
 // showroomxq: the part of the day holding period jieno of weekday xq (and the parts the js periods from it
 // reach) emptied and refilled.
-void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch, int xq,
-                   int jieno, int js = 1);
+platform::DbResult manShowroomxq(const shell::AppState &st, platform::GridModel &g,
+                                 const SchoolGridChoice &ch, int xq, int jieno, int js = 1);
 // A member id list ":3:12:" as the list of an "in" term "(3,12)"; empty when it holds no id (IdList).
 QString memberTerm(const QString &member);
 

@@ -38,7 +38,8 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
     };
     // Fixed lessons are set where the user wants them: the once-a-day rule does not apply to them.
     rules.sameDayFree = [&st](const HandLesson &l, int day) {
-        return l.conaid <= 0 || school::ChkLessonDay(st, l.kid, l.bans.trimmed(), l.w12, day, l.conbid);
+        return l.conaid <= 0 ? engine::Answer::of(true)
+                             : school::ChkLessonDay(st, l.kid, l.bans.trimmed(), l.w12, day, l.conbid);
     };
     rules.busyRoomName = QStringLiteral("此专用课室");
     const int roomid = ch.curroom;

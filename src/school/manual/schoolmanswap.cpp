@@ -28,18 +28,18 @@ struct Cover {
     QString times, bans, lesson, room;
 };
 
-// The first placed lesson of the class covering period jieno of weekday xq, in table order.
-Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
+// The first placed lesson of the class covering period jieno of weekday xq, in table order; a failed read
+// hands back its reason.
+platform::DbResult coverOf(const shell::AppState &st, const QString &key, int xq, int jieno, Cover &c)
 {
-    Cover c;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room "
-                       "from ") +
+    c = Cover{};
+    platform::DbQuery q = st.conn->query(
+        QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room from ") +
             st.conb() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                            "jieno+js-1>=? order by conbid"),
         {key, xq, jieno, jieno});
-    if (q.isActive() && q.next()) {
+    if (q.next()) {
         c.found = true;
         c.conbid = q.value(0).toInt();
         c.conaid = q.value(1).toInt();
@@ -52,7 +52,7 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
         c.lesson = q.value(8).toString().trimmed();
         c.room = q.value(9).toString().trimmed();
     }
-    return c;
+    return q.result();
 }
 
 QString allowedOf(const shell::AppState &st, const Cover &c)
@@ -63,7 +63,7 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 // Every class of lesson l is free at period jieno of weekday xq (the week parity rule), apart from the two
 // lessons of the swap: a lesson of several classes moves for all of them, and a cell may hold a lesson of
 // the other parity besides the one exchanged.
-bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
+engine::Answer classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
 {
     for (const int banid : shell::IdList(l.bans).ids()) {
         QString sql = QStringLiteral("select count(*) from ") + st.conb() +
@@ -71,32 +71,41 @@ bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, i
                                      "jieno+js-1>=? and conbid<>? and conbid<>?");
         QVariantList binds{shell::IdList::framed(banid), xq, jieno, jieno, l.conbid, other};
         engine::addParityFilter(sql, binds, l.w12);
-        const QVariant n = st.conn->scalar(sql, binds);
-        if (!n.isValid() || n.toInt() != 0) return false;
+        const engine::Answer free = engine::noneCounted(st, sql, binds);
+        if (!free.yes()) return free;
     }
-    return true;
+    return engine::Answer::of(true);
 }
+
+// Whether lesson c may start at (xq, jieno) with its teacher free there (the rows of the swap counted).
+engine::Answer teacherFree(const shell::AppState &st, const Cover &c, int xq, int jieno)
+{
+    return c.jsid > 0 ? engine::IsTeacherFree(st, c.jsid, xq, jieno, 1, c.w12) : engine::Answer::of(true);
+}
+
 // Whether the picked lesson may go to (d, p) as the table holds it now; target receives the lesson found
 // there (found false for an empty cell). The cell's part of the day is open, the picked lesson may start
 // there with its teacher and classes free, and the one-period lesson the cell holds (if any) may start at
 // the picked cell with its teacher and classes free there.
-bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked, int srcxq, int srcjieno,
-             int d, int p, Cover &target)
+engine::Answer movesTo(const shell::AppState &st, const QString &key, const Cover &picked, int srcxq,
+                       int srcjieno, int d, int p, Cover &target)
 {
+    const engine::Answer no = engine::Answer::of(false);
     target = Cover{};
-    if (!shell::WeekShape::of(st).hasPeriod(d, p)) return false;
-    if (d == srcxq && p == srcjieno) return false;
-    if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return false;
-    if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) return false;
+    if (!shell::WeekShape::of(st).hasPeriod(d, p)) return no;
+    if (d == srcxq && p == srcjieno) return no;
+    if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return no;
+    if (const engine::Answer free = teacherFree(st, picked, d, p); !free.yes()) return free;
     // What the cell holds is read from the table, whatever the grid shows.
-    target = coverOf(st, key, d, p);
+    if (const platform::DbResult read = coverOf(st, key, d, p, target); !read)
+        return engine::Answer::failure(read);
     if (target.found) {
-        if (target.js > 1) return false;
-        if (!engine::slotIn(allowedOf(st, target), engine::slotcode(srcxq, srcjieno))) return false;
+        if (target.js > 1) return no;
+        if (!engine::slotIn(allowedOf(st, target), engine::slotcode(srcxq, srcjieno))) return no;
         // Every lesson of the target's teacher covering the picked period counts, the picked lesson too.
-        if (target.jsid > 0 && !engine::IsTeacherFree(st, target.jsid, srcxq, srcjieno, 1, target.w12))
-            return false;
-        if (!classesFree(st, target, srcxq, srcjieno, picked.conbid)) return false;
+        if (const engine::Answer free = teacherFree(st, target, srcxq, srcjieno); !free.yes()) return free;
+        if (const engine::Answer free = classesFree(st, target, srcxq, srcjieno, picked.conbid); !free.yes())
+            return free;
     }
     return classesFree(st, picked, d, p, target.conbid);
 }
@@ -104,26 +113,36 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
 // writes while the pick-up waits). Both moves onto a target cell are tested again on the table as it is now,
 // and the target cell must still hold targetId, what the pick-up found there. picked and target receive the
 // two lessons as they stand.
-bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, int targetId,
-                Cover &picked, Cover &target)
+engine::Answer stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno,
+                          int targetId, Cover &picked, Cover &target)
 {
     const QString key = shell::IdList::framed(pick.banid);
-    picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
-    return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
-           movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
-           target.conbid == targetId;
+    if (const platform::DbResult read = coverOf(st, key, pick.srcxq, pick.srcjieno, picked); !read)
+        return engine::Answer::failure(read);
+    if (!picked.found || picked.conbid != pick.conbid || picked.js != 1) return engine::Answer::of(false);
+    const engine::Answer moves = movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target);
+    return moves.yes() ? engine::Answer::of(target.conbid == targetId) : moves;
+}
+
+// How the swap leads the reason of a read or write that failed.
+QString swapFailedLead()
+{
+    return QStringLiteral("对调失败：");
 }
 
 // Whether lesson l, going to (xq, jieno) in a swap with lesson other, keeps its special room there: no other
 // placed lesson holds the room at that period (the week parity rule; the two lessons of the swap, which
 // change places, apart). When it has to give the room up, the line that says so is added to givenUp.
-bool keepsRoom(const shell::AppState &st, const Cover &l, int xq, int jieno, int other, QStringList &givenUp)
+engine::Answer keepsRoom(const shell::AppState &st, const Cover &l, int xq, int jieno, int other,
+                         QStringList &givenUp)
 {
-    if (l.roomid <= 0) return false;
-    if (engine::IsRoomFree(st, l.roomid, xq, jieno, 1, l.w12, QList<int>{l.conbid, other})) return true;
-    givenUp << roomGivenUp(st, l.lesson, l.roomid, l.room, xq, jieno);
-    return false;
+    if (l.roomid <= 0) return engine::Answer::of(false);
+    const engine::Answer free =
+        engine::IsRoomFree(st, l.roomid, xq, jieno, 1, l.w12, QList<int>{l.conbid, other});
+    if (free.no()) givenUp << roomGivenUp(st, l.lesson, l.roomid, l.room, xq, jieno);
+    return free;
 }
+
 } // namespace
 
 QString swapChangedWarning()
@@ -136,7 +155,11 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 {
     if (!st.conn) return false;
     const QString key = shell::IdList::framed(banid);
-    const Cover picked = coverOf(st, key, xq, jieno);
+    Cover picked;
+    if (const platform::DbResult read = coverOf(st, key, xq, jieno, picked); !read) {
+        st.warn(swapFailedLead() + read.reason());
+        return false;
+    }
     if (picked.js != 1) {
         st.warn(QStringLiteral("这是") + QString::number(picked.js) +
                 QStringLiteral("节连堂课，不充许直接对调！"));
@@ -151,7 +174,15 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;
             Cover target;
-            if (!movesTo(st, key, picked, xq, jieno, d, p, target)) continue;
+            const engine::Answer moves = movesTo(st, key, picked, xq, jieno, d, p, target);
+            if (!moves.asked()) {
+                // Marks that could not all be worked out are none: the pick-up ends.
+                manual::ClsGreen(st, g);
+                pick = SwapPick{};
+                st.warn(swapFailedLead() + moves.result().reason());
+                return false;
+            }
+            if (moves.no()) continue;
             pick.targets.insert(qMakePair(d, p), target.conbid);
             g.setCellBackground(p, d + 1, shell::kcbcolor::candidate());
         }
@@ -166,7 +197,12 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
     Cover picked, target;
-    if (!stillMoves(st, pick, dstxq, dstjieno, *it, picked, target)) {
+    const engine::Answer moves = stillMoves(st, pick, dstxq, dstjieno, *it, picked, target);
+    if (!moves.asked()) {
+        st.warn(swapFailedLead() + moves.result().reason());
+        return false;
+    }
+    if (moves.no()) {
         st.warn(swapChangedWarning());
         if (changed) *changed = true;
         return false;
@@ -177,30 +213,33 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     bool ok = guard.ok();
     // The rooms are looked at inside the write: what the guard checks is what decided them.
     QStringList givenUp;
+    const QString table = st.conb(), id = QStringLiteral("conbid");
     if (ok && target.found)
-        ok = guard.step(st.conn->exec(
-            swapMoveSql(st.conb(), QStringLiteral("conbid"),
-                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.conbid, givenUp)),
-            {pick.srcxq, pick.srcjieno, target.conbid}));
+        ok = guard.step(swapMove(st, table, id,
+                                 keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.conbid, givenUp),
+                                 pick.srcxq, pick.srcjieno, target.conbid));
     ok = ok &&
-         guard.step(st.conn->exec(swapMoveSql(st.conb(), QStringLiteral("conbid"),
-                                              keepsRoom(st, picked, dstxq, dstjieno, target.conbid, givenUp)),
-                                  {dstxq, dstjieno, pick.conbid}));
+         guard.step(swapMove(st, table, id, keepsRoom(st, picked, dstxq, dstjieno, target.conbid, givenUp),
+                             dstxq, dstjieno, pick.conbid));
     ok = ok && guard.commit();
     if (!ok) {
-        guard.showFailure();
+        guard.showFailure(swapFailedLead());
         return false;
     }
     tellRoomsGivenUp(st, givenUp);
     return true;
 }
 
-QString swapMoveSql(const QString &table, const QString &idColumn, bool keepsRoom)
+platform::DbResult swapMove(const shell::AppState &st, const QString &table, const QString &idColumn,
+                            const engine::Answer &keepsRoom, int xq, int jieno, int id)
 {
-    return QStringLiteral("update ") + table +
-           (keepsRoom ? QStringLiteral(" set xq=?, jieno=? where ")
-                      : QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where ")) +
-           idColumn + QStringLiteral("=?");
+    if (!keepsRoom.asked()) return keepsRoom.result();
+    return st.conn->exec(QStringLiteral("update ") + table +
+                             (keepsRoom.yes()
+                                  ? QStringLiteral(" set xq=?, jieno=? where ")
+                                  : QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where ")) +
+                             idColumn + QStringLiteral("=?"),
+                         {xq, jieno, id});
 }
 
 void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines)

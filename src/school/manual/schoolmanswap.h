@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/checks.h"
+#include "platform/db.h"
 #include "platform/gridmodel.h"
 
 namespace shell
@@ -31,14 +33,15 @@ struct SwapPick {
 // may move to, and returns true. A cell qualifies when its part of the day is open, the picked lesson may
 // start there and its teacher and classes are free there, and the one-period lesson the cell holds (if any)
 // may start at the picked cell with its teacher and classes free there; the two lessons that change places
-// do not count against each other's classes.
+// do not count against each other's classes. A read that fails ends the pick-up with its reason shown and
+// the grid without marks.
 bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                 SwapPick &pick);
 // The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
 // the picked cell, the picked lesson the target cell. Each keeps its special room where that room is free at
 // its new period; where it is not, the lesson gives the room up and one line of the message shown after the
-// swap names it (roomGivenUp). One transaction; false with
-// the warning shown on failure, false without a word for a cell that is no target. Refused while a
+// swap names it (roomGivenUp). One transaction; false with the warning shown on failure (a failed read or
+// write with its reason), false without a word for a cell that is no target. Refused while a
 // scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
 // the cell holds another lesson than at the pick-up, or either move is no longer free,
 // swapChangedWarning() is shown, nothing is written and *changed (when given) is set: the pick-up's marks
@@ -47,9 +50,11 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
              bool *changed = nullptr);
 QString swapChangedWarning();
 
-// The statement that moves one row of table (id in idColumn) to a new weekday and period (bound in that
-// order, then the id): the row keeps its room, or gives it up (roomid 0, room empty).
-QString swapMoveSql(const QString &table, const QString &idColumn, bool keepsRoom);
+// Moves row id of table (id in idColumn) to (xq, jieno), as one step of a swap's guarded write: the row keeps
+// its room when keepsRoom says yes, gives it up (roomid 0, room empty) when it says no, and nothing is
+// written when keepsRoom could not be worked out (its reason handed back).
+platform::DbResult swapMove(const shell::AppState &st, const QString &table, const QString &idColumn,
+                            const engine::Answer &keepsRoom, int xq, int jieno, int id);
 // The line that tells that lesson, moved to (xq, jieno), gave up its special room roomid (named room, or as
 // the dictionary names it) because the room is taken at that period.
 QString roomGivenUp(const shell::AppState &st, const QString &lesson, int roomid, const QString &room, int xq,

@@ -31,15 +31,15 @@ QStringList manLessonHeaders()
             QStringLiteral("限定时间")};
 }
 
-QList<manual::LessonItem> manRefreshconb(const shell::AppState &st)
+platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out)
 {
-    return manual::refreshconb(st, false, 0, manLessonItem);
+    return manual::refreshconb(st, false, 0, out, manLessonItem);
 }
 
-QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
-                                         int row)
+platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,
+                                  QList<manual::LessonItem> &out)
 {
-    return manual::cellLessons(st, shownLessons(ch), xq, row, manLessonItem);
+    return manual::cellLessons(st, shownLessons(ch), xq, row, manLessonItem, out);
 }
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)

@@ -25,14 +25,15 @@ manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt);
 // Column headers of the lesson list and of the pick list.
 QStringList manLessonHeaders();
 // refreshconb: every unplaced lesson of the open timetable, in the order they were added.
-QList<manual::LessonItem> manRefreshconb(const shell::AppState &st);
-// The placed lessons of the shown grid on weekday xq whose periods cover period row.
-QList<manual::LessonItem> manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq,
-                                         int row);
+platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out);
+// The placed lessons of the shown grid on weekday xq whose periods cover period row; a failed read hands
+// back its reason.
+platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,
+                                  QList<manual::LessonItem> &out);
 // The question before taking out one lesson.
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson);
 // addbanlesson: marks lesson conbid unplaced (its place is kept) and gives its list item (picture 2). False
-// when it is missing or the write failed (the warning is shown then).
+// when it is missing, or its read or the write failed (the warning is shown then).
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item);
 // How the school takes a lesson out of the chosen grid: one lesson covering the cell is asked about.
 manual::TakeOutRules manTakeOutRules(const SchoolGridChoice &ch);

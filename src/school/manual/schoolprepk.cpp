@@ -42,21 +42,16 @@ QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bo
     return out;
 }
 
-QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int banid)
+platform::DbResult schoolClassLessons(const shell::AppState &st, int banid, QList<manual::ClassLesson> &out)
 {
-    QList<manual::ClassLesson> out;
-    if (!st.conn) return out;
     // Besides the class's own rows with a place, the placed lessons it shares with other classes: a cell
     // that shows nothing must be free for the class.
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
-                           QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=rtrim(?) or (flag=1 and "
-                                          "instr(bans, ?)>0)) order by conbid"),
-                       {shell::IdList::framed(banid), shell::IdList::framed(banid)});
-    while (q.isActive() && q.next())
-        out << manual::ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                                   manual::prepkText(q.value(3).toString(), q.value(4).toString())};
-    return out;
+    return manual::readClassLessons(
+        st,
+        QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
+            QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=rtrim(?) or (flag=1 and "
+                           "instr(bans, ?)>0)) order by conbid"),
+        {shell::IdList::framed(banid), shell::IdList::framed(banid)}, out);
 }
 
 } // namespace school

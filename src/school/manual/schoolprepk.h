@@ -20,6 +20,6 @@ manual::PrepkRules schoolPrepkRules();
 QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found);
 // The lessons of exactly this one class with a place (placed or not) and the placed lessons it shares
 // with other classes, as the dialog's grid shows them.
-QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int banid);
+platform::DbResult schoolClassLessons(const shell::AppState &st, int banid, QList<manual::ClassLesson> &out);
 
 } // namespace school

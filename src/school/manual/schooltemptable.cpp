@@ -23,8 +23,13 @@ bool beginTempTable(const shell::AppState &st)
     }
     const QString conb = st.conb();
     const QString conc = st.conc();
-    if (st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0"))
-            .toInt() > 0) {
+    const platform::DbValue unplaced =
+        st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0"));
+    if (!unplaced.result()) {
+        st.warn(QStringLiteral("不能进行临时调课：") + unplaced.result().reason());
+        return false;
+    }
+    if (unplaced.toInt() > 0) {
         st.warn(QStringLiteral("临时调课一定要在所有的课全部排完之后，才能进行，现在不能进行临时调课！"));
         return false;
     }
@@ -62,7 +67,7 @@ bool beginTempTable(const shell::AppState &st)
     }
     if (done) done = tr.commit();
     if (!done) {
-        st.warn(done.reason());
+        st.warn(QStringLiteral("不能进行临时调课：") + done.reason());
         return false;
     }
     if (fill) st.placementsChanged();

@@ -29,15 +29,17 @@ struct Row {
     QString bans, lesson, room;
 };
 
-// The first row the condition where (with its bound values) selects, in table order.
-Row firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds)
+// The first row the condition where (with its bound values) selects, in table order; a failed read hands
+// back its reason.
+platform::DbResult firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                            Row &r)
 {
-    Row r;
-    QSqlQuery q =
+    r = Row{};
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") +
                            st.conc() + QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
                        binds);
-    if (q.isActive() && q.next())
+    if (q.next())
         r = Row{true,
                 q.value(0).toInt(),
                 q.value(1).toInt(),
@@ -47,20 +49,20 @@ Row firstRow(const shell::AppState &st, const QString &where, const QVariantList
                 q.value(4).toString(),
                 q.value(6).toString(),
                 q.value(7).toString()};
-    return r;
+    return q.result();
 }
 
 // The first row of the class at a cell, in table order.
-Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+platform::DbResult rowAt(const shell::AppState &st, int banid, int xq, int jieno, Row &r)
 {
     return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"),
-                    {shell::IdList::framed(banid), xq, jieno});
+                    {shell::IdList::framed(banid), xq, jieno}, r);
 }
 
 // Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
 // rule applied): a row of several classes moves for all of them, and a cell may hold a row of the other
 // parity besides the one exchanged.
-bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
+engine::Answer classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
     for (const int banid : shell::IdList(r.bans).ids()) {
         QString sql =
@@ -69,78 +71,118 @@ bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int
                            "concid<>?");
         QVariantList binds{shell::IdList::framed(banid), xq, jieno, r.concid, other};
         engine::addParityFilter(sql, binds, r.w12);
-        const QVariant n = st.conn->scalar(sql, binds);
-        if (!n.isValid() || n.toInt() != 0) return false;
+        const engine::Answer free = engine::noneCounted(st, sql, binds);
+        if (!free.yes()) return free;
     }
-    return true;
+    return engine::Answer::of(true);
 }
 
-bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
+// Teacher jsid has no row at (xq, jieno); a teacher of none (0) is always free.
+engine::Answer teacherFree(const shell::AppState &st, int jsid, int xq, int jieno)
 {
-    return st.conn
-               ->scalar(QStringLiteral("select count(*) from ") + st.conc() +
-                            QStringLiteral(" where jsid=? and xq=? and jieno=?"),
-                        {jsid, xq, jieno})
-               .toInt() > 0;
+    if (jsid <= 0) return engine::Answer::of(true);
+    return engine::noneCounted(st,
+                               QStringLiteral("select count(*) from ") + st.conc() +
+                                   QStringLiteral(" where jsid=? and xq=? and jieno=?"),
+                               {jsid, xq, jieno});
+}
+
+// Whether the picked row may go to cell (i, j) of the class, target receiving the class's row there.
+engine::Answer goesTo(const shell::AppState &st, int banid, const Row &picked, const TempPick &pick, int i,
+                      int j, Row &target)
+{
+    target = Row{};
+    if (const engine::Answer free = teacherFree(st, pick.jsid, i, j); !free.yes()) return free;
+    // What the cell holds is read from the table, whatever the grid shows.
+    if (const platform::DbResult read = rowAt(st, banid, i, j, target); !read)
+        return engine::Answer::failure(read);
+    if (target.found) {
+        if (const engine::Answer free = teacherFree(st, target.jsid, pick.srcxq, pick.srcjieno); !free.yes())
+            return free;
+        if (const engine::Answer free = classesFree(st, target, pick.srcxq, pick.srcjieno, picked.concid);
+            !free.yes())
+            return free;
+    }
+    return picked.found ? classesFree(st, picked, i, j, target.concid) : engine::Answer::of(true);
+}
+
+// How the temporary adjustment leads the reason of a read or write that failed.
+QString tempFailedLead()
+{
+    return QStringLiteral("临时调课失败：");
 }
 // Row concid as it stands (found false for none).
-Row rowOf(const shell::AppState &st, int concid)
+platform::DbResult rowOf(const shell::AppState &st, int concid, Row &r)
 {
-    return concid > 0 ? firstRow(st, QStringLiteral("concid=?"), {concid}) : Row{};
+    r = Row{};
+    return concid > 0 ? firstRow(st, QStringLiteral("concid=?"), {concid}, r) : platform::DbResult{};
 }
 
 // Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
 // row holds the room at that period (the week parity rule; the two rows that change places apart). When it
 // has to give the room up, the line that says so is added to givenUp.
-bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other, QStringList &givenUp)
+engine::Answer keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other,
+                         QStringList &givenUp)
 {
-    if (r.roomid <= 0) return false;
+    if (r.roomid <= 0) return engine::Answer::of(false);
     QString sql =
         QStringLiteral("select count(*) from ") + st.conc() +
         QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno=? and concid<>? and concid<>?");
     QVariantList binds{r.roomid, xq, jieno, r.concid, other};
     engine::addParityFilter(sql, binds, r.w12);
-    if (engine::countOf(st, sql, binds) == 0) return true;
-    givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
-    return false;
+    const engine::Answer free = engine::noneCounted(st, sql, binds);
+    if (free.no()) givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
+    return free;
 }
 } // namespace
 
-QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
+platform::DbResult tempClassCells(const shell::AppState &st, int banid, QList<TempCell> &out)
 {
-    QList<TempCell> out;
-    if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + st.conc() +
-                                     QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
-                                 {shell::IdList::framed(banid)});
-    while (q.isActive() && q.next()) {
+    out.clear();
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + st.conc() +
+                           QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
+                       {shell::IdList::framed(banid)});
+    while (q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
                         q.value(2).toString() +
                             (teacher.isEmpty() ? QString() : manual::CellBreak + teacher)};
     }
-    return out;
+    if (!q.result()) out.clear();
+    return q.result();
 }
 
-void tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
+bool tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
 {
     manual::clearLessonCells(g);
-    for (const TempCell &c : tempClassCells(st, banid))
+    QList<TempCell> cells;
+    if (const platform::DbResult read = tempClassCells(st, banid, cells); !read) {
+        st.warn(QStringLiteral("无法显示此班的课表：") + read.reason());
+        return false;
+    }
+    for (const TempCell &c : std::as_const(cells))
         if (c.xq > 0 && c.jieno > 0 && g.contains(c.jieno, c.xq + 1)) g.setText(c.jieno, c.xq + 1, c.text);
+    return true;
 }
 
 bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                  TempPick &pick)
 {
     if (!st.conn) return false;
-    const Row picked = rowAt(st, banid, xq, jieno);
+    Row picked;
+    if (const platform::DbResult read = rowAt(st, banid, xq, jieno, picked); !read) {
+        st.warn(tempFailedLead() + read.reason());
+        return false;
+    }
     const bool noFixed = st.settings && shell::ValInt(shell::option(*st.settings, QStringLiteral("TempPrePk"),
                                                                     QStringLiteral("0"))) == 1;
     if (noFixed && picked.found && picked.lx == 3) {
         st.warn(QStringLiteral("手工预排课不允许临时调动！"));
         return false;
     }
-    pick = TempPick{xq, jieno, picked.concid, picked.jsid, {}};
+    TempPick found{xq, jieno, picked.concid, picked.jsid, {}};
     const shell::WeekShape week = shell::WeekShape::of(st);
     const int periods = week.periodsPerDay();
     for (int i = 1; i <= 7; ++i)
@@ -148,16 +190,16 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
             if (!g.contains(j, i + 1)) continue;
             if (!week.hasPeriod(i, j)) continue;
             if (i == xq && j == jieno) continue;
-            if (pick.jsid > 0 && teacherAt(st, pick.jsid, i, j)) continue;
-            // What the cell holds is read from the table, whatever the grid shows.
-            const Row target = rowAt(st, banid, i, j);
-            if (target.found) {
-                if (target.jsid > 0 && teacherAt(st, target.jsid, xq, jieno)) continue;
-                if (!classesFree(st, target, xq, jieno, picked.concid)) continue;
+            Row target;
+            const engine::Answer goes = goesTo(st, banid, picked, found, i, j, target);
+            if (!goes.asked()) {
+                // Targets that could not all be worked out are none: no pick-up.
+                st.warn(tempFailedLead() + goes.result().reason());
+                return false;
             }
-            if (picked.found && !classesFree(st, picked, i, j, target.concid)) continue;
-            pick.targets.insert(qMakePair(i, j), target.concid);
+            if (goes.yes()) found.targets.insert(qMakePair(i, j), target.concid);
         }
+    pick = found;
     tempPaintPick(g, pick);
     return true;
 }
@@ -183,21 +225,21 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     guard.touched(pick.concid);
     bool ok = guard.ok();
     // The rooms are looked at inside the write: what the guard checks is what decided them.
-    const Row target = rowOf(st, *it), picked = rowOf(st, pick.concid);
+    Row target, picked;
+    ok = ok && guard.step(rowOf(st, *it, target)) && guard.step(rowOf(st, pick.concid, picked));
     QStringList givenUp;
+    const QString table = st.conc(), id = QStringLiteral("concid");
     if (ok && target.found && target.concid != pick.concid)
-        ok = guard.step(st.conn->exec(
-            swapMoveSql(st.conc(), QStringLiteral("concid"),
-                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
-            {pick.srcxq, pick.srcjieno, target.concid}));
+        ok = guard.step(swapMove(st, table, id,
+                                 keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp),
+                                 pick.srcxq, pick.srcjieno, target.concid));
     if (ok && picked.found)
-        ok = guard.step(
-            st.conn->exec(swapMoveSql(st.conc(), QStringLiteral("concid"),
-                                      keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
-                          {dstxq, dstjieno, picked.concid}));
+        ok =
+            guard.step(swapMove(st, table, id, keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp),
+                                dstxq, dstjieno, picked.concid));
     ok = ok && guard.commit();
     if (!ok) {
-        guard.showFailure();
+        guard.showFailure(tempFailedLead());
         return false;
     }
     tellRoomsGivenUp(st, givenUp);

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include "platform/db.h"
 #include "platform/gridmodel.h"
 #include "school/manual/temptklog.h"
 
@@ -23,10 +24,12 @@ struct TempCell {
     int jieno = 0;
     QString text; // course, and a break and the teacher when it has one
 };
-// The placed rows of class banid in table order (a later row in a cell overwrites an earlier one).
-QList<TempCell> tempClassCells(const shell::AppState &st, int banid);
-// Writes the class's cells into the emptied grid.
-void tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid);
+// The placed rows of class banid in table order (a later row in a cell overwrites an earlier one); a failed
+// read hands back its reason (out then holds nothing).
+platform::DbResult tempClassCells(const shell::AppState &st, int banid, QList<TempCell> &out);
+// Writes the class's cells into the emptied grid. False when they could not be read: the grid stays empty
+// and the reason is shown.
+bool tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid);
 
 struct TempPick {
     int srcxq = 0, srcjieno = 0;
@@ -38,7 +41,8 @@ struct TempPick {
 // otherwise paints the source cell and every cell it may go to. True when the pick-up started. A cell
 // qualifies when its part of the day is open, the picked teacher has no row there, the teacher of the
 // class's row there has none at the source, and every class of either row is free where it goes (the two
-// rows that change places apart, the week parity rule applied).
+// rows that change places apart, the week parity rule applied). A read that fails is shown with its reason
+// and starts no pick-up.
 bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                  TempPick &pick);
 // Paints a pick-up onto the grid: its source cell and every cell it may go to.
@@ -46,9 +50,9 @@ void tempPaintPick(platform::GridModel &g, const TempPick &pick);
 // The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
 // to the source cell, the picked row to the target; each keeps its special room where that room is free at
 // its new period, and gives it up otherwise, named in one line of the message shown after the drop; both
-// moves are logged. One
-// transaction; false with the warning shown when a write failed (nothing is logged then), false without a
-// word for a cell that is no target. Refused while a scheduling run is in progress.
+// moves are logged. One transaction; false with the warning shown when a read or write failed (nothing is
+// logged then), false without a word for a cell that is no target. Refused while a scheduling run is in
+// progress.
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
               TempTkLog &log);
 

@@ -180,10 +180,10 @@ void reference(shell::AppState &st)
                 if (!week.inOnePart(jieno, js)) continue;
                 if (js > 1 && !engine::blockFree(c, xq, jieno, js)) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
-                    !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
+                    !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno).yes())
                     continue;
-                if (opt.autoRule2 == 1 && xq > 1 && !engine::ChkSpread(st, conaid, xq, jieno)) continue;
-                if (opt.autoRule1 == 1 && jsid > 0 && !school::ChkJsAdjacent(st, jsid, xq, jieno, js))
+                if (opt.autoRule2 == 1 && xq > 1 && !engine::ChkSpread(st, conaid, xq, jieno).yes()) continue;
+                if (opt.autoRule1 == 1 && jsid > 0 && !school::ChkJsAdjacent(st, jsid, xq, jieno, js).yes())
                     continue;
                 db.exec(QString("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb),
                         {roomid >= 0 ? roomid : 0, roomid >= 0 ? name : QString(""), xq, jieno, conbid});

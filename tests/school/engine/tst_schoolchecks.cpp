@@ -79,7 +79,7 @@ class tst_schoolchecks : public QObject
         s.placed(5, 1, ":1:", 0, 1, 1, 2);
         s.placed(5, 1, ":1:", 0, 1, 5);
         s.placed(5, 1, ":1:", 2, 3, 3); // Wednesday: the only lesson, of even weeks (parity is not looked at)
-        QCOMPARE(school::ChkJsAdjacent(s.p.st, 5, xq, jieno, js), allowed);
+        QCOMPARE(school::ChkJsAdjacent(s.p.st, 5, xq, jieno, js).yes(), allowed);
         QCOMPARE(s.memory().jsAdjacent(5, xq, jieno, js), allowed);
     }
 
@@ -105,7 +105,7 @@ class tst_schoolchecks : public QObject
         l.bans = ":1:";
         occ.add(l);
         s.p.exec(QString("update %1 set flag=1,xq=2,jieno=2 where conbid=1").arg(s.p.st.conb()));
-        QCOMPARE(occ.jsAdjacent(5, 2, 3, 1), school::ChkJsAdjacent(s.p.st, 5, 2, 3, 1));
+        QCOMPARE(occ.jsAdjacent(5, 2, 3, 1), school::ChkJsAdjacent(s.p.st, 5, 2, 3, 1).yes());
         QVERIFY(occ.jsAdjacent(5, 2, 3, 1));
         QVERIFY(!occ.jsAdjacent(5, 2, 5, 1));
     }
@@ -134,8 +134,8 @@ class tst_schoolchecks : public QObject
         School s;
         s.placed(3, 4, bans, placedW12, 2, 3, 1, placedLx);
         s.placed(3, 9, ":1:", 0, 3, 3); // another course, another day
-        QCOMPARE(school::ChkLessonDay(s.p.st, 4, ":1:", w12, 2), free);
-        QVERIFY(school::ChkLessonDay(s.p.st, 4, ":1:", w12, 3));
+        QCOMPARE(school::ChkLessonDay(s.p.st, 4, ":1:", w12, 2).yes(), free);
+        QVERIFY(school::ChkLessonDay(s.p.st, 4, ":1:", w12, 3).yes());
         // The scheduler's once-a-day removal looks at weekdays whatever the weeks.
         const QVector<int> *days = s.memory().lessonDays(4, ":1:");
         QCOMPARE(days != nullptr, bans == ":1:");

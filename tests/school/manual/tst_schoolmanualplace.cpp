@@ -185,7 +185,7 @@ class tst_schoolmanualplace : public QObject
         School s;
         s.lesson(":1: ", 3, "C", 1, 0, true, 2, 1);
         const int id = s.lesson(":1:", 4, "C");
-        QVERIFY(!school::ChkLessonDay(s.p.st, 7, ":1:", 0, 2));
+        QVERIFY(school::ChkLessonDay(s.p.st, 7, ":1:", 0, 2).no());
         s.p.prompter.answerNo();
         QVERIFY(school::manChkconb(s.p.st, klass(1), id, 2, 3) != manual::PlaceResult::Placed);
         QCOMPARE(s.p.prompter.last(),
@@ -268,13 +268,18 @@ class tst_schoolmanualplace : public QObject
         const int odd = s.lesson(":1:", 3, "A", 2, 1, true, 1, 1);
         const int even = s.lesson(":1:", 4, "B:5:", 1, 2, true, 1, 2, 5);
         // Period 2 of Monday holds both parities on the class grid, only the even one in room 5.
-        auto both = school::manCellLessons(s.p.st, klass(1), 1, 2);
+        auto cell = [&s](const school::SchoolGridChoice &ch, int xq, int row) {
+            QList<manual::LessonItem> out;
+            if (!school::manCellLessons(s.p.st, ch, xq, row, out)) qFatal("the cell could not be read");
+            return out;
+        };
+        auto both = cell(klass(1), 1, 2);
         QCOMPARE(both.size(), 2);
         QCOMPARE(both[0].key, QString("T%1").arg(odd));
         QCOMPARE(both[0].texts.at(4), QString("单周"));
-        QCOMPARE(school::manCellLessons(s.p.st, room(5), 1, 2).size(), 1);
-        QCOMPARE(school::manCellLessons(s.p.st, klass(2), 1, 2).size(), 0);
-        QCOMPARE(school::manCellLessons(s.p.st, klass(1), 1, 3).size(), 0);
+        QCOMPARE(cell(room(5), 1, 2).size(), 1);
+        QCOMPARE(cell(klass(2), 1, 2).size(), 0);
+        QCOMPARE(cell(klass(1), 1, 3).size(), 0);
         QCOMPARE(school::manTakeOutQuestion(2, "一班", "语文"),
                  QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
         QCOMPARE(school::manTakeOutQuestion(1, "一班", "语文"),
@@ -284,7 +289,9 @@ class tst_schoolmanualplace : public QObject
         QVERIFY(school::manAddbanlesson(s.p.st, even, it));
         QCOMPARE(it.key, QString("F%1").arg(even));
         QCOMPARE(s.placement(even), (QList<int>{0, 1, 2, 5}));
-        QCOMPARE(school::manRefreshconb(s.p.st).size(), 1);
+        QList<manual::LessonItem> unplaced;
+        QVERIFY(school::manRefreshconb(s.p.st, unplaced));
+        QCOMPARE(unplaced.size(), 1);
         QVERIFY(!school::manAddbanlesson(s.p.st, 999, it));
     }
 };

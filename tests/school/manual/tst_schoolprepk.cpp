@@ -136,14 +136,15 @@ class tst_schoolprepk : public QObject
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5), 2, 2, cell, rules), PrepkOutcome::Refused);
         QCOMPARE(f.p.prompter.last(), QString("此位置上已有课，不允许再在此位置上预排！"));
         QCOMPARE(f.count("1=1"), before);
-        const auto lessons = school::schoolClassLessons(f.p.st, 1);
+        QList<manual::ClassLesson> lessons;
+        QVERIFY(school::schoolClassLessons(f.p.st, 1, lessons));
         QCOMPARE(lessons.size(), 1);
         QCOMPARE(lessons[0].js, 2);
 
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 5), 4, 1, cell, rules), PrepkOutcome::Fixed);
         f.p.exec("update " + f.p.st.conb() + " set bans=bans||' ' where lx=3");
         f.p.st.curzt = 2;
-        QVERIFY(manual::ChkPrePk(f.p.st, ":1:", 4, 1, rules));
+        QVERIFY(manual::ChkPrePk(f.p.st, ":1:", 4, 1, rules).yes());
         f.p.prompter.answerYes();
         QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 4, 1, cell, rules), PrepkOutcome::Replaced);
         QCOMPARE(f.count("lx=3"), 1);
@@ -208,7 +209,8 @@ class tst_schoolprepk : public QObject
         f.p.exec("insert into " + f.p.st.conb() +
                  " (conaid,lx,bans,kid,lesson,teacher,js,flag,xq,jieno) values "
                  "(1,1,':12:3:',1,'英语','',1,1,3,1)");
-        const auto lessons = school::schoolClassLessons(f.p.st, 2);
+        QList<manual::ClassLesson> lessons;
+        QVERIFY(school::schoolClassLessons(f.p.st, 2, lessons));
         QCOMPARE(lessons.size(), 2);
         QCOMPARE(lessons[0].text, QString("语文"));
         QCOMPARE(lessons[1].text, QString("数学"));

@@ -2,6 +2,7 @@
 // or rebuilt by TempSavTem.
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 #include "school/manual/schooltemptable.h"
 #include "school/shell/odrixedition.h"
@@ -88,28 +89,38 @@ class tst_schooltemptable : public QObject
         QCOMPARE(f.p.db.scalar("select xq from " + f.conc() + " where conbid=2").toInt(), 1);
     }
 
-    // Another program holds the data file's write lock: the start shows the database's own reason, once,
-    // and the temporary table stays as it was, whether it was to be rebuilt or filled.
+    // Another program holds the data file's write lock (or its exclusive lock, so that nothing can be read
+    // either): the start shows the database's own reason, once, after what was not done, and the temporary
+    // table stays as it was, whether it was to be rebuilt or filled.
     void lockedFileShowsTheReason_data()
     {
         QTest::addColumn<QString>("tempSavTem");
         QTest::addColumn<int>("rowsBefore");
-        QTest::newRow("rebuilt") << "0" << 1;
-        QTest::newRow("filled") << "1" << 0;
+        QTest::addColumn<bool>("unreadable"); // the other program holds the exclusive lock: no read either
+        QTest::newRow("rebuilt") << "0" << 1 << false;
+        QTest::newRow("filled") << "1" << 0 << false;
+        QTest::newRow("unreadable") << "1" << 0 << true;
     }
     void lockedFileShowsTheReason()
     {
         QFETCH(QString, tempSavTem);
         QFETCH(int, rowsBefore);
+        QFETCH(bool, unreadable);
         Fixture f;
         f.lesson(1, 2, 2, 3);
         f.p.settings->set("Option", "TempSavTem", tempSavTem);
         if (rowsBefore > 0) f.p.exec("insert into " + f.conc() + " (conbid, xq, jieno) values (99, 1, 1)");
         {
-            WriteLockedElsewhere lock(f.p);
+            std::unique_ptr<WriteLockedElsewhere> writeLock;
+            std::unique_ptr<LockedElsewhere> lock;
+            if (unreadable)
+                lock = std::make_unique<LockedElsewhere>(f.p);
+            else
+                writeLock = std::make_unique<WriteLockedElsewhere>(f.p);
             QVERIFY(!school::beginTempTable(f.p.st));
         }
-        QCOMPARE(f.p.prompter.texts(), QStringList{WriteLockedElsewhere::reason()});
+        QCOMPARE(f.p.prompter.texts(),
+                 QStringList{QStringLiteral("不能进行临时调课：") + LockedElsewhere::reason()});
         QCOMPARE(f.rows(), rowsBefore);
         QVERIFY(f.p.noOpenTransaction());
     }

@@ -5,11 +5,16 @@
 // room the user agreed to share with Yes stays allowed, and nothing else.
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 #include "engine/writeguard.h"
+#include "manual/takeout.h"
 #include "platform/gridmodel.h"
 #include "school/dictionary/schooldj.h"
 #include "school/manual/schoolmanplace.h"
 #include "school/manual/schoolmanswap.h"
+#include "school/manual/schoolmantakeout.h"
 #include "school/manual/schoolprepk.h"
 #include "school/manual/schooltemptk.h"
 #include "school/shell/odrixedition.h"
@@ -24,11 +29,15 @@ namespace
 
 // The writes of placements by hand the guard stands behind.
 enum class WritePath {
-    Place,     // placing a lesson by hand
-    Swap,      // swapping two one-period lessons in the grid
-    Replace,   // pre-scheduling over a lesson of the class
-    Temporary, // the temporary adjustment
-    Form,      // changing a lesson through the condition form
+    Place,           // placing a lesson by hand
+    Mark,            // marking the cells a lesson may go to
+    TakeOut,         // taking a placed lesson out
+    SwapPickUp,      // picking up a lesson to swap
+    TemporaryPickUp, // picking up a row of the temporary adjustment
+    Swap,            // swapping two one-period lessons in the grid
+    Replace,         // pre-scheduling over a lesson of the class
+    Temporary,       // the temporary adjustment
+    Form,            // changing a lesson through the condition form
 };
 
 struct School {
@@ -78,16 +87,52 @@ struct School {
             {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
         return int(p.db.lastInsertId());
     }
+    // Runs just before the command of write(), its rows in place (after the pick-up of a swap or a temporary
+    // adjustment).
+    std::function<void()> beforeLast;
+    void last()
+    {
+        if (beforeLast) beforeLast();
+    }
     // Runs the write of path to cell (xq, jieno), its checks passed
     // on the table as it stands: a lesson of class c1 and teacher t1 goes there (the form changes a lesson
     // of t2 at Monday 1 to t1). True when it wrote; *cell is the pre-scheduling cell's text afterwards.
     bool write(WritePath path, int xq, int jieno, QString *cell = nullptr)
     {
+        const school::SchoolGridChoice grid{c1, QStringLiteral("B一班")};
         switch (path) {
         case WritePath::Place: {
             const int id = lesson(c1, t1);
+            last();
             return school::manChkconb(p.st, {c1, QStringLiteral("B一班")}, id, xq, jieno) ==
                    manual::PlaceResult::Placed;
+        }
+        case WritePath::Mark: {
+            const int id = lesson(c1, t1);
+            platform::GridModel g(8, 8);
+            last();
+            return school::manBeginChk(p.st, g, grid, id) > 0;
+        }
+        case WritePath::TakeOut: {
+            lesson(c1, t1, xq, jieno);
+            manual::LessonItem item;
+            last();
+            return manual::takeOut(p.st, school::manTakeOutRules(grid), xq, jieno, QStringLiteral("数学"), {},
+                                   item) > 0;
+        }
+        case WritePath::SwapPickUp: {
+            lesson(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::SwapPick pick;
+            last();
+            return school::manStartDt(p.st, g, c1, 1, 1, pick);
+        }
+        case WritePath::TemporaryPickUp: {
+            temporary(c1, t1, 1, 1);
+            platform::GridModel g(8, 8);
+            school::TempPick pick;
+            last();
+            return school::tempStartDt(p.st, g, c1, 1, 1, pick);
         }
         case WritePath::Swap: {
             lesson(c1, t1, 1, 1);
@@ -98,6 +143,7 @@ struct School {
                 QTest::qFail("the swap offers no such target", __FILE__, __LINE__);
                 return false;
             }
+            last();
             return school::manSwap(p.st, pick, xq, jieno);
         }
         case WritePath::Replace: {
@@ -112,6 +158,7 @@ struct School {
             c.jsid = t1;
             c.teacher = QStringLiteral("王老师");
             QString text = QStringLiteral("数学");
+            last();
             const manual::PrepkOutcome r =
                 manual::prepkClick(p.st, c, xq, jieno, text, school::schoolPrepkRules());
             if (cell) *cell = text;
@@ -126,6 +173,7 @@ struct School {
                 QTest::qFail("the temporary adjustment offers no such target", __FILE__, __LINE__);
                 return false;
             }
+            last();
             return school::tempDrop(p.st, c1, pick, xq, jieno, log);
         }
         case WritePath::Form: {
@@ -234,10 +282,13 @@ class tst_schoolwriteguard : public QObject
         QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("message");
         const QString locked = WriteLockedElsewhere::reason();
-        QTest::newRow("placing") << WritePath::Place << locked;
-        QTest::newRow("swap") << WritePath::Swap << locked;
-        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << locked;
-        QTest::newRow("temporary adjustment") << WritePath::Temporary << locked;
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：") + locked;
+        QTest::newRow("taking out") << WritePath::TakeOut << QStringLiteral("调出失败：") + locked;
+        QTest::newRow("swap") << WritePath::Swap << QStringLiteral("对调失败：") + locked;
+        QTest::newRow("pre-scheduling replacement")
+            << WritePath::Replace << QStringLiteral("预排失败：") + locked;
+        QTest::newRow("temporary adjustment")
+            << WritePath::Temporary << QStringLiteral("临时调课失败：") + locked;
         QTest::newRow("condition form") << WritePath::Form << QStringLiteral("保存失败：") + locked;
     }
     void failedWriteShowsTheReason()
@@ -259,6 +310,46 @@ class tst_schoolwriteguard : public QObject
         QVERIFY(lock);
         QCOMPARE(s.p.prompter.texts().filter(message), QStringList{message});
         QCOMPARE(s.p.prompter.last(), message);
+        lock.reset();
+        QCOMPARE(s.rows(table), before);
+        QCOMPARE(s.p.st.placementChanges, count);
+        QCOMPARE(s.log.entries().size(), 0);
+        QVERIFY(s.p.noOpenTransaction());
+    }
+
+    // A read that fails (another program holds the data file's exclusive lock) stops the command: its reason
+    // is shown once, after what was not done; no clash is named and nothing is written.
+    void failedReadShowsTheReason_data()
+    {
+        QTest::addColumn<WritePath>("path");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：");
+        QTest::newRow("marking") << WritePath::Mark << QStringLiteral("标出可排位置失败：");
+        QTest::newRow("taking out") << WritePath::TakeOut << QStringLiteral("调出失败：");
+        QTest::newRow("swap pick-up") << WritePath::SwapPickUp << QStringLiteral("对调失败：");
+        QTest::newRow("swap") << WritePath::Swap << QStringLiteral("对调失败：");
+        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << QStringLiteral("预排失败：");
+        QTest::newRow("temporary pick-up") << WritePath::TemporaryPickUp << QStringLiteral("临时调课失败：");
+        QTest::newRow("temporary adjustment") << WritePath::Temporary << QStringLiteral("临时调课失败：");
+    }
+    void failedReadShowsTheReason()
+    {
+        QFETCH(WritePath, path);
+        QFETCH(QString, lead);
+        School s;
+        const bool temporary = path == WritePath::Temporary || path == WritePath::TemporaryPickUp;
+        const QString table = temporary ? s.p.st.conc() : s.p.st.conb();
+        const int xq = temporary ? 2 : 1, jieno = path == WritePath::Swap ? 2 : 1;
+        QString before;
+        std::unique_ptr<LockedElsewhere> lock;
+        s.beforeLast = [&] {
+            before = s.rows(table);
+            lock = std::make_unique<LockedElsewhere>(s.p);
+        };
+        const quint64 count = s.p.st.placementChanges;
+        QVERIFY(!s.write(path, xq, jieno));
+        QVERIFY(lock);
+        QCOMPARE(s.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
         lock.reset();
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);

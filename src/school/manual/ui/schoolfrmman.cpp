@@ -171,12 +171,12 @@ void frmman::subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates n
 
 void frmman::refreshconb()
 {
-    fillList(listedLessons());
+    loadList();
 }
 
-QList<manual::LessonItem> frmman::listedLessons() const
+platform::DbResult frmman::listedLessons(QList<manual::LessonItem> &out) const
 {
-    return manRefreshconb(m_st);
+    return manRefreshconb(m_st, out);
 }
 
 void frmman::tw_DblClick(QTreeWidgetItem *node)
@@ -192,13 +192,13 @@ void frmman::tw_DblClick(QTreeWidgetItem *node)
 
 void frmman::showkcb()
 {
-    manShowkcb(m_st, fgrid->grid(), ch);
+    gridRead(manShowkcb(m_st, fgrid->grid(), ch));
     refreshGrid();
 }
 
 void frmman::showroomxq(int xq, int jieno, int js)
 {
-    manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno, js);
+    gridRead(manShowroomxq(m_st, fgrid->grid(), ch, xq, jieno, js));
     refreshGrid();
 }
 

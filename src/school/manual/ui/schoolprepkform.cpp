@@ -17,7 +17,9 @@ void schoolPrepkForm(manual::frmprepk &dlg, shell::AppState &st)
     dlg.Label1[4]->hide();
     dlg.Combo4->hide();
     dlg.classesOf = [&st](int xbid, bool &found) { return schoolPrepkClasses(st, xbid, found); };
-    dlg.lessonsOf = [&st](int banid) { return schoolClassLessons(st, banid); };
+    dlg.lessonsOf = [&st](int banid, QList<manual::ClassLesson> &out) {
+        return schoolClassLessons(st, banid, out);
+    };
     dlg.rules = schoolPrepkRules();
 }
 
