@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/ui/statuspanels.h"
@@ -353,7 +354,8 @@ void tst_schoolmainwindow::periodSearchOutputStays_data()
 void tst_schoolmainwindow::periodSearchOutputStays()
 {
     // The period search's 输出 shows its list in a text window of its own: closing the search leaves it
-    // open; it is freed when it is closed itself.
+    // open, in front of the main window (clicking that does not hide it); it is freed when it is closed
+    // itself.
     QFETCH(bool, school);
     TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 16, 2);
@@ -367,6 +369,7 @@ void tst_schoolmainwindow::periodSearchOutputStays()
     if (school) school::installReports(s);
     shell::MDIForm1 f(p.st, s);
     f.show();
+    viewer.setOwner(&f);
 
     QPointer<reports::findks> search;
     auto searchAndOutput = [&] {
@@ -392,6 +395,7 @@ void tst_schoolmainwindow::periodSearchOutputStays()
     QVERIFY(output);
     QVERIFY(output->isVisible());
     QCOMPARE(output->windowTitle(), QStringLiteral("课时查询"));
+    QCOMPARE(output->windowHandle()->transientParent(), f.windowHandle());
     output->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!output);
