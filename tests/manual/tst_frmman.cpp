@@ -427,11 +427,7 @@ void tst_frmman::listsYieldToTheWeekGrid()
     QFETCH(int, width);
     QFETCH(int, days);
     Fixture f;
-    for (int d = 6; d <= days; ++d) {
-        f.p.exec(QStringLiteral("update info set day%1='110'").arg(d));
-        f.p.st.days[d] = QStringLiteral("110");
-    }
-    f.p.st.ndays = shell::computeNdays(f.p.st);
+    testing::teachUntil(f.p, days);
     QCOMPARE(f.p.st.ndays, days);
     f.w->show();
     f.w->resize(width, 600);

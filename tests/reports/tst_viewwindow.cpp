@@ -280,11 +280,7 @@ void tst_viewwindow::listsYieldToTheGrid()
     QFETCH(int, tabWidth);
     QFETCH(int, days);
     Fixture f;
-    for (int d = 6; d <= days; ++d) {
-        f.p.exec(QStringLiteral("update info set day%1='110'").arg(d));
-        f.p.st.days[d] = QStringLiteral("110");
-    }
-    f.p.st.ndays = shell::computeNdays(f.p.st);
+    testing::teachUntil(f.p, days);
     const int gridMin = 690 + 750 * f.p.st.ndays;
     frmReport1 w(f.p.st);
     w.show();

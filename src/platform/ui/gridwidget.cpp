@@ -156,6 +156,23 @@ class GridCellDelegate : public QStyledItemDelegate
     }
 };
 
+// A table view showing the grid's cells as the grid control does: no headers, the sizes the model gives,
+// texts drawn by the cell delegate, not edited; the current cell shows by its focus frame only, so that cell
+// colours (bands, candidate marks) stay visible under it.
+static void showCells(QTableView &view, QAbstractItemModel *items, QAbstractItemDelegate *cells)
+{
+    view.setModel(items);
+    view.setItemDelegate(cells);
+    for (QHeaderView *h : {view.horizontalHeader(), view.verticalHeader()}) {
+        h->hide();
+        h->setMinimumSectionSize(0);
+        h->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    view.setTextElideMode(Qt::ElideNone);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
 // GridFixedPane: a view of the grid's cells laid over a part of its viewport, drawing the fixed rows or
 // columns where they stay while the rest scrolls under them. It lets every mouse event through to the grid,
 // which knows what each of its points shows.
@@ -165,17 +182,7 @@ class GridFixedPane : public QTableView
     GridFixedPane(QAbstractItemModel *items, QAbstractItemDelegate *cells, QWidget *parent)
         : QTableView(parent)
     {
-        setModel(items);
-        setItemDelegate(cells);
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
-        horizontalHeader()->setMinimumSectionSize(0);
-        verticalHeader()->setMinimumSectionSize(0);
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        setTextElideMode(Qt::ElideNone);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        showCells(*this, items, cells);
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -230,19 +237,7 @@ GridWidget::GridWidget(QWidget *parent)
       m_fixedLeft(new GridFixedPane(m_items, m_cells, this)),
       m_fixedCorner(new GridFixedPane(m_items, m_cells, this))
 {
-    QTableView::setModel(m_items);
-    setItemDelegate(m_cells);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setTextElideMode(Qt::ElideNone);
-    // The current cell shows by its focus frame only, so that cell colours (bands, candidate marks) stay
-    // visible under it.
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    showCells(*this, m_items, m_cells);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragEnabled(false);

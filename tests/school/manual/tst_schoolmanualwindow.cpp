@@ -479,11 +479,7 @@ class tst_schoolmanualwindow : public QObject
         QFETCH(int, width);
         QFETCH(int, days);
         Fixture f;
-        for (int d = 6; d <= days; ++d) {
-            f.p.exec(QStringLiteral("update info set day%1='110'").arg(d));
-            f.p.st.days[d] = QStringLiteral("110");
-        }
-        f.p.st.ndays = shell::computeNdays(f.p.st);
+        testing::teachUntil(f.p, days);
         school::frmman w(nullptr, f.p.st);
         w.show();
         w.resize(1200, 700);
