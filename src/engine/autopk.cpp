@@ -93,7 +93,7 @@ class UniversityPolicy final : public SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &, const QString &conb,
-                            const WeekShape &week) override
+                            const shell::WeekShape &week) override
     {
         m_week = week;
         m_all = toCodes(allslots(week));
@@ -173,7 +173,8 @@ class UniversityPolicy final : public SchedulerPolicy
             QVector<Code> codes = timeCandidateCodes(l.times(), m_all);
             // Without the evening (removeEvening on the decoded codes).
             if (peEvening || m_opt.notNight == 1)
-                codes.removeIf([this](const Code &c) { return isEvening(m_week, c.p); });
+                codes.removeIf(
+                    [this](const Code &c) { return m_week.partOf(c.p) == shell::WeekShape::Part::Evening; });
             cached = cache.insert(l.times(), codes);
         }
         m_mask.clear();
@@ -200,7 +201,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
     bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const override
     {
-        if (!keepsInPart(m_week, jieno, l.js) || !cand.hasBlock(xq, jieno, l.js)) return false;
+        if (!m_week.inOnePart(jieno, l.js) || !cand.hasBlock(xq, jieno, l.js)) return false;
         if (l.kid >= kPeCourseId)
             for (const int id : l.classes())
                 if (!m_occ.banFree(id, xq, jieno, l.js, l.w12)) return false;
@@ -220,7 +221,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
   private:
     SchedOptions m_opt;
-    WeekShape m_week;
+    shell::WeekShape m_week;
     QVector<Code> m_all; // the teaching week
     Occupancy m_occ;
     int m_lessonCount = 0; // lessons read, for the occupancy's room

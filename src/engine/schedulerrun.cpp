@@ -75,7 +75,7 @@ bool SchedulerRun::start()
     m_policy.readOptions(m_st);
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
-    const WeekShape week = WeekShape::of(m_st);
+    const shell::WeekShape week = shell::WeekShape::of(m_st);
     if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
         return giveUp(kFailed + loaded.reason());
 

@@ -5,6 +5,7 @@
 #include "manual/roomgrid.h"
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
@@ -17,14 +18,14 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
 
     const QString allowed = l.lx == 3 ? engine::allslots(st) : allowedPeriods(st, l.times);
     const QList<int> classes = engine::banlist(l.bans);
-    const int periods = st.js1 + st.js2 + st.js3;
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     int found = 0;
     for (int d = 1; d <= 7; ++d) {
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;
             if (!g.text(p, d + 1).trimmed().isEmpty()) continue;
-            if (!partOpen(st, d, p)) continue;
-            if (!blockInPart(st, p, l.js)) continue;
+            if (!week.hasPeriod(d, p) || !week.inOnePart(p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
             if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, conbid)) continue;
             bool classesFree = true;

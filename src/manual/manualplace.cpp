@@ -4,55 +4,31 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include "engine/candidates.h"
 #include "engine/checks.h"
 #include "engine/slotcode.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
 
-int partOf(const shell::AppState &st, int p)
-{
-    if (p <= st.js1) return 1;
-    if (p <= st.js1 + st.js2) return 2;
-    return 3;
-}
-
-bool partOpen(const shell::AppState &st, int xq, int p)
-{
-    if (xq < 1 || xq > 7) return false;
-    return st.days[xq].mid(partOf(st, p) - 1, 1) == QLatin1String("1");
-}
-
-bool blockInPart(const shell::AppState &st, int p, int n)
-{
-    const int e = p + n - 1;
-    const int a = st.js1, b = st.js1 + st.js2, c = st.js1 + st.js2 + st.js3;
-    return (p <= a && e <= a) || (p > a && p <= b && e <= b) || (p > b && e <= c);
-}
-
 QString allowedPeriods(const shell::AppState &st, const QString &times)
 {
-    const QString mode = times.left(1);
-    const QString listed = times.mid(1);
-    if (mode == QLatin1String("A")) return listed;
-    QString open = engine::allslots(st);
-    if (mode == QLatin1String("B"))
-        for (int k = 0; k < engine::slotCount(listed); ++k)
-            open = engine::slotRemove(open, engine::slotAt(listed, k));
-    return open;
+    return engine::timeCandidates(times, engine::allslots(st));
 }
 
 bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::function<bool()> &between)
 {
-    if (!partOpen(st, xq, jieno)) {
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    if (!week.holds(xq, jieno, n)) {
         st.warn(QStringLiteral("此时间位置不存在！"));
         return false;
     }
     if (between && !between()) return false;
-    return blockInPart(st, jieno, n) || st.ask(QStringLiteral("此位置不能放下连续的") + QString::number(n) +
-                                               QStringLiteral("节课，您仍然希望继续吗？"));
+    return week.inOnePart(jieno, n) || st.ask(QStringLiteral("此位置不能放下连续的") + QString::number(n) +
+                                              QStringLiteral("节课，您仍然希望继续吗？"));
 }
 
 bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)

@@ -37,7 +37,7 @@ void reference(shell::AppState &st)
         rows.append(q.record());
     const engine::SchedOptions opt = engine::SchedOptions::read(*st.settings);
     const bool nearflag = opt.nearOpt == 1;
-    const engine::WeekShape week = engine::WeekShape::of(st);
+    const shell::WeekShape week = shell::WeekShape::of(st);
     const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
@@ -92,8 +92,7 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(cand) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(cand, k), xq, jieno);
-                if (!engine::keepsInPart(week, jieno, js) || !engine::blockFree(cand, xq, jieno, js))
-                    continue;
+                if (!week.inOnePart(jieno, js) || !engine::blockFree(cand, xq, jieno, js)) continue;
                 bool ok = true;
                 if (kid >= engine::kPeCourseId)
                     for (const int id : engine::banlist(bans))
@@ -599,6 +598,38 @@ class tst_autopk : public QObject
         QCOMPARE(p.db.scalar(QString("select xq||'/'||jieno from %1 where conbid=?").arg(p.st.conb()), {id})
                      .toString(),
                  slot);
+    }
+
+    // Saturday and Sunday are off: a time restriction's slots on them are no candidates, and a lesson allowed
+    // only there stays unplaced (counted and listed as such) rather than placed where no grid shows it.
+    void onlyAtSlotsOutsideTheWeek_data()
+    {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("slot"); // weekday/period, "0/0" unplaced
+        QTest::newRow("only Saturday") << "AM1"
+                                       << "0/0";
+        QTest::newRow("Sunday's evening, then Monday") << "AN9M2H2"
+                                                       << "1/2";
+        QTest::newRow("after the day's last period") << "AHBHC"
+                                                     << "0/0";
+    }
+    void onlyAtSlotsOutsideTheWeek()
+    {
+        QFETCH(QString, times);
+        QFETCH(QString, slot);
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        shell::setOption(*p.settings, "NotNight", "0");
+        LessonRow r = lesson(1);
+        r.rooms = "D";
+        r.times = times;
+        const int id = addLesson(p, r);
+        QVERIFY(engine::autopk(p.st, 0));
+        QCOMPARE(p.db.scalar(QString("select xq||'/'||jieno from %1 where conbid=?").arg(p.st.conb()), {id})
+                     .toString(),
+                 slot);
+        QCOMPARE(p.db.scalar(QString("select flag from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(),
+                 slot == "0/0" ? 0 : 1);
     }
 
     void progressAndStop()

@@ -13,10 +13,10 @@ class tst_slotcodes : public QObject
 {
     Q_OBJECT
 
-    static engine::WeekShape week(int js1, int js2, int js3, const QString &weekday = "110",
-                                  const QString &weekend = "000")
+    static shell::WeekShape week(int js1, int js2, int js3, const QString &weekday = "110",
+                                 const QString &weekend = "000")
     {
-        engine::WeekShape w;
+        shell::WeekShape w;
         w.js1 = js1;
         w.js2 = js2;
         w.js3 = js3;
@@ -64,7 +64,7 @@ class tst_slotcodes : public QObject
 
     void teachingWeek()
     {
-        engine::WeekShape w = week(4, 4, 2);
+        shell::WeekShape w = week(4, 4, 2);
         const QString all = engine::allslots(w);
         QCOMPARE(engine::slotCount(all), 40);
         QVERIFY(all.startsWith("H1H2H3H4H5H6H7H8I1"));
@@ -188,8 +188,11 @@ class tst_slotcodes : public QObject
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("cand");
         const QString all = engine::allslots(week(4, 4, 2));
-        QTest::newRow("only at, own order, outside the week too") << "AJ3J4H1M1"
-                                                                  << "J3J4H1M1";
+        // Saturday (M) is off: a listed slot the week does not have is no candidate.
+        QTest::newRow("only at, own order, inside the week only") << "AJ3J4H1M1"
+                                                                  << "J3J4H1";
+        QTest::newRow("only at, evening off, after the day's last period") << "AHAHBH8"
+                                                                           << "H8";
         QTest::newRow("not at") << "BH1H2" << all.mid(4);
         QTest::newRow("no restriction") << "C" << all;
         QTest::newRow("other kind") << "X" << all;
@@ -199,7 +202,7 @@ class tst_slotcodes : public QObject
                                  << "H1";
         QTest::newRow("not at, repeated, odd length, outside the week") << "BH1H1ZZI" << all.mid(2);
         QTest::newRow("only at, odd length") << "AH1I"
-                                             << "H1I";
+                                             << "H1";
     }
     // The scheduler's decoded form gives the same codes.
     void timeCandidates()
@@ -213,7 +216,7 @@ class tst_slotcodes : public QObject
 
     void evening()
     {
-        engine::WeekShape w = week(4, 4, 3, "111");
+        shell::WeekShape w = week(4, 4, 3, "111");
         QCOMPARE(engine::removeEvening(w, "H8H9HAHBI1"), QString("H8I1"));
         w = week(5, 5, 2, "111");
         QCOMPARE(engine::removeEvening(w, "H9HAHB"), QString("H9HA"));
@@ -317,7 +320,7 @@ class tst_slotcodes : public QObject
         QFETCH(int, jieno);
         QFETCH(int, js);
         QFETCH(bool, inside);
-        QCOMPARE(engine::keepsInPart(week(4, 4, 2), jieno, js), inside);
+        QCOMPARE(week(4, 4, 2).inOnePart(jieno, js), inside);
     }
 
     void block()

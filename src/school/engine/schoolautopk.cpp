@@ -52,7 +52,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                            const engine::WeekShape &week) override
+                            const shell::WeekShape &week) override
     {
         m_week = week;
         m_all = engine::toCodes(engine::allslots(week));
@@ -112,7 +112,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const override
     {
-        if (!engine::keepsInPart(m_week, jieno, l.js)) return false;
+        if (!m_week.inOnePart(jieno, l.js)) return false;
         if (l.js > 1 && !cand.hasBlock(xq, jieno, l.js)) return false;
         if (m_opt.tykNum > 0 && l.lesson().contains(QStringLiteral("体育")) &&
             !m_occ.shared().tykNum(m_opt.tykNum, l.kid, xq, jieno))
@@ -126,7 +126,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
   private:
     SchoolSchedOptions m_opt;
-    engine::WeekShape m_week;
+    shell::WeekShape m_week;
     QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;

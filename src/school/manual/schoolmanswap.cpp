@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -80,7 +81,7 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
              int d, int p, Cover &target)
 {
     target = Cover{};
-    if (!manual::partOpen(st, d, p)) return false;
+    if (!shell::WeekShape::of(st).hasPeriod(d, p)) return false;
     if (d == srcxq && p == srcjieno) return false;
     if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return false;
     if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) return false;

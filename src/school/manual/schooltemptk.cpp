@@ -13,6 +13,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -116,11 +117,12 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
         return false;
     }
     pick = TempPick{xq, jieno, picked.concid, picked.jsid, {}};
-    const int periods = st.js1 + st.js2 + st.js3;
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= periods; ++j) {
             if (!g.contains(j, i + 1)) continue;
-            if (!manual::partOpen(st, i, j)) continue;
+            if (!week.hasPeriod(i, j)) continue;
             if (i == xq && j == jieno) continue;
             if (pick.jsid > 0 && teacherAt(st, pick.jsid, i, j)) continue;
             // What the cell holds is read from the table, whatever the grid shows.

@@ -126,7 +126,7 @@ void reference(shell::AppState &st)
     while (q.next())
         rows.append(q.record());
     const school::SchoolSchedOptions opt = school::SchoolSchedOptions::read(*st.settings);
-    const engine::WeekShape week = engine::WeekShape::of(st);
+    const shell::WeekShape week = shell::WeekShape::of(st);
     const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
@@ -172,7 +172,7 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(c) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(c, k), xq, jieno);
-                if (!engine::keepsInPart(week, jieno, js)) continue;
+                if (!week.inOnePart(jieno, js)) continue;
                 if (js > 1 && !engine::blockFree(c, xq, jieno, js)) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
@@ -521,7 +521,9 @@ class tst_schoolautopk : public QObject
             for (int q = 1; q <= 7; ++q)
                 every += engine::slotcode(d, q);
         QTest::newRow("not at every slot of the week") << 4 << 3 << 1 << every << 0 << "-";
-        QTest::newRow("only at a slot outside the week") << 4 << 3 << 1 << "AM1" << 0 << "6/1 0 ";
+        // Saturday is off: a lesson only allowed there stays unplaced, where a grid lists it.
+        QTest::newRow("only at a slot outside the week") << 4 << 3 << 1 << "AM1" << 0 << "-";
+        QTest::newRow("only at, beside slots outside the week") << 4 << 3 << 1 << "AM1N2H2" << 0 << "1/2 0 ";
         QTest::newRow("double not over the midday, nor off the list")
             << 4 << 3 << 2 << "AH4H5H3" << 0 << "1/3 0 ";
         QTest::newRow("double not into a busy period") << 4 << 3 << 2 << "C" << 2 << "1/3 0 ";
