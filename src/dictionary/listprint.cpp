@@ -16,11 +16,11 @@ int printUnits(int twips)
     return twips / 285 + 1;
 }
 
-QString printField(const QString &s, int twips)
+QString printField(const QString &s, int twips, bool whole)
 {
     const int c = printUnits(twips);
     QString t = shell::Trim(s);
-    if (shell::ansilen(t) > c) {
+    if (!whole && shell::ansilen(t) > c) {
         // Keep c characters (not cells); a surrogate pair counts as one character.
         qsizetype pos = 0;
         for (int n = 0; n < c && pos < t.size(); ++n) {
@@ -34,6 +34,15 @@ QString printField(const QString &s, int twips)
     return t;
 }
 
+int wholeTwips(int twips, const QStringList &texts)
+{
+    int widest = 0;
+    for (const QString &t : texts)
+        widest = qMax(widest, int(shell::ansilen(shell::Trim(t))));
+    // c units make a field of 2c cells.
+    return qMax(twips, ((widest + 1) / 2 - 1) * 285);
+}
+
 QString ruleLine(int columnCount)
 {
     return QString(10 * qMax(0, columnCount), QChar(0x2014));
@@ -43,7 +52,7 @@ QString headerLine(const QList<PrintColumn> &columns)
 {
     QString line;
     for (const PrintColumn &col : columns)
-        line += printField(col.header, col.twips) + QLatin1Char(' ');
+        line += printField(col.header, col.twips, col.whole) + QLatin1Char(' ');
     return line;
 }
 
@@ -52,7 +61,7 @@ QString itemLine(const QList<PrintColumn> &columns, const QStringList &row)
     QString line;
     for (qsizetype j = 0; j < columns.size(); ++j) {
         if (j > 0) line += QLatin1Char(' ');
-        line += printField(j < row.size() ? row.at(j) : QString(), columns.at(j).twips);
+        line += printField(j < row.size() ? row.at(j) : QString(), columns.at(j).twips, columns.at(j).whole);
     }
     return line;
 }

@@ -20,6 +20,7 @@ namespace dictionary
 struct PrintColumn {
     QString header;
     int twips = 0;
+    bool whole = false; // no text of the column is cut (its width must hold the widest)
 };
 
 // One printed list: a title line (an empty title gives an empty line), the columns, and the rows in the
@@ -33,8 +34,11 @@ struct PrintSection {
 // Units of a column of width twips: floor(twips / 285) + 1 (at least 1). A field takes twice that in cells.
 int printUnits(int twips);
 // The field of text s in a column of width twips: s without surrounding blanks, cut to c characters when it
-// is wider than c cells, then padded with blanks to 2c cells (a wide text keeps c characters, unpadded).
-QString printField(const QString &s, int twips);
+// is wider than c cells (unless whole), then padded with blanks to 2c cells (a wide text keeps c characters,
+// unpadded).
+QString printField(const QString &s, int twips, bool whole = false);
+// The twips of a column of which no text is cut: at least twips, and wide enough for the widest of texts.
+int wholeTwips(int twips, const QStringList &texts);
 // The em dash repeated 10 times per column.
 QString ruleLine(int columnCount);
 // Every header's field followed by one blank (so the line ends with a blank).

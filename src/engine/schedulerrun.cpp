@@ -22,12 +22,12 @@ namespace
 const QString kFailed = QStringLiteral("自动排课失败：");
 
 // "计01、计02/高等数学/2节/单周": classes, course, length and weeks of the lesson being placed.
-QString progressText(const SchedLesson &l)
+// The progress line of a lesson after its class list: "/" course "/" periods "节/" parity "周".
+QString progressTail(const SchedLesson &l)
 {
     static const QString parity = QStringLiteral("全单双");
-    return l.banc() + QLatin1Char('/') + l.lesson() + QLatin1Char('/') + QString::number(l.js) +
-           QStringLiteral("节/") + (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) +
-           QStringLiteral("周");
+    return QLatin1Char('/') + l.lesson() + QLatin1Char('/') + QString::number(l.js) + QStringLiteral("节/") +
+           (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) + QStringLiteral("周");
 }
 
 } // namespace
@@ -353,19 +353,20 @@ bool SchedulerRun::fail(const QString &reason)
 
 void SchedulerRun::report()
 {
-    const QString label = progressText(*m_current);
+    // A long class list gives way in the window; the lesson and the pass counter stay.
+    const QString classes = m_current->banc(), tail = progressTail(*m_current);
     const QString counted =
-        m_slotCount == 0 ? label : label + QStringLiteral("  %1/%2").arg(m_slotNo).arg(m_slotCount);
+        m_slotCount == 0 ? tail : tail + QStringLiteral("  %1/%2").arg(m_slotNo).arg(m_slotCount);
     if (m_policy.progressStyle == ProgressStyle::BarsAtEveryYield) {
-        m_progress->setLabel(counted);
+        m_progress->setLabelKeeping(classes, counted);
         m_progress->setBar(m_bar);
         m_progress->setBar2(m_bar2);
     } else if (m_slotCount == 0) {
-        m_progress->setLabel(label);
+        m_progress->setLabelKeeping(classes, tail);
         m_progress->setBar(m_bar);
     } else {
         m_progress->setBar2(m_bar2);
-        m_progress->setLabel(counted);
+        m_progress->setLabelKeeping(classes, counted);
     }
     m_progress->yield();
 }

@@ -275,10 +275,19 @@ QString ksStatus(int n)
     return QStringLiteral("共查询到%1条记录").arg(n);
 }
 
-QStringList ksOutputLines(const QList<dictionary::PrintColumn> &columns, const QList<QStringList> &rows)
+QStringList ksOutputLines(const QString &searched, const QList<dictionary::PrintColumn> &columns,
+                          const QList<QStringList> &rows)
 {
     dictionary::PrintSection s;
+    s.title = searched;
     s.columns = columns;
+    for (qsizetype c = 0; c < s.columns.size(); ++c) {
+        QStringList texts{s.columns.at(c).header};
+        for (const QStringList &row : rows)
+            if (c < row.size()) texts << row.at(c);
+        s.columns[c].twips = dictionary::wholeTwips(s.columns.at(c).twips, texts);
+        s.columns[c].whole = true;
+    }
     s.rows = rows;
     return dictionary::sectionLines(s);
 }

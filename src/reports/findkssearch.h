@@ -74,7 +74,9 @@ KsResult searchks(const shell::AppState &st, const KsSlots &ask, int kslx, int k
 // "共查询到" n "条记录".
 QString ksStatus(int n);
 
-// The lines of the text output of a list: columns with their widths in twips, rows in list order.
-QStringList ksOutputLines(const QList<dictionary::PrintColumn> &columns, const QList<QStringList> &rows);
+// The lines of the text output of a list: first what was searched, then the columns (their widths in twips,
+// each widened so that none of its names is cut) and the rows in list order.
+QStringList ksOutputLines(const QString &searched, const QList<dictionary::PrintColumn> &columns,
+                          const QList<QStringList> &rows);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "shell/kcbgrid.h"
 
+#include <algorithm>
+
 #include "platform/reportpage.h"
 
 namespace shell
@@ -46,7 +48,7 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
         fgrid.setColAlignment(j, Qt::AlignCenter);
         if (j < 2) continue;
         const long long cw = platform::roundHalfEven(w / ndays);
-        if (cw >= 0) fgrid.setColWidth(j, int(cw));
+        if (cw >= 0) fgrid.setColWidth(j, int(std::max<long long>(cw, KcbDayMin)));
         fgrid.setText(0, j, QStringLiteral("星期") + weekdays.mid(j - 2, 1));
     }
 
@@ -61,6 +63,16 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
                 fgrid.setCellBackground(i, j, kcbcolor::afternoon());
         }
     }
+}
+
+int kcbgridMinWidth(const AppState &st)
+{
+    return 690 + KcbDayMin * std::max(st.ndays, 1);
+}
+
+int kcbListWidth(int wanted, int room)
+{
+    return std::min(wanted, std::max(room, std::min(wanted, KcbListMin)));
 }
 
 } // namespace shell

@@ -23,7 +23,19 @@ struct kcbcolor {
 // and height: a header row, one row per period (st.js1 + st.js2 + st.js3), a part-of-day column, a period
 // column and st.ndays weekday columns. colour 0 paints every period cell plain (before a printed picture);
 // any other value tints the afternoon and evening rows and leaves the morning rows as they are. The texts
-// of the weekday cells, the fixed counts and the fonts are left alone.
+// of the weekday cells, the fixed counts and the fonts are left alone. A weekday column is never narrower
+// than its caption needs (KcbDayMin): a grid too narrow for them all scrolls sideways.
 void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour);
+
+// The narrowest weekday column of a weekly grid, twips: its caption (星期一) shows whole.
+constexpr int KcbDayMin = 750;
+// The width a weekly grid of the open timetable needs to show every column whole, twips.
+int kcbgridMinWidth(const AppState &st);
+// The narrowest a list beside a weekly grid becomes (unless it was made narrower), twips.
+constexpr int KcbListMin = 900;
+// The width of the list beside a weekly grid, twips: the width the user gave it (wanted) as far as room,
+// the window's width less the grid's minimum and the rest of the window, allows; below that it yields down
+// to KcbListMin and the grid takes what is left.
+int kcbListWidth(int wanted, int room);
 
 } // namespace shell

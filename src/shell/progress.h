@@ -13,8 +13,11 @@ class Progress
     virtual ~Progress() = default;
     virtual void show() {}                    // show the window without blocking the frame
     virtual void setLabel(const QString &) {} // the line of text
-    virtual void setBar(int) {}               // first bar, 0..100: the whole operation
-    virtual void setBar2(int) {}              // second bar, 0..100: the scheduler's rooms
+    // The line of text cut + kept, where a line too long for the window loses the end of cut (a long class
+    // list) and keeps kept whole (the lesson and the pass counter).
+    virtual void setLabelKeeping(const QString &cut, const QString &kept) { setLabel(cut + kept); }
+    virtual void setBar(int) {}  // first bar, 0..100: the whole operation
+    virtual void setBar2(int) {} // second bar, 0..100: the scheduler's rooms
     virtual void setBar2Visible(bool) {}
     virtual void close() {}
     // Lets the event loop run (throttled by the implementation) so that a stop click is seen.

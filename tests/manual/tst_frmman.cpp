@@ -85,6 +85,8 @@ class tst_frmman : public QObject
     void pickList();
     void splitterBar_data();
     void splitterBar();
+    void listsYieldToTheWeekGrid_data();
+    void listsYieldToTheWeekGrid();
 };
 
 void tst_frmman::loadAndChoose()
@@ -438,6 +440,37 @@ void tst_frmman::splitterBar()
     f.w->Splitter_MouseDown(1, 0);
     f.w->Splitter_MouseDown(2, 0);
     QCOMPARE(f.w->tabWidth(), width);
+}
+
+void tst_frmman::listsYieldToTheWeekGrid_data()
+{
+    QTest::addColumn<int>("width"); // pixels of the window: 1366 tiled four or two ways
+    QTest::addColumn<int>("days");
+    QTest::newRow("four tiled, five days") << 341 << 5;
+    QTest::newRow("four tiled, seven days") << 341 << 7;
+    QTest::newRow("two tiled, seven days") << 683 << 7;
+}
+
+void tst_frmman::listsYieldToTheWeekGrid()
+{
+    // 纵向平铺 makes the window narrow: the lists give way, the week grid stays in the window with every
+    // weekday caption whole (scrolling sideways where it must).
+    QFETCH(int, width);
+    QFETCH(int, days);
+    Fixture f;
+    testing::teachUntil(f.p, days);
+    QCOMPARE(f.p.st.ndays, days);
+    f.w->show();
+    f.w->resize(width, 600);
+    const QRect grid = f.w->fgrid->geometry();
+    QVERIFY2(grid.width() > 100 && grid.right() < f.w->width(), qPrintable(QString::number(grid.right())));
+    QVERIFY(f.w->tab1->width() > 0 && f.w->tab1->geometry().right() < grid.left());
+    static const QString names = QStringLiteral("一二三四五六天");
+    for (int j = 2; j < days + 2; ++j)
+        QCOMPARE(f.w->fgrid->shownText(0, j), QStringLiteral("星期") + names.at(j - 2));
+    // Wide again, the lists take the width they had.
+    f.w->resize(1200, 700);
+    QCOMPARE(f.w->tab1->width(), 6500 / 15);
 }
 
 QTEST_MAIN(tst_frmman)

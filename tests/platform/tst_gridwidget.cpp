@@ -19,8 +19,11 @@ class tst_gridwidget : public QObject
     void longTextEndsInEllipsis_data();
     void longTextEndsInEllipsis();
     void lowRowShowsItsTopLines();
+    void bandCaptionKeepsItsCharacters_data();
+    void bandCaptionKeepsItsCharacters();
     void drops();
     void refreshKeepsTheScrollPosition();
+    void fixedRowsAndColumnsStayInPlace();
 };
 
 void tst_gridwidget::showsTheModel()
@@ -169,6 +172,52 @@ void tst_gridwidget::lowRowShowsItsTopLines()
     }
 }
 
+void tst_gridwidget::bandCaptionKeepsItsCharacters_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("twips"); // the label column's width
+    QTest::newRow("morning") << QStringLiteral("上      午") << 270;
+    QTest::newRow("afternoon") << QStringLiteral("下      午") << 270;
+    QTest::newRow("evening") << QStringLiteral("晚      上") << 270;
+    QTest::newRow("a period number") << QStringLiteral("12") << 270;
+    QTest::newRow("a wider column") << QStringLiteral("上      午") << 300;
+}
+
+void tst_gridwidget::bandCaptionKeepsItsCharacters()
+{
+    // The part-of-day caption of a weekly grid stands one character above the other in a column about 18
+    // pixels wide: a character that fits the cell is drawn, never replaced by "…".
+    QFETCH(QString, caption);
+    QFETCH(int, twips);
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(5);
+    g.setCols(3);
+    g.setWordWrap(true);
+    g.setMergeCells(platform::MergeMode::RestrictColumns);
+    g.setMergeCol(0, true);
+    g.setColWidth(0, twips);
+    g.setColWidth(1, twips);
+    g.setColAlignment(0, Qt::AlignCenter);
+    for (int r = 1; r < 5; ++r) {
+        g.setRowHeight(r, 600);
+        g.setText(r, 0, caption);
+    }
+    w.refresh();
+    w.resize(300, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QString shown = w.shownText(1, 0);
+    QVERIFY2(!shown.contains(u'…'), qPrintable(shown));
+    testing::DrawnTexts drawn(w.size());
+    w.render(&drawn);
+    const QString all = drawn.texts().join(QString());
+    for (const QChar ch : caption)
+        if (!ch.isSpace()) QVERIFY2(all.contains(ch), qPrintable(drawn.texts().join(u'|')));
+    QVERIFY2(!all.contains(u'…'), qPrintable(drawn.texts().join(u'|')));
+}
+
 void tst_gridwidget::drops()
 {
     GridWidget w;
@@ -220,6 +269,68 @@ void tst_gridwidget::refreshKeepsTheScrollPosition()
     g.setCurrent(2, 0);
     w.refresh();
     QCOMPARE(w.horizontalScrollBar()->value(), 5);
+}
+
+void tst_gridwidget::fixedRowsAndColumnsStayInPlace()
+{
+    // A master table: two header rows and a column of names stay in place while the lessons scroll under
+    // them; a point of the view means the cell drawn there, for clicks as for hit tests.
+    GridWidget w;
+    w.resize(400, 300);
+    platform::GridModel &g = w.grid();
+    g.setRows(30);
+    g.setCols(40);
+    g.setFixedRows(2);
+    g.setFixedCols(1);
+    for (int c = 0; c < g.cols(); ++c) {
+        g.setColWidth(c, 1350);
+        g.setText(0, c, QStringLiteral("day %1").arg(c));
+    }
+    for (int r = 0; r < g.rows(); ++r) {
+        g.setRowHeight(r, 450);
+        g.setText(r, 0, QStringLiteral("class %1").arg(r));
+    }
+    g.setText(12, 9, QStringLiteral("lesson"));
+    w.refresh();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.horizontalScrollBar()->setValue(500);
+    w.verticalScrollBar()->setValue(200);
+    QCOMPARE(w.fixedWidthPixels(), 90);
+    QCOMPARE(w.fixedHeightPixels(), 60);
+
+    // Where the cells are.
+    QCOMPARE(w.cellRectPixels(12, 0).left(), 0);
+    QCOMPARE(w.cellRectPixels(12, 0).top(), 12 * 30 - 200);
+    QCOMPARE(w.cellRectPixels(0, 9).top(), 0);
+    QCOMPARE(w.cellRectPixels(0, 9).left(), 9 * 90 - 500);
+    QCOMPARE(w.cellRectPixels(0, 0).topLeft(), QPoint(0, 0));
+    QCOMPARE(w.cellRectPixels(12, 9).topLeft(), QPoint(9 * 90 - 500, 12 * 30 - 200));
+
+    // What a point means.
+    QCOMPARE(w.cellAt(w.cellRectPixels(12, 0).center()), (GridCellRef{12, 0}));
+    QCOMPARE(w.cellAt(w.cellRectPixels(0, 9).center()), (GridCellRef{0, 9}));
+    QCOMPARE(w.cellAt(QPoint(5, 5)), (GridCellRef{0, 0}));
+    QCOMPARE(w.cellAt(w.cellRectPixels(12, 9).center()), (GridCellRef{12, 9}));
+    QCOMPARE(w.indexAt(w.cellRectPixels(12, 0).center()), w.model()->index(12, 0));
+    QCOMPARE(w.visualRect(w.model()->index(12, 0)).topLeft(), w.cellRectPixels(12, 0).topLeft());
+
+    // What is drawn: the names and the headers where they stay, the lesson where it scrolled to.
+    testing::DrawnTexts drawn(w.size());
+    w.render(&drawn);
+    for (const QString &t : {QStringLiteral("class 12"), QStringLiteral("day 9"), QStringLiteral("lesson")})
+        QVERIFY2(drawn.texts().contains(t), qPrintable(drawn.texts().join(u'|')));
+
+    // A click on a name is a click on its cell and leaves the view where it is.
+    QSignalSpy clicks(&w, &GridWidget::cellClicked);
+    QTest::mouseClick(w.viewport(), Qt::LeftButton, {}, w.cellRectPixels(12, 0).center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first(), QVariantList({12, 0}));
+    QCOMPARE(w.horizontalScrollBar()->value(), 500);
+    QCOMPARE(w.verticalScrollBar()->value(), 200);
+    // A cell moved to by the keyboard comes out from under the fixed ones.
+    w.scrollTo(w.model()->index(12, 5));
+    QCOMPARE(w.cellRectPixels(12, 5).left(), 90);
 }
 
 QTEST_MAIN(tst_gridwidget)

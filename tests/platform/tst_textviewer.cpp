@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/desktopopen.h"
@@ -28,6 +29,7 @@ class tst_textviewer : public QObject
     void unreadableFile();
     void saveAsStartsInTheFolderUsedLast();
     void outlivesItsOpener();
+    void staysInFrontOfTheMainWindow();
     void desktopOpener_data();
     void desktopOpener();
     void noOpener();
@@ -191,6 +193,39 @@ void tst_textviewer::outlivesItsOpener()
         QVERIFY(left);
     }
     QVERIFY(!left);
+}
+
+void tst_textviewer::staysInFrontOfTheMainWindow()
+{
+    // The period search's 输出: opened from the modeless search (university), the report stands in front of
+    // the main window; opened from the modal search (school), in front of that search, free to use while it
+    // is open, and in front of the main window once it has closed. Clicking the main window never hides it.
+    QWidget main;
+    main.show();
+    platform::WindowTextViewer viewer;
+    viewer.setOwner(&main);
+    QDialog modeless(&main);
+    modeless.show();
+    viewer.showText(QStringLiteral("甲班\r\n"), QStringLiteral("课时查询"));
+    QWidget *first = viewer.lastWindow();
+    QVERIFY(first && first->windowHandle());
+    QCOMPARE(first->windowHandle()->transientParent(), main.windowHandle());
+    QVERIFY(!first->parentWidget());
+
+    auto *search = new QDialog(&main);
+    search->setWindowModality(Qt::WindowModal);
+    search->show();
+    QCOMPARE(QApplication::activeModalWidget(), search);
+    viewer.showText(QStringLiteral("乙班\r\n"), QStringLiteral("课时查询"));
+    const QPointer<QWidget> second = viewer.lastWindow();
+    QVERIFY(second && second->windowHandle());
+    QCOMPARE(second->windowHandle()->transientParent(), search->windowHandle());
+    QVERIFY(!second->parentWidget());
+    search->hide();
+    delete search;
+    QVERIFY(second);
+    QVERIFY(second->isVisible());
+    QCOMPARE(second->windowHandle()->transientParent(), main.windowHandle());
 }
 
 void tst_textviewer::desktopOpener()

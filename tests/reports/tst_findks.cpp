@@ -298,12 +298,17 @@ void TestFindks::kindsAndFilter()
 
 void TestFindks::output()
 {
-    // Two columns of 1000 twips: cells of 2 x (3 + 1) = 8 bytes.
+    // Two columns of 1000 twips: cells of 2 x (3 + 1) = 8 bytes; a name wider than that widens its column
+    // (to 2 x 5 bytes) rather than being cut. The first line says what was searched.
     const QStringList lines =
-        reports::ksOutputLines({{QStringLiteral("系别"), 1000}, {QStringLiteral("姓名"), 1000}},
-                               {{QStringLiteral("数学系"), QStringLiteral("欧阳长名字")}});
-    QCOMPARE(lines, (QStringList{QString(), QString(20, QChar(0x2014)), QStringLiteral("系别     姓名     "),
-                                 QString(20, QChar(0x2014)), QStringLiteral("数学系   欧阳长名")}));
+        reports::ksOutputLines(QStringLiteral("课时：1.3  教师  有课"),
+                               {{QStringLiteral("系别"), 1000}, {QStringLiteral("姓名"), 1000}},
+                               {{QStringLiteral("数学系"), QStringLiteral("欧阳长名字")},
+                                {QStringLiteral("Fis050 Physics"), QStringLiteral("王")}});
+    QCOMPARE(lines, (QStringList{QStringLiteral("课时：1.3  教师  有课"), QString(20, QChar(0x2014)),
+                                 QStringLiteral("系别           姓名       "), QString(20, QChar(0x2014)),
+                                 QStringLiteral("数学系         欧阳长名字"),
+                                 QStringLiteral("Fis050 Physics 王        ")}));
 }
 
 void TestFindks::windowFlow()
@@ -441,7 +446,7 @@ void TestFindks::windowSortAndOutput()
     QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("课时查询")});
     const QStringList lines = viewer.shown[0].split(QStringLiteral("\r\n"));
-    QCOMPARE(lines[0], QString());
+    QCOMPARE(lines[0], QStringLiteral("课时：8  班别  无课  搜索：<全部系别>"));
     QCOMPARE(lines[1], QString(60, QChar(0x2014)));
     QVERIFY(lines[2].startsWith(QStringLiteral("班名     ")));
     QCOMPARE(lines[4].left(w.lv->topLevelItem(0)->text(0).size()), w.lv->topLevelItem(0)->text(0));

@@ -264,10 +264,13 @@ void tst_viewwindow::listsYieldToTheGrid_data()
 {
     QTest::addColumn<int>("windowWidth"); // pixels
     QTest::addColumn<int>("tabWidth");    // twips, as the window shows them; -1: what the grid leaves
+    QTest::addColumn<int>("days");
     // Five days: the grid needs 690 twips of label columns and 750 a weekday, 4440 twips (296 pixels).
-    QTest::newRow("wide: the lists as they were") << 800 << 2655;
-    QTest::newRow("tiled narrow: the lists narrow") << 400 << -1;
-    QTest::newRow("narrower still: a strip of lists stays") << 320 << 900;
+    QTest::newRow("wide: the lists as they were") << 800 << 2655 << 5;
+    QTest::newRow("tiled narrow: the lists narrow") << 400 << -1 << 5;
+    QTest::newRow("narrower still: a strip of lists stays") << 320 << 900 << 5;
+    // Seven days among four windows tiled on 1366 pixels: the grid scrolls rather than cut its captions.
+    QTest::newRow("seven days, four tiled") << 341 << 900 << 7;
 }
 
 void tst_viewwindow::listsYieldToTheGrid()
@@ -275,7 +278,9 @@ void tst_viewwindow::listsYieldToTheGrid()
     // A window made narrow (by 纵向平铺) keeps the week readable: the lists give up their width first.
     QFETCH(int, windowWidth);
     QFETCH(int, tabWidth);
+    QFETCH(int, days);
     Fixture f;
+    testing::teachUntil(f.p, days);
     const int gridMin = 690 + 750 * f.p.st.ndays;
     frmReport1 w(f.p.st);
     w.show();
@@ -288,6 +293,9 @@ void tst_viewwindow::listsYieldToTheGrid()
     QCOMPARE(w.tab1->width(), tabWidth / 15);
     QCOMPARE(w.fgrid->x(), (50 + tabWidth + 19) / 15);
     if (tabWidth > 900) QVERIFY(w.fgrid->width() * 15 >= gridMin - 15);
+    static const QString names = QStringLiteral("一二三四五六天");
+    for (int j = 2; j < days + 2; ++j)
+        QCOMPARE(w.fgrid->shownText(0, j), QStringLiteral("星期") + names.at(j - 2));
     // Wide again: the width the bar gave the lists comes back.
     w.resize(800, 500);
     QCOMPARE(w.tab1->width(), 2655 / 15);

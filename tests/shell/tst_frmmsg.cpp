@@ -11,6 +11,8 @@ class tst_frmmsg : public QObject
   private slots:
     void clock();
     void barsAndWindow();
+    void longClassListGivesWay_data();
+    void longClassListGivesWay();
 };
 
 void tst_frmmsg::clock()
@@ -61,6 +63,39 @@ void tst_frmmsg::barsAndWindow()
     p.yield();
     p.close();
     QVERIFY(!w.isVisible());
+}
+
+void tst_frmmsg::longClassListGivesWay_data()
+{
+    QTest::addColumn<int>("widthTwips"); // the editions' windows
+    QTest::addColumn<int>("classes");
+    QTest::newRow("university, one class") << 6795 << 1;
+    QTest::newRow("university, thirty classes") << 6795 << 30;
+    QTest::newRow("school, thirty classes") << 6600 << 30;
+}
+
+void tst_frmmsg::longClassListGivesWay()
+{
+    // The scheduler's line: the lesson's classes, its course and the pass counter. A class list too long
+    // for the window ends in "…"; the counter stays whole and short of the clock.
+    QFETCH(int, widthTwips);
+    QFETCH(int, classes);
+    shell::frmmsg w(nullptr, widthTwips);
+    QStringList names;
+    for (int i = 1; i <= classes; ++i)
+        names << QStringLiteral("计算机科学与技术%1班").arg(i);
+    const QString list = names.join(QStringLiteral("、"));
+    const QString kept = QStringLiteral("/高等数学/2节/全周  17/40");
+    shell::Progress &p = w;
+    p.setLabelKeeping(list, kept);
+    p.show();
+    const QString shown = w.label1()->text();
+    QVERIFY2(shown.endsWith(kept), qPrintable(shown));
+    QCOMPARE(shown.contains(u'…'), classes > 1);
+    QVERIFY(shown.startsWith(names.first().left(3)));
+    QVERIFY2(w.label1()->geometry().right() < w.label2()->geometry().left(),
+             qPrintable(QStringLiteral("%1 %2").arg(w.label1()->geometry().right()).arg(w.label2()->x())));
+    p.close();
 }
 
 QTEST_MAIN(tst_frmmsg)

@@ -77,4 +77,13 @@ int addLesson(TempProgram &p, const LessonRow &r)
          r.weeks1, weeks2, r.flag ? 1 : 0, r.roomid,        r.room, r.xq,     r.jieno});
 }
 
+void teachUntil(TempProgram &p, int days)
+{
+    for (int d = 6; d <= days; ++d) {
+        p.exec(QStringLiteral("update info set day%1='110' where kbid=?").arg(d), {p.st.kbid});
+        p.st.days[d] = QStringLiteral("110");
+    }
+    p.st.ndays = shell::computeNdays(p.st);
+}
+
 } // namespace testing

@@ -69,4 +69,8 @@ struct LessonRow {
 };
 int addLesson(TempProgram &p, const LessonRow &r);
 
+// The open timetable is taught from Monday to weekday days: the days after Friday up to it get their morning
+// and afternoon (in the data file and in the open-timetable state).
+void teachUntil(TempProgram &p, int days);
+
 } // namespace testing

@@ -121,8 +121,9 @@ void frmman::resizeEvent(QResizeEvent *e)
 
 void frmman::Form_Resize()
 {
-    const int M = margin, W = m_tabWidth;
     const int SW = width() * Twips, SH = height() * Twips;
+    // The lists yield to the week grid, which keeps room for its captions as long as they can give way.
+    const int M = margin, W = shell::kcbListWidth(m_tabWidth, SW - 128 - shell::kcbgridMinWidth(m_st));
     if (SH - 2 * M < 0 || SW - W - 128 < 0) return; // a size the panes cannot take is skipped
     auto place = [](QWidget *w, int left, int top, int wd, int ht) {
         w->setGeometry(left / Twips, top / Twips, wd / Twips, ht / Twips);
@@ -139,6 +140,7 @@ void frmman::Splitter_MouseDown(int button, double x)
     if (button == 1) {
         setColour(Splitter, QColor(0x80, 0x80, 0x80));
         splitx = int(qRound(x));
+        m_barPressed = m_barLeft;
         return;
     }
     if (splitx != NoDrag) Splitter_MouseUp(x);
@@ -162,6 +164,9 @@ void frmman::Splitter_MouseUp(double x)
     }
     splitx = NoDrag;
     setColour(Splitter, palette().color(QPalette::Button));
+    // The bar stands where the lists yielded to the grid, not where the user put it: let go where it was,
+    // it leaves the lists their width.
+    if (m_barLeft == m_barPressed) return;
     const int SW = width() * Twips;
     const int L = m_barLeft;
     if (L > 60 && L < SW - 60)

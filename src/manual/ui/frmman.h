@@ -73,7 +73,8 @@ class frmman : public ManWindow
     bool m_showAll = false; // what the list was filled with last
     int m_lx = 0;
     int m_tabWidth = 6500;
-    int m_barLeft = 0; // twips
+    int m_barLeft = 0;    // twips
+    int m_barPressed = 0; // where the bar was when the drag began: a bar let go there changes nothing
     int splitx = NoDrag;
 };
 

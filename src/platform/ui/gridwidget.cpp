@@ -141,7 +141,81 @@ class GridCellDelegate : public QStyledItemDelegate
         QString text = option.text;
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         s.text = GridPainter::elideLines(text, option.font, s.box.width(), s.wrap, nullptr, s.box.height());
+        // The margins give way before a text is cut: what fits the cell itself is drawn whole (the
+        // part-of-day caption, one character a line in a column about 18 pixels wide).
+        if (s.text != text && option.rect.width() > s.box.width()) {
+            const QString whole = GridPainter::elideLines(text, option.font, option.rect.width(), s.wrap,
+                                                          nullptr, s.box.height());
+            if (whole == text) {
+                s.box.setLeft(option.rect.left());
+                s.box.setRight(option.rect.right());
+                s.text = whole;
+            }
+        }
         return s;
+    }
+};
+
+// A table view showing the grid's cells as the grid control does: no headers, the sizes the model gives,
+// texts drawn by the cell delegate, not edited; the current cell shows by its focus frame only, so that cell
+// colours (bands, candidate marks) stay visible under it.
+static void showCells(QTableView &view, QAbstractItemModel *items, QAbstractItemDelegate *cells)
+{
+    view.setModel(items);
+    view.setItemDelegate(cells);
+    for (QHeaderView *h : {view.horizontalHeader(), view.verticalHeader()}) {
+        h->hide();
+        h->setMinimumSectionSize(0);
+        h->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    view.setTextElideMode(Qt::ElideNone);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+// GridFixedPane: a view of the grid's cells laid over a part of its viewport, drawing the fixed rows or
+// columns where they stay while the rest scrolls under them. It lets every mouse event through to the grid,
+// which knows what each of its points shows.
+class GridFixedPane : public QTableView
+{
+  public:
+    GridFixedPane(QAbstractItemModel *items, QAbstractItemDelegate *cells, QWidget *parent)
+        : QTableView(parent)
+    {
+        showCells(*this, items, cells);
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    // Takes the grid's joined cells, sizes, wrapping and colours.
+    void follow(const QTableView &grid, const QList<QRect> &spans)
+    {
+        clearSpans();
+        for (const QRect &s : spans)
+            setSpan(s.top(), s.left(), s.height(), s.width());
+        for (int c = 0; c < model()->columnCount(); ++c)
+            setColumnWidth(c, grid.columnWidth(c));
+        for (int r = 0; r < model()->rowCount(); ++r)
+            setRowHeight(r, grid.rowHeight(r));
+        setWordWrap(grid.wordWrap());
+        setPalette(grid.palette());
+        setFont(grid.font());
+    }
+    // Covers area of its parent (nothing when empty), scrolled to x, y, above the grid's viewport.
+    void place(const QRect &area, int x, int y)
+    {
+        setVisible(!area.isEmpty());
+        if (area.isEmpty()) return;
+        setGeometry(area);
+        updateGeometries();
+        horizontalScrollBar()->setValue(x);
+        verticalScrollBar()->setValue(y);
+        raise();
     }
 };
 
@@ -158,26 +232,24 @@ QMimeData *GridWidget::cellMimeData(int row, int col)
 }
 
 GridWidget::GridWidget(QWidget *parent)
-    : QTableView(parent), m_items(new GridItemModel(m_grid, this)), m_cells(new GridCellDelegate(this))
+    : QTableView(parent), m_items(new GridItemModel(m_grid, this)), m_cells(new GridCellDelegate(this)),
+      m_fixedTop(new GridFixedPane(m_items, m_cells, this)),
+      m_fixedLeft(new GridFixedPane(m_items, m_cells, this)),
+      m_fixedCorner(new GridFixedPane(m_items, m_cells, this))
 {
-    QTableView::setModel(m_items);
-    setItemDelegate(m_cells);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setTextElideMode(Qt::ElideNone);
-    // The current cell shows by its focus frame only, so that cell colours (bands, candidate marks) stay
-    // visible under it.
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    showCells(*this, m_items, m_cells);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::DropOnly);
     setShowGrid(true);
+    // Scrolled by pixels, the cells slide under the fixed rows and columns as far as they need.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_fixedTop,
+            [this](int x) { m_fixedTop->horizontalScrollBar()->setValue(x); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_fixedLeft,
+            [this](int y) { m_fixedLeft->verticalScrollBar()->setValue(y); });
     refresh();
 }
 
@@ -217,6 +289,85 @@ void GridWidget::refresh()
     setAutoScroll(scrolls);
     horizontalScrollBar()->setValue(hpos);
     verticalScrollBar()->setValue(vpos);
+    for (GridFixedPane *pane : {m_fixedTop, m_fixedLeft, m_fixedCorner})
+        pane->follow(*this, m_grid.spans());
+    placeFixedPanes();
+}
+
+int GridWidget::fixedWidthPixels() const
+{
+    const int n = m_grid.fixedCols();
+    if (n <= 0 || n >= m_grid.cols()) return 0;
+    return horizontalHeader()->sectionPosition(n);
+}
+
+int GridWidget::fixedHeightPixels() const
+{
+    const int n = m_grid.fixedRows();
+    if (n <= 0 || n >= m_grid.rows()) return 0;
+    return verticalHeader()->sectionPosition(n);
+}
+
+void GridWidget::placeFixedPanes()
+{
+    const QRect port = viewport()->geometry();
+    const int w = std::min(fixedWidthPixels(), port.width());
+    const int h = std::min(fixedHeightPixels(), port.height());
+    const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    m_fixedLeft->place(w > 0 ? QRect(port.topLeft(), QSize(w, port.height())) : QRect(), 0, y);
+    m_fixedTop->place(h > 0 ? QRect(port.topLeft(), QSize(port.width(), h)) : QRect(), x, 0);
+    m_fixedCorner->place(w > 0 && h > 0 ? QRect(port.topLeft(), QSize(w, h)) : QRect(), 0, 0);
+}
+
+void GridWidget::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFixedPanes();
+}
+
+QPoint GridWidget::gridPoint(const QPoint &pos) const
+{
+    // A fixed column does not move sideways, a fixed row not up or down: the grid's own lookups add the
+    // scrolled distance, which such a point must not get.
+    QPoint p = pos;
+    if (pos.x() >= 0 && pos.x() < fixedWidthPixels()) p.rx() -= horizontalOffset();
+    if (pos.y() >= 0 && pos.y() < fixedHeightPixels()) p.ry() -= verticalOffset();
+    return p;
+}
+
+QPoint GridWidget::fixedShift(int row, int col) const
+{
+    // Where a fixed cell is drawn, against where the scrolled grid would have it.
+    return QPoint(col < m_grid.fixedCols() && fixedWidthPixels() > 0 ? horizontalOffset() : 0,
+                  row < m_grid.fixedRows() && fixedHeightPixels() > 0 ? verticalOffset() : 0);
+}
+
+QModelIndex GridWidget::indexAt(const QPoint &pos) const
+{
+    return QTableView::indexAt(gridPoint(pos));
+}
+
+QRect GridWidget::visualRect(const QModelIndex &index) const
+{
+    const QRect r = QTableView::visualRect(index);
+    return index.isValid() ? r.translated(fixedShift(index.row(), index.column())) : r;
+}
+
+void GridWidget::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // A fixed cell is always in sight: the view stays where it is along a fixed row or column. A cell that
+    // scrolls comes out from under the fixed ones.
+    const int x = horizontalScrollBar()->value(), y = verticalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid()) return;
+    const bool fixedCol = index.column() < m_grid.fixedCols(), fixedRow = index.row() < m_grid.fixedRows();
+    if (fixedCol) horizontalScrollBar()->setValue(x);
+    if (fixedRow) verticalScrollBar()->setValue(y);
+    const QRect r = QTableView::visualRect(index);
+    if (!fixedCol && r.left() < fixedWidthPixels())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (fixedWidthPixels() - r.left()));
+    if (!fixedRow && r.top() < fixedHeightPixels())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (fixedHeightPixels() - r.top()));
 }
 
 void GridWidget::syncSize()
@@ -237,7 +388,8 @@ QString GridWidget::shownText(int row, int col) const
 
 GridCellRef GridWidget::cellAt(const QPoint &pos) const
 {
-    const int r = rowAt(pos.y()), c = columnAt(pos.x());
+    const QPoint p = gridPoint(pos);
+    const int r = rowAt(p.y()), c = columnAt(p.x());
     if (r < 0 || c < 0) return {};
     return GridCellRef{r, c};
 }
@@ -245,7 +397,8 @@ GridCellRef GridWidget::cellAt(const QPoint &pos) const
 QRect GridWidget::cellRectPixels(int row, int col) const
 {
     if (!m_grid.contains(row, col)) return {};
-    return QRect(columnViewportPosition(col), rowViewportPosition(row), columnWidth(col), rowHeight(row));
+    const QRect r(columnViewportPosition(col), rowViewportPosition(row), columnWidth(col), rowHeight(row));
+    return r.translated(fixedShift(row, col));
 }
 
 void GridWidget::setCellDragEnabled(bool on)

@@ -1,6 +1,8 @@
 // GridWidget: a timetable grid on screen, showing a GridModel (texts, formats, joined cells, sizes at 15
 // twips a pixel, the whole text of a cell as its tooltip), with hit testing, click signals and drops of
-// cells or of dragged list items.
+// cells or of dragged list items. Its fixed rows and columns stay in place while the rest scrolls under
+// them, as the grid control's do: panes laid over the view draw them, and every point of the view (clicks,
+// drops, tooltips) means the cell drawn there.
 #pragma once
 
 #include <QTableView>
@@ -13,6 +15,7 @@ namespace platform
 {
 
 class GridCellDelegate;
+class GridFixedPane;
 class GridItemModel;
 
 class GridWidget : public QTableView
@@ -37,8 +40,16 @@ class GridWidget : public QTableView
     // The cell under a point of the viewport (the cell itself, also inside a joined block); invalid
     // outside the cells.
     GridCellRef cellAt(const QPoint &viewportPos) const;
-    // The rectangle of a cell in viewport pixels.
+    // The rectangle of a cell in viewport pixels, where it is drawn (a fixed cell where it stays).
     QRect cellRectPixels(int row, int col) const;
+    // The widths of the fixed columns and the heights of the fixed rows that stay in place, pixels (0 when
+    // every column, or every row, is fixed: then nothing is left to scroll under them).
+    int fixedWidthPixels() const;
+    int fixedHeightPixels() const;
+
+    QModelIndex indexAt(const QPoint &viewportPos) const override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The text a cell draws: a line wider than the cell cut at its right end with "…".
     QString shownText(int row, int col) const;
 
@@ -66,12 +77,22 @@ class GridWidget : public QTableView
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    void updateGeometries() override;
 
   private:
     void syncSize();
+    // The point of the unscrolled grid that a viewport point shows.
+    QPoint gridPoint(const QPoint &viewportPos) const;
+    // How far a cell is drawn from its place in the scrolled grid: a fixed one stays in place.
+    QPoint fixedShift(int row, int col) const;
+    // Lays the fixed panes over the viewport and scrolls them with it.
+    void placeFixedPanes();
     GridModel m_grid;
     GridItemModel *m_items;
     GridCellDelegate *m_cells;
+    GridFixedPane *m_fixedTop;    // the fixed rows: scroll sideways only
+    GridFixedPane *m_fixedLeft;   // the fixed columns: scroll up and down only
+    GridFixedPane *m_fixedCorner; // where both meet: never scrolls
     GridCellRef m_pressed;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/ui/windowtextviewer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QWindow>
 
 #include "platform/ui/textwindow.h"
 
@@ -50,10 +52,36 @@ void WindowTextViewer::show(TextWindow *w)
     w->settings = m_settings;
     m_windows.removeAll(nullptr);
     m_windows.append(w);
+    // In front of the modal dialog that asked for it (which would block it if it stood in front of the main
+    // window) and, once that dialog is gone, of the main window.
+    QWidget *modal = QApplication::activeModalWidget();
+    keepInFront(w, modal ? modal : m_owner.data());
+    if (modal && m_owner && modal->windowHandle())
+        QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, w,
+                         [w, owner = m_owner](bool visible) {
+                             if (visible || !owner) return;
+                             const bool shown = w->isVisible();
+                             const QRect at = w->geometry();
+                             // The desktop takes the new anchor when the window is shown again, where it was.
+                             if (shown) w->hide();
+                             keepInFront(w, owner);
+                             if (!shown) return;
+                             w->show();
+                             w->setGeometry(at);
+                         });
     w->show();
     w->raise();
     w->activateWindow();
     m_last = w;
+}
+
+void WindowTextViewer::keepInFront(QWidget *w, QWidget *anchor)
+{
+    if (!anchor) return;
+    w->winId();
+    anchor = anchor->window();
+    anchor->winId();
+    w->windowHandle()->setTransientParent(anchor->windowHandle());
 }
 
 } // namespace platform

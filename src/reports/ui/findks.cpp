@@ -246,6 +246,10 @@ void findks::searchks(const QString &text)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
+    // What the list answers, for the first line of its output.
+    m_searched = QStringLiteral("课时：%1  %2  %3")
+                     .arg(shell::Trim(text), Option1[kslx]->text(), Option2[ksmode]->text());
+    if (Combo1->isVisibleTo(this)) m_searched += QStringLiteral("  搜索：") + Combo1->currentText();
     for (const KsItem &it : found.items) {
         auto *item = new QTreeWidgetItem(lv, it.fields);
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(it.id));
@@ -278,7 +282,7 @@ void findks::menuout_Click()
         rows.append(row);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList lines = ksOutputLines(columns, rows);
+    const QStringList lines = ksOutputLines(m_searched, columns, rows);
     QApplication::restoreOverrideCursor();
     dictionary::showTextReport(m_st, windowTitle(), lines);
 }

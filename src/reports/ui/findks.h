@@ -92,6 +92,7 @@ class findks : public QDialog
     QLabel *m_status = nullptr;
     int m_filterId = 0;
     QVariant m_filterData;
+    QString m_searched; // what the list shown answers: period text, kind, mode and filter
     bool m_descending = false;
     bool m_searching = false; // a search is under way: the first button stops it (its caption reads 停止)
     bool m_inLayout = false;

@@ -31,8 +31,7 @@ namespace
 {
 
 constexpr int Tw = platform::GridWidget::TwipsPerPixel;
-constexpr int Margin = 50;  // twips between the window's edges and its controls
-constexpr int TabMin = 900; // twips of the lists that stay when the window is too narrow for both
+constexpr int Margin = 50; // twips between the window's edges and its controls
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -327,9 +326,7 @@ int frmReport1::shownTabWidth() const
     // caption "星期一" on one line (setkcbgrid gives the days what is left after 690 twips), so that a window
     // made narrow by tiling still shows a readable week; the lists keep at least a narrow strip, or the
     // width the user dragged them to when that is narrower.
-    const int gridMin = 690 + 750 * std::max(m_st.ndays, 1);
-    const int room = width() * Tw - 2 * Margin - 19 - gridMin;
-    return std::min(m_tabWidth, std::max(room, std::min(m_tabWidth, TabMin)));
+    return shell::kcbListWidth(m_tabWidth, width() * Tw - 2 * Margin - 19 - shell::kcbgridMinWidth(m_st));
 }
 
 void frmReport1::layoutWindow()

@@ -1,6 +1,7 @@
 #include "shell/ui/frmmsg.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -89,7 +90,20 @@ void frmmsg::show()
 
 void frmmsg::setLabel(const QString &text)
 {
-    m_label1->setText(text);
+    setLabelKeeping(text, QString());
+}
+
+void frmmsg::setLabelKeeping(const QString &cut, const QString &kept)
+{
+    // The line ends short of the clock, as wide as it grows in a long run: what does not fit is the end of
+    // cut, which then ends in "…".
+    const int clockLeft = m_label2->geometry().right() + 1 -
+                          m_label2->fontMetrics().horizontalAdvance(QStringLiteral("99小时59分59秒"));
+    const int room = clockLeft - px(120) - m_label1->x();
+    const QFontMetrics fm(m_label1->font());
+    const int left = room - fm.horizontalAdvance(kept);
+    const QString shown = fm.horizontalAdvance(cut) <= left ? cut : fm.elidedText(cut, Qt::ElideRight, left);
+    m_label1->setText(shown + kept);
     m_label1->adjustSize();
     m_label1->repaint();
 }

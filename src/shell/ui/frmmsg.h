@@ -24,6 +24,7 @@ class frmmsg : public QFrame, public Progress
     // Progress
     void show() override;
     void setLabel(const QString &text) override;
+    void setLabelKeeping(const QString &cut, const QString &kept) override;
     void setBar(int value) override;
     void setBar2(int value) override;
     void setBar2Visible(bool visible) override;

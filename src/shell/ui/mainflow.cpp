@@ -132,6 +132,7 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
 
     auto frame = Main(st, services, QCoreApplication::applicationDirPath(), namesDialog(st));
     if (!frame) return 1;
+    textviewer.setOwner(frame.get());
     const int rc = app.exec();
     frame.reset();
     db.close();

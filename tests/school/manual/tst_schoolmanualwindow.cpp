@@ -528,6 +528,37 @@ class tst_schoolmanualwindow : public QObject
     // Fixed lessons taken out are listed in the open manual window; pre-scheduling fixes them again. After
     // the dialog closes the list no longer offers the one it fixed, and one fixed again behind the list's
     // back is not refused as a clash with itself when it is dropped on its own cell: it leaves the list.
+    // 纵向平铺 makes the window narrow: the lists give way, the week grid stays in the window with every
+    // weekday caption whole (scrolling sideways where it must).
+    void listsYieldToTheWeekGrid_data()
+    {
+        QTest::addColumn<int>("width"); // pixels of the window: 1366 tiled four or two ways
+        QTest::addColumn<int>("days");
+        QTest::newRow("four tiled, five days") << 341 << 5;
+        QTest::newRow("four tiled, seven days") << 341 << 7;
+        QTest::newRow("two tiled, seven days") << 683 << 7;
+    }
+    void listsYieldToTheWeekGrid()
+    {
+        QFETCH(int, width);
+        QFETCH(int, days);
+        Fixture f;
+        testing::teachUntil(f.p, days);
+        school::frmman w(nullptr, f.p.st);
+        w.show();
+        w.resize(1200, 700);
+        const int wide = w.tab1->width();
+        w.resize(width, 600);
+        const QRect grid = w.fgrid->geometry().translated(w.fgrid->parentWidget()->mapTo(&w, QPoint()));
+        QVERIFY2(grid.width() > 100 && grid.right() < w.width(), qPrintable(QString::number(grid.width())));
+        QVERIFY(w.tab1->width() > 0);
+        static const QString names = QStringLiteral("一二三四五六天");
+        for (int j = 2; j < days + 2; ++j)
+            QCOMPARE(w.fgrid->shownText(0, j), QStringLiteral("星期") + names.at(j - 2));
+        w.resize(1200, 700);
+        QCOMPARE(w.tab1->width(), wide);
+    }
+
     void fixedAgainLeavesTheList()
     {
         Fixture f;

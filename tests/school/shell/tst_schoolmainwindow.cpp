@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/ui/gridwidget.h"
@@ -363,7 +364,8 @@ void tst_schoolmainwindow::periodSearchOutputStays_data()
 void tst_schoolmainwindow::periodSearchOutputStays()
 {
     // The period search's 输出 shows its list in a text window of its own: closing the search leaves it
-    // open; it is freed when it is closed itself.
+    // open, in front of the main window (clicking that does not hide it); it is freed when it is closed
+    // itself.
     QFETCH(bool, school);
     TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
     p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 16, 2);
@@ -377,6 +379,7 @@ void tst_schoolmainwindow::periodSearchOutputStays()
     if (school) school::installReports(s);
     shell::MDIForm1 f(p.st, s);
     f.show();
+    viewer.setOwner(&f);
 
     QPointer<reports::findks> search;
     auto searchAndOutput = [&] {
@@ -402,6 +405,7 @@ void tst_schoolmainwindow::periodSearchOutputStays()
     QVERIFY(output);
     QVERIFY(output->isVisible());
     QCOMPARE(output->windowTitle(), QStringLiteral("课时查询"));
+    QCOMPARE(output->windowHandle()->transientParent(), f.windowHandle());
     output->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!output);

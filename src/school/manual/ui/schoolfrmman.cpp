@@ -32,7 +32,9 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(tab1);
     split->addWidget(fgrid);
-    split->setSizes({6500 / 15, 600});
+    split->setSizes({m_listWanted, 600});
+    split->setChildrenCollapsible(false);
+    connect(split, &QSplitter::splitterMoved, this, [this] { m_listWanted = split->sizes().value(0); });
 
     addMenuItems(
         POP1, {QStringLiteral("详细"), QStringLiteral("-"), QStringLiteral("修改"), QStringLiteral("删除")},
@@ -70,6 +72,10 @@ void frmman::resizeEvent(QResizeEvent *e)
     shell::MdiChild::resizeEvent(e);
     const int m = 50 / 15;
     split->setGeometry(m, m, width() - 2 * m, height() - 2 * m);
+    // The lists yield to the week grid, which keeps room for its captions as long as they can give way.
+    const int panes = split->width() - split->handleWidth();
+    const int list = shell::kcbListWidth(m_listWanted * 15, (panes * 15) - shell::kcbgridMinWidth(m_st)) / 15;
+    split->setSizes({list, std::max(0, panes - list)});
 }
 
 bool frmman::eventFilter(QObject *watched, QEvent *event)

@@ -78,6 +78,7 @@ class frmman : public manual::ManWindow
     void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     SchoolGridChoice ch;
+    int m_listWanted = 6500 / 15; // pixels the user gave the lists (the splitter dragged)
     SwapPick m_pick;
 };
 
