@@ -1,4 +1,5 @@
 #include "platform/ui/rpttemplate.h"
+#include "reports/taskbook.h"
 #include "reports/taskprint.h"
 #include "reports/ui/frmreport1.h"
 #include "reports/workload.h"
@@ -24,12 +25,16 @@ void taskBook(shell::MDIForm1 *frame)
     const int sel = shell::ValInt(v->selectedEntryText(0).mid(119));
     if (sel <= 0) return;
     platform::GridModel fgrid1;
-    platform::ReportDocument doc;
+    shell::Read<platform::ReportDocument> doc;
     {
         const shell::HourGlass h;
         doc = printrws(st, fgrid1, QStringLiteral(":%1:").arg(sel));
     }
-    platform::rpttemplate w(doc, frame);
+    if (!doc.ok()) {
+        shell::warnReadFailure(st, taskBookReadFailed(), doc.result);
+        return;
+    }
+    platform::rpttemplate w(doc.value, frame);
     w.exec();
 }
 
@@ -38,7 +43,7 @@ void taskBook(shell::MDIForm1 *frame)
 void installViews(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmReport1(frame->state(), frame);
+        return shownIfRead(new frmReport1(frame->state(), frame));
     };
     services.commands.add(platform::ToolId::TaskBook, {taskBook});
     services.commands.add(platform::ToolId::Workload, {[](shell::MDIForm1 *frame) {
