@@ -55,15 +55,26 @@ class TempProgram
 class WriteLockedElsewhere
 {
   public:
-    explicit WriteLockedElsewhere(TempProgram &p);
+    explicit WriteLockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin immediate") {}
     ~WriteLockedElsewhere();
     WriteLockedElsewhere(const WriteLockedElsewhere &) = delete;
     WriteLockedElsewhere &operator=(const WriteLockedElsewhere &) = delete;
     static QString reason() { return QStringLiteral("database is locked"); }
 
+  protected:
+    WriteLockedElsewhere(TempProgram &p, const char *begin);
+
   private:
     TempProgram &m_p;
     platform::Db m_other;
+};
+
+// Another connection holds the exclusive lock of p's data file for as long as this lives, as another
+// program in the middle of its commit would: every read of p fails too, with "database is locked".
+class ReadLockedElsewhere : public WriteLockedElsewhere
+{
+  public:
+    explicit ReadLockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin exclusive") {}
 };
 
 // The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step
