@@ -1,6 +1,7 @@
 // The condition and lesson lists, the statistics and the timetable list of both programs while another
 // connection holds the data file: each says once why it could not read and what it did not do, lists
 // nothing in place of what it could not read, and no command acts on a row it could not read.
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -8,7 +9,9 @@
 
 #include "dictionary/conditionlistvariant.h"
 #include "dictionary/ui/frmcondition.h"
+#include "dictionary/ui/frmzd.h"
 #include "school/dictionary/schoolconditionlist.h"
+#include "school/dictionary/ui/frmzdschool.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/ui/info.h"
@@ -90,6 +93,23 @@ const QMap<QString, Case> &cases()
         {QStringLiteral("every lesson"), lessonCommand(4, QStringLiteral("读取课程失败，没有列出课程："))},
         {QStringLiteral("lesson opened"), lessonCommand(0, QStringLiteral("读取课程失败，没有执行："))},
         {QStringLiteral("lesson deleted"), lessonCommand(1, QStringLiteral("读取课程失败，没有执行："))},
+        {QStringLiteral("dictionary kind"),
+         [](Fixture &f) {
+             std::unique_ptr<dictionary::frmzd> w(f.school ? new school::frmzd(f.p.st) : new dictionary::frmzd(f.p.st));
+             w->chooseKind(1);
+             const QString kind = w->List1->currentItem()->text();
+             const int rows = w->lv->topLevelItemCount();
+             {
+                 ReadLockedElsewhere lock(f.p);
+                 w->chooseKind(2);
+             }
+             [&] {
+                 QCOMPARE(w->List1->currentItem()->text(), kind);
+                 QCOMPARE(w->lv->topLevelItemCount(), rows);
+             }();
+             w->chooseKind(2);
+             return QStringLiteral("读取%1失败，没有列出%1：").arg(w->List1->currentItem()->text());
+         }},
         {QStringLiteral("statistics"),
          [](Fixture &f) {
              shell::info d(f.p.st);
