@@ -174,7 +174,7 @@ void tst_db::failedStepIsKeptInResult()
         p.exec(QStringLiteral("insert into t values (?)"), {n});
     // abs() of the smallest integer fails with "integer overflow" on the row where it is reached.
     const QString sql =
-        QStringLiteral("select case when n<3 then n else abs(-9223372036854775807-1) end from t order by n");
+        QStringLiteral("select case when n<3 then n else abs(-9223372036854775807-1) end from t");
     platform::DbQuery q = p.db.query(sql);
     QVERIFY2(q.result(), qPrintable(q.result().reason()));
     int rows = 0;
