@@ -157,14 +157,14 @@ QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
     return out;
 }
 
-int lookupName(shell::AppState &st, int kind, const QString &name)
+shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name)
 {
     static const char *sql[4] = {nullptr, "select lessonid from zdlesson where name=? order by lessonid",
                                  "select jsid from zdteacher where name=? order by jsid",
                                  "select qyid from zdarea where name=? order by qyid"};
-    if (kind < 1 || kind > 3) return 0;
-    const QVariant v = st.conn->scalar(QLatin1String(sql[kind]), {name});
-    return v.isValid() ? v.toInt() : 0;
+    if (kind < 1 || kind > 3) return {0, {}};
+    const platform::DbValue v = st.conn->scalar(QLatin1String(sql[kind]), {name});
+    return {v.isValid() ? v.toInt() : 0, v.result()};
 }
 
 std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/dbread.h"
+
 namespace shell
 {
 struct AppState;
@@ -50,8 +52,9 @@ std::optional<DjClass> classByName(shell::AppState &st, const QString &name);
 // The classes whose id the id list holds, in table order.
 QList<DjClass> classesIn(shell::AppState &st, const QString &bans);
 
-// Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary.
-int lookupName(shell::AppState &st, int kind, const QString &name);
+// Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary, and the
+// reason when the dictionary could not be read (never "not in the dictionary" then).
+shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name);
 
 // The area of a department: its name and id.
 struct DjArea {

@@ -72,8 +72,8 @@ ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
     rows.value << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
     if (!st.conn) return rows;
     rows.result =
-        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where), {},
-                       [&](const QSqlQuery &q) { rows.value << makeRow(q); });
+        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where),
+                       {}, [&](const QSqlQuery &q) { rows.value << makeRow(q); });
     return rows;
 }
 

@@ -54,11 +54,11 @@ QString rowTimes(const QSqlQuery &q);
 // The row "预排课" (key "P", the fixed lessons) and one row per registered condition that the constant
 // clause `where` selects, in table order, each made by makeRow.
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
-                                  const std::function<ListRow(const QSqlQuery &)> &makeRow);
+                            const std::function<ListRow(const QSqlQuery &)> &makeRow);
 // The lessons that the constant clause `where` (with its bound values) selects, in table order, each made by
 // makeRow.
 ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                               const std::function<ListRow(const QSqlQuery &)> &makeRow);
+                         const std::function<ListRow(const QSqlQuery &)> &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.

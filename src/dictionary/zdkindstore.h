@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/dbread.h"
 #include "dictionary/zdkind.h"
 #include "platform/db.h"
+#include "shell/dbread.h"
 
 namespace dictionary
 {

@@ -18,7 +18,9 @@ shell::Read<QList<FindFilter>> findFilters(const shell::AppState &st, int lb)
         *st.conn,
         rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
               : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"),
-        {}, [&list](const QSqlQuery &q) { list.value.append({q.value(0).toInt(), q.value(1).toString()}); });
+        {}, [&list](const QSqlQuery &q) {
+            list.value.append({q.value(0).toInt(), q.value(1).toString()});
+        });
     return list;
 }
 

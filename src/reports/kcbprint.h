@@ -8,8 +8,8 @@
 
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
-#include "shell/dbread.h"
 #include "reports/kcbtext.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -57,9 +57,9 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 // into fgrid, two to a page: every entry gets its timetable, however many are selected. tag receives the
 // name of the last entry printed; fgrid keeps its timetable. When a timetable cannot be read there is no
 // document, only the reason.
-shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                  int tab, const QStringList &entries, const QDate &date,
-                                  const KcbPrintLayout &layout = {});
+shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
+                                               QString &tag, int tab, const QStringList &entries,
+                                               const QDate &date, const KcbPrintLayout &layout = {});
 
 // The lead of the message of a timetable that could not be read for print.
 inline QString printReadFailed()

@@ -152,7 +152,7 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
 }
 
 platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
-                          const KcbStyle &style)
+                           const KcbStyle &style)
 {
     // The lessons are read whole before the grid changes: a read that fails leaves the grid as it was.
     struct Cell {

@@ -102,7 +102,7 @@ class PlacedLessons
     QString text(int column) const;
     platform::Statement m_q;
     bool m_read = false; // there are lessons to read: a timetable is open
-    QString m_key; // a bound text must outlive the statement's run
+    QString m_key;       // a bound text must outlive the statement's run
     QStringList m_columns;
     int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
 };
@@ -121,6 +121,6 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
 // or room id into it, with the single timetable's switches. fgrid must have the weekly layout of setkcbgrid.
 // When the lessons cannot be read, fgrid is left as it was and the reason handed back.
 platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
-             const KcbStyle &style = {});
+                           const KcbStyle &style = {});
 
 } // namespace reports

@@ -13,7 +13,8 @@ namespace reports
 shell::Read<QString> getroomname(const shell::AppState &st, int roomid)
 {
     if (!st.conn) return {};
-    const platform::DbValue v = st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid});
+    const platform::DbValue v =
+        st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid});
     return {v.isValid() ? v.toString() : QString(), v.result()};
 }
 
@@ -118,10 +119,11 @@ shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid,
 {
     QList<TaskLesson> list;
     if (!st.conn || st.kbid < 1) return {list, {}};
-    platform::DbQuery q = st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
-                                                "where flag=1 and instr(bans,?)>0 order by conbid")
-                                     .arg(st.conb()),
-                                 {QStringLiteral(":%1:").arg(banid)});
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
+                                      "where flag=1 and instr(bans,?)>0 order by conbid")
+                           .arg(st.conb()),
+                       {QStringLiteral(":%1:").arg(banid)});
     while (q.next()) {
         TaskLesson l;
         l.xq = q.value(0).toInt();

@@ -208,7 +208,8 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     doc.setOrientation(platform::ReportDocument::Portrait);
     for (int banid : idlistIds(keys)) {
         platform::ReportPage page;
-        if (const platform::DbResult drawn = drawTaskPage(st, fgrid1, banid, page); !drawn) return {{}, drawn};
+        if (const platform::DbResult drawn = drawTaskPage(st, fgrid1, banid, page); !drawn)
+            return {{}, drawn};
         doc.insertPage(doc.pageCount(), page);
     }
     doc.setPrintRange(1, doc.pageCount());

@@ -28,11 +28,11 @@ void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int m
 // Draws the task book of class banid on page (course table and timetable laid out in fgrid1). A book that
 // cannot be read is not drawn: the reason is handed back.
 platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
-                  platform::ReportPage &page);
+                                platform::ReportPage &page);
 
 // The task books of the classes of keys (":12:15:"), one page each, for every class of the list; no document
 // when one of them cannot be read.
 shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
-                                  const QString &keys);
+                                               const QString &keys);
 
 } // namespace reports

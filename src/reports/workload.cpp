@@ -185,7 +185,8 @@ shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
     if (!st.conn || st.kbid < 1) return out;
     out.result = shell::eachRow(
         *st.conn,
-        QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null").arg(st.conb()),
+        QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
+            .arg(st.conb()),
         {}, [&](const QSqlQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
@@ -203,8 +204,9 @@ shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
     shell::Read<QHash<int, double>> out;
     if (!st.conn || st.kbid < 1) return out;
     out.result = shell::eachRow(
-        *st.conn, QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()),
-        {}, [&out](const QSqlQuery &q) {
+        *st.conn,
+        QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()), {},
+        [&out](const QSqlQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             const int js = q.value(2).toInt();
@@ -243,7 +245,8 @@ shell::Read<QStringList> lylreport(const shell::AppState &st, const QList<QPair<
 bool showReadReport(const shell::AppState &st, const QString &title, const shell::Read<QStringList> &report)
 {
     if (!report.ok()) {
-        shell::warnReadFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title), report.result);
+        shell::warnReadFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title),
+                               report.result);
         return false;
     }
     return showTextReport(st, title, report.value);
@@ -257,19 +260,22 @@ bool outReport(const shell::AppState &st, const QString &title, const QString &s
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     const shell::Read<QList<QPair<QString, int>>> rows = dictionaryRows(st, sql);
-    return showReadReport(st, title, rows.ok() ? make(st, rows.value) : shell::Read<QStringList>::failed(rows.result));
+    return showReadReport(st, title,
+                          rows.ok() ? make(st, rows.value) : shell::Read<QStringList>::failed(rows.result));
 }
 } // namespace
 
 bool outgzl(const shell::AppState &st)
 {
-    return outReport(st, gzlTitle(), QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"),
+    return outReport(st, gzlTitle(),
+                     QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"),
                      gzlreport);
 }
 
 bool outlyl(const shell::AppState &st)
 {
-    return outReport(st, lylTitle(), QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"),
+    return outReport(st, lylTitle(),
+                     QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"),
                      lylreport);
 }
 

@@ -130,12 +130,15 @@ platform::DbResult addRows(platform::GridModel &fgrid, const shell::AppState &st
 // The (id, name) rows of a query with columns id and name, or why it could not be read.
 shell::Read<ZbEntities> entityRows(const shell::AppState &st, const QString &sql, const QVariantList &binds)
 {
-    if (!st.conn) return shell::Read<ZbEntities>::failed(platform::DbResult::failure(QStringLiteral("the data file is not open")));
+    if (!st.conn)
+        return shell::Read<ZbEntities>::failed(
+            platform::DbResult::failure(QStringLiteral("the data file is not open")));
     platform::DbQuery q = st.conn->query(sql, binds);
     const int idField = q.record().indexOf(QStringLiteral("id"));
     const int nameField = q.record().indexOf(QStringLiteral("name"));
     if (q.result() && (idField < 0 || nameField < 0))
-        return shell::Read<ZbEntities>::failed(platform::DbResult::failure(QStringLiteral("no id and name columns")));
+        return shell::Read<ZbEntities>::failed(
+            platform::DbResult::failure(QStringLiteral("no id and name columns")));
     shell::Read<ZbEntities> rows;
     while (q.next())
         rows.value.append({q.value(idField).toInt(), q.value(nameField).toString()});
@@ -144,8 +147,8 @@ shell::Read<ZbEntities> entityRows(const shell::AppState &st, const QString &sql
 }
 } // namespace
 
-platform::DbResult addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname,
-                         int id, const KcbStyle &style)
+platform::DbResult addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                         const QString &sname, int id, const KcbStyle &style)
 {
     const RowLook look(st, zblx, style);
     const shell::Read<QList<Placed>> lessons = ownLessons(st, look, zblx, id, style);
@@ -168,22 +171,24 @@ platform::DbResult showEntities(platform::GridModel &fgrid, const shell::AppStat
 {
     const shell::Read<ZbEntities> rows = entityRows(st, sql, binds);
     if (!rows.ok()) return rows.result;
-    if (const platform::DbResult added = addRows(fgrid, st, zblx, rows.value, style, true); !added) return added;
+    if (const platform::DbResult added = addRows(fgrid, st, zblx, rows.value, style, true); !added)
+        return added;
     if (shown) *shown = rows.value;
     return {};
 }
 } // namespace
 
-platform::DbResult showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
-                             const QVariantList &binds, const KcbStyle &style, ZbEntities *shown)
+platform::DbResult showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                             const QString &sql, const QVariantList &binds, const KcbStyle &style,
+                             ZbEntities *shown)
 {
     const platform::DbResult done = showEntities(fgrid, st, zblx, sql, binds, style, shown);
     if (done) setCorner(fgrid, zblx);
     return done;
 }
 
-platform::DbResult viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const KcbStyle &style,
-                           ZbEntities *shown)
+platform::DbResult viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                           const KcbStyle &style, ZbEntities *shown)
 {
     if (st.kbid == 0 || st.curzt == 0) return {};
     fgrid.setWordWrap(true);

@@ -13,7 +13,9 @@ Read<QList<TimetableItem>> listTimetables(AppState &st)
     Read<QList<TimetableItem>> out;
     if (!st.conn) return out;
     out.result = eachRow(*st.conn, QStringLiteral("select kbid,title from info order by kbid"), {},
-                         [&out](const QSqlQuery &q) { out.value.append({q.value(0).toInt(), q.value(1).toString()}); });
+                         [&out](const QSqlQuery &q) {
+                             out.value.append({q.value(0).toInt(), q.value(1).toString()});
+                         });
     return out;
 }
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "shell/dbread.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/dialogmodes.h"
 
 namespace shell

@@ -334,6 +334,16 @@ void tst_djform::typedNames()
     f->Combo1_LostFocus(3);
     QCOMPARE(x.p.prompter.texts(), QStringList{"输入不正确，在字典中查不到此项目！"});
     QCOMPARE(f->Combo1Tag[3], QString("0"));
+    // A dictionary that cannot be read is no unknown name: the reason is said, no id taken.
+    x.p.prompter.clear();
+    f->setCombo1Text(3, "北区");
+    {
+        testing::ReadLockedElsewhere lock(x.p);
+        f->Combo1_LostFocus(3);
+    }
+    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(f->Combo1Tag[3], QString("0"));
+    x.p.prompter.clear();
     // Editing the text forgets the id; choosing from the area list too.
     f->setCombo1Text(2, "张");
     QCOMPARE(f->Combo1Tag[2], QString("0"));

@@ -786,9 +786,14 @@ void frmdjcon::Combo1_LostFocus(int index)
     if (index < 1 || index > 3) return;
     const QString t = shell::nameText(Combo1[index]->currentText());
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
-    const int id = lookupName(m_st, index, t);
-    if (id > 0) {
-        Combo1Tag[index] = QString::number(id);
+    const shell::Read<int> id = lookupName(m_st, index, t);
+    if (!id.ok()) {
+        shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有查找输入的名称："), id.result);
+        focusBack(Combo1[index]);
+        return;
+    }
+    if (id.value > 0) {
+        Combo1Tag[index] = QString::number(id.value);
         return;
     }
     m_st.warn(QStringLiteral("输入不正确，在字典中查不到此项目！"));

@@ -120,7 +120,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     ConditionMenu m_menu1;
     Qt::SortOrder m_order1 = Qt::AscendingOrder;
     Qt::SortOrder m_order2 = Qt::AscendingOrder;
-    bool m_lv2All = false;  // lv2 lists every lesson of the timetable
+    bool m_lv2All = false; // lv2 lists every lesson of the timetable
     bool m_listRead = false;
     int m_lv1Height = 4695; // twips
     int m_barTop = 0;       // twips, while dragged

@@ -261,7 +261,8 @@ void frmzd::listKind()
         shell::warnReadFailure(m_st, QStringLiteral("读取%1失败，没有列出%1：").arg(kind->caption), read);
         const QSignalBlocker quiet(List1);
         const QList<QListWidgetItem *> shown =
-            m_entry.kind() ? List1->findItems(m_entry.kind()->caption, Qt::MatchExactly) : QList<QListWidgetItem *>();
+            m_entry.kind() ? List1->findItems(m_entry.kind()->caption, Qt::MatchExactly)
+                           : QList<QListWidgetItem *>();
         List1->setCurrentItem(shown.isEmpty() ? nullptr : shown.first());
         return;
     }

@@ -121,7 +121,8 @@ frmReport1 *shownIfRead(frmReport1 *w)
 
 bool frmReport1::refreshdw(int lb)
 {
-    const shell::Read<QStringList> entries = variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb);
+    const shell::Read<QStringList> entries =
+        variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb);
     if (!entries.ok()) {
         shell::warnReadFailure(m_st, listsReadFailed(), entries.result);
         return false;

@@ -42,7 +42,7 @@ ListRow lessonRow(const QSqlQuery &q, int curzt, bool allList)
 }
 
 dictionary::ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                       bool allList)
+                             bool allList)
 {
     return dictionary::lessonRowsWhere(
         st, where, binds, [&st, allList](const QSqlQuery &q) { return lessonRow(q, st.curzt, allList); });

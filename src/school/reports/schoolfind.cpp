@@ -12,7 +12,8 @@ shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb
 {
     shell::Read<QList<FindGroup>> list;
     if (lb != 0 && lb != 1) return list;
-    list.value.append({0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()});
+    list.value.append(
+        {0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()});
     if (!st.conn) return list;
     list.result = shell::eachRow(
         *st.conn,

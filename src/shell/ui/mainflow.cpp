@@ -1,5 +1,5 @@
-#include "shell/dbread.h"
 #include "shell/ui/mainflow.h"
+#include "shell/dbread.h"
 
 #include <QApplication>
 #include <QFont>

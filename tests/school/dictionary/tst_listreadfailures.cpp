@@ -31,15 +31,15 @@ struct Fixture {
         p.exec(QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
                               "roomc,times) values (1,':1:','一班',1,'语文',1,'张三','2',' ',' ','C','','C')")
                    .arg(p.st.cona()));
-        p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
-                              "times,flag) values (1,1,':1:','一班',1,'语文',1,'张三',2,0,'C','','C',0)")
-                   .arg(p.st.conb()));
+        p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                           "times,flag) values (1,1,':1:','一班',1,'语文',1,'张三',2,0,'C','','C',0)")
+                .arg(p.st.conb()));
     }
     std::unique_ptr<dictionary::frmcondition> list()
     {
         auto w = std::make_unique<dictionary::frmcondition>(
-            nullptr, p.st, nullptr,
-            school ? school::conditionList() : dictionary::universityConditionList());
+            nullptr, p.st, nullptr, school ? school::conditionList() : dictionary::universityConditionList());
         w->openEntry = [this](int, int, int) { ++entries; };
         return w;
     }
@@ -95,7 +95,8 @@ const QMap<QString, Case> &cases()
         {QStringLiteral("lesson deleted"), lessonCommand(1, QStringLiteral("读取课程失败，没有执行："))},
         {QStringLiteral("dictionary kind"),
          [](Fixture &f) {
-             std::unique_ptr<dictionary::frmzd> w(f.school ? new school::frmzd(f.p.st) : new dictionary::frmzd(f.p.st));
+             std::unique_ptr<dictionary::frmzd> w(f.school ? new school::frmzd(f.p.st)
+                                                           : new dictionary::frmzd(f.p.st));
              w->chooseKind(1);
              const QString kind = w->List1->currentItem()->text();
              const int rows = w->lv->topLevelItemCount();

@@ -48,9 +48,10 @@ struct Fixture {
             p.exec("insert into zdban (name,xbid) values ('甲班',0)");
             p.exec("insert into zdteacher (name,kzid) values ('王',0)");
             p.exec("insert into zdroom (name) values ('实验室')");
-            p.exec(QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                           "flag,roomid,room,xq,jieno) values (1,1,':1:','甲班',1,'语文',1,'王',2,0,'','','',1,1,"
-                           "'实验室',1,1)")
+            p.exec(QString(
+                       "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (1,1,':1:','甲班',1,'语文',1,'王',2,0,'','','',1,1,"
+                       "'实验室',1,1)")
                        .arg(p.st.conb()));
         } else {
             const int c = addClass(p, QStringLiteral("甲班"));
@@ -145,8 +146,8 @@ const QMap<QString, Case> &cases()
         {QStringLiteral("view lists"),
          [](Fixture &f) {
              ReadLockedElsewhere lock(f.p);
-             std::unique_ptr<reports::frmReport1> w(
-                 f.school ? school::newSchoolReport1(f.p.st, nullptr) : new reports::frmReport1(f.p.st));
+             std::unique_ptr<reports::frmReport1> w(f.school ? school::newSchoolReport1(f.p.st, nullptr)
+                                                             : new reports::frmReport1(f.p.st));
              const std::unique_ptr<reports::frmReport1> shown(reports::shownIfRead(w.release()));
              [&] { QVERIFY(!shown); }();
              return reports::listsReadFailed();
