@@ -338,7 +338,7 @@ void tst_djform::typedNames()
     x.p.prompter.clear();
     f->setCombo1Text(3, "北区");
     {
-        testing::ReadLockedElsewhere lock(x.p);
+        testing::LockedElsewhere lock(x.p);
         f->Combo1_LostFocus(3);
     }
     QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});

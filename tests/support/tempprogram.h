@@ -71,10 +71,10 @@ class WriteLockedElsewhere
 
 // Another connection holds the exclusive lock of p's data file for as long as this lives, as another
 // program in the middle of its commit would: every read of p fails too, with "database is locked".
-class ReadLockedElsewhere : public WriteLockedElsewhere
+class LockedElsewhere : public WriteLockedElsewhere
 {
   public:
-    explicit ReadLockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin exclusive") {}
+    explicit LockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin exclusive") {}
 };
 
 // The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step

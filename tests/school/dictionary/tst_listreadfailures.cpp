@@ -61,7 +61,7 @@ Case lessonCommand(int index, const QString &lead)
         w->lv2->setCurrentItem(w->lv2->topLevelItem(0));
         const int before = w->lv2->topLevelItemCount();
         {
-            ReadLockedElsewhere lock(f.p);
+            LockedElsewhere lock(f.p);
             w->mcon2_Click(index);
         }
         [&] { QCOMPARE(w->lv2->topLevelItemCount(), before); }();
@@ -74,7 +74,7 @@ const QMap<QString, Case> &cases()
     static const QMap<QString, Case> all = {
         {QStringLiteral("condition list"),
          [](Fixture &f) {
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              const std::unique_ptr<dictionary::frmcondition> w(dictionary::shownIfRead(f.list().release()));
              [&] { QVERIFY(!w); }();
              return QStringLiteral("读取条件失败，没有列出条件：");
@@ -84,7 +84,7 @@ const QMap<QString, Case> &cases()
              auto w = f.list();
              w->lv1_ItemClick(w->lv1->topLevelItem(1));
              {
-                 ReadLockedElsewhere lock(f.p);
+                 LockedElsewhere lock(f.p);
                  w->lv1_ItemClick(w->lv1->topLevelItem(0));
              }
              [&] { QCOMPARE(w->lv2->topLevelItemCount(), 1); }();
@@ -101,7 +101,7 @@ const QMap<QString, Case> &cases()
              const QString kind = w->List1->currentItem()->text();
              const int rows = w->lv->topLevelItemCount();
              {
-                 ReadLockedElsewhere lock(f.p);
+                 LockedElsewhere lock(f.p);
                  w->chooseKind(2);
              }
              [&] {
@@ -115,14 +115,14 @@ const QMap<QString, Case> &cases()
          [](Fixture &f) {
              shell::info d(f.p.st);
              d.infomode = shell::InfoMode::Statistics;
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              d.load();
              return QStringLiteral("读取课表的统计数据失败，没有统计：");
          }},
         {QStringLiteral("timetable list"),
          [](Fixture &f) {
              shell::openkcb d(f.p.st);
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              const int answer = d.exec(); // not shown: it would wait for the user
              [&] { QCOMPARE(answer, int(QDialog::Rejected)); }();
              return QStringLiteral("读取课表的目录失败，没有列出课表：");
@@ -133,7 +133,7 @@ const QMap<QString, Case> &cases()
              d.load();
              const QString title = f.p.st.kbtitle;
              f.p.st.kbtitle.clear();
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              d.cmdClick(0);
              [&] {
                  QVERIFY(f.p.st.kbtitle.isEmpty());
@@ -172,7 +172,7 @@ void tst_listreadfailures::saysWhyOnceAndListsNothing()
     f.p.prompter.clear();
     const QString lead = cases().value(command)(f);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(f.p.prompter.texts(), QStringList{lead + WriteLockedElsewhere::reason()});
+    QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
     QCOMPARE(f.entries, 0);
 }
 

@@ -129,7 +129,7 @@ Case viewCommand(int lb, int index, const QString &lead)
         w->VIEW1_Click(0); // what the grid shows before
         const platform::GridModel before = w->fgrid->grid();
         {
-            ReadLockedElsewhere lock(f.p);
+            LockedElsewhere lock(f.p);
             w->VIEW1_Click(index);
         }
         [&] {
@@ -145,7 +145,7 @@ const QMap<QString, Case> &cases()
     static const QMap<QString, Case> all = {
         {QStringLiteral("view lists"),
          [](Fixture &f) {
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              std::unique_ptr<reports::frmReport1> w(f.school ? school::newSchoolReport1(f.p.st, nullptr)
                                                              : new reports::frmReport1(f.p.st));
              const std::unique_ptr<reports::frmReport1> shown(reports::shownIfRead(w.release()));
@@ -162,7 +162,7 @@ const QMap<QString, Case> &cases()
              auto w = f.master();
              const int rows = w->fgrid->grid().rows();
              {
-                 ReadLockedElsewhere lock(f.p);
+                 LockedElsewhere lock(f.p);
                  w->MENUZB_Click(1);
              }
              [&] {
@@ -176,7 +176,7 @@ const QMap<QString, Case> &cases()
              auto w = f.master();
              const int rows = w->fgrid->grid().rows();
              {
-                 ReadLockedElsewhere lock(f.p);
+                 LockedElsewhere lock(f.p);
                  w->MENUZB_Click(4);
              }
              [&] { QCOMPARE(w->fgrid->grid().rows(), rows); }();
@@ -186,7 +186,7 @@ const QMap<QString, Case> &cases()
          [](Fixture &f) {
              auto w = f.periodSearch();
              w->periodText->setText(QStringLiteral("1"));
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              w->cmd_Click(0);
              [&] { QVERIFY(w->statusText().isEmpty()); }();
              return QStringLiteral("查询失败，没有列出结果：");
@@ -194,13 +194,13 @@ const QMap<QString, Case> &cases()
         {QStringLiteral("period search filter"),
          [](Fixture &f) {
              auto w = f.periodSearch();
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              w->Option1[1]->setChecked(true);
              return reports::filtersReadFailed();
          }},
         {QStringLiteral("search dialog filter"),
          [](Fixture &f) {
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              reports::findkcb d(f.p.st, 0, f.school ? school::schoolFind() : reports::findkcb::university());
              return reports::filtersReadFailed();
          }},
@@ -218,13 +218,13 @@ const QMap<QString, Case> &universityCases()
          viewCommand(1, 6, QStringLiteral("读取教师工作量统计表的数据失败，没有输出教师工作量统计表："))},
         {QStringLiteral("workload command"),
          [](Fixture &f) {
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              reports::outgzl(f.p.st);
              return QStringLiteral("读取教师工作量统计表的数据失败，没有输出教师工作量统计表：");
          }},
         {QStringLiteral("room use command"),
          [](Fixture &f) {
-             ReadLockedElsewhere lock(f.p);
+             LockedElsewhere lock(f.p);
              reports::outlyl(f.p.st);
              return QStringLiteral("读取课室利用率统计表的数据失败，没有输出课室利用率统计表：");
          }},
@@ -264,7 +264,7 @@ void tst_viewreadfailures::saysWhyOnceAndShowsNothing()
     f.p.prompter.clear();
     const QString lead = run(f);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(f.p.prompter.texts(), QStringList{lead + WriteLockedElsewhere::reason()});
+    QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
     QCOMPARE(f.reports, 0);
     QCOMPARE(f.viewer.shown, QStringList());
     QCOMPARE(f.desk.suggested, QStringList());
