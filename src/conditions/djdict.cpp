@@ -131,19 +131,25 @@ QList<DjNode> timeTree(const shell::AppState &st)
     return out;
 }
 
-std::optional<DjClass> classById(shell::AppState &st, int banid)
+namespace
 {
-    QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("where banid=?"), {banid});
-    if (q.isActive() && q.next()) return readClass(q);
-    return std::nullopt;
+// The first class the condition finds.
+DjClassRead firstClass(shell::AppState &st, const QString &where, const QVariant &bind)
+{
+    platform::DbQuery q = st.conn->query(QLatin1String(classColumns) + where, {bind});
+    if (q.next()) return {readClass(q), {}};
+    return {std::nullopt, q.result()};
+}
+} // namespace
+
+DjClassRead classById(shell::AppState &st, int banid)
+{
+    return firstClass(st, QStringLiteral("where banid=?"), banid);
 }
 
-std::optional<DjClass> classByName(shell::AppState &st, const QString &name)
+DjClassRead classByName(shell::AppState &st, const QString &name)
 {
-    QSqlQuery q =
-        st.conn->query(QLatin1String(classColumns) + QStringLiteral("where name=? order by banid"), {name});
-    if (q.isActive() && q.next()) return readClass(q);
-    return std::nullopt;
+    return firstClass(st, QStringLiteral("where name=? order by banid"), name);
 }
 
 QList<DjClass> classesIn(shell::AppState &st, const QString &bans)

@@ -264,6 +264,16 @@ void tst_djform::classHandlers()
     QCOMPARE(f->List1->count(), 2);
     QVERIFY(f->Text1[0]->text().isEmpty());
 
+    // A dictionary that cannot be read is no unknown class: the reason is said, nothing added.
+    x.p.prompter.clear();
+    f->Text1[0]->setText("计科1班");
+    {
+        testing::LockedElsewhere lock(x.p);
+        f->Text1_KeyPress(0);
+    }
+    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(f->List1->count(), 2);
+
     // A name not in the dictionary.
     x.p.prompter.clear();
     f->Text1[0]->setText("不存在班");
