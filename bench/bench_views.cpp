@@ -20,6 +20,7 @@
 #include "reports/zbrows.h"
 #include "shell/appstate.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "shell/kcbdoc.h"
 #include "shell/kcbgrid.h"
 
@@ -80,12 +81,12 @@ int main(int argc, char **argv)
             .toInt();
     };
     const int jsid = busiest(QStringLiteral("jsid")), roomid = busiest(QStringLiteral("roomid"));
-    const int banid =
-        engine::banlist(db.scalar(QStringLiteral("select bans from %1 where flag=1 and conaid>0 "
-                                                 "order by length(bans) desc limit 1")
-                                      .arg(st.conb()))
-                            .toString())
-            .value(0, 1);
+    const int banid = shell::IdList::readLeftToRight(
+                          db.scalar(QStringLiteral("select bans from %1 where flag=1 and conaid>0 "
+                                                   "order by length(bans) desc limit 1")
+                                        .arg(st.conb()))
+                              .toString())
+                          .value(0, 1);
 
     qint64 slowest = 0;
     auto view = [&](const QString &name, const std::function<int()> &work) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/autopk.h"
+#include "engine/placementbatch.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
@@ -47,6 +48,14 @@ inline void say(const QString &s)
 {
     std::fprintf(stderr, "%s\n", s.toUtf8().constData());
     std::exit(1);
+}
+
+// The SQLite connection under db.
+inline sqlite3 *sqliteOf(platform::Db &db)
+{
+    const QVariant handle = db.handle().driver()->handle();
+    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data())
+                                                       : nullptr;
 }
 
 // The open-timetable state of a benchmark: an edition, an empty settings store in the temporary folder and a
@@ -148,10 +157,7 @@ class Snapshot
         platform::Db &db = *m_st.conn;
         if (const platform::DbResult opened = db.open(m_file); !opened) die(opened.reason());
         const qint64 cacheSize = db.scalar(QStringLiteral("pragma cache_size")).toLongLong();
-        const QVariant handle = db.handle().driver()->handle();
-        sqlite3 *h = qstrcmp(handle.typeName(), "sqlite3*") == 0
-                         ? *static_cast<sqlite3 *const *>(handle.data())
-                         : nullptr;
+        sqlite3 *h = sqliteOf(db);
         // Room for the data to grow by half as much again, as a file grows a page at a time: without it the
         // first page the run adds would copy the whole database into a buffer twice its size.
         const auto size = sqlite3_int64(m_bytes.size()), room = size + size / 2;
@@ -266,9 +272,9 @@ inline Placements placementsOf(shell::AppState &st)
 
 // The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
 // them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
-// placements of the scheduler's run through a prepared statement, as the run writes them: the placements
-// of the lessons in that order (lessons without one are passed over) are kept in batches, the clock read
-// after every placement, and once pacingMs have passed the batch is written in the order of its rows and
+// placements of the scheduler's run as the run writes them, through the run's own PlacementBatch: the
+// placements of the lessons in that order (lessons without one are passed over) are kept, and once the
+// batch is due at pacingMs of wall time, its writes counted in, it is written in the order of its rows and
 // committed. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
@@ -277,42 +283,60 @@ inline int floorRun(shell::AppState &st,
     platform::Db &db = *st.conn;
     QVector<engine::SchedLesson> lessons;
     if (const platform::DbResult done = read(lessons); !done) die(done.reason());
-    platform::Statement w(
-        db,
-        QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(st.conb()));
-    if (!w.isPrepared()) die(w.result().reason());
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<std::pair<int, const Placement *>> batch;
+    engine::PlacementBatch batch;
+    if (!batch.prepare(db, st.conb(), false)) die(batch.result().reason());
+    int written = 0;
     auto commit = [&] {
-        std::sort(batch.begin(), batch.end());
-        for (const auto &[conbid, p] : batch) {
-            w.bind(0, p->roomid);
-            w.bind(1, p->room);
-            w.bind(2, p->xq);
-            w.bind(3, p->jieno);
-            w.bind(4, conbid);
-            if (!w.exec()) die(w.result().reason());
-        }
-        batch.clear();
+        if (const platform::DbResult done = batch.write(written); !done) die(done.reason());
         if (const platform::DbResult done = db.commit(); !done) die(done.reason());
     };
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
-    int written = 0;
+    batch.begin();
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
         const auto it = placements.constFind(l.conbid);
         if (it == placements.constEnd()) continue;
-        batch.emplace_back(l.conbid, &*it);
-        ++written;
-        if (clock.elapsed() >= pacingMs) {
+        batch.keep({l.conbid, it->roomid, it->xq, it->jieno, true, it->room});
+        if (batch.due(pacingMs)) {
             commit();
-            clock.restart();
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
+            batch.begin();
         }
     }
     commit();
     return written;
 }
+
+// The commits made on a connection, and the pages they wrote to the file, while this lives.
+class CommitCount
+{
+  public:
+    explicit CommitCount(platform::Db &db) : m_db(sqliteOf(db))
+    {
+        if (!m_db) die(QStringLiteral("no SQLite connection"));
+        sqlite3_commit_hook(m_db, &CommitCount::counted, &m_commits);
+        int current = 0, highest = 0;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
+    }
+    ~CommitCount() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    CommitCount(const CommitCount &) = delete;
+    CommitCount &operator=(const CommitCount &) = delete;
+    int commits() const { return m_commits; }
+    int pagesWritten() const
+    {
+        int current = 0, highest = 0;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+        return current;
+    }
+
+  private:
+    static int counted(void *commits)
+    {
+        ++*static_cast<int *>(commits);
+        return 0; // the commit goes on
+    }
+    sqlite3 *m_db;
+    int m_commits = 0;
+};
 
 // A progress window that notes when the event loop would get its turn: when the window shows, at every
 // yield and when it closes. The longest interval between two of them is the longest the window froze.
@@ -325,24 +349,30 @@ class YieldClock : public shell::Progress
         m_last = 0;
         m_longest = 0;
         m_count = m_longestAt = 0;
+        m_lastCpu = cpuNs();
+        m_longestCpu = 0;
     }
     void yield() override { note(); }
     void close() override { note(); }
     qint64 longestNs() const { return m_longest; }
+    // The longest in CPU time of the run's thread: the gap without the waits another program's load adds.
+    qint64 longestCpuNs() const { return m_longestCpu; }
 
   private:
     void note()
     {
-        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 now = m_clock.nsecsElapsed(), cpu = cpuNs();
         ++m_count;
         if (now - m_last > m_longest) {
             m_longest = now - m_last;
             m_longestAt = m_count;
         }
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QElapsedTimer m_clock;
-    qint64 m_last = 0, m_longest = 0;
+    qint64 m_last = 0, m_longest = 0, m_lastCpu = 0, m_longestCpu = 0;
     int m_count = 0, m_longestAt = 0;
 
   public:
@@ -362,7 +392,9 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     const QString placedSql =
         QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb());
     QList<int> placed;
-    QList<qint64> gaps;
+    QList<qint64> gaps, cpuGaps;
+    // Commits and pages written of the fastest run of each.
+    int commits = 0, pages = 0, floorCommits = 0, floorPages = 0;
     QStringList gapAt;
     int best = 0;
     Placements placements;
@@ -381,26 +413,49 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         YieldClock window;
         engine::AutopkContext ctx;
         ctx.progress = &window;
-        const Timing time = timed([&] { run(ctx); });
+        Timing time;
+        {
+            const CommitCount counted(*st.conn);
+            time = timed([&] { run(ctx); });
+            if (keepBest(scheduler, time)) {
+                best = i;
+                commits = counted.commits();
+                pages = counted.pagesWritten();
+            }
+        }
         placed.append(st.conn->scalar(placedSql).toInt());
         gaps.append(window.longestNs());
+        cpuGaps.append(window.longestCpuNs());
         gapAt.append(window.where());
-        if (keepBest(scheduler, time)) best = i;
         // The floor writes what the scheduler placed, in the order it reads the lessons.
         if (i == 0) placements = placementsOf(st);
         decomposed.restore();
-        keepBest(floor, timed([&] { written = floorRun(st, read, placements, defaults.yieldIntervalMs); }));
+        const CommitCount counted(*st.conn);
+        if (keepBest(floor,
+                     timed([&] { written = floorRun(st, read, placements, defaults.yieldIntervalMs); }))) {
+            floorCommits = counted.commits();
+            floorPages = counted.pagesWritten();
+        }
     }
     say(QStringLiteral("floor: %1, %2 placements written").arg(secs(floor)).arg(written));
     say(QStringLiteral("autopk: %1").arg(secs(scheduler)));
     if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
         die(QStringLiteral("the runs placed different numbers of lessons"));
     say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
-    say(QStringLiteral("longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms)")
-            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end()))));
+    say(QStringLiteral(
+            "longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms; in cpu time %4 ms)")
+            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end())),
+                 millis(*std::max_element(cpuGaps.begin(), cpuGaps.end()))));
     say(QStringLiteral("autopk/floor cpu ratio: %1")
             .arg(double(scheduler.cpu) / double(floor.cpu), 0, 'f', 2));
-    say(QStringLiteral("autopk/floor ratio: %1").arg(double(scheduler.wall) / double(floor.wall), 0, 'f', 2));
+    // Both commit at the same pace: wall time between commits, the writes counted in.
+    say(QStringLiteral(
+            "autopk/floor ratio: %1 (commits: autopk %2, %3 pages written; floor %4, %5 pages written)")
+            .arg(double(scheduler.wall) / double(floor.wall), 0, 'f', 2)
+            .arg(commits)
+            .arg(pages)
+            .arg(floorCommits)
+            .arg(floorPages));
 }
 
 } // namespace bench

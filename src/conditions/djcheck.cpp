@@ -1,6 +1,7 @@
 #include "conditions/djcheck.h"
 
 #include "platform/prompter.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace conditions
@@ -37,7 +38,7 @@ DjCheckResult checkenter(const DjCheckInput &in, DjCheckOutput &out, platform::P
             ids << nameidId(item);
             names << nameidName(item);
         }
-        out.bansTag = idlist(ids);
+        out.bansTag = shell::IdList::text(ids);
         out.bancTag = joinNames(names);
     }
 

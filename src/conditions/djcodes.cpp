@@ -23,20 +23,6 @@ int nameidId(const QString &item)
     return shell::ValInt(item.right(10));
 }
 
-QString idlist(const QList<int> &ids)
-{
-    if (ids.isEmpty()) return QString();
-    QString s = QStringLiteral(":");
-    for (int id : ids)
-        s += QString::number(id) + QLatin1Char(':');
-    return s;
-}
-
-bool idlistHas(const QString &list, int id)
-{
-    return list.contains(QLatin1Char(':') + QString::number(id) + QLatin1Char(':'));
-}
-
 QString joinNames(const QStringList &names)
 {
     QString s = names.join(QStringLiteral("、"));

@@ -18,11 +18,6 @@ QString nameidName(const QString &item);
 // The id: the number in the last 10 characters (0 when they hold none).
 int nameidId(const QString &item);
 
-// ":12:15:" for the ids 12 and 15; "" for none.
-QString idlist(const QList<int> &ids);
-// Whether an id list (or a room code) holds the id framed by ':'.
-bool idlistHas(const QString &list, int id);
-
 // Class names joined by "、"; a text wider than 250 bytes is cut to its first 125 characters.
 QString joinNames(const QStringList &names);
 

@@ -6,6 +6,7 @@
 #include "conditions/djcodes.h"
 #include "engine/slotcode.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace conditions
@@ -155,10 +156,11 @@ DjClassRead classByName(shell::AppState &st, const QString &name)
 QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
 {
     QList<DjClass> out;
+    const shell::IdList held(bans);
     QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("order by banid"));
     while (q.isActive() && q.next()) {
         const DjClass c = readClass(q);
-        if (idlistHas(bans, c.banid)) out << c;
+        if (held.contains(c.banid)) out << c;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "platform/db.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace dictionary
@@ -166,7 +167,7 @@ int ZdKindStore::uses(const ZdKind &kind, int id, platform::DbResult *counted)
     }
     // Class lists and room restrictions frame each id by ':', as an id list does.
     const QVariant bind = kind.use == ZdUse::Classes || kind.use == ZdUse::Rooms
-                              ? QVariant(QLatin1Char(':') + QString::number(id) + QLatin1Char(':'))
+                              ? QVariant(shell::IdList::framed(id))
                               : QVariant(id);
     // A lesson names a room by its restriction, and by the room it is placed in (or kept from a placement).
     const QString lessonWhere =

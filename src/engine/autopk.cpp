@@ -12,6 +12,7 @@
 #include "engine/slotcode.h"
 #include "engine/splitcona.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace engine
@@ -19,19 +20,6 @@ namespace engine
 
 namespace
 {
-
-// Ids a room list holds as ":id:".
-QVector<int> listedIds(const QString &list)
-{
-    QVector<int> ids;
-    const QStringList parts = list.split(QLatin1Char(':'));
-    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
-        bool ok = false;
-        const int id = parts.at(i).toInt(&ok);
-        if (ok && QString::number(id) == parts.at(i)) ids.append(id);
-    }
-    return ids;
-}
 
 // The rooms of the data file, fewest seats first (equal seats in the order they were entered), all of them,
 // by area and (as their place in that order) by id.
@@ -47,7 +35,7 @@ struct RoomTable {
         }
     }
     // The rooms of ids with at least seats seats, in the table's order.
-    std::vector<const SchedRoom *> listed(const QVector<int> &ids, int seats) const
+    std::vector<const SchedRoom *> listed(const shell::IdList::Ids &ids, int seats) const
     {
         std::vector<int> places;
         for (const int id : ids) {
@@ -93,7 +81,7 @@ class UniversityPolicy final : public SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &, const QString &conb,
-                            const WeekShape &week) override
+                            const shell::WeekShape &week) override
     {
         m_week = week;
         m_all = toCodes(allslots(week));
@@ -140,14 +128,15 @@ class UniversityPolicy final : public SchedulerPolicy
             return true;
         }
         std::vector<const SchedRoom *> list;
-        const QVector<int> listed = kind == u'C' ? QVector<int>() : listedIds(l.rooms().mid(1));
+        const shell::IdList listed =
+            kind == u'C' ? shell::IdList() : shell::IdList(QStringView(l.rooms()).mid(1));
         auto fits = [&](const SchedRoom &r) {
             return r.seat >= l.allren && (kind == u'C' || listed.contains(r.roomid) == (kind == u'A'));
         };
         auto bySeats = [](const SchedRoom *r, int seats) { return r->seat < seats; };
         if (kind == u'A') {
             // Only the listed rooms: found by id, not among all.
-            list = m_rooms.listed(listed, l.allren);
+            list = m_rooms.listed(listed.ids(), l.allren);
         } else if (inArea) {
             const auto it = m_rooms.byArea.constFind(l.qyid);
             if (it == m_rooms.byArea.constEnd()) return true;
@@ -173,7 +162,8 @@ class UniversityPolicy final : public SchedulerPolicy
             QVector<Code> codes = timeCandidateCodes(l.times(), m_all);
             // Without the evening (removeEvening on the decoded codes).
             if (peEvening || m_opt.notNight == 1)
-                codes.removeIf([this](const Code &c) { return isEvening(m_week, c.p); });
+                codes.removeIf(
+                    [this](const Code &c) { return m_week.partOf(c.p) == shell::WeekShape::Part::Evening; });
             cached = cache.insert(l.times(), codes);
         }
         m_mask.clear();
@@ -200,7 +190,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
     bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const override
     {
-        if (!keepsInPart(m_week, jieno, l.js) || !cand.hasBlock(xq, jieno, l.js)) return false;
+        if (!m_week.inOnePart(jieno, l.js) || !cand.hasBlock(xq, jieno, l.js)) return false;
         if (l.kid >= kPeCourseId)
             for (const int id : l.classes())
                 if (!m_occ.banFree(id, xq, jieno, l.js, l.w12)) return false;
@@ -220,7 +210,7 @@ class UniversityPolicy final : public SchedulerPolicy
 
   private:
     SchedOptions m_opt;
-    WeekShape m_week;
+    shell::WeekShape m_week;
     QVector<Code> m_all; // the teaching week
     Occupancy m_occ;
     int m_lessonCount = 0; // lessons read, for the occupancy's room
@@ -253,15 +243,17 @@ class UniversityPolicy final : public SchedulerPolicy
 platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int conbid,
                                       QVector<SchedLesson> &out)
 {
-    const QString columns = QLatin1String(kLessonColumns) + QStringLiteral(",weeks2,qyid,allren,roomid");
+    static constexpr auto c =
+        kLessonColumns.then(std::array<std::string_view, 4>{"weeks2", "qyid", "allren", "roomid"});
+    const QString columns = c.text();
     auto read = [](LessonRow &row, SchedLesson &l) {
         const platform::Statement &q = row.q;
-        readLessonColumns(row, l, false, 12);
-        l.hasQyid = !q.isNull(13);
-        l.qyid = q.toInt(13);
-        l.hasAllren = !q.isNull(14);
-        l.allren = q.toInt(14);
-        l.roomid = q.toInt(15);
+        readLessonColumns(row, l, false, c.at("weeks2"));
+        l.hasQyid = !q.isNull(c.at("qyid"));
+        l.qyid = q.toInt(c.at("qyid"));
+        l.hasAllren = !q.isNull(c.at("allren"));
+        l.allren = q.toInt(c.at("allren"));
+        l.roomid = q.toInt(c.at("roomid"));
     };
     platform::DbResult readAll;
     if (conbid == 0) {

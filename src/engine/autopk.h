@@ -17,7 +17,8 @@ namespace engine
 {
 
 // conbid 0: every unplaced lesson decomposed from a condition; otherwise that one lesson. Offers the
-// decomposition first in state 0. Ends every run (finished or stopped) in state 2 with the statistics.
+// decomposition first in state 0. Ends every run (finished or stopped) in state 2 with the statistics; a
+// failed run keeps what it committed and is in state 2 only when it kept something.
 // Result: false when the decomposition was declined, nothing qualified or a read or write failed; for all
 // lessons true after the run; for one lesson true when it was placed.
 bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx);

@@ -31,10 +31,14 @@ QVector<Code> toCodes(const QString &list)
 QVector<Code> timeCandidateCodes(const QString &times, const QVector<Code> &week)
 {
     const QString t = shell::Trim(times);
-    if (t.startsWith(QLatin1Char('A'))) return toCodes(t.mid(1));
-    if (!t.startsWith(QLatin1Char('B'))) return week;
+    if (!t.startsWith(QLatin1Char('A')) && !t.startsWith(QLatin1Char('B'))) return week;
     const QVector<Code> listed = toCodes(t.mid(1));
     QVector<Code> out;
+    if (t.startsWith(QLatin1Char('A'))) {
+        for (const Code &c : listed)
+            if (week.contains(c)) out.append(c);
+        return out;
+    }
     for (const Code &c : week)
         if (!listed.contains(c)) out.append(c);
     return out;
@@ -75,7 +79,7 @@ void removeDays(QVector<Code> &cand, const QVector<int> *days, int periods)
                cand.end());
 }
 
-void startCutCodes(const WeekShape &week, int js, QVector<Code> &cand)
+void startCutCodes(const shell::WeekShape &week, int js, QVector<Code> &cand)
 {
     const int wanted = startCutPeriod(week, js);
     if (wanted == 0) return;

@@ -6,8 +6,8 @@
 #include <QVector>
 #include <functional>
 
-#include "engine/weekshape.h"
 #include "shell/progress.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -31,8 +31,8 @@ struct Code {
 // The two-character codes of a slot list, in order.
 QVector<Code> toCodes(const QString &list);
 
-// timeCandidates on decoded codes: the time restriction's candidates, all of them the teaching week's codes
-// (toCodes of allslots) unless "A" lists its own.
+// timeCandidates on decoded codes: the time restriction's candidates among the teaching week's codes
+// (toCodes of allslots).
 QVector<Code> timeCandidateCodes(const QString &times, const QVector<Code> &week);
 
 // Membership of the codes of one candidate list, by weekday and period.
@@ -76,7 +76,7 @@ void applyRuleCodes(QVector<Code> &cand, const QString &ruleTimes);
 void removeDays(QVector<Code> &cand, const QVector<int> *days, int periods);
 
 // The start cuts (startCuts) on decoded codes.
-void startCutCodes(const WeekShape &week, int js, QVector<Code> &cand);
+void startCutCodes(const shell::WeekShape &week, int js, QVector<Code> &cand);
 
 // Forwards everything but the closing: the decomposition's progress window stays open into the run.
 struct KeepOpen : shell::Progress {

@@ -39,7 +39,13 @@ QString timeCandidates(const QString &times, const QString &allslots)
     const QString t = shell::Trim(times);
     const QString kind = t.left(1);
     const QString list = t.mid(1);
-    if (kind == QLatin1String("A")) return list;
+    if (kind == QLatin1String("A")) {
+        // Only the listed codes the week has: a slot of a day or part switched off is no place to go.
+        QString cand;
+        for (int k = 0; k < slotCount(list); ++k)
+            if (const QString code = slotAt(list, k); slotIn(allslots, code)) cand += code;
+        return cand;
+    }
     if (kind == QLatin1String("B")) {
         QString cand = allslots;
         for (int k = 0; k < slotCount(list); ++k)
@@ -49,12 +55,12 @@ QString timeCandidates(const QString &times, const QString &allslots)
     return allslots;
 }
 
-QString removeEvening(const WeekShape &week, const QString &cand)
+QString removeEvening(const shell::WeekShape &week, const QString &cand)
 {
     QString out;
     for (int k = 0; k < slotCount(cand); ++k) {
         const QString code = slotAt(cand, k);
-        if (!isEvening(week, slotJieno(code))) out += code;
+        if (week.partOf(slotJieno(code)) != shell::WeekShape::Part::Evening) out += code;
     }
     return out;
 }
@@ -110,29 +116,20 @@ QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString 
     return out;
 }
 
-int startCutPeriod(const WeekShape &week, int js)
+int startCutPeriod(const shell::WeekShape &week, int js)
 {
     if (js == 4 && week.js1 >= 4) return 1;
     if (js == 3 && week.js2 == 3) return week.js1 + 1;
     return 0;
 }
 
-QString startCuts(const WeekShape &week, int js, const QString &cand)
+QString startCuts(const shell::WeekShape &week, int js, const QString &cand)
 {
     const int wanted = startCutPeriod(week, js);
     if (wanted == 0) return cand;
     for (int k = 0; k < slotCount(cand); ++k)
         if (slotJieno(slotAt(cand, k)) == wanted) return cand.mid(2 * k);
     return cand;
-}
-
-bool keepsInPart(const WeekShape &week, int jieno, int js)
-{
-    const int last = jieno + js - 1;
-    const int a = week.js1, b = week.js1 + week.js2, c = week.js1 + week.js2 + week.js3;
-    if (jieno <= a && last <= a) return true;
-    if (jieno > a && jieno <= b && last <= b) return true;
-    return jieno > b && last <= c;
 }
 
 bool blockFree(const QString &cand, int xq, int jieno, int js)

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/weekshape.h"
+#include "shell/weekshape.h"
 
 namespace platform
 {
@@ -36,11 +36,11 @@ struct SchedOptions {
 // already catches; girls' PE (30000) may carry any course text, so the id test is what finds it.
 bool isPeLesson(const QString &lesson, int kid);
 
-// Step 1: the time restriction (trimmed): "A" its list as written, "B" the teaching week without the
-// listed codes, anything else the teaching week.
+// Step 1: the time restriction (trimmed) within the teaching week allslots: "A" the listed codes the week
+// has, in the order written, "B" the week without the listed codes, anything else the week.
 QString timeCandidates(const QString &times, const QString &allslots);
 // Steps 2 and 3: cand without its evening slots.
-QString removeEvening(const WeekShape &week, const QString &cand);
+QString removeEvening(const shell::WeekShape &week, const QString &cand);
 // Step 6 for a rule's times: "A" keeps the rule's codes that are in cand, in the rule's order; "B"
 // removes the rule's codes; anything else (or an empty text) leaves cand alone.
 QString applyRule(const QString &cand, const QString &ruleTimes);
@@ -58,10 +58,8 @@ QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString 
 // period (period 1, or the first afternoon period); the codes ahead of it are given up, the later codes of
 // other periods stay as fallbacks. startCutPeriod: that period for a lesson of js periods, 0 when the
 // lesson takes no cut.
-int startCutPeriod(const WeekShape &week, int js);
-QString startCuts(const WeekShape &week, int js, const QString &cand);
-// Step 9: a lesson of js periods from jieno keeps inside one part of the day.
-bool keepsInPart(const WeekShape &week, int jieno, int js);
+int startCutPeriod(const shell::WeekShape &week, int js);
+QString startCuts(const shell::WeekShape &week, int js, const QString &cand);
 // Step 10: every period jieno..jieno+js-1 of weekday xq is in cand.
 bool blockFree(const QString &cand, int xq, int jieno, int js);
 

@@ -6,6 +6,7 @@
 #include "engine/slotcode.h"
 #include "engine/weekmeet.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace engine
@@ -35,19 +36,15 @@ void addExcept(QString &sql, QVariantList &binds, int except)
 }
 
 bool freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
-            int w12, int except)
+            int w12, const QList<int> &except)
 {
     QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
     QVariantList binds{id, xq};
     addParityFilter(sql, binds, w12);
-    addExcept(sql, binds, except);
+    for (int e : except)
+        addExcept(sql, binds, e);
     addOverlap(sql, binds, jieno, js);
     return countOf(st, sql, binds) == 0;
-}
-
-QString idFramed(int id)
-{
-    return QLatin1Char(':') + QString::number(id) + QLatin1Char(':');
 }
 
 } // namespace
@@ -62,70 +59,26 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
     return ok ? n : -1;
 }
 
-QList<int> banlist(const QString &bans)
-{
-    QList<int> ids;
-    const QStringView all(bans);
-    qsizetype pos = all.indexOf(QLatin1Char(':'));
-    while (pos >= 0) {
-        // What follows the colon; the number read from it ends at the next colon at the latest.
-        const QStringView rest = all.mid(pos + 1);
-        if (rest.isEmpty() || rest == QLatin1String(":")) break;
-        const qsizetype next = rest.indexOf(QLatin1Char(':'));
-        const QStringView part = next < 0 ? rest : rest.left(next);
-        // Plain digits are the usual id; anything else is read as the text's number would be.
-        int id = 0;
-        bool plain = !part.isEmpty() && part.size() <= 9;
-        for (qsizetype k = 0; plain && k < part.size(); ++k) {
-            const char16_t c = part.at(k).unicode();
-            plain = c >= u'0' && c <= u'9';
-            id = id * 10 + (c - u'0');
-        }
-        if (!plain) id = shell::ValInt(part.toString());
-        if (id == 0) break;
-        ids.append(id);
-        pos = next < 0 ? -1 : pos + 1 + next;
-    }
-    return ids;
-}
-
-ClassIds framedIds(const QString &bans)
-{
-    ClassIds ids;
-    qsizetype start = bans.indexOf(QLatin1Char(':'));
-    while (start >= 0) {
-        const qsizetype end = bans.indexOf(QLatin1Char(':'), start + 1);
-        if (end < 0) break;
-        // Only the text QString::number writes for an id can be found as ":id:": digits, a minus before
-        // them at most, no leading zero and no blank.
-        const QStringView part = QStringView(bans).mid(start + 1, end - start - 1);
-        const qsizetype sign = part.startsWith(u'-') ? 1 : 0;
-        bool written = part.size() > sign && (part.at(sign) != u'0' || part.size() == sign + 1) &&
-                       !(sign && part.at(sign) == u'0');
-        for (qsizetype k = sign; written && k < part.size(); ++k)
-            written = part.at(k) >= u'0' && part.at(k) <= u'9';
-        bool ok = false;
-        const int id = written ? part.toInt(&ok) : 0;
-        if (ok && !ids.contains(id)) ids.append(id);
-        start = end;
-    }
-    return ids;
-}
-
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except)
 {
-    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, except);
+    return freeOf(st, QStringLiteral("jsid=?"), jsid, xq, jieno, js, w12, {except});
 }
 
 bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except)
 {
+    return IsRoomFree(st, roomid, xq, jieno, js, w12, QList<int>{except});
+}
+
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
+                const QList<int> &except)
+{
     return freeOf(st, QStringLiteral("roomid=?"), roomid, xq, jieno, js, w12, except);
 }
 
-bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid, int except)
+bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except)
 {
-    Q_UNUSED(kid);
-    return freeOf(st, QStringLiteral("instr(bans,?)>0"), idFramed(banid), xq, jieno, js, w12, except);
+    return freeOf(st, QStringLiteral("instr(bans,?)>0"), shell::IdList::framed(banid), xq, jieno, js, w12,
+                  {except});
 }
 
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,
@@ -208,7 +161,7 @@ QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, cons
         break;
     case BusyOf::Class:
         where = QStringLiteral("instr(bans,?)>0");
-        bind = idFramed(id);
+        bind = shell::IdList::framed(id);
         break;
     case BusyOf::Room:
         where = QStringLiteral("roomid=?");

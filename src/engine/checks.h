@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariantList>
 
 namespace shell
@@ -14,16 +13,6 @@ struct AppState;
 
 namespace engine
 {
-
-// Class ids of an idlist such as ":12:15:", read left to right; the list ends at a remaining ":" or at an
-// id that reads as 0 (":0:12:" is empty, ":12::15:" is just 12).
-QList<int> banlist(const QString &bans);
-
-// The class ids a stored class list holds as instr(bans, ':id:') finds them: any text between two
-// neighbouring colons that is written as the id is ("07" is not 7), each once, in the order written. The
-// placed lessons of a class are those whose list frames its id so.
-using ClassIds = QVarLengthArray<int, 8>;
-ClassIds framedIds(const QString &bans);
 
 // The count a query returns, or -1 when it failed (or without a connection).
 qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList &binds);
@@ -38,9 +27,11 @@ qint64 countOf(const shell::AppState &st, const QString &sql, const QVariantList
 bool IsTeacherFree(const shell::AppState &st, int jsid, int xq, int jieno, int js, int w12, int except = 0);
 // The same for room roomid.
 bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12, int except = 0);
-// The same for class banid (placed lessons whose class list holds it); kid does not enter the count.
-bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int kid,
-               int except = 0);
+// The same with several lessons that do not count (the two lessons of a swap, which change places).
+bool IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
+                const QList<int> &except);
+// The same for class banid (placed lessons whose class list holds it).
+bool IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except = 0);
 // No placed lesson of the same type, course and exactly the same class list lies on weekday xq. Class lists
 // are compared without trailing blanks: a lesson changed through the condition form keeps one.
 bool ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,

@@ -6,12 +6,11 @@
 
 #include "engine/checks.h"
 #include "platform/db.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace engine
 {
-
-const char *const kLessonColumns = "conbid,conaid,jsid,lx,bans,banc,lesson,kid,js,w12,rooms,times";
 
 bool LessonRow::repeats(int column)
 {
@@ -39,16 +38,17 @@ const std::shared_ptr<const LessonTexts> &SchedLesson::noTexts()
 void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int weeksColumn)
 {
     const platform::Statement &q = row.q;
-    l.conbid = q.toInt(0);
-    l.conaid = q.toInt(1);
-    l.jsid = q.toInt(2);
-    l.lx = q.toInt(3);
-    l.kid = q.toInt(7);
-    l.js = q.toInt(8);
-    l.w12 = q.toInt(9);
+    constexpr auto c = kLessonColumns;
+    l.conbid = q.toInt(c.at("conbid"));
+    l.conaid = q.toInt(c.at("conaid"));
+    l.jsid = q.toInt(c.at("jsid"));
+    l.lx = q.toInt(c.at("lx"));
+    l.kid = q.toInt(c.at("kid"));
+    l.js = q.toInt(c.at("js"));
+    l.w12 = q.toInt(c.at("w12"));
     // Every text column is asked at every row, so that each one compares with the row before.
     bool repeated = true;
-    for (const int column : {4, 5, 6, 10, 11})
+    for (const int column : {c.at("bans"), c.at("banc"), c.at("lesson"), c.at("rooms"), c.at("times")})
         repeated = row.repeats(column) && repeated;
     if (weeksColumn >= 0) repeated = row.repeats(weeksColumn) && repeated;
     if (repeated && row.previous) {
@@ -56,12 +56,12 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
         return;
     }
     auto t = std::make_shared<LessonTexts>();
-    t->bans = q.toString(4);
-    t->classes = banlist(t->bans);
-    t->banc = shell::Trim(q.toString(5));
-    t->lesson = trimLesson ? shell::Trim(q.toString(6)) : q.toString(6);
-    t->rooms = shell::Trim(q.toString(10));
-    t->times = shell::Trim(q.toString(11));
+    t->bans = q.toString(c.at("bans"));
+    t->classes = shell::IdList::readLeftToRight(t->bans);
+    t->banc = shell::Trim(q.toString(c.at("banc")));
+    t->lesson = trimLesson ? shell::Trim(q.toString(c.at("lesson"))) : q.toString(c.at("lesson"));
+    t->rooms = shell::Trim(q.toString(c.at("rooms")));
+    t->times = shell::Trim(q.toString(c.at("times")));
     if (weeksColumn >= 0) t->weeks = WeekBits::from(q.toString(weeksColumn));
     l.texts = std::move(t);
 }

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/occupancy.h"
@@ -23,7 +26,7 @@ namespace engine
 // walked in a fraction of the memory.
 struct LessonTexts {
     QString bans;       // class ids ":12:15:" as stored: placed lessons are compared with it as text
-    QList<int> classes; // the class ids read from bans (banlist)
+    QList<int> classes; // the class ids of bans, read left to right (IdList)
     QString banc;       // class names, trimmed: the progress text
     QString lesson;     // course name: the progress text and the PE tests
     QString rooms;      // room restriction (roomscode), trimmed
@@ -33,20 +36,19 @@ struct LessonTexts {
 
 // One unplaced lesson as the scheduler reads it from conb<kbid>.
 struct SchedLesson {
-    int conbid = 0;               // the lesson's row
-    int conaid = 0;               // the condition it was decomposed from
-    int jsid = 0;                 // teacher, 0 for none
-    int lx = 0;                   // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
-    int kid = 0;                  // course; kPeCourseId and above are the PE pseudo-courses
-    int js = 0;                   // length in consecutive periods
-    int w12 = 0;                  // weeks: 0 every week, 1 odd weeks, 2 even weeks
-    int roomid = 0;               // room the row holds; kept when a university lesson needs no room
-    int qyid = 0;                 // area of the lesson (university): where freely chosen rooms must lie
-    bool hasQyid = false;         // the area column holds a value
-    int allren = 0;               // students: the fewest seats a room must have (university)
-    bool hasAllren = false;       // the student column holds a value; without it no room is sufficient
-    mutable int weekPattern = -1; // the occupancy's number for w12 and weeks, once asked (weekPattern())
-    mutable int dayGroup = -1;    // the occupancy's number for lx, kid and bans, once asked (dayGroup())
+    int conbid = 0;                   // the lesson's row
+    int conaid = 0;                   // the condition it was decomposed from
+    int jsid = 0;                     // teacher, 0 for none
+    int lx = 0;                       // type (university 1 lecture, 2 practical, 3 PE; school 1 regular)
+    int kid = 0;                      // course; kPeCourseId and above are the PE pseudo-courses
+    int js = 0;                       // length in consecutive periods
+    int w12 = 0;                      // weeks: 0 every week, 1 odd weeks, 2 even weeks
+    int roomid = 0;                   // room the row holds; kept when a university lesson needs no room
+    int qyid = 0;                     // area of the lesson (university): where freely chosen rooms must lie
+    bool hasQyid = false;             // the area column holds a value
+    int allren = 0;                   // students: the fewest seats a room must have (university)
+    bool hasAllren = false;           // the student column holds a value; without it no room is sufficient
+    mutable OccupancyNumbers numbers; // the occupancy's numbers of the lesson, once asked (weekPattern())
     std::shared_ptr<const LessonTexts> texts = noTexts();
 
     const QString &bans() const { return texts->bans; }
@@ -79,15 +81,13 @@ struct SchedRoom {
 // The occupancy's number of the lesson's week pattern, worked out at its first question.
 inline int weekPattern(const Occupancy &occ, const SchedLesson &l)
 {
-    if (l.weekPattern < 0) l.weekPattern = occ.pattern(l.w12, l.weeks());
-    return l.weekPattern;
+    return occ.weekPattern(l.numbers, l.w12, l.weeks());
 }
 
 // The occupancy's number of the lesson's type, course and class list, worked out at its first question.
 inline int dayGroup(const Occupancy &occ, const SchedLesson &l)
 {
-    if (l.dayGroup < 0) l.dayGroup = occ.dayGroup(l.lx, l.kid, l.bans());
-    return l.dayGroup;
+    return occ.dayGroup(l.numbers, l.lx, l.kid, l.bans());
 }
 
 // One row of the lessons being read, and the lesson read from the row before: the lessons of one condition
@@ -108,10 +108,44 @@ class LessonRow
     std::vector<char> m_state; // per column: 0 not seen, 1 null, 2 a text
 };
 
+// The select list of a query that reads lessons: its text and the place of each column in it come from the
+// one list of names, so that they cannot drift apart (at() of a name that is not listed does not compile).
+template <std::size_t N> struct QueryColumns {
+    std::array<std::string_view, N> names;
+
+    consteval int at(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            if (names[i] == name) return int(i);
+        throw "not a column of the query";
+    }
+    // These columns followed by more.
+    template <std::size_t M>
+    consteval QueryColumns<N + M> then(const std::array<std::string_view, M> &more) const
+    {
+        QueryColumns<N + M> all{};
+        for (std::size_t i = 0; i < N; ++i)
+            all.names[i] = names[i];
+        for (std::size_t i = 0; i < M; ++i)
+            all.names[N + i] = more[i];
+        return all;
+    }
+    // "a,b,c", for the query.
+    QString text() const
+    {
+        QString s;
+        for (const std::string_view n : names)
+            s += (s.isEmpty() ? QString() : QStringLiteral(",")) +
+                 QLatin1String(n.data(), qsizetype(n.size()));
+        return s;
+    }
+};
+
 // The columns every edition reads of a lesson, first in its query; readLessonColumns reads them from a row,
 // with the teaching weeks from column weeksColumn when there is one (otherwise every week). banc, rooms and
 // times are trimmed, the course name only when trimLesson.
-extern const char *const kLessonColumns;
+inline constexpr QueryColumns<12> kLessonColumns{
+    {"conbid", "conaid", "jsid", "lx", "bans", "banc", "lesson", "kid", "js", "w12", "rooms", "times"}};
 void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int weeksColumn = -1);
 // The lessons of table that meet where, read by read from the columns selected, in the order of the keys
 // ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's

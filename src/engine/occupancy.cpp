@@ -2,32 +2,16 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <atomic>
 
 #include "engine/checks.h"
 #include "engine/weekmeet.h"
 #include "platform/db.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace engine
 {
-
-WeekBits WeekBits::from(const QString &text)
-{
-    WeekBits w;
-    w.text = text;
-    w.empty = marksEveryWeek(text);
-    w.fits = text.size() <= 64;
-    if (w.fits)
-        for (qsizetype k = 0; k < text.size(); ++k)
-            if (text.at(k) == QLatin1Char('1')) w.mask |= quint64(1) << k;
-    return w;
-}
-
-bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow)
-{
-    if (w.fits && ow.fits) return lessonsMeet(w12, w.mask, w.empty, ow12, ow.mask, ow.empty);
-    return lessonsMeet(w12, w.text, ow12, ow.text);
-}
 
 void BusyMask::clear()
 {
@@ -112,8 +96,8 @@ int Occupancy::pattern(int w12, const WeekBits &weeks) const
         m_collides.append(0);
         for (int q = 0; q <= n; ++q) {
             const Pattern &a = m_patterns.at(n), &b = m_patterns.at(q);
-            if (weeksCollide(a.w12, a.weeks, b.w12, b.weeks)) m_collides[n] |= quint64(1) << q;
-            if (weeksCollide(b.w12, b.weeks, a.w12, a.weeks)) m_collides[q] |= quint64(1) << n;
+            if (lessonsMeet(a.w12, a.weeks, b.w12, b.weeks)) m_collides[n] |= quint64(1) << q;
+            if (lessonsMeet(b.w12, b.weeks, a.w12, a.weeks)) m_collides[q] |= quint64(1) << n;
         }
     }
     return n;
@@ -123,7 +107,7 @@ bool Occupancy::collide(int pattern, int other) const
 {
     if (pattern < kCollideBits && other < kCollideBits) return (m_collides.at(pattern) >> other) & 1;
     const Pattern &a = m_patterns.at(pattern), &b = m_patterns.at(other);
-    return weeksCollide(a.w12, a.weeks, b.w12, b.weeks);
+    return lessonsMeet(a.w12, a.weeks, b.w12, b.weeks);
 }
 
 void Occupancy::addToGroups(BusyOf kind, int id, int pattern, const PlacedLesson &l)
@@ -159,16 +143,17 @@ void Occupancy::add(const PlacedLesson &l)
 {
     const int i = int(m_placed.size());
     if (m_asks.banFree || m_asks.spread) m_placed.push_back({l.conbid, l.xq, l.jieno, l.js, l.w12});
-    const int weeks = l.weekPattern >= 0 ? l.weekPattern : pattern(l.w12, l.weeks);
+    OccupancyNumbers numbers = l.numbers;
+    const int weeks = weekPattern(numbers, l.w12, l.weeks);
     addToGroups(BusyOf::Teacher, l.jsid, weeks, l);
-    for (const int id : framedIds(l.bans)) {
+    for (const int id : shell::IdList(l.bans).ids()) {
         if (m_asks.banFree) m_byClass.at(id).push_back(i);
         addToGroups(BusyOf::Class, id, weeks, l);
     }
     addToGroups(BusyOf::Room, l.roomid, weeks, l);
     if (m_asks.spread) m_byCondition.at(l.conaid).push_back(i);
     if (m_asks.sameLessonDays) {
-        const int group = l.dayGroup >= 0 ? l.dayGroup : dayGroup(l.lx, l.kid, l.bans);
+        const int group = dayGroup(numbers, l.lx, l.kid, l.bans);
         QVector<int> &days = m_dayLists[group];
         if (!days.contains(l.xq)) days.append(l.xq);
     }
@@ -228,6 +213,26 @@ int Occupancy::dayGroup(int lx, int kid, const QString &bans) const
     m_dayGroupIds.insert(key, n);
     m_dayLists.append(QVector<int>());
     return n;
+}
+
+quint64 Occupancy::nextLoadId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+int Occupancy::weekPattern(OccupancyNumbers &numbers, int w12, const WeekBits &weeks) const
+{
+    if (numbers.by != m_loadId) numbers = {m_loadId, -1, -1};
+    if (numbers.weekPattern < 0) numbers.weekPattern = pattern(w12, weeks);
+    return numbers.weekPattern;
+}
+
+int Occupancy::dayGroup(OccupancyNumbers &numbers, int lx, int kid, const QString &bans) const
+{
+    if (numbers.by != m_loadId) numbers = {m_loadId, -1, -1};
+    if (numbers.dayGroup < 0) numbers.dayGroup = dayGroup(lx, kid, bans);
+    return numbers.dayGroup;
 }
 
 bool Occupancy::banFree(int banid, int xq, int jieno, int js, int w12) const

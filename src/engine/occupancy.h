@@ -1,6 +1,14 @@
 // Occupancy: the placed lessons of the open timetable held in memory during a scheduling run, indexed by
 // teacher, class, room, course and condition, answering the busy-slot removal and the count checks
 // exactly as the queries on conb<kbid> would.
+//
+// The busy periods are held twice. The groups (m_teacherBusy, m_classBusy, m_roomBusy) are what was placed:
+// for each teacher, class or room, the periods of its lessons gathered by their week pattern. The answers
+// (m_askedOf, m_answers) are what was asked: for each teacher, class or room and each week pattern a lesson
+// asked about, the periods of every group whose pattern meets it. An answer is made from the groups at the
+// first question and kept equal to that union by every add() after it, so a question that was asked before
+// is one look-up. Week patterns are numbered by pattern(); the numbers, and those of dayGroup(), are this
+// occupancy's own: a lesson keeps them in an OccupancyNumbers, which tells whose they are.
 #pragma once
 
 #include <QHash>
@@ -12,36 +20,11 @@
 #include <vector>
 
 #include "engine/checks.h"
+#include "engine/weekmeet.h"
 #include "platform/db.h"
 
 namespace engine
 {
-
-// Teaching weeks of a lesson, as a bit per week for the usual short bitmaps.
-struct WeekBits {
-    QString text;
-    quint64 mask = 0;
-    bool fits = true;  // the text has at most 64 characters, so mask says it all
-    bool empty = true; // no text, or blanks only: every week
-    static WeekBits from(const QString &text);
-    // Whether the two collide with every other bitmap alike (weeksCollide): the same text or, for short
-    // ones, the same weeks marked, both empty or both not.
-    bool collidesAs(const WeekBits &o) const
-    {
-        if (fits != o.fits) return false;
-        return fits ? mask == o.mask && empty == o.empty : text == o.text;
-    }
-};
-
-} // namespace engine
-// Lists of lessons grow by moving their bytes, not by copying every string.
-Q_DECLARE_TYPEINFO(engine::WeekBits, Q_RELOCATABLE_TYPE);
-namespace engine
-{
-
-// Whether placed lesson (ow12, ow) takes slots from the current lesson (w12, w): the two meet in some week
-// (lessonsMeet of weekmeet.h).
-bool weeksCollide(int w12, const WeekBits &w, int ow12, const WeekBits &ow);
 
 // Periods taken on each weekday, for the usual range (weekday 0..7, period 0..63), with a list for the
 // rest.
@@ -68,6 +51,15 @@ struct BusyMask {
     bool operator==(const BusyMask &o) const;
 };
 
+// The numbers an occupancy gave a lesson (pattern() of its weeks, dayGroup() of its type, course and class
+// list), kept with the lesson so that they are worked out once. They hold for the occupancy, and the load
+// of it, whose loadId() is theirs; for any other they are worked out again.
+struct OccupancyNumbers {
+    quint64 by = 0; // Occupancy::loadId(); 0 none yet
+    int weekPattern = -1;
+    int dayGroup = -1;
+};
+
 struct PlacedLesson {
     int conbid = 0;
     int conaid = 0;
@@ -81,8 +73,7 @@ struct PlacedLesson {
     int jieno = 0;
     QString bans;
     WeekBits weeks;
-    int weekPattern = -1; // Occupancy::pattern() of w12 and weeks, when known
-    int dayGroup = -1;    // Occupancy::dayGroup() of lx, kid and bans, when known
+    OccupancyNumbers numbers; // those known already
 };
 
 } // namespace engine
@@ -142,6 +133,12 @@ class Occupancy
         return days.isEmpty() ? nullptr : &days;
     }
     int dayGroup(int lx, int kid, const QString &bans) const;
+    // The numbers of a lesson's week pattern and of its type, course and class list, as this occupancy
+    // gives them: those in numbers when they are its own, else worked out (and written back) now.
+    int weekPattern(OccupancyNumbers &numbers, int w12, const WeekBits &weeks) const;
+    int dayGroup(OccupancyNumbers &numbers, int lx, int kid, const QString &bans) const;
+    // Different for every occupancy and every load of one.
+    quint64 loadId() const { return m_loadId; }
 
     bool banFree(int banid, int xq, int jieno, int js, int w12) const;
     bool tykNum(int tyknum, int kid, int xq, int jieno) const;
@@ -222,6 +219,8 @@ class Occupancy
         return kind == BusyOf::Teacher ? m_teacherBusy : kind == BusyOf::Class ? m_classBusy : m_roomBusy;
     }
 
+    static quint64 nextLoadId();
+    quint64 m_loadId = nextLoadId();
     OccupancyAsks m_asks;
     mutable QVector<Pattern> m_patterns;
     // For the first 64 patterns, bit q of row p: whether p and q collide (asked at every placement).

@@ -10,7 +10,7 @@
 #include "engine/candcodes.h"
 #include "engine/lessonreader.h"
 #include "engine/occupancy.h"
-#include "engine/weekshape.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -46,7 +46,7 @@ class SchedulerPolicy
     // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
     // tables cona and conb. A failed query returns its reason.
     virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                                    const WeekShape &week) = 0;
+                                    const shell::WeekShape &week) = 0;
     // Room choice: whether the lesson needs a room, and in out the rooms it may use, in the order tried
     // (held by the policy until its next call; null for none).
     virtual bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) = 0;

@@ -75,22 +75,19 @@ bool SchedulerRun::start()
     m_policy.readOptions(m_st);
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
-    const WeekShape week = WeekShape::of(m_st);
+    const shell::WeekShape week = shell::WeekShape::of(m_st);
     if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
         return giveUp(kFailed + loaded.reason());
 
-    m_withRoom.prepare(
-        m_db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
-    if (m_policy.keepsRoomIdWithoutRoom)
-        m_withoutRoom.prepare(
-            m_db, QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(m_conb));
+    if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom))
+        return giveUp(kFailed + m_batch.result().reason());
 
     if (m_progress) {
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
     beginBatch();
-    m_clock.start();
+    m_batch.begin();
     return true;
 }
 
@@ -199,7 +196,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         guard->touched(l.conbid);
         if (!guard->ok()) return fail(guard->failure());
     }
-    m_kept.push_back({l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName});
+    m_batch.keep({l.conbid, room ? room->roomid : 0, xq, jieno, writesRoomId, roomName});
     if (guard && !writeKept()) return false;
     PlacedLesson pl;
     pl.conbid = l.conbid;
@@ -214,8 +211,7 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
     pl.jieno = jieno;
     pl.bans = l.bans();
     pl.weeks = l.weeks();
-    pl.weekPattern = l.weekPattern;
-    pl.dayGroup = l.dayGroup;
+    pl.numbers = l.numbers;
     m_policy.placed(pl);
 
     if (m_conbid > 0) {
@@ -226,6 +222,9 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
             return fail(guard->failure());
         }
         m_placedOne = true;
+        m_stateKept = true;
+        m_stateInBatch = false;
+        m_keptCount = 1;
         static const QString weekdays = QStringLiteral("一二三四五六日");
         m_st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
                   (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
@@ -236,30 +235,23 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
 
 bool SchedulerRun::writeKept()
 {
-    if (failed()) m_kept.clear();
-    std::sort(m_kept.begin(), m_kept.end(), [](const Kept &a, const Kept &b) { return a.conbid < b.conbid; });
-    bool done = true;
-    for (const Kept &k : m_kept) {
-        platform::Statement &w = k.writesRoomId ? m_withRoom : m_withoutRoom;
-        int b = 0;
-        if (k.writesRoomId) w.bind(b++, k.roomid);
-        w.bind(b++, k.room);
-        w.bind(b++, k.xq);
-        w.bind(b++, k.jieno);
-        w.bind(b++, k.conbid);
-        if (!w.exec()) {
-            done = fail(w.result().reason());
-            break;
-        }
+    // The first placements carry the state with them (for one lesson asked for, in its guarded write).
+    if (!failed() && !m_batch.isEmpty()) markScheduled();
+    if (failed()) {
+        m_batch.drop();
+        return false;
     }
-    m_kept.clear();
-    return done && !failed();
+    const platform::DbResult done = m_batch.write(m_batchCount);
+    return done ? true : fail(done.reason());
 }
 
 void SchedulerRun::finish(RunOutcome &out)
 {
     writeKept();
     windowBeforeCommit();
+    // Stopped or finished, the run leaves the timetable scheduled with what it placed (one lesson asked for
+    // and not placed: in the last batch, with nothing else).
+    if (m_inTx && !failed()) markScheduled();
     commitBatch();
     if (m_progress) {
         m_progress->setBar2Visible(false);
@@ -267,25 +259,45 @@ void SchedulerRun::finish(RunOutcome &out)
     }
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
-    // Stopped, finished or failed, the run leaves the timetable scheduled with what it placed.
-    const platform::DbResult stateWritten =
-        m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
-    out.stateWritten = stateWritten.ok();
-    if (!stateWritten) fail(stateWritten.reason());
-    if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason());
+    out.stateWritten = m_stateKept;
+    if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason() + keptText());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
     if (m_ctx.showStatistics) m_ctx.showStatistics();
     out.failed = failed();
     out.placedOne = m_placedOne;
 }
 
+// How much of a failed whole run is in the file (one lesson asked for: nothing, it says so itself).
+QString SchedulerRun::keptText() const
+{
+    if (m_conbid > 0) return QString();
+    if (m_keptCount == 0) return QStringLiteral("\n本次没有保存任何一节课，课表状态没有改变。");
+    return QStringLiteral("\n本次已排入并保存了%1节课。").arg(m_keptCount);
+}
+
+platform::DbResult SchedulerRun::scheduledState()
+{
+    return m_db.exec(QStringLiteral("update info set curzt=2 where kbid=?"), {m_kbid});
+}
+
+void SchedulerRun::markScheduled()
+{
+    if (m_stateKept || m_stateInBatch) return;
+    const platform::DbResult done = scheduledState();
+    if (!done) {
+        fail(done.reason());
+        return;
+    }
+    m_stateInBatch = true;
+}
+
 // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-// candidate slot, but at most once per interval. The clock is read at every eighth point, a few
-// microseconds of work apart, so that the window never waits much longer than the interval and the commit.
+// candidate slot, but at most once per interval, the batch's writes counted in. The clock is read at every
+// eighth point, a few microseconds of work apart, so that the window never waits much longer than the
+// interval.
 void SchedulerRun::tick()
 {
-    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || m_clock.elapsed() < m_ctx.yieldIntervalMs))
-        return;
+    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || !m_batch.due(m_ctx.yieldIntervalMs))) return;
     yieldNow();
 }
 
@@ -295,7 +307,7 @@ void SchedulerRun::yieldNow()
     windowBeforeCommit();
     commitBatch();
     if (m_progress && !failed()) report();
-    m_clock.restart();
+    m_batch.begin();
     if (!failed()) beginBatch();
 }
 
@@ -318,8 +330,19 @@ bool SchedulerRun::commitBatch()
 {
     if (!m_inTx) return !failed();
     m_inTx = false;
+    const int count = std::exchange(m_batchCount, 0);
+    const bool withState = std::exchange(m_stateInBatch, false);
+    // A batch is kept whole or not at all: after a failed write (on a full disk SQLite may already have
+    // undone part of it) it is rolled back.
+    if (failed()) {
+        m_db.rollback();
+        return false;
+    }
     const platform::DbResult done = m_db.commitOrRollback();
-    return done ? true : fail(done.reason());
+    if (!done) return fail(done.reason());
+    m_keptCount += count;
+    m_stateKept = m_stateKept || withState;
+    return true;
 }
 
 bool SchedulerRun::fail(const QString &reason)

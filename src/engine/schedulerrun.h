@@ -4,13 +4,13 @@
 // event loop, stops when asked, and ends every run that got to its lessons in state 2 with the statistics.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <vector>
 
+#include "engine/placementbatch.h"
 #include "engine/schedulerpolicy.h"
 #include "platform/db.h"
 
@@ -28,8 +28,9 @@ struct AutopkContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
     std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
     // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-    // candidate slot, but at most once per interval. 0: at every point (tests that stop a run at a given
-    // slot). The window waits the interval and then the commit, which takes a few milliseconds.
+    // candidate slot, but at most once per interval of wall time, the writes of the placements counted in.
+    // 0: at every point (tests that stop a run at a given slot). The window waits the interval, or the
+    // commit, which takes a few milliseconds.
     int yieldIntervalMs = 12;
 };
 
@@ -37,7 +38,7 @@ struct AutopkContext {
 struct RunOutcome {
     bool reachedLessons = false; // past the start: not declined, something to place, everything read
     bool failed = false;         // a write, a commit or the state update failed (its warning was shown)
-    bool stateWritten = false;   // the timetable is marked as scheduled in info
+    bool stateWritten = false;   // the timetable is marked as scheduled in info (with the first batch kept)
     bool placedOne = false;      // a single-lesson run placed its lesson
 };
 
@@ -47,7 +48,9 @@ class SchedulerRun
     // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed.
     // The run is in progress (st.runInProgress()) until this returns, on every path out. A failed read ends
     // the run before its lessons; a failed write or commit stops it. Either shows one warning,
-    // "自动排课失败：" and the database's reason.
+    // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was
+    // committed stays; the timetable is marked as scheduled only when something (or, in a run that did not
+    // fail, nothing at all) was kept.
     static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
 
   private:
@@ -66,10 +69,15 @@ class SchedulerRun
     void yieldNow();
     // Placements go to the file in batches, each in a transaction of its own: the one way a batch starts,
     // and the one way it ends, committed or, when the commit fails, rolled back with the run stopping at
-    // the reason (false).
+    // the reason (false). A batch after a failure is rolled back whole.
     void windowBeforeCommit();
     void beginBatch();
     bool commitBatch();
+    // The timetable marked as scheduled, in the open transaction: with the run's first placements, so that
+    // the state goes to the file with them or not at all (a run that placed nothing: in its last batch).
+    platform::DbResult scheduledState();
+    void markScheduled();
+    QString keptText() const;
     // The run stops at its first failure; its reason is kept. Returns false, for the failing step to return.
     bool fail(const QString &reason);
     bool failed() const { return !m_failure.ok(); }
@@ -84,22 +92,18 @@ class SchedulerRun
     int m_kbid = 0; // the timetable the run started on, whatever a command does meanwhile
     QString m_conb;
     QVector<SchedLesson> m_lessons;
-    platform::Statement m_withRoom, m_withoutRoom;
 
     // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
     // stop keeps everything placed so far and a crash leaves a consistent file. A whole run keeps the
-    // placements of a batch and writes them just before the event loop's turn, in the order of their rows:
-    // the file's pages in order, each read and changed once, however large the table.
-    struct Kept {
-        int conbid, roomid, xq, jieno;
-        bool writesRoomId;
-        QString room;
-    };
-    std::vector<Kept> m_kept;
+    // placements of a batch and writes them just before the event loop's turn (PlacementBatch).
+    PlacementBatch m_batch;
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;
-    QElapsedTimer m_clock;
+    int m_batchCount = 0;        // placements written in the open batch
+    int m_keptCount = 0;         // placements committed
+    bool m_stateInBatch = false; // the open batch marks the timetable as scheduled
+    bool m_stateKept = false;    // the mark is committed
     unsigned m_ticks = 0;
     bool m_placedOne = false;
 

@@ -60,7 +60,7 @@ QString slotRemove(const QString &list, const QString &code)
     return out;
 }
 
-QString allslots(const WeekShape &week)
+QString allslots(const shell::WeekShape &week)
 {
     QString out;
     for (int d = 1; d <= 7; ++d)
@@ -71,12 +71,7 @@ QString allslots(const WeekShape &week)
 
 QString allslots(const shell::AppState &st)
 {
-    return allslots(WeekShape::of(st));
-}
-
-bool isEvening(const WeekShape &week, int jieno)
-{
-    return jieno > week.js1 + week.js2;
+    return allslots(shell::WeekShape::of(st));
 }
 
 } // namespace engine

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "engine/weekshape.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -33,11 +33,8 @@ QString slotRemove(const QString &list, const QString &code);
 
 // The teaching week: for every weekday 1..7 and every part of the day switched on in its day pattern, the
 // codes of that part's periods, ordered by weekday, then period.
-QString allslots(const WeekShape &week);
+QString allslots(const shell::WeekShape &week);
 // The teaching week of the open timetable.
 QString allslots(const shell::AppState &st);
-
-// True when period jieno lies after the morning and afternoon periods.
-bool isEvening(const WeekShape &week, int jieno);
 
 } // namespace engine

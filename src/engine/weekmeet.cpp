@@ -29,10 +29,23 @@ bool paritiesMeet(int w12, int ow12)
     return a == 0 || b == 0 || a == b;
 }
 
-bool lessonsMeet(int w12, quint64 weeks, bool everyWeek, int ow12, quint64 oweeks, bool oEveryWeek)
+WeekBits WeekBits::from(const QString &text)
 {
+    WeekBits w;
+    w.text = text;
+    w.empty = marksEveryWeek(text);
+    w.fits = text.size() <= 64;
+    if (w.fits)
+        for (qsizetype k = 0; k < text.size(); ++k)
+            if (text.at(k) == QLatin1Char('1')) w.mask |= quint64(1) << k;
+    return w;
+}
+
+bool lessonsMeet(int w12, const WeekBits &weeks, int ow12, const WeekBits &oweeks)
+{
+    if (!weeks.fits || !oweeks.fits) return lessonsMeet(w12, weeks.text, ow12, oweeks.text);
     return paritiesMeet(w12, ow12) &&
-           ((everyWeek ? ~quint64(0) : weeks) & (oEveryWeek ? ~quint64(0) : oweeks));
+           ((weeks.empty ? ~quint64(0) : weeks.mask) & (oweeks.empty ? ~quint64(0) : oweeks.mask));
 }
 
 bool lessonsMeet(int w12, const QString &weeks, int ow12, const QString &oweeks)

@@ -22,9 +22,24 @@ namespace engine
 // The rule, for lessons of parities w12 and ow12 and bitmaps weeks and oweeks.
 bool lessonsMeet(int w12, const QString &weeks, int ow12, const QString &oweeks);
 
-// The same for bitmaps of at most 64 weeks held as bits (bit k-1: week k); everyWeek for a bitmap that
-// marks every week (marksEveryWeek).
-bool lessonsMeet(int w12, quint64 weeks, bool everyWeek, int ow12, quint64 oweeks, bool oEveryWeek);
+// Teaching weeks of a lesson read once, as a bit per week for the usual short bitmaps.
+struct WeekBits {
+    QString text;
+    quint64 mask = 0;  // bit k-1: week k
+    bool fits = true;  // the text has at most 64 characters, so mask says it all
+    bool empty = true; // no text, or blanks only: every week (marksEveryWeek)
+    static WeekBits from(const QString &text);
+    // Whether the two meet every other bitmap alike: the same text or, for short ones, the same weeks
+    // marked, both empty or both not.
+    bool collidesAs(const WeekBits &o) const
+    {
+        if (fits != o.fits) return false;
+        return fits ? mask == o.mask && empty == o.empty : text == o.text;
+    }
+};
+
+// The rule for bitmaps read as WeekBits (the scheduler asks it for every pair of week patterns).
+bool lessonsMeet(int w12, const WeekBits &weeks, int ow12, const WeekBits &oweeks);
 
 // Whether a bitmap marks every week: it holds nothing but blanks.
 bool marksEveryWeek(const QString &weeks);
@@ -39,3 +54,5 @@ bool paritiesMeet(int w12, int ow12);
 void addParityFilter(QString &sql, QVariantList &binds, int w12);
 
 } // namespace engine
+// Lists of lessons grow by moving their bytes, not by copying every string.
+Q_DECLARE_TYPEINFO(engine::WeekBits, Q_RELOCATABLE_TYPE);

@@ -8,6 +8,7 @@
 #include "platform/db.h"
 #include "shell/appstate.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 
 namespace engine
 {
@@ -15,7 +16,7 @@ namespace engine
 struct GuardedWrite::Row {
     int id = 0;
     bool placed = false;
-    QList<int> classes; // sorted, each once
+    QList<int> classes; // classesOf the row's class list
     int jsid = 0, roomid = 0;
     int xq = 0, first = 0, last = 0;
     int w12 = 0;
@@ -25,16 +26,15 @@ struct GuardedWrite::Row {
 namespace
 {
 
-// Every id framed by ":" in a class list, as a search for ":<id>:" would find it.
-QList<int> classIdsOf(const QString &bans)
+// The classes the guard answers for in a row it checks: those its list holds (IdList, as the placed lessons
+// of a class are found) and that the placement checks read from it left to right as well. A class no check
+// by hand asks about is never the reason of a refusal.
+QList<int> classesOf(const QString &bans)
 {
+    const shell::IdList held(bans);
     QList<int> ids;
-    for (const QString &part : bans.split(QLatin1Char(':'))) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok && id > 0 && !ids.contains(id)) ids << id;
-    }
-    std::sort(ids.begin(), ids.end());
+    for (const int id : shell::IdList::readLeftToRight(bans))
+        if (held.contains(id) && !ids.contains(id)) ids << id;
     return ids;
 }
 
@@ -179,7 +179,7 @@ bool GuardedWrite::commit()
 platform::DbResult GuardedWrite::readRow(int id, Row &r) const
 {
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
+    const QString table = temporary ? m_st.conc() : m_st.conb();
     const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
     platform::DbQuery q =
         m_st.conn->query(QStringLiteral("select flag, bans, jsid, roomid, xq, jieno, %1, w12, %2 "
@@ -192,7 +192,7 @@ platform::DbResult GuardedWrite::readRow(int id, Row &r) const
     r.id = id;
     if (!q.next()) return {}; // a row deleted by the write meets nobody
     r.placed = q.value(0).toInt() != 0;
-    r.classes = classIdsOf(q.value(1).toString());
+    r.classes = classesOf(q.value(1).toString());
     r.jsid = q.value(2).toInt();
     r.roomid = q.value(3).toInt();
     r.xq = q.value(4).toInt();
@@ -214,7 +214,7 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
 {
     if (!r.placed) return {};
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? QStringLiteral("conc") + QString::number(m_st.kbid) : m_st.conb();
+    const QString table = temporary ? m_st.conc() : m_st.conb();
     const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
     const QString length = temporary ? QStringLiteral("1") : QStringLiteral("max(js,1)");
     // Only the placed rows of the same weekday whose periods overlap the row's can meet it.
@@ -229,7 +229,8 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
         if (!lessonsMeet(r.w12, r.weeks, w12, q.value(7).toString())) continue;
         const int other = q.value(0).toInt();
         const int at = std::max(r.first, q.value(4).toInt());
-        const QList<int> classes = classIdsOf(q.value(1).toString());
+        // The other row holds a class as instr(bans, ':id:') finds it.
+        const shell::IdList classes(q.value(1).toString());
         for (int c : r.classes)
             if (classes.contains(c)) out << GuardClash{ClashOf::Class, c, r.id, other, r.xq, at};
         const int jsid = q.value(2).toInt();

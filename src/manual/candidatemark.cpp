@@ -4,7 +4,9 @@
 #include "engine/slotcode.h"
 #include "manual/roomgrid.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
@@ -16,20 +18,20 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
     if (!rules.marksGrid(l)) return 0;
 
     const QString allowed = l.lx == 3 ? engine::allslots(st) : allowedPeriods(st, l.times);
-    const QList<int> classes = engine::banlist(l.bans);
-    const int periods = st.js1 + st.js2 + st.js3;
+    const QList<int> classes = shell::IdList::readLeftToRight(l.bans);
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     int found = 0;
     for (int d = 1; d <= 7; ++d) {
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;
             if (!g.text(p, d + 1).trimmed().isEmpty()) continue;
-            if (!partOpen(st, d, p)) continue;
-            if (!blockInPart(st, p, l.js)) continue;
+            if (!week.hasPeriod(d, p) || !week.inOnePart(p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
             if (l.jsid > 0 && !engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, conbid)) continue;
             bool classesFree = true;
             for (int banid : classes)
-                if (!engine::IsBanFree(st, banid, d, p, l.js, l.w12, l.kid, conbid)) {
+                if (!engine::IsBanFree(st, banid, d, p, l.js, l.w12, conbid)) {
                     classesFree = false;
                     break;
                 }
@@ -52,12 +54,12 @@ int BeginChk(const shell::AppState &st, platform::GridModel &g, const ManState &
     ClsGreen(st, g);
     // No marks where the drop would stop at once (a lesson that needs a room on the node of lessons without
     // one) or where the shown room is outside the lesson's room restriction.
-    const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
     MarkRules rules;
-    rules.marksGrid = [&ms, framed](const HandLesson &l) {
+    rules.marksGrid = [&ms](const HandLesson &l) {
         if (ms.curroom == -1) return l.rooms.startsWith(QLatin1Char('D'));
-        return !((l.rooms.startsWith(QLatin1Char('A')) && !l.rooms.contains(framed)) ||
-                 (l.rooms.startsWith(QLatin1Char('B')) && l.rooms.contains(framed)));
+        const bool listed = shell::IdList(l.rooms).contains(ms.curroom);
+        return !((l.rooms.startsWith(QLatin1Char('A')) && !listed) ||
+                 (l.rooms.startsWith(QLatin1Char('B')) && listed));
     };
     return markCandidates(st, g, conbid, rules);
 }

@@ -4,55 +4,32 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include "engine/candidates.h"
 #include "engine/checks.h"
 #include "engine/slotcode.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
 
-int partOf(const shell::AppState &st, int p)
-{
-    if (p <= st.js1) return 1;
-    if (p <= st.js1 + st.js2) return 2;
-    return 3;
-}
-
-bool partOpen(const shell::AppState &st, int xq, int p)
-{
-    if (xq < 1 || xq > 7) return false;
-    return st.days[xq].mid(partOf(st, p) - 1, 1) == QLatin1String("1");
-}
-
-bool blockInPart(const shell::AppState &st, int p, int n)
-{
-    const int e = p + n - 1;
-    const int a = st.js1, b = st.js1 + st.js2, c = st.js1 + st.js2 + st.js3;
-    return (p <= a && e <= a) || (p > a && p <= b && e <= b) || (p > b && e <= c);
-}
-
 QString allowedPeriods(const shell::AppState &st, const QString &times)
 {
-    const QString mode = times.left(1);
-    const QString listed = times.mid(1);
-    if (mode == QLatin1String("A")) return listed;
-    QString open = engine::allslots(st);
-    if (mode == QLatin1String("B"))
-        for (int k = 0; k < engine::slotCount(listed); ++k)
-            open = engine::slotRemove(open, engine::slotAt(listed, k));
-    return open;
+    return engine::timeCandidates(times, engine::allslots(st));
 }
 
 bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::function<bool()> &between)
 {
-    if (!partOpen(st, xq, jieno)) {
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    if (!week.holds(xq, jieno, n)) {
         st.warn(QStringLiteral("此时间位置不存在！"));
         return false;
     }
     if (between && !between()) return false;
-    return blockInPart(st, jieno, n) || st.ask(QStringLiteral("此位置不能放下连续的") + QString::number(n) +
-                                               QStringLiteral("节课，您仍然希望继续吗？"));
+    return week.inOnePart(jieno, n) || st.ask(QStringLiteral("此位置不能放下连续的") + QString::number(n) +
+                                              QStringLiteral("节课，您仍然希望继续吗？"));
 }
 
 bool readHandLesson(const shell::AppState &st, int conbid, HandLesson &l)
@@ -87,8 +64,8 @@ bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq
         st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
         return false;
     }
-    for (int banid : engine::banlist(l.bans)) {
-        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.kid, l.conbid)) {
+    for (int banid : shell::IdList::readLeftToRight(l.bans)) {
+        if (!engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid)) {
             st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
             return false;
         }
@@ -157,9 +134,8 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
 {
     shell::readNearflag(st);
     const bool inRoom = ms.curroom > 0;
-    const QString framed = QStringLiteral(":") + QString::number(ms.curroom) + QStringLiteral(":");
     HandRules rules;
-    rules.roomChecks = [&st, &ms, inRoom, framed](const HandLesson &l) {
+    rules.roomChecks = [&st, &ms, inRoom](const HandLesson &l) {
         const bool noRoomNeeded = l.rooms.startsWith(QLatin1Char('D'));
         if (inRoom && !noRoomNeeded && ms.curseat < l.allren &&
             !st.ask(QStringLiteral("此课室的座位数：") + QString::number(ms.curseat) +
@@ -176,8 +152,9 @@ PlaceResult chkconb(shell::AppState &st, const ManState &ms, int conbid, int xq,
         if (inRoom && st.nearflag && l.qyid != ms.curqyid.toInt() &&
             !st.ask(QStringLiteral("此课程要求所在的区域与当前课室所在的区域不相同，您仍然希望继续吗？")))
             return false;
-        const bool outside = (l.rooms.startsWith(QLatin1Char('A')) && !l.rooms.contains(framed)) ||
-                             (l.rooms.startsWith(QLatin1Char('B')) && l.rooms.contains(framed));
+        const bool listed = shell::IdList(l.rooms).contains(ms.curroom);
+        const bool outside = (l.rooms.startsWith(QLatin1Char('A')) && !listed) ||
+                             (l.rooms.startsWith(QLatin1Char('B')) && listed);
         return !(inRoom && outside &&
                  !st.ask(QStringLiteral("此课室不在所限定的课室之中，您仍然希望继续吗？")));
     };

@@ -1,6 +1,7 @@
 // manualplace: placement of a lesson by hand with its ordered stops and questions (one check for both
-// editions, the questions about the shown room or class given by the edition), and the period rules it
-// shares with candidate marking (open and allowed periods, the part of a period, the block rule).
+// editions, the questions about the shown room or class given by the edition), and the allowed periods it
+// shares with candidate marking. Which periods the week has and the block rule are the week's shape's
+// (shell::WeekShape).
 #pragma once
 
 #include <QString>
@@ -16,20 +17,14 @@ struct AppState;
 namespace manual
 {
 
-// The band of the day that period p falls in: 1 morning, 2 afternoon, 3 evening.
-int partOf(const shell::AppState &st, int p);
-// The part of period p is open on weekday xq (its character of the day pattern is "1").
-bool partOpen(const shell::AppState &st, int xq, int p);
-// A block of n periods from p stays inside one part of the day.
-bool blockInPart(const shell::AppState &st, int p, int n);
-// The slot codes a lesson with time restriction times may start in: "A" the listed codes, "B" the open
-// periods without the listed ones, anything else every open period.
+// The slot codes a lesson with time restriction times may start in, the scheduler's candidates of the open
+// timetable's week (engine::timeCandidates): never a period the week does not have.
 QString allowedPeriods(const shell::AppState &st, const QString &times);
 
-// Where a block of n periods may start at weekday xq, period jieno, as placing by hand asks it: the period's
-// part of the day must be open on the weekday ("此时间位置不存在！", a stop); then between runs (a drop's
-// questions about the grid it was dropped on; none when empty); then a block that leaves its part of the day
-// asks. False refuses. A placed lesson changed to another length runs it where it stands.
+// Where a block of n periods may start at weekday xq, period jieno, as placing by hand asks it: every period
+// of the block must be one the week has ("此时间位置不存在！", a stop); then between runs (a drop's questions
+// about the grid it was dropped on; none when empty); then a block that leaves its part of the day asks.
+// False refuses. A placed lesson changed to another length runs it where it stands.
 bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::function<bool()> &between = {});
 
 // One lesson row as placement by hand and candidate marking read it.

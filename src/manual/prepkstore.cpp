@@ -5,6 +5,7 @@
 
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 
 namespace manual
 {
@@ -70,16 +71,11 @@ QList<ClassLesson> classLessons(const shell::AppState &st, int banid)
     if (!st.conn) return out;
     QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
                                      QStringLiteral(" where flag=1 and instr(bans, ?)>0 order by conbid"),
-                                 {framedId(banid)});
+                                 {shell::IdList::framed(banid)});
     while (q.isActive() && q.next())
         out << ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                            prepkText(q.value(3).toString(), q.value(4).toString())};
     return out;
-}
-
-QString framedId(int id)
-{
-    return QStringLiteral(":") + QString::number(id) + QStringLiteral(":");
 }
 
 QString prepkTimes(int xq, int jieno)
@@ -177,16 +173,24 @@ bool classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, i
     return ok && ff == 0;
 }
 
+namespace
+{
+
+// prepk: writes the fixed lesson of the click (its course, teacher and room) for class cls at its cell,
+// adding the row when the class has none there. Of the class's fixed-lesson rows at the cell it takes the
+// placed one (else the oldest taken out, which is placed again), and writes it as a one-period lesson. Runs
+// inside guard's transaction and tells it the row it writes; fails with the reason of a statement that
+// failed.
 platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
-                         const PrepkRules &rules, engine::GuardedWrite *guard)
+                         const PrepkRules &rules, engine::GuardedWrite &guard)
 {
     if (!st.conn) return platform::DbResult::failure(QString());
-    const QString bans = framedId(cls.id);
+    const QString bans = shell::IdList::framed(cls.id);
     const platform::DbValue found = fixedRowAt(st, bans, click.xq, click.jieno, rules);
     if (!found.result()) return found.result();
     int conbid = found.toInt();
     if (found.isValid()) {
-        if (guard) guard->touched(conbid);
+        guard.touched(conbid);
     } else {
         if (const platform::DbResult added = st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
@@ -197,7 +201,7 @@ platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const Pre
             !added)
             return added;
         conbid = int(st.conn->lastInsertId());
-        if (guard) guard->added(conbid);
+        guard.added(conbid);
     }
     // The row found may have been given more periods through the condition form: the checks of the click
     // looked at this one cell, so it becomes the one-period lesson the click asks for.
@@ -208,9 +212,6 @@ platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const Pre
                 " set jsid=?, teacher=?, lesson=?, kid=?, roomid=?, room=?, js=1, flag=1 where conbid=?"),
         {c.jsid, c.teacher, c.lesson, c.kid, c.roomid, c.room, conbid});
 }
-
-namespace
-{
 
 // One click on a cell that passed the first tests (a course and a class chosen, no run in progress): what it
 // would write, for which classes, its checks and its three writes.
@@ -225,7 +226,7 @@ class ClickRun
           // click is made for the classes it writes.
           current(c.current.id > 0 ? c.current : c.classes.first()),
           written(!old.isEmpty() && newText != old ? QList<IdName>{current} : c.classes),
-          firstBans(framedId(written.first().id))
+          firstBans(shell::IdList::framed(written.first().id))
     {
     }
 
@@ -252,7 +253,8 @@ class ClickRun
     bool someClassBusy() const
     {
         for (const IdName &k : written)
-            if (!classFreeForFixed(st, framedId(k.id), click.xq, click.jieno, rules)) return true;
+            if (!classFreeForFixed(st, shell::IdList::framed(k.id), click.xq, click.jieno, rules))
+                return true;
         return false;
     }
     // A write the guard refused has said why; any other failure shows the database's reason.
@@ -288,7 +290,7 @@ PrepkOutcome ClickRun::fix() const
     engine::GuardedWrite guard(st);
     if (!guard.ok()) return failed(guard);
     for (const IdName &k : c.classes)
-        if (!guard.step(prepk(st, k, click, rules, &guard))) return failed(guard);
+        if (!guard.step(prepk(st, k, click, rules, guard))) return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Fixed;
 }
@@ -301,7 +303,7 @@ PrepkOutcome ClickRun::remove() const
         if (!guard.step(st.conn->exec(QStringLiteral("delete from ") + st.conb() + QStringLiteral(" where ") +
                                           rules.fixedKey +
                                           QStringLiteral(" and rtrim(bans)=rtrim(?) and xq=? and jieno=?"),
-                                      {framedId(k.id), click.xq, click.jieno})))
+                                      {shell::IdList::framed(k.id), click.xq, click.jieno})))
             return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Removed;
@@ -317,7 +319,7 @@ PrepkOutcome ClickRun::replace() const
     // unplaced, as taking them out by hand does, together with the new fixed lesson.
     engine::GuardedWrite guard(st);
     if (!guard.ok()) return failed(guard);
-    const QString bans = framedId(current.id);
+    const QString bans = shell::IdList::framed(current.id);
     const platform::DbValue ownRow = fixedRowAt(st, bans, click.xq, click.jieno, rules);
     if (!guard.step(ownRow.result())) return failed(guard);
     const int own = ownRow.toInt();
@@ -326,7 +328,7 @@ PrepkOutcome ClickRun::replace() const
                                       QStringLiteral(" set flag=0 where ") + coveringOthers(),
                                   coveringBinds(bans, click.xq, click.jieno, own))))
         return failed(guard);
-    if (!guard.step(prepk(st, current, click, rules, &guard))) return failed(guard);
+    if (!guard.step(prepk(st, current, click, rules, guard))) return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Replaced;
 }

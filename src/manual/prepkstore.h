@@ -45,8 +45,6 @@ QList<ClassLesson> classLessons(const shell::AppState &st, int banid);
 // The cell text of a fixed lesson chosen in the dialog.
 QString prepkText(const QString &lesson, const QString &teacher);
 
-// ":<id>:" of a class.
-QString framedId(int id);
 // Time restriction of a fixed lesson: "A", the weekday letter, the period in decimal digits.
 QString prepkTimes(int xq, int jieno);
 
@@ -97,15 +95,6 @@ struct PrepkClick {
     int xq = 0;
     int jieno = 0;
 };
-
-// prepk: writes the fixed lesson of the click (its course, teacher and room) for class cls at its cell,
-// adding the row when the class has none there. Of the class's fixed-lesson rows at the cell it takes the
-// placed one (else the oldest taken out, which is placed again), and writes it as a one-period lesson. Runs
-// inside the caller's transaction, and tells guard (when given) the row it writes; fails with the reason of
-// a statement that failed.
-platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const PrepkClick &click,
-                         const PrepkRules &rules = PrepkRules::university(),
-                         engine::GuardedWrite *guard = nullptr);
 
 enum class PrepkOutcome {
     Nothing,    // no course or no class chosen

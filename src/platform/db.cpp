@@ -307,8 +307,16 @@ DbResult Db::backupTo(const QString &target)
         sqlite3_sleep(20);
     }
     sqlite3_backup_finish(b);
+    // The system's reason of a failed write of the copy: SQLite's alone says less. SQLite keeps no error
+    // number for a full disk; writing a copy, its "full" is the disk's.
+    const int system = rc == SQLITE_FULL             ? ENOSPC
+                       : (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(dst)
+                                                     : 0;
     const int closed = sqlite3_close(dst);
-    if (rc != SQLITE_DONE) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (rc != SQLITE_DONE)
+        return DbResult::failure(system ? QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)),
+                                                                       qt_error_string(system))
+                                        : QString::fromUtf8(sqlite3_errstr(rc)));
     if (closed != SQLITE_OK) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(closed)));
     return {};
 }

@@ -47,11 +47,9 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
     if (!write(path, &error)) {
         // failure tells of the part that makes the content; a file that could not be written is told as
         // such, with its place, so that the user looks at the folder and the disk, not the office suite.
-        const QString text =
-            error.file ? QStringLiteral("无法写入文件 %1：%2")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error.reason)
-            : error.reason.isEmpty() ? failure
-                                     : failure + QStringLiteral("\n") + error.reason;
+        const QString text = error.file               ? saveFailure(path, error)
+                             : error.reason.isEmpty() ? failure
+                                                      : failure + QStringLiteral("\n") + error.reason;
         if (prompter) prompter->say(text, Prompter::Critical);
         return ExportOutcome::Failed;
     }

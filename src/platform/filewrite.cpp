@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform
 {
@@ -17,72 +20,217 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The reason a file could not be created or opened for writing. code is the system's error number of the
-// failed call where the platform has one (0 otherwise): it tells a full or read-only disk from a refusal.
-QString openReason(QFileDevice::FileError e, int code, const QFileInfo &target)
+// The words for the user, then the system's own text of the error number code (none for 0).
+QString because(const QString &words, int code)
+{
+    return code ? QStringLiteral("%1（%2）").arg(words, qt_error_string(code)) : words;
+}
+
+// The reason a file could not be created or opened for writing, from the system's error number of the
+// failed call: it tells a full or read-only disk from a refusal.
+QString openReason(int code, const QFileInfo &target)
 {
     switch (code) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case ENOSPC:
-        return QStringLiteral("磁盘空间不足");
+        return because(QStringLiteral("磁盘空间不足"), code);
     case EROFS:
-        return QStringLiteral("磁盘是只读的");
+        return because(QStringLiteral("磁盘是只读的"), code);
     case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
+        return because(QStringLiteral("文件名太长"), code);
+    case EMFILE:
+    case ENFILE:
+        return because(QStringLiteral("系统资源不足，打开的文件太多"), code);
     default:
         break;
     }
-    if (target.exists() && !target.isWritable()) return QStringLiteral("文件是只读的，没有改写它的权限");
+    if (target.exists() && !target.isWritable())
+        return because(QStringLiteral("文件是只读的，没有改写它的权限"), code);
     if (!target.exists() && !QFileInfo(target.absolutePath()).isWritable())
-        return QStringLiteral("没有在该文件夹中建立文件的权限");
-    if (code == EACCES || code == EPERM || e == QFileDevice::PermissionsError)
-        return QStringLiteral("没有写入该文件的权限");
-    if (e == QFileDevice::ResourceError) return QStringLiteral("系统资源不足，打开的文件太多");
-    return QStringLiteral("无法建立或打开该文件");
+        return because(QStringLiteral("没有在该文件夹中建立文件的权限"), code);
+    if (code == EACCES || code == EPERM) return because(QStringLiteral("没有写入该文件的权限"), code);
+    return because(QStringLiteral("无法建立或打开该文件"), code);
 }
 
-// The reason writing into an open file failed.
-QString writeReason(QFileDevice::FileError e)
+// The reason writing into an open file, forcing it onto the disk or closing it failed.
+QString writeReason(int code)
 {
-    switch (e) {
-    case QFileDevice::ResourceError:
-        return QStringLiteral("磁盘空间不足");
-    case QFileDevice::RenameError:
-        return QStringLiteral("无法替换原有的文件，它可能正被其他程序使用");
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("没有写入该文件的权限");
+    switch (code) {
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case ENOSPC:
+        return because(QStringLiteral("磁盘空间不足"), code);
+    case EFBIG:
+        return because(QStringLiteral("文件太大，超出了该磁盘所能存放的大小"), code);
+    case EIO:
+        return because(QStringLiteral("磁盘读写出错"), code);
     default:
-        return QStringLiteral("写入文件时出错");
+        return because(QStringLiteral("写入文件时出错"), code);
     }
 }
 
-bool fail(SaveError *error, const QString &reason)
+bool fail(SaveError *error, const QString &reason, bool file = true)
 {
-    if (error) *error = SaveError{true, reason};
+    if (error) *error = SaveError{file, reason};
     return false;
 }
 
-// A device or pipe named as the target cannot be replaced: it is written into as it is.
-bool writeInto(const QFileInfo &target, const QByteArray &bytes, SaveError *error)
+// What became of putting the content into a file: code is the system's error number of a write that
+// failed; unread the reason the content could not be had. Both empty: every byte was written.
+struct Put {
+    int code = 0;
+    QString unread;
+    qint64 written = 0;
+    bool ok() const { return code == 0 && unread.isEmpty(); }
+};
+
+// Writes every byte of data at the file's position, going on after a write that took only a part.
+int writeAll(int fd, const char *data, qint64 size)
 {
-    QFile f(target.absoluteFilePath());
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int code = errno;
-        return fail(error, openReason(f.error(), code, target));
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        data += n;
+        size -= n;
     }
-    if (f.write(bytes) != bytes.size() || !f.flush()) return fail(error, writeReason(f.error()));
-    f.close();
+    return 0;
+}
+
+Put putContent(int fd, const ContentSource &next)
+{
+    Put put;
+    for (QByteArray piece;; piece.clear()) {
+        QString why;
+        if (!next(&piece, &why)) {
+            put.unread = why.isEmpty() ? QStringLiteral("无法读取要写入的内容") : why;
+            return put;
+        }
+        if (piece.isEmpty()) return put;
+        put.code = writeAll(fd, piece.constData(), piece.size());
+        if (put.code) return put;
+        put.written += piece.size();
+    }
+}
+
+// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
+// must be forced; a device or pipe that cannot be is written all the same.
+int syncAndClose(int fd, bool regular)
+{
+    int code = 0;
+    if (::fsync(fd) != 0 && (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
+        code = errno;
+    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
+    if (::close(fd) != 0 && errno != EINTR && code == 0) code = errno;
+    return code;
+}
+
+// The content once fd was opened on the file: put in, forced onto the disk, closed.
+bool finish(int fd, const Put &put, bool regular, SaveError *error)
+{
+    const int closed = syncAndClose(fd, regular);
+    if (!put.unread.isEmpty()) return fail(error, put.unread, false);
+    if (put.code || closed) return fail(error, writeReason(put.code ? put.code : closed));
+    return true;
+}
+
+// An existing file written where it is: a device or pipe as it is, a regular file (its folder may not be
+// written) after its room on the disk was taken, so that a disk without room leaves it as it was.
+bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
+{
+    const bool regular = target.isFile();
+    const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return fail(error, openReason(errno, target));
+#ifdef Q_OS_LINUX
+    if (regular && size > target.size()) {
+        const int code = ::posix_fallocate(fd, 0, off_t(size));
+        // A file system that cannot reserve room is written all the same.
+        if (code == ENOSPC || code == EFBIG
+#ifdef EDQUOT
+            || code == EDQUOT
+#endif
+        ) {
+            ::close(fd);
+            return fail(error, writeReason(code));
+        }
+    }
+#else
+    (void)size;
+#endif
+    Put put = putContent(fd, next);
+    if (put.ok() && regular && ::ftruncate(fd, off_t(put.written)) != 0) put.code = errno;
+    return finish(fd, put, regular, error);
+}
+
+// Creates a new file of a name not yet taken beside final ("<name>.XXXXXX"): its descriptor, or -errno.
+int createBeside(const QByteArray &final, QByteArray *part)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *part = final + '.';
+        for (int i = 0; i < 6; ++i)
+            *part += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        const int fd = ::open(part->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd >= 0 ? fd : -errno;
+    }
+    return -EEXIST;
+}
+
+// The folder's entry of a renamed file on the disk too; a file system that cannot say so is left as it is.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
+bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
+{
+    const QByteArray final = QFile::encodeName(target.absoluteFilePath());
+    QByteArray part;
+    const int fd = createBeside(final, &part);
+    if (fd < 0) {
+        const int code = -fd;
+        if ((code == EACCES || code == EPERM) && target.exists() && target.isWritable())
+            return writeInPlace(target, size, next, error);
+        return fail(error, openReason(code, target));
+    }
+    // A replaced file keeps its permissions.
+    struct stat old;
+    if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    bool done = finish(fd, putContent(fd, next), true, error);
+    if (done && ::rename(part.constData(), final.constData()) != 0) {
+        const int code = errno;
+        done = fail(error, because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), code));
+    }
+    if (!done) {
+        ::unlink(part.constData());
+        return false;
+    }
+    syncFolder(target.absolutePath());
     return true;
 }
 
 } // namespace
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error)
+QString saveFailure(const QString &path, const SaveError &error)
 {
-    const QFileInfo target(path);
+    if (!error.file) return error.reason;
+    return QStringLiteral("无法写入文件 %1：%2")
+        .arg(native(QFileInfo(path).absoluteFilePath()), error.reason);
+}
+
+bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error)
+{
+    // A link is followed: the file it names is written, the link stays.
+    const QFileInfo given(path);
+    const QFileInfo target(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
     if (target.fileName().isEmpty()) return fail(error, QStringLiteral("没有给出文件名"));
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
@@ -90,24 +238,40 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
     if (!folder.isDir())
         return fail(error, QStringLiteral("%1 不是文件夹").arg(native(folder.absoluteFilePath())));
     if (target.isDir()) return fail(error, QStringLiteral("已有同名的文件夹"));
-    if (target.exists() && !target.isFile()) return writeInto(target, bytes, error);
+    if (target.exists() && !target.isFile()) return writeInPlace(target, size, next, error);
+    return replaceWith(target, size, next, error);
+}
 
-    QSaveFile f(target.absoluteFilePath());
-    // A file that may be written in a folder that may not: written in place.
-    f.setDirectWriteFallback(true);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int code = errno;
-        return fail(error, openReason(f.error(), code, target));
-    }
-    if (f.write(bytes) != bytes.size()) {
-        const QString reason = writeReason(f.error());
-        f.cancelWriting();
-        f.commit();
-        return fail(error, reason);
-    }
-    if (!f.commit()) return fail(error, writeReason(f.error()));
-    return true;
+bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error)
+{
+    bool handed = false;
+    return writeFileFrom(
+        path, bytes.size(),
+        [&](QByteArray *piece, QString *) {
+            if (!handed) *piece = bytes;
+            handed = true;
+            return true;
+        },
+        error);
+}
+
+bool copyWholeFile(const QString &from, const QString &to, SaveError *error)
+{
+    QFile in(from);
+    const auto unreadable = [&] {
+        return QStringLiteral("无法读取文件 %1：%2")
+            .arg(native(QFileInfo(from).absoluteFilePath()), in.errorString());
+    };
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(error, unreadable(), false);
+    return writeFileFrom(
+        to, in.size(),
+        [&](QByteArray *piece, QString *why) {
+            *piece = in.read(qint64(1) << 20);
+            if (in.error() == QFileDevice::NoError) return true;
+            *why = unreadable();
+            return false;
+        },
+        error);
 }
 
 } // namespace platform

@@ -524,7 +524,7 @@ QString WordDocument::plainText() const
     return m_doc->toPlainText();
 }
 
-QByteArray WordDocument::odfPackage() const
+QByteArray WordDocument::odfPackage(const QDateTime &when) const
 {
     OdfText odf(*m_doc);
     return zipStored(
@@ -532,12 +532,12 @@ QByteArray WordDocument::odfPackage() const
          {QStringLiteral("content.xml"), odf.content()},
          {QStringLiteral("styles.xml"), odfStyles()},
          {QStringLiteral("META-INF/manifest.xml"), odfManifest()}},
-        QDateTime::currentDateTime());
+        when);
 }
 
-bool WordDocument::save(const QString &path, SaveError *error) const
+bool WordDocument::save(const QString &path, const QDateTime &when, SaveError *error) const
 {
-    return writeWholeFile(path, odfPackage(), error);
+    return writeWholeFile(path, odfPackage(when), error);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 // table and its later cells slip under the wrong headings.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -51,10 +52,12 @@ class WordDocument
     QString plainText() const;
     QTextDocument &document() { return *m_doc; }
 
-    // The document as an OpenDocument text package (the bytes of an .odt file).
-    QByteArray odfPackage() const;
-    // Writes the document as OpenDocument text, replacing the file; false with the reason in error.
-    bool save(const QString &path, SaveError *error = nullptr) const;
+    // The document as an OpenDocument text package (the bytes of an .odt file), its entries dated when: one
+    // document at one time gives the same bytes.
+    QByteArray odfPackage(const QDateTime &when) const;
+    // Writes the document as OpenDocument text dated when, replacing the file; false with the reason in
+    // error.
+    bool save(const QString &path, const QDateTime &when, SaveError *error = nullptr) const;
 
   private:
     QTextTable *table(int n) const;

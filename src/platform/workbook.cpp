@@ -70,9 +70,9 @@ bool Workbook::save(const QString &path, SaveError *error) const
         return false;
     };
 #ifdef ZORVIK_HAVE_XLSXWRITER
-    // The writer makes the workbook in a temporary folder; the user's file is then written whole, so that a
-    // file that cannot be written is told apart from a writer that failed, and a failure leaves an older
-    // file as it was.
+    // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of it, so
+    // that a file that cannot be written is told apart from a writer that failed, and a failure leaves an
+    // older file as it was.
     QTemporaryDir temp;
     if (!temp.isValid()) return fail(QStringLiteral("无法建立临时文件夹"));
     const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
@@ -94,9 +94,7 @@ bool Workbook::save(const QString &path, SaveError *error) const
     const lxw_error closed = workbook_close(wb);
     if (err != LXW_NO_ERROR) return fail(writerReason(err));
     if (closed != LXW_NO_ERROR) return fail(writerReason(closed));
-    QFile in(made);
-    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法建立或读取临时文件"));
-    return writeWholeFile(path, in.readAll(), error);
+    return copyWholeFile(made, path, error);
 #else
     (void)path;
     return fail(QStringLiteral("本程序没有带写入Excel工作簿的组件"));

@@ -5,6 +5,7 @@
 
 #include "platform/settings.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace reports
@@ -87,7 +88,7 @@ shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, b
         st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
                                       "where instr(bans,?)>0 order by kid,lx,conaid")
                            .arg(st.cona()),
-                       {QStringLiteral(":%1:").arg(banid)});
+                       {shell::IdList::framed(banid)});
     while (q.next()) {
         const QString lesson = q.value(0).toString();
         const int e = sumjspw(q.value(2).toString());
@@ -123,7 +124,7 @@ shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid,
         st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
                                       "where flag=1 and instr(bans,?)>0 order by conbid")
                            .arg(st.conb()),
-                       {QStringLiteral(":%1:").arg(banid)});
+                       {shell::IdList::framed(banid)});
     while (q.next()) {
         TaskLesson l;
         l.xq = q.value(0).toInt();
@@ -165,21 +166,6 @@ bool tastWeeks(const shell::AppState &st)
                                                      QStringLiteral("0"))
                                   : QStringLiteral("0");
     return shell::Val(v) == 1;
-}
-
-QList<int> idlistIds(const QString &keys)
-{
-    QList<int> ids;
-    QString rest = keys.mid(1);
-    int id = shell::ValInt(rest);
-    while (id > 0) {
-        ids.append(id);
-        const int colon = int(rest.indexOf(QLatin1Char(':')));
-        if (colon < 0) break; // a last id without ":" is read once
-        rest = rest.mid(colon + 1);
-        id = shell::ValInt(rest);
-    }
-    return ids;
 }
 
 } // namespace reports

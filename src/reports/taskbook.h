@@ -72,7 +72,4 @@ inline QString taskBookReadFailed()
 // The option TastWeeks.
 bool tastWeeks(const shell::AppState &st);
 
-// The class ids of an idlist (":12:15:"), in order, up to the first that is not above 0.
-QList<int> idlistIds(const QString &keys);
-
 } // namespace reports

@@ -2,6 +2,7 @@
 
 #include "reports/taskbook.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace reports
@@ -206,7 +207,7 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
-    for (int banid : idlistIds(keys)) {
+    for (const int banid : shell::IdList::readLeftToRight(keys)) {
         platform::ReportPage page;
         if (const platform::DbResult drawn = drawTaskPage(st, fgrid1, banid, page); !drawn)
             return {{}, drawn};

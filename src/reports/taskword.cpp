@@ -145,7 +145,9 @@ platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const plat
     return platform::exportFile(
         desk, st.prompter, st.settings, taskDocumentName(className),
         QStringLiteral("OpenDocument 文本 (*.odt)"),
-        [&doc](const QString &path, platform::SaveError *error) { return doc.save(path, error); },
+        [&doc](const QString &path, platform::SaveError *error) {
+            return doc.save(path, QDateTime::currentDateTime(), error);
+        },
         QStringLiteral("没有在您的系统中检测到安装Ms Office软件或者Word应用程序出错！"));
 }
 

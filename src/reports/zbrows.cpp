@@ -8,6 +8,7 @@
 #include "reports/dwitem.h"
 #include "reports/zbgrid.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace reports
@@ -107,7 +108,7 @@ platform::DbResult addRows(platform::GridModel &fgrid, const shell::AppState &st
             if (owner < 0) continue;
             if (zblx == 0) {
                 // The classes whose id the list frames, as the single timetables find them.
-                for (const int id : engine::framedIds(q.row().toString(owner)))
+                for (const int id : shell::IdList(q.row().toString(owner)).ids())
                     byEntity[id].append(index);
             } else if (!q.row().isNull(owner)) {
                 byEntity[q.row().toInt(owner)].append(index);

@@ -81,6 +81,8 @@ struct AppState {
     QString title() const;
     QString cona() const { return QStringLiteral("cona") + QString::number(kbid); }
     QString conb() const { return QStringLiteral("conb") + QString::number(kbid); }
+    // The school's temporary table of the open timetable.
+    QString conc() const { return QStringLiteral("conc") + QString::number(kbid); }
     int periodsPerDay() const { return js1 + js2 + js3; }
 
     // Shows a warning (exclamation icon, OK); does nothing without a prompter.

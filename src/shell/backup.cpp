@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/filewrite.h"
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
@@ -47,38 +47,14 @@ bool removePart(const QString &part, QString *error)
     return true;
 }
 
-// Copies src to dst through a temporary file beside dst that is renamed over dst when complete, so dst is
-// either the old file or the whole new one. Only for files no connection has open.
+// Copies src to dst, which is either the old file or the whole new one, on the disk. Only for files no
+// connection has open.
 bool copyFile(const QString &src, const QString &dst, QString *error)
 {
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("不能读取 %1（%2）。").arg(src, in.errorString());
-        return false;
-    }
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
-        return false;
-    }
-    QByteArray buf;
-    while (!(buf = in.read(1 << 20)).isEmpty()) {
-        if (out.write(buf) != buf.size()) {
-            if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (in.error() != QFile::NoError) {
-        if (error) *error = QStringLiteral("不能读取 %1（%2）。").arg(src, in.errorString());
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error) *error = QStringLiteral("不能写入 %1（%2）。").arg(dst, out.errorString());
-        return false;
-    }
-    return true;
+    platform::SaveError failed;
+    if (platform::copyWholeFile(src, dst, &failed)) return true;
+    if (error) *error = platform::saveFailure(dst, failed);
+    return false;
 }
 
 // Backup and restore act on the data file only while this program owns it.
@@ -124,9 +100,7 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
                                     created.errorString()));
     created.close();
     if (const platform::DbResult copied = st.conn->backupTo(part); !copied)
-        return done(
-            false,
-            QStringLiteral("不能写入 %1（%2）。").arg(QDir::toNativeSeparators(target), copied.reason()));
+        return done(false, platform::saveFailure(target, platform::SaveError{true, copied.reason()}));
     QString why;
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "platform/filewrite.h"
+
 namespace shell
 {
 
@@ -99,10 +101,10 @@ bool buildDataFile(const AppState &st, QString *error)
         if (QFileInfo::exists(f) && !QFile::remove(f))
             return fail(QStringLiteral("不能删除上次未建完的文件 %1。").arg(f));
     }
-    QFile tmpl(st.createfile);
-    if (!tmpl.copy(fresh))
-        return fail(QStringLiteral("不能由模板 %1 建立数据文件（%2）。")
-                        .arg(fileName(st.createfile), tmpl.errorString()));
+    platform::SaveError copied;
+    if (!platform::copyWholeFile(st.createfile, fresh, &copied))
+        return fail(QStringLiteral("不能由模板 %1 建立数据文件：%2。")
+                        .arg(fileName(st.createfile), platform::saveFailure(fresh, copied)));
     QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOwner);
     QString why;
     {
@@ -156,9 +158,9 @@ CreateResult createdb(const AppState &st, QString *error)
         // A spare copy of the template beside it; an existing copy is left as it is.
         const QString copy =
             QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
-        QFile tmpl(st.createfile);
-        if (!QFile::exists(copy) && !tmpl.copy(copy)) {
-            if (error) *error = QStringLiteral("不能写入模板的副本 %1（%2）。").arg(copy, tmpl.errorString());
+        platform::SaveError copied;
+        if (!QFile::exists(copy) && !platform::copyWholeFile(st.createfile, copy, &copied)) {
+            if (error) *error = platform::saveFailure(copy, copied) + QStringLiteral("。");
             return CreateResult::Failed;
         }
     }

@@ -35,38 +35,148 @@ int periodCount(const QString &text)
     return static_cast<int>(Val(text));
 }
 
-// The placed lessons of the open timetable that a week leaves without their periods.
+// What a smaller week leaves without its periods: placed lessons, which go back among those to place; fixed
+// lessons, which are pinned to the one place they had and are deleted with it (left unplaced, no run and no
+// hand could place them again); and the school's temporary rows, which follow the week as the lessons do.
 struct OutsideLessons {
-    QList<int> conbids;
-    int fixed = 0; // of them, fixed lessons of pre-scheduling
+    QList<int> conbids; // placed lessons taken out
+    QList<int> fixed;   // fixed lessons deleted
+    QList<int> concids; // rows of the temporary table deleted
+    bool isEmpty() const { return conbids.isEmpty() && fixed.isEmpty() && concids.isEmpty(); }
 };
 
-// The question asked before those lessons are taken out.
-QString outsideQuestion(const OutsideLessons &outside)
+// The temporary table of the open timetable, empty when the edition keeps none.
+QString tempTable(const AppState &st)
 {
-    const QString fixed =
-        outside.fixed > 0 ? QStringLiteral("（其中%1次是预排课）").arg(outside.fixed) : QString();
-    return QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
-                          "您确定要保存吗？")
-        .arg(outside.conbids.size())
-        .arg(fixed);
+    for (const TableDef &t : st.edition->timetableTables)
+        if (t.name == QLatin1String("conc")) return t.name + QString::number(st.kbid);
+    return {};
 }
 
-// Fills out from the open timetable's lessons; false (reason in *error) when they cannot be read.
+// The question asked before the lessons outside are taken out.
+QString outsideQuestion(const OutsideLessons &outside)
+{
+    QStringList lead, clauses;
+    if (const int placed = outside.conbids.size() + outside.fixed.size(); placed > 0)
+        lead << QStringLiteral("有%1次已排的课将落在新的时间范围之外").arg(placed);
+    if (!outside.concids.isEmpty())
+        lead << QStringLiteral("临时调课表中有%1节课将落在新的时间范围之外").arg(outside.concids.size());
+    if (!outside.conbids.isEmpty())
+        clauses << QStringLiteral("%1次课将被调出，回到未排的课中").arg(outside.conbids.size());
+    if (!outside.fixed.isEmpty())
+        clauses << QStringLiteral("%1次预排课的位置已不存在，将被删除").arg(outside.fixed.size());
+    if (!outside.concids.isEmpty())
+        clauses << QStringLiteral("临时调课表中的这%1节课将被删除").arg(outside.concids.size());
+    return lead.join(QStringLiteral("，")) + QStringLiteral("。保存后") + clauses.join(QStringLiteral("；")) +
+           QStringLiteral("。您确定要保存吗？");
+}
+
+// Fills out from the open timetable's lessons and temporary rows; false (reason in *error) when they cannot
+// be read.
 bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
 {
     out = OutsideLessons();
     platform::DbQuery q =
         st.conn->query(QStringLiteral("select conbid,xq,jieno,js,(%1) from %2 where flag=1 order by conbid")
                            .arg(st.edition->fixedLesson, st.conb()));
-    if (!q.isActive()) {
-        if (error) *error = q.result().reason();
-        return false;
-    }
     while (q.next()) {
         if (week.holds(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt())) continue;
-        out.conbids << q.value(0).toInt();
-        if (q.value(4).toInt() != 0) ++out.fixed;
+        (q.value(4).toInt() != 0 ? out.fixed : out.conbids) << q.value(0).toInt();
+    }
+    platform::DbResult done = q.result();
+    if (const QString conc = tempTable(st); done && !conc.isEmpty()) {
+        platform::DbQuery t =
+            st.conn->query(QStringLiteral("select concid,xq,jieno from %1 order by concid").arg(conc));
+        while (t.next())
+            if (!week.holds(t.value(1).toInt(), t.value(2).toInt(), 1)) out.concids << t.value(0).toInt();
+        done = t.result();
+    }
+    if (!done && error) *error = done.reason();
+    return done.ok();
+}
+
+// Runs sql once for every id; false (reason in *error) at the first failure.
+bool eachId(platform::Db &db, const QString &sql, const QList<int> &ids, QString *error)
+{
+    if (ids.isEmpty()) return true;
+    platform::Statement s(db, sql);
+    for (int id : ids) {
+        s.bind(0, id);
+        if (!s.exec()) {
+            *error = s.result().reason();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Inside the change's transaction: the lessons and rows outside the week as the tables stand now (not as
+// they stood when the question was asked) are taken out or deleted, the placed ones taken out as by hand:
+// back in the list of lessons to place, the cell they had kept.
+bool removeOutside(AppState &st, const WeekShape &week, OutsideLessons &outside, QString *error)
+{
+    platform::Db &db = *st.conn;
+    if (!placedOutside(st, week, outside, error)) return false;
+    const QString conc = tempTable(st);
+    return eachId(db, QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()), outside.conbids,
+                  error) &&
+           eachId(db, QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), outside.fixed, error) &&
+           eachId(db, QStringLiteral("delete from %1 where concid=?").arg(conc), outside.concids, error);
+}
+
+// The week the dialog's inputs describe. A part of the day without periods can hold no lessons, whatever
+// its boxes said.
+WeekShape weekOf(const InfoInput &in)
+{
+    WeekShape week;
+    week.js1 = periodCount(Trim(in.periods[0]));
+    week.js2 = periodCount(Trim(in.periods[1]));
+    week.js3 = periodCount(Trim(in.periods[2]));
+    const int js[3] = {week.js1, week.js2, week.js3};
+    QString pattern = in.pattern.leftJustified(21, QLatin1Char('0'), true);
+    for (int i = 0; i < 21; ++i)
+        if (pattern.at(i) != QLatin1Char('1') || js[i % 3] == 0) pattern[i] = QLatin1Char('0');
+    for (int d = 1; d <= 7; ++d)
+        week.days[d] = pattern.mid((d - 1) * 3, 3);
+    return week;
+}
+
+// Writes the info row inside the caller's transaction: a new timetable with its tables (its id into id), or
+// the open one's row. False with the database's reason in done, or a reason of its own in *error.
+bool writeInfoRow(AppState &st, InfoMode infomode, const QString &title, const WeekShape &week, int weeks,
+                  bool withWeeks, int &id, platform::DbResult &done, QString *error)
+{
+    platform::Db &db = *st.conn;
+    QVariantList values = {title, week.js1, week.js2, week.js3};
+    for (int d = 1; d <= 7; ++d)
+        values << week.days[d];
+    if (withWeeks) values << weeks;
+    if (infomode == InfoMode::Create) {
+        done =
+            db.exec(withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
+                                               "day5,day6,day7,weeks,curzt) values "
+                                               "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
+                              : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
+                                               "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
+                    values);
+        if (done) {
+            id = static_cast<int>(db.lastInsertId());
+            if (id > 0) done = createkcb(st, id);
+        }
+        return done && id > 0;
+    }
+    values << st.kbid;
+    platform::DbQuery q =
+        db.query(withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
+                                            "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? where kbid=?")
+                           : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
+                                            "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
+                 values);
+    done = q.result();
+    if (!q.isActive()) return false;
+    if (q.numRowsAffected() < 1) {
+        *error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
+        return false;
     }
     if (!q.result() && error) *error = q.result().reason();
     return q.result().ok();
@@ -110,20 +220,8 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks)
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
 {
     const QString title = Trim(in.title);
-    WeekShape week;
-    int js[3];
-    for (int p = 0; p < 3; ++p)
-        js[p] = periodCount(Trim(in.periods[p]));
-    week.js1 = js[0];
-    week.js2 = js[1];
-    week.js3 = js[2];
+    const WeekShape week = weekOf(in);
     const int weeks = static_cast<int>(std::nearbyint(Val(in.weeks)));
-    // A part of the day without periods can hold no lessons, whatever its boxes said.
-    QString pattern = in.pattern.leftJustified(21, QLatin1Char('0'), true);
-    for (int i = 0; i < 21; ++i)
-        if (pattern.at(i) != QLatin1Char('1') || js[i % 3] == 0) pattern[i] = QLatin1Char('0');
-    for (int d = 1; d <= 7; ++d)
-        week.days[d] = pattern.mid((d - 1) * 3, 3);
 
     platform::Db &db = *st.conn;
     auto fail = [&st](const QString &error) {
@@ -132,13 +230,13 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         return false;
     };
     // Lessons placed where the new week has no period would stand where no grid shows them: the user is
-    // told how many, and Yes takes them out with the change, No leaves everything as it was.
+    // told what becomes of them, and Yes takes them out with the change, No leaves everything as it was.
     OutsideLessons outside;
     const bool reshaped = infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st));
     if (reshaped) {
         QString error;
         if (!placedOutside(st, week, outside, &error)) return fail(error);
-        if (!outside.conbids.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
+        if (!outside.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
     }
 
     const bool withWeeks = st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks"));
@@ -150,51 +248,8 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         platform::Transaction tx(db);
         done = tx.begun();
         if (tx.ok()) {
-            QVariantList values = {title, js[0], js[1], js[2]};
-            for (int d = 1; d <= 7; ++d)
-                values << week.days[d];
-            if (withWeeks) values << weeks;
-            if (infomode == InfoMode::Create) {
-                done = db.exec(
-                    withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
-                                               "day5,day6,day7,weeks,curzt) values "
-                                               "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
-                              : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
-                                               "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
-                    values);
-                if (done) {
-                    id = static_cast<int>(db.lastInsertId());
-                    if (id > 0) done = createkcb(st, id);
-                }
-                ok = done && id > 0;
-            } else {
-                values << st.kbid;
-                platform::DbQuery q = db.query(
-                    withWeeks ? QStringLiteral("update info set title=?,near=0,js1=?,js2=?,js3=?,day1=?,"
-                                               "day2=?,day3=?,day4=?,day5=?,day6=?,day7=?,weeks=? "
-                                               "where kbid=?")
-                              : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
-                                               "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
-                    values);
-                done = q.result();
-                ok = q.isActive();
-                if (ok && q.numRowsAffected() < 1) {
-                    ok = false;
-                    error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
-                }
-                // Taken out as by hand: back in the list of lessons to place, the cell they had kept. The
-                // lessons are those outside the week as the table stands now, inside the change.
-                if (ok && reshaped) ok = placedOutside(st, week, outside, &error);
-                if (ok && !outside.conbids.isEmpty()) {
-                    platform::Statement out(
-                        db, QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()));
-                    for (int k = 0; ok && k < outside.conbids.size(); ++k) {
-                        out.bind(0, outside.conbids.at(k));
-                        ok = out.exec();
-                    }
-                    if (!ok) done = out.result();
-                }
-            }
+            ok = writeInfoRow(st, infomode, title, week, weeks, withWeeks, id, done, &error) &&
+                 (!reshaped || removeOutside(st, week, outside, &error));
             if (ok) {
                 done = tx.commit();
                 ok = done.ok();
@@ -208,15 +263,15 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         st.curzt = 0;
     }
     st.kbtitle = title;
-    st.js1 = js[0];
-    st.js2 = js[1];
-    st.js3 = js[2];
+    st.js1 = week.js1;
+    st.js2 = week.js2;
+    st.js3 = week.js3;
     for (int d = 1; d <= 7; ++d)
         st.days[d] = week.days[d];
     if (withWeeks) st.weeks = weeks;
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
     // The windows that show placements draw them again, in the new week.
-    if (!outside.conbids.isEmpty()) st.placementsChanged();
+    if (!outside.isEmpty()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/filewrite.h"
 #include "platform/textviewer.h"
 #include "shell/appstate.h"
 
@@ -43,17 +43,10 @@ bool writeTextReport(const QString &path, const QStringList &lines, QString *err
         if (error) *error = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(dir));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = reportBytes(lines);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    platform::SaveError failed;
+    if (platform::writeWholeFile(path, reportBytes(lines), &failed)) return true;
+    if (error) *error = platform::saveFailure(path, failed);
+    return false;
 }
 
 bool showTextReport(const AppState &st, const QString &title, const QStringList &lines)

@@ -7,11 +7,23 @@
 namespace shell
 {
 
+WeekShape::Part WeekShape::partOf(int p) const
+{
+    if (p < 1 || p > periodsPerDay()) return Part::None;
+    return p <= js1 ? Part::Morning : p <= js1 + js2 ? Part::Afternoon : Part::Evening;
+}
+
 bool WeekShape::hasPeriod(int xq, int p) const
 {
-    if (xq < 1 || xq > 7 || p < 1) return false;
-    const int part = p <= js1 ? 0 : p <= js1 + js2 ? 1 : p <= periodsPerDay() ? 2 : -1;
-    return part >= 0 && days[xq].mid(part, 1) == QLatin1String("1");
+    const Part part = partOf(p);
+    if (xq < 1 || xq > 7 || part == Part::None) return false;
+    return days[xq].mid(static_cast<int>(part) - 1, 1) == QLatin1String("1");
+}
+
+bool WeekShape::inOnePart(int jieno, int js) const
+{
+    const Part first = partOf(jieno);
+    return first != Part::None && partOf(jieno + std::max(js, 1) - 1) == first;
 }
 
 bool WeekShape::holds(int xq, int jieno, int js) const

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "conditions/djcodes.h"
+#include "shell/idlist.h"
 
 using namespace conditions;
 
@@ -239,11 +240,11 @@ void tst_djcodes::nameidAndIdlist()
     QCOMPARE(item.size(), 4 + 50 + 9);
     QCOMPARE(nameidName(item), QString("计科1班"));
     QCOMPARE(nameidId(item), 123456789);
-    QCOMPARE(idlist({12, 15}), QString(":12:15:"));
-    QCOMPARE(idlist({}), QString());
-    QVERIFY(idlistHas(":12:15:", 15));
-    QVERIFY(!idlistHas(":12:15:", 1));
-    QVERIFY(!idlistHas(":112:", 12));
+    QCOMPARE(shell::IdList::text({12, 15}), QString(":12:15:"));
+    QCOMPARE(shell::IdList::text({}), QString());
+    QVERIFY(shell::IdList(u":12:15:").contains(15));
+    QVERIFY(!shell::IdList(u":12:15:").contains(1));
+    QVERIFY(!shell::IdList(u":112:").contains(12));
 }
 
 void tst_djcodes::slotMatchIsWhole()

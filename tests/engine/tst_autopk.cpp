@@ -11,6 +11,7 @@
 #include "engine/rules.h"
 #include "engine/slotcode.h"
 #include "engine/splitcona.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 #include "support/builders.h"
@@ -24,7 +25,11 @@ using namespace testing;
 namespace
 {
 
-// The scheduler as described, one query for every question, every placement written at once.
+// The plain scheduler the real one must match placement for placement: the lessons in the order of their
+// room and time restrictions (fewest choices first), for each the candidate slots less those its teacher,
+// classes and room are busy in, asked of the lesson table by one query each; rooms by seats (and area), the
+// slots from left to right, the first that passes the evening, PE, spacing and lecture-before-practical
+// checks taken; every placement written at once, nothing ever moved.
 void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
@@ -37,7 +42,7 @@ void reference(shell::AppState &st)
         rows.append(q.record());
     const engine::SchedOptions opt = engine::SchedOptions::read(*st.settings);
     const bool nearflag = opt.nearOpt == 1;
-    const engine::WeekShape week = engine::WeekShape::of(st);
+    const shell::WeekShape week = shell::WeekShape::of(st);
     const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
@@ -71,7 +76,7 @@ void reference(shell::AppState &st)
         if (opt.notNight == 1) cand = engine::removeEvening(week, cand);
         if (jsid > 0) cand = engine::removeBusy(st, engine::BusyOf::Teacher, jsid, w12, weeks2, cand);
         if (kid < engine::kPeCourseId)
-            for (const int id : engine::banlist(bans))
+            for (const int id : shell::IdList::readLeftToRight(bans))
                 cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
         if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
         if (opt.moreADay == 0) cand = engine::removeSameDay(st, lx, kid, bans, cand);
@@ -92,12 +97,11 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(cand) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(cand, k), xq, jieno);
-                if (!engine::keepsInPart(week, jieno, js) || !engine::blockFree(cand, xq, jieno, js))
-                    continue;
+                if (!week.inOnePart(jieno, js) || !engine::blockFree(cand, xq, jieno, js)) continue;
                 bool ok = true;
                 if (kid >= engine::kPeCourseId)
-                    for (const int id : engine::banlist(bans))
-                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12, kid);
+                    for (const int id : shell::IdList::readLeftToRight(bans))
+                        ok = ok && engine::IsBanFree(st, id, xq, jieno, js, w12);
                 if (!ok) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
@@ -599,6 +603,38 @@ class tst_autopk : public QObject
         QCOMPARE(p.db.scalar(QString("select xq||'/'||jieno from %1 where conbid=?").arg(p.st.conb()), {id})
                      .toString(),
                  slot);
+    }
+
+    // Saturday and Sunday are off: a time restriction's slots on them are no candidates, and a lesson allowed
+    // only there stays unplaced (counted and listed as such) rather than placed where no grid shows it.
+    void onlyAtSlotsOutsideTheWeek_data()
+    {
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<QString>("slot"); // weekday/period, "0/0" unplaced
+        QTest::newRow("only Saturday") << "AM1"
+                                       << "0/0";
+        QTest::newRow("Sunday's evening, then Monday") << "AN9M2H2"
+                                                       << "1/2";
+        QTest::newRow("after the day's last period") << "AHBHC"
+                                                     << "0/0";
+    }
+    void onlyAtSlotsOutsideTheWeek()
+    {
+        QFETCH(QString, times);
+        QFETCH(QString, slot);
+        TempProgram p;
+        p.addTimetable("t", 4, 4, 2, 18, 1);
+        shell::setOption(*p.settings, "NotNight", "0");
+        LessonRow r = lesson(1);
+        r.rooms = "D";
+        r.times = times;
+        const int id = addLesson(p, r);
+        QVERIFY(engine::autopk(p.st, 0));
+        QCOMPARE(p.db.scalar(QString("select xq||'/'||jieno from %1 where conbid=?").arg(p.st.conb()), {id})
+                     .toString(),
+                 slot);
+        QCOMPARE(p.db.scalar(QString("select flag from %1 where conbid=?").arg(p.st.conb()), {id}).toInt(),
+                 slot == "0/0" ? 0 : 1);
     }
 
     void progressAndStop()

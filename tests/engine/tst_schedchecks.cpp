@@ -66,7 +66,7 @@ class tst_schedchecks : public QObject
         placed(p, 2, 3, 2); // another day never counts
         QCOMPARE(engine::IsRoomFree(p.st, 1, 3, 3, 2, 0), free);
         QCOMPARE(engine::IsTeacherFree(p.st, 1, 3, 3, 2, 0), free);
-        QCOMPARE(engine::IsBanFree(p.st, 1, 3, 3, 2, 0, 99), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 3, 3, 2, 0), free);
         QCOMPARE(load(p).banFree(1, 3, 3, 2, 0), free);
         QVERIFY(engine::IsRoomFree(p.st, 2, 3, 3, 2, 0));
     }
@@ -91,7 +91,7 @@ class tst_schedchecks : public QObject
         p.addTimetable();
         placed(p, 2, 1, 2, [&](LessonRow &r) { r.w12 = placedW12; });
         QCOMPARE(engine::IsTeacherFree(p.st, 1, 2, 1, 2, w12), free);
-        QCOMPARE(engine::IsBanFree(p.st, 1, 2, 1, 2, w12, 1), free);
+        QCOMPARE(engine::IsBanFree(p.st, 1, 2, 1, 2, w12), free);
         QCOMPARE(load(p).banFree(1, 2, 1, 2, w12), free);
         const QString cand = "I1I2I3";
         const QString left = free ? cand : QString("I3");
@@ -176,6 +176,32 @@ class tst_schedchecks : public QObject
         compare(o);
     }
 
+    // A lesson keeps the numbers an occupancy gave it; another occupancy, or a new load of the same one,
+    // numbers it afresh, and a lesson placed into it carries no numbers of the first.
+    void numbersBelongToTheirOccupancy()
+    {
+        engine::SchedLesson l;
+        l.w12 = 0;
+        engine::Occupancy first;
+        first.pattern(1, engine::WeekBits::from(QString()));
+        first.dayGroup(1, 7, QStringLiteral(":9:"));
+        QCOMPARE(engine::weekPattern(first, l), 1);
+        QCOMPARE(engine::dayGroup(first, l), 1);
+        engine::Occupancy second;
+        QCOMPARE(engine::weekPattern(second, l), 0);
+        QCOMPARE(engine::dayGroup(second, l), 0);
+        QCOMPARE(engine::weekPattern(first, l), 1);
+        // A placement into the second with the numbers of the first counts on the second's own.
+        engine::PlacedLesson placed;
+        placed.xq = placed.jieno = placed.js = placed.jsid = 1;
+        placed.numbers = l.numbers;
+        second.add(placed);
+        engine::BusyMask m;
+        second.collectBusy(engine::BusyOf::Teacher, 1, 0, engine::WeekBits::from(QString()), m);
+        QVERIFY(m.has(1, 1));
+        QVERIFY(second.sameLessonDays(0, 0, QString()));
+    }
+
     // Reading lessons, a text repeats the row before only when it is the same text, or null again.
     void repeatedColumns()
     {
@@ -198,9 +224,9 @@ class tst_schedchecks : public QObject
         TempProgram p;
         p.addTimetable();
         placed(p, 1, 1, 1, [](LessonRow &r) { r.bans = ":112:15:"; });
-        QVERIFY(engine::IsBanFree(p.st, 12, 1, 1, 1, 0, 1));
-        QVERIFY(!engine::IsBanFree(p.st, 112, 1, 1, 1, 0, 1));
-        QVERIFY(!engine::IsBanFree(p.st, 15, 1, 1, 1, 0, 1));
+        QVERIFY(engine::IsBanFree(p.st, 12, 1, 1, 1, 0));
+        QVERIFY(!engine::IsBanFree(p.st, 112, 1, 1, 1, 0));
+        QVERIFY(!engine::IsBanFree(p.st, 15, 1, 1, 1, 0));
         const engine::Occupancy o = load(p);
         QVERIFY(o.banFree(12, 1, 1, 1, 0));
         QVERIFY(!o.banFree(112, 1, 1, 1, 0));
@@ -338,7 +364,7 @@ class tst_schedchecks : public QObject
         p.exec(QString("drop table %1").arg(p.st.conb()));
         QVERIFY(!engine::IsTeacherFree(p.st, 1, 1, 1, 1, 0));
         QVERIFY(!engine::IsRoomFree(p.st, 1, 1, 1, 1, 0));
-        QVERIFY(!engine::IsBanFree(p.st, 1, 1, 1, 1, 0, 1));
+        QVERIFY(!engine::IsBanFree(p.st, 1, 1, 1, 1, 0));
         QVERIFY(!engine::ChkLessonDay(p.st, 1, 1, ":1:", 0, 1));
         QVERIFY(!engine::ChkJskBefore(p.st, 1, 3, 1));
         QVERIFY(!engine::ChkTykNum(p.st, 3, 1, 1, 1));

@@ -13,10 +13,10 @@ class tst_slotcodes : public QObject
 {
     Q_OBJECT
 
-    static engine::WeekShape week(int js1, int js2, int js3, const QString &weekday = "110",
-                                  const QString &weekend = "000")
+    static shell::WeekShape week(int js1, int js2, int js3, const QString &weekday = "110",
+                                 const QString &weekend = "000")
     {
-        engine::WeekShape w;
+        shell::WeekShape w;
         w.js1 = js1;
         w.js2 = js2;
         w.js3 = js3;
@@ -64,7 +64,7 @@ class tst_slotcodes : public QObject
 
     void teachingWeek()
     {
-        engine::WeekShape w = week(4, 4, 2);
+        shell::WeekShape w = week(4, 4, 2);
         const QString all = engine::allslots(w);
         QCOMPARE(engine::slotCount(all), 40);
         QVERIFY(all.startsWith("H1H2H3H4H5H6H7H8I1"));
@@ -140,56 +140,16 @@ class tst_slotcodes : public QObject
         QCOMPARE(engine::nocommon(a, b), none);
     }
 
-    void banlist_data()
-    {
-        QTest::addColumn<QString>("bans");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("two") << ":12:15:" << QList<int>{12, 15};
-        QTest::newRow("first is 0") << ":0:12:" << QList<int>{};
-        QTest::newRow("empty between") << ":12::15:" << QList<int>{12};
-        QTest::newRow("empty") << "" << QList<int>{};
-        QTest::newRow("colon only") << ":" << QList<int>{};
-    }
-    void banlist()
-    {
-        QFETCH(QString, bans);
-        QFETCH(QList<int>, ids);
-        QCOMPARE(engine::banlist(bans), ids);
-    }
-
-    // The classes a placed lesson belongs to (the scheduler's occupancy, the master timetables): those whose
-    // ":id:" the list holds, as the single timetables' instr(bans, ':id:') finds them.
-    void framedIds_data()
-    {
-        QTest::addColumn<QString>("bans");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("two") << ":12:15:" << QList<int>{12, 15};
-        QTest::newRow("0 is an id, and the list goes on") << ":0:12:" << QList<int>{0, 12};
-        QTest::newRow("empty between") << ":12::15:" << QList<int>{12, 15};
-        QTest::newRow("named twice, once") << ":12:15:12:" << QList<int>{12, 15};
-        QTest::newRow("not written as an id") << ":07:+7: 7:7 :x:-0:" << QList<int>{};
-        QTest::newRow("negative") << ":-3:" << QList<int>{-3};
-        QTest::newRow("no closing colon") << ":12" << QList<int>{};
-        QTest::newRow("trailing blank") << ":12:15: " << QList<int>{12, 15};
-        QTest::newRow("empty") << "" << QList<int>{};
-    }
-    void framedIds()
-    {
-        QFETCH(QString, bans);
-        QFETCH(QList<int>, ids);
-        const engine::ClassIds found = engine::framedIds(bans);
-        QCOMPARE(QList<int>(found.begin(), found.end()), ids);
-        for (int id : {0, 7, 12, 15, -3})
-            QCOMPARE(found.contains(id), bans.contains(QStringLiteral(":%1:").arg(id)));
-    }
-
     void timeCandidates_data()
     {
         QTest::addColumn<QString>("times");
         QTest::addColumn<QString>("cand");
         const QString all = engine::allslots(week(4, 4, 2));
-        QTest::newRow("only at, own order, outside the week too") << "AJ3J4H1M1"
-                                                                  << "J3J4H1M1";
+        // Saturday (M) is off: a listed slot the week does not have is no candidate.
+        QTest::newRow("only at, own order, inside the week only") << "AJ3J4H1M1"
+                                                                  << "J3J4H1";
+        QTest::newRow("only at, evening off, after the day's last period") << "AHAHBH8"
+                                                                           << "H8";
         QTest::newRow("not at") << "BH1H2" << all.mid(4);
         QTest::newRow("no restriction") << "C" << all;
         QTest::newRow("other kind") << "X" << all;
@@ -199,7 +159,7 @@ class tst_slotcodes : public QObject
                                  << "H1";
         QTest::newRow("not at, repeated, odd length, outside the week") << "BH1H1ZZI" << all.mid(2);
         QTest::newRow("only at, odd length") << "AH1I"
-                                             << "H1I";
+                                             << "H1";
     }
     // The scheduler's decoded form gives the same codes.
     void timeCandidates()
@@ -213,7 +173,7 @@ class tst_slotcodes : public QObject
 
     void evening()
     {
-        engine::WeekShape w = week(4, 4, 3, "111");
+        shell::WeekShape w = week(4, 4, 3, "111");
         QCOMPARE(engine::removeEvening(w, "H8H9HAHBI1"), QString("H8I1"));
         w = week(5, 5, 2, "111");
         QCOMPARE(engine::removeEvening(w, "H9HAHB"), QString("H9HA"));
@@ -317,7 +277,7 @@ class tst_slotcodes : public QObject
         QFETCH(int, jieno);
         QFETCH(int, js);
         QFETCH(bool, inside);
-        QCOMPARE(engine::keepsInPart(week(4, 4, 2), jieno, js), inside);
+        QCOMPARE(week(4, 4, 2).inOnePart(jieno, js), inside);
     }
 
     void block()

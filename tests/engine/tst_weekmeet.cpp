@@ -2,7 +2,7 @@
 // through its own entry point, over one table of parities and teaching weeks. A placed lesson o stands on
 // Monday period 1; the lesson asked about would go to the same place. The scheduler and the guard go by
 // the rule, the hand checks, swaps and the temporary adjustment by parity alone; what a hand check lets
-// through is always written, never refused by the guard.
+// through is always written, never refused by the guard. The same holds for the classes of odd class lists.
 #include <QtTest>
 
 #include "engine/checks.h"
@@ -155,6 +155,16 @@ struct Program {
                    {weeks.isNull() ? QStringLiteral("") : weeks, id});
         return id;
     }
+    // Places lesson id by hand at Monday period 1: the university's on the node of lessons without a room,
+    // the school's on the special room's grid (a question answered Yes), whatever its classes.
+    manual::PlaceResult placeByHand(int id)
+    {
+        if (school) return school::manChkconb(p.st, {room, QStringLiteral("C101")}, id, 1, 1);
+        manual::ManState ms;
+        ms.curroom = -1;
+        ms.curnode = QStringLiteral("[不安排课室]");
+        return manual::chkconb(p.st, ms, id, 1, 1);
+    }
     bool refusedByGuard() const { return !p.prompter.texts().filter(engine::guardRefusalPrefix()).isEmpty(); }
 };
 
@@ -171,8 +181,8 @@ class tst_weekmeet : public QObject
         const Case c = row();
         QCOMPARE(engine::lessonsMeet(c.w12, c.weeks, c.ow12, c.oweeks), c.meet);
         QCOMPARE(engine::lessonsMeet(c.ow12, c.oweeks, c.w12, c.weeks), c.meet);
-        QCOMPARE(engine::weeksCollide(c.w12, engine::WeekBits::from(c.weeks), c.ow12,
-                                      engine::WeekBits::from(c.oweeks)),
+        QCOMPARE(engine::lessonsMeet(c.w12, engine::WeekBits::from(c.weeks), c.ow12,
+                                     engine::WeekBits::from(c.oweeks)),
                  c.meet);
         QCOMPARE(engine::paritiesMeet(c.w12, c.ow12), c.byParity);
         // What meets by the rule meets by parity: the hand checks never let through what the guard refuses.
@@ -209,7 +219,7 @@ class tst_weekmeet : public QObject
             s.p.exec(QStringLiteral("update %1 set roomid=?").arg(s.p.st.conb()), {s.room});
             QCOMPARE(engine::IsTeacherFree(s.p.st, s.t1, 1, 1, 1, c.w12), !c.byParity);
             QCOMPARE(engine::IsRoomFree(s.p.st, s.room, 1, 1, 1, c.w12), !c.byParity);
-            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, c.w12, 1), !c.byParity);
+            QCOMPARE(engine::IsBanFree(s.p.st, s.c1, 1, 1, 1, c.w12), !c.byParity);
             if (isSchool)
                 QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), c.w12, 1), !c.byParity);
             else
@@ -242,19 +252,71 @@ class tst_weekmeet : public QObject
             Program s(isSchool);
             s.lesson(s.framed(s.c1), s.t1, c.ow12, c.oweeks, 1, 1);
             const int id = s.lesson(s.framed(s.c2), s.t1, c.w12, c.weeks, 0, 0);
-            manual::PlaceResult r;
-            if (isSchool) {
-                r = school::manChkconb(s.p.st, {s.c2, QStringLiteral("B二班")}, id, 1, 1);
-            } else {
-                manual::ManState ms;
-                ms.curroom = -1;
-                ms.curnode = QStringLiteral("[不安排课室]");
-                r = manual::chkconb(s.p.st, ms, id, 1, 1);
-            }
+            const manual::PlaceResult r = s.placeByHand(id);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
             QCOMPARE(r, c.byParity ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
             if (c.byParity)
                 QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+        }
+    }
+
+    // Odd class lists. Classes 1 and 2; a lesson stored with the list placed lies on Monday period 1, and a
+    // lesson of another teacher with the list placing goes there. The class check by hand asks about the
+    // classes it reads from placing left to right, each found in placed as instr finds it; the guard
+    // refuses only for a class both ways of reading placing give, so it never refuses what the check let
+    // through.
+    void classLists_data()
+    {
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<QString>("placing");
+        QTest::addColumn<bool>("handRefuses");
+        QTest::addColumn<bool>("guardRefuses");
+        QTest::newRow("same class") << ":1:"
+                                    << ":1:" << true << true;
+        QTest::newRow("stored with a leading zero") << ":01:"
+                                                    << ":1:" << false << false;
+        QTest::newRow("placing with a leading zero") << ":1:"
+                                                     << ":01:" << true << false;
+        QTest::newRow("stored with a blank") << ": 1:"
+                                             << ":1:" << false << false;
+        QTest::newRow("0 inside the stored list") << ":1:0:2:"
+                                                  << ":2:" << true << true;
+        QTest::newRow("0 inside the list placed") << ":2:"
+                                                  << ":1:0:2:" << false << false;
+        QTest::newRow("0 first in the list placed") << ":2:"
+                                                    << ":0:2:" << false << false;
+        QTest::newRow("the second class") << ":2:"
+                                          << ":1:2:" << true << true;
+        QTest::newRow("a longer id") << ":12:"
+                                     << ":1:2:" << false << false;
+    }
+    void classLists()
+    {
+        QFETCH(QString, placed);
+        QFETCH(QString, placing);
+        QFETCH(bool, handRefuses);
+        QFETCH(bool, guardRefuses);
+        {
+            Program u(false);
+            QCOMPARE(u.c1, 1);
+            QCOMPARE(u.c2, 2);
+            u.lesson(placed, u.t1, 0, QString(), 1, 1);
+            const int id = u.lesson(placing, u.t2, 0, QString(), 0, 0);
+            engine::GuardedWrite g(u.p.st);
+            g.touched(id);
+            QVERIFY(u.p.db.exec(
+                QStringLiteral("update %1 set flag=1, xq=1, jieno=1 where conbid=?").arg(u.p.st.conb()),
+                {id}));
+            QCOMPARE(g.commit(), !guardRefuses);
+        }
+        for (const bool isSchool : {false, true}) {
+            Program s(isSchool);
+            s.lesson(placed, s.t1, 0, QString(), 1, 1);
+            const int id = s.lesson(placing, s.t2, 0, QString(), 0, 0);
+            const manual::PlaceResult r = s.placeByHand(id);
+            QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
+            QCOMPARE(r, handRefuses ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
+            if (handRefuses) QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，上课的班冲突！"));
         }
     }
 
@@ -266,7 +328,7 @@ class tst_weekmeet : public QObject
         const Case c = row();
         for (const bool temporary : {false, true}) {
             Program s(true);
-            const QString table = temporary ? school::concTable(s.p.st) : QString();
+            const QString table = temporary ? s.p.st.conc() : QString();
             const QString both = s.framed(s.c1) + QString::number(s.c2) + QLatin1Char(':');
             s.lesson(both, s.t2, c.w12, QString(), 1, 1, table);
             s.lesson(s.framed(s.c2), s.t1, c.ow12, QString(), 1, 2, table);

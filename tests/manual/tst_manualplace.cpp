@@ -155,6 +155,11 @@ void tst_manualplace::checks_data()
         << "C"
         << "C" << 2 << 0 << true << "" << 0 << 1 << 4 << 1 << "YY"
         << QStringList{QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？"), Final} << true;
+    // Every period of the block must be one the week has: no question lets it run past the day's end.
+    row("double past the day's end") << "R1"
+                                     << "C"
+                                     << "C" << 2 << 0 << true << "" << 0 << 1 << 10 << 1 << "YY"
+                                     << QStringList{QStringLiteral("此时间位置不存在！")} << false;
     row("outside the only-at periods")
         << "R1"
         << "C"

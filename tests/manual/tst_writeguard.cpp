@@ -21,6 +21,15 @@ using namespace testing;
 namespace
 {
 
+// The writes of placements by hand the guard stands behind, and one lesson scheduled.
+enum class WritePath {
+    Place,   // placing a lesson by hand
+    Fix,     // pre-scheduling a fixed lesson on an empty cell
+    Replace, // pre-scheduling over a lesson of the class
+    Form,    // changing a lesson through the condition form
+    Autopk,  // the automatic scheduler, one lesson held to the cell
+};
+
 QString framed(int id)
 {
     return QStringLiteral(":%1:").arg(id);
@@ -135,32 +144,39 @@ struct Uni {
         p.st.hooks.beforeGuardedWrite = then;
         return saved;
     }
-    // Runs the write of path (place, fix, replace, form, autopk) to cell (xq, jieno), its checks passed on
+    // Runs the write of path to cell (xq, jieno), its checks passed on
     // the table as it stands: a lesson of class c1 and teacher t1 goes there, pre-scheduled in room 101 (the
     // replacement over a fixed lesson of c1 there; the form changes a lesson of t2 to t1; the automatic
     // placement is of a lesson held to that cell). True when it wrote; *cell is the pre-scheduling cell's
     // text afterwards.
-    bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
+    bool write(WritePath path, int xq, int jieno, QString *cell = nullptr)
     {
-        if (path == QLatin1String("place")) {
+        switch (path) {
+        case WritePath::Place: {
             const int id = lesson(c1, t1);
             return manual::chkconb(p.st, inRoom(), id, xq, jieno) == manual::PlaceResult::Placed;
         }
-        if (path == QLatin1String("fix") || path == QLatin1String("replace")) {
-            const bool replace = path == QLatin1String("replace");
+        case WritePath::Fix:
+        case WritePath::Replace: {
+            const bool replace = path == WritePath::Replace;
             if (replace) lesson(c1, 0, xq, jieno, 0, 1, 0, QString(), 0);
             QString text = replace ? QStringLiteral("数学") : QString();
             const manual::PrepkOutcome r = manual::prepkClick(p.st, fix(c1, t1, room), xq, jieno, text);
             if (cell) *cell = text;
             return r == (replace ? manual::PrepkOutcome::Replaced : manual::PrepkOutcome::Fixed);
         }
-        if (path == QLatin1String("form")) {
+        case WritePath::Form: {
             const int id = lesson(c1, t2);
             return changePlacedMeanwhile(id, xq, jieno, change(id, c1, t1));
         }
-        // Held to the one cell: "AH1" is Monday period 1.
-        const QString only = QStringLiteral("A") + QChar(char16_t(u'H' + xq - 1)) + QString::number(jieno);
-        return engine::autopk(p.st, lesson(c1, t1, 0, 0, 0, 1, 0, QString(), 1, only));
+        case WritePath::Autopk: {
+            // Held to the one cell: "AH1" is Monday period 1.
+            const QString only =
+                QStringLiteral("A") + QChar(char16_t(u'H' + xq - 1)) + QString::number(jieno);
+            return engine::autopk(p.st, lesson(c1, t1, 0, 0, 0, 1, 0, QString(), 1, only));
+        }
+        }
+        return false;
     }
 };
 
@@ -168,6 +184,7 @@ const QString kTeacherMon1 =
     engine::guardMessage(engine::ClashOf::Teacher, QStringLiteral("张老师"), 1, 1, false);
 
 } // namespace
+Q_DECLARE_METATYPE(WritePath)
 
 class tst_writeguard : public QObject
 {
@@ -176,32 +193,30 @@ class tst_writeguard : public QObject
     // Each path, its checks passed on the table it read; the clashing lesson appears before the write.
     void refusedWithNothingWritten_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("clash"); // what the other window placed: class, teacher or room
         QTest::addColumn<QString>("message");
         const auto msg = [](engine::ClashOf k, const char *name, int xq, int jieno) {
             return engine::guardMessage(k, QString::fromUtf8(name), xq, jieno, false);
         };
-        QTest::newRow("placing, teacher") << "place"
-                                          << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
-        QTest::newRow("placing, class") << "place"
-                                        << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
-        QTest::newRow("pre-scheduling, class") << "fix"
-                                               << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
-        QTest::newRow("pre-scheduling, room") << "fix"
-                                              << "room" << msg(engine::ClashOf::Room, "101", 1, 1);
+        QTest::newRow("placing, teacher")
+            << WritePath::Place << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+        QTest::newRow("placing, class")
+            << WritePath::Place << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("pre-scheduling, class")
+            << WritePath::Fix << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("pre-scheduling, room")
+            << WritePath::Fix << "room" << msg(engine::ClashOf::Room, "101", 1, 1);
         QTest::newRow("pre-scheduling replacement, teacher")
-            << "replace"
-            << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+            << WritePath::Replace << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
         QTest::newRow("condition form, teacher")
-            << "form"
-            << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
-        QTest::newRow("one lesson scheduled, class") << "autopk"
-                                                     << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
+            << WritePath::Form << "teacher" << msg(engine::ClashOf::Teacher, "张老师", 1, 1);
+        QTest::newRow("one lesson scheduled, class")
+            << WritePath::Autopk << "class" << msg(engine::ClashOf::Class, "一班", 1, 1);
     }
     void refusedWithNothingWritten()
     {
-        QFETCH(QString, path);
+        QFETCH(WritePath, path);
         QFETCH(QString, clash);
         QFETCH(QString, message);
         Uni u;
@@ -219,8 +234,8 @@ class tst_writeguard : public QObject
 
         QString cell;
         const bool written = u.write(path, 1, 1, &cell);
-        if (path == QLatin1String("fix")) QCOMPARE(cell, QString());
-        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
+        if (path == WritePath::Fix) QCOMPARE(cell, QString());
+        if (path == WritePath::Replace) QCOMPARE(cell, QStringLiteral("数学"));
 
         QVERIFY(reached);
         QVERIFY(!written);
@@ -235,18 +250,19 @@ class tst_writeguard : public QObject
     // once, and leaves the lesson table as it was.
     void failedWriteShowsTheReason_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("message");
         const QString locked = WriteLockedElsewhere::reason();
-        QTest::newRow("placing") << "place" << locked;
-        QTest::newRow("pre-scheduling") << "fix" << locked;
-        QTest::newRow("pre-scheduling replacement") << "replace" << locked;
-        QTest::newRow("condition form") << "form" << locked;
-        QTest::newRow("one lesson scheduled") << "autopk" << QStringLiteral("自动排课失败：") + locked;
+        QTest::newRow("placing") << WritePath::Place << locked;
+        QTest::newRow("pre-scheduling") << WritePath::Fix << locked;
+        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << locked;
+        QTest::newRow("condition form") << WritePath::Form << locked;
+        QTest::newRow("one lesson scheduled")
+            << WritePath::Autopk << QStringLiteral("自动排课失败：") + locked;
     }
     void failedWriteShowsTheReason()
     {
-        QFETCH(QString, path);
+        QFETCH(WritePath, path);
         QFETCH(QString, message);
         Uni u;
         QString before;
@@ -261,7 +277,7 @@ class tst_writeguard : public QObject
         QVERIFY(lock);
         QCOMPARE(u.p.prompter.texts().filter(message), QStringList{message});
         QCOMPARE(u.p.prompter.last(), message);
-        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
+        if (path == WritePath::Replace) QCOMPARE(cell, QStringLiteral("数学"));
         lock.reset();
         QCOMPARE(u.rows(), before);
         QCOMPARE(u.p.st.placementChanges, count);

@@ -8,6 +8,7 @@
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
 #include "support/scriptedprompter.h"
+#include "support/smalldisk.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
 
@@ -20,6 +21,8 @@ class tst_filewrite : public QObject
     void writes();
     void failures_data();
     void failures();
+    void fullDisk_data();
+    void fullDisk();
     void exportMessages_data();
     void exportMessages();
     void saveDialogStart_data();
@@ -51,10 +54,12 @@ void tst_filewrite::failures_data()
                                                        << "%1/blocker 不是文件夹";
     QTest::newRow("a folder of that name") << "sub"
                                            << "已有同名的文件夹";
-    QTest::newRow("read-only file") << "readonly.odt"
-                                    << "文件是只读的，没有改写它的权限";
+    // The words for the user, then the system's own text.
+    QTest::newRow("read-only file")
+        << "readonly.odt"
+        << QStringLiteral("文件是只读的，没有改写它的权限（%1）").arg(qt_error_string(EACCES));
     QTest::newRow("disk full") << "/dev/full"
-                               << "磁盘空间不足";
+                               << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
 }
 
 void tst_filewrite::failures()
@@ -97,6 +102,77 @@ void tst_filewrite::failures()
         QVERIFY(readonly.open(QIODevice::ReadOnly));
         QCOMPARE(readonly.readAll(), QByteArrayLiteral("old"));
     }
+}
+
+void tst_filewrite::fullDisk_data()
+{
+    QTest::addColumn<QString>("via"); // write: the bytes at hand; copy: a copy of a file; export: an export
+    QTest::addColumn<int>("size");    // of the new content
+    QTest::addColumn<int>("left");    // free bytes on the disk
+    const struct {
+        const char *name;
+        int size;
+        int left;
+    } cases[] = {{"text report, nothing left", 2 * 1024, 0},
+                 {"master table, nothing left", 12 * 1024, 0},
+                 {"master table, 8 KiB left", 12 * 1024, 8 * 1024},
+                 {"above 16 KiB, 8 KiB left", 20 * 1024, 8 * 1024},
+                 {"large, 16 KiB left", 100 * 1024, 16 * 1024}};
+    for (const char *via : {"write", "copy", "export"})
+        for (const auto &c : cases)
+            QTest::addRow("%s: %s", via, c.name) << via << c.size << c.left;
+}
+
+void tst_filewrite::fullDisk()
+{
+    // Whatever the size, a content that does not fit is told as not written with the system's reason, and
+    // the older file of that name stays as it was, byte for byte.
+    QFETCH(QString, via);
+    QFETCH(int, size);
+    QFETCH(int, left);
+    testing::SmallDisk disk(256 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    const QString path = disk.path(QStringLiteral("课程总表.xlsx"));
+    const QByteArray older(3000, 'o');
+    QVERIFY(platform::writeWholeFile(path, older));
+    QVERIFY(disk.fill(left));
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath(QStringLiteral("made.xlsx"));
+    const QByteArray content(size, 'n');
+    QVERIFY(platform::writeWholeFile(source, content));
+
+    const QString full = qt_error_string(ENOSPC);
+    SaveError e;
+    if (via == QLatin1String("export")) {
+        testing::ScriptedPrompter prompter;
+        testing::GivenDesk given;
+        given.path = path;
+        const platform::ExportOutcome out = platform::exportFile(
+            given.desk(), &prompter, nullptr, QStringLiteral("课程总表.xlsx"), QStringLiteral("*.xlsx"),
+            [&](const QString &p, SaveError *error) { return platform::writeWholeFile(p, content, error); },
+            QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
+        QCOMPARE(out, platform::ExportOutcome::Failed);
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("无法写入文件 %1：磁盘空间不足（%2）")
+                                                   .arg(QDir::toNativeSeparators(path), full)});
+    } else {
+        const bool written = via == QLatin1String("write") ? platform::writeWholeFile(path, content, &e)
+                                                           : platform::copyWholeFile(source, path, &e);
+        QVERIFY(!written);
+        QVERIFY(e.file);
+        QCOMPARE(e.reason, QStringLiteral("磁盘空间不足（%1）").arg(full));
+    }
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    kept.close();
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("课程总表.xlsx")}));
+
+    // With room again the same write goes through.
+    QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+    QVERIFY(platform::copyWholeFile(source, path, &e));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
 }
 
 void tst_filewrite::exportMessages_data()

@@ -14,6 +14,7 @@
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
 #include "support/givendesk.h"
+#include "support/smalldisk.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
 
@@ -62,6 +63,7 @@ class TestMasterWindow : public QObject
     void find();
     void printsAndPaper();
     void exportAndHide();
+    void exportOntoAFullDisk();
     void rightClickPicksTheRowToHide();
     void fromMainWindow();
     void longNameEndsInEllipsis();
@@ -225,6 +227,39 @@ void TestMasterWindow::exportAndHide()
     QCOMPARE(rows(w), 2);
     w.hiderec1_Click();
     QCOMPARE(rows(w), 2);
+}
+
+void TestMasterWindow::exportOntoAFullDisk()
+{
+    // A workbook that finds no room is not reported as saved, and the older workbook of that name stays.
+    if (!platform::Workbook::available()) QSKIP("built without the spreadsheet writer");
+    testing::SmallDisk disk(256 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    testing::TempHome home;
+    TempProgram p;
+    open(p, 1);
+    frmReport2 w(nullptr, p.st);
+    Recorder r;
+    record(w, r);
+    r.desk.path = disk.path(QStringLiteral("总表.xlsx"));
+    w.MENUZB_Click(0);
+    w.MENUZB_Click(9);
+    QFile older(r.desk.path);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    const QByteArray olderBytes = older.readAll();
+    older.close();
+    QVERIFY(disk.fill());
+    p.prompter.clear();
+
+    w.MENUZB_Click(9);
+    QCOMPARE(p.prompter.texts(),
+             QStringList{QStringLiteral("无法写入文件 %1：磁盘空间不足（%2）")
+                             .arg(QDir::toNativeSeparators(r.desk.path), qt_error_string(ENOSPC))});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), olderBytes);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("总表.xlsx")}));
 }
 
 void TestMasterWindow::rightClickPicksTheRowToHide()

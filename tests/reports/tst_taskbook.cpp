@@ -6,6 +6,7 @@
 #include "reports/taskbook.h"
 #include "reports/taskprint.h"
 #include "reports/taskword.h"
+#include "shell/idlist.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -107,7 +108,7 @@ void tst_taskbook::idlist()
 {
     QFETCH(QString, keys);
     QFETCH(QList<int>, ids);
-    QCOMPARE(idlistIds(keys), ids);
+    QCOMPARE(shell::IdList::readLeftToRight(keys), ids);
 }
 
 void tst_taskbook::roomName()

@@ -176,11 +176,15 @@ void tst_taskword::wordDocument()
     QVERIFY(doc.plainText().startsWith(QStringLiteral("一\n二")));
     QTemporaryDir dir;
     const QString path = dir.filePath("a.odt");
-    QVERIFY(doc.save(path));
+    const QDateTime when(QDate(2026, 3, 2), QTime(8, 30));
+    QVERIFY(doc.save(path, when));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.read(2), QByteArray("PK")); // an OpenDocument package
-    QVERIFY(!doc.save(dir.filePath("missing/a.odt")));
+    // An OpenDocument package; the same document saved at the same time is the same file.
+    QCOMPARE(f.readAll(), doc.odfPackage(when));
+    QVERIFY(doc.odfPackage(when) != doc.odfPackage(when.addDays(1)));
+    QVERIFY(doc.odfPackage(when).startsWith("PK"));
+    QVERIFY(!doc.save(dir.filePath("missing/a.odt"), when));
 }
 
 void tst_taskword::columns()
@@ -322,7 +326,7 @@ void tst_taskword::documentXml()
     buildTaskDocument(p.st, c, doc);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("任务书.odt"));
-    QVERIFY(doc.save(path));
+    QVERIFY(doc.save(path, QDateTime::currentDateTime()));
     // The package as an office suite opens it: every checksum right, the stored mimetype first.
     const testing::ZipPackage package = testing::readZipPackageFile(path);
     QVERIFY2(package.faults.isEmpty(), qPrintable(package.faults.join(u'\n')));
@@ -385,7 +389,7 @@ void tst_taskword::damagedPackage()
     doc.addParagraph(QStringLiteral("一、班别：计一"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("任务书.odt"));
-    QVERIFY(doc.save(path));
+    QVERIFY(doc.save(path, QDateTime::currentDateTime()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();

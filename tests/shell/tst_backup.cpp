@@ -21,6 +21,7 @@
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
 #include "shell/ui/shellinstall.h"
+#include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
 using platform::Prompter;
@@ -119,6 +120,8 @@ class tst_backup : public QObject
     void cancelledOnTheWay();
     void backupIntoAFolderThatCannotBeWritten();
     void restoreFailureKeepsTheDataFile();
+    void restoreOntoANearlyFullDisk_data();
+    void restoreOntoANearlyFullDisk();
     void onlyWhileTheProgramHoldsTheFile();
     void restoreClosesEveryWindowOfTheOldFile();
     void killedCopyIsCleanedUp_data();
@@ -400,6 +403,43 @@ void tst_backup::restoreFailureKeepsTheDataFile()
     QCOMPARE(timetables(p), 2);
     QCOMPARE(p.st.kbid, open);
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".restore")));
+}
+
+void tst_backup::restoreOntoANearlyFullDisk_data()
+{
+    QTest::addColumn<int>("left"); // free bytes on the program's disk, in parts of the backup's size
+    QTest::newRow("nothing left") << 0;
+    QTest::newRow("half a backup left") << 50;
+    QTest::newRow("room for the backup's copy, not for the safety copy") << 150;
+}
+
+void tst_backup::restoreOntoANearlyFullDisk()
+{
+    // The copy of the backup beside the data file, or the safety copy of the data file, does not fit: the
+    // system's reason is told, and the data file stays, with nothing left beside it.
+    QFETCH(int, left);
+    testing::SmallDisk disk(2 * 1024 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    TempProgram p(true, nullptr, disk.path());
+    QTemporaryDir store;
+    p.addTimetable(QStringLiteral("备份里的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const int open = p.addTimetable(QStringLiteral("现在的"));
+    const QByteArray dataBytes = bytes(p.st.datafile);
+    const QStringList before = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(disk.fill(QFileInfo(store.filePath(QStringLiteral("ulvix1.bak"))).size() * left / 100));
+
+    p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
+    QVERIFY2(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。")),
+             qPrintable(p.prompter.last()));
+    QVERIFY2(p.prompter.last().contains(qt_error_string(ENOSPC)), qPrintable(p.prompter.last()));
+    QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
+    QCOMPARE(bytes(p.st.datafile), dataBytes);
+    QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(p.db.isOpen());
+    QCOMPARE(timetables(p), 2);
+    QCOMPARE(p.st.kbid, open);
 }
 
 void tst_backup::onlyWhileTheProgramHoldsTheFile()

@@ -49,6 +49,8 @@ class tst_kcbinfo : public QObject
     void ndaysFollowsThePattern();
     void shrinkingTheWeekTakesLessonsOut_data();
     void shrinkingTheWeekTakesLessonsOut();
+    void temporaryTableFollowsTheWeek_data();
+    void temporaryTableFollowsTheWeek();
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
@@ -381,14 +383,16 @@ void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut()
         QCOMPARE(p.st.placementChanges, changesBefore);
         return;
     }
-    // One question says how many placed lessons would fall outside, the fixed ones among them.
+    // One question says how many placed lessons would fall outside and what becomes of them: the ordinary
+    // ones are taken out, the fixed ones, whose one place is gone, are deleted.
     QCOMPARE(p.prompter.shown().size(), 1);
-    const QString fixedPart = fixed ? QStringLiteral("（其中%1次是预排课）").arg(fixed) : QString();
+    QStringList fate;
+    if (out.size() > fixed) fate << QStringLiteral("%1次课将被调出，回到未排的课中").arg(out.size() - fixed);
+    if (fixed) fate << QStringLiteral("%1次预排课的位置已不存在，将被删除").arg(fixed);
     QCOMPARE(p.prompter.last(),
-             QStringLiteral("有%1次已排的课%2将落在新的时间范围之外，保存后这些课将被调出，回到未排的课中。"
-                            "您确定要保存吗？")
+             QStringLiteral("有%1次已排的课将落在新的时间范围之外。保存后%2。您确定要保存吗？")
                  .arg(out.size())
-                 .arg(fixedPart));
+                 .arg(fate.join(QStringLiteral("；"))));
     QCOMPARE(p.prompter.shown().first().buttons, platform::Prompter::YesNo);
     QCOMPARE(saved, yes);
     const QString placedNow =
@@ -407,7 +411,14 @@ void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut()
                              {id})
                      .toString(),
                  pattern);
-        QCOMPARE(takenOut, outside);
+        QStringList ordinary = out;
+        ordinary.removeAll(QStringLiteral("周四预排"));
+        QCOMPARE(takenOut, ordinary.join(QLatin1Char(' ')));
+        // No fixed lesson is left behind unplaced, where no run and no hand could place it again.
+        QCOMPARE(
+            p.db.scalar(QStringLiteral("select count(*) from %1 where lesson='周四预排'").arg(p.st.conb()))
+                .toInt(),
+            out.contains(QStringLiteral("周四预排")) ? 0 : 1);
         QStringList stay = placedBefore.split(QLatin1Char(' '));
         for (const QString &o : out)
             stay.removeAll(o);
@@ -425,6 +436,48 @@ void tst_kcbinfo::shrinkingTheWeekTakesLessonsOut()
         QCOMPARE(placedNow, placedBefore);
         QCOMPARE(p.st.placementChanges, changesBefore);
     }
+}
+
+void tst_kcbinfo::temporaryTableFollowsTheWeek_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+// The school's temporary table holds the official lessons and the moves of a temporary adjustment; a week
+// without Friday leaves its Friday rows where no grid shows them, though no official lesson is there.
+void tst_kcbinfo::temporaryTableFollowsTheWeek()
+{
+    QFETCH(bool, yes);
+    TempProgram p(true, &school::odrixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 2);
+    p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,lesson,js,w12,flag,xq,jieno) values "
+                          "(1,1,':1:','周一',1,0,1,1,1)")
+               .arg(p.st.conb()));
+    const QString conc = QStringLiteral("conc%1").arg(p.st.kbid);
+    const QString insert =
+        QStringLiteral(
+            "insert into %1 (conbid,lx,bans,lesson,w12,flag,xq,jieno) values (1,1,':1:',?,0,1,?,?)")
+            .arg(conc);
+    p.exec(insert, {QStringLiteral("周一"), 1, 1});
+    p.exec(insert, {QStringLiteral("调到周五"), 5, 2});
+    p.exec(insert, {QStringLiteral("周五下午"), 5, 6});
+    const QString before = rowsOf(p, QStringLiteral("select lesson from %1 order by concid").arg(conc));
+    p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
+
+    InfoInput in =
+        input(QStringLiteral("课表"), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("0"));
+    in.pattern = QStringLiteral("110").repeated(4) + QStringLiteral("000000000");
+    QCOMPARE(shell::saveInfo(p.st, shell::InfoMode::Properties, in), yes);
+
+    QCOMPARE(p.prompter.texts(),
+             QStringList{
+                 QStringLiteral("临时调课表中有2节课将落在新的时间范围之外。保存后临时调课表中的这2节课将被"
+                                "删除。您确定要保存吗？")});
+    QCOMPARE(rowsOf(p, QStringLiteral("select lesson from %1 order by concid").arg(conc)),
+             yes ? QStringLiteral("周一") : before);
+    QCOMPARE(p.st.days[5], yes ? QStringLiteral("000") : QStringLiteral("110"));
 }
 
 void tst_kcbinfo::statisticsBeforeDecomposition()

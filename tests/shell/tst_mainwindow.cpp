@@ -901,56 +901,36 @@ void tst_mainwindow::help_data()
     QTest::addColumn<bool>("file");  // the help file is beside the program
     QTest::addColumn<int>("opener"); // the desktop opener's exit code
     QTest::addColumn<bool>("held");  // the opener stays until the test releases it
-    QTest::addColumn<bool>("ownWindow");
-    QTest::newRow("the desktop shows it") << true << 0 << false << false;
-    QTest::newRow("the desktop's opener stays while it shows it") << true << 0 << true << false;
-    QTest::newRow("the desktop's opener stays, then has no program") << true << 4 << true << true;
-    QTest::newRow("no program on the desktop") << true << 4 << false << true;
-    QTest::newRow("no help file") << false << 0 << false << false;
+    QTest::newRow("a desktop that would show it") << true << 0 << false;
+    QTest::newRow("a desktop whose opener stays, then has no program") << true << 4 << true;
+    QTest::newRow("no program on the desktop") << true << 4 << false;
+    QTest::newRow("no help file") << false << 0 << false;
 }
 
 void tst_mainwindow::help()
 {
-    // Both help commands show the guide: in the desktop's browser, or in the program's own window when the
-    // desktop answers that it cannot open it. The command does not wait for the desktop's opener: the window
-    // goes on while it runs, and its answer comes when it ends.
+    // Both help commands show the guide in the program's own window before they return, whatever the
+    // desktop has: its opener, which may take many seconds to say it has no browser, is not asked.
     QFETCH(bool, file);
     QFETCH(int, opener);
     QFETCH(bool, held);
-    QFETCH(bool, ownWindow);
     testing::FakeOpener desktop(opener,
                                 held ? testing::FakeOpener::WhenReleased : testing::FakeOpener::AtOnce);
     TempProgram p;
     testing::RecordingViewer viewer;
+    viewer.ok = file;
     p.st.textviewer = &viewer;
     const QString path = p.st.apppath + p.st.edition->helpFile;
-    if (file) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<html><body>使用指南</body></html>");
-    }
     University u;
     shell::MDIForm1 f(p.st, u.s);
     for (ToolId id : {ToolId::HelpContents, ToolId::HelpSearch}) {
         f.toolClick(id);
-        QTRY_COMPARE(desktop.asked(), file ? QStringList{path} : QStringList());
-        if (held) {
-            // The command has returned while the opener still runs, and nothing was shown or said.
-            QCOMPARE(desktop.ended(), QStringList());
-            QCOMPARE(viewer.opened, QStringList());
-            QCOMPARE(p.prompter.texts(), QStringList());
-            desktop.release();
-        }
-        QTRY_COMPARE(desktop.ended(), file ? QStringList{path} : QStringList());
-        if (ownWindow)
-            QTRY_COMPARE(viewer.opened, QStringList{path});
-        else
-            QCOMPARE(viewer.opened, QStringList());
-        QCOMPARE(viewer.titles,
-                 ownWindow ? QStringList{QStringLiteral("Zorvik(大学版) 帮助")} : QStringList());
+        QCOMPARE(viewer.opened, QStringList{path});
+        QCOMPARE(viewer.titles, QStringList{QStringLiteral("Zorvik(大学版) 帮助")});
         QCOMPARE(p.prompter.texts(),
                  file ? QStringList() : QStringList{QStringLiteral("无法打开帮助文件 %1。").arg(path)});
-        desktop.clear();
+        QCoreApplication::processEvents();
+        QCOMPARE(desktop.asked(), QStringList());
         viewer.opened.clear();
         viewer.titles.clear();
         p.prompter.clear();
@@ -971,7 +951,8 @@ void tst_mainwindow::shippedHelp_data()
 void tst_mainwindow::shippedHelp()
 {
     // The guide the build puts beside each program, found where the program looks for it and shown as a page
-    // in the program's own window when the desktop has no program for it.
+    // in the program's own window. A second click brings that window forward, also from behind the main
+    // window or minimised, and shows no second one.
     QFETCH(bool, school);
     QFETCH(QString, title);
     QFETCH(QString, heading);
@@ -984,13 +965,29 @@ void tst_mainwindow::shippedHelp()
     shell::install(s);
     shell::MDIForm1 f(p.st, s);
     f.toolClick(ToolId::HelpContents);
-    QTRY_VERIFY(viewer.lastWindow());
-    QCOMPARE(desktop.asked(), QStringList{p.st.apppath + p.st.edition->helpFile});
-    QScopedPointer<platform::TextWindow> w(qobject_cast<platform::TextWindow *>(viewer.lastWindow()));
+    QPointer<QWidget> shown = viewer.lastWindow();
+    QVERIFY(shown);
+    QCOMPARE(desktop.asked(), QStringList());
+    QScopedPointer<platform::TextWindow> w(qobject_cast<platform::TextWindow *>(shown.data()));
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), title);
     QVERIFY2(w->text().startsWith(heading + u'\n'), qPrintable(w->text().left(200)));
     QCOMPARE(p.prompter.texts(), QStringList());
+    auto helpWindows = [] {
+        int n = 0;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            n += qobject_cast<platform::TextWindow *>(t) && t->isVisible() ? 1 : 0;
+        return n;
+    };
+    f.show();
+    f.raise();
+    w->showMinimized();
+    for (ToolId id : {ToolId::HelpContents, ToolId::HelpSearch}) {
+        f.toolClick(id);
+        QCOMPARE(viewer.lastWindow(), shown.data());
+        QCOMPARE(helpWindows(), 1);
+        QVERIFY(!(w->windowState() & Qt::WindowMinimized));
+    }
 }
 
 QTEST_MAIN(tst_mainwindow)

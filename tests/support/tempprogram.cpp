@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,7 +48,9 @@ QString TempProgram::templatePath()
     return builtProgramFolder() + QStringLiteral("create.dll");
 }
 
-TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition)
+TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition, const QString &under)
+    : m_dir(under.isEmpty() ? QDir::tempPath() + QStringLiteral("/zorvik-XXXXXX")
+                            : under + QStringLiteral("/program-XXXXXX"))
 {
     settings = std::make_unique<platform::Settings>(QStringLiteral("test"),
                                                     m_dir.filePath(QStringLiteral("settings.ini")));

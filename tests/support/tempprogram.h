@@ -20,8 +20,10 @@ class TempProgram
   public:
     // With withDataFile the data file is created and opened (as start-up would); otherwise the folder holds
     // only the template.
-    // edition: the program the folder belongs to (the university edition when null).
-    explicit TempProgram(bool withDataFile = true, const shell::Edition *edition = nullptr);
+    // edition: the program the folder belongs to (the university edition when null). under: the folder in
+    // which the program's folder is made (the system's temporary folder when empty).
+    explicit TempProgram(bool withDataFile = true, const shell::Edition *edition = nullptr,
+                         const QString &under = QString());
     ~TempProgram();
 
     QString folder() const; // ends in "/"

@@ -82,7 +82,7 @@ bool TextWindow::saveTo(const QString &path, QString *error) const
 {
     SaveError failed;
     if (writeWholeFile(path, m_source.toUtf8(), &failed)) return true;
-    if (error) *error = failed.reason;
+    if (error) *error = saveFailure(path, failed);
     return false;
 }
 
@@ -99,9 +99,7 @@ void TextWindow::saveAs()
     if (saveTo(path, &error))
         rememberExportFolder(settings, path);
     else
-        QMessageBox::warning(
-            this, QGuiApplication::applicationDisplayName(),
-            QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), error));
+        QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), error);
 }
 
 } // namespace platform

@@ -17,13 +17,25 @@ WindowTextViewer::~WindowTextViewer()
 bool WindowTextViewer::open(const QString &path, const QString &title)
 {
     m_last = nullptr;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (QWidget *shown = m_files.value(key)) {
+        // The file's window is still open: it comes forward, however it was left (behind others, minimised).
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+        m_last = shown;
+        return true;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QString text = QString::fromUtf8(file.readAll());
     const QString suffix = QFileInfo(path).suffix().toLower();
     const auto format = suffix == QLatin1String("html") || suffix == QLatin1String("htm") ? TextWindow::Html
                                                                                           : TextWindow::Plain;
-    show(new TextWindow(text, title, nullptr, format));
+    auto *w = new TextWindow(text, title, nullptr, format);
+    show(w);
+    m_files.insert(key, w);
     return true;
 }
 

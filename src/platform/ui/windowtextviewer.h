@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,8 +27,9 @@ class WindowTextViewer : public TextViewer
     WindowTextViewer(const WindowTextViewer &) = delete;
     WindowTextViewer &operator=(const WindowTextViewer &) = delete;
 
-    // A file whose name ends in .html or .htm is shown as a page, any other as plain text. False only when
-    // the file cannot be read.
+    // A file whose name ends in .html or .htm is shown as a page, any other as plain text. A file whose
+    // window is still open is not shown twice: that window is brought forward. False only when the file
+    // cannot be read.
     bool open(const QString &path, const QString &title) override;
     void showText(const QString &text, const QString &title) override;
 
@@ -38,8 +40,9 @@ class WindowTextViewer : public TextViewer
     void show(TextWindow *w);
 
     Settings *m_settings;
-    QPointer<QWidget> m_last;           // clears itself when the window closes
-    QList<QPointer<QWidget>> m_windows; // every window shown that is still there
+    QPointer<QWidget> m_last;                 // clears itself when the window closes
+    QList<QPointer<QWidget>> m_windows;       // every window shown that is still there
+    QMap<QString, QPointer<QWidget>> m_files; // the window of each file shown, by its absolute path
 };
 
 } // namespace platform

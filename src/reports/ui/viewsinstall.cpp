@@ -3,6 +3,7 @@
 #include "reports/taskprint.h"
 #include "reports/ui/frmreport1.h"
 #include "reports/workload.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
@@ -28,7 +29,7 @@ void taskBook(shell::MDIForm1 *frame)
     shell::Read<platform::ReportDocument> doc;
     {
         const shell::HourGlass h;
-        doc = printrws(st, fgrid1, QStringLiteral(":%1:").arg(sel));
+        doc = printrws(st, fgrid1, shell::IdList::framed(sel));
     }
     if (!doc.ok()) {
         shell::warnReadFailure(st, taskBookReadFailed(), doc.result);

@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -147,9 +148,9 @@ QList<DjEntry> djEntries(const DjInput &in)
         const int id = itemId(c);
         ids << id;
         names << conditions::nameidName(c);
-        if (!in.combined) entries.append({conditions::idlist({id}), conditions::joinNames({names.last()})});
+        if (!in.combined) entries.append({shell::IdList::text({id}), conditions::joinNames({names.last()})});
     }
-    if (in.combined) entries.append({conditions::idlist(ids), conditions::joinNames(names)});
+    if (in.combined) entries.append({shell::IdList::text(ids), conditions::joinNames(names)});
     return entries;
 }
 
@@ -270,7 +271,7 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
         ids << itemId(c);
         names << conditions::nameidName(c);
     }
-    QVariantList binds{conditions::idlist(ids),
+    QVariantList binds{shell::IdList::text(ids),
                        conditions::joinNames(names),
                        itemId(in.courseItem),
                        courseName(in),
@@ -291,7 +292,7 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
         int w12 = 0;
         while (w12 < 2 && shell::Trim(v.pattern[w12]).isEmpty())
             ++w12;
-        if (!placedChangeOk(st, djid, conditions::idlist(ids), teacherId(in), shell::ValInt(v.pattern[w12]),
+        if (!placedChangeOk(st, djid, shell::IdList::text(ids), teacherId(in), shell::ValInt(v.pattern[w12]),
                             w12, sharedRoom))
             return false;
         sql = QStringLiteral(

@@ -5,6 +5,7 @@
 #include "conditions/djcodes.h"
 #include "platform/db.h"
 #include "platform/prompter.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -56,18 +57,14 @@ QStringList ZdzGroups::candidateItems() const
 
 QList<int> ZdzGroups::memberIds(const QString &member)
 {
-    QList<int> ids;
-    for (const QString &part : member.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok) ids << id;
-    }
-    return ids;
+    const shell::IdList list(member);
+    const shell::IdList::Ids &ids = list.ids();
+    return QList<int>(ids.begin(), ids.end());
 }
 
 QString ZdzGroups::addMember(const QString &member, int id)
 {
-    if (conditions::idlistHas(member, id)) return member;
+    if (shell::IdList(member).contains(id)) return member;
     QString m = member.isEmpty() ? QStringLiteral(":") : member;
     if (!m.endsWith(QLatin1Char(':'))) m += QLatin1Char(':');
     return m + QString::number(id) + QLatin1Char(':');
@@ -76,7 +73,7 @@ QString ZdzGroups::addMember(const QString &member, int id)
 QString ZdzGroups::removeMember(const QString &member, int id)
 {
     QString m = member;
-    const QString seg = QLatin1Char(':') + QString::number(id) + QLatin1Char(':');
+    const QString seg = shell::IdList::framed(id);
     const int at = m.indexOf(seg);
     if (at >= 0) m.replace(at, seg.size(), QStringLiteral(":"));
     return m;
@@ -165,7 +162,7 @@ ZdzGroups::Result ZdzGroups::add(const QStringList &selected, QStringList *appen
     QStringList added;
     for (const QString &item : selected) {
         const int id = conditions::nameidId(item);
-        if (conditions::idlistHas(m, id)) continue;
+        if (shell::IdList(m).contains(id)) continue;
         added << item;
         m = addMember(m, id);
     }

@@ -42,7 +42,7 @@ class ZdzGroups
     // Removes the selected members (nameid items) and writes the list.
     Result remove(const QStringList &selected, platform::Prompter *prompter);
 
-    // Member-list helpers: the ids of a stored list, in order (anything but a number is passed over), and
+    // Member-list helpers: the ids of a stored list (IdList), in order, and
     // the list with one id added at the end or taken out.
     static QList<int> memberIds(const QString &member);
     static QString addMember(const QString &member, int id);

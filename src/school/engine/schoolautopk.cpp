@@ -13,6 +13,7 @@
 #include "school/engine/schooloptions.h"
 #include "school/engine/schoolsplit.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -52,7 +53,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                            const engine::WeekShape &week) override
+                            const shell::WeekShape &week) override
     {
         m_week = week;
         m_all = engine::toCodes(engine::allslots(week));
@@ -80,10 +81,9 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         out = nullptr;
         if (l.rooms().left(1) == QLatin1String("A")) return false;
         m_roomList.clear();
-        const QString list = l.rooms().mid(1);
+        const shell::IdList list(QStringView(l.rooms()).mid(1));
         for (const SchedRoom &r : std::as_const(m_rooms))
-            if (list.contains(QLatin1Char(':') + QString::number(r.roomid) + QLatin1Char(':')))
-                m_roomList.push_back(&r);
+            if (list.contains(r.roomid)) m_roomList.push_back(&r);
         out = &m_roomList;
         return true;
     }
@@ -112,7 +112,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     bool accepts(const SchedLesson &l, const CandSet &cand, int xq, int jieno) const override
     {
-        if (!engine::keepsInPart(m_week, jieno, l.js)) return false;
+        if (!m_week.inOnePart(jieno, l.js)) return false;
         if (l.js > 1 && !cand.hasBlock(xq, jieno, l.js)) return false;
         if (m_opt.tykNum > 0 && l.lesson().contains(QStringLiteral("体育")) &&
             !m_occ.shared().tykNum(m_opt.tykNum, l.kid, xq, jieno))
@@ -126,7 +126,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
   private:
     SchoolSchedOptions m_opt;
-    engine::WeekShape m_week;
+    shell::WeekShape m_week;
     QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;
@@ -146,7 +146,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
 {
     // School lessons are taught every week of the term: weeks stays empty.
     return engine::readOrderedLessons(
-        db, conb, QLatin1String(engine::kLessonColumns), QStringLiteral("flag=0"),
+        db, conb, engine::kLessonColumns.text(), QStringLiteral("flag=0"),
         {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
          QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
         1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },
@@ -156,7 +156,8 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
 {
     SchoolPolicy policy;
-    return engine::SchedulerRun::run(st, policy, 0, ctx).stateWritten;
+    const engine::RunOutcome out = engine::SchedulerRun::run(st, policy, 0, ctx);
+    return out.reachedLessons && !out.failed;
 }
 
 } // namespace school

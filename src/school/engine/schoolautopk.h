@@ -15,8 +15,9 @@ namespace school
 {
 
 // Offers the decomposition first in state 0. Ends every run that got to its lessons (finished or stopped)
-// in state 2 with the statistics. False when the decomposition was declined, nothing waited to be placed,
-// or the state could not be written.
+// in state 2 with the statistics; a failed run keeps what it committed and is in state 2 only when it kept
+// something. False when the decomposition was declined, nothing waited to be placed, or a read, write or
+// commit failed.
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx);
 
 // The lessons a run reads from the lesson table conb, every one waiting to be placed, in the order it tries

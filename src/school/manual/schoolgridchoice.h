@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "shell/idlist.h"
+
 namespace school
 {
 
@@ -14,7 +16,7 @@ struct SchoolGridChoice {
     bool isClass() const { return curnode.startsWith(QLatin1Char('B')); }
     bool isRoom() const { return curnode.startsWith(QLatin1Char('C')); }
     // The id framed as it stands in an id list: ":<id>:".
-    QString framed() const { return QStringLiteral(":") + QString::number(curroom) + QStringLiteral(":"); }
+    QString framed() const { return shell::IdList::framed(curroom); }
 };
 
 } // namespace school

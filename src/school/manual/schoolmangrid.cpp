@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 
@@ -63,13 +64,7 @@ void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const Scho
 
 QString memberTerm(const QString &member)
 {
-    // Only whole numbers reach the query, so a member list altered in the file cannot change the statement.
-    const QString m = member.trimmed();
-    if (m.length() <= 2) return {};
-    QStringList ids;
-    for (const QString &item : m.mid(1, m.length() - 2).split(QLatin1Char(':')))
-        ids << QString::number(shell::ValInt(item));
-    return QStringLiteral("(") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+    return shell::IdList(member).inTerm();
 }
 
 } // namespace school

@@ -34,7 +34,7 @@ void manShowkcb(const shell::AppState &st, platform::GridModel &g, const SchoolG
 // reach) emptied and refilled.
 void manShowroomxq(const shell::AppState &st, platform::GridModel &g, const SchoolGridChoice &ch, int xq,
                    int jieno, int js = 1);
-// A member id list ":3:12:" as the list of an "in" term "(3,12)"; empty when it holds no id.
+// A member id list ":3:12:" as the list of an "in" term "(3,12)"; empty when it holds no id (IdList).
 QString memberTerm(const QString &member);
 
 } // namespace school

@@ -3,6 +3,7 @@
 #include "manual/candidatemark.h"
 #include "school/engine/schoolchecks.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 
 namespace school
 {
@@ -16,9 +17,9 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
     // room code, and a placement never writes the room name.
     const bool isClass = ch.isClass();
     const bool isRoom = ch.isRoom();
-    const QString framed = ch.framed();
+    const int shown = ch.curroom;
     manual::HandRules rules;
-    rules.roomChecks = [&st, isClass, isRoom, framed](const HandLesson &l) {
+    rules.roomChecks = [&st, isClass, isRoom, shown](const HandLesson &l) {
         const bool ownRoom = l.rooms.startsWith(QLatin1Char('A'));
         const bool specialRoom = l.rooms.startsWith(QLatin1Char('B'));
         if (isClass && specialRoom &&
@@ -28,11 +29,11 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
         if (isRoom && ownRoom &&
             !st.ask(QStringLiteral("此课程要安排在本班课室，您仍然希望安排此专用课室给它吗？")))
             return false;
-        if (isClass && ownRoom && !l.bans.contains(framed)) {
+        if (isClass && ownRoom && !shell::IdList(l.bans).contains(shown)) {
             st.warn(QStringLiteral("此课室不是当前条件的班课室！"));
             return false;
         }
-        return !(isRoom && specialRoom && !l.rooms.contains(framed) &&
+        return !(isRoom && specialRoom && !shell::IdList(l.rooms).contains(shown) &&
                  !st.ask(QStringLiteral("此专用课室不在所限定的专用室之中，您仍然希望继续吗？")));
     };
     // Fixed lessons are set where the user wants them: the once-a-day rule does not apply to them.
@@ -51,14 +52,14 @@ int manBeginChk(const shell::AppState &st, platform::GridModel &g, const SchoolG
 {
     if (!st.conn || ch.curroom == 0) return 0;
     // No marks where the lesson's room rule and the shown grid disagree.
-    const QString framed = ch.framed();
     manual::MarkRules rules;
-    rules.marksGrid = [&ch, framed](const HandLesson &l) {
+    rules.marksGrid = [&ch](const HandLesson &l) {
+        const int shown = ch.curroom;
         const bool ownRoom = l.rooms.startsWith(QLatin1Char('A'));
         const bool specialRoom = l.rooms.startsWith(QLatin1Char('B'));
-        if (ch.isRoom() && specialRoom && !l.rooms.contains(framed)) return false;
+        if (ch.isRoom() && specialRoom && !shell::IdList(l.rooms).contains(shown)) return false;
         if (ch.isRoom() && ownRoom) return false;
-        if (ch.isClass() && ownRoom && !l.bans.contains(framed)) return false;
+        if (ch.isClass() && ownRoom && !shell::IdList(l.bans).contains(shown)) return false;
         return !(ch.isClass() && specialRoom);
     };
     rules.emptyCellsOnly = false;

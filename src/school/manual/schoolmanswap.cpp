@@ -1,6 +1,7 @@
 #include "school/manual/schoolmanswap.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include "engine/checks.h"
@@ -10,8 +11,11 @@
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
 #include "platform/db.h"
+#include "platform/prompter.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -20,19 +24,21 @@ namespace
 {
 struct Cover {
     bool found = false;
-    int conbid = 0, conaid = 0, js = 0, jsid = 0, w12 = 0;
-    QString times, bans;
+    int conbid = 0, conaid = 0, js = 0, jsid = 0, w12 = 0, roomid = 0;
+    QString times, bans, lesson, room;
 };
 
 // The first placed lesson of the class covering period jieno of weekday xq, in table order.
 Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
 {
     Cover c;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans from ") + st.conb() +
-                           QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
-                                          "jieno+js-1>=? order by conbid"),
-                       {key, xq, jieno, jieno});
+    QSqlQuery q = st.conn->query(
+        QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room "
+                       "from ") +
+            st.conb() +
+            QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
+                           "jieno+js-1>=? order by conbid"),
+        {key, xq, jieno, jieno});
     if (q.isActive() && q.next()) {
         c.found = true;
         c.conbid = q.value(0).toInt();
@@ -42,6 +48,9 @@ Cover coverOf(const shell::AppState &st, const QString &key, int xq, int jieno)
         c.w12 = q.value(4).toInt();
         c.times = q.value(5).toString();
         c.bans = q.value(6).toString();
+        c.roomid = q.value(7).toInt();
+        c.lesson = q.value(8).toString().trimmed();
+        c.room = q.value(9).toString().trimmed();
     }
     return c;
 }
@@ -56,22 +65,17 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 // the other parity besides the one exchanged.
 bool classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
 {
-    for (int banid : engine::banlist(l.bans)) {
+    for (const int banid : shell::IdList(l.bans).ids()) {
         QString sql = QStringLiteral("select count(*) from ") + st.conb() +
                       QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                                      "jieno+js-1>=? and conbid<>? and conbid<>?");
-        QVariantList binds{QStringLiteral(":%1:").arg(banid), xq, jieno, jieno, l.conbid, other};
+        QVariantList binds{shell::IdList::framed(banid), xq, jieno, jieno, l.conbid, other};
         engine::addParityFilter(sql, binds, l.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
     }
     return true;
 }
-QString classKey(int banid)
-{
-    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
-}
-
 // Whether the picked lesson may go to (d, p) as the table holds it now; target receives the lesson found
 // there (found false for an empty cell). The cell's part of the day is open, the picked lesson may start
 // there with its teacher and classes free, and the one-period lesson the cell holds (if any) may start at
@@ -80,7 +84,7 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
              int d, int p, Cover &target)
 {
     target = Cover{};
-    if (!manual::partOpen(st, d, p)) return false;
+    if (!shell::WeekShape::of(st).hasPeriod(d, p)) return false;
     if (d == srcxq && p == srcjieno) return false;
     if (!engine::slotIn(allowedOf(st, picked), engine::slotcode(d, p))) return false;
     if (picked.jsid > 0 && !engine::IsTeacherFree(st, picked.jsid, d, p, 1, picked.w12)) return false;
@@ -98,15 +102,27 @@ bool movesTo(const shell::AppState &st, const QString &key, const Cover &picked,
 }
 // The marks are those of the pick-up; the table may have changed since (a modal command of the main window
 // writes while the pick-up waits). Both moves onto a target cell are tested again on the table as it is now,
-// and the target cell must still hold targetId, what the pick-up found there.
-bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, int targetId)
+// and the target cell must still hold targetId, what the pick-up found there. picked and target receive the
+// two lessons as they stand.
+bool stillMoves(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, int targetId,
+                Cover &picked, Cover &target)
 {
-    const QString key = classKey(pick.banid);
-    const Cover picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
-    Cover target;
+    const QString key = shell::IdList::framed(pick.banid);
+    picked = coverOf(st, key, pick.srcxq, pick.srcjieno);
     return picked.found && picked.conbid == pick.conbid && picked.js == 1 &&
            movesTo(st, key, picked, pick.srcxq, pick.srcjieno, dstxq, dstjieno, target) &&
            target.conbid == targetId;
+}
+
+// Whether lesson l, going to (xq, jieno) in a swap with lesson other, keeps its special room there: no other
+// placed lesson holds the room at that period (the week parity rule; the two lessons of the swap, which
+// change places, apart). When it has to give the room up, the line that says so is added to givenUp.
+bool keepsRoom(const shell::AppState &st, const Cover &l, int xq, int jieno, int other, QStringList &givenUp)
+{
+    if (l.roomid <= 0) return false;
+    if (engine::IsRoomFree(st, l.roomid, xq, jieno, 1, l.w12, QList<int>{l.conbid, other})) return true;
+    givenUp << roomGivenUp(st, l.lesson, l.roomid, l.room, xq, jieno);
+    return false;
 }
 } // namespace
 
@@ -119,7 +135,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 SwapPick &pick)
 {
     if (!st.conn) return false;
-    const QString key = classKey(banid);
+    const QString key = shell::IdList::framed(banid);
     const Cover picked = coverOf(st, key, xq, jieno);
     if (picked.js != 1) {
         st.warn(QStringLiteral("这是") + QString::number(picked.js) +
@@ -149,7 +165,8 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
-    if (!stillMoves(st, pick, dstxq, dstjieno, *it)) {
+    Cover picked, target;
+    if (!stillMoves(st, pick, dstxq, dstjieno, *it, picked, target)) {
         st.warn(swapChangedWarning());
         if (changed) *changed = true;
         return false;
@@ -158,18 +175,54 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
     guard.touched(*it);
     guard.touched(pick.conbid);
     bool ok = guard.ok();
-    if (ok && *it > 0)
-        ok = guard.step(
-            st.conn->exec(QStringLiteral("update ") + st.conb() +
-                              QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where conbid=?"),
-                          {pick.srcxq, pick.srcjieno, *it}));
+    // The rooms are looked at inside the write: what the guard checks is what decided them.
+    QStringList givenUp;
+    if (ok && target.found)
+        ok = guard.step(st.conn->exec(
+            swapMoveSql(st.conb(), QStringLiteral("conbid"),
+                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.conbid, givenUp)),
+            {pick.srcxq, pick.srcjieno, target.conbid}));
     ok = ok &&
-         guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
-                                      QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where conbid=?"),
+         guard.step(st.conn->exec(swapMoveSql(st.conb(), QStringLiteral("conbid"),
+                                              keepsRoom(st, picked, dstxq, dstjieno, target.conbid, givenUp)),
                                   {dstxq, dstjieno, pick.conbid}));
     ok = ok && guard.commit();
-    if (!ok) guard.showFailure();
-    return ok;
+    if (!ok) {
+        guard.showFailure();
+        return false;
+    }
+    tellRoomsGivenUp(st, givenUp);
+    return true;
+}
+
+QString swapMoveSql(const QString &table, const QString &idColumn, bool keepsRoom)
+{
+    return QStringLiteral("update ") + table +
+           (keepsRoom ? QStringLiteral(" set xq=?, jieno=? where ")
+                      : QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where ")) +
+           idColumn + QStringLiteral("=?");
+}
+
+void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines)
+{
+    if (!lines.isEmpty() && st.prompter)
+        st.prompter->say(lines.join(QLatin1Char('\n')), platform::Prompter::Information);
+}
+
+QString roomGivenUp(const shell::AppState &st, const QString &lesson, int roomid, const QString &room, int xq,
+                    int jieno)
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    QString name = room.trimmed();
+    if (name.isEmpty() && st.conn)
+        name = st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid})
+                   .toString()
+                   .trimmed();
+    if (name.isEmpty()) name = QString::number(roomid);
+    return QStringLiteral("《") + lesson.trimmed() + QStringLiteral("》调到星期") +
+           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
+           QString::number(jieno) + QStringLiteral("节后不再使用专用室“") + name +
+           QStringLiteral("”：该室这一节已有课。");
 }
 
 } // namespace school

@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QPair>
+#include <QString>
+#include <QStringList>
 
 #include "platform/gridmodel.h"
 
@@ -33,7 +35,9 @@ struct SwapPick {
 bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                 SwapPick &pick);
 // The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
-// the picked cell, the picked lesson the target cell; both lose their room. One transaction; false with
+// the picked cell, the picked lesson the target cell. Each keeps its special room where that room is free at
+// its new period; where it is not, the lesson gives the room up and one line of the message shown after the
+// swap names it (roomGivenUp). One transaction; false with
 // the warning shown on failure, false without a word for a cell that is no target. Refused while a
 // scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
 // the cell holds another lesson than at the pick-up, or either move is no longer free,
@@ -42,5 +46,15 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
 bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno,
              bool *changed = nullptr);
 QString swapChangedWarning();
+
+// The statement that moves one row of table (id in idColumn) to a new weekday and period (bound in that
+// order, then the id): the row keeps its room, or gives it up (roomid 0, room empty).
+QString swapMoveSql(const QString &table, const QString &idColumn, bool keepsRoom);
+// The line that tells that lesson, moved to (xq, jieno), gave up its special room roomid (named room, or as
+// the dictionary names it) because the room is taken at that period.
+QString roomGivenUp(const shell::AppState &st, const QString &lesson, int roomid, const QString &room, int xq,
+                    int jieno);
+// Shows those lines in one message, after the move was saved (nothing when there are none).
+void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines);
 
 } // namespace school

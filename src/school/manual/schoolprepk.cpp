@@ -5,6 +5,7 @@
 
 #include "school/manual/schoolmangrid.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 
 namespace school
 {
@@ -51,7 +52,7 @@ QList<manual::ClassLesson> schoolClassLessons(const shell::AppState &st, int ban
         st.conn->query(QStringLiteral("select xq, jieno, js, lesson, teacher from ") + st.conb() +
                            QStringLiteral(" where xq>0 and jieno>0 and (rtrim(bans)=rtrim(?) or (flag=1 and "
                                           "instr(bans, ?)>0)) order by conbid"),
-                       {manual::framedId(banid), manual::framedId(banid)});
+                       {shell::IdList::framed(banid), shell::IdList::framed(banid)});
     while (q.isActive() && q.next())
         out << manual::ClassLesson{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                                    manual::prepkText(q.value(3).toString(), q.value(4).toString())};

@@ -6,6 +6,7 @@
 #include "manual/roomgrid.h"
 #include "school/manual/schooltemptk.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
@@ -39,11 +40,10 @@ void tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int 
     manual::clearLessonCells(g);
     if (!st.conn) return;
     const QString sql = QStringLiteral("select concid, banc, lesson, teacher, room, w12, xq, jieno from ") +
-                        concTable(st) +
+                        st.conc() +
                         (lb == 0 ? QStringLiteral(" where instr(bans,?)>0 and flag=1 order by concid")
                                  : QStringLiteral(" where jsid=? and flag=1 order by concid"));
-    const QVariant bind =
-        lb == 0 ? QVariant(QStringLiteral(":") + QString::number(id) + QStringLiteral(":")) : QVariant(id);
+    const QVariant bind = lb == 0 ? QVariant(shell::IdList::framed(id)) : QVariant(id);
     QSqlQuery q = st.conn->query(sql, {bind});
     while (q.isActive() && q.next()) {
         const QString banc = q.value(1).toString();

@@ -22,7 +22,7 @@ bool beginTempTable(const shell::AppState &st)
         return false;
     }
     const QString conb = st.conb();
-    const QString conc = QStringLiteral("conc") + QString::number(st.kbid);
+    const QString conc = st.conc();
     if (st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0"))
             .toInt() > 0) {
         st.warn(QStringLiteral("临时调课一定要在所有的课全部排完之后，才能进行，现在不能进行临时调课！"));

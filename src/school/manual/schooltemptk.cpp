@@ -1,6 +1,7 @@
 #include "school/manual/schooltemptk.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 #include "engine/checks.h"
@@ -9,43 +10,51 @@
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
 #include "platform/db.h"
+#include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
 
 namespace
 {
-QString keyOf(int banid)
-{
-    return QStringLiteral(":") + QString::number(banid) + QStringLiteral(":");
-}
-
 struct Row {
     bool found = false;
-    int concid = 0, jsid = 0, lx = 1, w12 = 0;
-    QString bans;
+    int concid = 0, jsid = 0, lx = 1, w12 = 0, roomid = 0;
+    QString bans, lesson, room;
 };
 
-// The first row of the class at a cell, in table order.
-Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+// The first row the condition where (with its bound values) selects, in table order.
+Row firstRow(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
     Row r;
     QSqlQuery q =
-        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans from ") + concTable(st) +
-                           QStringLiteral(" where instr(bans,?)>0 and xq=? and jieno=? order by concid"),
-                       {keyOf(banid), xq, jieno});
+        st.conn->query(QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room from ") +
+                           st.conc() + QStringLiteral(" where ") + where + QStringLiteral(" order by concid"),
+                       binds);
     if (q.isActive() && q.next())
         r = Row{true,
                 q.value(0).toInt(),
                 q.value(1).toInt(),
                 q.value(2).toInt(),
                 q.value(3).toInt(),
-                q.value(4).toString()};
+                q.value(5).toInt(),
+                q.value(4).toString(),
+                q.value(6).toString(),
+                q.value(7).toString()};
     return r;
+}
+
+// The first row of the class at a cell, in table order.
+Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
+{
+    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"),
+                    {shell::IdList::framed(banid), xq, jieno});
 }
 
 // Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
@@ -53,12 +62,12 @@ Row rowAt(const shell::AppState &st, int banid, int xq, int jieno)
 // parity besides the one exchanged.
 bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
-    for (int banid : engine::banlist(r.bans)) {
+    for (const int banid : shell::IdList(r.bans).ids()) {
         QString sql =
-            QStringLiteral("select count(*) from ") + concTable(st) +
+            QStringLiteral("select count(*) from ") + st.conc() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
                            "concid<>?");
-        QVariantList binds{keyOf(banid), xq, jieno, r.concid, other};
+        QVariantList binds{shell::IdList::framed(banid), xq, jieno, r.concid, other};
         engine::addParityFilter(sql, binds, r.w12);
         const QVariant n = st.conn->scalar(sql, binds);
         if (!n.isValid() || n.toInt() != 0) return false;
@@ -69,25 +78,41 @@ bool classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int
 bool teacherAt(const shell::AppState &st, int jsid, int xq, int jieno)
 {
     return st.conn
-               ->scalar(QStringLiteral("select count(*) from ") + concTable(st) +
+               ->scalar(QStringLiteral("select count(*) from ") + st.conc() +
                             QStringLiteral(" where jsid=? and xq=? and jieno=?"),
                         {jsid, xq, jieno})
                .toInt() > 0;
 }
-} // namespace
-
-QString concTable(const shell::AppState &st)
+// Row concid as it stands (found false for none).
+Row rowOf(const shell::AppState &st, int concid)
 {
-    return QStringLiteral("conc") + QString::number(st.kbid);
+    return concid > 0 ? firstRow(st, QStringLiteral("concid=?"), {concid}) : Row{};
 }
+
+// Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
+// row holds the room at that period (the week parity rule; the two rows that change places apart). When it
+// has to give the room up, the line that says so is added to givenUp.
+bool keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other, QStringList &givenUp)
+{
+    if (r.roomid <= 0) return false;
+    QString sql =
+        QStringLiteral("select count(*) from ") + st.conc() +
+        QStringLiteral(" where flag=1 and roomid=? and xq=? and jieno=? and concid<>? and concid<>?");
+    QVariantList binds{r.roomid, xq, jieno, r.concid, other};
+    engine::addParityFilter(sql, binds, r.w12);
+    if (engine::countOf(st, sql, binds) == 0) return true;
+    givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
+    return false;
+}
+} // namespace
 
 QList<TempCell> tempClassCells(const shell::AppState &st, int banid)
 {
     QList<TempCell> out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + concTable(st) +
+    QSqlQuery q = st.conn->query(QStringLiteral("select xq, jieno, lesson, teacher from ") + st.conc() +
                                      QStringLiteral(" where flag=1 and instr(bans,?)>0 order by concid"),
-                                 {keyOf(banid)});
+                                 {shell::IdList::framed(banid)});
     while (q.isActive() && q.next()) {
         const QString teacher = q.value(3).toString().trimmed();
         out << TempCell{q.value(0).toInt(), q.value(1).toInt(),
@@ -116,11 +141,12 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
         return false;
     }
     pick = TempPick{xq, jieno, picked.concid, picked.jsid, {}};
-    const int periods = st.js1 + st.js2 + st.js3;
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= periods; ++j) {
             if (!g.contains(j, i + 1)) continue;
-            if (!manual::partOpen(st, i, j)) continue;
+            if (!week.hasPeriod(i, j)) continue;
             if (i == xq && j == jieno) continue;
             if (pick.jsid > 0 && teacherAt(st, pick.jsid, i, j)) continue;
             // What the cell holds is read from the table, whatever the grid shows.
@@ -152,30 +178,29 @@ bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int ds
     // by hand.
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || it == pick.targets.constEnd() || shell::refusedWhileRunning(st)) return false;
-    Row target;
-    if (*it > 0) {
-        target.found = true;
-        target.concid = *it;
-        target.jsid = st.conn
-                          ->scalar(QStringLiteral("select jsid from ") + concTable(st) +
-                                       QStringLiteral(" where concid=?"),
-                                   {target.concid})
-                          .toInt();
-    }
-    const QString move = QStringLiteral("update ") + concTable(st) +
-                         QStringLiteral(" set roomid=0, room='', xq=?, jieno=? where concid=?");
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
-    guard.touched(target.concid);
+    guard.touched(*it);
     guard.touched(pick.concid);
     bool ok = guard.ok();
+    // The rooms are looked at inside the write: what the guard checks is what decided them.
+    const Row target = rowOf(st, *it), picked = rowOf(st, pick.concid);
+    QStringList givenUp;
     if (ok && target.found && target.concid != pick.concid)
-        ok = guard.step(st.conn->exec(move, {pick.srcxq, pick.srcjieno, target.concid}));
-    if (ok && pick.concid > 0) ok = guard.step(st.conn->exec(move, {dstxq, dstjieno, pick.concid}));
+        ok = guard.step(st.conn->exec(
+            swapMoveSql(st.conc(), QStringLiteral("concid"),
+                        keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp)),
+            {pick.srcxq, pick.srcjieno, target.concid}));
+    if (ok && picked.found)
+        ok = guard.step(
+            st.conn->exec(swapMoveSql(st.conc(), QStringLiteral("concid"),
+                                      keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp)),
+                          {dstxq, dstjieno, picked.concid}));
     ok = ok && guard.commit();
     if (!ok) {
         guard.showFailure();
         return false;
     }
+    tellRoomsGivenUp(st, givenUp);
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
     if (target.found &&

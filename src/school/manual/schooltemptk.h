@@ -18,9 +18,6 @@ struct AppState;
 namespace school
 {
 
-// The temporary table of the open timetable.
-QString concTable(const shell::AppState &st);
-
 struct TempCell {
     int xq = 0;
     int jieno = 0;
@@ -47,7 +44,9 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
 // Paints a pick-up onto the grid: its source cell and every cell it may go to.
 void tempPaintPick(platform::GridModel &g, const TempPick &pick);
 // The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
-// to the source cell, the picked row to the target; both lose their room; both moves are logged. One
+// to the source cell, the picked row to the target; each keeps its special room where that room is free at
+// its new period, and gives it up otherwise, named in one line of the message shown after the drop; both
+// moves are logged. One
 // transaction; false with the warning shown when a write failed (nothing is logged then), false without a
 // word for a cell that is no target. Refused while a scheduling run is in progress.
 bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,

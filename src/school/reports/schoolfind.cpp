@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -36,22 +37,12 @@ shell::Read<reports::FindNodes> schoolFindNodes(const shell::AppState &st, int l
 
 QString memberInList(const QString &member)
 {
-    const QString m = shell::Trim(member);
-    if (m.size() < 3) return {};
-    // The text between the first and the last character, its colons as commas. Only the parts that are
-    // whole numbers are ids: a damaged part is left out, and it can never change the query; a list whose
-    // parts are all damaged names no class or teacher, so its group finds nobody ("in ()").
-    QStringList ids;
-    bool anyPart = false;
-    for (const QString &part : m.mid(1, m.size() - 2).split(QLatin1Char(':'))) {
-        if (part.trimmed().isEmpty()) continue;
-        anyPart = true;
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok) ids << QString::number(id);
-    }
-    if (!anyPart) return {};
-    return QStringLiteral("(") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+    const shell::IdList ids(member);
+    if (!ids.isEmpty()) return ids.inTerm();
+    // A list that names something, but no id, finds nobody; one of colons and blanks alone has no members.
+    QString rest = member;
+    rest.remove(QLatin1Char(':'));
+    return rest.trimmed().isEmpty() ? QString() : QStringLiteral("()");
 }
 
 reports::FindQuery schoolFindQuery(int lb, const QString &typed, const QString &member)

@@ -32,9 +32,9 @@ shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb
 // The groups of kind lb as filter nodes: name and member list.
 shell::Read<reports::FindNodes> schoolFindNodes(const shell::AppState &st, int lb);
 
-// The ids of a member list as the "in" term reads them: ":12:15:" gives "(12,15)". A list without members
-// (empty, ":" or "::") gives the empty text (no term). Only whole numbers reach the query: ":x:1:" gives
-// "(1)", and ":x:" "()", which finds nobody.
+// The ids of a member list (IdList) as an "in" term: ":12:15:" gives "(12,15)". A list without members
+// (empty, ":" or "::") gives the empty text (no term). Only ids reach the query: ":x:1:" gives "(1)", and
+// ":x:" or ":01:" "()", which finds nobody.
 QString memberInList(const QString &member);
 
 // The query of kind lb for a typed pattern and a group member list (empty: no group). Columns id and name,

@@ -1,9 +1,7 @@
 #include "shell/ui/shellcommands.h"
 
 #include <QApplication>
-#include <QFile>
 
-#include "platform/desktopopen.h"
 #include "shell/appstate.h"
 #include "shell/clearpk.h"
 #include "shell/edition.h"
@@ -28,25 +26,17 @@ HourGlass::~HourGlass()
 namespace
 {
 
-// Opens the help file beside the program with the desktop's browser or, when the desktop answers that it
-// cannot open it, in the program's own text window. Both help commands open the guide: it has no search page
-// of its own.
+// Shows the help file beside the program in the program's own help window, at once. The desktop's opener is
+// not asked: on a desktop without a browser it takes many seconds to say so, and the user would wait for
+// nothing. A help window still open is brought forward instead of a second one. Both help commands show the
+// guide: it has no search page of its own.
 void help(MDIForm1 *f)
 {
     const AppState &st = f->state();
     const QString path = st.apppath + st.edition->helpFile;
-    auto cannot = [f, path] {
-        if (const AppState &s = f->state(); s.prompter)
-            s.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
-    };
-    if (!QFile::exists(path)) {
-        cannot();
-        return;
-    }
-    platform::openOnDesktop(path, f, [f, path, cannot](const QString &) {
-        const AppState &s = f->state();
-        if (!s.textviewer || !s.textviewer->open(path, s.edition->title + QStringLiteral(" 帮助"))) cannot();
-    });
+    if (st.textviewer && st.textviewer->open(path, st.edition->title + QStringLiteral(" 帮助"))) return;
+    if (st.prompter)
+        st.prompter->say(QStringLiteral("无法打开帮助文件 %1。").arg(path), platform::Prompter::NoIcon);
 }
 
 // Prints (or exports) the window the indicator names.

@@ -7,6 +7,7 @@
 #include "school/engine/schoolsplit.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "support/clashaudit.h"
 #include "support/tempprogram.h"
 
@@ -442,7 +443,7 @@ void tst_schoolconditionentry::changePlacedLesson()
                 {id})
             .toString();
     QCOMPARE(row, written ? QStringLiteral("%1|%2|%3|%4|1|1|2")
-                                .arg(conditions::idlist(classes))
+                                .arg(shell::IdList::text(classes))
                                 .arg(teacher)
                                 .arg(field)
                                 .arg(js)

@@ -13,6 +13,7 @@
 #include "school/engine/schooloptions.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 #include "support/placements.h"
@@ -113,7 +114,11 @@ QString removeBusyRows(platform::Db &db, const QString &sql, const QVariantList 
     return cand;
 }
 
-// The scheduler as described: one query for every question, every placement written at once.
+// The plain school scheduler the real one must match placement for placement: the lessons in the order
+// of their time and room restrictions, for each the candidate slots less those its teacher, classes and
+// room are busy in (by week parity), asked of the lesson table by one query each; the class's own room or
+// each listed special room, the slots from left to right, the first inside one part of the day that passes
+// the PE, spacing and teacher-adjacency checks taken; every placement written at once, nothing ever moved.
 void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
@@ -126,7 +131,7 @@ void reference(shell::AppState &st)
     while (q.next())
         rows.append(q.record());
     const school::SchoolSchedOptions opt = school::SchoolSchedOptions::read(*st.settings);
-    const engine::WeekShape week = engine::WeekShape::of(st);
+    const shell::WeekShape week = shell::WeekShape::of(st);
     const QString all = engine::allslots(week);
     for (const QSqlRecord &r : rows) {
         const int conaid = r.value("conaid").toInt(), conbid = r.value("conbid").toInt();
@@ -139,7 +144,7 @@ void reference(shell::AppState &st)
         if (jsid > 0)
             cand = removeBusyRows(db, QString("select * from %1 where jsid=? and flag=1").arg(conb), {jsid},
                                   w12, cand);
-        for (const int id : engine::banlist(bans))
+        for (const int id : shell::IdList::readLeftToRight(bans))
             cand = removeBusyRows(db, QString("select * from %1 where instr(bans,?)>0 and flag=1").arg(conb),
                                   {QString(":%1:").arg(id)}, w12, cand);
         if (opt.useRule == 1) {
@@ -172,7 +177,7 @@ void reference(shell::AppState &st)
             for (int k = 0; k < engine::slotCount(c) && !done; ++k) {
                 int xq = 0, jieno = 0;
                 engine::decodeslot(engine::slotAt(c, k), xq, jieno);
-                if (!engine::keepsInPart(week, jieno, js)) continue;
+                if (!week.inOnePart(jieno, js)) continue;
                 if (js > 1 && !engine::blockFree(c, xq, jieno, js)) continue;
                 if (opt.tykNum > 0 && lesson.contains("体育") &&
                     !engine::ChkTykNum(st, opt.tykNum, kid, xq, jieno))
@@ -521,7 +526,9 @@ class tst_schoolautopk : public QObject
             for (int q = 1; q <= 7; ++q)
                 every += engine::slotcode(d, q);
         QTest::newRow("not at every slot of the week") << 4 << 3 << 1 << every << 0 << "-";
-        QTest::newRow("only at a slot outside the week") << 4 << 3 << 1 << "AM1" << 0 << "6/1 0 ";
+        // Saturday is off: a lesson only allowed there stays unplaced, where a grid lists it.
+        QTest::newRow("only at a slot outside the week") << 4 << 3 << 1 << "AM1" << 0 << "-";
+        QTest::newRow("only at, beside slots outside the week") << 4 << 3 << 1 << "AM1N2H2" << 0 << "1/2 0 ";
         QTest::newRow("double not over the midday, nor off the list")
             << 4 << 3 << 2 << "AH4H5H3" << 0 << "1/3 0 ";
         QTest::newRow("double not into a busy period") << 4 << 3 << 2 << "C" << 2 << "1/3 0 ";
@@ -778,18 +785,20 @@ class tst_schoolautopk : public QObject
         QCOMPARE(s.curzt(), 1);
     }
 
-    // A placement that cannot be written stops the run with one warning; the run still ends scheduled.
+    // A placement that cannot be written stops the run with one warning that says nothing was kept; the
+    // state stays as it was, and the run answers that it failed.
     void failedWrite()
     {
         School s;
         const int id = s.lesson(L());
         s.p.exec(QString("create trigger stop before update on %1 begin select raise(abort,'磁盘已满'); end")
                      .arg(s.p.st.conb()));
-        s.run();
-        QCOMPARE(s.p.prompter.shown().size(), 1);
-        QVERIFY2(s.p.prompter.last().startsWith("自动排课失败：磁盘已满"), qPrintable(s.p.prompter.last()));
+        QVERIFY(!s.run());
+        QCOMPARE(s.p.prompter.texts(),
+                 QStringList{"自动排课失败：磁盘已满\n本次没有保存任何一节课，课表状态没有改变。"});
         QCOMPARE(s.at(id), QString("-"));
-        QCOMPARE(s.curzt(), 2);
+        QCOMPARE(s.curzt(), 1);
+        QCOMPARE(s.p.st.curzt, 1);
         QCOMPARE(s.statistics, 1);
     }
 

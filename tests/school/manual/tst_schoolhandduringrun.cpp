@@ -73,10 +73,7 @@ struct Fixture {
                       QString("select %1, lx, flag, xq, jieno, roomid from %2 order by %1").arg(id, table));
     }
     // What the hand steps could change: the lesson table and the temporary table.
-    QString snapshot()
-    {
-        return dump(p.st.conb(), "conbid") + " | " + dump(school::concTable(p.st), "concid");
-    }
+    QString snapshot() { return dump(p.st.conb(), "conbid") + " | " + dump(p.st.conc(), "concid"); }
     int value(const QString &column, int conbid)
     {
         return p.db.scalar("select " + column + " from " + p.st.conb() + " where conbid=?", {conbid}).toInt();
@@ -180,8 +177,7 @@ class tst_schoolhandduringrun : public QObject
                 1);
             break;
         case TempMove:
-            QCOMPARE(f.p.db.scalar("select jieno from " + school::concTable(f.p.st) + " where xq=1").toInt(),
-                     2);
+            QCOMPARE(f.p.db.scalar("select jieno from " + f.p.st.conc() + " where xq=1").toInt(), 2);
             QCOMPARE(f.value("jieno", f.monday), 1); // the lesson table keeps its place
             break;
         case Delete:

@@ -121,7 +121,9 @@ class tst_schoolmanualplace : public QObject
         QTest::newRow("empty") << ":"
                                << "";
         QTest::newRow("text never reaches the query") << ":1) or (1=1:"
-                                                      << "(1)";
+                                                      << "";
+        QTest::newRow("only what the list holds") << ":01:7:"
+                                                  << "(7)";
     }
     void memberTerm()
     {

@@ -394,6 +394,70 @@ class tst_schoolmanualwindow : public QObject
         QVERIFY(w.fgrid->grid().text(1, 3).startsWith(QString("课%1").arg(a)));
     }
 
+    // A swapped lesson keeps its special room where the room is free at its new period, and the cell shows
+    // it; where the room is taken there, the lesson gives it up, one line names the room, and the room is
+    // never double-booked.
+    void swapKeepsFreeRooms_data()
+    {
+        QTest::addColumn<bool>("pickedLab"); // the picked lesson (Monday 1) is held in the lab
+        QTest::addColumn<bool>("targetLab"); // the lesson at the target (Tuesday 1) is
+        QTest::addColumn<int>("otherDay");   // 0, or the day a lesson of class 2 holds the lab in period 1
+        QTest::addColumn<int>("otherW12");   // its week parity (the picked lesson is for odd weeks)
+        QTest::addColumn<bool>("pickedKeeps");
+        QTest::addColumn<bool>("targetKeeps");
+        QTest::newRow("free at the new period") << true << false << 0 << 0 << true << false;
+        QTest::newRow("taken at the new period") << true << false << 2 << 0 << false << false;
+        QTest::newRow("taken in the other weeks only") << true << false << 2 << 2 << true << false;
+        QTest::newRow("both in the lab, changing places") << true << true << 0 << 0 << true << true;
+        QTest::newRow("the target's room taken at the picked period")
+            << false << true << 1 << 0 << false << false;
+    }
+    void swapKeepsFreeRooms()
+    {
+        QFETCH(bool, pickedLab);
+        QFETCH(bool, targetLab);
+        QFETCH(int, otherDay);
+        QFETCH(int, otherW12);
+        QFETCH(bool, pickedKeeps);
+        QFETCH(bool, targetKeeps);
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 1, true, 1, 1);
+        const int b = f.lesson(f.ban1, 1, 0, true, 2, 1);
+        const QString conb = f.p.st.conb();
+        f.p.exec("update " + conb + " set jsid=jsid+conbid, lesson='课'||conbid");
+        const QString inLab = "update " + conb + " set roomid=?, room='实验室' where conbid=?";
+        if (pickedLab) f.p.exec(inLab, {f.room, a});
+        if (targetLab) f.p.exec(inLab, {f.room, b});
+        if (otherDay) {
+            const int other = f.lesson(f.ban2, 1, otherW12, true, otherDay, 1);
+            f.p.exec("update " + conb + " set jsid=99 where conbid=?", {other});
+            f.p.exec(inLab, {f.room, other});
+        }
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        QCOMPARE(w.fgrid->grid().cellBackground(1, 3), shell::kcbcolor::candidate());
+        w.fgrid_Click(1, 3);
+        QTRY_VERIFY(!w.glide->running());
+        auto roomOf = [&](int id) {
+            return f.p.db.scalar("select roomid from " + conb + " where conbid=? and flag=1", {id}).toInt();
+        };
+        QCOMPARE(f.p.db.scalar("select xq from " + conb + " where conbid=?", {a}).toInt(), 2);
+        QCOMPARE(roomOf(a), pickedKeeps ? f.room : 0);
+        QCOMPARE(roomOf(b), targetKeeps ? f.room : 0);
+        QStringList lines;
+        if (pickedLab && !pickedKeeps)
+            lines << QString("《课%1》调到星期二第1节后不再使用专用室“实验室”：该室这一节已有课。").arg(a);
+        if (targetLab && !targetKeeps)
+            lines << QString("《课%1》调到星期一第1节后不再使用专用室“实验室”：该室这一节已有课。").arg(b);
+        QCOMPARE(f.p.prompter.texts(), lines.isEmpty() ? QStringList() : QStringList{lines.join('\n')});
+        const auto &g = w.fgrid->grid();
+        QCOMPARE(g.text(1, 3).contains("实验室"), pickedKeeps);
+        QCOMPARE(g.text(1, 2).contains("实验室"), targetKeeps);
+        QCOMPARE(clashTexts(auditClashes(f.p.db, conb, AuditTable::SchoolLessons)), QStringList());
+    }
+
     // A class in no group is listed under "未分组" and its grid can be shown; groups changed while the window
     // is open show when it is activated again, the current node kept.
     void ungroupedAndActivation()

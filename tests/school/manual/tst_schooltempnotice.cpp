@@ -18,11 +18,11 @@ struct Fixture {
     Fixture() { p.addTimetable("课表", 4, 3, 0, 0, 2); }
     int row(const QString &bans, const QString &banc, int jsid, int xq, int jieno, int w12 = 0)
     {
-        p.exec("insert into " + school::concTable(p.st) +
+        p.exec("insert into " + p.st.conc() +
                    " (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
                    "values (1,1,?,?,1,' 语文 ',?,'王',1,?,0,'',?,?)",
                {bans, banc, jsid, w12, xq, jieno});
-        return p.db.scalar("select max(concid) from " + school::concTable(p.st)).toInt();
+        return p.db.scalar("select max(concid) from " + p.st.conc()).toInt();
     }
 };
 } // namespace

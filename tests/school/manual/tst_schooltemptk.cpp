@@ -7,6 +7,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/kcbgrid.h"
+#include "support/clashaudit.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -16,19 +17,19 @@ namespace
 struct Fixture {
     TempProgram p{true, &school::odrixEdition()};
     Fixture() { p.addTimetable("课表", 4, 3, 0, 0, 2); }
-    int row(const QString &bans, int jsid, int xq, int jieno, int lx = 1)
+    int row(const QString &bans, int jsid, int xq, int jieno, int lx = 1, int roomid = 4, int w12 = 0)
     {
-        p.exec("insert into " + school::concTable(p.st) +
+        p.exec("insert into " + p.st.conc() +
                    " (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
-                   "values (1,?,?,'',1,?,?,?,1,0,4,'室',?,?)",
+                   "values (1,?,?,'',1,?,?,?,1,?,?,?,?,?)",
                {lx, bans, QString("课%1").arg(xq * 10 + jieno), jsid, jsid ? QString("师%1").arg(jsid) : "",
-                xq, jieno});
-        return p.db.scalar("select max(concid) from " + school::concTable(p.st)).toInt();
+                w12, roomid, roomid ? "室" : "", xq, jieno});
+        return p.db.scalar("select max(concid) from " + p.st.conc()).toInt();
     }
     QList<int> place(int concid)
     {
-        QSqlQuery q = p.db.query(
-            "select xq, jieno, roomid from " + school::concTable(p.st) + " where concid=?", {concid});
+        QSqlQuery q =
+            p.db.query("select xq, jieno, roomid from " + p.st.conc() + " where concid=?", {concid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
     }
@@ -70,7 +71,8 @@ class tst_schooltemptk : public QObject
         QVERIFY(!green(g, 1, 7)); // Saturday closed
         school::TempTkLog log;
         QVERIFY(school::tempDrop(f.p.st, 1, pick, 2, 1, log));
-        QCOMPARE(f.place(a), (QList<int>{2, 1, 0}));
+        // a keeps its room, free on Tuesday 1; b gives it up, as c's class holds it on Monday 1.
+        QCOMPARE(f.place(a), (QList<int>{2, 1, 4}));
         QCOMPARE(f.place(b), (QList<int>{1, 1, 0}));
         QCOMPARE(f.place(c), (QList<int>{4, 1, 4}));
         QCOMPARE(log.entries().size(), 2);
@@ -85,6 +87,51 @@ class tst_schooltemptk : public QObject
         QCOMPARE(log.entries()[0].xqa, 1);
         QCOMPARE(log.entries()[0].xqb, 1);
         QCOMPARE(f.p.db.scalar("select count(*) from " + f.p.st.conb()).toInt(), 0);
+    }
+
+    // A moved row keeps its special room where the room is free at its new period; where it is taken there,
+    // the row gives it up and one line names the room.
+    void dropKeepsFreeRooms_data()
+    {
+        QTest::addColumn<int>("pickedRoom"); // of the picked row (Monday 1, odd weeks)
+        QTest::addColumn<int>("targetRoom"); // of the class's row at Tuesday 1
+        QTest::addColumn<int>("otherDay");   // 0, or the day a row of class 2 holds room 4 in period 1
+        QTest::addColumn<int>("otherW12");   // its week parity
+        QTest::addColumn<int>("pickedAfter");
+        QTest::addColumn<int>("targetAfter");
+        QTest::newRow("free at the new period") << 4 << 0 << 0 << 0 << 4 << 0;
+        QTest::newRow("taken at the new period") << 4 << 0 << 2 << 0 << 0 << 0;
+        QTest::newRow("taken in the other weeks only") << 4 << 0 << 2 << 2 << 4 << 0;
+        QTest::newRow("both in the room, changing places") << 4 << 4 << 0 << 0 << 4 << 4;
+        QTest::newRow("the target's room taken at the source") << 0 << 4 << 1 << 0 << 0 << 0;
+    }
+    void dropKeepsFreeRooms()
+    {
+        QFETCH(int, pickedRoom);
+        QFETCH(int, targetRoom);
+        QFETCH(int, otherDay);
+        QFETCH(int, otherW12);
+        QFETCH(int, pickedAfter);
+        QFETCH(int, targetAfter);
+        Fixture f;
+        const int a = f.row(":1:", 7, 1, 1, 1, pickedRoom, 1);
+        const int b = f.row(":1:", 8, 2, 1, 1, targetRoom);
+        if (otherDay) f.row(":2:", 9, otherDay, 1, 1, 4, otherW12);
+        auto g = f.grid(1);
+        school::TempPick pick;
+        QVERIFY(school::tempStartDt(f.p.st, g, 1, 1, 1, pick));
+        school::TempTkLog log;
+        QVERIFY(school::tempDrop(f.p.st, 1, pick, 2, 1, log));
+        QCOMPARE(f.place(a), (QList<int>{2, 1, pickedAfter}));
+        QCOMPARE(f.place(b), (QList<int>{1, 1, targetAfter}));
+        QStringList lines;
+        if (pickedRoom && !pickedAfter)
+            lines << "《课11》调到星期二第1节后不再使用专用室“室”：该室这一节已有课。";
+        if (targetRoom && !targetAfter)
+            lines << "《课21》调到星期一第1节后不再使用专用室“室”：该室这一节已有课。";
+        QCOMPARE(f.p.prompter.texts(), lines.isEmpty() ? QStringList() : QStringList{lines.join('\n')});
+        QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conc(), AuditTable::TemporaryLessons)),
+                 QStringList());
     }
 
     void fixedLessons()

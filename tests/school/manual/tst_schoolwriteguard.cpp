@@ -22,6 +22,15 @@ using engine::ClashOf;
 namespace
 {
 
+// The writes of placements by hand the guard stands behind.
+enum class WritePath {
+    Place,     // placing a lesson by hand
+    Swap,      // swapping two one-period lessons in the grid
+    Replace,   // pre-scheduling over a lesson of the class
+    Temporary, // the temporary adjustment
+    Form,      // changing a lesson through the condition form
+};
+
 struct School {
     TempProgram p{true, &school::odrixEdition()};
     int c1 = 0, c2 = 0, t1 = 0, t2 = 0, math = 0, english = 0, lab = 0;
@@ -63,23 +72,24 @@ struct School {
     int temporary(int banid, int jsid, int xq, int jieno)
     {
         p.exec(
-            QStringLiteral("insert into ") + school::concTable(p.st) +
+            QStringLiteral("insert into ") + p.st.conc() +
                 QStringLiteral(" (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
                                "values (0,1,?,'',?,'数学',?,?,1,0,0,'',?,?)"),
             {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
         return int(p.db.lastInsertId());
     }
-    // Runs the write of path (place, swap, replace, temporary, form) to cell (xq, jieno), its checks passed
+    // Runs the write of path to cell (xq, jieno), its checks passed
     // on the table as it stands: a lesson of class c1 and teacher t1 goes there (the form changes a lesson
     // of t2 at Monday 1 to t1). True when it wrote; *cell is the pre-scheduling cell's text afterwards.
-    bool write(const QString &path, int xq, int jieno, QString *cell = nullptr)
+    bool write(WritePath path, int xq, int jieno, QString *cell = nullptr)
     {
-        if (path == QLatin1String("place")) {
+        switch (path) {
+        case WritePath::Place: {
             const int id = lesson(c1, t1);
             return school::manChkconb(p.st, {c1, QStringLiteral("B一班")}, id, xq, jieno) ==
                    manual::PlaceResult::Placed;
         }
-        if (path == QLatin1String("swap")) {
+        case WritePath::Swap: {
             lesson(c1, t1, 1, 1);
             platform::GridModel g(8, 8);
             school::SwapPick pick;
@@ -90,7 +100,7 @@ struct School {
             }
             return school::manSwap(p.st, pick, xq, jieno);
         }
-        if (path == QLatin1String("replace")) {
+        case WritePath::Replace: {
             lesson(c1, 0, 1, 1, 0, true);
             manual::PrepkChoice c;
             c.classes << manual::IdName{c1, QStringLiteral("一班")};
@@ -107,7 +117,7 @@ struct School {
             if (cell) *cell = text;
             return r == manual::PrepkOutcome::Replaced;
         }
-        if (path == QLatin1String("temporary")) {
+        case WritePath::Temporary: {
             temporary(c1, t1, 1, 1);
             platform::GridModel g(8, 8);
             school::TempPick pick;
@@ -118,19 +128,23 @@ struct School {
             }
             return school::tempDrop(p.st, c1, pick, xq, jieno, log);
         }
-        const int id = lesson(c1, t2, 1, 1);
-        school::DjInput in;
-        in.djmode = 3;
-        in.classItems << item(QStringLiteral("一班"), c1);
-        in.courseIndex = 0;
-        in.courseItem = item(QStringLiteral("数学"), math);
-        in.teacherItem = item(QStringLiteral("王老师"), t1);
-        school::DjValues v;
-        v.pattern[0] = QStringLiteral("1");
-        v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
-        v.timesCode = QStringLiteral("C");
-        v.roomsCode = QStringLiteral("A");
-        return school::djChange(p.st, id, in, v);
+        case WritePath::Form: {
+            const int id = lesson(c1, t2, 1, 1);
+            school::DjInput in;
+            in.djmode = 3;
+            in.classItems << item(QStringLiteral("一班"), c1);
+            in.courseIndex = 0;
+            in.courseItem = item(QStringLiteral("数学"), math);
+            in.teacherItem = item(QStringLiteral("王老师"), t1);
+            school::DjValues v;
+            v.pattern[0] = QStringLiteral("1");
+            v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
+            v.timesCode = QStringLiteral("C");
+            v.roomsCode = QStringLiteral("A");
+            return school::djChange(p.st, id, in, v);
+        }
+        }
+        return false;
     }
     school::TempTkLog log; // the temporary adjustments written
     // Every row of table, every column.
@@ -145,6 +159,7 @@ struct School {
 };
 
 } // namespace
+Q_DECLARE_METATYPE(WritePath)
 
 class tst_schoolwriteguard : public QObject
 {
@@ -153,40 +168,37 @@ class tst_schoolwriteguard : public QObject
     // Each path, its checks passed on the table it read; the clashing lesson appears before the write.
     void refusedWithNothingWritten_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("clash"); // what the other window placed: class or teacher
         QTest::addColumn<QString>("message");
         const auto msg = [](ClashOf k, const char *name, int xq, int jieno) {
             return engine::guardMessage(k, QString::fromUtf8(name), xq, jieno, true);
         };
-        QTest::newRow("placing, teacher") << "place"
-                                          << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
-        QTest::newRow("placing, class") << "place"
-                                        << "class" << msg(ClashOf::Class, "一班", 1, 1);
-        QTest::newRow("swap, teacher") << "swap"
-                                       << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 2);
-        QTest::newRow("swap, class") << "swap"
-                                     << "class" << msg(ClashOf::Class, "一班", 1, 2);
+        QTest::newRow("placing, teacher")
+            << WritePath::Place << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+        QTest::newRow("placing, class") << WritePath::Place << "class" << msg(ClashOf::Class, "一班", 1, 1);
+        QTest::newRow("swap, teacher")
+            << WritePath::Swap << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 2);
+        QTest::newRow("swap, class") << WritePath::Swap << "class" << msg(ClashOf::Class, "一班", 1, 2);
         QTest::newRow("pre-scheduling replacement, teacher")
-            << "replace"
-            << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
-        QTest::newRow("temporary adjustment, teacher") << "temporary"
-                                                       << "teacher" << msg(ClashOf::Teacher, "王老师", 2, 1);
-        QTest::newRow("temporary adjustment, class") << "temporary"
-                                                     << "class" << msg(ClashOf::Class, "一班", 2, 1);
-        QTest::newRow("condition form, teacher") << "form"
-                                                 << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+            << WritePath::Replace << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
+        QTest::newRow("temporary adjustment, teacher")
+            << WritePath::Temporary << "teacher" << msg(ClashOf::Teacher, "王老师", 2, 1);
+        QTest::newRow("temporary adjustment, class")
+            << WritePath::Temporary << "class" << msg(ClashOf::Class, "一班", 2, 1);
+        QTest::newRow("condition form, teacher")
+            << WritePath::Form << "teacher" << msg(ClashOf::Teacher, "王老师", 1, 1);
     }
     void refusedWithNothingWritten()
     {
-        QFETCH(QString, path);
+        QFETCH(WritePath, path);
         QFETCH(QString, clash);
         QFETCH(QString, message);
         School s;
-        const bool temporary = path == QLatin1String("temporary");
-        const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
+        const bool temporary = path == WritePath::Temporary;
+        const QString table = temporary ? s.p.st.conc() : s.p.st.conb();
         // The cell the write goes to: Monday 1, Monday 2 for a swap, Tuesday 1 in the temporary table.
-        const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
+        const int xq = temporary ? 2 : 1, jieno = path == WritePath::Swap ? 2 : 1;
         QString before;
         bool reached = false;
         s.p.st.hooks.beforeGuardedWrite = [&] {
@@ -203,7 +215,7 @@ class tst_schoolwriteguard : public QObject
 
         QString cell;
         const bool written = s.write(path, xq, jieno, &cell);
-        if (path == QLatin1String("replace")) QCOMPARE(cell, QStringLiteral("数学"));
+        if (path == WritePath::Replace) QCOMPARE(cell, QStringLiteral("数学"));
         QCOMPARE(s.log.entries().size(), 0);
 
         QVERIFY(reached);
@@ -219,23 +231,23 @@ class tst_schoolwriteguard : public QObject
     // once, and leaves the tables as they were.
     void failedWriteShowsTheReason_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<WritePath>("path");
         QTest::addColumn<QString>("message");
         const QString locked = WriteLockedElsewhere::reason();
-        QTest::newRow("placing") << "place" << locked;
-        QTest::newRow("swap") << "swap" << locked;
-        QTest::newRow("pre-scheduling replacement") << "replace" << locked;
-        QTest::newRow("temporary adjustment") << "temporary" << locked;
-        QTest::newRow("condition form") << "form" << QStringLiteral("保存失败：") + locked;
+        QTest::newRow("placing") << WritePath::Place << locked;
+        QTest::newRow("swap") << WritePath::Swap << locked;
+        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << locked;
+        QTest::newRow("temporary adjustment") << WritePath::Temporary << locked;
+        QTest::newRow("condition form") << WritePath::Form << QStringLiteral("保存失败：") + locked;
     }
     void failedWriteShowsTheReason()
     {
-        QFETCH(QString, path);
+        QFETCH(WritePath, path);
         QFETCH(QString, message);
         School s;
-        const bool temporary = path == QLatin1String("temporary");
-        const QString table = temporary ? school::concTable(s.p.st) : s.p.st.conb();
-        const int xq = temporary ? 2 : 1, jieno = path == QLatin1String("swap") ? 2 : 1;
+        const bool temporary = path == WritePath::Temporary;
+        const QString table = temporary ? s.p.st.conc() : s.p.st.conb();
+        const int xq = temporary ? 2 : 1, jieno = path == WritePath::Swap ? 2 : 1;
         QString before;
         std::unique_ptr<WriteLockedElsewhere> lock;
         s.p.st.hooks.beforeGuardedWrite = [&] {

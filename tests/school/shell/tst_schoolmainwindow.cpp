@@ -3,21 +3,29 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "platform/ui/gridwidget.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
 #include "platform/ui/windowtextviewer.h"
 #include "reports/ui/findks.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/ui/frmreport2.h"
 #include "reports/ui/reportsinstall.h"
 #include "school/engine/ui/schoolengineinstall.h"
+#include "school/manual/ui/schoolfrmman.h"
 #include "school/manual/ui/schoolmanualinstall.h"
+#include "school/reports/ui/schoolreport2.h"
 #include "school/reports/ui/schoolreportsinstall.h"
 #include "school/shell/odrixedition.h"
 #include "school/shell/ui/schoolcommands.h"
@@ -95,6 +103,8 @@ class tst_schoolmainwindow : public QObject
     void progressWindowSize();
     void periodSearchOutputStays_data();
     void periodSearchOutputStays();
+    void guideTellsTheMenus_data();
+    void guideTellsTheMenus();
 };
 
 void tst_schoolmainwindow::toolsAndBands()
@@ -395,6 +405,85 @@ void tst_schoolmainwindow::periodSearchOutputStays()
     output->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!output);
+}
+
+void tst_schoolmainwindow::guideTellsTheMenus_data()
+{
+    QTest::addColumn<bool>("school"); // the school program's guide, else the university's
+    QTest::newRow("university") << false;
+    QTest::newRow("school") << true;
+}
+
+void tst_schoolmainwindow::guideTellsTheMenus()
+{
+    // What the shipped guide's 操作方法 says of the windows' menus is so: the list menu of the timetable view
+    // has each item it names and no output it does not name; a hidden row of a master timetable comes back
+    // when the same kind of master timetable is chosen again; 对调课 is an item of the manual-scheduling
+    // window's grid menu and of no menu of the timetable view.
+    QFETCH(bool, school);
+    TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 18, 2);
+    p.exec(QStringLiteral("insert into zdban (name) values ('一班')"));
+    p.exec(QStringLiteral("insert into zdban (name) values ('二班')"));
+    QFile file(TempProgram::builtProgramFolder() + p.st.edition->helpFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(file.readAll());
+    auto item = [&guide](const QString &name) {
+        const qsizetype at = guide.indexOf(QStringLiteral("<li><b>") + name + QStringLiteral("</b>"));
+        if (at < 0) return QString();
+        return guide.mid(at, guide.indexOf(QStringLiteral("</li>"), at) - at)
+            .remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    };
+
+    // The list menu, as it pops up on each list (one class chosen: every item the class list can offer).
+    QScopedPointer<reports::frmReport1> view(school ? school::newSchoolReport1(p.st, nullptr)
+                                                    : new reports::frmReport1(p.st));
+    view->List[0]->setCurrentRow(0);
+    QSet<QString> offered;
+    for (int i = 0; i < 3; ++i) {
+        view->preparePopup(i);
+        for (QAction *a : view->POP1->actions())
+            if (!a->isSeparator() && a->isVisible()) offered.insert(a->text().remove(QStringLiteral("...")));
+    }
+    QString rest = item(QStringLiteral("看一个课表"));
+    QVERIFY(!rest.isEmpty());
+    for (const QString &caption : std::as_const(offered)) {
+        QVERIFY2(rest.contains(caption), qPrintable(caption));
+        rest.remove(caption);
+    }
+    QVERIFY2(!rest.contains(QStringLiteral("输出")), qPrintable(rest));
+
+    // A hidden row of a master timetable, and how it comes back.
+    const QString master = item(QStringLiteral("填出总课表"));
+    QVERIFY2(master.contains(QStringLiteral("隐藏的行要再显示出来，在表格上单击右键，再选一次同一种总表")),
+             qPrintable(master));
+    QScopedPointer<reports::frmReport2> zb(school ? new school::schoolReport2(nullptr, p.st)
+                                                  : new reports::frmReport2(nullptr, p.st));
+    platform::GridModel &g = zb->fgrid->grid();
+    zb->MENUZB_Click(0);
+    const int rows = g.rows();
+    QCOMPARE(rows, 4);
+    g.setRow(2);
+    zb->hiderec1_Click();
+    QCOMPARE(g.rows(), rows - 1);
+    zb->MENUZB_Click(0);
+    QCOMPARE(g.rows(), rows);
+
+    // 对调课: in the manual-scheduling window of the school, on a class's grid.
+    const QString swap = item(QStringLiteral("对调课"));
+    for (QAction *a : view->POP1->actions())
+        QVERIFY(a->text() != QStringLiteral("对调课"));
+    if (!school) {
+        QVERIFY(swap.isEmpty());
+        return;
+    }
+    QVERIFY2(swap.contains(QStringLiteral("在手工排课窗口（排课 → 手工排课）左边的树中双击一个班级")),
+             qPrintable(swap));
+    school::frmman man(nullptr, p.st);
+    QStringList grid;
+    for (QAction *a : man.POP2->actions())
+        grid << a->text();
+    QVERIFY(grid.contains(QStringLiteral("对调课")));
 }
 
 QTEST_MAIN(tst_schoolmainwindow)

@@ -131,8 +131,7 @@ void tst_schoolplacementviews::writersRaiseTheCount()
         school::TempTk dlg(u.p.st);
         dlg.Form_Load();
         dlg.cmd_Click(2);
-        QCOMPARE(u.p.db.scalar(QStringLiteral("select count(*) from ") + school::concTable(u.p.st)).toInt(),
-                 0);
+        QCOMPARE(u.p.db.scalar(QStringLiteral("select count(*) from ") + u.p.st.conc()).toInt(), 0);
     }
     QCOMPARE(u.p.st.placementChanges, before + quint64(raised));
 }

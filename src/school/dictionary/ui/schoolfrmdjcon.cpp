@@ -19,6 +19,7 @@
 #include "school/dictionary/zdzgroups.h"
 #include "school/engine/schoolsplit.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace school
@@ -218,14 +219,12 @@ void frmdjcon::chooseGroup(int index)
         const int id = conditions::namedId(Combo1[0], index);
         const QString member =
             m_st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {id}).toString();
-        QStringList ids;
-        for (int m : ZdzGroups::memberIds(member))
-            ids << QString::number(m);
-        if (!ids.isEmpty())
+        const QString in = shell::IdList(member).inTerm();
+        if (!in.isEmpty())
             items = nameidItems(*m_st.conn,
-                                QStringLiteral("select banid,name from zdban where banid in (%1) order by "
+                                QStringLiteral("select banid,name from zdban where banid in %1 order by "
                                                "name collate zh,banid")
-                                    .arg(ids.join(QLatin1Char(','))));
+                                    .arg(in));
     }
     fillChecks(List1, items);
 }
@@ -284,8 +283,9 @@ void frmdjcon::loadMode()
         Combo1[0]->setCurrentIndex(0);
         chooseGroup(0);
         int n = 0;
+        const shell::IdList classes(r.bans);
         for (int i = 0; i < List1->count(); ++i) {
-            const bool on = conditions::idlistHas(r.bans, conditions::namedId(List1->item(i)));
+            const bool on = classes.contains(conditions::namedId(List1->item(i)));
             List1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
             n += on ? 1 : 0;
         }
@@ -304,10 +304,10 @@ void frmdjcon::loadMode()
         if (r.rooms.startsWith(QLatin1Char('B'))) {
             Option1[1]->setChecked(true);
             chooseRoomOption(1);
+            const shell::IdList rooms(QStringView(r.rooms).mid(1));
             for (int i = 0; i < List2->count(); ++i)
                 List2->item(i)->setCheckState(
-                    conditions::idlistHas(r.rooms, conditions::namedId(List2->item(i))) ? Qt::Checked
-                                                                                        : Qt::Unchecked);
+                    rooms.contains(conditions::namedId(List2->item(i))) ? Qt::Checked : Qt::Unchecked);
         }
         const QChar mode = r.times.isEmpty() ? QChar() : r.times.at(0);
         if (mode == QLatin1Char('A') || mode == QLatin1Char('B') || mode == QLatin1Char('C')) {

@@ -68,7 +68,6 @@ class frmdjcon : public QDialog
   private:
     void loadMode();
     void focusInput(DjFocus focus);
-    void addSave();
 
     shell::AppState &m_st;
     int m_djmode;

@@ -227,8 +227,7 @@ void TempTk::cmd_Click(int index)
                 "这样您的临时课表就会自动与正式课表保持一致。您确定要清除临时课表吗？")))
             break;
         if (!m_st.conn) break;
-        if (const platform::DbResult cleared =
-                m_st.conn->exec(QStringLiteral("delete from ") + concTable(m_st));
+        if (const platform::DbResult cleared = m_st.conn->exec(QStringLiteral("delete from ") + m_st.conc());
             !cleared) {
             m_st.warn(cleared.reason());
             break;

@@ -1,0 +1,54 @@
+#include "engine/placementbatch.h"
+
+#include <algorithm>
+
+namespace engine
+{
+
+bool PlacementBatch::prepare(platform::Db &db, const QString &conb, bool keepsRoomIdWithoutRoom)
+{
+    m_prepared = {};
+    if (!m_withRoom.prepare(
+            db, QStringLiteral("update %1 set flag=1,roomid=?,room=?,xq=?,jieno=? where conbid=?").arg(conb)))
+        m_prepared = m_withRoom.result();
+    else if (keepsRoomIdWithoutRoom &&
+             !m_withoutRoom.prepare(
+                 db, QStringLiteral("update %1 set flag=1,room=?,xq=?,jieno=? where conbid=?").arg(conb)))
+        m_prepared = m_withoutRoom.result();
+    return m_prepared.ok();
+}
+
+bool PlacementBatch::due(int intervalMs) const
+{
+    return m_clock.nsecsElapsed() + qint64(m_kept.size()) * m_nsPerWrite >= qint64(intervalMs) * 1000000;
+}
+
+platform::DbResult PlacementBatch::write(int &written)
+{
+    std::sort(m_kept.begin(), m_kept.end(),
+              [](const KeptPlacement &a, const KeptPlacement &b) { return a.conbid < b.conbid; });
+    QElapsedTimer took;
+    took.start();
+    platform::DbResult done;
+    for (const KeptPlacement &k : m_kept) {
+        platform::Statement &w = k.writesRoomId ? m_withRoom : m_withoutRoom;
+        int b = 0;
+        if (k.writesRoomId) w.bind(b++, k.roomid);
+        w.bind(b++, k.room);
+        w.bind(b++, k.xq);
+        w.bind(b++, k.jieno);
+        w.bind(b++, k.conbid);
+        if (!w.exec()) {
+            done = w.result();
+            break;
+        }
+        ++written;
+    }
+    // A few writes tell little of the pace of many.
+    if (done && m_kept.size() >= 64)
+        m_nsPerWrite = std::max<qint64>(1, took.nsecsElapsed() / qint64(m_kept.size()));
+    m_kept.clear();
+    return done;
+}
+
+} // namespace engine
