@@ -132,19 +132,25 @@ QList<DjNode> timeTree(const shell::AppState &st)
     return out;
 }
 
-std::optional<DjClass> classById(shell::AppState &st, int banid)
+namespace
 {
-    QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("where banid=?"), {banid});
-    if (q.isActive() && q.next()) return readClass(q);
-    return std::nullopt;
+// The first class the condition finds.
+DjClassRead firstClass(shell::AppState &st, const QString &where, const QVariant &bind)
+{
+    platform::DbQuery q = st.conn->query(QLatin1String(classColumns) + where, {bind});
+    if (q.next()) return {readClass(q), {}};
+    return {std::nullopt, q.result()};
+}
+} // namespace
+
+DjClassRead classById(shell::AppState &st, int banid)
+{
+    return firstClass(st, QStringLiteral("where banid=?"), banid);
 }
 
-std::optional<DjClass> classByName(shell::AppState &st, const QString &name)
+DjClassRead classByName(shell::AppState &st, const QString &name)
 {
-    QSqlQuery q =
-        st.conn->query(QLatin1String(classColumns) + QStringLiteral("where name=? order by banid"), {name});
-    if (q.isActive() && q.next()) return readClass(q);
-    return std::nullopt;
+    return firstClass(st, QStringLiteral("where name=? order by banid"), name);
 }
 
 QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
@@ -159,14 +165,14 @@ QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
     return out;
 }
 
-int lookupName(shell::AppState &st, int kind, const QString &name)
+shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name)
 {
     static const char *sql[4] = {nullptr, "select lessonid from zdlesson where name=? order by lessonid",
                                  "select jsid from zdteacher where name=? order by jsid",
                                  "select qyid from zdarea where name=? order by qyid"};
-    if (kind < 1 || kind > 3) return 0;
-    const QVariant v = st.conn->scalar(QLatin1String(sql[kind]), {name});
-    return v.isValid() ? v.toInt() : 0;
+    if (kind < 1 || kind > 3) return {0, {}};
+    const platform::DbValue v = st.conn->scalar(QLatin1String(sql[kind]), {name});
+    return {v.isValid() ? v.toInt() : 0, v.result()};
 }
 
 std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid)

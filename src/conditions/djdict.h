@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/dbread.h"
+
 namespace shell
 {
 struct AppState;
@@ -44,14 +46,22 @@ struct DjClass {
     int man = 0;
     int woman = 0;
 };
-std::optional<DjClass> classById(shell::AppState &st, int banid);
+// A class, none when the dictionary has no such class, or the reason it could not be read.
+using DjClassRead = shell::Read<std::optional<DjClass>>;
+DjClassRead classById(shell::AppState &st, int banid);
 // The first class (in table order) of that name.
-std::optional<DjClass> classByName(shell::AppState &st, const QString &name);
+DjClassRead classByName(shell::AppState &st, const QString &name);
 // The classes whose id the id list holds, in table order.
 QList<DjClass> classesIn(shell::AppState &st, const QString &bans);
 
-// Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary.
-int lookupName(shell::AppState &st, int kind, const QString &name);
+// Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary, and the
+// reason when the dictionary could not be read (never "not in the dictionary" then).
+shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name);
+// The lead of the message of a typed name that could not be looked up.
+inline QString lookupReadFailed()
+{
+    return QStringLiteral("读取字典失败，没有查找输入的名称：");
+}
 
 // The area of a department: its name and id.
 struct DjArea {

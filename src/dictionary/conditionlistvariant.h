@@ -20,13 +20,13 @@ struct ConditionListVariant {
     QList<int> conditionDivisors;
     QStringList lessonHeaders; // lv2
     QList<int> lessonDivisors;
-    std::function<QList<ListRow>(const shell::AppState &)> conditionRows;
-    std::function<QList<ListRow>(const shell::AppState &, const QString &key)> lessonRowsOf;
-    std::function<QList<ListRow>(const shell::AppState &)> allLessonRows;
+    std::function<ListRows(const shell::AppState &)> conditionRows;
+    std::function<ListRows(const shell::AppState &, const QString &key)> lessonRowsOf;
+    std::function<ListRows(const shell::AppState &)> allLessonRows;
     // One lesson as the lesson list would show it now (allList: as the list of every lesson shows it);
     // empty when it is gone. The lesson commands read it before they act: the list may have been drawn
     // before the lesson was placed or taken out elsewhere.
-    std::function<std::optional<ListRow>(const shell::AppState &, int conbid, bool allList)> lessonRowNow;
+    std::function<ListRowNow(const shell::AppState &, int conbid, bool allList)> lessonRowNow;
     bool lessonsBeforeSplit = false; // a click on a condition lists its lessons also before decomposition
     bool f2Adds = true;              // F2 on the condition list adds a condition
     bool fixedRowStays = false;      // deleting the fixed lessons keeps their row "预排课"

@@ -40,7 +40,7 @@ ListRow lessonRow(const QSqlQuery &q, int curzt)
     return r;
 }
 
-QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
+ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
     return lessonRowsWhere(st, where, binds, [&st](const QSqlQuery &q) { return lessonRow(q, st.curzt); });
 }
@@ -65,27 +65,26 @@ QString rowTimes(const QSqlQuery &q)
     return times.isNull() ? QString() : engine::timesdesc(times.toString());
 }
 
-QList<ListRow> conditionRowsWhere(const shell::AppState &st, const QString &where,
-                                  const std::function<ListRow(const QSqlQuery &)> &makeRow)
+ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
+                            const std::function<ListRow(const QSqlQuery &)> &makeRow)
 {
-    QList<ListRow> rows;
-    rows << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
+    ListRows rows;
+    rows.value << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
     if (!st.conn) return rows;
-    QSqlQuery q = st.conn->query(QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where));
-    while (q.isActive() && q.next())
-        rows << makeRow(q);
+    rows.result =
+        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where),
+                       {}, [&](const QSqlQuery &q) { rows.value << makeRow(q); });
     return rows;
 }
 
-QList<ListRow> lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                               const std::function<ListRow(const QSqlQuery &)> &makeRow)
+ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                         const std::function<ListRow(const QSqlQuery &)> &makeRow)
 {
-    QList<ListRow> rows;
+    ListRows rows;
     if (!st.conn) return rows;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds);
-    while (q.isActive() && q.next())
-        rows << makeRow(q);
+    rows.result =
+        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where),
+                       binds, [&](const QSqlQuery &q) { rows.value << makeRow(q); });
     return rows;
 }
 
@@ -126,27 +125,31 @@ const QList<int> &lessonDivisors()
     return d;
 }
 
-QList<ListRow> conditionRows(const shell::AppState &st)
+ListRows conditionRows(const shell::AppState &st)
 {
     return conditionRowsWhere(st, QString(), conditionRow);
 }
 
-QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
+ListRows lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
 {
     if (conditionKey.startsWith(QLatin1Char('P'))) return lessons(st, QStringLiteral(" where conaid=0"), {});
     return lessons(st, QStringLiteral(" where conaid=? and lx<4"), {keyId(conditionKey)});
 }
 
-QList<ListRow> allLessonRows(const shell::AppState &st)
+ListRows allLessonRows(const shell::AppState &st)
 {
     return lessons(st, QString(), {});
 }
 
-std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid)
+ListRowNow firstRow(const ListRows &rows)
 {
-    const QList<ListRow> rows = lessons(st, QStringLiteral(" where conbid=?"), {conbid});
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
+    if (!rows.ok() || rows.value.isEmpty()) return {std::nullopt, rows.result};
+    return {rows.value.first(), {}};
+}
+
+ListRowNow lessonRowNow(const shell::AppState &st, int conbid)
+{
+    return firstRow(lessons(st, QStringLiteral(" where conbid=?"), {conbid}));
 }
 
 } // namespace dictionary

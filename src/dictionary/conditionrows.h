@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 
 class QSqlQuery;
@@ -30,6 +31,11 @@ struct ListRow {
     QStringList columns;
 };
 
+// The rows of a list, or why they could not be read.
+using ListRows = shell::Read<QList<ListRow>>;
+// One lesson's row now (none when it is gone), or why it could not be read.
+using ListRowNow = shell::Read<std::optional<ListRow>>;
+
 // Small icons of the lists.
 enum ListIcon { IconCondition = 1, IconLesson = 2, IconPlaced = 3, IconUnplaced = 4 };
 
@@ -46,13 +52,13 @@ int rowInt(const QSqlQuery &q, const char *column);
 QString rowTimes(const QSqlQuery &q);
 
 // The row "预排课" (key "P", the fixed lessons) and one row per registered condition that the constant
-// clause `where` selects, in table order, each made by makeRow. A failed read leaves only the first row.
-QList<ListRow> conditionRowsWhere(const shell::AppState &st, const QString &where,
-                                  const std::function<ListRow(const QSqlQuery &)> &makeRow);
+// clause `where` selects, in table order, each made by makeRow.
+ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
+                            const std::function<ListRow(const QSqlQuery &)> &makeRow);
 // The lessons that the constant clause `where` (with its bound values) selects, in table order, each made by
 // makeRow.
-QList<ListRow> lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                               const std::function<ListRow(const QSqlQuery &)> &makeRow);
+ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                         const std::function<ListRow(const QSqlQuery &)> &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.
@@ -62,15 +68,17 @@ const QStringList &lessonHeaders();
 const QList<int> &lessonDivisors();
 
 // The condition list: the row "预排课" (key "P", the fixed lessons) and one row per registered condition in
-// table order (key "A<conaid>"). A failed read leaves only the first row.
-QList<ListRow> conditionRows(const shell::AppState &st);
+// table order (key "A<conaid>").
+ListRows conditionRows(const shell::AppState &st);
 // The lessons behind a condition row: "P" the fixed lessons (conaid 0), otherwise the lessons of the
 // condition (lx below 4), in table order.
-QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
+ListRows lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
 // Every lesson of the open timetable in table order, fixed lessons included.
-QList<ListRow> allLessonRows(const shell::AppState &st);
+ListRows allLessonRows(const shell::AppState &st);
 // The lesson conbid as the lesson list would show it now (placed or not, as the table holds it); empty when
-// the row is gone or cannot be read.
-std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid);
+// the row is gone.
+ListRowNow lessonRowNow(const shell::AppState &st, int conbid);
+// The row of a list of one (none for an empty list), with how the read went.
+ListRowNow firstRow(const ListRows &rows);
 
 } // namespace dictionary

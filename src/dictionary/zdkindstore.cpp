@@ -35,17 +35,16 @@ platform::DbResult ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
             r.texts << valueText(q.value(j));
         out->append(r);
     }
-    return {};
+    return q.result();
 }
 
-QStringList ZdKindStore::comboItems(const QString &label)
+shell::Read<QStringList> ZdKindStore::comboItems(const QString &label)
 {
-    QStringList names;
+    shell::Read<QStringList> names;
     const ZdLookup *l = zdlookup(label);
     if (!l) return names;
-    QSqlQuery q = m_db.query(l->comboSql + QStringLiteral(" order by id"));
-    while (q.isActive() && q.next())
-        names << valueText(q.value(1));
+    names.result = shell::eachRow(m_db, l->comboSql + QStringLiteral(" order by id"), {},
+                                  [&names](const QSqlQuery &q) { names.value << valueText(q.value(1)); });
     return names;
 }
 
@@ -194,9 +193,9 @@ int ZdKindStore::uses(const ZdKind &kind, int id, platform::DbResult *counted)
     QList<int> kbids;
     {
         platform::DbQuery q = m_db.query(QStringLiteral("select kbid from info order by kbid"));
-        if (!q.isActive()) return failed(q.result());
         while (q.next())
             kbids << q.value(0).toInt();
+        if (!q.result()) return failed(q.result());
     }
     int total = 0;
     for (int kbid : std::as_const(kbids)) {

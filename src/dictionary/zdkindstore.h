@@ -8,6 +8,7 @@
 
 #include "dictionary/zdkind.h"
 #include "platform/db.h"
+#include "shell/dbread.h"
 
 namespace dictionary
 {
@@ -29,7 +30,7 @@ class ZdKindStore
     platform::DbResult rows(const ZdKind &kind, QList<ZdRow> *out);
 
     // Names a field with this label offers (table order); empty for a label without a drop-down.
-    QStringList comboItems(const QString &label);
+    shell::Read<QStringList> comboItems(const QString &label);
 
     // Id of the parent row whose name is exactly name (the first one added when several share it); adds the
     // parent with only its name when there is none. Fails when the database refused.

@@ -30,21 +30,21 @@ QString entitiesQuery(int lb)
     return QStringLiteral("select roomid as id,name from zdroom order by name collate zh,roomid");
 }
 
-QStringList refreshdw(const shell::AppState &st, int lb, bool seats)
+shell::Read<QStringList> refreshdw(const shell::AppState &st, int lb, bool seats)
 {
-    QStringList items;
+    shell::Read<QStringList> items;
     if (!st.conn) return items;
     // Only rooms have seats to show (and only the university keeps them).
     seats = seats && lb == 2;
-    QSqlQuery q = st.conn->query(
+    items.result = shell::eachRow(
+        *st.conn,
         seats ? QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh,roomid")
-              : entitiesQuery(lb));
-    if (!q.isActive()) return items;
-    while (q.next()) {
-        QString name = q.value(1).toString();
-        if (seats) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
-        items << dwitem(name, q.value(0).toInt());
-    }
+              : entitiesQuery(lb),
+        {}, [&](const QSqlQuery &q) {
+            QString name = q.value(1).toString();
+            if (seats) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
+            items.value << dwitem(name, q.value(0).toInt());
+        });
     return items;
 }
 

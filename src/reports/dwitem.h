@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/dbread.h"
+
 namespace shell
 {
 struct AppState;
@@ -25,8 +27,14 @@ QString dwitemName(const QString &text);
 QString entitiesQuery(int lb);
 
 // The entries of the dictionary of kind lb (0 classes, 1 teachers, any other rooms), ordered by name; rooms
-// show their seats (101[60座]) unless seats is false. Empty when the dictionary cannot be read.
-QStringList refreshdw(const shell::AppState &st, int lb, bool seats = true);
+// show their seats (101[60座]) unless seats is false; the reason when the dictionary cannot be read.
+shell::Read<QStringList> refreshdw(const shell::AppState &st, int lb, bool seats = true);
+
+// The lead of the message of lists that could not be read.
+inline QString listsReadFailed()
+{
+    return QStringLiteral("读取班别、教师和课室的名单失败，没有列出：");
+}
 
 // Kind label of a tab: "班别", "教师" or "课室" (0, 1, 2).
 QString kindLabel(int lb);

@@ -227,7 +227,7 @@ platform::DbResult ksBusy(const shell::AppState &st, const KsSlots &ask, int ksl
             if (n == std::floor(n)) out.ids.insert(qint64(n));
         }
     }
-    return {};
+    return q.result();
 }
 
 } // namespace
@@ -266,6 +266,10 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
             lessonsRead = true;
         }
         if ((needsLessons && busy.has(kslx, it.id)) == (ksmode == 0)) r.items.append(it);
+    }
+    if (!q.result()) {
+        r.items.clear();
+        r.error = q.result().reason();
     }
     return r;
 }

@@ -8,17 +8,19 @@
 namespace reports
 {
 
-QList<FindFilter> findFilters(const shell::AppState &st, int lb)
+shell::Read<QList<FindFilter>> findFilters(const shell::AppState &st, int lb)
 {
-    QList<FindFilter> list;
+    shell::Read<QList<FindFilter>> list;
     const bool rooms = lb == 2;
-    list.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
+    list.value.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
     if (!st.conn) return list;
-    QSqlQuery q = st.conn->query(
+    list.result = shell::eachRow(
+        *st.conn,
         rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
-              : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"));
-    while (q.isActive() && q.next())
-        list.append({q.value(0).toInt(), q.value(1).toString()});
+              : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"),
+        {}, [&list](const QSqlQuery &q) {
+            list.value.append({q.value(0).toInt(), q.value(1).toString()});
+        });
     return list;
 }
 
@@ -57,13 +59,13 @@ FindQuery findkcbQuery(int lb, const QString &typed, int filterId)
     return q;
 }
 
-QList<QPair<int, QString>> runFind(const shell::AppState &st, const FindQuery &fq)
+shell::Read<QList<QPair<int, QString>>> runFind(const shell::AppState &st, const FindQuery &fq)
 {
-    QList<QPair<int, QString>> rows;
+    shell::Read<QList<QPair<int, QString>>> rows;
     if (!st.conn || fq.isEmpty()) return rows;
-    QSqlQuery q = st.conn->query(fq.sql, fq.binds);
-    while (q.isActive() && q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    rows.result = shell::eachRow(*st.conn, fq.sql, fq.binds, [&rows](const QSqlQuery &q) {
+        rows.value.append({q.value(0).toInt(), q.value(1).toString()});
+    });
     return rows;
 }
 

@@ -4,7 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
+
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -27,8 +30,9 @@ struct FindFilter {
     QString name;
 };
 
-// "<全部系别>" (kinds 0 and 1) or "<全部课室类别>" (kind 2), then the departments or room types by name.
-QList<FindFilter> findFilters(const shell::AppState &st, int lb);
+// "<全部系别>" (kinds 0 and 1) or "<全部课室类别>" (kind 2), then the departments or room types by name;
+// the reason when they cannot be read.
+shell::Read<QList<FindFilter>> findFilters(const shell::AppState &st, int lb);
 
 // The name pattern as the query compares it: blanks trimmed, empty -> "*", then "*" -> "%", "?" -> "_";
 // a typed "%" or "_" is a wildcard as well, every other character (a quote too) stands for itself.
@@ -42,7 +46,21 @@ FindQuery findByName(int lb, const QString &typed);
 // classes and teachers, room type of rooms; 0 or less = none). The columns are id and name, ordered by name.
 FindQuery findkcbQuery(int lb, const QString &typed, int filterId);
 
-// The (id, name) rows of a finished search; empty when it cannot be run.
-QList<QPair<int, QString>> runFind(const shell::AppState &st, const FindQuery &q);
+// The (id, name) rows of a finished search, or the reason it could not be run.
+shell::Read<QList<QPair<int, QString>>> runFind(const shell::AppState &st, const FindQuery &q);
+
+// The nodes of a filter list: text and data.
+using FindNodes = QList<QPair<QString, QVariant>>;
+// The lead of the message of a filter list that could not be read.
+inline QString filtersReadFailed()
+{
+    return QStringLiteral("读取搜索范围失败，没有列出搜索范围：");
+}
+
+// The lead of the message of a search that could not be run.
+inline QString findFailed()
+{
+    return QStringLiteral("查找失败，没有列出找到的名单：");
+}
 
 } // namespace reports

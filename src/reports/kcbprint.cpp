@@ -71,9 +71,9 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
     return doc;
 }
 
-platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                  int tab, const QStringList &entries, const QDate &date,
-                                  const KcbPrintLayout &layout)
+shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
+                                               QString &tag, int tab, const QStringList &entries,
+                                               const QDate &date, const KcbPrintLayout &layout)
 {
     platform::ReportDocument doc;
     if (layout.a4Portrait) {
@@ -92,7 +92,8 @@ platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel
     // Two timetables a page, as many pages as the selection needs.
     const int count = int(entries.size());
     platform::ReportPage page;
-    for (int k = 0; k < count; ++k) {
+    platform::DbResult read;
+    for (int k = 0; k < count && read; ++k) {
         const int b = k % 2;
         const double dy = b == 0 ? 0 : 5 * U + h; // the lower block is the upper one moved down
         page.setFont(layout.title);
@@ -101,7 +102,8 @@ platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel
         const QString &item = entries.at(k);
         const QString name = dwitemName(item);
         tag = name;
-        viewkcb(st, fgrid, tab, dwitemId(item), layout.cells);
+        read = viewkcb(st, fgrid, tab, dwitemId(item), layout.cells);
+        if (!read) break;
         applyCellFont(st, fgrid, layout);
         page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
         page.drawText(platform::units(layout.dateLeft), tw(4.2 * U + dy),
@@ -117,8 +119,9 @@ platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel
     fgrid.setWidth(oldW);
     fgrid.setHeight(oldH);
     shell::setkcbgrid(fgrid, st, -1);
+    if (!read) return shell::Read<platform::ReportDocument>::failed(read);
     doc.setPrintRange(1, doc.pageCount());
-    return doc;
+    return {doc, {}};
 }
 
 } // namespace reports

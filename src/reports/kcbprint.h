@@ -9,6 +9,7 @@
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
 #include "reports/kcbtext.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -54,9 +55,16 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
 // into fgrid, two to a page: every entry gets its timetable, however many are selected. tag receives the
-// name of the last entry printed; fgrid keeps its timetable.
-platform::ReportDocument printkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                  int tab, const QStringList &entries, const QDate &date,
-                                  const KcbPrintLayout &layout = {});
+// name of the last entry printed; fgrid keeps its timetable. When a timetable cannot be read there is no
+// document, only the reason.
+shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
+                                               QString &tag, int tab, const QStringList &entries,
+                                               const QDate &date, const KcbPrintLayout &layout = {});
+
+// The lead of the message of a timetable that could not be read for print.
+inline QString printReadFailed()
+{
+    return QStringLiteral("读取课表失败，没有打印课表：");
+}
 
 } // namespace reports

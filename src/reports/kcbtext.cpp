@@ -91,7 +91,8 @@ PlacedLessons::PlacedLessons(const shell::AppState &st, const EntityLessons &of,
         QStringLiteral("banc"), QStringLiteral("teacher"), QStringLiteral("room"), QStringLiteral("lx"),
         QStringLiteral("w12"),  QStringLiteral("weeks1")};
     m_columns << QStringLiteral("conbid");
-    if (st.conn && st.kbid != 0) {
+    m_read = st.conn && st.kbid != 0;
+    if (m_read) {
         const QSqlRecord table = st.conn->handle().record(st.conb());
         for (const QStringList &names : {read, extra})
             for (const QString &name : names)
@@ -150,33 +151,41 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
     grid.setText(row, col, old.isEmpty() ? text : old + cellBreak() + text);
 }
 
-void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id, const KcbStyle &style)
+platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
+                           const KcbStyle &style)
 {
+    // The lessons are read whole before the grid changes: a read that fails leaves the grid as it was.
+    struct Cell {
+        QString text;
+        int c, jieno, js;
+    };
+    QList<Cell> cells;
+    if (st.conn && st.kbid >= 1) {
+        PlacedLessons q(st, entityLessons(lb, id));
+        const KcbSwitches sw = kcbSwitches(st.settings, lb);
+        while (q.next()) {
+            LessonFields l = q.fields();
+            l.lesson = shell::Trim(l.lesson);
+            l.banc = shell::Trim(l.banc);
+            if (style.trimNames) trimNames(l);
+            cells.append({lessonCellText(lb, sw, l, style), q.xq() + 1, q.jieno(), q.js()});
+        }
+        if (!q.result()) return q.result();
+    }
     for (int r = 1; r < fgrid.rows(); ++r)
         for (int c = 2; c < fgrid.cols(); ++c)
             fgrid.setText(r, c, QString());
-    if (!st.conn || st.kbid < 1) return;
-
-    PlacedLessons q(st, entityLessons(lb, id));
-    const KcbSwitches sw = kcbSwitches(st.settings, lb);
     const double size = style.cellFontSize ? style.cellFontSize(st.settings) : 0;
-    while (q.next()) {
-        LessonFields l = q.fields();
-        l.lesson = shell::Trim(l.lesson);
-        l.banc = shell::Trim(l.banc);
-        if (style.trimNames) trimNames(l);
-        const QString t = lessonCellText(lb, sw, l, style);
-        const int c = q.xq() + 1;
-        const int jieno = q.jieno();
-        const int js = q.js();
-        if (c < 2) continue;
-        for (int k = 0; k < js; ++k) {
-            const int r = jieno + k;
-            if (r < 1 || !fgrid.contains(r, c)) continue;
-            if (style.cellFontSize) fgrid.setCellFontSize(r, c, size);
-            stackCellText(fgrid, r, c, t);
+    for (const Cell &cell : cells) {
+        if (cell.c < 2) continue;
+        for (int k = 0; k < cell.js; ++k) {
+            const int r = cell.jieno + k;
+            if (r < 1 || !fgrid.contains(r, cell.c)) continue;
+            if (style.cellFontSize) fgrid.setCellFontSize(r, cell.c, size);
+            stackCellText(fgrid, r, cell.c, cell.text);
         }
     }
+    return {};
 }
 
 } // namespace reports

@@ -83,8 +83,10 @@ class PlacedLessons
 {
   public:
     PlacedLessons(const shell::AppState &st, const EntityLessons &of, const QStringList &extra = {});
-    // Steps to the next lesson: false after the last one, or when the lessons cannot be read.
-    bool next() { return m_q.next(); }
+    // Steps to the next lesson: false after the last one, or when the lessons cannot be read (result()).
+    bool next() { return m_read && m_q.next(); }
+    // Done, or why the lessons could not be read (the query, or a step to a later lesson, failed).
+    platform::DbResult result() const { return m_read ? m_q.result() : platform::DbResult(); }
     // The fields of the present lesson, as stored.
     LessonFields fields() const;
     int xq() const { return number(m_xq); }
@@ -99,7 +101,8 @@ class PlacedLessons
     int number(int column) const;
     QString text(int column) const;
     platform::Statement m_q;
-    QString m_key; // a bound text must outlive the statement's run
+    bool m_read = false; // there are lessons to read: a timetable is open
+    QString m_key;       // a bound text must outlive the statement's run
     QStringList m_columns;
     int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
 };
@@ -116,7 +119,8 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
 
 // Clears the lesson cells of fgrid (rows 1.., columns 2..) and writes the placed lessons of class, teacher
 // or room id into it, with the single timetable's switches. fgrid must have the weekly layout of setkcbgrid.
-void viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
-             const KcbStyle &style = {});
+// When the lessons cannot be read, fgrid is left as it was and the reason handed back.
+platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
+                           const KcbStyle &style = {});
 
 } // namespace reports

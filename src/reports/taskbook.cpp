@@ -11,11 +11,12 @@
 namespace reports
 {
 
-QString getroomname(const shell::AppState &st, int roomid)
+shell::Read<QString> getroomname(const shell::AppState &st, int roomid)
 {
     if (!st.conn) return {};
-    const QVariant v = st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid});
-    return v.isValid() ? v.toString() : QString();
+    const platform::DbValue v =
+        st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid});
+    return {v.isValid() ? v.toString() : QString(), v.result()};
 }
 
 int sumjspw(const QString &pattern)
@@ -59,16 +60,16 @@ QString TaskClass::line2() const
     return QStringLiteral("    系别：") + part;
 }
 
-TaskClass taskClass(const shell::AppState &st, int banid)
+shell::Read<TaskClass> taskClass(const shell::AppState &st, int banid)
 {
     TaskClass c;
-    if (!st.conn) return c;
+    if (!st.conn) return {c, {}};
     // The class's own fields come from its own row; a missing department leaves only the department empty.
-    QSqlQuery q = st.conn->query(
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban left join zdpart on "
                        "zdpart.xbid=zdban.xbid where banid=? order by zdpart.xbid"),
         {banid});
-    if (!q.isActive() || !q.next()) return c;
+    if (!q.next()) return {c, q.result()};
     c.found = true;
     c.name = q.value(0).toString();
     c.man = q.value(1).toString();
@@ -76,19 +77,19 @@ TaskClass taskClass(const shell::AppState &st, int banid)
     c.bzr = q.value(3).toString();
     c.part = q.value(4).toString();
     c.total = q.value(1).toInt() + q.value(2).toInt();
-    return c;
+    return {c, {}};
 }
 
-QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMatch)
+shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, bool trimmedMatch)
 {
     QList<CourseRow> rows;
-    if (!st.conn || st.kbid < 1) return rows;
-    QSqlQuery q =
+    if (!st.conn || st.kbid < 1) return {rows, {}};
+    platform::DbQuery q =
         st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
                                       "where instr(bans,?)>0 order by kid,lx,conaid")
                            .arg(st.cona()),
                        {shell::IdList::framed(banid)});
-    while (q.isActive() && q.next()) {
+    while (q.next()) {
         const QString lesson = q.value(0).toString();
         const int e = sumjspw(q.value(2).toString());
         const int o = sumjspw(q.value(3).toString());
@@ -112,18 +113,19 @@ QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMa
         rows[r][3 + g] = q.value(5).toString();
         rows[r][4 + g] = termperiods(st.weeks, q.value(6).toString(), e, o, v);
     }
-    return rows;
+    return {rows, q.result()};
 }
 
-QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks)
+shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid, bool weeks)
 {
     QList<TaskLesson> list;
-    if (!st.conn || st.kbid < 1) return list;
-    QSqlQuery q = st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
-                                                "where flag=1 and instr(bans,?)>0 order by conbid")
-                                     .arg(st.conb()),
-                                 {shell::IdList::framed(banid)});
-    while (q.isActive() && q.next()) {
+    if (!st.conn || st.kbid < 1) return {list, {}};
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
+                                      "where flag=1 and instr(bans,?)>0 order by conbid")
+                           .arg(st.conb()),
+                       {shell::IdList::framed(banid)});
+    while (q.next()) {
         TaskLesson l;
         l.xq = q.value(0).toInt();
         l.jieno = q.value(1).toInt();
@@ -136,10 +138,26 @@ QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks)
         if (w12 == 2) l.text += QStringLiteral("(双)");
         if (weeks) l.text += q.value(8).toString();
         if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
-        l.room = getroomname(st, q.value(5).toInt());
+        const shell::Read<QString> room = getroomname(st, q.value(5).toInt());
+        if (!room.ok()) return {list, room.result};
+        l.room = room.value;
         list.append(l);
     }
-    return list;
+    return {list, q.result()};
+}
+
+shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool trimmedMatch)
+{
+    TaskBook book;
+    const shell::Read<TaskClass> cls = taskClass(st, banid);
+    if (!cls.ok()) return {book, cls.result};
+    book.cls = cls.value;
+    const shell::Read<QList<CourseRow>> rows = courseRows(st, banid, trimmedMatch);
+    if (!rows.ok()) return {book, rows.result};
+    book.rows = rows.value;
+    const shell::Read<QList<TaskLesson>> lessons = taskLessons(st, banid, tastWeeks(st));
+    book.lessons = lessons.value;
+    return {book, lessons.result};
 }
 
 bool tastWeeks(const shell::AppState &st)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <array>
 
+#include "shell/dbread.h"
+
 namespace shell
 {
 struct AppState;
@@ -16,7 +18,7 @@ namespace reports
 {
 
 // Name of room roomid, empty when there is none.
-QString getroomname(const shell::AppState &st, int roomid);
+shell::Read<QString> getroomname(const shell::AppState &st, int roomid);
 // Periods of one week of a period pattern: the digits added up (blanks and letters count 0).
 int sumjspw(const QString &pattern);
 // Periods of the term of a condition (weeks2 its week bits, e/o/v the periods of every, odd and even weeks),
@@ -35,7 +37,7 @@ struct TaskClass {
     QString line1() const; // "一、班别：..."
     QString line2() const; // "    系别：..."
 };
-TaskClass taskClass(const shell::AppState &st, int banid);
+shell::Read<TaskClass> taskClass(const shell::AppState &st, int banid);
 
 // One course row: column 0 the course, 1..4 the lecture group, 5..8 the practical group (teacher, periods a
 // week, teaching weeks, term periods).
@@ -43,7 +45,7 @@ using CourseRow = std::array<QString, 9>;
 // The course rows of a class from its conditions, by course and type. A lecture or PE condition takes a new
 // row; a practical joins the first row of its course (trimmedMatch: that row's name compared without its
 // surrounding blanks) or takes a new row.
-QList<CourseRow> courseRows(const shell::AppState &st, int banid, bool trimmedMatch = true);
+shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, bool trimmedMatch = true);
 
 // One placed lesson of a class as the book shows it.
 struct TaskLesson {
@@ -52,7 +54,21 @@ struct TaskLesson {
     QString room;
 };
 // The placed lessons of a class, in table order; weeks: the option TastWeeks is on.
-QList<TaskLesson> taskLessons(const shell::AppState &st, int banid, bool weeks);
+shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid, bool weeks);
+
+// Everything the book of one class shows, read before any of it is drawn: a book is made whole or not at
+// all.
+struct TaskBook {
+    TaskClass cls;
+    QList<CourseRow> rows;
+    QList<TaskLesson> lessons;
+};
+shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool trimmedMatch);
+// The lead of the message of a book that could not be read.
+inline QString taskBookReadFailed()
+{
+    return QStringLiteral("读取教学任务书的数据失败，没有输出教学任务书：");
+}
 // The option TastWeeks.
 bool tastWeeks(const shell::AppState &st);
 

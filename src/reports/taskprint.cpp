@@ -112,10 +112,13 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
     g.setText(1, 0, QStringLiteral("星期/课程"));
 }
 
-void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, platform::ReportPage &page)
+platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid,
+                                platform::ReportPage &page)
 {
+    const shell::Read<TaskBook> book = readTaskBook(st, banid, true);
+    if (!book.ok()) return book.result;
     // Heading lines and the class block.
-    const TaskClass cls = taskClass(st, banid);
+    const TaskClass &cls = book.value.cls;
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
     auto centred = [](const QString &s) { return (42 - shell::ansilen(s) / 2.0) / 2 * U; };
     page.setFont(kai, 12, false);
@@ -133,7 +136,7 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, 
     g.setWidth(TaskGridWidth);
     setfgrid1head(g, st, 1);
     g.setRows(3);
-    for (const CourseRow &row : courseRows(st, banid, true)) {
+    for (const CourseRow &row : book.value.rows) {
         g.addItem(QString());
         const int r = g.rows() - 1;
         for (int c = 0; c < 9; ++c)
@@ -179,7 +182,7 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, 
     const double h2 = heightOf(g);
     g.setHeight(int(h2));
     g.setMergeCells(platform::MergeMode::RestrictRows);
-    for (const TaskLesson &l : taskLessons(st, banid, tastWeeks(st))) {
+    for (const TaskLesson &l : book.value.lessons) {
         const int r = 2 * l.xq;
         if (r < 2 || r + 1 >= g.rows()) continue;
         g.setMergeRow(r, true);
@@ -194,9 +197,11 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid, 
     const double w2 = g.width();
     page.drawRect(platform::units(3) - 6, tw(21 * U + h) - 6, w2 + 30, h2 + 40);
     page.drawGrid(g, platform::units(3), tw(21 * U + h), w2, h2);
+    return {};
 }
 
-platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1, const QString &keys)
+shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
+                                               const QString &keys)
 {
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);
@@ -204,11 +209,12 @@ platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel
     doc.setOrientation(platform::ReportDocument::Portrait);
     for (const int banid : shell::IdList::readLeftToRight(keys)) {
         platform::ReportPage page;
-        drawTaskPage(st, fgrid1, banid, page);
+        if (const platform::DbResult drawn = drawTaskPage(st, fgrid1, banid, page); !drawn)
+            return {{}, drawn};
         doc.insertPage(doc.pageCount(), page);
     }
     doc.setPrintRange(1, doc.pageCount());
-    return doc;
+    return {doc, {}};
 }
 
 } // namespace reports

@@ -7,6 +7,7 @@
 
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -24,12 +25,14 @@ constexpr int TaskGridWidth = 10000;
 void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int mode,
                    const QColor &fixedBack = platform::vbColour(0x8000000FLL));
 
-// Draws the task book of class banid on page (course table and timetable laid out in fgrid1).
-void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
-                  platform::ReportPage &page);
+// Draws the task book of class banid on page (course table and timetable laid out in fgrid1). A book that
+// cannot be read is not drawn: the reason is handed back.
+platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
+                                platform::ReportPage &page);
 
-// The task books of the classes of keys (":12:15:"), one page each, for every class of the list.
-platform::ReportDocument printrws(const shell::AppState &st, platform::GridModel &fgrid1,
-                                  const QString &keys);
+// The task books of the classes of keys (":12:15:"), one page each, for every class of the list; no document
+// when one of them cannot be read.
+shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
+                                               const QString &keys);
 
 } // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/taskword.h"
 
+#include "shell/dbread.h"
+
 #include "platform/worddocument.h"
 #include "reports/taskbook.h"
 #include "shell/appstate.h"
@@ -40,10 +42,14 @@ void mergeRuns(platform::WordDocument &doc, int row, const QList<int> &cols)
 
 } // namespace
 
-void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc)
+platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc,
+                                     QString *className)
 {
+    const shell::Read<TaskBook> book = readTaskBook(st, banid, false);
+    if (!book.ok()) return book.result;
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
-    const TaskClass cls = taskClass(st, banid);
+    const TaskClass &cls = book.value.cls;
+    if (className) *className = cls.name;
     doc.addParagraph(st.schoolname, kai, 12, false, Qt::AlignHCenter);
     doc.addParagraph(QStringLiteral("教 学 任 务 书"), QStringLiteral("黑体"), 18, true, Qt::AlignHCenter);
     doc.addParagraph(st.kbtitle, kai, 12, false, Qt::AlignHCenter);
@@ -51,7 +57,7 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
 
     // Course table: three heading rows, then one row per course.
     doc.addParagraph(QStringLiteral("二、课程安排情况："), song, 12);
-    const QList<CourseRow> rows = courseRows(st, banid, false);
+    const QList<CourseRow> &rows = book.value.rows;
     const int t1 =
         doc.addTable(3 + std::max<int>(1, int(rows.size())), 9, {20, 10, 10, 10, 10, 10, 10, 10, 10});
     doc.setCellText(t1, 1, 1, QStringLiteral("本学期执行教学计划情况"));
@@ -97,7 +103,7 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
         doc.setCellText(t3, 2 * d, 1, dayNames.mid(d - 1, 1));
         doc.setCellText(t3, 2 * d + 1, 1, QStringLiteral("课室"));
     }
-    for (const TaskLesson &l : taskLessons(st, banid, tastWeeks(st))) {
+    for (const TaskLesson &l : book.value.lessons) {
         if (l.xq < 1 || l.xq > days) continue;
         const int c0 = wordPeriodColumn(l.jieno);
         int written = 0;
@@ -115,6 +121,7 @@ void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocum
         mergeRuns(doc, 2 * d, {7, 8, 9});
         mergeRuns(doc, 2 * d, {2, 3, 4, 5});
     }
+    return {};
 }
 
 QString taskDocumentName(const QString &className)
@@ -130,9 +137,13 @@ platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const plat
 {
     if (banid == 0) return platform::ExportOutcome::Cancelled;
     platform::WordDocument doc;
-    buildTaskDocument(st, banid, doc);
+    QString className;
+    if (const platform::DbResult built = buildTaskDocument(st, banid, doc, &className); !built) {
+        shell::warnReadFailure(st, taskBookReadFailed(), built);
+        return platform::ExportOutcome::Failed;
+    }
     return platform::exportFile(
-        desk, st.prompter, st.settings, taskDocumentName(taskClass(st, banid).name),
+        desk, st.prompter, st.settings, taskDocumentName(className),
         QStringLiteral("OpenDocument 文本 (*.odt)"),
         [&doc](const QString &path, platform::SaveError *error) {
             return doc.save(path, QDateTime::currentDateTime(), error);

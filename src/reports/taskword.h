@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "platform/db.h"
 #include "platform/exportfile.h"
 
 namespace platform
@@ -26,15 +27,18 @@ constexpr int WordTimetableTable = 3;
 // The timetable table's column of period jieno (1-4 morning: 2-5; 5-7 afternoon: 7-9; evening: 11).
 int wordPeriodColumn(int jieno);
 
-// Builds the task book of class banid into doc (an empty document).
-void buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc);
+// Builds the task book of class banid into doc (an empty document); doc stays empty when the book cannot
+// be read (the reason handed back). className, when given, receives the name of the class.
+platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc,
+                                     QString *className = nullptr);
 
 // The file name the save dialog offers for the task book of a class: "教学任务书_" and the class's name.
 QString taskDocumentName(const QString &className);
 
 // Builds the task book of class banid, asks where to save it, writes it there and opens it. Class 0 does
 // nothing (Cancelled). A file that cannot be written gives "无法写入文件 <path>：" and the reason; one no
-// program opens, a notice of where it is.
+// program opens, a notice of where it is. A book that cannot be read is told with its reason (Failed), and
+// nothing is asked or written.
 platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk);
 
 } // namespace reports

@@ -35,13 +35,13 @@ QString hashes(int n)
     return n == 0 ? QString() : QString::number(n);
 }
 
-QList<QPair<QString, int>> dictionaryRows(const shell::AppState &st, const QString &sql)
+shell::Read<QList<QPair<QString, int>>> dictionaryRows(const shell::AppState &st, const QString &sql)
 {
-    QList<QPair<QString, int>> rows;
+    shell::Read<QList<QPair<QString, int>>> rows;
     if (!st.conn) return rows;
-    QSqlQuery q = st.conn->query(sql);
-    while (q.isActive() && q.next())
-        rows.append({q.value(1).toString(), q.value(0).toInt()});
+    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const QSqlQuery &q) {
+        rows.value.append({q.value(1).toString(), q.value(0).toInt()});
+    });
     return rows;
 }
 
@@ -178,83 +178,104 @@ bool storedId(const QVariant &value, int &id)
 
 // The workload of every teacher with placed lessons, from one pass over them instead of one query per
 // teacher: the same sums teacherWorkload makes.
-QHash<int, Workload> allWorkloads(const shell::AppState &st)
+shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
 {
-    QHash<int, Workload> out;
+    shell::Read<QHash<int, Workload>> out;
     if (!st.conn || st.kbid < 1) return out;
-    QSqlQuery q = st.conn->query(
+    out.result = shell::eachRow(
+        *st.conn,
         QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
-            .arg(st.conb()));
-    while (q.isActive() && q.next()) {
-        int id = 0;
-        if (!storedId(q.value(0), id)) continue;
-        addPeriods(
-            out[id], q.value(1).toInt(),
-            termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
-    }
+            .arg(st.conb()),
+        {}, [&](const QSqlQuery &q) {
+            int id = 0;
+            if (!storedId(q.value(0), id)) return;
+            addPeriods(
+                out.value[id], q.value(1).toInt(),
+                termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
+        });
     return out;
 }
 
 // The periods a week taken in every room with placed lessons, from one pass over them: the same sums
 // roomUsedPeriods makes (whole and half periods add up exactly in any order).
-QHash<int, double> allRoomUse(const shell::AppState &st)
+shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
 {
-    QHash<int, double> out;
+    shell::Read<QHash<int, double>> out;
     if (!st.conn || st.kbid < 1) return out;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()));
-    while (q.isActive() && q.next()) {
-        int id = 0;
-        if (!storedId(q.value(0), id)) continue;
-        const int js = q.value(2).toInt();
-        out[id] += q.value(1).toInt() == 0 ? js : js / 2.0;
-    }
+    out.result = shell::eachRow(
+        *st.conn,
+        QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()), {},
+        [&out](const QSqlQuery &q) {
+            int id = 0;
+            if (!storedId(q.value(0), id)) return;
+            const int js = q.value(2).toInt();
+            out.value[id] += q.value(1).toInt() == 0 ? js : js / 2.0;
+        });
     return out;
 }
 
 } // namespace
 
-QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
+shell::Read<QStringList> gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
 {
+    const shell::Read<QHash<int, Workload>> workloads = allWorkloads(st);
+    if (!workloads.ok()) return shell::Read<QStringList>::failed(workloads.result);
     QStringList lines = heading(
         gzlTitle(), QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
-    const QHash<int, Workload> workloads = allWorkloads(st);
     for (const auto &t : teachers)
-        lines << gzlLine(t.first, workloads.value(t.second));
+        lines << gzlLine(t.first, workloads.value.value(t.second));
     lines << QString(68, QLatin1Char('='));
-    return lines;
+    return {lines, {}};
 }
 
-QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms)
+shell::Read<QStringList> lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms)
 {
+    const shell::Read<QHash<int, double>> used = allRoomUse(st);
+    if (!used.ok()) return shell::Read<QStringList>::failed(used.result);
     QStringList lines =
         heading(lylTitle(), QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
     const int possible = possiblePeriods(st);
-    const QHash<int, double> used = allRoomUse(st);
     for (const auto &r : rooms)
-        lines << lylLine(r.first, possible, used.value(r.second, 0));
+        lines << lylLine(r.first, possible, used.value.value(r.second, 0));
     lines << QString(55, QLatin1Char('='));
-    return lines;
+    return {lines, {}};
 }
+
+bool showReadReport(const shell::AppState &st, const QString &title, const shell::Read<QStringList> &report)
+{
+    if (!report.ok()) {
+        shell::warnReadFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title),
+                               report.result);
+        return false;
+    }
+    return showTextReport(st, title, report.value);
+}
+
+namespace
+{
+// Every entity of the dictionary query sql in a report made by make, shown under title.
+template <class Make>
+bool outReport(const shell::AppState &st, const QString &title, const QString &sql, Make make)
+{
+    if (st.kbid == 0 || st.curzt == 0) return false;
+    const shell::Read<QList<QPair<QString, int>>> rows = dictionaryRows(st, sql);
+    return showReadReport(st, title,
+                          rows.ok() ? make(st, rows.value) : shell::Read<QStringList>::failed(rows.result));
+}
+} // namespace
 
 bool outgzl(const shell::AppState &st)
 {
-    if (st.kbid == 0 || st.curzt == 0) return false;
-    return showTextReport(
-        st, gzlTitle(),
-        gzlreport(st,
-                  dictionaryRows(
-                      st, QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"))));
+    return outReport(st, gzlTitle(),
+                     QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"),
+                     gzlreport);
 }
 
 bool outlyl(const shell::AppState &st)
 {
-    if (st.kbid == 0 || st.curzt == 0) return false;
-    return showTextReport(
-        st, lylTitle(),
-        lylreport(
-            st, dictionaryRows(
-                    st, QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"))));
+    return outReport(st, lylTitle(),
+                     QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"),
+                     lylreport);
 }
 
 } // namespace reports

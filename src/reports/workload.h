@@ -2,6 +2,7 @@
 // open timetable as fixed-width text lines, and the reports of every teacher and room (outgzl, outlyl).
 #pragma once
 
+#include "shell/dbread.h"
 #include "shell/textreport.h"
 
 #include <QList>
@@ -49,12 +50,15 @@ inline QString lylTitle()
     return QStringLiteral("课室利用率统计表");
 }
 
-// A report of entities (name, id) in the order given.
-QStringList gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers);
-QStringList lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms);
+// A report of entities (name, id) in the order given; no lines when the placed lessons cannot be read.
+shell::Read<QStringList> gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers);
+shell::Read<QStringList> lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms);
+// Shows a report made (showTextReport), or tells why it could not be made; true when it was shown.
+bool showReadReport(const shell::AppState &st, const QString &title, const shell::Read<QStringList> &report);
 
 // Every teacher (room) of the dictionary by name; nothing unless a timetable is open and decomposed.
-// Writes temp.txt and shows it under the report's name; false when nothing was shown.
+// Writes temp.txt and shows it under the report's name; false when nothing was shown (a read that failed
+// is told with its reason).
 bool outgzl(const shell::AppState &st);
 bool outlyl(const shell::AppState &st);
 

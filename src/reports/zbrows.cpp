@@ -75,21 +75,23 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLo
 }
 
 // The placed lessons of one entity, read by their own query.
-QList<Placed> ownLessons(const shell::AppState &st, const RowLook &look, int zblx, int id,
-                         const KcbStyle &style)
+shell::Read<QList<Placed>> ownLessons(const shell::AppState &st, const RowLook &look, int zblx, int id,
+                                      const KcbStyle &style)
 {
-    QList<Placed> out;
+    shell::Read<QList<Placed>> out;
     if (!st.conn || st.kbid == 0) return out;
     PlacedLessons q(st, entityLessons(zblx, id));
     while (q.next())
-        out.append(placedAt(q, look, zblx, style));
+        out.value.append(placedAt(q, look, zblx, style));
+    out.result = q.result();
     return out;
 }
 
-// Appends the rows of many entities. The placed lessons are read once and shared out by entity (the same
-// lessons in the same order as one query per entity gives), and the grid grows once, not once a row.
-void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
-             const QList<QPair<int, QString>> &rows, const KcbStyle &style)
+// Appends the rows of many entities, after emptying fgrid to its header rows when fresh. The placed
+// lessons are read once and shared out by entity (the same lessons in the same order as one query per
+// entity gives), and the grid grows once, not once a row. Nothing changes when they cannot be read.
+platform::DbResult addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                           const QList<QPair<int, QString>> &rows, const KcbStyle &style, bool fresh)
 {
     const RowLook look(st, zblx, style);
     QList<Placed> lessons;
@@ -112,7 +114,9 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
                 byEntity[q.row().toInt(owner)].append(index);
             }
         }
+        if (!q.result()) return q.result();
     }
+    if (fresh) fgrid.setRows(2);
     const int first = fgrid.rows();
     fgrid.setRows(first + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -121,65 +125,81 @@ void addRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
             of.append(&lessons[index]);
         writeRow(fgrid, st, look, first + i, rows[i].second, of);
     }
+    return {};
 }
 
-// The (id, name) rows of a query with columns id and name; false when it cannot be run.
-bool entityRows(const shell::AppState &st, const QString &sql, const QVariantList &binds,
-                QList<QPair<int, QString>> &rows)
+// The (id, name) rows of a query with columns id and name, or why it could not be read.
+shell::Read<ZbEntities> entityRows(const shell::AppState &st, const QString &sql, const QVariantList &binds)
 {
-    if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(sql, binds);
-    if (!q.isActive()) return false;
+    if (!st.conn)
+        return shell::Read<ZbEntities>::failed(
+            platform::DbResult::failure(QStringLiteral("the data file is not open")));
+    platform::DbQuery q = st.conn->query(sql, binds);
     const int idField = q.record().indexOf(QStringLiteral("id"));
     const int nameField = q.record().indexOf(QStringLiteral("name"));
-    if (idField < 0 || nameField < 0) return false;
+    if (q.result() && (idField < 0 || nameField < 0))
+        return shell::Read<ZbEntities>::failed(
+            platform::DbResult::failure(QStringLiteral("no id and name columns")));
+    shell::Read<ZbEntities> rows;
     while (q.next())
-        rows.append({q.value(idField).toInt(), q.value(nameField).toString()});
-    return true;
+        rows.value.append({q.value(idField).toInt(), q.value(nameField).toString()});
+    rows.result = q.result();
+    return rows;
 }
 } // namespace
 
-void addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sname, int id,
-           const KcbStyle &style)
+platform::DbResult addzb(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                         const QString &sname, int id, const KcbStyle &style)
 {
+    const RowLook look(st, zblx, style);
+    const shell::Read<QList<Placed>> lessons = ownLessons(st, look, zblx, id, style);
+    if (!lessons.ok()) return lessons.result;
     const int r = fgrid.rows();
     fgrid.setRows(r + 1);
-    const RowLook look(st, zblx, style);
-    const QList<Placed> lessons = ownLessons(st, look, zblx, id, style);
     QList<const Placed *> own;
-    for (const Placed &p : lessons)
+    for (const Placed &p : lessons.value)
         own.append(&p);
     writeRow(fgrid, st, look, r, sname, own);
+    return {};
 }
 
-bool showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const QString &sql,
-               const QVariantList &binds, const KcbStyle &style, ZbEntities *shown)
+namespace
 {
-    fgrid.setRows(2);
-    setCorner(fgrid, zblx);
-    ZbEntities rows;
-    const bool found = entityRows(st, sql, binds, rows);
-    if (found) addRows(fgrid, st, zblx, rows, style);
-    if (shown) *shown = found ? rows : ZbEntities();
-    return found;
+// The rows of the entities a query finds, written anew.
+platform::DbResult showEntities(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                                const QString &sql, const QVariantList &binds, const KcbStyle &style,
+                                ZbEntities *shown)
+{
+    const shell::Read<ZbEntities> rows = entityRows(st, sql, binds);
+    if (!rows.ok()) return rows.result;
+    if (const platform::DbResult added = addRows(fgrid, st, zblx, rows.value, style, true); !added)
+        return added;
+    if (shown) *shown = rows.value;
+    return {};
+}
+} // namespace
+
+platform::DbResult showFound(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                             const QString &sql, const QVariantList &binds, const KcbStyle &style,
+                             ZbEntities *shown)
+{
+    const platform::DbResult done = showEntities(fgrid, st, zblx, sql, binds, style, shown);
+    if (done) setCorner(fgrid, zblx);
+    return done;
 }
 
-void viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const KcbStyle &style,
-             ZbEntities *shown)
+platform::DbResult viewzkb(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                           const KcbStyle &style, ZbEntities *shown)
 {
-    if (st.kbid == 0 || st.curzt == 0) return;
+    if (st.kbid == 0 || st.curzt == 0) return {};
     fgrid.setWordWrap(true);
-    fgrid.setRows(2);
-    ZbEntities rows;
-    if (entityRows(st, entitiesQuery(zblx), {}, rows)) addRows(fgrid, st, zblx, rows, style);
-    if (shown) *shown = rows;
+    return showEntities(fgrid, st, zblx, entitiesQuery(zblx), {}, style, shown);
 }
 
-void showRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx, const ZbEntities &rows,
-              const KcbStyle &style)
+platform::DbResult showRows(platform::GridModel &fgrid, const shell::AppState &st, int zblx,
+                            const ZbEntities &rows, const KcbStyle &style)
 {
-    fgrid.setRows(2);
-    addRows(fgrid, st, zblx, rows, style);
+    return addRows(fgrid, st, zblx, rows, style, true);
 }
 
 } // namespace reports

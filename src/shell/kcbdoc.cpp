@@ -8,13 +8,14 @@
 namespace shell
 {
 
-QList<TimetableItem> listTimetables(AppState &st)
+Read<QList<TimetableItem>> listTimetables(AppState &st)
 {
-    QList<TimetableItem> out;
+    Read<QList<TimetableItem>> out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select kbid,title from info order by kbid"));
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toString()});
+    out.result = eachRow(*st.conn, QStringLiteral("select kbid,title from info order by kbid"), {},
+                         [&out](const QSqlQuery &q) {
+                             out.value.append({q.value(0).toInt(), q.value(1).toString()});
+                         });
     return out;
 }
 
@@ -34,14 +35,16 @@ void loadInfoRow(AppState &st, const QSqlQuery &row)
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
 }
 
-void openTimetable(AppState &st, int id)
+platform::DbResult openTimetable(AppState &st, int id)
 {
     if (st.conn) {
-        QSqlQuery q = st.conn->query(QStringLiteral("select * from info where kbid=?"), {id});
-        if (q.isActive() && q.next()) loadInfoRow(st, q);
+        platform::DbQuery q = st.conn->query(QStringLiteral("select * from info where kbid=?"), {id});
+        if (q.next()) loadInfoRow(st, q);
+        if (!q.result()) return q.result();
     }
     readNearflag(st);
     setstatus(st, QStringLiteral("《") + st.kbtitle + QStringLiteral("》"));
+    return {};
 }
 
 DeleteResult deleteTimetable(AppState &st, int id, const QString &title)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -16,12 +17,13 @@ struct TimetableItem {
     QString title;
 };
 
-// Every timetable of the data file, in the order they were created.
-QList<TimetableItem> listTimetables(AppState &st);
+// Every timetable of the data file, in the order they were created, or why they could not be read.
+Read<QList<TimetableItem>> listTimetables(AppState &st);
 
 // Makes timetable id the open one: its info row is loaded into the state (a missing row loads nothing),
-// the area flag is read from the options and the title panel is rewritten.
-void openTimetable(AppState &st, int id);
+// the area flag is read from the options and the title panel is rewritten. A row that cannot be read
+// changes nothing: the reason is handed back.
+platform::DbResult openTimetable(AppState &st, int id);
 
 enum class DeleteResult { Deleted, Refused, Cancelled, Failed };
 

@@ -178,7 +178,8 @@ bool writeInfoRow(AppState &st, InfoMode infomode, const QString &title, const W
         *error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
         return false;
     }
-    return true;
+    if (!q.result() && error) *error = q.result().reason();
+    return q.result().ok();
 }
 } // namespace
 
@@ -278,7 +279,34 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     return true;
 }
 
-QString setinfo(AppState &st)
+namespace
+{
+// Rows and periods of each lesson type 1..3 (index 0 unused) and of all types, placed or not.
+struct LessonCounts {
+    long long lessons[4] = {}, periods[4] = {}, placed[4] = {}, placedPeriods[4] = {};
+    long long allL = 0, allP = 0, allPl = 0, allPp = 0;
+};
+
+// Counts the lesson of q's row (columns lx, js, flag) into c.
+void countLesson(const QSqlQuery &q, LessonCounts &c)
+{
+    const int lx = q.value(0).toInt();
+    if (lx < 1 || lx > 3) return;
+    const long long js = q.value(1).toLongLong();
+    ++c.lessons[lx];
+    c.periods[lx] += js;
+    ++c.allL;
+    c.allP += js;
+    if (q.value(2).toInt() != 0) {
+        ++c.placed[lx];
+        c.placedPeriods[lx] += js;
+        ++c.allPl;
+        c.allPp += js;
+    }
+}
+} // namespace
+
+Read<QString> setinfo(AppState &st)
 {
     // Rows counted per kind: a kind takes the rows of its lx values, or every row when it names none.
     auto sumOf = [](const LessonKind &k, const long long *perLx, long long all) {
@@ -294,13 +322,14 @@ QString setinfo(AppState &st)
         long long count[4] = {0, 0, 0, 0};
         long long all = 0;
         if (st.conn) {
-            QSqlQuery q =
-                st.conn->query(QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()));
-            while (q.next()) {
-                const int lx = q.value(0).toInt();
-                if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
-                all += q.value(1).toLongLong();
-            }
+            const platform::DbResult read = eachRow(
+                *st.conn, QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()), {},
+                [&](const QSqlQuery &q) {
+                    const int lx = q.value(0).toInt();
+                    if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
+                    all += q.value(1).toLongLong();
+                });
+            if (!read) return Read<QString>::failed(read);
         }
         lines << QStringLiteral("  尚未排课，条件分解前各类条件如下：")
               << QStringLiteral("  ") + QString(34, QLatin1Char('=')) << QStringLiteral("  ");
@@ -312,36 +341,23 @@ QString setinfo(AppState &st)
         }
         lines << QStringLiteral("  ") + QString(34, QLatin1Char('='))
               << QStringLiteral("  合计：%1条").arg(total) << QStringLiteral("    ");
-        return lines.join(QStringLiteral("\r\n"));
+        return {lines.join(QStringLiteral("\r\n")), {}};
     }
 
-    long long lessons[4] = {}, periods[4] = {}, placed[4] = {}, placedPeriods[4] = {};
-    long long allL = 0, allP = 0, allPl = 0, allPp = 0;
+    LessonCounts c;
     if (st.conn) {
-        QSqlQuery q = st.conn->query(QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()));
-        while (q.next()) {
-            const int lx = q.value(0).toInt();
-            if (lx < 1 || lx > 3) continue;
-            const long long js = q.value(1).toLongLong();
-            ++lessons[lx];
-            periods[lx] += js;
-            ++allL;
-            allP += js;
-            if (q.value(2).toInt() != 0) {
-                ++placed[lx];
-                placedPeriods[lx] += js;
-                ++allPl;
-                allPp += js;
-            }
-        }
+        const platform::DbResult read =
+            eachRow(*st.conn, QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()), {},
+                    [&c](const QSqlQuery &q) { countLesson(q, c); });
+        if (!read) return Read<QString>::failed(read);
     }
     lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
                             : QStringLiteral("  已排过课，课程条件统计如下："))
           << QStringLiteral("  ") + QString(29, QLatin1Char('=')) << QStringLiteral("    ");
     long long sumL = 0, sumP = 0, sumPl = 0, sumPp = 0;
     for (const LessonKind &k : st.edition->lessonKinds) {
-        const long long l = sumOf(k, lessons, allL), p = sumOf(k, periods, allP);
-        const long long pl = sumOf(k, placed, allPl), pp = sumOf(k, placedPeriods, allPp);
+        const long long l = sumOf(k, c.lessons, c.allL), p = sumOf(k, c.periods, c.allP);
+        const long long pl = sumOf(k, c.placed, c.allPl), pp = sumOf(k, c.placedPeriods, c.allPp);
         lines << QStringLiteral("    %1：共%2次课，计%3课时；").arg(k.name).arg(l).arg(p)
               << QStringLiteral("      成功：共%1次课，计%2课时；").arg(pl).arg(pp) << QStringLiteral("  ");
         sumL += l;
@@ -361,7 +377,7 @@ QString setinfo(AppState &st)
           << QStringLiteral("  合计：%1次课，共%2课时；").arg(sumL).arg(sumP)
           << QStringLiteral("  成功：%1次课，共%2课时。").arg(sumPl).arg(sumPp) << QStringLiteral("    ")
           << QStringLiteral("  ") << QStringLiteral("  成功率：") + rate;
-    return lines.join(QStringLiteral("\r\n"));
+    return {lines.join(QStringLiteral("\r\n")), {}};
 }
 
 } // namespace shell

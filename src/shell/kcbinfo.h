@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/dialogmodes.h"
 
 namespace shell
@@ -44,7 +45,8 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 // message and changes nothing. The input must have passed checkInfo.
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in);
 
-// The statistics text of the open timetable (lines separated by CR LF, the first one empty).
-QString setinfo(AppState &st);
+// The statistics text of the open timetable (lines separated by CR LF, the first one empty), or why the
+// counts could not be read.
+Read<QString> setinfo(AppState &st);
 
 } // namespace shell

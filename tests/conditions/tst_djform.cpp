@@ -264,6 +264,16 @@ void tst_djform::classHandlers()
     QCOMPARE(f->List1->count(), 2);
     QVERIFY(f->Text1[0]->text().isEmpty());
 
+    // A dictionary that cannot be read is no unknown class: the reason is said, nothing added.
+    x.p.prompter.clear();
+    f->Text1[0]->setText("计科1班");
+    {
+        testing::LockedElsewhere lock(x.p);
+        f->Text1_KeyPress(0);
+    }
+    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(f->List1->count(), 2);
+
     // A name not in the dictionary.
     x.p.prompter.clear();
     f->Text1[0]->setText("不存在班");
@@ -334,6 +344,16 @@ void tst_djform::typedNames()
     f->Combo1_LostFocus(3);
     QCOMPARE(x.p.prompter.texts(), QStringList{"输入不正确，在字典中查不到此项目！"});
     QCOMPARE(f->Combo1Tag[3], QString("0"));
+    // A dictionary that cannot be read is no unknown name: the reason is said, no id taken.
+    x.p.prompter.clear();
+    f->setCombo1Text(3, "北区");
+    {
+        testing::LockedElsewhere lock(x.p);
+        f->Combo1_LostFocus(3);
+    }
+    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(f->Combo1Tag[3], QString("0"));
+    x.p.prompter.clear();
     // Editing the text forgets the id; choosing from the area list too.
     f->setCombo1Text(2, "张");
     QCOMPARE(f->Combo1Tag[2], QString("0"));

@@ -347,9 +347,10 @@ void TestMasterRows::found()
     reports::showFound(g, p.st, 2, QStringLiteral("select roomid as id,name from zdroom"), {});
     QCOMPARE(g.rows(), 2);
     QCOMPARE(g.text(1, 0), QStringLiteral("课室\\星期节次"));
-    // A query that cannot run ends the listing.
-    reports::showFound(g, p.st, 1, QStringLiteral("select nonsense from nowhere"), {});
+    // A query that cannot run leaves the table as it was.
+    QVERIFY(!reports::showFound(g, p.st, 1, QStringLiteral("select nonsense from nowhere"), {}));
     QCOMPARE(g.rows(), 2);
+    QCOMPARE(g.text(1, 0), QStringLiteral("课室\\星期节次"));
     Q_UNUSED(t);
 }
 

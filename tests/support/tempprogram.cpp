@@ -127,31 +127,16 @@ bool TempProgram::noOpenTransaction()
     return true;
 }
 
-WriteLockedElsewhere::WriteLockedElsewhere(TempProgram &p) : m_p(p)
+WriteLockedElsewhere::WriteLockedElsewhere(TempProgram &p, const char *begin) : m_p(p)
 {
     if (const platform::DbResult opened = m_other.open(p.db.path()); !opened)
         qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
-    if (const platform::DbResult locked = m_other.exec(QStringLiteral("begin immediate")); !locked)
+    if (const platform::DbResult locked = m_other.exec(QString::fromLatin1(begin)); !locked)
         qFatal("cannot take the write lock: %s", qPrintable(locked.reason()));
     p.exec(QStringLiteral("pragma busy_timeout=20"));
 }
 
 WriteLockedElsewhere::~WriteLockedElsewhere()
-{
-    m_other.exec(QStringLiteral("rollback"));
-    m_p.exec(QStringLiteral("pragma busy_timeout=5000"));
-}
-
-LockedElsewhere::LockedElsewhere(TempProgram &p) : m_p(p)
-{
-    if (const platform::DbResult opened = m_other.open(p.db.path()); !opened)
-        qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
-    if (const platform::DbResult locked = m_other.exec(QStringLiteral("begin exclusive")); !locked)
-        qFatal("cannot take the exclusive lock: %s", qPrintable(locked.reason()));
-    p.exec(QStringLiteral("pragma busy_timeout=20"));
-}
-
-LockedElsewhere::~LockedElsewhere()
 {
     m_other.exec(QStringLiteral("rollback"));
     m_p.exec(QStringLiteral("pragma busy_timeout=5000"));

@@ -57,32 +57,26 @@ class TempProgram
 class WriteLockedElsewhere
 {
   public:
-    explicit WriteLockedElsewhere(TempProgram &p);
+    explicit WriteLockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin immediate") {}
     ~WriteLockedElsewhere();
     WriteLockedElsewhere(const WriteLockedElsewhere &) = delete;
     WriteLockedElsewhere &operator=(const WriteLockedElsewhere &) = delete;
     static QString reason() { return QStringLiteral("database is locked"); }
+
+  protected:
+    WriteLockedElsewhere(TempProgram &p, const char *begin);
 
   private:
     TempProgram &m_p;
     platform::Db m_other;
 };
 
-// Another connection holds the exclusive lock of p's data file for as long as this lives, as another program
-// in the middle of its commit would: every read and write of p fails with SQLite's own reason,
-// "database is locked" (p waits a moment for it, not the connection's usual seconds).
-class LockedElsewhere
+// Another connection holds the exclusive lock of p's data file for as long as this lives, as another
+// program in the middle of its commit would: every read of p fails too, with "database is locked".
+class LockedElsewhere : public WriteLockedElsewhere
 {
   public:
-    explicit LockedElsewhere(TempProgram &p);
-    ~LockedElsewhere();
-    LockedElsewhere(const LockedElsewhere &) = delete;
-    LockedElsewhere &operator=(const LockedElsewhere &) = delete;
-    static QString reason() { return QStringLiteral("database is locked"); }
-
-  private:
-    TempProgram &m_p;
-    platform::Db m_other;
+    explicit LockedElsewhere(TempProgram &p) : WriteLockedElsewhere(p, "begin exclusive") {}
 };
 
 // The rows of a query, each as its values joined by ":", rows joined by blanks: a snapshot of what a step

@@ -554,7 +554,12 @@ void frmdjcon::cmdban_Click(int index)
         }
         for (int i = 0; i < List1->count(); ++i)
             if (namedId(List1->item(i)) == id) return;
-        if (const auto c = classById(m_st, id)) {
+        const DjClassRead read = classById(m_st, id);
+        if (!read.ok()) {
+            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："), read.result);
+            return;
+        }
+        if (const auto &c = read.value) {
             if (curxbid == 0) curxbid = c->xbid;
             addNamed(List1, Text1[0]->text(), id);
             List2->addItem(nameidItem(QString::number(c->man), c->woman));
@@ -666,7 +671,13 @@ void frmdjcon::Text1_KeyPress(int index)
         focusNextChild();
         return;
     }
-    if (const auto c = classByName(m_st, t)) {
+    const DjClassRead read = classByName(m_st, t);
+    if (!read.ok()) {
+        Text1Tag[0] = QStringLiteral("0");
+        shell::warnReadFailure(m_st, lookupReadFailed(), read.result);
+        return;
+    }
+    if (const auto &c = read.value) {
         Text1Tag[0] = QString::number(c->banid);
         cmdban_Click(0);
         Text1[0]->clear();
@@ -786,9 +797,14 @@ void frmdjcon::Combo1_LostFocus(int index)
     if (index < 1 || index > 3) return;
     const QString t = shell::nameText(Combo1[index]->currentText());
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
-    const int id = lookupName(m_st, index, t);
-    if (id > 0) {
-        Combo1Tag[index] = QString::number(id);
+    const shell::Read<int> id = lookupName(m_st, index, t);
+    if (!id.ok()) {
+        shell::warnReadFailure(m_st, lookupReadFailed(), id.result);
+        focusBack(Combo1[index]);
+        return;
+    }
+    if (id.value > 0) {
+        Combo1Tag[index] = QString::number(id.value);
         return;
     }
     m_st.warn(QStringLiteral("输入不正确，在字典中查不到此项目！"));

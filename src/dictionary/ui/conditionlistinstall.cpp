@@ -8,7 +8,7 @@ namespace dictionary
 void installConditionList(shell::Services &services)
 {
     services.children[shell::Child::ConditionList] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmcondition(frame, frame->state());
+        return shownIfRead(new frmcondition(frame, frame->state()));
     };
 }
 

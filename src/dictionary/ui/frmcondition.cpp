@@ -149,8 +149,15 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
         return nullptr;
     };
 
-    initcona();
+    m_listRead = initcona();
     layoutPanes();
+}
+
+frmcondition *shownIfRead(frmcondition *w)
+{
+    if (w->listRead()) return w;
+    delete w;
+    return nullptr;
 }
 
 QString frmcondition::indicatorCaption() const
@@ -196,11 +203,16 @@ QTreeWidgetItem *frmcondition::addRow(QTreeWidget *list, const ListRow &row)
     return item;
 }
 
-void frmcondition::refreshLessonItem(QTreeWidgetItem *item)
+bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
 {
-    if (!item || !m_variant.lessonRowNow) return;
-    if (const std::optional<ListRow> now = m_variant.lessonRowNow(m_st, keyId(keyOf(item)), m_lv2All))
-        setItem(item, lv2->columnCount(), *now);
+    if (!item || !m_variant.lessonRowNow) return true;
+    const ListRowNow now = m_variant.lessonRowNow(m_st, keyId(keyOf(item)), m_lv2All);
+    if (!now.ok()) {
+        shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result);
+        return false;
+    }
+    if (now.value) setItem(item, lv2->columnCount(), *now.value);
+    return true;
 }
 
 void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
@@ -212,17 +224,40 @@ void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
         list->sortItems(list->header()->sortIndicatorSection(), list->header()->sortIndicatorOrder());
 }
 
-void frmcondition::initcona()
+bool frmcondition::setRead(QTreeWidget *list, const ListRows &rows, const QString &lead)
 {
-    setRow(lv1, m_variant.conditionRows(m_st));
+    if (!rows.ok()) {
+        shell::warnReadFailure(m_st, lead, rows.result);
+        return false;
+    }
+    setRow(list, rows.value);
+    return true;
+}
+
+namespace
+{
+QString lessonsReadFailed()
+{
+    return QStringLiteral("读取课程失败，没有列出课程：");
+}
+} // namespace
+
+bool frmcondition::initcona(bool fresh)
+{
+    const ListRows rows = m_variant.conditionRows(m_st);
+    if (fresh && rows.ok()) lv1->clear();
+    return setRead(lv1, rows, QStringLiteral("读取条件失败，没有列出条件："));
 }
 
 void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
 {
     if ((m_st.curzt == 0 && !m_variant.lessonsBeforeSplit) || !item) return;
-    lv2->clear();
-    m_lv2All = false;
-    setRow(lv2, m_variant.lessonRowsOf(m_st, keyOf(item)));
+    const ListRows rows = m_variant.lessonRowsOf(m_st, keyOf(item));
+    if (rows.ok()) {
+        lv2->clear();
+        m_lv2All = false;
+    }
+    setRead(lv2, rows, lessonsReadFailed());
 }
 
 void frmcondition::lvColumnClick(QTreeWidget *list, int column)
@@ -278,8 +313,7 @@ void frmcondition::mcon_Click(int index)
         if (source == 0) return;
         std::unique_ptr<shell::Progress> progress = progressWindow ? progressWindow() : nullptr;
         if (importConditions(m_st, source, progress.get()) < 0) return;
-        lv1->clear();
-        initcona();
+        initcona(true);
         break;
     }
     default:
@@ -294,7 +328,7 @@ void frmcondition::mcon2_Click(int index)
         QTreeWidgetItem *item = lv2->currentItem();
         if (lv2->topLevelItemCount() < 1 || !item) return;
         // The lesson may have been placed since the list was drawn: a placed lesson is only shown.
-        refreshLessonItem(item);
+        if (!refreshLessonItem(item)) return;
         const QString key = keyOf(item);
         if (key.startsWith(QLatin1Char('T'))) {
             m_st.warn(placedLessonWarning());
@@ -309,7 +343,7 @@ void frmcondition::mcon2_Click(int index)
         QTreeWidgetItem *item = lv2->currentItem();
         if (lv2->topLevelItemCount() < 1 || !item) return;
         if (refusedWhileRunning()) return;
-        refreshLessonItem(item); // the question says whether the lesson is placed now
+        if (!refreshLessonItem(item)) return; // the question says whether the lesson is placed now
         const QString key = keyOf(item);
         if (!m_st.ask(m_variant.deleteLessonQuestion(key))) return;
         if (!deleteLesson(m_st, keyId(key))) return;
@@ -323,12 +357,16 @@ void frmcondition::mcon2_Click(int index)
         if (!m_variant.clearDecomposition(m_st)) return;
         lv2->clear();
         break;
-    case 4:
+    case 4: {
         if (lv1->topLevelItemCount() < 1) return;
-        lv2->clear();
-        m_lv2All = true;
-        setRow(lv2, m_variant.allLessonRows(m_st));
+        const ListRows rows = m_variant.allLessonRows(m_st);
+        if (rows.ok()) {
+            lv2->clear();
+            m_lv2All = true;
+        }
+        setRead(lv2, rows, lessonsReadFailed());
         break;
+    }
     default:
         break;
     }

@@ -41,8 +41,12 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     void curprint() override;
     void popupCommand(int index) override { mcon_Click(index); }
 
-    // Appends "预排课" and one row per condition to lv1 (without emptying it first).
-    void initcona();
+    // Appends "预排课" and one row per condition to lv1 (emptying it first when fresh). Conditions that
+    // cannot be read are told (false) and lv1 is left as it was.
+    bool initcona(bool fresh = false);
+    // The conditions were read when the window was built (a window that could not read them has said so
+    // and is not shown).
+    bool listRead() const { return m_listRead; }
     // Commands of the condition list (0 add, 2 change/view, 3 delete, 5 decompose, 6 import) and of the
     // lesson list (0 change/view, 1 delete, 3 clear the decomposition, 4 list every lesson).
     void mcon_Click(int index);
@@ -100,8 +104,12 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     static void setItem(QTreeWidgetItem *item, int columnCount, const ListRow &row);
     // Rewrites a lesson item as the table holds the lesson now, so that a command decides on the lesson as
     // it is and not as it was when the list was drawn. A lesson that is gone leaves the item as it was.
-    void refreshLessonItem(QTreeWidgetItem *item);
+    // False when the lesson could not be read (said): the command does not act on a row it could not check.
+    bool refreshLessonItem(QTreeWidgetItem *item);
     void setRow(QTreeWidget *list, const QList<ListRow> &rows);
+    // Appends rows read to list; rows that could not be read are told with lead (false) and nothing is
+    // appended.
+    bool setRead(QTreeWidget *list, const ListRows &rows, const QString &lead);
     bool refusedWhileRunning() const;
     void paintBar(const QColor &color);
     void moveBar(int top);
@@ -112,10 +120,14 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     ConditionMenu m_menu1;
     Qt::SortOrder m_order1 = Qt::AscendingOrder;
     Qt::SortOrder m_order2 = Qt::AscendingOrder;
-    bool m_lv2All = false;  // lv2 lists every lesson of the timetable
+    bool m_lv2All = false; // lv2 lists every lesson of the timetable
+    bool m_listRead = false;
     int m_lv1Height = 4695; // twips
     int m_barTop = 0;       // twips, while dragged
     SplitterDrag m_drag;
 };
+
+// The window when its conditions were read; otherwise (it has said why) it is deleted and there is none.
+frmcondition *shownIfRead(frmcondition *w);
 
 } // namespace dictionary

@@ -12,11 +12,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "conditions/ui/buttonkeys.h"
 #include "dictionary/listprint.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 
 namespace dictionary
@@ -253,6 +255,17 @@ void frmzd::listKind()
     for (const ZdKind &k : m_kinds)
         if (!kind && k.caption == it->text()) kind = &k;
     if (!kind) return;
+    QList<ZdRow> rows;
+    if (const platform::DbResult read = m_store.rows(*kind, &rows); !read) {
+        // The list of the kind shown before stays, and so does its choice in the kind list.
+        shell::warnReadFailure(m_st, QStringLiteral("读取%1失败，没有列出%1：").arg(kind->caption), read);
+        const QSignalBlocker quiet(List1);
+        const QList<QListWidgetItem *> shown =
+            m_entry.kind() ? List1->findItems(m_entry.kind()->caption, Qt::MatchExactly)
+                           : QList<QListWidgetItem *>();
+        List1->setCurrentItem(shown.isEmpty() ? nullptr : shown.first());
+        return;
+    }
     m_entry.setKind(kind);
 
     lv->clear();
@@ -270,8 +283,6 @@ void frmzd::listKind()
         Combo1[i]->hide();
     }
 
-    QList<ZdRow> rows;
-    m_store.rows(*kind, &rows); // a list that cannot be read stays empty
     for (const ZdRow &r : std::as_const(rows)) {
         auto *item = new QTreeWidgetItem(lv);
         fillRow(item, r);
@@ -301,7 +312,13 @@ void frmzd::setcomlist()
     for (int i = 0; i < ZdKindEntry::kFields; ++i) {
         Combo1[i]->clear();
         Combo1[i]->clearEditText();
-        const QStringList names = m_store.comboItems(Label1[i]->text());
+        const shell::Read<QStringList> read = m_store.comboItems(Label1[i]->text());
+        if (!read.ok()) {
+            // One message for all the drop-downs; the names can still be typed.
+            shell::warnReadFailure(m_st, QStringLiteral("读取下拉列表的名称失败，没有列出："), read.result);
+            break;
+        }
+        const QStringList &names = read.value;
         if (!names.isEmpty()) {
             Combo1[i]->addItems(names);
             Combo1[i]->setCurrentIndex(-1);

@@ -25,9 +25,10 @@ constexpr int px(int twips)
 const findkcb::Variant &findkcb::university()
 {
     static const Variant v{[](const shell::AppState &st, int lb) {
-                               QList<QPair<QString, QVariant>> nodes;
-                               for (const FindFilter &f : findFilters(st, lb))
-                                   nodes.append({f.name, f.id});
+                               const shell::Read<QList<FindFilter>> filters = findFilters(st, lb);
+                               shell::Read<FindNodes> nodes{{}, filters.result};
+                               for (const FindFilter &f : filters.value)
+                                   nodes.value.append({f.name, f.id});
                                return nodes;
                            },
                            [](int lb, const QString &typed, const QVariant &filter) {
@@ -102,7 +103,9 @@ void findkcb::Option1_Click(int index)
     lb = index;
     Combo1[1]->clear();
     const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
-    const QList<QPair<QString, QVariant>> nodes = m_variant.filter(m_st, index);
+    const shell::Read<FindNodes> read = m_variant.filter(m_st, index);
+    if (!read.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), read.result);
+    const FindNodes nodes = read.ok() ? read.value : FindNodes();
     for (const auto &node : nodes)
         Combo1[1]->addItem(icon, node.first, node.second);
     Label1[1]->setVisible(!nodes.isEmpty());

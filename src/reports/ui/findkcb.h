@@ -33,7 +33,7 @@ class findkcb : public QDialog
     // The filter of a kind, its nodes (text, data; none hides the filter), and the query of a kind for a
     // typed pattern and the chosen node's data.
     struct Variant {
-        std::function<QList<QPair<QString, QVariant>>(const shell::AppState &st, int lb)> filter;
+        std::function<shell::Read<FindNodes>(const shell::AppState &st, int lb)> filter;
         std::function<FindQuery(int lb, const QString &typed, const QVariant &filter)> query;
     };
     // The university's: departments or room types, by id.
@@ -49,7 +49,8 @@ class findkcb : public QDialog
     int lb = 0;       // the kind searched
     FindQuery strsql; // the finished query after 开始; empty after 取消 or a close of the window
 
-    // Kind selection: fills the filter list of the kind and resets the filter to "all".
+    // Kind selection: fills the filter list of the kind and resets the filter to "all". A filter list that
+    // cannot be read is told with its reason and hidden: the search then looks through all.
     void Option1_Click(int index);
     // 0 开始: builds the query; any other: cancels. Then closes the dialog.
     void cmd_Click(int index);

@@ -37,7 +37,9 @@ const QString BadInput = QStringLiteral("星期与节号输入不正确！");
 constexpr int TabPageTop = 330; // the tab's own captions above its page, twips
 } // namespace
 
-findks::findks(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
+findks::findks(shell::AppState &st, QWidget *parent) : findks(st, Variant(), parent) {}
+
+findks::findks(shell::AppState &st, const Variant &v, QWidget *parent) : QDialog(parent), variant(v), m_st(st)
 {
     setWindowTitle(QStringLiteral("课时查询"));
     setModal(false);
@@ -138,16 +140,23 @@ void findks::Option1_Click(int index)
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     kslx = index;
     Combo1->clear();
+    shell::Read<FindNodes> nodes;
     if (variant.filter) {
-        const auto nodes = variant.filter(kslx);
-        for (const auto &n : nodes)
-            Combo1->addItem(n.first, n.second);
-        Label1[1]->setVisible(!nodes.isEmpty());
-        Combo1->setVisible(!nodes.isEmpty());
+        nodes = variant.filter(kslx);
     } else {
-        for (const FindFilter &n : findFilters(m_st, kslx))
-            Combo1->addItem(n.name, n.id);
+        const shell::Read<QList<FindFilter>> filters = findFilters(m_st, kslx);
+        nodes.result = filters.result;
+        for (const FindFilter &n : filters.value)
+            nodes.value.append({n.name, n.id});
     }
+    // A filter list that cannot be read is said and hidden: the search then looks through all.
+    if (!nodes.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), nodes.result);
+    if (nodes.ok())
+        for (const auto &n : nodes.value)
+            Combo1->addItem(n.first, n.second);
+    const bool shown = Combo1->count() > 0;
+    Label1[1]->setVisible(shown);
+    Combo1->setVisible(shown);
     Combo1->setCurrentIndex(0);
     m_filterId = 0;
     m_filterData = Combo1->itemData(0);
@@ -242,7 +251,7 @@ void findks::searchks(const QString &text)
         // No list and no count: an answer read only in part would be a wrong one.
         m_status->clear();
         QApplication::restoreOverrideCursor();
-        m_st.warn(QStringLiteral("查询失败：") + found.error);
+        m_st.warn(QStringLiteral("查询失败，没有列出结果：") + found.error);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }

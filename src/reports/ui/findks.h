@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "reports/findkssearch.h"
+#include "reports/findquery.h"
 
 class QComboBox;
 class QFrame;
@@ -49,7 +50,7 @@ class findks : public QDialog
     // A node of the filter list chosen.
     void tw_NodeClick(int index);
     // Parses the period text and fills the list, or shows the input message. A read that fails empties the
-    // list and says why ("查询失败：" and the reason).
+    // list and says why ("查询失败，没有列出结果：" and the reason).
     void searchks(const QString &text);
     // Sorts by a column, reversing the order in force.
     void lv_ColumnClick(int column);
@@ -63,11 +64,13 @@ class findks : public QDialog
     // An edition's own filter list, result columns and search; an unset member keeps the university's.
     // filter gives the nodes (text, data); none hides the filter. search receives the chosen node's data.
     struct Variant {
-        std::function<QList<QPair<QString, QVariant>>(int kslx)> filter;
+        std::function<shell::Read<FindNodes>(int kslx)> filter;
         std::function<QList<KsColumn>(int kslx)> columns;
         std::function<KsResult(const KsSlots &ask, int kslx, int ksmode, const QVariant &filter)> search;
     };
     Variant variant;
+    // With an edition's variant from the start: the window reads its filter list once, the edition's.
+    findks(shell::AppState &st, const Variant &variant, QWidget *parent = nullptr);
 
     QTabWidget *SSTab1 = nullptr;
     std::array<QLabel *, 2> Label1{};

@@ -16,6 +16,7 @@
 #include "reports/dwitem.h"
 #include "reports/kcbprint.h"
 #include "reports/kcbtext.h"
+#include "reports/taskbook.h"
 #include "reports/taskprint.h"
 #include "reports/taskword.h"
 #include "reports/ui/findkcb.h"
@@ -41,7 +42,12 @@ struct WaitCursor {
 } // namespace
 
 frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent)
-    : shell::MdiChild(frame, shell::Child::Report1, parent), m_st(st)
+    : frmReport1(st, Variant(), frame, parent)
+{
+}
+
+frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *frame, QWidget *parent)
+    : shell::MdiChild(frame, shell::Child::Report1, parent), variant(v), m_st(st)
 {
     setWindowTitle(QStringLiteral("课程报表"));
     tab1 = new QTabWidget(this);
@@ -54,8 +60,7 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
         connect(List[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem *item) {
             if (!item) return;
             const QString t = item->text();
-            if (m_st.curzt >= 1 && m_st.kbid >= 1) {
-                viewkcb(i, shell::ValInt(t.right(10)));
+            if (m_st.curzt >= 1 && m_st.kbid >= 1 && viewkcb(i, shell::ValInt(t.right(10)))) {
                 m_tag = t;
                 m_tagKind = i;
             }
@@ -96,11 +101,8 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
     exportDesk = platform::desktopExport(this);
 
-    if (m_st.kbid >= 1 && m_st.curzt >= 1) {
-        refreshdw(0);
-        refreshdw(1);
-        refreshdw(2);
-    }
+    // One message for lists that cannot be read, not one a list.
+    m_listsRead = m_st.kbid < 1 || m_st.curzt < 1 || (refreshdw(0) && refreshdw(1) && refreshdw(2));
     m_tag.clear();
     resize(800, 500);
     layoutWindow();
@@ -109,23 +111,40 @@ frmReport1::frmReport1(shell::AppState &st, shell::MDIForm1 *frame, QWidget *par
 
 frmReport1::~frmReport1() = default;
 
-void frmReport1::refreshdw(int lb)
+frmReport1 *shownIfRead(frmReport1 *w)
 {
-    QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
-    list->clear();
-    list->addItems(variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb));
+    if (w->listsRead()) return w;
+    delete w;
+    return nullptr;
 }
 
-void frmReport1::viewkcb(int lb, int id)
+bool frmReport1::refreshdw(int lb)
 {
-    if (variant.timetable)
-        variant.timetable(fgrid->grid(), lb, id);
-    else
-        reports::viewkcb(m_st, fgrid->grid(), lb, id);
+    const shell::Read<QStringList> entries =
+        variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb);
+    if (!entries.ok()) {
+        shell::warnReadFailure(m_st, listsReadFailed(), entries.result);
+        return false;
+    }
+    QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
+    list->clear();
+    list->addItems(entries.value);
+    return true;
+}
+
+bool frmReport1::viewkcb(int lb, int id)
+{
+    const platform::DbResult read = variant.timetable ? variant.timetable(fgrid->grid(), lb, id)
+                                                      : reports::viewkcb(m_st, fgrid->grid(), lb, id);
+    if (!read) {
+        shell::warnReadFailure(m_st, QStringLiteral("读取课表失败，没有显示课表："), read);
+        return false;
+    }
     fgrid->refresh();
     m_shown = true;
     m_shownKind = lb;
     m_shownId = id;
+    return true;
 }
 
 void frmReport1::redrawPlacements()
@@ -221,8 +240,12 @@ void frmReport1::VIEW1_Click(int index)
     const int id = shell::ValInt(t.right(20));
     switch (index) {
     case 0: {
-        WaitCursor wait;
-        viewkcb(lb, id);
+        bool shown = false;
+        {
+            WaitCursor wait;
+            shown = viewkcb(lb, id);
+        }
+        if (!shown) break;
         m_tag = t;
         m_tagKind = lb;
         break;
@@ -237,9 +260,14 @@ void frmReport1::VIEW1_Click(int index)
         const FindQuery q = findDialog ? findDialog(lb) : FindQuery();
         if (q.isEmpty()) return;
         if (lb < 0 || lb > 2) lb = 0;
+        const shell::Read<QList<QPair<int, QString>>> found = runFind(m_st, q);
+        if (!found.ok()) {
+            shell::warnReadFailure(m_st, findFailed(), found.result);
+            break;
+        }
         tab1->setCurrentIndex(lb);
         List[lb]->clear();
-        for (const auto &row : runFind(m_st, q))
+        for (const auto &row : found.value)
             List[lb]->addItem(dwitem(row.second, row.first));
         break;
     }
@@ -250,12 +278,15 @@ void frmReport1::VIEW1_Click(int index)
             for (const QString &s : selectedEntries(0))
                 k += shell::Trim(s.mid(119)).remove(QLatin1Char(' ')) + QStringLiteral(":");
             if (k.size() > 1) {
-                platform::ReportDocument doc;
+                shell::Read<platform::ReportDocument> doc;
                 {
                     WaitCursor wait;
                     doc = printrws(m_st, m_fgrid1, k);
                 }
-                if (showReport) showReport(doc);
+                if (!doc.ok())
+                    shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result);
+                else if (showReport)
+                    showReport(doc.value);
             }
         }
         WaitCursor wait;
@@ -292,32 +323,36 @@ void frmReport1::printkcb()
 {
     const int lb = tab1->currentIndex();
     const QStringList printed = selectedEntries(lb);
-    platform::ReportDocument doc;
+    shell::Read<platform::ReportDocument> doc;
     {
         WaitCursor wait;
         doc = variant.printSelected
                   ? variant.printSelected(fgrid->grid(), m_tag, lb, printed)
                   : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, printed, QDate::currentDate());
-        m_tagKind = lb;
         fgrid->refresh();
     }
+    if (!doc.ok()) {
+        shell::warnReadFailure(m_st, printReadFailed(), doc.result);
+        return;
+    }
     // The grid is left with the timetable printed last.
+    m_tagKind = lb;
     if (!printed.isEmpty()) {
         m_shown = true;
         m_shownKind = lb;
         m_shownId = dwitemId(printed.last());
     }
-    if (showReport) showReport(doc);
+    if (showReport) showReport(doc.value);
 }
 
 void frmReport1::printgzl()
 {
-    showTextReport(m_st, gzlTitle(), gzlreport(m_st, selectedEntities(1)));
+    showReadReport(m_st, gzlTitle(), gzlreport(m_st, selectedEntities(1)));
 }
 
 void frmReport1::printlyl()
 {
-    showTextReport(m_st, lylTitle(), lylreport(m_st, selectedEntities(2)));
+    showReadReport(m_st, lylTitle(), lylreport(m_st, selectedEntities(2)));
 }
 
 int frmReport1::shownTabWidth() const

@@ -11,6 +11,7 @@
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
 #include "reports/findquery.h"
+#include "shell/dbread.h"
 #include "shell/ui/mdichild.h"
 
 class QAction;
@@ -35,8 +36,15 @@ class frmReport1 : public shell::MdiChild
 {
     Q_OBJECT
   public:
+    struct Variant;
     frmReport1(shell::AppState &st, shell::MDIForm1 *frame = nullptr, QWidget *parent = nullptr);
+    // With an edition's variant from the start: the lists are read once, the edition's way.
+    frmReport1(shell::AppState &st, const Variant &variant, shell::MDIForm1 *frame = nullptr,
+               QWidget *parent = nullptr);
     ~frmReport1() override;
+    // The lists were read when the window was built (a window whose lists could not be read has said so
+    // and is not shown).
+    bool listsRead() const { return m_listsRead; }
 
     QString indicatorCaption() const override { return QStringLiteral("当前[单元课表]"); }
     void curprint() override;
@@ -45,10 +53,11 @@ class frmReport1 : public shell::MdiChild
     QString selectedEntryText(int list) const override;
     int listCount(int list) const override;
 
-    // Refills List(lb) from the dictionary.
-    void refreshdw(int lb);
-    // Shows the timetable of class, teacher or room id in fgrid.
-    void viewkcb(int lb, int id);
+    // Refills List(lb) from the dictionary; a list that cannot be read is told and left as it was (false).
+    bool refreshdw(int lb);
+    // Shows the timetable of class, teacher or room id in fgrid; a timetable that cannot be read is told
+    // and the grid left as it was (false).
+    bool viewkcb(int lb, int id);
     // Popup commands 0..8.
     void VIEW1_Click(int index);
     // Prepares the popup menu for a right click on List(i) (captions, visibility, enabled items).
@@ -80,12 +89,12 @@ class frmReport1 : public shell::MdiChild
     // What an edition puts in place of the university's lists, timetables and printouts; an unset member
     // keeps the university's. roomOutputOnly: the output item on the room tab only and no task book item.
     struct Variant {
-        std::function<QStringList(int lb)> entries;
-        std::function<void(platform::GridModel &fgrid, int lb, int id)> timetable;
+        std::function<shell::Read<QStringList>(int lb)> entries;
+        std::function<platform::DbResult(platform::GridModel &fgrid, int lb, int id)> timetable;
         std::function<platform::ReportDocument(platform::GridModel &fgrid, const QString &tag, int tab)>
             printShown;
-        std::function<platform::ReportDocument(platform::GridModel &fgrid, QString &tag, int tab,
-                                               const QStringList &entries)>
+        std::function<shell::Read<platform::ReportDocument>(platform::GridModel &fgrid, QString &tag, int tab,
+                                                            const QStringList &entries)>
             printSelected;
         bool roomOutputOnly = false;
     };
@@ -117,8 +126,12 @@ class frmReport1 : public shell::MdiChild
     bool m_shown = false; // fgrid shows the timetable of an entity: of kind m_shownKind and id m_shownId
     int m_shownKind = 0;
     int m_shownId = 0;
+    bool m_listsRead = false;
     int m_tabWidth = 2655; // twips
     int m_dragX = 2147483647;
 };
+
+// The window when its lists were read; otherwise (it has said why) it is deleted and there is none.
+frmReport1 *shownIfRead(frmReport1 *w);
 
 } // namespace reports

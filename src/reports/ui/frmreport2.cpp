@@ -138,10 +138,18 @@ void frmReport2::MENUZB_Click(int index)
     platform::GridModel &g = fgrid->grid();
     switch (index >= 0 && index < m_commands.size() ? m_commands[index] : None) {
     case Kind: {
+        platform::DbResult read;
+        {
+            Busy busy;
+            read = viewzkb(g, m_st, index, m_variant.cells, &m_rows);
+        }
+        if (!read) {
+            // The table shown stays, under its own kind.
+            shell::warnReadFailure(m_st, masterReadFailed(), read);
+            break;
+        }
         setCorner(g, index);
         zblx = index;
-        Busy busy;
-        viewzkb(g, m_st, zblx, m_variant.cells, &m_rows);
         refreshGrid();
         break;
     }
@@ -150,8 +158,12 @@ void frmReport2::MENUZB_Click(int index)
         int lb = zblx;
         const FindQuery q = findDialog(lb);
         if (q.isEmpty()) return;
+        if (const platform::DbResult found = showFound(g, m_st, lb, q.sql, q.binds, m_variant.cells, &m_rows);
+            !found) {
+            shell::warnReadFailure(m_st, findFailed(), found);
+            break;
+        }
         zblx = lb;
-        showFound(g, m_st, zblx, q.sql, q.binds, m_variant.cells, &m_rows);
         refreshGrid();
         break;
     }
@@ -199,7 +211,10 @@ void frmReport2::redrawPlacements()
     if (m_rows.isEmpty()) return;
     platform::GridModel &g = fgrid->grid();
     const int row = g.row(), col = g.col();
-    showRows(g, m_st, zblx, m_rows, m_variant.cells);
+    if (const platform::DbResult read = showRows(g, m_st, zblx, m_rows, m_variant.cells); !read) {
+        shell::warnReadFailure(m_st, masterReadFailed(), read);
+        return;
+    }
     g.setCurrent(row, col);
     refreshGrid();
 }

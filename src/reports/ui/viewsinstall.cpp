@@ -1,4 +1,5 @@
 #include "platform/ui/rpttemplate.h"
+#include "reports/taskbook.h"
 #include "reports/taskprint.h"
 #include "reports/ui/frmreport1.h"
 #include "reports/workload.h"
@@ -25,12 +26,16 @@ void taskBook(shell::MDIForm1 *frame)
     const int sel = shell::ValInt(v->selectedEntryText(0).mid(119));
     if (sel <= 0) return;
     platform::GridModel fgrid1;
-    platform::ReportDocument doc;
+    shell::Read<platform::ReportDocument> doc;
     {
         const shell::HourGlass h;
         doc = printrws(st, fgrid1, shell::IdList::framed(sel));
     }
-    platform::rpttemplate w(doc, frame);
+    if (!doc.ok()) {
+        shell::warnReadFailure(st, taskBookReadFailed(), doc.result);
+        return;
+    }
+    platform::rpttemplate w(doc.value, frame);
     w.exec();
 }
 
@@ -39,7 +44,7 @@ void taskBook(shell::MDIForm1 *frame)
 void installViews(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmReport1(frame->state(), frame);
+        return shownIfRead(new frmReport1(frame->state(), frame));
     };
     services.commands.add(platform::ToolId::TaskBook, {taskBook});
     services.commands.add(platform::ToolId::Workload, {[](shell::MDIForm1 *frame) {

@@ -41,15 +41,15 @@ ListRow lessonRow(const QSqlQuery &q, int curzt, bool allList)
     return r;
 }
 
-QList<ListRow> lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                       bool allList)
+dictionary::ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
+                             bool allList)
 {
     return dictionary::lessonRowsWhere(
         st, where, binds, [&st, allList](const QSqlQuery &q) { return lessonRow(q, st.curzt, allList); });
 }
 } // namespace
 
-QList<ListRow> conditionRows(const shell::AppState &st)
+dictionary::ListRows conditionRows(const shell::AppState &st)
 {
     // Fixed lessons (lx 3) have the row "预排课" of their own.
     return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const QSqlQuery &q) {
@@ -64,22 +64,20 @@ QList<ListRow> conditionRows(const shell::AppState &st)
     });
 }
 
-QList<ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
+dictionary::ListRows lessonRowsOf(const shell::AppState &st, const QString &conditionKey)
 {
     if (conditionKey == QLatin1String("P")) return lessons(st, QStringLiteral(" where lx=3"), {}, false);
     return lessons(st, QStringLiteral(" where conaid=? and lx<3"), {dictionary::keyId(conditionKey)}, false);
 }
 
-QList<ListRow> allLessonRows(const shell::AppState &st)
+dictionary::ListRows allLessonRows(const shell::AppState &st)
 {
     return lessons(st, QString(), {}, true);
 }
 
-std::optional<ListRow> lessonRowNow(const shell::AppState &st, int conbid, bool allList)
+dictionary::ListRowNow lessonRowNow(const shell::AppState &st, int conbid, bool allList)
 {
-    const QList<ListRow> rows = lessons(st, QStringLiteral(" where conbid=?"), {conbid}, allList);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
+    return dictionary::firstRow(lessons(st, QStringLiteral(" where conbid=?"), {conbid}, allList));
 }
 
 QString deleteConditionQuestion(int curzt, const QString &key)

@@ -11,11 +11,11 @@ namespace school
 const dictionary::ConditionListVariant &conditionList();
 
 // The rows and writes of the variant, by themselves.
-QList<dictionary::ListRow> conditionRows(const shell::AppState &st);
-QList<dictionary::ListRow> lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
-QList<dictionary::ListRow> allLessonRows(const shell::AppState &st);
+dictionary::ListRows conditionRows(const shell::AppState &st);
+dictionary::ListRows lessonRowsOf(const shell::AppState &st, const QString &conditionKey);
+dictionary::ListRows allLessonRows(const shell::AppState &st);
 // One lesson as the list of a condition (allList false) or of every lesson shows it now; empty when gone.
-std::optional<dictionary::ListRow> lessonRowNow(const shell::AppState &st, int conbid, bool allList);
+dictionary::ListRowNow lessonRowNow(const shell::AppState &st, int conbid, bool allList);
 QString deleteConditionQuestion(int curzt, const QString &key);
 QString deleteLessonQuestion(const QString &key);
 // "P": every fixed lesson; otherwise the condition and, once decomposed, its lessons.

@@ -9,25 +9,29 @@
 namespace school
 {
 
-QList<FindGroup> schoolFindGroups(const shell::AppState &st, int lb)
+shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb)
 {
-    QList<FindGroup> list;
+    shell::Read<QList<FindGroup>> list;
     if (lb != 0 && lb != 1) return list;
-    list.append({0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()});
+    list.value.append(
+        {0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()});
     if (!st.conn) return list;
-    QSqlQuery q = st.conn->query(
+    list.result = shell::eachRow(
+        *st.conn,
         lb == 0 ? QStringLiteral("select xbid as id,name,member from zdpart order by name collate zh, xbid")
-                : QStringLiteral("select kzid as id,name,member from zdkz order by name collate zh, kzid"));
-    while (q.isActive() && q.next())
-        list.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+                : QStringLiteral("select kzid as id,name,member from zdkz order by name collate zh, kzid"),
+        {}, [&list](const QSqlQuery &q) {
+            list.value.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+        });
     return list;
 }
 
-QList<QPair<QString, QVariant>> schoolFindNodes(const shell::AppState &st, int lb)
+shell::Read<reports::FindNodes> schoolFindNodes(const shell::AppState &st, int lb)
 {
-    QList<QPair<QString, QVariant>> nodes;
-    for (const FindGroup &g : schoolFindGroups(st, lb))
-        nodes.append({g.name, g.member});
+    const shell::Read<QList<FindGroup>> groups = schoolFindGroups(st, lb);
+    shell::Read<reports::FindNodes> nodes{{}, groups.result};
+    for (const FindGroup &g : groups.value)
+        nodes.value.append({g.name, g.member});
     return nodes;
 }
 

@@ -26,11 +26,11 @@ struct FindGroup {
 };
 
 // "<全部班别组>" (kind 0) or "<全部教师组>" (kind 1), then the class or teacher groups by name; rooms
-// (any other kind) have no filter.
-QList<FindGroup> schoolFindGroups(const shell::AppState &st, int lb);
+// (any other kind) have no filter. The reason when the groups cannot be read.
+shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb);
 
 // The groups of kind lb as filter nodes: name and member list.
-QList<QPair<QString, QVariant>> schoolFindNodes(const shell::AppState &st, int lb);
+shell::Read<reports::FindNodes> schoolFindNodes(const shell::AppState &st, int lb);
 
 // The ids of a member list (IdList) as an "in" term: ":12:15:" gives "(12,15)". A list without members
 // (empty, ":" or "::") gives the empty text (no term). Only ids reach the query: ":x:1:" gives "(1)", and

@@ -25,14 +25,14 @@ const reports::KcbStyle &schoolKcb()
     return style;
 }
 
-QStringList schoolRefreshdw(const shell::AppState &st, int lb)
+shell::Read<QStringList> schoolRefreshdw(const shell::AppState &st, int lb)
 {
     return reports::refreshdw(st, lb, false);
 }
 
-void schoolViewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id)
+platform::DbResult schoolViewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id)
 {
-    reports::viewkcb(st, fgrid, lb, id, schoolKcb());
+    return reports::viewkcb(st, fgrid, lb, id, schoolKcb());
 }
 
 } // namespace school

@@ -8,6 +8,7 @@
 
 #include "platform/gridmodel.h"
 #include "reports/kcbtext.h"
+#include "shell/dbread.h"
 
 namespace platform
 {
@@ -29,10 +30,11 @@ double kbfontsize(const platform::Settings *settings);
 const reports::KcbStyle &schoolKcb();
 
 // The entries of kind lb (0 classes, 1 teachers, any other special rooms), ordered by name, names as stored.
-QStringList schoolRefreshdw(const shell::AppState &st, int lb);
+shell::Read<QStringList> schoolRefreshdw(const shell::AppState &st, int lb);
 
 // Clears the lesson cells of fgrid and writes the placed lessons of class, teacher or special room id into
-// it; every written cell gets the cell font size.
-void schoolViewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id);
+// it; every written cell gets the cell font size. When the lessons cannot be read, fgrid is left as it was
+// and the reason handed back.
+platform::DbResult schoolViewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id);
 
 } // namespace school

@@ -28,8 +28,9 @@ platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::Gri
     return reports::curprint(st, fgrid, tag, tab, date, schoolKcbPrint());
 }
 
-platform::ReportDocument schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                        int tab, const QStringList &entries, const QDate &date)
+shell::Read<platform::ReportDocument> schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid,
+                                                     QString &tag, int tab, const QStringList &entries,
+                                                     const QDate &date)
 {
     return reports::printkcb(st, fgrid, tag, tab, entries, date, schoolKcbPrint());
 }

@@ -28,7 +28,8 @@ platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::Gri
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
 // into fgrid; tag receives the name of the last entry printed. No paper or orientation is set.
-platform::ReportDocument schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid, QString &tag,
-                                        int tab, const QStringList &entries, const QDate &date);
+shell::Read<platform::ReportDocument> schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid,
+                                                     QString &tag, int tab, const QStringList &entries,
+                                                     const QDate &date);
 
 } // namespace school

@@ -142,7 +142,11 @@ void info::load()
             m_sd[i]->setChecked(all.at(i) == QLatin1Char('1'));
         m_combo1->setEditText(QString::number(m_st.weeks));
         if (infomode == InfoMode::Statistics) m_tab->setCurrentIndex(1);
-        m_text2->setPlainText(setinfo());
+        const Read<QString> statistics = setinfo();
+        if (statistics.ok())
+            m_text2->setPlainText(statistics.value);
+        else
+            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), statistics.result);
         // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
         if (m_st.curzt >= 2)
             showReadOnly(QStringLiteral("课表已排课，不能修改课表属性。"));
@@ -175,7 +179,7 @@ int info::exec()
     return QDialog::exec();
 }
 
-QString info::setinfo()
+Read<QString> info::setinfo()
 {
     return shell::setinfo(m_st);
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/dialogmodes.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ class info : public QDialog
     int exec() override;
 
     // The statistics text of the open timetable.
-    QString setinfo();
+    Read<QString> setinfo();
 
     // OK: checks, then creates or rewrites the timetable and closes; on a refusal the dialog stays open.
     void okClick();

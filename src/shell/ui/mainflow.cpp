@@ -1,4 +1,5 @@
 #include "shell/ui/mainflow.h"
+#include "shell/dbread.h"
 
 #include <QApplication>
 #include <QFont>
@@ -94,8 +95,11 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     frame->setWindowTitle(st.title());
     frame->showMaximized();
 
-    const int timetables = st.conn->scalar(QStringLiteral("select count(*) from info")).toInt();
-    if (timetables == 0) {
+    // A count that cannot be read is no "none yet": nothing is offered then, but the reason is said.
+    const platform::DbValue timetables = st.conn->scalar(QStringLiteral("select count(*) from info"));
+    if (!timetables.result()) {
+        warnReadFailure(st, QStringLiteral("读取课表的目录失败，没有打开课表："), timetables.result());
+    } else if (timetables.toInt() == 0) {
         if (services.showInfo) services.showInfo(frame.get(), InfoMode::Create);
         if (st.kbid > 0) frame->openChild(Child::ConditionList);
     } else if (st.settings && st.settings->get(QStringLiteral("Settings"), QStringLiteral("set1005"),

@@ -55,11 +55,16 @@ openkcb::openkcb(AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     resize(420, 300);
 }
 
-void openkcb::load()
+bool openkcb::load()
 {
+    const Read<QList<TimetableItem>> timetables = listTimetables(m_st);
+    if (!timetables.ok()) {
+        warnReadFailure(m_st, QStringLiteral("读取课表的目录失败，没有列出课表："), timetables.result);
+        return false;
+    }
     m_lv->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const TimetableItem &t : listTimetables(m_st)) {
+    for (const TimetableItem &t : timetables.value) {
         auto *item = new QTreeWidgetItem(m_lv, {t.title});
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(t.kbid));
         item->setIcon(0, icon);
@@ -87,11 +92,16 @@ void openkcb::load()
                 m_st.settings->set(kSettings, kShowAtStart, on ? QStringLiteral("1") : QStringLiteral("0"));
         });
     }
+    return true;
 }
 
 int openkcb::exec()
 {
-    load();
+    // A list that could not be read is no list to choose from: the dialog has said why and is not shown.
+    if (!load()) {
+        openmode = OpenMode::Start;
+        return QDialog::Rejected;
+    }
     return QDialog::exec();
 }
 
@@ -131,7 +141,10 @@ void openkcb::openSelected()
         done(QDialog::Accepted);
         return;
     }
-    openTimetable(m_st, id);
+    if (const platform::DbResult opened = openTimetable(m_st, id); !opened) {
+        warnReadFailure(m_st, QStringLiteral("读取课表失败，没有打开课表："), opened);
+        return;
+    }
     done(QDialog::Accepted);
 }
 

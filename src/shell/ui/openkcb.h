@@ -23,8 +23,9 @@ class openkcb : public QDialog
     OpenMode openmode = OpenMode::Start; // pick a timetable, or open (or delete) one
     int inkbid = 0;                      // pick mode: the timetable picked, 0 when none was
 
-    // Fills the list for the current mode; exec() runs it first.
-    void load();
+    // Fills the list for the current mode; exec() runs it first. False when the timetables could not be
+    // read (said, and the list left as it was).
+    bool load();
     int exec() override;
 
     // The buttons: 0 open (pick mode: OK), 1 cancel, 2 delete.

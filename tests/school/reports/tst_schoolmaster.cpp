@@ -71,14 +71,15 @@ void tst_schoolmaster::rows()
     reports::viewzkb(g, s.p.st, 0, school::schoolKcb());
     QCOMPARE(g.text(2, 1), QStringLiteral("\r\n王"));
 
-    // Found rows: the corner of the kind chosen; a query that cannot run leaves the header rows only.
+    // Found rows: the corner of the kind chosen; a query that cannot run leaves the table as it was.
     QVERIFY(
         reports::showFound(g, s.p.st, 1, "select jsid as id,name from zdteacher", {}, school::schoolKcb()));
     QCOMPARE(g.rows(), 3);
     QCOMPARE(g.text(0, 0), QStringLiteral("教师\\星期节次"));
     QCOMPARE(g.text(2, 11), QStringLiteral("物理\r\n乙班(单)"));
     QVERIFY(!reports::showFound(g, s.p.st, 0, "select nothing from nowhere", {}, school::schoolKcb()));
-    QCOMPARE(g.rows(), 2);
+    QCOMPARE(g.rows(), 3);
+    QCOMPARE(g.text(0, 0), QStringLiteral("教师\\星期节次"));
 }
 
 void tst_schoolmaster::window()

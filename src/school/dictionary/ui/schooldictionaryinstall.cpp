@@ -23,7 +23,7 @@ void installDictionary(shell::Services &services)
             frmdjcon form(*st, djmode, djid, djfrom, w, w);
             form.exec();
         };
-        return w;
+        return dictionary::shownIfRead(w);
     };
 }
 

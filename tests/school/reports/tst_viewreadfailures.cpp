@@ -1,0 +1,274 @@
+// Views, prints, exports, searches and report lists of both programs while another connection holds the data
+// file: each says once why it could not read and what it did not do, and shows, prints or exports nothing
+// in place of what it could not read.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/gridwidget.h"
+#include "reports/dwitem.h"
+#include "reports/findquery.h"
+#include "reports/kcbprint.h"
+#include "reports/taskbook.h"
+#include "reports/ui/findkcb.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/ui/frmreport2.h"
+#include "reports/workload.h"
+#include "reports/zbrows.h"
+#include "school/reports/ui/schoolfindkcb.h"
+#include "school/reports/ui/schoolreport2.h"
+#include "school/reports/ui/schoolreportsinstall.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/builders.h"
+#include "support/givendesk.h"
+#include "support/recordingviewer.h"
+#include "support/tempprogram.h"
+
+using namespace testing;
+
+namespace
+{
+
+// A decomposed timetable with a class, a teacher, a room and one placed lesson of theirs.
+struct Fixture {
+    explicit Fixture(bool school) : school(school), p(true, school ? &school::odrixEdition() : nullptr)
+    {
+        p.st.textviewer = &viewer;
+        p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 18, 2);
+        for (int d = 1; d <= 7; ++d)
+            p.st.days[d] = d <= 5 ? QStringLiteral("110") : QStringLiteral("000");
+        if (school) {
+            p.exec("insert into zdban (name,xbid) values ('甲班',0)");
+            p.exec("insert into zdteacher (name,kzid) values ('王',0)");
+            p.exec("insert into zdroom (name) values ('实验室')");
+            p.exec(QString(
+                       "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (1,1,':1:','甲班',1,'语文',1,'王',2,0,'','','',1,1,"
+                       "'实验室',1,1)")
+                       .arg(p.st.conb()));
+        } else {
+            const int c = addClass(p, QStringLiteral("甲班"));
+            const int t = addTeacher(p, QStringLiteral("王"));
+            const int r = addRoom(p, QStringLiteral("101"), 40);
+            ConditionRow cond;
+            cond.bans = QStringLiteral(":%1:").arg(c);
+            cond.banc = QStringLiteral("甲班");
+            cond.lesson = QStringLiteral("语文");
+            cond.jsid = t;
+            cond.teacher = QStringLiteral("王");
+            addCondition(p, cond);
+            LessonRow l;
+            l.bans = cond.bans;
+            l.banc = cond.banc;
+            l.lesson = cond.lesson;
+            l.jsid = t;
+            l.teacher = cond.teacher;
+            l.flag = true;
+            l.roomid = r;
+            l.room = QStringLiteral("101");
+            l.xq = 1;
+            l.jieno = 1;
+            addLesson(p, l);
+        }
+    }
+    // The timetable view as the program builds it, its printouts and search recorded.
+    std::unique_ptr<reports::frmReport1> view()
+    {
+        std::unique_ptr<reports::frmReport1> w(school ? school::newSchoolReport1(p.st, nullptr)
+                                                      : new reports::frmReport1(p.st));
+        w->resize(900, 600);
+        w->showReport = [this](const platform::ReportDocument &) { ++reports; };
+        w->findDialog = [](int &lb) { return reports::findkcbQuery(lb, QStringLiteral("*"), 0); };
+        w->exportDesk = desk.desk();
+        for (int lb = 0; lb < 3; ++lb) {
+            w->List[lb]->setCurrentRow(0);
+            w->List[lb]->item(0)->setSelected(true);
+        }
+        return w;
+    }
+    std::unique_ptr<reports::frmReport2> master()
+    {
+        std::unique_ptr<reports::frmReport2> w(school ? new school::schoolReport2(nullptr, p.st)
+                                                      : new reports::frmReport2(nullptr, p.st));
+        w->showReport = [this](const platform::ReportDocument &) { ++reports; };
+        w->findDialog = [](int &lb) { return reports::findkcbQuery(lb, QStringLiteral("*"), 0); };
+        w->exportDesk = desk.desk();
+        w->MENUZB_Click(0);
+        return w;
+    }
+    std::unique_ptr<reports::findks> periodSearch()
+    {
+        return std::unique_ptr<reports::findks>(school ? school::newSchoolFindks(p.st, nullptr)
+                                                       : new reports::findks(p.st));
+    }
+
+    bool school;
+    TempProgram p;
+    RecordingViewer viewer;
+    GivenDesk desk;
+    int reports = 0;
+};
+
+// One case: readies what it needs, then, while another connection holds the data file, runs the command
+// and hands back the lead of the message it must show.
+using Case = std::function<QString(Fixture &f)>;
+
+// The view's command index on tab lb, run while the file is held.
+Case viewCommand(int lb, int index, const QString &lead)
+{
+    return [=](Fixture &f) {
+        auto w = f.view();
+        w->tab1->setCurrentIndex(lb);
+        w->VIEW1_Click(0); // what the grid shows before
+        const platform::GridModel before = w->fgrid->grid();
+        {
+            LockedElsewhere lock(f.p);
+            w->VIEW1_Click(index);
+        }
+        [&] {
+            QCOMPARE(w->fgrid->grid().text(1, 2), before.text(1, 2));
+            QCOMPARE(w->List[lb]->count(), 1);
+        }();
+        return lead;
+    };
+}
+
+const QMap<QString, Case> &cases()
+{
+    static const QMap<QString, Case> all = {
+        {QStringLiteral("view lists"),
+         [](Fixture &f) {
+             LockedElsewhere lock(f.p);
+             std::unique_ptr<reports::frmReport1> w(f.school ? school::newSchoolReport1(f.p.st, nullptr)
+                                                             : new reports::frmReport1(f.p.st));
+             const std::unique_ptr<reports::frmReport1> shown(reports::shownIfRead(w.release()));
+             [&] { QVERIFY(!shown); }();
+             return reports::listsReadFailed();
+         }},
+        {QStringLiteral("view timetable"), viewCommand(0, 0, QStringLiteral("读取课表失败，没有显示课表："))},
+        {QStringLiteral("view print"), viewCommand(1, 7, reports::printReadFailed())},
+        {QStringLiteral("view search"), viewCommand(2, 4, reports::findFailed())},
+        {QStringLiteral("view room use"),
+         viewCommand(2, 6, QStringLiteral("读取课室利用率统计表的数据失败，没有输出课室利用率统计表："))},
+        {QStringLiteral("master kind"),
+         [](Fixture &f) {
+             auto w = f.master();
+             const int rows = w->fgrid->grid().rows();
+             {
+                 LockedElsewhere lock(f.p);
+                 w->MENUZB_Click(1);
+             }
+             [&] {
+                 QCOMPARE(w->fgrid->grid().rows(), rows);
+                 QCOMPARE(w->zblx, 0);
+             }();
+             return reports::masterReadFailed();
+         }},
+        {QStringLiteral("master find"),
+         [](Fixture &f) {
+             auto w = f.master();
+             const int rows = w->fgrid->grid().rows();
+             {
+                 LockedElsewhere lock(f.p);
+                 w->MENUZB_Click(4);
+             }
+             [&] { QCOMPARE(w->fgrid->grid().rows(), rows); }();
+             return reports::findFailed();
+         }},
+        {QStringLiteral("period search"),
+         [](Fixture &f) {
+             auto w = f.periodSearch();
+             w->periodText->setText(QStringLiteral("1"));
+             LockedElsewhere lock(f.p);
+             w->cmd_Click(0);
+             [&] { QVERIFY(w->statusText().isEmpty()); }();
+             return QStringLiteral("查询失败，没有列出结果：");
+         }},
+        {QStringLiteral("period search filter"),
+         [](Fixture &f) {
+             auto w = f.periodSearch();
+             LockedElsewhere lock(f.p);
+             w->Option1[1]->setChecked(true);
+             return reports::filtersReadFailed();
+         }},
+        {QStringLiteral("search dialog filter"),
+         [](Fixture &f) {
+             LockedElsewhere lock(f.p);
+             reports::findkcb d(f.p.st, 0, f.school ? school::schoolFind() : reports::findkcb::university());
+             return reports::filtersReadFailed();
+         }},
+    };
+    return all;
+}
+
+// The university's own: the task book on pages and in the word processor, and the workload.
+const QMap<QString, Case> &universityCases()
+{
+    static const QMap<QString, Case> all = {
+        {QStringLiteral("view task book"), viewCommand(0, 6, reports::taskBookReadFailed())},
+        {QStringLiteral("view task book document"), viewCommand(0, 8, reports::taskBookReadFailed())},
+        {QStringLiteral("view workload"),
+         viewCommand(1, 6, QStringLiteral("读取教师工作量统计表的数据失败，没有输出教师工作量统计表："))},
+        {QStringLiteral("workload command"),
+         [](Fixture &f) {
+             LockedElsewhere lock(f.p);
+             reports::outgzl(f.p.st);
+             return QStringLiteral("读取教师工作量统计表的数据失败，没有输出教师工作量统计表：");
+         }},
+        {QStringLiteral("room use command"),
+         [](Fixture &f) {
+             LockedElsewhere lock(f.p);
+             reports::outlyl(f.p.st);
+             return QStringLiteral("读取课室利用率统计表的数据失败，没有输出课室利用率统计表：");
+         }},
+    };
+    return all;
+}
+
+} // namespace
+
+class tst_viewreadfailures : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void saysWhyOnceAndShowsNothing_data();
+    void saysWhyOnceAndShowsNothing();
+};
+
+void tst_viewreadfailures::saysWhyOnceAndShowsNothing_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<QString>("command");
+    for (const bool school : {false, true}) {
+        QStringList names = cases().keys();
+        if (!school) names += universityCases().keys();
+        for (const QString &name : names)
+            QTest::addRow("%s, %s", school ? "odrix" : "ulvix", qPrintable(name)) << school << name;
+    }
+}
+
+void tst_viewreadfailures::saysWhyOnceAndShowsNothing()
+{
+    QFETCH(bool, school);
+    QFETCH(QString, command);
+    Fixture f(school);
+    const Case run = cases().contains(command) ? cases().value(command) : universityCases().value(command);
+    f.p.prompter.clear();
+    const QString lead = run(f);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
+    QCOMPARE(f.reports, 0);
+    QCOMPARE(f.viewer.shown, QStringList());
+    QCOMPARE(f.desk.suggested, QStringList());
+}
+
+QTEST_MAIN(tst_viewreadfailures)
+#include "tst_viewreadfailures.moc"
