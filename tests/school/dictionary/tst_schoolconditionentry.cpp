@@ -455,7 +455,8 @@ void tst_schoolconditionentry::changePlacedLesson()
 }
 
 // A placed lesson made longer or shorter is tested where its block starts as a drop there would be: a period
-// the day does not have stops, a block that leaves its part of the day asks; then the stops run as before.
+// of the block the day does not have stops, a block that leaves its part of the day asks; then the stops run
+// as before.
 void tst_schoolconditionentry::changePlacedLessonLength_data()
 {
     QTest::addColumn<QString>("monday"); // Monday's day pattern
@@ -466,8 +467,9 @@ void tst_schoolconditionentry::changePlacedLessonLength_data()
     const QString done = QStringLiteral("修改成功！");
     const QString block = QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？");
     const QString classBusy = QStringLiteral("在此时间段内，上课的班冲突！");
-    QTest::newRow("day's last period made 2 long, No") << "110" << 8 << 2 << "N" << QStringList{block};
-    QTest::newRow("day's last period made 2 long, Yes") << "110" << 8 << 2 << "Y" << QStringList{block, done};
+    // A block that would run past the day's end is no place at all: no question lets it stand there.
+    const QString missing = QStringLiteral("此时间位置不存在！");
+    QTest::newRow("day's last period made 2 long") << "110" << 8 << 2 << "" << QStringList{missing};
     QTest::newRow("last morning period made 2 long, No") << "110" << 4 << 2 << "N" << QStringList{block};
     QTest::newRow("made 2 long, Yes, class busy after")
         << "110" << 4 << 2 << "Y" << QStringList{block, classBusy};
