@@ -26,26 +26,37 @@ QString because(const QString &words, int code)
     return code ? QStringLiteral("%1（%2）").arg(words, qt_error_string(code)) : words;
 }
 
-// The reason a file could not be created or opened for writing, from the system's error number of the
-// failed call: it tells a full or read-only disk from a refusal.
-QString openReason(int code, const QFileInfo &target)
+// What a system error number says of the disk or the system, whatever the call that failed (empty for any
+// other number).
+QString diskReason(int code)
 {
     switch (code) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case ENOSPC:
-        return because(QStringLiteral("磁盘空间不足"), code);
+        return QStringLiteral("磁盘空间不足");
     case EROFS:
-        return because(QStringLiteral("磁盘是只读的"), code);
+        return QStringLiteral("磁盘是只读的");
     case ENAMETOOLONG:
-        return because(QStringLiteral("文件名太长"), code);
+        return QStringLiteral("文件名太长");
     case EMFILE:
     case ENFILE:
-        return because(QStringLiteral("系统资源不足，打开的文件太多"), code);
+        return QStringLiteral("系统资源不足，打开的文件太多");
+    case EFBIG:
+        return QStringLiteral("文件太大，超出了该磁盘所能存放的大小");
+    case EIO:
+        return QStringLiteral("磁盘读写出错");
     default:
-        break;
+        return QString();
     }
+}
+
+// The reason a file could not be created or opened for writing, from the system's error number of the
+// failed call: it tells a full or read-only disk from a refusal.
+QString openReason(int code, const QFileInfo &target)
+{
+    if (const QString disk = diskReason(code); !disk.isEmpty()) return because(disk, code);
     if (target.exists() && !target.isWritable())
         return because(QStringLiteral("文件是只读的，没有改写它的权限"), code);
     if (!target.exists() && !QFileInfo(target.absolutePath()).isWritable())
@@ -57,19 +68,8 @@ QString openReason(int code, const QFileInfo &target)
 // The reason writing into an open file, forcing it onto the disk or closing it failed.
 QString writeReason(int code)
 {
-    switch (code) {
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-    case ENOSPC:
-        return because(QStringLiteral("磁盘空间不足"), code);
-    case EFBIG:
-        return because(QStringLiteral("文件太大，超出了该磁盘所能存放的大小"), code);
-    case EIO:
-        return because(QStringLiteral("磁盘读写出错"), code);
-    default:
-        return because(QStringLiteral("写入文件时出错"), code);
-    }
+    const QString disk = diskReason(code);
+    return because(disk.isEmpty() ? QStringLiteral("写入文件时出错") : disk, code);
 }
 
 bool fail(SaveError *error, const QString &reason, bool file = true)
