@@ -104,16 +104,16 @@ int writeAll(int fd, const char *data, qint64 size)
 Put putContent(int fd, const ContentSource &next)
 {
     Put put;
-    for (QByteArray piece;; piece.clear()) {
+    for (QByteArray chunk;; chunk.clear()) {
         QString why;
-        if (!next(&piece, &why)) {
+        if (!next(&chunk, &why)) {
             put.unread = why.isEmpty() ? QStringLiteral("无法读取要写入的内容") : why;
             return put;
         }
-        if (piece.isEmpty()) return put;
-        put.code = writeAll(fd, piece.constData(), piece.size());
+        if (chunk.isEmpty()) return put;
+        put.code = writeAll(fd, chunk.constData(), chunk.size());
         if (put.code) return put;
-        put.written += piece.size();
+        put.written += chunk.size();
     }
 }
 
@@ -247,8 +247,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
     bool handed = false;
     return writeFileFrom(
         path, bytes.size(),
-        [&](QByteArray *piece, QString *) {
-            if (!handed) *piece = bytes;
+        [&](QByteArray *chunk, QString *) {
+            if (!handed) *chunk = bytes;
             handed = true;
             return true;
         },
@@ -265,8 +265,8 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error)
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(error, unreadable(), false);
     return writeFileFrom(
         to, in.size(),
-        [&](QByteArray *piece, QString *why) {
-            *piece = in.read(qint64(1) << 20);
+        [&](QByteArray *chunk, QString *why) {
+            *chunk = in.read(qint64(1) << 20);
             if (in.error() == QFileDevice::NoError) return true;
             *why = unreadable();
             return false;

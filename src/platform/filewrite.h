@@ -23,9 +23,9 @@ struct SaveError {
 // itself could not be written, else the reason alone.
 QString saveFailure(const QString &path, const SaveError &error);
 
-// Hands out the content of a file in pieces: the next piece, an empty one at the end. False, with the
+// Hands out the content of a file in chunks: the next chunk, an empty one at the end. False, with the
 // reason in *why, when the content could not be had (a source file that cannot be read).
-using ContentSource = std::function<bool(QByteArray *piece, QString *why)>;
+using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 
 // Writes the content of next as the whole file at path (size: the number of bytes it will hand out, or -1
 // when not known), replacing an existing file. A regular file is written beside, forced onto the disk,
