@@ -178,10 +178,11 @@ void frmman::Splitter_MouseUp(double x)
     Form_Resize();
 }
 
-void frmman::showkcb()
+bool frmman::showkcb()
 {
-    gridRead(manual::showkcb(m_st, fgrid->grid(), ms));
+    const bool read = gridRead(manual::showkcb(m_st, fgrid->grid(), ms));
     refreshGrid();
+    return read;
 }
 
 void frmman::showroomxq(int roomid, int xq, int jieno, int js)

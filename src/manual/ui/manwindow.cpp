@@ -301,7 +301,7 @@ bool ManWindow::gridRead(const platform::DbResult &read) const
     return read.ok();
 }
 
-void ManWindow::redrawPlacements()
+bool ManWindow::redrawPlacements()
 {
     // Marks and a pick-up were worked out on the table as it was.
     EndDt();
@@ -309,7 +309,7 @@ void ManWindow::redrawPlacements()
     // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
     if (const platform::DbResult read = listedLessons(items); !read) {
         m_st.warn(listFailedLead() + read.reason());
-        return;
+        return false;
     }
     QHash<QString, qsizetype> now; // key -> index in items
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -335,7 +335,7 @@ void ManWindow::redrawPlacements()
     if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
         lv->setCurrentItem(lv->topLevelItem(0));
 
-    if (chosen()) showkcb();
+    return !chosen() || showkcb();
 }
 
 void ManWindow::takeOutAt(int row, int col)

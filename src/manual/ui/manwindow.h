@@ -51,7 +51,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     // Ends what marks the grid carries; the school also ends a swap pick-up.
     virtual void EndDt() { ClsGreen(); }
     // Fills the grid with the lessons of the chosen node.
-    virtual void showkcb() = 0;
+    virtual bool showkcb() = 0;
     // The placement check of a lesson dropped at (xq, jieno) on the shown grid, with its questions.
     virtual PlaceResult chkconb(int conbid, int xq, int jieno) = 0;
 
@@ -117,7 +117,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     bool gridRead(const platform::DbResult &read) const;
     // The placements changed elsewhere: the list offers what is unplaced now, in its order and with its
     // selection, and the grid of the chosen node is drawn again; marks and a pick-up end.
-    void redrawPlacements() override;
+    bool redrawPlacements() override;
 
     // What the grid shows.
     virtual bool chosen() const = 0;

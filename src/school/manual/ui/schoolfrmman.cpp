@@ -196,10 +196,11 @@ void frmman::tw_DblClick(QTreeWidgetItem *node)
     if (ch.curroom != 0) showkcb();
 }
 
-void frmman::showkcb()
+bool frmman::showkcb()
 {
-    gridRead(manShowkcb(m_st, fgrid->grid(), ch));
+    const bool read = gridRead(manShowkcb(m_st, fgrid->grid(), ch));
     refreshGrid();
+    return read;
 }
 
 void frmman::showroomxq(int xq, int jieno, int js)
