@@ -211,16 +211,6 @@ PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
     return manual::chkconb(m_st, ms, conbid, xq, jieno);
 }
 
-void frmman::placed(const QTreeWidgetItem *item, int xq, int jieno)
-{
-    // The parts of the day the lesson now covers are drawn again from the table, in the text form of the
-    // part redraw: the grid shows what is stored, in the order it is stored, whatever the list item says.
-    int js = 0;
-    QString banc, lesson;
-    lessonBrief(m_st, keyOf(item).mid(1).toInt(), js, banc, lesson);
-    showroomxq(ms.gridRoomid(), xq, jieno, qMax(js, 1));
-}
-
 int frmman::markCandidates(int conbid)
 {
     return manual::BeginChk(m_st, fgrid->grid(), ms, conbid);

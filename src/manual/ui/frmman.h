@@ -64,7 +64,6 @@ class frmman : public ManWindow
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;
     void redrawPart(int xq, int jieno, int js) override { showroomxq(ms.gridRoomid(), xq, jieno, js); }
-    void placed(const QTreeWidgetItem *item, int xq, int jieno) override;
 
   private:
     void loadTree();

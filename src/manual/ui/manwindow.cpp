@@ -256,7 +256,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
-        placed(item, xq, jieno);
+        redrawBlock(keyOf(item).mid(1).toInt(), xq);
         EndDt();
         removeItem(item);
     } else if (r == PlaceResult::Refused) {
@@ -350,10 +350,20 @@ void ManWindow::takeOutAt(int row, int col)
     if (conbid <= 0) return;
     appendLesson(it);
     // The lesson keeps its place when it is taken out: every part of the day its block touched is redrawn.
-    int js = 0, jieno = row;
-    QString banc, lesson;
-    if (lessonBrief(m_st, conbid, js, banc, lesson)) jieno = lessonStart(m_st, conbid, row);
-    redrawPart(xq, jieno, qMax(js, 1));
+    redrawBlock(conbid, xq);
+}
+
+void ManWindow::redrawBlock(int conbid, int xq)
+{
+    // The parts of the day are drawn again from the table, in the text form of the part redraw: the grid
+    // shows what is stored, in the order it is stored. A block that cannot be read has the whole grid drawn
+    // again, which tells the reason when the grid cannot be read either.
+    int jieno = 0, js = 0;
+    if (!lessonBlock(m_st, conbid, jieno, js) || js <= 0) {
+        showkcb();
+        return;
+    }
+    redrawPart(xq, jieno, js);
 }
 
 void ManWindow::prepareListMenu()

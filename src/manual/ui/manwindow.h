@@ -125,8 +125,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     virtual TakeOutRules takeOutRules() const = 0;
     // Redraws the parts of the day holding periods jieno..jieno+js-1 in weekday xq's column.
     virtual void redrawPart(int xq, int jieno, int js) = 0;
-    // A lesson dropped from item was placed at (xq, jieno); the item leaves the list afterwards.
-    virtual void placed(const QTreeWidgetItem *item, int xq, int jieno) = 0;
+    // Redraws the parts of the day that lesson conbid's block in weekday xq's column covers (the lesson was
+    // placed there, or taken out and keeps its place).
+    void redrawBlock(int conbid, int xq);
 
     // Adds the menu items of captions ("-" a separator) to menu; out receives one action per caption, and a
     // triggered item calls handler with its index.

@@ -70,7 +70,6 @@ class frmman : public manual::ManWindow
     manual::TakeOutRules takeOutRules() const override;
     void redrawPart(int xq, int jieno, int js) override { showroomxq(xq, jieno, js); }
     // chkconb has redrawn the part of the day already.
-    void placed(const QTreeWidgetItem *, int, int) override {}
 
   private:
     void loadTree();
