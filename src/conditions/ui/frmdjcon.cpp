@@ -509,14 +509,11 @@ bool frmdjcon::loadStoredRow()
 void frmdjcon::loadRestrictions(const QString &rooms, const QString &times)
 {
     const QString first = rooms.left(1);
-    if (first == QLatin1String("A"))
-        setCombo2Index(0, 1);
-    else if (first == QLatin1String("B"))
-        setCombo2Index(0, 2);
-    else if (first == QLatin1String("C"))
-        setCombo2Index(0, 0);
-    else if (first == QLatin1String("D"))
-        setCombo2Index(0, 3);
+    // The mode a code's first letter stands for, at its place in the mode combo's items.
+    auto mode = [](const QString &letter, const char *letters) {
+        return letter.isEmpty() ? -1 : int(QLatin1String(letters).indexOf(letter.at(0)));
+    };
+    if (const int m = mode(first, "CABD"); m >= 0) setCombo2Index(0, m);
     tw1Tag[0] = rooms;
     if (first == QLatin1String("A") || first == QLatin1String("B")) {
         InCode guard(m_inCode);
@@ -533,12 +530,7 @@ void frmdjcon::loadRestrictions(const QString &rooms, const QString &times)
     }
 
     const QString tfirst = times.left(1);
-    if (tfirst == QLatin1String("A"))
-        setCombo2Index(1, 1);
-    else if (tfirst == QLatin1String("B"))
-        setCombo2Index(1, 2);
-    else if (tfirst == QLatin1String("C"))
-        setCombo2Index(1, 0);
+    if (const int m = mode(tfirst, "CAB"); m >= 0) setCombo2Index(1, m);
     tw1Tag[1] = times;
     if (tfirst != QLatin1String("C")) {
         InCode guard(m_inCode);
