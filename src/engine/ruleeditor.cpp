@@ -1,5 +1,6 @@
 #include "engine/ruleeditor.h"
 
+#include "engine/checks.h"
 #include "engine/rules.h"
 #include "engine/slotcode.h"
 #include "engine/timecodes.h"
@@ -39,13 +40,15 @@ QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
     return nodes;
 }
 
-QList<ListEntry> ruleCourseItems(platform::Db &db)
+shell::Read<QList<ListEntry>> ruleCourseItems(platform::Db &db)
 {
-    QList<ListEntry> items{{QStringLiteral("体育课"), kPeCourseId}};
-    QSqlQuery q =
-        db.query(QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
-    while (q.next())
-        items.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
+    shell::Read<QList<ListEntry>> items;
+    items.value << ListEntry{QStringLiteral("体育课"), kPeCourseId};
+    items.result = shell::eachRow(
+        db, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"), {},
+        [&items](const QSqlQuery &q) {
+            items.value.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
+        });
     return items;
 }
 
@@ -104,15 +107,14 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
     return true;
 }
 
-bool readRule(shell::AppState &st, int gzid, int *kid, QString *code)
+platform::DbResult readRule(const shell::AppState &st, int gzid, int *kid, QString *code)
 {
-    if (!st.conn) return false;
+    if (!st.conn) return engine::noDataFile();
     platform::DbQuery q = st.conn->query(QStringLiteral("select kid, times from rule where gzid=?"), {gzid});
-    if (!q.isActive()) warnRuleFailure(st, QStringLiteral("读取规则失败："), q.result());
-    if (!q.next()) return false;
+    if (!q.next()) return q.result();
     if (kid) *kid = q.value(0).toInt();
     if (code) *code = q.value(1).toString();
-    return true;
+    return {};
 }
 
 int addRule(shell::AppState &st, int kid, const QString &code, const QString &text)

@@ -8,6 +8,7 @@
 
 #include "engine/rules.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 
 namespace engine
 {
@@ -23,8 +24,9 @@ struct PeriodNode {
 // on, one part node followed by that part's period nodes.
 QList<PeriodNode> rulePeriodTree(const shell::AppState &st);
 
-// The course list: "体育课" first, then every course by name; each with its course id.
-QList<ListEntry> ruleCourseItems(platform::Db &db);
+// The course list: "体育课" first, then every course by name; each with its course id. A failed read hands
+// back its reason.
+shell::Read<QList<ListEntry>> ruleCourseItems(platform::Db &db);
 
 // The rule code: "A" (kind 0, only at) or "B" (kind 1, not at), then the keys of the ticked period nodes in
 // tree order. ticked holds one flag per node of nodes.
@@ -40,9 +42,9 @@ QString ruleText(const QString &course, const QString &code);
 // has a rule is refused.
 bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, const QString &text);
 
-// The stored rule gzid: course and code. Returns false when there is no such rule; a table that cannot be
-// read is shown ("读取规则失败：" and the reason).
-bool readRule(shell::AppState &st, int gzid, int *kid, QString *code);
+// The stored rule gzid: course and code (left alone when there is no such rule); a failed read hands back its
+// reason.
+platform::DbResult readRule(const shell::AppState &st, int gzid, int *kid, QString *code);
 
 // Adds a rule and returns its gzid; 0 after a failed write (shown as "保存规则失败：" and the reason).
 int addRule(shell::AppState &st, int kid, const QString &code, const QString &text);

@@ -78,10 +78,11 @@ QStringList pickHeaders()
 bool noLongerUnplaced(const shell::AppState &st, int conbid)
 {
     if (!st.conn) return false;
-    QSqlQuery q = st.conn->query(
+    platform::DbQuery q = st.conn->query(
         QStringLiteral("select flag from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
-    if (!q.isActive()) return false;
-    return !q.next() || q.value(0).toInt() != 0;
+    // A read that fails says nothing of the lesson: the placement goes on, and its own read tells why.
+    if (!q.next()) return q.result().ok();
+    return q.value(0).toInt() != 0;
 }
 
 bool deleteLesson(const shell::AppState &st, int conbid)

@@ -616,6 +616,14 @@ void tst_options::ruleFailuresNameTheOperation_data()
     QTest::newRow("delete") << refuse("delete") << "delete"
                             << "删除规则失败："
                             << "disk is full";
+    // The editor whose courses cannot be read is not shown: it would offer 体育课 alone.
+    const QStringList noCourses{QStringLiteral("alter table zdlesson rename to zdlesson_gone")};
+    QTest::newRow("courses, add") << noCourses << "add"
+                                  << "读取课程失败，没有打开定义规则："
+                                  << "no such table: zdlesson";
+    QTest::newRow("courses, change") << noCourses << "change"
+                                     << "读取课程失败，没有打开定义规则："
+                                     << "no such table: zdlesson";
 }
 
 void tst_options::ruleFailuresNameTheOperation()

@@ -68,19 +68,23 @@ frmDefRule::frmDefRule(shell::AppState &st, QListWidget *list, int &ruleid, QWid
     connect(cmd[0], &QPushButton::clicked, this, &frmDefRule::save);
     connect(cmd[1], &QPushButton::clicked, this, &QDialog::reject);
 
-    initlist();
+    m_readable = initlist();
     // Choosing a course starts its periods afresh.
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmDefRule::untickAll);
-    if (m_ruleid >= 1) loadRule();
+    if (m_readable && m_ruleid >= 1) m_readable = loadRule();
 }
 
-void frmDefRule::initlist()
+bool frmDefRule::initlist()
 {
     Combo1->clear();
     if (m_st.conn) {
-        QList<ListEntry> items = ruleCourseItems(*m_st.conn);
-        if (!m_withPeCourse) items.removeFirst();
-        for (const ListEntry &course : items)
+        shell::Read<QList<ListEntry>> items = ruleCourseItems(*m_st.conn);
+        if (!items.ok()) {
+            shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有打开定义规则："), items.result);
+            return false;
+        }
+        if (!m_withPeCourse) items.value.removeFirst();
+        for (const ListEntry &course : std::as_const(items.value))
             Combo1->addItem(course.text, course.id);
     }
     Combo2->setCurrentIndex(0);
@@ -99,13 +103,18 @@ void frmDefRule::initlist()
         if (n.part) part = item;
     }
     tw1->expandAll();
+    return true;
 }
 
-void frmDefRule::loadRule()
+bool frmDefRule::loadRule()
 {
     int kid = 0;
     QString code;
-    readRule(m_st, m_ruleid, &kid, &code);
+    // A rule that cannot be read would show another course's periods, and saving would write them over it.
+    if (const platform::DbResult read = readRule(m_st, m_ruleid, &kid, &code); !read) {
+        shell::warnReadFailure(m_st, QStringLiteral("读取规则失败，没有打开定义规则："), read);
+        return false;
+    }
     Combo2->setCurrentIndex(code.startsWith(QLatin1Char('A')) ? 0 : 1);
     Combo1->setCurrentIndex(qMax(0, Combo1->findData(kid, kIdRole)));
     untickAll();
@@ -113,6 +122,7 @@ void frmDefRule::loadRule()
     const QList<QTreeWidgetItem *> items = nodes();
     for (qsizetype i = 0; i < items.size() && i < on.size(); ++i)
         if (on.at(i)) items.at(i)->setCheckState(0, Qt::Checked);
+    return true;
 }
 
 QList<QTreeWidgetItem *> frmDefRule::nodes() const

@@ -33,8 +33,11 @@ class frmDefRule : public QDialog
     enum class Mode { Add, Change };
     void setMode(Mode mode);
 
-    // Fills the course list and the period tree.
-    void initlist();
+    // Fills the course list and the period tree; false when the courses could not be read (the reason shown).
+    bool initlist();
+    // The courses, and the rule being changed, were read: the dialog may be shown. Otherwise the user was
+    // told why, and the dialog is not shown.
+    bool readable() const { return m_readable; }
     // Builds the rule code into tw1Tag and tests whether the rule may be saved.
     bool chkrule();
     // "确定" ("增加"/"修改"): saves the rule.
@@ -59,7 +62,7 @@ class frmDefRule : public QDialog
     QPushButton *cmd[2];
 
   private:
-    void loadRule();
+    bool loadRule();
     QList<bool> ticks() const;
 
     shell::AppState &m_st;
@@ -68,6 +71,7 @@ class frmDefRule : public QDialog
     bool m_withPeCourse = true;
     Mode m_mode = Mode::Change;
     QList<PeriodNode> m_nodes;
+    bool m_readable = false;
 };
 
 } // namespace engine

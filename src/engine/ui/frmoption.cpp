@@ -273,7 +273,7 @@ void frmOption::showRuleEditor(frmDefRule::Mode mode)
     frmDefRule editor(m_st, List1, m_ruleid, this, m_form.peCourse);
     editor.setMode(mode);
     if (m_form.plainWindows) editor.setWindowIcon(QIcon());
-    execRuleEditor(editor);
+    if (editor.readable()) execRuleEditor(editor);
 }
 
 void frmOption::addRuleCommand()
