@@ -214,14 +214,4 @@ platform::DbResult ZdKindStore::remove(const ZdKind &kind, int id)
     return m_db.exec(kind.deleteSql, {id});
 }
 
-QVariantList ZdKindStore::editRow(const ZdKind &kind, int id)
-{
-    QVariantList out;
-    QSqlQuery q = m_db.query(QStringLiteral("select * from (%1) where id=?").arg(kind.editSql), {id});
-    if (q.isActive() && q.next())
-        for (int j = 1; j <= kind.columnCount(); ++j)
-            out << q.value(j);
-    return out;
-}
-
 } // namespace dictionary

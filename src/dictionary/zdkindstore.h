@@ -53,9 +53,6 @@ class ZdKindStore
     // Deletes row id of the kind. Rows of other kinds that refer to it are left as they are.
     platform::DbResult remove(const ZdKind &kind, int id);
 
-    // The row as the entry frame writes it (f1, f2 ... of the kind's edit query); empty when there is none.
-    QVariantList editRow(const ZdKind &kind, int id);
-
   private:
     platform::Db &m_db;
 };

@@ -240,12 +240,18 @@ void tst_zdkind::addChangeDelete()
     ZdKindStore store(p.db);
     ZdKindEntry e;
     e.setKind(&k);
-    auto storedText = [&](int id) {
+    // The row as the entry frame writes it (f1, f2 ... of the kind's edit query); empty when there is none.
+    auto editRow = [&](int id) {
         QStringList out;
-        for (const QVariant &v : store.editRow(k, id))
-            out << v.toString();
-        return out.join(QLatin1Char('|'));
+        platform::DbQuery q =
+            p.db.query(QStringLiteral("select * from (%1) where id=?").arg(k.editSql), {id});
+        if (q.next())
+            for (int j = 1; j <= k.columnCount(); ++j)
+                out << q.value(j).toString();
+        [&] { QVERIFY2(q.result(), qPrintable(q.result().reason())); }();
+        return out;
     };
+    auto storedText = [&](int id) { return editRow(id).join(QLatin1Char('|')); };
     const int before = count(p, QStringLiteral("select count(*) from %1").arg(k.table));
 
     const ZdKindEntry::Outcome a = enter(e, store, p, ZdKindEntry::Adding, added);
@@ -271,7 +277,7 @@ void tst_zdkind::addChangeDelete()
     QCOMPARE(count(p, QStringLiteral("select count(*) from %1").arg(k.table)), before + 1);
 
     QVERIFY(store.remove(k, a.row.id));
-    QVERIFY(store.editRow(k, a.row.id).isEmpty());
+    QVERIFY(editRow(a.row.id).isEmpty());
     QCOMPARE(count(p, QStringLiteral("select count(*) from %1").arg(k.table)), before);
 }
 
