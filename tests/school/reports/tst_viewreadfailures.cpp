@@ -166,6 +166,26 @@ Case viewCommand(int lb, int index, const QString &lead)
     };
 }
 
+// A dialog that lists the classes of a group (pre-scheduling, temporary adjustment), opened with its class
+// selected; the next group is chosen while the file is held.
+template <class Dialog> QString groupChosenHeld(Fixture &f, Dialog &d)
+{
+    [&] { QVERIFY(d.Form_Load()); }();
+    d.List1->item(0)->setSelected(true);
+    const QString shown = d.fgrid->grid().text(1, 2);
+    {
+        LockedElsewhere lock(f.p);
+        d.Combo1->setCurrentIndex(1);
+    }
+    [&] {
+        QCOMPARE(d.Combo1->currentIndex(), 0);
+        QCOMPARE(d.List1->count(), 1);
+        QVERIFY(d.List1->item(0)->isSelected());
+        QCOMPARE(d.fgrid->grid().text(1, 2), shown);
+    }();
+    return QStringLiteral("读取班别失败，没有列出班别：");
+}
+
 const QMap<QString, Case> &cases()
 {
     static const QMap<QString, Case> all = {
@@ -247,24 +267,7 @@ const QMap<QString, Case> &cases()
              [&] { QVERIFY(!d->Form_Load()); }();
              return QStringLiteral("读取字典失败，没有打开手工预排课：");
          }},
-        {QStringLiteral("pre-scheduling classes"),
-         [](Fixture &f) {
-             auto d = f.prepk();
-             [&] { QVERIFY(d->Form_Load()); }();
-             d->List1->item(0)->setSelected(true);
-             const QString shown = d->fgrid->grid().text(1, 2);
-             {
-                 LockedElsewhere lock(f.p);
-                 d->Combo1->setCurrentIndex(1);
-             }
-             [&] {
-                 QCOMPARE(d->Combo1->currentIndex(), 0);
-                 QCOMPARE(d->List1->count(), 1);
-                 QVERIFY(d->List1->item(0)->isSelected());
-                 QCOMPARE(d->fgrid->grid().text(1, 2), shown);
-             }();
-             return QStringLiteral("读取班别失败，没有列出班别：");
-         }},
+        {QStringLiteral("pre-scheduling classes"), [](Fixture &f) { return groupChosenHeld(f, *f.prepk()); }},
     };
     return all;
 }
@@ -293,19 +296,7 @@ const QMap<QString, Case> &schoolCases()
              return QStringLiteral("读取班别组失败，没有打开临时调课：");
          }},
         {QStringLiteral("temporary adjustment classes"),
-         [](Fixture &f) {
-             auto w = f.temporary();
-             [&] { QVERIFY(w->Form_Load()); }();
-             {
-                 LockedElsewhere lock(f.p);
-                 w->Combo1->setCurrentIndex(1);
-             }
-             [&] {
-                 QCOMPARE(w->Combo1->currentIndex(), 0);
-                 QCOMPARE(w->List1->count(), 1);
-             }();
-             return QStringLiteral("读取班别失败，没有列出班别：");
-         }},
+         [](Fixture &f) { return groupChosenHeld(f, *f.temporary()); }},
         {QStringLiteral("swap notices"),
          [](Fixture &f) {
              f.p.exec(
