@@ -166,6 +166,14 @@ Case viewCommand(int lb, int index, const QString &lead)
     };
 }
 
+// A dialog opened while the file is held: it does not open, and says lead.
+template <class Dialog> QString openedHeld(Fixture &f, Dialog &d, const QString &lead)
+{
+    LockedElsewhere lock(f.p);
+    [&] { QVERIFY(!d.Form_Load()); }();
+    return lead;
+}
+
 // A dialog that lists the classes of a group (pre-scheduling, temporary adjustment), opened with its class
 // selected; the next group is chosen while the file is held.
 template <class Dialog> QString groupChosenHeld(Fixture &f, Dialog &d)
@@ -262,10 +270,7 @@ const QMap<QString, Case> &cases()
          }},
         {QStringLiteral("pre-scheduling dialog"),
          [](Fixture &f) {
-             auto d = f.prepk();
-             LockedElsewhere lock(f.p);
-             [&] { QVERIFY(!d->Form_Load()); }();
-             return QStringLiteral("读取字典失败，没有打开手工预排课：");
+             return openedHeld(f, *f.prepk(), QStringLiteral("读取字典失败，没有打开手工预排课："));
          }},
         {QStringLiteral("pre-scheduling classes"), [](Fixture &f) { return groupChosenHeld(f, *f.prepk()); }},
     };
@@ -290,10 +295,7 @@ const QMap<QString, Case> &schoolCases()
          }},
         {QStringLiteral("temporary adjustment window"),
          [](Fixture &f) {
-             auto w = f.temporary();
-             LockedElsewhere lock(f.p);
-             [&] { QVERIFY(!w->Form_Load()); }();
-             return QStringLiteral("读取班别组失败，没有打开临时调课：");
+             return openedHeld(f, *f.temporary(), QStringLiteral("读取班别组失败，没有打开临时调课："));
          }},
         {QStringLiteral("temporary adjustment classes"),
          [](Fixture &f) { return groupChosenHeld(f, *f.temporary()); }},
