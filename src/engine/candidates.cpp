@@ -1,11 +1,9 @@
 #include "engine/candidates.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "engine/rules.h"
 #include "engine/slotcode.h"
-#include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 
@@ -90,30 +88,6 @@ QString applyRule(const QString &cand, const QString &ruleTimes)
 int ruleCourse(int kid)
 {
     return kid >= kPeCourseId ? kPeCourseId : kid;
-}
-
-QString ruleTimes(const shell::AppState &st, int kid)
-{
-    if (!st.conn) return {};
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select times from rule where kid=? order by gzid"), {ruleCourse(kid)});
-    if (!q.isActive() || !q.next()) return {};
-    return q.value(0).toString();
-}
-
-QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand)
-{
-    if (!st.conn) return cand;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select xq from %1 where lx=? and kid=? and rtrim(bans)=rtrim(?) and flag=1 "
-                       "order by conbid")
-            .arg(st.conb()),
-        {lx, kid, bans});
-    QString out = cand;
-    while (q.next())
-        for (int p = 1; p <= st.periodsPerDay(); ++p)
-            out = slotRemove(out, slotcode(q.value(0).toInt(), p));
-    return out;
 }
 
 int startCutPeriod(const shell::WeekShape &week, int js)

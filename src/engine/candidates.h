@@ -47,11 +47,6 @@ QString applyRule(const QString &cand, const QString &ruleTimes);
 // The course whose custom rule binds a lesson of course kid: every PE pseudo-course (ids from kPeCourseId
 // on) shares the rule of kPeCourseId.
 int ruleCourse(int kid);
-// The times of the course's custom rule (of ruleCourse(kid)); empty when there is none.
-QString ruleTimes(const shell::AppState &st, int kid);
-// Step 7: cand without every period of the weekdays that already hold a placed lesson of the same type,
-// course and class list (compared as text without trailing blanks), whatever their weeks.
-QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString &bans, const QString &cand);
 // Start cuts. A lesson of four periods in a morning of four or more, or of three in an afternoon of exactly
 // three, is meant to fill that part of the day from its first period: started anywhere else it would leave
 // one or two periods over that hardly any lesson can use. So its list begins at the first code of that

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "engine/slotcode.h"
 #include "engine/weekmeet.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -150,42 +149,6 @@ Answer ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno)
     bool result = n > 3 || !latest.found || qAbs(xq - latest.xq) > 1 || (xq != latest.xq && xq >= 4);
     if (result && latest.found && latest.jieno == jieno) result = false;
     return Answer::of(result);
-}
-
-QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,
-                   const QString &cand)
-{
-    if (!st.conn) return cand;
-    QString where;
-    QVariant bind;
-    switch (kind) {
-    case BusyOf::Teacher:
-        where = QStringLiteral("jsid=?");
-        bind = id;
-        break;
-    case BusyOf::Class:
-        where = QStringLiteral("instr(bans,?)>0");
-        bind = shell::IdList::framed(id);
-        break;
-    case BusyOf::Room:
-        where = QStringLiteral("roomid=?");
-        bind = id;
-        break;
-    }
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select xq,jieno,js,w12,weeks2 from %1 where %2 and flag=1 order by conbid")
-            .arg(st.conb(), where),
-        {bind});
-    QString out = cand;
-    while (q.next()) {
-        if (!lessonsMeet(w12, weeks2, q.value(3).toInt(), q.value(4).toString())) continue;
-        const int oxq = q.value(0).toInt();
-        const int oj = q.value(1).toInt();
-        const int ojs = q.value(2).toInt();
-        for (int p = oj; p <= oj + ojs - 1; ++p)
-            out = slotRemove(out, slotcode(oxq, p));
-    }
-    return out;
 }
 
 } // namespace engine

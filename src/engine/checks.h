@@ -82,10 +82,7 @@ Answer ChkTykNum(const shell::AppState &st, int tyknum, int kid, int xq, int jie
 // lesson on the latest weekday used.
 Answer ChkSpread(const shell::AppState &st, int conaid, int xq, int jieno);
 
-// Busy-slot removal: cand without the periods occupied by the placed lessons of a teacher, a class or a
-// room that meet the current lesson (parity w12, teaching weeks weeks2) by the rule of weekmeet.h.
+// Whose busy periods a candidate list gives up: a teacher's, a class's or a room's.
 enum class BusyOf { Teacher, Class, Room };
-QString removeBusy(const shell::AppState &st, BusyOf kind, int id, int w12, const QString &weeks2,
-                   const QString &cand);
 
 } // namespace engine

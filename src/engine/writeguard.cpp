@@ -173,7 +173,14 @@ bool GuardedWrite::commit()
         for (const GuardClash &c : std::as_const(found)) {
             if (m_accepted.contains(qMakePair(int(c.kind), c.who)) || m_before.contains(clashKey(c)))
                 continue;
-            m_message = describe(c);
+            QString message;
+            if (const platform::DbResult named = describe(c, message); !named) {
+                // The clash is real, but without its name the refusal would name a number.
+                m_failure = named.reason();
+                rollback();
+                return false;
+            }
+            m_message = message;
             m_failure = m_message;
             rollback();
             m_refused = true;
@@ -254,14 +261,18 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
     return q.result();
 }
 
-QString GuardedWrite::describe(const GuardClash &c) const
+platform::DbResult GuardedWrite::describe(const GuardClash &c, QString &message) const
 {
     static const char *const lookups[] = {"select name from zdban where banid=?",
                                           "select name from zdteacher where jsid=?",
                                           "select name from zdroom where roomid=?"};
-    QString name = m_st.conn->scalar(QLatin1String(lookups[int(c.kind)]), {c.who}).toString().trimmed();
+    const platform::DbValue read = m_st.conn->scalar(QLatin1String(lookups[int(c.kind)]), {c.who});
+    if (!read.result()) return read.result();
+    // A class, teacher or room that is no longer in the dictionary is named by its number.
+    QString name = read.toString().trimmed();
     if (name.isEmpty()) name = QString::number(c.who);
-    return guardMessage(c.kind, name, c.xq, c.jieno, !m_withWeeks);
+    message = guardMessage(c.kind, name, c.xq, c.jieno, !m_withWeeks);
+    return {};
 }
 
 } // namespace engine

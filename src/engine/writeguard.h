@@ -83,7 +83,8 @@ class GuardedWrite
     platform::DbResult readRow(int id, Row &r) const;
     platform::DbResult clashesOf(const Row &r, QList<GuardClash> &out) const;
     platform::DbResult clashesOf(int id, QList<GuardClash> &out) const;
-    QString describe(const GuardClash &c) const;
+    // The refusal message of clash c, naming its class, teacher or room.
+    platform::DbResult describe(const GuardClash &c, QString &message) const;
     void rollback();
 
     const shell::AppState &m_st;

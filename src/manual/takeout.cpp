@@ -63,12 +63,16 @@ QString takeOutFailedLead()
     return QStringLiteral("调出失败：");
 }
 
-int lessonStart(const shell::AppState &st, int conbid, int otherwise)
+platform::DbResult lessonBlock(const shell::AppState &st, int conbid, int &jieno, int &js)
 {
-    if (!st.conn) return otherwise;
-    const QVariant v = st.conn->scalar(
-        QStringLiteral("select jieno from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
-    return v.isValid() ? v.toInt() : otherwise;
+    jieno = js = 0;
+    if (!st.conn) return engine::noDataFile();
+    platform::DbQuery q = st.conn->query(
+        QStringLiteral("select jieno, js from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    if (!q.next()) return q.result();
+    jieno = q.value(0).toInt();
+    js = q.value(1).toInt();
+    return {};
 }
 
 bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemOf itemOf)

@@ -32,8 +32,9 @@ QString takeOutQuestion(int js, const QString &banc, const QString &lesson);
 // Reads js, banc and lesson of a lesson (js 0 when it is missing); a failed read hands back its reason.
 platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc,
                                QString &lesson);
-// The first period of lesson conbid; otherwise when it is missing.
-int lessonStart(const shell::AppState &st, int conbid, int otherwise);
+// Reads where the block of lesson conbid starts in its day (jieno) and its periods (js; 0 when the lesson is
+// missing); a failed read hands back its reason.
+platform::DbResult lessonBlock(const shell::AppState &st, int conbid, int &jieno, int &js);
 
 // How taking out leads the reason of a read or write that failed.
 QString takeOutFailedLead();

@@ -17,6 +17,7 @@
 #include "support/builders.h"
 #include "support/placements.h"
 #include "support/progressrecorder.h"
+#include "support/referencesteps.h"
 #include "support/separaterows.h"
 #include "support/tempprogram.h"
 
@@ -74,12 +75,12 @@ void reference(shell::AppState &st)
         QString cand = engine::timeCandidates(r.value("times").toString(), all);
         if (opt.tykNight == 1 && engine::isPeLesson(lesson, kid)) cand = engine::removeEvening(week, cand);
         if (opt.notNight == 1) cand = engine::removeEvening(week, cand);
-        if (jsid > 0) cand = engine::removeBusy(st, engine::BusyOf::Teacher, jsid, w12, weeks2, cand);
+        if (jsid > 0) cand = refsteps::removeBusy(st, engine::BusyOf::Teacher, jsid, w12, weeks2, cand);
         if (kid < engine::kPeCourseId)
             for (const int id : shell::IdList::readLeftToRight(bans))
-                cand = engine::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
-        if (opt.useRule == 1) cand = engine::applyRule(cand, engine::ruleTimes(st, kid));
-        if (opt.moreADay == 0) cand = engine::removeSameDay(st, lx, kid, bans, cand);
+                cand = refsteps::removeBusy(st, engine::BusyOf::Class, id, w12, weeks2, cand);
+        if (opt.useRule == 1) cand = engine::applyRule(cand, refsteps::ruleTimes(st, kid));
+        if (opt.moreADay == 0) cand = refsteps::removeSameDay(st, lx, kid, bans, cand);
         QList<QPair<int, QString>> roomList;
         if (!roomSql.isEmpty()) {
             QSqlQuery rq = db.query(roomSql, roomBinds);
@@ -92,7 +93,7 @@ void reference(shell::AppState &st)
         bool done = false;
         for (const auto &[roomid, name] : roomList) {
             cand = saved;
-            if (roomid >= 0) cand = engine::removeBusy(st, engine::BusyOf::Room, roomid, w12, weeks2, cand);
+            if (roomid >= 0) cand = refsteps::removeBusy(st, engine::BusyOf::Room, roomid, w12, weeks2, cand);
             cand = engine::startCuts(week, js, cand);
             for (int k = 0; k < engine::slotCount(cand) && !done; ++k) {
                 int xq = 0, jieno = 0;
@@ -710,10 +711,10 @@ class tst_autopk : public QObject
         p.exec("insert into rule (kid,times,text) values (20000,'AK1K2','r')");
         p.exec("insert into rule (kid,times,text) values (7,'BH1','r')");
         p.exec("insert into rule (kid,times,text) values (7,'AI1','second')");
-        QCOMPARE(engine::ruleTimes(p.st, 20000), QString("AK1K2"));
-        QCOMPARE(engine::ruleTimes(p.st, 30000), QString("AK1K2"));
-        QCOMPARE(engine::ruleTimes(p.st, 7), QString("BH1"));
-        QCOMPARE(engine::ruleTimes(p.st, 8), QString());
+        QCOMPARE(refsteps::ruleTimes(p.st, 20000), QString("AK1K2"));
+        QCOMPARE(refsteps::ruleTimes(p.st, 30000), QString("AK1K2"));
+        QCOMPARE(refsteps::ruleTimes(p.st, 7), QString("BH1"));
+        QCOMPARE(refsteps::ruleTimes(p.st, 8), QString());
         shell::setOption(*p.settings, "UseRule", "1");
         LessonRow r = lesson();
         r.kid = 30000;

@@ -9,6 +9,7 @@
 #include "engine/slotcode.h"
 #include "platform/db.h"
 #include "support/builders.h"
+#include "support/referencesteps.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -95,7 +96,7 @@ class tst_schedchecks : public QObject
         QCOMPARE(load(p).banFree(1, 2, 1, 2, w12), free);
         const QString cand = "I1I2I3";
         const QString left = free ? cand : QString("I3");
-        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Teacher, 1, w12, "1111", cand), left);
+        QCOMPARE(refsteps::removeBusy(p.st, engine::BusyOf::Teacher, 1, w12, "1111", cand), left);
         engine::BusyMask m;
         load(p).collectBusy(engine::BusyOf::Teacher, 1, w12, engine::WeekBits::from("1111"), m);
         QCOMPARE(m.has(2, 1), !free);
@@ -112,9 +113,9 @@ class tst_schedchecks : public QObject
             r.conaid = 0;
         });
         // Disjoint weeks leave the slots; the fixed lesson takes its period whatever the weeks.
-        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "0000000011111111", "H1H2H3H4"),
+        QCOMPARE(refsteps::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "0000000011111111", "H1H2H3H4"),
                  QString("H1H2H4"));
-        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "11", "H1H2H3H4"), QString("H4"));
+        QCOMPARE(refsteps::removeBusy(p.st, engine::BusyOf::Room, 1, 0, "11", "H1H2H3H4"), QString("H4"));
         engine::BusyMask m;
         load(p).collectBusy(engine::BusyOf::Room, 1, 0, engine::WeekBits::from("0000000011111111"), m);
         QVERIFY(!m.has(1, 1) && !m.has(1, 2) && m.has(1, 3) && !m.has(1, 4));
@@ -153,7 +154,7 @@ class tst_schedchecks : public QObject
                             const QString c = engine::slotAt(all, k);
                             if (!m.has(engine::slotXq(c), engine::slotJieno(c))) left += c;
                         }
-                        QVERIFY2(left == engine::removeBusy(p.st, engine::BusyOf::Room, 1, w12, w, all),
+                        QVERIFY2(left == refsteps::removeBusy(p.st, engine::BusyOf::Room, 1, w12, w, all),
                                  qPrintable(QString("weeks '%1', parity %2").arg(w).arg(w12)));
                     }
         };
@@ -231,7 +232,7 @@ class tst_schedchecks : public QObject
         QVERIFY(o.banFree(12, 1, 1, 1, 0));
         QVERIFY(!o.banFree(112, 1, 1, 1, 0));
         QVERIFY(!o.banFree(15, 1, 1, 1, 0));
-        QCOMPARE(engine::removeBusy(p.st, engine::BusyOf::Class, 15, 0, "1111", "H1H2"), QString("H2"));
+        QCOMPARE(refsteps::removeBusy(p.st, engine::BusyOf::Class, 15, 0, "1111", "H1H2"), QString("H2"));
     }
 
     void lessonDay()
@@ -253,8 +254,8 @@ class tst_schedchecks : public QObject
         // Text that reaches the query is bound, never spliced.
         QVERIFY(engine::ChkLessonDay(p.st, 1, 7, "' or '1'='1", 0, 2).yes());
         // Once a day: the whole Tuesday goes, whatever the parity.
-        QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:2:", "H1I1I2I9IAJ1"), QString("H1J1"));
-        QCOMPARE(engine::removeSameDay(p.st, 1, 7, ":1:", "H1I1"), QString("H1I1"));
+        QCOMPARE(refsteps::removeSameDay(p.st, 1, 7, ":1:2:", "H1I1I2I9IAJ1"), QString("H1J1"));
+        QCOMPARE(refsteps::removeSameDay(p.st, 1, 7, ":1:", "H1I1"), QString("H1I1"));
         const engine::Occupancy o = load(p);
         const QVector<int> *days = o.sameLessonDays(1, 7, ":1:2:");
         QVERIFY(days && *days == QVector<int>{2});

@@ -17,6 +17,7 @@
 #include "school/manual/schooltemptk.h"
 #include "school/manual/temptklog.h"
 #include "school/shell/odrixedition.h"
+#include "support/referencesteps.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -204,8 +205,8 @@ class tst_weekmeet : public QObject
         QCOMPARE(m.has(1, 1), c.meet);
         QCOMPARE(o.banFree(u.c1, 1, 1, 1, c.w12), !c.byParity);
         const QString left = c.meet ? QStringLiteral("H2") : QStringLiteral("H1H2");
-        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Teacher, u.t1, c.w12, c.weeks, "H1H2"), left);
-        QCOMPARE(engine::removeBusy(u.p.st, engine::BusyOf::Class, u.c1, c.w12, c.weeks, "H1H2"), left);
+        QCOMPARE(refsteps::removeBusy(u.p.st, engine::BusyOf::Teacher, u.t1, c.w12, c.weeks, "H1H2"), left);
+        QCOMPARE(refsteps::removeBusy(u.p.st, engine::BusyOf::Class, u.c1, c.w12, c.weeks, "H1H2"), left);
     }
 
     // The count checks of placement by hand in both programs go by parity alone.

@@ -8,6 +8,7 @@
 #include "manual/roomtree.h"
 #include "shell/options.h"
 #include "support/builders.h"
+#include "support/referencesteps.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -327,7 +328,7 @@ void tst_manualplace::changedRowInTheScheduler()
     o.kid = f.k1;
     o.lesson = QStringLiteral("数学");
     addLesson(f.p, o);
-    QCOMPARE(engine::removeSameDay(f.p.st, 1, f.k1, framed(f.c1), QStringLiteral("H1I1")),
+    QCOMPARE(refsteps::removeSameDay(f.p.st, 1, f.k1, framed(f.c1), QStringLiteral("H1I1")),
              QStringLiteral("H1"));
     engine::Occupancy occ;
     QVERIFY(occ.load(f.p.db, f.p.st.conb()));

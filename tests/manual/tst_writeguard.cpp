@@ -272,6 +272,36 @@ class tst_writeguard : public QObject
         QVERIFY(u.p.noOpenTransaction());
     }
 
+    // A clash whose teacher cannot be named (the dictionary cannot be read) still stops the write: the reason
+    // is shown after what was not done, never a clash with a number for a name.
+    void unnamedClashShowsTheReason_data()
+    {
+        QTest::addColumn<WritePath>("path");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：");
+        QTest::newRow("pre-scheduling replacement") << WritePath::Replace << QStringLiteral("预排失败：");
+    }
+    void unnamedClashShowsTheReason()
+    {
+        QFETCH(WritePath, path);
+        QFETCH(QString, lead);
+        Uni u;
+        QString table;
+        u.p.st.hooks.beforeGuardedWrite = [&] {
+            u.lesson(u.c2, u.t1, 1, 1);
+            QVERIFY(u.p.db.exec(QStringLiteral("alter table zdteacher rename to zdteacher_gone")));
+            table = u.rows();
+        };
+        const quint64 count = u.p.st.placementChanges;
+        QVERIFY(!u.write(path, 1, 1));
+        const QString message = lead + QStringLiteral("no such table: zdteacher");
+        QCOMPARE(u.p.prompter.texts().filter(lead), QStringList{message});
+        QCOMPARE(u.p.prompter.last(), message);
+        QCOMPARE(u.rows(), table);
+        QCOMPARE(u.p.st.placementChanges, count);
+        QVERIFY(u.p.noOpenTransaction());
+    }
+
     // A write that fails (another program holds the data file's write lock) shows the database's own reason,
     // once, and leaves the lesson table as it was.
     void failedWriteShowsTheReason_data()

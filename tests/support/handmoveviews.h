@@ -137,6 +137,26 @@ template <class Window, class Fixture> void viewsFollowAHandMove(Fixture &u, con
     QCOMPARE(manual::ManWindow::keyOf(man->lv->currentItem()), lessonKey(u.unplaced[1]));
     QVERIFY(man->fgrid->grid().text(1, 5).contains(QStringLiteral("物理")));
 
+    // A view that cannot read the placements when the user turns to it says so once and keeps what it
+    // showed; it is still behind, and draws them the next time.
+    const QString chemistry = QStringLiteral("化学");
+    QCOMPARE(e.placeElsewhere(u.p.st, *man, u.unplaced[1], 4, 2), manual::PlaceResult::Placed);
+    u.p.prompter.clear();
+    {
+        LockedElsewhere lock(u.p);
+        QCOMPARE(f.openChild(shell::Child::Report1), view);
+    }
+    QCOMPARE(u.p.prompter.texts(),
+             QStringList{QStringLiteral("读取课表失败，没有显示课表：") + LockedElsewhere::reason()});
+    QVERIFY(!vg.text(2, 5).contains(chemistry));
+    QVERIFY(vg.text(3, 4).contains(math));
+    QCOMPARE(f.openChild(shell::Child::Manual), man);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.openChild(shell::Child::Report1), view);
+    QVERIFY(vg.text(2, 5).contains(chemistry));
+    QCOMPARE(u.p.prompter.texts().size(), 1);
+    QCOMPARE(f.openChild(shell::Child::Manual), man);
+
     // Tiled, the windows beside the manual window follow a move without being activated.
     f.toolClick(platform::ToolId::TileVertically);
     QCOMPARE(f.mdiArea()->currentSubWindow()->widget(), man);

@@ -184,10 +184,11 @@ void frmman::Splitter_MouseUp(double x)
     Form_Resize();
 }
 
-void frmman::showkcb()
+bool frmman::showkcb()
 {
-    gridRead(manual::showkcb(m_st, fgrid->grid(), ms));
+    const bool read = gridRead(manual::showkcb(m_st, fgrid->grid(), ms));
     refreshGrid();
+    return read;
 }
 
 void frmman::showroomxq(int roomid, int xq, int jieno, int js)
@@ -214,16 +215,6 @@ void frmman::lv_ColumnClick(int column)
 PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
 {
     return manual::chkconb(m_st, ms, conbid, xq, jieno);
-}
-
-void frmman::placed(const QTreeWidgetItem *item, int xq, int jieno)
-{
-    // The parts of the day the lesson now covers are drawn again from the table, in the text form of the
-    // part redraw: the grid shows what is stored, in the order it is stored, whatever the list item says.
-    int js = 0;
-    QString banc, lesson;
-    lessonBrief(m_st, keyOf(item).mid(1).toInt(), js, banc, lesson);
-    showroomxq(ms.gridRoomid(), xq, jieno, qMax(js, 1));
 }
 
 int frmman::markCandidates(int conbid)

@@ -41,7 +41,7 @@ class frmman : public ManWindow
     void showroomxq(int roomid, int xq, int jieno, int js = 1);
     PlaceResult chkconb(int conbid, int xq, int jieno) override;
     void refreshconb(bool showAll, int lx);
-    void showkcb() override;
+    bool showkcb() override;
 
     // Handlers.
     // A double click on a tree node: chooses a room or "[不安排课室]"; a room type does nothing.
@@ -80,7 +80,6 @@ class frmman : public ManWindow
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;
     void redrawPart(int xq, int jieno, int js) override { showroomxq(ms.gridRoomid(), xq, jieno, js); }
-    void placed(const QTreeWidgetItem *item, int xq, int jieno) override;
 
   private:
     ManState ms;

@@ -256,7 +256,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
-        placed(item, xq, jieno);
+        redrawBlock(keyOf(item).mid(1).toInt(), xq);
         EndDt();
         removeItem(item);
     } else if (r == PlaceResult::Refused) {
@@ -301,7 +301,7 @@ bool ManWindow::gridRead(const platform::DbResult &read) const
     return read.ok();
 }
 
-void ManWindow::redrawPlacements()
+bool ManWindow::redrawPlacements()
 {
     // Marks and a pick-up were worked out on the table as it was.
     EndDt();
@@ -309,7 +309,7 @@ void ManWindow::redrawPlacements()
     // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
     if (const platform::DbResult read = listedLessons(items); !read) {
         m_st.warn(listFailedLead() + read.reason());
-        return;
+        return false;
     }
     QHash<QString, qsizetype> now; // key -> index in items
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -335,7 +335,7 @@ void ManWindow::redrawPlacements()
     if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
         lv->setCurrentItem(lv->topLevelItem(0));
 
-    if (chosen()) showkcb();
+    return !chosen() || showkcb();
 }
 
 void ManWindow::takeOutAt(int row, int col)
@@ -350,10 +350,20 @@ void ManWindow::takeOutAt(int row, int col)
     if (conbid <= 0) return;
     appendLesson(it);
     // The lesson keeps its place when it is taken out: every part of the day its block touched is redrawn.
-    int js = 0, jieno = row;
-    QString banc, lesson;
-    if (lessonBrief(m_st, conbid, js, banc, lesson)) jieno = lessonStart(m_st, conbid, row);
-    redrawPart(xq, jieno, qMax(js, 1));
+    redrawBlock(conbid, xq);
+}
+
+void ManWindow::redrawBlock(int conbid, int xq)
+{
+    // The parts of the day are drawn again from the table, in the text form of the part redraw: the grid
+    // shows what is stored, in the order it is stored. A block that cannot be read has the whole grid drawn
+    // again, which tells the reason when the grid cannot be read either.
+    int jieno = 0, js = 0;
+    if (!lessonBlock(m_st, conbid, jieno, js) || js <= 0) {
+        showkcb();
+        return;
+    }
+    redrawPart(xq, jieno, js);
 }
 
 void ManWindow::prepareListMenu()

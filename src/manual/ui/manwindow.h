@@ -51,7 +51,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     // Ends what marks the grid carries; the school also ends a swap pick-up.
     virtual void EndDt() { ClsGreen(); }
     // Fills the grid with the lessons of the chosen node.
-    virtual void showkcb() = 0;
+    virtual bool showkcb() = 0;
     // The placement check of a lesson dropped at (xq, jieno) on the shown grid, with its questions.
     virtual PlaceResult chkconb(int conbid, int xq, int jieno) = 0;
 
@@ -117,7 +117,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     bool gridRead(const platform::DbResult &read) const;
     // The placements changed elsewhere: the list offers what is unplaced now, in its order and with its
     // selection, and the grid of the chosen node is drawn again; marks and a pick-up end.
-    void redrawPlacements() override;
+    bool redrawPlacements() override;
 
     // What the grid shows.
     virtual bool chosen() const = 0;
@@ -125,8 +125,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     virtual TakeOutRules takeOutRules() const = 0;
     // Redraws the parts of the day holding periods jieno..jieno+js-1 in weekday xq's column.
     virtual void redrawPart(int xq, int jieno, int js) = 0;
-    // A lesson dropped from item was placed at (xq, jieno); the item leaves the list afterwards.
-    virtual void placed(const QTreeWidgetItem *item, int xq, int jieno) = 0;
+    // Redraws the parts of the day that lesson conbid's block in weekday xq's column covers (the lesson was
+    // placed there, or taken out and keeps its place).
+    void redrawBlock(int conbid, int xq);
 
     // Adds the menu items of captions ("-" a separator) to menu; out receives one action per caption, and a
     // triggered item calls handler with its index.

@@ -147,9 +147,9 @@ bool frmReport1::viewkcb(int lb, int id)
     return true;
 }
 
-void frmReport1::redrawPlacements()
+bool frmReport1::redrawPlacements()
 {
-    if (m_shown) viewkcb(m_shownKind, m_shownId);
+    return !m_shown || viewkcb(m_shownKind, m_shownId);
 }
 
 void frmReport1::layoutGrid()

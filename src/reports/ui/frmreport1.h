@@ -111,7 +111,7 @@ class frmReport1 : public shell::MdiChild
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The timetable shown is read again; the lists hold names, not placements.
-    void redrawPlacements() override;
+    bool redrawPlacements() override;
 
   private:
     void layoutWindow();

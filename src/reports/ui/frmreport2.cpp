@@ -206,17 +206,18 @@ void frmReport2::hiderec1_Click()
     refreshGrid();
 }
 
-void frmReport2::redrawPlacements()
+bool frmReport2::redrawPlacements()
 {
-    if (m_rows.isEmpty()) return;
+    if (m_rows.isEmpty()) return true;
     platform::GridModel &g = fgrid->grid();
     const int row = g.row(), col = g.col();
     if (const platform::DbResult read = showRows(g, m_st, zblx, m_rows, m_variant.cells); !read) {
         shell::warnReadFailure(m_st, masterReadFailed(), read);
-        return;
+        return false;
     }
     g.setCurrent(row, col);
     refreshGrid();
+    return true;
 }
 
 ZbPopup frmReport2::fgridRightClick(int xTwips, int yTwips)

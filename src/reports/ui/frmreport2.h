@@ -90,7 +90,7 @@ class frmReport2 : public shell::MdiChild
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     // The rows shown (the hidden ones stay hidden) are written again with their lessons as stored.
-    void redrawPlacements() override;
+    bool redrawPlacements() override;
 
   private:
     enum Command { Kind, Find, PaperSetup, PrintFull, PrintSimple, Export, None };

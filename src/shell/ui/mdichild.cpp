@@ -1,5 +1,7 @@
 #include "shell/ui/mdichild.h"
 
+#include <QTimer>
+
 #include "shell/appstate.h"
 #include "shell/ui/mdiform1.h"
 
@@ -27,8 +29,16 @@ bool MdiChild::followPlacements()
 {
     if (!m_placements || m_drawnAt == m_placements->placementChanges || m_placements->runInProgress())
         return false;
-    m_drawnAt = m_placements->placementChanges;
-    redrawPlacements();
+    // A redraw that failed has told the user why; the window tries again once the user has done something
+    // else, not twice for one action (activating a window may call this more than once).
+    if (m_redrawFailed) return false;
+    const quint64 now = m_placements->placementChanges;
+    if (!redrawPlacements()) {
+        m_redrawFailed = true;
+        QTimer::singleShot(0, this, [this] { m_redrawFailed = false; });
+        return false;
+    }
+    m_drawnAt = now;
     return true;
 }
 

@@ -44,8 +44,8 @@ class MdiChild : public QWidget
     void closing();
 
     // The placements changed since the window was drawn: it draws them again (redrawPlacements) and is up
-    // to date. True when it drew. Nothing happens for a window that shows no placements, and nothing while
-    // a scheduling run is in progress (its end changes the count once more).
+    // to date when that drew. True when it drew. Nothing happens for a window that shows no placements, and
+    // nothing while a scheduling run is in progress (its end changes the count once more).
     bool followPlacements();
     bool showsPlacements() const { return m_placements != nullptr; }
 
@@ -53,14 +53,16 @@ class MdiChild : public QWidget
     // Called once by a window that shows placements, when it has read them for the first time.
     void watchPlacements(const AppState &st);
     // Reads the placements again and shows them, keeping what the user chose: the shown class, teacher or
-    // room, the current cell and the list's selection.
-    virtual void redrawPlacements() {}
+    // room, the current cell and the list's selection. False when a read failed (the reason shown): the
+    // window is not up to date and draws again the next time it follows the placements.
+    virtual bool redrawPlacements() { return true; }
 
   private:
     MDIForm1 *m_frame;
     Child m_kind;
     const AppState *m_placements = nullptr;
-    quint64 m_drawnAt = 0; // the change count the placements were read at
+    quint64 m_drawnAt = 0;       // the change count the placements were read at
+    bool m_redrawFailed = false; // a redraw failed in this turn of the event loop
 };
 
 } // namespace shell

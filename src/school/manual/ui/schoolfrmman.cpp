@@ -157,10 +157,11 @@ void frmman::tw_DblClick(QTreeWidgetItem *node)
     if (ch.curroom != 0) showkcb();
 }
 
-void frmman::showkcb()
+bool frmman::showkcb()
 {
-    gridRead(manShowkcb(m_st, fgrid->grid(), ch));
+    const bool read = gridRead(manShowkcb(m_st, fgrid->grid(), ch));
     refreshGrid();
+    return read;
 }
 
 void frmman::showroomxq(int xq, int jieno, int js)
@@ -171,14 +172,7 @@ void frmman::showroomxq(int xq, int jieno, int js)
 
 manual::PlaceResult frmman::chkconb(int conbid, int xq, int jieno)
 {
-    const manual::PlaceResult r = manChkconb(m_st, ch, conbid, xq, jieno);
-    if (r == manual::PlaceResult::Placed) {
-        int js = 0;
-        QString banc, lesson;
-        manual::lessonBrief(m_st, conbid, js, banc, lesson);
-        showroomxq(xq, jieno, qMax(js, 1));
-    }
-    return r;
+    return manChkconb(m_st, ch, conbid, xq, jieno);
 }
 
 int frmman::markCandidates(int conbid)

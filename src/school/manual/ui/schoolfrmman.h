@@ -28,7 +28,7 @@ class frmman : public manual::ManWindow
     void refreshconb();
     // The tree read again when the window becomes the active one; the current node stays when it exists.
     void Form_Activate();
-    void showkcb() override;
+    bool showkcb() override;
     void showroomxq(int xq, int jieno, int js = 1);
     // The placement check; a placed lesson's part of the day is redrawn.
     manual::PlaceResult chkconb(int conbid, int xq, int jieno) override;
@@ -72,7 +72,6 @@ class frmman : public manual::ManWindow
     manual::TakeOutRules takeOutRules() const override;
     void redrawPart(int xq, int jieno, int js) override { showroomxq(xq, jieno, js); }
     // chkconb has redrawn the part of the day already.
-    void placed(const QTreeWidgetItem *, int, int) override {}
 
   private:
     // Another sub-window became the active one: a pick-up ends.
