@@ -19,13 +19,12 @@ QString key(QChar letter, const QVariant &id)
     return letter + QString::number(id.toLongLong());
 }
 
-QList<DjNode> children(shell::AppState &st, const QString &sql, int xbid)
+// The children of one parent: "B" + the first column, text the second.
+platform::DbResult children(shell::AppState &st, const QString &sql, int xbid, QList<DjNode> &out)
 {
-    QList<DjNode> out;
-    QSqlQuery q = st.conn->query(sql, {xbid});
-    while (q.isActive() && q.next())
+    return shell::eachRow(*st.conn, sql, {xbid}, [&out](const QSqlQuery &q) {
         out << DjNode{key(QLatin1Char('B'), q.value(0)), q.value(1).toString(), {}};
-    return out;
+    });
 }
 
 DjClass readClass(const QSqlQuery &q)
@@ -42,65 +41,73 @@ DjClass readClass(const QSqlQuery &q)
 const char *classColumns = "select banid,name,xbid,man,woman from zdban ";
 } // namespace
 
-DjDeptTrees deptTrees(shell::AppState &st)
+shell::Read<DjDeptTrees> deptTrees(shell::AppState &st)
 {
+    QList<DjNode> depts;
+    const platform::DbResult read =
+        shell::eachRow(*st.conn, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"),
+                       {}, [&depts](const QSqlQuery &q) {
+                           depts << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
+                       });
+    if (!read) return shell::Read<DjDeptTrees>::failed(read);
+    static const char *childSql[3] = {
+        "select banid,name from zdban where xbid=? order by name collate zh,banid",
+        "select jsid,name from zdteacher where xbid=? order by name collate zh,jsid",
+        "select lessonid,name from zdlesson where xbid=? order by name collate zh,lessonid"};
     DjDeptTrees t;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"));
-    while (q.isActive() && q.next()) {
-        const int xbid = q.value(0).toInt();
-        const DjNode dept{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
-        DjNode c = dept, te = dept, co = dept;
-        c.children = children(
-            st, QStringLiteral("select banid,name from zdban where xbid=? order by name collate zh,banid"),
-            xbid);
-        te.children = children(
-            st, QStringLiteral("select jsid,name from zdteacher where xbid=? order by name collate zh,jsid"),
-            xbid);
-        co.children =
-            children(st,
-                     QStringLiteral(
-                         "select lessonid,name from zdlesson where xbid=? order by name collate zh,lessonid"),
-                     xbid);
-        t.classes << c;
-        t.teachers << te;
-        t.courses << co;
+    QList<DjNode> *trees[3] = {&t.classes, &t.teachers, &t.courses};
+    for (const DjNode &dept : std::as_const(depts)) {
+        const int xbid = dept.key.mid(1).toInt();
+        for (int i = 0; i < 3; ++i) {
+            DjNode parent = dept;
+            if (const platform::DbResult r = children(st, QLatin1String(childSql[i]), xbid, parent.children);
+                !r)
+                return shell::Read<DjDeptTrees>::failed(r);
+            *trees[i] << parent;
+        }
     }
-    return t;
+    return {t, {}};
 }
 
-QStringList areaNames(shell::AppState &st)
+shell::Read<QStringList> areaNames(shell::AppState &st)
 {
-    QStringList out;
-    QSqlQuery q = st.conn->query(QStringLiteral("select name from zdarea order by name collate zh,qyid"));
-    while (q.isActive() && q.next())
-        out << q.value(0).toString();
+    shell::Read<QStringList> out;
+    out.result =
+        shell::eachRow(*st.conn, QStringLiteral("select name from zdarea order by name collate zh,qyid"), {},
+                       [&out](const QSqlQuery &q) { out.value << q.value(0).toString(); });
     return out;
 }
 
-QList<DjNode> roomTree(shell::AppState &st)
+shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
 {
-    QList<DjNode> out;
-    QSqlQuery q =
-        st.conn->query(QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"));
-    while (q.isActive() && q.next()) {
-        DjNode type{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
-        QSqlQuery r = st.conn->query(
+    QList<DjNode> types;
+    QVariantList lbids; // as stored, for the rooms of each type
+    const platform::DbResult read = shell::eachRow(
+        *st.conn, QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"), {},
+        [&](const QSqlQuery &q) {
+            types << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
+            lbids << q.value(0);
+        });
+    if (!read) return shell::Read<QList<DjNode>>::failed(read);
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        DjNode &type = types[i];
+        const platform::DbResult rooms = shell::eachRow(
+            *st.conn,
             QStringLiteral(
                 "select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
                 "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
-            {q.value(0)});
-        while (r.isActive() && r.next()) {
-            // A null seat count shows nothing between the brackets.
-            const QString seats = r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
-            type.children << DjNode{key(QLatin1Char('B'), r.value(0)),
-                                    r.value(1).toString() + QLatin1Char('[') + seats +
-                                        QStringLiteral("座][") + r.value(3).toString() + QLatin1Char(']'),
-                                    {}};
-        }
-        out << type;
+            {lbids.at(i)}, [&type](const QSqlQuery &r) {
+                // A null seat count shows nothing between the brackets.
+                const QString seats =
+                    r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
+                type.children << DjNode{key(QLatin1Char('B'), r.value(0)),
+                                        r.value(1).toString() + QLatin1Char('[') + seats +
+                                            QStringLiteral("座][") + r.value(3).toString() + QLatin1Char(']'),
+                                        {}};
+            });
+        if (!rooms) return shell::Read<QList<DjNode>>::failed(rooms);
     }
-    return out;
+    return {types, {}};
 }
 
 QList<DjNode> timeTree(const shell::AppState &st)
@@ -153,15 +160,16 @@ DjClassRead classByName(shell::AppState &st, const QString &name)
     return firstClass(st, QStringLiteral("where name=? order by banid"), name);
 }
 
-QList<DjClass> classesIn(shell::AppState &st, const QString &bans)
+shell::Read<QList<DjClass>> classesIn(shell::AppState &st, const QString &bans)
 {
-    QList<DjClass> out;
+    shell::Read<QList<DjClass>> out;
     const shell::IdList held(bans);
-    QSqlQuery q = st.conn->query(QLatin1String(classColumns) + QStringLiteral("order by banid"));
-    while (q.isActive() && q.next()) {
-        const DjClass c = readClass(q);
-        if (held.contains(c.banid)) out << c;
-    }
+    out.result = shell::eachRow(*st.conn, QLatin1String(classColumns) + QStringLiteral("order by banid"), {},
+                                [&](const QSqlQuery &q) {
+                                    const DjClass c = readClass(q);
+                                    if (held.contains(c.banid)) out.value << c;
+                                });
+    if (!out.ok()) out.value.clear();
     return out;
 }
 
@@ -175,13 +183,14 @@ shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name)
     return {v.isValid() ? v.toInt() : 0, v.result()};
 }
 
-std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid)
+shell::Read<std::optional<DjArea>> areaOfDept(shell::AppState &st, int xbid)
 {
-    QSqlQuery q = st.conn->query(QStringLiteral("select zdarea.name,zdpart.qyid from zdarea,zdpart where "
-                                                "zdarea.qyid=zdpart.qyid and xbid=? order by zdpart.xbid"),
-                                 {xbid});
-    if (q.isActive() && q.next()) return DjArea{q.value(0).toString(), q.value(1).toInt()};
-    return std::nullopt;
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select zdarea.name,zdpart.qyid from zdarea,zdpart where "
+                                      "zdarea.qyid=zdpart.qyid and xbid=? order by zdpart.xbid"),
+                       {xbid});
+    if (q.next()) return {DjArea{q.value(0).toString(), q.value(1).toInt()}, {}};
+    return {std::nullopt, q.result()};
 }
 
 } // namespace conditions

@@ -30,11 +30,13 @@ struct DjDeptTrees {
     QList<DjNode> teachers;
     QList<DjNode> courses;
 };
-DjDeptTrees deptTrees(shell::AppState &st);
+// Each read hands back what it read with how it went: a tree or list that could not be read in full is no
+// tree or list to show.
+shell::Read<DjDeptTrees> deptTrees(shell::AppState &st);
 // Area names, in name order.
-QStringList areaNames(shell::AppState &st);
+shell::Read<QStringList> areaNames(shell::AppState &st);
 // Room types with their rooms ("101[60座][North]").
-QList<DjNode> roomTree(shell::AppState &st);
+shell::Read<QList<DjNode>> roomTree(shell::AppState &st);
 // Weekday parts with their periods, from the open timetable's day patterns and period counts.
 QList<DjNode> timeTree(const shell::AppState &st);
 
@@ -52,7 +54,7 @@ DjClassRead classById(shell::AppState &st, int banid);
 // The first class (in table order) of that name.
 DjClassRead classByName(shell::AppState &st, const QString &name);
 // The classes whose id the id list holds, in table order.
-QList<DjClass> classesIn(shell::AppState &st, const QString &bans);
+shell::Read<QList<DjClass>> classesIn(shell::AppState &st, const QString &bans);
 
 // Id of a typed course (kind 1), teacher (2) or area (3); 0 when the name is not in the dictionary, and the
 // reason when the dictionary could not be read (never "not in the dictionary" then).
@@ -68,6 +70,19 @@ struct DjArea {
     QString name;
     int qyid = 0;
 };
-std::optional<DjArea> areaOfDept(shell::AppState &st, int xbid);
+// None when the department has no area in the dictionary, or the reason it could not be read.
+shell::Read<std::optional<DjArea>> areaOfDept(shell::AppState &st, int xbid);
+
+// The leads of the messages of a form that could not read what it opens with: the dictionary, or the
+// stored condition (djmode 2) or lesson (djmode 3 and 4).
+inline QString formDictionaryReadFailed()
+{
+    return QStringLiteral("读取字典失败，没有打开登记课程条件：");
+}
+inline QString formRowReadFailed(int djmode)
+{
+    return djmode == 2 ? QStringLiteral("读取条件失败，没有打开登记课程条件：")
+                       : QStringLiteral("读取课程失败，没有打开登记课程条件：");
+}
 
 } // namespace conditions

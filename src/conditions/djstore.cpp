@@ -214,19 +214,27 @@ QString placedLessonWarning()
     return QStringLiteral("对不起，此条件已排好，不允许进行修改，但可以查看！");
 }
 
-bool lessonPlaced(const shell::AppState &st, int conbid)
+shell::Read<bool> lessonPlaced(const shell::AppState &st, int conbid)
 {
-    if (!st.conn) return false;
-    return st.conn->scalar(QStringLiteral("select flag from %1 where conbid=?").arg(st.conb()), {conbid})
-               .toInt() != 0;
+    if (!st.conn) return {false, {}};
+    const platform::DbValue flag =
+        st.conn->scalar(QStringLiteral("select flag from %1 where conbid=?").arg(st.conb()), {conbid});
+    return {flag.toInt() != 0, flag.result()};
 }
 
 bool changeRow(shell::AppState &st, const DjSaveValues &v)
 {
     // The form may have been opened from a list drawn before the lesson was placed.
-    if (v.djmode == 3 && lessonPlaced(st, v.djid)) {
-        st.warn(placedLessonWarning());
-        return false;
+    if (v.djmode == 3) {
+        const shell::Read<bool> placed = lessonPlaced(st, v.djid);
+        if (!placed.ok()) {
+            shell::warnReadFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result);
+            return false;
+        }
+        if (placed.value) {
+            st.warn(placedLessonWarning());
+            return false;
+        }
     }
     const qint64 allren = v.summan + v.sumwoman;
     QString sql;
@@ -302,12 +310,12 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
     return true;
 }
 
-std::optional<DjStoredRow> loadStored(shell::AppState &st, int djmode, int djid)
+DjStoredRead loadStored(shell::AppState &st, int djmode, int djid)
 {
     const QString sql = djmode == 2 ? QStringLiteral("select * from %1 where conaid=?").arg(st.cona())
                                     : QStringLiteral("select * from %1 where conbid=?").arg(st.conb());
-    QSqlQuery q = st.conn->query(sql, {djid});
-    if (!q.isActive() || !q.next()) return std::nullopt;
+    platform::DbQuery q = st.conn->query(sql, {djid});
+    if (!q.next()) return {std::nullopt, q.result()};
     const QSqlRecord r = q.record();
     auto col = [&](const char *name) {
         const int i = r.indexOf(QLatin1String(name));
@@ -334,7 +342,7 @@ std::optional<DjStoredRow> loadStored(shell::AppState &st, int djmode, int djid)
     row.w12 = col("w12");
     row.man = col("man");
     row.woman = col("woman");
-    return row;
+    return {row, {}};
 }
 
 } // namespace conditions

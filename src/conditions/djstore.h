@@ -8,10 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace shell
-{
-struct AppState;
-}
+#include "shell/dbread.h"
 
 namespace conditions
 {
@@ -77,17 +74,18 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v);
 
 // "对不起，此条件已排好，不允许进行修改，但可以查看！": a placed lesson is shown, not changed.
 QString placedLessonWarning();
-// The lesson conbid is placed as the table holds it now.
-bool lessonPlaced(const shell::AppState &st, int conbid);
+// The lesson conbid is placed as the table holds it now, or the reason that could not be read.
+shell::Read<bool> lessonPlaced(const shell::AppState &st, int conbid);
 
-// The stored row the form opens with: mode 2 a condition, modes 3 and above a lesson. Empty when the row
-// does not exist or cannot be read.
+// The stored row the form opens with: mode 2 a condition, modes 3 and above a lesson. None when the row
+// does not exist, and the reason when it could not be read.
 struct DjStoredRow {
     QVariant lx, bans, banc, lesson, kid, teacher, jsid, area, qyid, weeks1, weeks2, rooms, times;
     QVariant jspw, jspw1, jspw2; // conditions
     QVariant js, w12;            // lessons
     QVariant man, woman;
 };
-std::optional<DjStoredRow> loadStored(shell::AppState &st, int djmode, int djid);
+using DjStoredRead = shell::Read<std::optional<DjStoredRow>>;
+DjStoredRead loadStored(shell::AppState &st, int djmode, int djid);
 
 } // namespace conditions

@@ -60,6 +60,18 @@ QString errorText(const QSqlError &e)
     return t;
 }
 
+} // namespace
+
+DbResult DbResult::failure(const QSqlError &e)
+{
+    // SQLite's primary result code: another connection holds a lock (SQLITE_BUSY, SQLITE_LOCKED).
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return failure(errorText(e), code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+namespace
+{
+
 // The SQLite connection behind an open Qt SQL connection, or null.
 sqlite3 *sqliteOf(const QSqlDatabase &db)
 {
@@ -171,15 +183,15 @@ DbResult Db::open(const QString &path)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) return DbResult::failure(errorText(db.lastError()));
+    if (!db.open()) return DbResult::failure(db.lastError());
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        const QString why = errorText(q.lastError());
+        const DbResult why = DbResult::failure(q.lastError());
         q.finish();
         db.close();
-        return DbResult::failure(why);
+        return why;
     }
     q.finish();
     // A page cache that holds a large timetable whole (64 MiB at most; SQLite's own is 2 MiB): a scheduling
@@ -213,14 +225,14 @@ DbQuery Db::query(const QString &sql, const QVariantList &binds)
     q.setForwardOnly(true);
     if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
     if (!q.prepare(sql)) {
-        const QString why = errorText(q.lastError());
-        return DbQuery(std::move(q), DbResult::failure(why));
+        const DbResult why = DbResult::failure(q.lastError());
+        return DbQuery(std::move(q), why);
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec()) {
-        const QString why = errorText(q.lastError());
-        return DbQuery(std::move(q), DbResult::failure(why));
+        const DbResult why = DbResult::failure(q.lastError());
+        return DbQuery(std::move(q), why);
     }
     return DbQuery(std::move(q), {});
 }
@@ -230,7 +242,7 @@ bool DbQuery::next()
     if (!m_result.ok()) return false;
     if (QSqlQuery::next()) return true;
     const QSqlError e = lastError();
-    if (e.isValid()) m_result = DbResult::failure(errorText(e));
+    if (e.isValid()) m_result = DbResult::failure(e);
     return false;
 }
 
@@ -256,14 +268,14 @@ DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
     QSqlDatabase db = handle();
-    if (!db.transaction()) return DbResult::failure(errorText(db.lastError()));
+    if (!db.transaction()) return DbResult::failure(db.lastError());
     return {};
 }
 
 DbResult Db::commit()
 {
     QSqlDatabase db = handle();
-    if (!db.commit()) return DbResult::failure(errorText(db.lastError()));
+    if (!db.commit()) return DbResult::failure(db.lastError());
     return {};
 }
 
@@ -321,16 +333,16 @@ DbResult Db::backupTo(const QString &target)
     return {};
 }
 
-QString Db::checkIntegrity(bool quick)
+DbValue Db::checkIntegrity(bool quick)
 {
     DbQuery q =
         query(quick ? QStringLiteral("pragma quick_check") : QStringLiteral("pragma integrity_check"));
-    if (!q.isActive()) return q.result().reason();
     QStringList found;
-    while (q.next() && found.size() < 5)
+    while (found.size() < 5 && q.next())
         found << q.value(0).toString();
-    if (found.isEmpty()) return QStringLiteral("no result");
-    return found.join(QLatin1Char('\n'));
+    if (!q.result()) return DbValue(QVariant(), q.result());
+    if (found.isEmpty()) return DbValue(QStringLiteral("no result"), {});
+    return DbValue(found.join(QLatin1Char('\n')), {});
 }
 
 Statement::~Statement()

@@ -34,20 +34,27 @@ class DbResult
 {
   public:
     DbResult() = default; // done
-    static DbResult failure(const QString &reason)
+    static DbResult failure(const QString &reason, bool busy = false)
     {
         DbResult r;
         r.m_ok = false;
         r.m_reason = reason;
+        r.m_busy = busy;
         return r;
     }
+    // The failure of a statement, with the database's reason; busy when another connection held the file.
+    static DbResult failure(const QSqlError &e);
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     // Empty when done.
     const QString &reason() const { return m_reason; }
+    // The step failed because another connection held the file (a lock it did not give up in time), not
+    // because of the file itself.
+    bool busy() const { return m_busy; }
 
   private:
     bool m_ok = true;
+    bool m_busy = false;
     QString m_reason;
 };
 
@@ -122,7 +129,8 @@ class Db
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check
     // found (its first lines) or why it could not run.
-    QString checkIntegrity(bool quick);
+    // The integrity check's findings ("ok" for a sound file), or the reason the check could not be read.
+    DbValue checkIntegrity(bool quick);
 
     // One program per data file: takes the exclusive lock file beside dataPath (lockPath()) and holds it
     // until unlock() or the end of this object, whether the connection is open or not. A lock left by a

@@ -86,22 +86,6 @@ void addPeriods(Workload &w, int lx, int periods)
 }
 } // namespace
 
-Workload teacherWorkload(const shell::AppState &st, int jsid)
-{
-    Workload w;
-    if (!st.conn || st.kbid < 1) return w;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select lx,w12,js,weeks2 from %1 where jsid=? and flag=1 order by conbid")
-            .arg(st.conb()),
-        {jsid});
-    while (q.isActive() && q.next()) {
-        addPeriods(
-            w, q.value(0).toInt(),
-            termLessonPeriods(st.weeks, q.value(3).toString(), q.value(1).toInt(), q.value(2).toInt()));
-    }
-    return w;
-}
-
 int possiblePeriods(const shell::AppState &st)
 {
     int n = 0;
@@ -112,20 +96,6 @@ int possiblePeriods(const shell::AppState &st)
         if (p.mid(2, 1) == QLatin1String("1")) n += st.js3;
     }
     return n;
-}
-
-double roomUsedPeriods(const shell::AppState &st, int roomid)
-{
-    double used = 0;
-    if (!st.conn || st.kbid < 1) return used;
-    QSqlQuery q = st.conn->query(
-        QStringLiteral("select w12,js from %1 where roomid=? and flag=1 order by conbid").arg(st.conb()),
-        {roomid});
-    while (q.isActive() && q.next()) {
-        const int js = q.value(1).toInt();
-        used += q.value(0).toInt() == 0 ? js : js / 2.0;
-    }
-    return used;
 }
 
 QString gzlLine(const QString &name, const Workload &w)
@@ -176,8 +146,8 @@ bool storedId(const QVariant &value, int &id)
     return true;
 }
 
-// The workload of every teacher with placed lessons, from one pass over them instead of one query per
-// teacher: the same sums teacherWorkload makes.
+// The workload of every teacher with placed lessons (periods of the term by lesson type), from one pass over
+// them.
 shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
 {
     shell::Read<QHash<int, Workload>> out;
@@ -196,8 +166,8 @@ shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
     return out;
 }
 
-// The periods a week taken in every room with placed lessons, from one pass over them: the same sums
-// roomUsedPeriods makes (whole and half periods add up exactly in any order).
+// The periods a week taken in every room with placed lessons, from one pass over them: a lesson of odd or
+// even weeks counts half (whole and half periods add up exactly in any order).
 shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
 {
     shell::Read<QHash<int, double>> out;

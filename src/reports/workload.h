@@ -28,11 +28,8 @@ struct Workload {
 
 // Periods of the term one lesson of js periods counts with its week parity and week bits.
 int termLessonPeriods(int weeks, const QString &weeks2, int w12, int js);
-Workload teacherWorkload(const shell::AppState &st, int jsid);
 // Periods a week the day patterns offer (the same for every room).
 int possiblePeriods(const shell::AppState &st);
-// Periods a week taken by the placed lessons in a room (a lesson of odd or even weeks counts half).
-double roomUsedPeriods(const shell::AppState &st, int roomid);
 
 // One line of each layout.
 QString gzlLine(const QString &name, const Workload &w);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/filewrite.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -27,23 +28,24 @@ QString fileName(const QString &path)
 }
 
 // The tables of the open database db, each with its columns.
-QHash<QString, QSet<QString>> tablesOf(platform::Db &db)
+platform::DbResult tablesOf(platform::Db &db, QHash<QString, QSet<QString>> &out)
 {
-    QHash<QString, QSet<QString>> out;
-    QSqlQuery t = db.query(
-        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
-                       "escape '\\'"));
     QStringList names;
-    while (t.next())
-        names << t.value(0).toString();
+    const platform::DbResult listed = eachRow(
+        db,
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
+                       "escape '\\'"),
+        {}, [&names](const QSqlQuery &t) { names << t.value(0).toString(); });
+    if (!listed) return listed;
     for (const QString &name : names) {
-        QSqlQuery c = db.query(QStringLiteral("select name from pragma_table_info(?)"), {name});
         QSet<QString> columns;
-        while (c.next())
-            columns.insert(c.value(0).toString());
+        const platform::DbResult read =
+            eachRow(db, QStringLiteral("select name from pragma_table_info(?)"), {name},
+                    [&columns](const QSqlQuery &c) { columns.insert(c.value(0).toString()); });
+        if (!read) return read;
         out.insert(name, columns);
     }
-    return out;
+    return {};
 }
 
 QSet<QString> columnsOf(const TableDef &t)
@@ -168,6 +170,17 @@ CreateResult createdb(const AppState &st, QString *error)
     return buildDataFile(st, error) ? CreateResult::Ready : CreateResult::Failed;
 }
 
+namespace
+{
+
+// Why a file another connection holds cannot be read now.
+QString heldElsewhere(const QString &name, const platform::DbResult &failed)
+{
+    return QStringLiteral("%1 正被另一程序占用，现在不能读取（%2）。").arg(name, failed.reason());
+}
+
+} // namespace
+
 QString whyNotADatabase(const QString &path, platform::Db &db)
 {
     const QFileInfo fi(path);
@@ -177,6 +190,7 @@ QString whyNotADatabase(const QString &path, platform::Db &db)
     if (!platform::isSqliteFile(path)) return QStringLiteral("%1 不是数据库文件。").arg(name);
     const platform::DbResult opened = db.open(path);
     if (opened) return QString();
+    if (opened.busy()) return heldElsewhere(name, opened);
     return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, opened.reason());
 }
 
@@ -184,13 +198,22 @@ DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString 
 {
     const Edition &edition = *st.edition;
     DataFileCheck r;
-    const QString integrity = db.checkIntegrity(!full);
-    if (integrity != QLatin1String("ok")) {
+    // A file that cannot be read is not told to be damaged or foreign: the reason is the read's own.
+    const auto unread = [&](const platform::DbResult &failed) {
+        r.kind = DataFileCheck::Unreadable;
+        r.reason = failed.busy() ? heldElsewhere(name, failed)
+                                 : QStringLiteral("无法读取 %1（%2）。").arg(name, failed.reason());
+        return r;
+    };
+    const platform::DbValue integrity = db.checkIntegrity(!full);
+    if (!integrity.result()) return unread(integrity.result());
+    if (integrity.toString() != QLatin1String("ok")) {
         r.kind = DataFileCheck::Damaged;
-        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, integrity);
+        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, integrity.toString());
         return r;
     }
-    const QHash<QString, QSet<QString>> tables = tablesOf(db);
+    QHash<QString, QSet<QString>> tables;
+    if (const platform::DbResult read = tablesOf(db, tables); !read) return unread(read);
     if (fits(tables, edition)) return r;
 
     const QSet<QString> info = tables.value(QStringLiteral("info"));

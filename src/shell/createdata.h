@@ -29,6 +29,7 @@ struct DataFileCheck {
     enum Kind {
         Ours,         // every table of the edition with its columns
         Incomplete,   // the edition's file, but some of its base tables are missing (listed in missing)
+        Unreadable,   // the file could not be read (another connection holds it, or the read failed)
         Damaged,      // the database fails its integrity check
         OtherEdition, // a data file of the other program
         Foreign       // some other database

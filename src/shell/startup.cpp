@@ -188,6 +188,7 @@ bool opendb(AppState &st, const QString &folder)
             return refuse(st, platform::Prompter::Critical,
                           QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));
         break;
+    case DataFileCheck::Unreadable:
     case DataFileCheck::Damaged:
     case DataFileCheck::OtherEdition:
     case DataFileCheck::Foreign:

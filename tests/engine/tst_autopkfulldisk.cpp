@@ -108,7 +108,7 @@ class tst_autopkfulldisk : public QObject
         else
             QCOMPARE(kept, 0);
         QVERIFY(p.noOpenTransaction());
-        QCOMPARE(p.db.checkIntegrity(true), QString("ok"));
+        QCOMPARE(p.db.checkIntegrity(true).toString(), QString("ok"));
     }
 };
 

@@ -216,7 +216,7 @@ void tst_backup::backupWhileAnotherWriterIsActive()
         // Every backup is a sound snapshot of whole transactions.
         platform::Db copy;
         QVERIFY(copy.open(bak));
-        QCOMPARE(copy.checkIntegrity(false), QStringLiteral("ok"));
+        QCOMPARE(copy.checkIntegrity(false).toString(), QStringLiteral("ok"));
         QCOMPARE(copy.scalar(QStringLiteral("select count(*) from zdban")).toInt(), 3000);
         const int teachers = copy.scalar(QStringLiteral("select count(*) from zdteacher")).toInt();
         QCOMPARE(teachers % 2, 0);

@@ -91,6 +91,8 @@ class tst_startup : public QObject
     void fileThatHoldsNothingIsBuiltAfresh();
     void missingBaseTablesAreCreated();
     void failedCreationLeavesNoDataFile();
+    void fileHeldByAnotherConnectionIsNamed_data();
+    void fileHeldByAnotherConnectionIsNamed();
     void secondProgramOnTheSameFileIsRefused();
     void lockOfAKilledProgramDoesNotLockTheUserOut_data();
     void lockOfAKilledProgramDoesNotLockTheUserOut();
@@ -251,7 +253,7 @@ void tst_startup::fileThatHoldsNothingIsBuiltAfresh()
     QCOMPARE(tablesOf(p.db), kUlvixTables);
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new")));
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new-journal")));
-    QCOMPARE(p.db.checkIntegrity(false), QStringLiteral("ok"));
+    QCOMPARE(p.db.checkIntegrity(false).toString(), QStringLiteral("ok"));
 }
 
 void tst_startup::missingBaseTablesAreCreated()
@@ -294,6 +296,41 @@ void tst_startup::failedCreationLeavesNoDataFile()
     QVERIFY(QFile::copy(TempProgram::templatePath(), p.st.createfile));
     QVERIFY(shell::opendb(p.st, p.folder()));
     QCOMPARE(tablesOf(p.db), kUlvixTables);
+}
+
+// A data file another connection holds (a tool in the middle of its commit) is not called damaged or foreign:
+// the start is refused with that reason, and the file is left as it is. So is the look at a data file that
+// finds it held after it was opened.
+void tst_startup::fileHeldByAnotherConnectionIsNamed_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("held before the start") << true;
+    QTest::newRow("held after the file was opened") << false;
+}
+
+void tst_startup::fileHeldByAnotherConnectionIsNamed()
+{
+    QFETCH(bool, atStart);
+    TempProgram p(false);
+    makeDataFile(p.st.datafile, shell::ulvixEdition());
+    const QByteArray before = bytes(p.st.datafile);
+    platform::Db opened;
+    if (!atStart) QVERIFY(opened.open(p.st.datafile));
+    platform::Db other;
+    QVERIFY(other.open(p.st.datafile));
+    QVERIFY(other.exec(QStringLiteral("begin exclusive")));
+    const QString reason = QStringLiteral("ulvix.dat 正被另一程序占用，现在不能读取（database is locked）。");
+    if (atStart) {
+        QVERIFY(!shell::opendb(p.st, p.folder()));
+        checkRefusal(p, reason);
+    } else {
+        const shell::DataFileCheck c = shell::checkDataFile(opened, p.st, QStringLiteral("ulvix.dat"), false);
+        QCOMPARE(c.kind, shell::DataFileCheck::Unreadable);
+        QCOMPARE(c.reason, reason);
+    }
+    QVERIFY(other.exec(QStringLiteral("rollback")));
+    other.close();
+    QCOMPARE(bytes(p.st.datafile), before);
 }
 
 void tst_startup::secondProgramOnTheSameFileIsRefused()

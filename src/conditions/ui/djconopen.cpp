@@ -25,8 +25,8 @@ void openConditionForm(shell::AppState &st, QWidget *parent, int djmode, int dji
     form.curxbid = g_curxbid;
     form.conditionSink = conditionSink;
     form.lessonSink = lessonSink;
-    form.Form_Load();
-    form.exec();
+    // A form whose dictionary or stored row could not be read has said so and is not shown.
+    if (form.Form_Load()) form.exec();
     g_curxbid = form.curxbid;
 }
 

@@ -381,40 +381,53 @@ void frmdjcon::setMaskText(int index, const QString &text)
 
 // ---- Opening -------------------------------------------------------------------------------------------
 
-void frmdjcon::Form_Load()
+bool frmdjcon::Form_Load()
 {
     m_unloaded = false;
     if (djmode < 2) djmode = 1;
-    initlimmit();
-    initban();
-    setCombo3Index(0);
-    if (djmode < 2) {
-        cmd[0]->setText(QStringLiteral("增加"));
+    const bool read = initlimmit() && initban();
+    if (read) {
         setCombo3Index(0);
-    } else {
-        cmd[0]->setText(QStringLiteral("修改"));
-        if (djmode == 2 && m_st.curzt > 0) cmd[0]->setEnabled(false);
-        loadStoredRow();
+        if (djmode < 2) {
+            cmd[0]->setText(QStringLiteral("增加"));
+            setCombo3Index(0);
+        } else {
+            cmd[0]->setText(QStringLiteral("修改"));
+            if (djmode == 2 && m_st.curzt > 0) cmd[0]->setEnabled(false);
+        }
     }
+    const bool loaded = read && (djmode < 2 || loadStoredRow());
     SSTab1->setCurrentIndex(0);
     if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    return loaded;
 }
 
-void frmdjcon::initlimmit()
+bool frmdjcon::initlimmit()
 {
-    fillTree(tw1[0], roomTree(m_st));
+    const shell::Read<QList<DjNode>> rooms = roomTree(m_st);
+    if (!rooms.ok()) {
+        shell::warnReadFailure(m_st, formDictionaryReadFailed(), rooms.result);
+        return false;
+    }
+    fillTree(tw1[0], rooms.value);
     setCombo2Index(0, 1);
     setCombo2Index(1, 1);
     fillTree(tw1[1], timeTree(m_st));
+    return true;
 }
 
-void frmdjcon::initban()
+bool frmdjcon::initban()
 {
-    const DjDeptTrees trees = deptTrees(m_st);
-    fillTree(tw, trees.classes);
-    fillTree(twjs, trees.teachers);
-    fillTree(twlesson, trees.courses);
-    Combo1[3]->addItems(areaNames(m_st));
+    const shell::Read<DjDeptTrees> trees = deptTrees(m_st);
+    const shell::Read<QStringList> areas = trees.ok() ? areaNames(m_st) : shell::Read<QStringList>{};
+    if (!trees.ok() || !areas.ok()) {
+        shell::warnReadFailure(m_st, formDictionaryReadFailed(), !trees.ok() ? trees.result : areas.result);
+        return false;
+    }
+    fillTree(tw, trees.value.classes);
+    fillTree(twjs, trees.value.teachers);
+    fillTree(twlesson, trees.value.courses);
+    Combo1[3]->addItems(areas.value);
 
     setCombo1Index(0, 0);
     Text1[0]->clear();
@@ -430,11 +443,22 @@ void frmdjcon::initban()
     sumwoman = 0;
     Combo1Tag[1] = Combo1Tag[3] = Combo1Tag[2] = QStringLiteral("0");
     tw1Tag[0] = tw1Tag[1] = QStringLiteral("C");
+    return true;
 }
 
-void frmdjcon::loadStoredRow()
+bool frmdjcon::loadStoredRow()
 {
-    const std::optional<DjStoredRow> row = loadStored(m_st, djmode, djid);
+    const DjStoredRead stored = loadStored(m_st, djmode, djid);
+    // The stored row and the names of its classes are read before any input shows them.
+    const shell::Read<QList<DjClass>> classes =
+        stored.ok() ? classesIn(m_st, stored.value ? stored.value->bans.toString() : QString())
+                    : shell::Read<QList<DjClass>>{};
+    if (!stored.ok() || !classes.ok()) {
+        shell::warnReadFailure(m_st, formRowReadFailed(djmode),
+                               !stored.ok() ? stored.result : classes.result);
+        return false;
+    }
+    const std::optional<DjStoredRow> &row = stored.value;
     if (row) {
         const DjStoredRow &r = *row;
         const int lx = r.lx.toInt();
@@ -451,51 +475,7 @@ void frmdjcon::loadStoredRow()
         if (!r.weeks1.isNull()) Text2->setText(r.weeks1.toString());
         if (!r.weeks2.isNull()) Text2Tag = r.weeks2.toString();
 
-        QString s = r.rooms.toString();
-        const QString first = s.left(1);
-        if (first == QLatin1String("A"))
-            setCombo2Index(0, 1);
-        else if (first == QLatin1String("B"))
-            setCombo2Index(0, 2);
-        else if (first == QLatin1String("C"))
-            setCombo2Index(0, 0);
-        else if (first == QLatin1String("D"))
-            setCombo2Index(0, 3);
-        tw1Tag[0] = s;
-        if (first == QLatin1String("A") || first == QLatin1String("B")) {
-            InCode guard(m_inCode);
-            for (QTreeWidgetItem *n : allNodes(tw1[0])) {
-                const QString key = nodeKey(n);
-                if (!key.startsWith(QLatin1Char('B'))) continue;
-                if (!s.contains(QLatin1Char(':') + key.mid(1) + QLatin1Char(':'))) continue;
-                n->setCheckState(0, Qt::Checked);
-                if (n->parent()) {
-                    n->parent()->setCheckState(0, Qt::Checked);
-                    n->parent()->setExpanded(true);
-                }
-            }
-        }
-
-        s = r.times.toString();
-        const QString tfirst = s.left(1);
-        if (tfirst == QLatin1String("A"))
-            setCombo2Index(1, 1);
-        else if (tfirst == QLatin1String("B"))
-            setCombo2Index(1, 2);
-        else if (tfirst == QLatin1String("C"))
-            setCombo2Index(1, 0);
-        tw1Tag[1] = s;
-        if (tfirst != QLatin1String("C")) {
-            InCode guard(m_inCode);
-            for (QTreeWidgetItem *n : allNodes(tw1[1])) {
-                if (!n->parent()) continue;
-                // Slot codes are matched whole, never as a substring across two codes.
-                if (!timesHasSlot(s, nodeKey(n))) continue;
-                n->setCheckState(0, Qt::Checked);
-                n->parent()->setCheckState(0, Qt::Checked);
-                n->parent()->setExpanded(true);
-            }
-        }
+        loadRestrictions(r.rooms.toString(), r.times.toString());
 
         if (djmode == 2) {
             const QVariant pw[3] = {r.jspw, r.jspw1, r.jspw2};
@@ -516,13 +496,53 @@ void frmdjcon::loadStoredRow()
         tw1Tag[1].clear();
     }
 
-    for (const DjClass &c : classesIn(m_st, List1Tag)) {
+    for (const DjClass &c : classes.value) {
         addNamed(List1, c.name, c.banid);
         List2->addItem(nameidItem(QString::number(c.man), c.woman));
     }
     if (List1->count() > 1) setCombo3Index(1);
     Combo3->setEnabled(false);
     if (djmode == 4) cmd[0]->setEnabled(false);
+    return true;
+}
+
+void frmdjcon::loadRestrictions(const QString &rooms, const QString &times)
+{
+    const QString first = rooms.left(1);
+    // The mode a code's first letter stands for, at its place in the mode combo's items.
+    auto mode = [](const QString &letter, const char *letters) {
+        return letter.isEmpty() ? -1 : int(QLatin1String(letters).indexOf(letter.at(0)));
+    };
+    if (const int m = mode(first, "CABD"); m >= 0) setCombo2Index(0, m);
+    tw1Tag[0] = rooms;
+    if (first == QLatin1String("A") || first == QLatin1String("B")) {
+        InCode guard(m_inCode);
+        for (QTreeWidgetItem *n : allNodes(tw1[0])) {
+            const QString key = nodeKey(n);
+            if (!key.startsWith(QLatin1Char('B'))) continue;
+            if (!rooms.contains(QLatin1Char(':') + key.mid(1) + QLatin1Char(':'))) continue;
+            n->setCheckState(0, Qt::Checked);
+            if (n->parent()) {
+                n->parent()->setCheckState(0, Qt::Checked);
+                n->parent()->setExpanded(true);
+            }
+        }
+    }
+
+    const QString tfirst = times.left(1);
+    if (const int m = mode(tfirst, "CAB"); m >= 0) setCombo2Index(1, m);
+    tw1Tag[1] = times;
+    if (tfirst != QLatin1String("C")) {
+        InCode guard(m_inCode);
+        for (QTreeWidgetItem *n : allNodes(tw1[1])) {
+            if (!n->parent()) continue;
+            // Slot codes are matched whole, never as a substring across two codes.
+            if (!timesHasSlot(times, nodeKey(n))) continue;
+            n->setCheckState(0, Qt::Checked);
+            n->parent()->setCheckState(0, Qt::Checked);
+            n->parent()->setExpanded(true);
+        }
+    }
 }
 
 // ---- Counts label --------------------------------------------------------------------------------------
@@ -555,23 +575,27 @@ void frmdjcon::cmdban_Click(int index)
         for (int i = 0; i < List1->count(); ++i)
             if (namedId(List1->item(i)) == id) return;
         const DjClassRead read = classById(m_st, id);
-        if (!read.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："), read.result);
+        // The department the area comes from: the one of the class when none was chosen before.
+        const int xbid = read.value && curxbid == 0 ? read.value->xbid : curxbid;
+        const bool wantArea = tagNumber(Combo1Tag[3]) == 0 && xbid > 0;
+        const shell::Read<std::optional<DjArea>> area =
+            read.ok() && wantArea ? areaOfDept(m_st, xbid) : shell::Read<std::optional<DjArea>>{};
+        if (!read.ok() || !area.ok()) {
+            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："),
+                                   !read.ok() ? read.result : area.result);
             return;
         }
         if (const auto &c = read.value) {
-            if (curxbid == 0) curxbid = c->xbid;
+            curxbid = xbid;
             addNamed(List1, Text1[0]->text(), id);
             List2->addItem(nameidItem(QString::number(c->man), c->woman));
             summanNull = false;
             summan += c->man;
             sumwoman += c->woman;
         }
-        if (tagNumber(Combo1Tag[3]) == 0 && curxbid > 0) {
-            if (const auto a = areaOfDept(m_st, curxbid)) {
-                setCombo1Text(3, a->name);
-                Combo1Tag[3] = QString::number(a->qyid);
-            }
+        if (const auto &a = area.value) {
+            setCombo1Text(3, a->name);
+            Combo1Tag[3] = QString::number(a->qyid);
         }
         setList1Index(List1->count() - 1);
     } else {
@@ -983,7 +1007,7 @@ void frmdjcon::cmd_Click(int index)
     } else if (djmode == 2 || djmode == 3) {
         if (!changeRow(m_st, v)) {
             // A lesson placed by now stays open to be looked at, as a placed lesson opens.
-            if (djmode == 3 && lessonPlaced(m_st, djid)) {
+            if (djmode == 3 && lessonPlaced(m_st, djid).value) {
                 djmode = 4;
                 cmd[0]->setEnabled(false);
             }

@@ -44,10 +44,12 @@ class frmdjcon : public QDialog
     ConditionListSink *conditionSink = nullptr; // new and changed conditions
     ConditionListSink *lessonSink = nullptr;    // the changed lesson
 
-    // The opening sequence: fills the trees and lists, sets the defaults and loads the stored row.
-    void Form_Load();
-    void initlimmit();
-    void initban();
+    // The opening sequence: fills the trees and lists, sets the defaults and loads the stored row. False
+    // when the dictionary or the stored row could not be read (said once): the form is not to be shown.
+    bool Form_Load();
+    // Each false when its dictionary reads failed (said), with nothing filled.
+    bool initlimmit();
+    bool initban();
     bool checkenter();
     void cmd_Click(int index);
     bool unloaded() const { return m_unloaded; }
@@ -131,7 +133,9 @@ class frmdjcon : public QDialog
     void connectHandlers();
     void setEnterOrder();
     void fillTree(QTreeWidget *tree, const QList<DjNode> &nodes);
-    void loadStoredRow();
+    bool loadStoredRow();
+    // The room and time restrictions of a stored row: their modes, Tags and ticks.
+    void loadRestrictions(const QString &rooms, const QString &times);
     void showCounts(qint64 man, int woman);
     void showTotals();
     void focusField(DjField field);

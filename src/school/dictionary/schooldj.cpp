@@ -207,7 +207,12 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
         failed(st, q.result());
         return false;
     }
-    if (!q.next() || q.value(0).toInt() == 0) return true; // not placed (a row that is gone is said later)
+    if (!q.next()) {
+        // A row that is gone is said later; one that could not be read is no unplaced lesson.
+        if (!q.result()) failed(st, q.result());
+        return q.result().ok();
+    }
+    if (q.value(0).toInt() == 0) return true; // not placed
     const int xq = q.value(1).toInt(), jieno = q.value(2).toInt();
     if (js != q.value(4).toInt() && !manual::positionPass(st, js, xq, jieno)) return false;
     manual::HandLesson l;
@@ -309,29 +314,29 @@ bool djChange(shell::AppState &st, int djid, const DjInput &in, const DjValues &
                                  sharedRoom);
 }
 
-DjStored djLoad(shell::AppState &st, int djmode, int djid)
+shell::Read<DjStored> djLoad(shell::AppState &st, int djmode, int djid)
 {
+    if (!st.conn) return {};
+    const conditions::DjStoredRead stored = conditions::loadStored(st, djmode, djid);
+    if (!stored.ok()) return shell::Read<DjStored>::failed(stored.result);
     DjStored r;
-    if (!st.conn) return r;
-    const QString sql = djmode == 2 ? QStringLiteral("select * from %1 where conaid=?").arg(st.cona())
-                                    : QStringLiteral("select * from %1 where conbid=?").arg(st.conb());
-    QSqlQuery q = st.conn->query(sql, {djid});
-    if (!q.isActive() || !q.next()) return r;
+    if (!stored.value) return {r, {}};
+    const conditions::DjStoredRow &row = *stored.value;
     r.found = true;
-    r.bans = q.value(QStringLiteral("bans")).toString();
-    r.rooms = q.value(QStringLiteral("rooms")).toString();
-    r.times = q.value(QStringLiteral("times")).toString();
-    r.kid = q.value(QStringLiteral("kid")).toInt();
-    r.jsid = q.value(QStringLiteral("jsid")).toInt();
+    r.bans = row.bans.toString();
+    r.rooms = row.rooms.toString();
+    r.times = row.times.toString();
+    r.kid = row.kid.toInt();
+    r.jsid = row.jsid.toInt();
     if (djmode == 2) {
-        r.pattern[0] = shell::Trim(q.value(QStringLiteral("jspw")).toString());
-        r.pattern[1] = shell::Trim(q.value(QStringLiteral("jspw1")).toString());
-        r.pattern[2] = shell::Trim(q.value(QStringLiteral("jspw2")).toString());
+        r.pattern[0] = shell::Trim(row.jspw.toString());
+        r.pattern[1] = shell::Trim(row.jspw1.toString());
+        r.pattern[2] = shell::Trim(row.jspw2.toString());
     } else {
-        r.js = q.value(QStringLiteral("js")).toInt();
-        r.w12 = q.value(QStringLiteral("w12")).toInt();
+        r.js = row.js.toInt();
+        r.w12 = row.w12.toInt();
     }
-    return r;
+    return {r, {}};
 }
 
 } // namespace school

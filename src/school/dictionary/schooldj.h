@@ -8,13 +8,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "shell/dbread.h"
+
 namespace platform
 {
 class Prompter;
-}
-namespace shell
-{
-struct AppState;
 }
 
 namespace school
@@ -97,6 +95,7 @@ struct DjStored {
     int kid = 0, jsid = 0;
     int js = 0, w12 = 0; // lessons
 };
-DjStored djLoad(shell::AppState &st, int djmode, int djid);
+// Not found when there is no such row; the reason when it could not be read.
+shell::Read<DjStored> djLoad(shell::AppState &st, int djmode, int djid);
 
 } // namespace school

@@ -26,29 +26,34 @@ GroupTables tables(int zulx)
     return {"zdkz", "kzid", "zdteacher", "jsid"};
 }
 
-QStringList items(platform::Db &db, const QString &sql)
+shell::Read<QStringList> items(platform::Db &db, const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q = db.query(sql);
-    while (q.isActive() && q.next())
-        out << conditions::nameidItem(shell::Trim(q.value(1).toString()), q.value(0).toInt());
-    return out;
+    return readNameids(db, sql, shell::Trim);
 }
 } // namespace
+
+shell::Read<QStringList> readNameids(platform::Db &db, const QString &sql, QString (*clean)(const QString &))
+{
+    shell::Read<QStringList> out;
+    out.result = shell::eachRow(db, sql, {}, [&](const QSqlQuery &q) {
+        out.value << conditions::nameidItem(clean(q.value(1).toString()), q.value(0).toInt());
+    });
+    return out;
+}
 
 QString ZdzGroups::caption() const
 {
     return m_zulx == 1 ? QStringLiteral("班别组成员管理") : QStringLiteral("教师组成员管理");
 }
 
-QStringList ZdzGroups::groupItems() const
+shell::Read<QStringList> ZdzGroups::groupItems() const
 {
     const GroupTables t = tables(m_zulx);
     return items(m_db, QStringLiteral("select %1 as id,name from %2 order by name collate zh,%1")
                            .arg(QLatin1String(t.groupKey), QLatin1String(t.group)));
 }
 
-QStringList ZdzGroups::candidateItems() const
+shell::Read<QStringList> ZdzGroups::candidateItems() const
 {
     const GroupTables t = tables(m_zulx);
     return items(m_db, QStringLiteral("select %1 as id,name from %2 order by name collate zh,%1")
@@ -79,19 +84,19 @@ QString ZdzGroups::removeMember(const QString &member, int id)
     return m;
 }
 
-QStringList ZdzGroups::choose(int id)
+shell::Read<QStringList> ZdzGroups::choose(int id)
 {
-    m_curzuid = id;
-    if (id == 0) return {};
-    const GroupTables t = tables(m_zulx);
-    QString m;
-    {
-        QSqlQuery q = m_db.query(QStringLiteral("select member from %1 where %2=?")
-                                     .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
-                                 {id});
-        if (q.isActive() && q.next() && !q.value(0).isNull()) m = shell::Trim(q.value(0).toString());
+    if (id == 0) {
+        m_curzuid = 0;
+        return {};
     }
-    QStringList members;
+    const GroupTables t = tables(m_zulx);
+    const platform::DbValue stored = m_db.scalar(QStringLiteral("select member from %1 where %2=?")
+                                                     .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
+                                                 {id});
+    if (!stored.result()) return shell::Read<QStringList>::failed(stored.result());
+    const QString m = stored.isNull() ? QString() : shell::Trim(stored.toString());
+    shell::Read<QStringList> members;
     // Only numbers reach the statement, whatever the stored text holds.
     const QList<int> ids = memberIds(m);
     if (!ids.isEmpty()) {
@@ -101,7 +106,9 @@ QStringList ZdzGroups::choose(int id)
         members = items(
             m_db, QStringLiteral("select %1 as id,name from %2 where %1 in (%3) order by name collate zh,%1")
                       .arg(QLatin1String(t.memberKey), QLatin1String(t.member), list.join(QLatin1Char(','))));
+        if (!members.ok()) return shell::Read<QStringList>::failed(members.result);
     }
+    m_curzuid = id;
     m_kept = m.isEmpty() ? QStringLiteral(":") : m;
     return members;
 }

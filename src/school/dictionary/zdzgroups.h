@@ -6,14 +6,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/dbread.h"
+
 namespace platform
 {
-class Db;
 class Prompter;
 } // namespace platform
 
 namespace school
 {
+
+// The nameid items of a query whose first column is the id and second the name, the name cleaned by clean;
+// what was read and how the read went.
+shell::Read<QStringList> readNameids(platform::Db &db, const QString &sql, QString (*clean)(const QString &));
 
 class ZdzGroups
 {
@@ -25,12 +30,13 @@ class ZdzGroups
     QString caption() const;
 
     // The groups and every candidate member, by name; nameid items.
-    QStringList groupItems() const;
-    QStringList candidateItems() const;
+    shell::Read<QStringList> groupItems() const;
+    shell::Read<QStringList> candidateItems() const;
 
     // Shows group id: its members by name (nameid items; ids of deleted rows are not shown). Id 0 chooses
-    // no group and leaves everything else as it was.
-    QStringList choose(int id);
+    // no group and leaves everything else as it was. A group whose members could not be read is not
+    // chosen: the group shown before and its kept list stay, so nothing is written over members unread.
+    shell::Read<QStringList> choose(int id);
     int curzuid() const { return m_curzuid; }
     // The member list of the group shown, as stored; ":" while it holds none.
     const QString &kept() const { return m_kept; }

@@ -139,8 +139,7 @@ engine::Answer keepsRoom(const shell::AppState &st, const Cover &l, int xq, int 
     if (l.roomid <= 0) return engine::Answer::of(false);
     const engine::Answer free =
         engine::IsRoomFree(st, l.roomid, xq, jieno, 1, l.w12, QList<int>{l.conbid, other});
-    if (free.no()) givenUp << roomGivenUp(st, l.lesson, l.roomid, l.room, xq, jieno);
-    return free;
+    return roomGivenUp(st, free, l.lesson, l.roomid, l.room, xq, jieno, givenUp);
 }
 
 } // namespace
@@ -248,20 +247,26 @@ void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines)
         st.prompter->say(lines.join(QLatin1Char('\n')), platform::Prompter::Information);
 }
 
-QString roomGivenUp(const shell::AppState &st, const QString &lesson, int roomid, const QString &room, int xq,
-                    int jieno)
+engine::Answer roomGivenUp(const shell::AppState &st, const engine::Answer &free, const QString &lesson,
+                           int roomid, const QString &room, int xq, int jieno, QStringList &givenUp)
 {
+    if (!free.no()) return free;
     static const QString days = QStringLiteral("一二三四五六日");
     QString name = room.trimmed();
-    if (name.isEmpty() && st.conn)
-        name = st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid})
-                   .toString()
-                   .trimmed();
+    if (name.isEmpty()) {
+        const platform::DbValue read =
+            st.conn ? st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid})
+                    : platform::DbValue(QVariant(), engine::noDataFile());
+        if (!read.result()) return engine::Answer::failure(read.result());
+        name = read.toString().trimmed();
+    }
+    // A room that is no longer in the dictionary is named by its number.
     if (name.isEmpty()) name = QString::number(roomid);
-    return QStringLiteral("《") + lesson.trimmed() + QStringLiteral("》调到星期") +
-           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
-           QString::number(jieno) + QStringLiteral("节后不再使用专用室“") + name +
-           QStringLiteral("”：该室这一节已有课。");
+    givenUp << QStringLiteral("《") + lesson.trimmed() + QStringLiteral("》调到星期") +
+                   (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
+                   QString::number(jieno) + QStringLiteral("节后不再使用专用室“") + name +
+                   QStringLiteral("”：该室这一节已有课。");
+    return free;
 }
 
 } // namespace school

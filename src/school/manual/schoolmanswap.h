@@ -55,10 +55,11 @@ QString swapChangedWarning();
 // written when keepsRoom could not be worked out (its reason handed back).
 platform::DbResult swapMove(const shell::AppState &st, const QString &table, const QString &idColumn,
                             const engine::Answer &keepsRoom, int xq, int jieno, int id);
-// The line that tells that lesson, moved to (xq, jieno), gave up its special room roomid (named room, or as
-// the dictionary names it) because the room is taken at that period.
-QString roomGivenUp(const shell::AppState &st, const QString &lesson, int roomid, const QString &room, int xq,
-                    int jieno);
+// free: whether special room roomid is free for lesson, moved to (xq, jieno). Where it is taken, the line
+// that tells that the lesson gave the room up (named room, or as the dictionary names it) is added to
+// givenUp. Hands back free, or the reason the room's name could not be read: the move is then not written.
+engine::Answer roomGivenUp(const shell::AppState &st, const engine::Answer &free, const QString &lesson,
+                           int roomid, const QString &room, int xq, int jieno, QStringList &givenUp);
 // Shows those lines in one message, after the move was saved (nothing when there are none).
 void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines);
 

@@ -131,8 +131,7 @@ engine::Answer keepsRoom(const shell::AppState &st, const Row &r, int xq, int ji
     QVariantList binds{r.roomid, xq, jieno, r.concid, other};
     engine::addParityFilter(sql, binds, r.w12);
     const engine::Answer free = engine::noneCounted(st, sql, binds);
-    if (free.no()) givenUp << roomGivenUp(st, r.lesson, r.roomid, r.room, xq, jieno);
-    return free;
+    return roomGivenUp(st, free, r.lesson, r.roomid, r.room, xq, jieno, givenUp);
 }
 } // namespace
 

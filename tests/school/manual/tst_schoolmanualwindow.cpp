@@ -458,6 +458,30 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(clashTexts(auditClashes(f.p.db, conb, AuditTable::SchoolLessons)), QStringList());
     }
 
+    // A lesson that has to give up a room its row does not name, whose name the dictionary cannot give, is
+    // not swapped: the reason is shown after what was not done, and nothing moves.
+    void swapStopsWhereTheRoomCannotBeNamed()
+    {
+        Fixture f;
+        const int a = f.lesson(f.ban1, 1, 1, true, 1, 1);
+        f.lesson(f.ban1, 1, 0, true, 2, 1);
+        const int other = f.lesson(f.ban2, 1, 0, true, 2, 1);
+        const QString conb = f.p.st.conb();
+        f.p.exec("update " + conb + " set jsid=jsid+conbid, lesson='课'||conbid");
+        f.p.exec("update " + conb + " set roomid=?, room='' where conbid in (?, ?)", {f.room, a, other});
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        w.setCurrentCell(1, 2);
+        w.MCON1_Click(2);
+        const QString before =
+            rowsOf(f.p, "select conbid, xq, jieno, roomid from " + conb + " order by conbid");
+        f.p.exec("alter table zdroom rename to zdroom_gone");
+        w.fgrid_Click(1, 3);
+        QTRY_VERIFY(!w.glide->running());
+        QCOMPARE(f.p.prompter.texts(), QStringList{"对调失败：no such table: zdroom"});
+        QCOMPARE(rowsOf(f.p, "select conbid, xq, jieno, roomid from " + conb + " order by conbid"), before);
+    }
+
     // A class in no group is listed under "未分组" and its grid can be shown; groups changed while the window
     // is open show when it is activated again, the current node kept.
     void ungroupedAndActivation()

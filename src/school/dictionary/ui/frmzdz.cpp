@@ -8,6 +8,7 @@
 #include "conditions/ui/buttonkeys.h"
 #include "conditions/ui/nameditems.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 
 namespace school
 {
@@ -47,8 +48,8 @@ frmzdz::frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent)
     connect(List1[1], &QListWidget::itemDoubleClicked, this, [this] { cmdsel(0); });
     connect(List1[0], &QListWidget::itemDoubleClicked, this, [this] { cmdsel(1); });
 
-    initzd();
-    if (zuid >= 1 && Combo1->count() > 0) {
+    m_loaded = initzd();
+    if (m_loaded && zuid >= 1 && Combo1->count() > 0) {
         int at = 0;
         for (int i = 0; i < Combo1->count(); ++i)
             if (conditions::namedId(Combo1, i) == zuid) {
@@ -56,34 +57,62 @@ frmzdz::frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent)
                 break;
             }
         Combo1->setCurrentIndex(at);
-        chooseGroup(at);
+        m_loaded = showGroup(at, openReadFailed());
     }
 }
 
-void frmzdz::initzd()
+QString frmzdz::openReadFailed() const
+{
+    return QStringLiteral("读取字典失败，没有打开%1：").arg(m_groups.caption());
+}
+
+int frmzdz::exec()
+{
+    return m_loaded ? QDialog::exec() : int(QDialog::Rejected);
+}
+
+bool frmzdz::initzd()
 {
     setWindowTitle(m_groups.caption());
+    const shell::Read<QStringList> groups = m_groups.groupItems();
+    const shell::Read<QStringList> candidates =
+        groups.ok() ? m_groups.candidateItems() : shell::Read<QStringList>{};
+    if (!groups.ok() || !candidates.ok()) {
+        shell::warnReadFailure(m_st, openReadFailed(), !groups.ok() ? groups.result : candidates.result);
+        return false;
+    }
     // The lists show names; the ids ride along as the items' data.
     Combo1->clear();
-    conditions::addNameids(Combo1, m_groups.groupItems());
+    conditions::addNameids(Combo1, groups.value);
     Combo1->setCurrentIndex(-1);
+    m_shown = -1;
     List1[1]->clear();
-    conditions::addNameids(List1[1], m_groups.candidateItems());
+    conditions::addNameids(List1[1], candidates.value);
     if (List1[1]->count() > 0) List1[1]->item(0)->setSelected(true);
+    return true;
 }
 
 void frmzdz::chooseGroup(int index)
 {
-    if (index < 0 || index >= Combo1->count()) return;
+    showGroup(index, QStringLiteral("读取组成员失败，没有列出组成员："));
+}
+
+bool frmzdz::showGroup(int index, const QString &lead)
+{
+    if (index < 0 || index >= Combo1->count()) return true;
     const int id = conditions::namedId(Combo1, index);
-    if (id == 0) {
-        m_groups.choose(0);
-        return;
+    const shell::Read<QStringList> members = m_groups.choose(id);
+    if (!members.ok()) {
+        shell::warnReadFailure(m_st, lead, members.result);
+        Combo1->setCurrentIndex(m_shown);
+        return false;
     }
-    const QStringList members = m_groups.choose(id);
+    m_shown = index;
+    if (id == 0) return true;
     List1[0]->clear();
-    conditions::addNameids(List1[0], members);
+    conditions::addNameids(List1[0], members.value);
     if (List1[0]->count() > 0) List1[0]->item(0)->setSelected(true);
+    return true;
 }
 
 void frmzdz::cmdsel(int index)

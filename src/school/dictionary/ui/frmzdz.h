@@ -27,10 +27,15 @@ class frmzdz : public QDialog
     // zulx: 1 class groups, 2 teacher groups; zuid: the group shown first (below 1: none).
     frmzdz(shell::AppState &st, int zulx, int zuid, QWidget *parent = nullptr);
 
-    // Fills the caption, the groups and the candidates for the kind of group.
-    void initzd();
-    // Shows the group at that position of the group list.
+    // Fills the caption, the groups and the candidates for the kind of group. False when they could not be
+    // read (said once): nothing is filled.
+    bool initzd();
+    // Shows the group at that position of the group list. A group whose members cannot be read is said
+    // once, and the group shown before stays chosen with its members.
     void chooseGroup(int index);
+    // Not shown (rejected at once) when what it opens with could not be read.
+    int exec() override;
+    bool loaded() const { return m_loaded; }
     // 0 adds the selected candidates, 1 removes the selected members.
     void cmdsel(int index);
 
@@ -43,8 +48,13 @@ class frmzdz : public QDialog
     std::array<QPushButton *, 2> cmdselButton{};
 
   private:
+    bool showGroup(int index, const QString &lead);
+    QString openReadFailed() const;
+
     shell::AppState &m_st;
     ZdzGroups m_groups;
+    int m_shown = -1; // the position of the group shown
+    bool m_loaded = false;
 };
 
 } // namespace school

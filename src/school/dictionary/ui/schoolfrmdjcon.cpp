@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "conditions/djcodes.h"
+#include "conditions/djdict.h"
 #include "conditions/ui/buttonkeys.h"
 #include "conditions/ui/conditionsink.h"
 #include "conditions/ui/nameditems.h"
@@ -34,13 +35,9 @@ QRect tw(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-QStringList nameidItems(platform::Db &db, const QString &sql)
+shell::Read<QStringList> nameidItems(platform::Db &db, const QString &sql)
 {
-    QStringList out;
-    QSqlQuery q = db.query(sql);
-    while (q.isActive() && q.next())
-        out << conditions::nameidItem(shell::nameText(q.value(1).toString()), q.value(0).toInt());
-    return out;
+    return readNameids(db, sql, shell::nameText);
 }
 
 // The items show the names only; the ids ride along as the items' data.
@@ -152,37 +149,48 @@ frmdjcon::frmdjcon(shell::AppState &st, int djmode, int djid, int djfrom, condit
         if (!m_ticking) tickNode(item, item->checkState(0) == Qt::Checked);
     });
 
-    initlimmit();
-    loadMode();
+    m_loaded = initlimmit() && loadMode();
     List1->setFocus();
 }
 
-void frmdjcon::initlimmit()
+int frmdjcon::exec()
 {
+    return m_loaded ? QDialog::exec() : int(QDialog::Rejected);
+}
+
+bool frmdjcon::initlimmit()
+{
+    // Every list is read before any is filled: a dictionary that cannot be read fills none.
     platform::Db &db = *m_st.conn;
+    const QString sql[4] = {
+        QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"),
+        QStringLiteral("select lessonid,name from zdlesson order by name collate zh,lessonid"),
+        QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid"),
+        QStringLiteral("select roomid,name from zdroom order by name collate zh,roomid")};
+    shell::Read<QStringList> lists[5];
+    for (int i = 0; i < 5; ++i) {
+        lists[i] = i < 4 ? nameidItems(db, sql[i]) : groupClasses(0);
+        if (!lists[i].ok()) {
+            shell::warnReadFailure(m_st, conditions::formDictionaryReadFailed(), lists[i].result);
+            return false;
+        }
+    }
     Combo1[0]->clear();
     conditions::addNamed(Combo1[0], QStringLiteral("<全校所有班>"), 0);
-    conditions::addNameids(
-        Combo1[0],
-        nameidItems(db, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid")));
+    conditions::addNameids(Combo1[0], lists[0].value);
     Combo1[1]->clear();
-    conditions::addNameids(Combo1[1],
-                           nameidItems(db, QStringLiteral("select lessonid,name from zdlesson order "
-                                                          "by name collate zh,lessonid")));
+    conditions::addNameids(Combo1[1], lists[1].value);
     Combo1[1]->setCurrentIndex(-1);
     Combo1[2]->clear();
     conditions::addNamed(Combo1[2], QStringLiteral("<无>"), 0); // no teacher: id 0
-    conditions::addNameids(
-        Combo1[2],
-        nameidItems(db, QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid")));
+    conditions::addNameids(Combo1[2], lists[2].value);
     Combo1[2]->setCurrentIndex(0);
     Combo2[0]->clear();
     Combo2[0]->addItems({QStringLiteral("单班上课"), QStringLiteral("合班上课")});
     Combo2[1]->clear();
     Combo2[1]->addItems(
         {QStringLiteral("不限定时间"), QStringLiteral("限定在："), QStringLiteral("限定不在：")});
-    fillChecks(List2, nameidItems(db, QStringLiteral(
-                                          "select roomid,name from zdroom order by name collate zh,roomid")));
+    fillChecks(List2, lists[3].value);
 
     m_ticking = true;
     tw1->clear();
@@ -205,28 +213,44 @@ void frmdjcon::initlimmit()
     Option1[0]->setChecked(true);
     chooseRoomOption(0);
     Combo1[0]->setCurrentIndex(0);
-    chooseGroup(0);
+    showClasses(0, lists[4].value);
     Combo2[0]->setCurrentIndex(0);
+    return true;
+}
+
+shell::Read<QStringList> frmdjcon::groupClasses(int index) const
+{
+    if (index == 0)
+        return nameidItems(*m_st.conn,
+                           QStringLiteral("select banid,name from zdban order by name collate zh,banid"));
+    if (index < 0) return {};
+    const int id = conditions::namedId(Combo1[0], index);
+    const platform::DbValue member =
+        m_st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {id});
+    if (!member.result()) return shell::Read<QStringList>::failed(member.result());
+    const QString in = shell::IdList(member.toString()).inTerm();
+    if (in.isEmpty()) return {};
+    return nameidItems(*m_st.conn, QStringLiteral("select banid,name from zdban where banid in %1 order by "
+                                                  "name collate zh,banid")
+                                       .arg(in));
+}
+
+void frmdjcon::showClasses(int index, const QStringList &items)
+{
+    m_group = index;
+    fillChecks(List1, items);
 }
 
 void frmdjcon::chooseGroup(int index)
 {
-    QStringList items;
-    if (index == 0) {
-        items = nameidItems(*m_st.conn,
-                            QStringLiteral("select banid,name from zdban order by name collate zh,banid"));
-    } else if (index > 0) {
-        const int id = conditions::namedId(Combo1[0], index);
-        const QString member =
-            m_st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {id}).toString();
-        const QString in = shell::IdList(member).inTerm();
-        if (!in.isEmpty())
-            items = nameidItems(*m_st.conn,
-                                QStringLiteral("select banid,name from zdban where banid in %1 order by "
-                                               "name collate zh,banid")
-                                    .arg(in));
+    const shell::Read<QStringList> classes = groupClasses(index);
+    if (!classes.ok()) {
+        // The classes shown before stay, ticks and all, under the group they belong to.
+        shell::warnReadFailure(m_st, QStringLiteral("读取班组的班别失败，没有列出班别："), classes.result);
+        Combo1[0]->setCurrentIndex(m_group);
+        return;
     }
-    fillChecks(List1, items);
+    showClasses(index, classes.value);
 }
 
 void frmdjcon::chooseTimeMode(int index)
@@ -273,15 +297,23 @@ void frmdjcon::tickNode(QTreeWidgetItem *node, bool on)
     m_ticking = false;
 }
 
-void frmdjcon::loadMode()
+bool frmdjcon::loadMode()
 {
     cmdButton[0]->setText(m_djmode == 1 ? QStringLiteral("增加") : QStringLiteral("修改"));
-    if (m_djmode == 1) return;
+    if (m_djmode == 1) return true;
     if (m_djmode == 2 && m_st.curzt > 0) cmdButton[0]->setEnabled(false);
-    const DjStored r = djLoad(m_st, m_djmode, m_djid);
+    const shell::Read<DjStored> stored = djLoad(m_st, m_djmode, m_djid);
+    const shell::Read<QStringList> all =
+        stored.ok() && stored.value.found ? groupClasses(0) : shell::Read<QStringList>{};
+    if (!stored.ok() || !all.ok()) {
+        shell::warnReadFailure(m_st, conditions::formRowReadFailed(m_djmode),
+                               !stored.ok() ? stored.result : all.result);
+        return false;
+    }
+    const DjStored &r = stored.value;
     if (r.found) {
         Combo1[0]->setCurrentIndex(0);
-        chooseGroup(0);
+        showClasses(0, all.value);
         int n = 0;
         const shell::IdList classes(r.bans);
         for (int i = 0; i < List1->count(); ++i) {
@@ -339,6 +371,7 @@ void frmdjcon::loadMode()
     if (m_djmode == 4) cmdButton[0]->setEnabled(false);
     Combo2[0]->setEnabled(false);
     Combo1[0]->setEnabled(false);
+    return true;
 }
 
 DjInput frmdjcon::input() const

@@ -38,10 +38,15 @@ class frmdjcon : public QDialog
     frmdjcon(shell::AppState &st, int djmode, int djid, int djfrom, conditions::ConditionListSink *sink,
              QWidget *parent = nullptr);
 
-    // Fills every list and sets the first selections.
-    void initlimmit();
-    // The class-group filter chose item index.
+    // Fills every list and sets the first selections. False when the dictionary could not be read (said
+    // once): nothing is filled.
+    bool initlimmit();
+    // The class-group filter chose item index. A group whose classes cannot be read is said once, and the
+    // classes shown before stay with their group.
     void chooseGroup(int index);
+    // Not shown (rejected at once) when the dictionary or the stored row could not be read.
+    int exec() override;
+    bool loaded() const { return m_loaded; }
     // The time mode chose index (0 none, 1 only at, 2 not at).
     void chooseTimeMode(int index);
     // The room option: 0 the class's own room, 1 the ticked special rooms.
@@ -66,7 +71,11 @@ class frmdjcon : public QDialog
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    void loadMode();
+    // False when the stored row could not be read (said once).
+    bool loadMode();
+    // The classes of the group at that position of the filter (0 every class), nameid items by name.
+    shell::Read<QStringList> groupClasses(int index) const;
+    void showClasses(int index, const QStringList &items);
     void focusInput(DjFocus focus);
 
     shell::AppState &m_st;
@@ -75,6 +84,8 @@ class frmdjcon : public QDialog
     int m_djfrom;
     conditions::ConditionListSink *m_sink;
     bool m_ticking = false;
+    int m_group = -1; // the filter position whose classes List1 shows
+    bool m_loaded = false;
 };
 
 } // namespace school
