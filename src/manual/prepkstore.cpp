@@ -12,47 +12,49 @@
 namespace manual
 {
 
-namespace
+IdNames readIdNames(const shell::AppState &st, const QString &sql, const QVariantList &binds)
 {
-QList<IdName> idNames(const shell::AppState &st, const QString &sql, const QVariantList &binds = {})
-{
-    QList<IdName> out;
+    IdNames out;
     if (!st.conn) return out;
-    QSqlQuery q = st.conn->query(sql, binds);
-    while (q.isActive() && q.next())
-        out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    out.result = shell::eachRow(*st.conn, sql, binds, [&out](const QSqlQuery &q) {
+        out.value << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    });
+    if (!out.ok()) out.value.clear();
     return out;
 }
-} // namespace
 
-QList<IdName> prepkDepartments(const shell::AppState &st)
+IdNames prepkDepartments(const shell::AppState &st)
 {
-    return idNames(st, QStringLiteral("select xbid, name from zdpart order by name collate zh, xbid"));
+    return readIdNames(st, QStringLiteral("select xbid, name from zdpart order by name collate zh, xbid"));
 }
 
-QList<IdName> prepkClasses(const shell::AppState &st, int xbid)
+ClassesRead prepkClasses(const shell::AppState &st, int xbid)
 {
-    if (xbid == 0)
-        return idNames(st, QStringLiteral("select banid, name from zdban order by name collate zh, banid"));
-    return idNames(
-        st, QStringLiteral("select banid, name from zdban where xbid=? order by name collate zh, banid"),
-        {xbid});
+    const IdNames classes =
+        xbid == 0
+            ? readIdNames(st, QStringLiteral("select banid, name from zdban order by name collate zh, banid"))
+            : readIdNames(st,
+                          QStringLiteral(
+                              "select banid, name from zdban where xbid=? order by name collate zh, banid"),
+                          {xbid});
+    return {classes.value, classes.result};
 }
 
-QList<IdName> prepkCourses(const shell::AppState &st)
+IdNames prepkCourses(const shell::AppState &st)
 {
-    return idNames(st,
-                   QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
+    return readIdNames(
+        st, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"));
 }
 
-QList<IdName> prepkTeachers(const shell::AppState &st)
+IdNames prepkTeachers(const shell::AppState &st)
 {
-    return idNames(st, QStringLiteral("select jsid, name from zdteacher order by name collate zh, jsid"));
+    return readIdNames(st, QStringLiteral("select jsid, name from zdteacher order by name collate zh, jsid"));
 }
 
-QList<IdName> prepkRooms(const shell::AppState &st)
+IdNames prepkRooms(const shell::AppState &st)
 {
-    return idNames(st, QStringLiteral("select roomid, name from zdroom order by name collate zh, roomid"));
+    return readIdNames(st,
+                       QStringLiteral("select roomid, name from zdroom order by name collate zh, roomid"));
 }
 
 QString prepkText(const QString &lesson, const QString &teacher)

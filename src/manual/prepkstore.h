@@ -5,9 +5,11 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "engine/checks.h"
 #include "platform/db.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -27,12 +29,20 @@ struct IdName {
     QString name;
 };
 
+// A pick list, or the reason it could not be read whole.
+using IdNames = shell::Read<QList<IdName>>;
+// The classes of a department or group; no list (nullopt) when the group lists no class, so the dialog
+// keeps what its grid showed.
+using ClassesRead = shell::Read<std::optional<QList<IdName>>>;
+
 // Pick lists, by name: departments, classes (of department xbid, 0 all), courses, teachers, rooms.
-QList<IdName> prepkDepartments(const shell::AppState &st);
-QList<IdName> prepkClasses(const shell::AppState &st, int xbid);
-QList<IdName> prepkCourses(const shell::AppState &st);
-QList<IdName> prepkTeachers(const shell::AppState &st);
-QList<IdName> prepkRooms(const shell::AppState &st);
+IdNames prepkDepartments(const shell::AppState &st);
+ClassesRead prepkClasses(const shell::AppState &st, int xbid);
+IdNames prepkCourses(const shell::AppState &st);
+IdNames prepkTeachers(const shell::AppState &st);
+IdNames prepkRooms(const shell::AppState &st);
+// The id and name (trimmed) of each row of a query of the two, in order.
+IdNames readIdNames(const shell::AppState &st, const QString &sql, const QVariantList &binds = {});
 
 // A placed lesson of one class as the dialog's grid shows it: course, and a break and the teacher when it
 // has one.

@@ -8,32 +8,34 @@
 namespace manual
 {
 
-QList<RoomNode> roomTree(const shell::AppState &st)
+shell::Read<QList<RoomNode>> roomTree(const shell::AppState &st)
 {
-    QList<RoomNode> out;
-    out << RoomNode{QStringLiteral("D"), QStringLiteral("[不安排课室]"), {}};
+    shell::Read<QList<RoomNode>> out;
+    out.value << RoomNode{QStringLiteral("D"), QStringLiteral("[不安排课室]"), {}};
     if (!st.conn) return out;
-    QSqlQuery types =
+    platform::DbQuery types =
         st.conn->query(QStringLiteral("select lbid, name from zdroomlb order by name collate zh, lbid"));
-    while (types.isActive() && types.next()) {
+    while (types.next()) {
         RoomNode t;
         const int lbid = types.value(0).toInt();
         t.key = QStringLiteral("A") + QString::number(lbid);
         t.text = types.value(1).toString(); // a null name is an empty text
-        QSqlQuery rooms = st.conn->query(
+        const platform::DbResult rooms = shell::eachRow(
+            *st.conn,
             QStringLiteral(
                 "select roomid, zdroom.name, seat, zdarea.name from zdroom, zdarea where zdroom.lbid=? "
                 "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh, roomid"),
-            {lbid});
-        while (rooms.isActive() && rooms.next()) {
-            t.children << RoomNode{QStringLiteral("B") + QString::number(rooms.value(0).toInt()),
-                                   rooms.value(1).toString() + QStringLiteral("[") +
-                                       QString::number(rooms.value(2).toInt()) + QStringLiteral("座][") +
-                                       rooms.value(3).toString() + QStringLiteral("]"),
-                                   {}};
-        }
-        out << t;
+            {lbid}, [&t](const QSqlQuery &r) {
+                t.children << RoomNode{QStringLiteral("B") + QString::number(r.value(0).toInt()),
+                                       r.value(1).toString() + QStringLiteral("[") +
+                                           QString::number(r.value(2).toInt()) + QStringLiteral("座][") +
+                                           r.value(3).toString() + QStringLiteral("]"),
+                                       {}};
+            });
+        if (!rooms) return decltype(out)::failed(rooms);
+        out.value << t;
     }
+    if (!types.result()) return decltype(out)::failed(types.result());
     return out;
 }
 

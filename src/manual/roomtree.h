@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "manual/manstate.h"
+#include "shell/dbread.h"
 
 namespace shell
 {
@@ -22,8 +23,8 @@ struct RoomNode {
 };
 
 // The root nodes: "[不安排课室]" first, then the room types by name, each with its rooms by name. Rooms
-// whose area is missing from zdarea are left out.
-QList<RoomNode> roomTree(const shell::AppState &st);
+// whose area is missing from zdarea are left out. A tree that cannot be read whole hands back the reason.
+shell::Read<QList<RoomNode>> roomTree(const shell::AppState &st);
 
 // tw_DblClick: applies the choice of the node (key, text) to ms. Returns false for a room type, and for a
 // room whose seats and area cannot be read (the reason shown); nothing changes then. True when a room or

@@ -80,25 +80,31 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
         });
     };
 
-    // Form_Load
-    loadTree();
-    refreshconb(false, 0);
+    // Form_Load: a window without its rooms does not open, and reads no further.
+    m_treeRead = showTree(m_st, tw, roomTree(m_st), QStringLiteral("读取课室失败，没有打开手工排课："), true);
+    if (m_treeRead) refreshconb(false, 0);
     relayout();
     watchPlacements(m_st);
 }
 
-void frmman::loadTree()
+bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QList<RoomNode>> &nodes,
+              const QString &lead, bool expanded)
 {
+    if (!nodes.ok()) {
+        shell::warnReadFailure(st, lead, nodes.result);
+        return false;
+    }
     tw->clear();
-    for (const RoomNode &n : roomTree(m_st)) {
+    for (const RoomNode &n : nodes.value) {
         auto *top = new QTreeWidgetItem(tw, {n.text});
-        top->setData(0, KeyRole, n.key);
+        top->setData(0, ManWindow::KeyRole, n.key);
         for (const RoomNode &r : n.children) {
             auto *child = new QTreeWidgetItem(top, {r.text});
-            child->setData(0, KeyRole, r.key);
+            child->setData(0, ManWindow::KeyRole, r.key);
         }
-        top->setExpanded(true);
+        top->setExpanded(expanded);
     }
+    return true;
 }
 
 void frmman::refreshconb(bool showAll, int lx)

@@ -5,12 +5,26 @@
 #pragma once
 
 #include "manual/manstate.h"
+#include "manual/roomtree.h"
 #include "manual/ui/manwindow.h"
 
 class QFrame;
 
 namespace manual
 {
+
+// Fills tw anew with the nodes read, each with its key under ManWindow::KeyRole (the root nodes expanded
+// with expanded). A tree that could not be read stays as it was: lead and the reason are shown, false.
+bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QList<RoomNode>> &nodes,
+              const QString &lead, bool expanded);
+
+// A manual scheduling window whose tree could not be read on opening (the reason was shown) does not open.
+template <class Window> Window *shownIfRead(Window *w)
+{
+    if (w->treeRead()) return w;
+    delete w;
+    return nullptr;
+}
 
 class frmman : public ManWindow
 {
@@ -50,6 +64,8 @@ class frmman : public ManWindow
     static constexpr int NoDrag = 0x7FFFFFFF;
 
     const ManState &state() const { return ms; }
+    // The room tree was read on opening.
+    bool treeRead() const { return m_treeRead; }
 
     QFrame *Splitter = nullptr;
     QAction *mcon[11] = {};
@@ -66,9 +82,8 @@ class frmman : public ManWindow
     void redrawPart(int xq, int jieno, int js) override { showroomxq(ms.gridRoomid(), xq, jieno, js); }
 
   private:
-    void loadTree();
-
     ManState ms;
+    bool m_treeRead = false;
     bool m_showAll = false; // what the list was filled with last
     int m_lx = 0;
     int m_tabWidth = 6500;

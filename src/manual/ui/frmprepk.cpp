@@ -13,6 +13,7 @@
 #include "manual/roomgrid.h"
 #include "platform/ui/gridwidget.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbgrid.h"
 
 namespace manual
@@ -35,6 +36,22 @@ void addClassItems(QListWidget *list, const QList<IdName> &classes)
         auto *item = new QListWidgetItem(k.name, list);
         item->setData(Qt::UserRole, k.id);
     }
+}
+
+bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QListWidget *list,
+                 const ClassesRead &classes)
+{
+    if (!classes.ok()) {
+        shell::warnReadFailure(st, QStringLiteral("读取班别失败，没有列出班别："), classes.result);
+        const QSignalBlocker block(groups);
+        groups->setCurrentIndex(shown);
+        return false;
+    }
+    shown = groups->currentIndex();
+    const QSignalBlocker block(list);
+    list->clear();
+    if (classes.value) addClassItems(list, *classes.value);
+    return true;
 }
 
 frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
@@ -89,12 +106,13 @@ bool frmprepk::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmprepk::Form_Load()
+bool frmprepk::Form_Load()
 {
     shell::setkcbgrid(fgrid->grid(), m_st, 1);
     fgrid->refresh();
-    initgroup();
+    if (!initgroup()) return false;
     Timer1->start();
+    return true;
 }
 
 void frmprepk::clearfgrid()
@@ -103,32 +121,40 @@ void frmprepk::clearfgrid()
     fgrid->refresh();
 }
 
-void frmprepk::initgroup()
+bool frmprepk::initgroup()
 {
+    // A dialog without its pick lists does not open: one message for all of them.
+    const IdNames lists[4] = {prepkDepartments(m_st), prepkCourses(m_st), prepkTeachers(m_st),
+                              prepkRooms(m_st)};
+    for (const IdNames &read : lists)
+        if (!read.ok()) {
+            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有打开手工预排课："), read.result);
+            return false;
+        }
     const QSignalBlocker block(Combo1);
-    fill(Combo1, QStringLiteral("<全校所有班>"), prepkDepartments(m_st));
-    fill(Combo2, QString(), prepkCourses(m_st));
-    fill(Combo3, QStringLiteral("<不安排教师>"), prepkTeachers(m_st));
-    fill(Combo4, QStringLiteral("<不安排课室>"), prepkRooms(m_st));
+    fill(Combo1, QStringLiteral("<全校所有班>"), lists[0].value);
+    fill(Combo2, QString(), lists[1].value);
+    fill(Combo3, QStringLiteral("<不安排教师>"), lists[2].value);
+    fill(Combo4, QStringLiteral("<不安排课室>"), lists[3].value);
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(-1);
     Combo3->setCurrentIndex(0);
     Combo4->setCurrentIndex(0);
-    Combo1_Click();
+    m_group = 0;
+    return Combo1_Click();
 }
 
-void frmprepk::Combo1_Click()
+bool frmprepk::Combo1_Click()
 {
-    const QSignalBlocker block(List1);
-    List1->clear();
     const int xbid = Combo1->currentIndex() <= 0 ? 0 : Combo1->currentData().toInt();
-    bool found = true;
-    const QList<IdName> classes = classesOf ? classesOf(xbid, found) : prepkClasses(m_st, xbid);
-    if (!found) return;
-    addClassItems(List1, classes);
+    const ClassesRead classes = classesOf ? classesOf(xbid) : prepkClasses(m_st, xbid);
+    if (!listClasses(m_st, Combo1, m_group, List1, classes)) return false;
+    if (!classes.value) return true;
+    const QSignalBlocker block(List1);
     List1->setCurrentItem(nullptr);
     List1->clearSelection();
     clearfgrid();
+    return true;
 }
 
 void frmprepk::List1_Click()

@@ -26,6 +26,11 @@ namespace manual
 
 // Adds one item per class to a dialog's class list, its id under Qt::UserRole.
 void addClassItems(QListWidget *list, const QList<IdName> &classes);
+// The classes read for the group chosen in groups replace those of list (none listed when the group lists
+// no class); shown becomes the group's index. A read that failed keeps the list and puts groups back at
+// shown, the group listed: the reason is shown, false.
+bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QListWidget *list,
+                 const ClassesRead &classes);
 
 class frmprepk : public QDialog
 {
@@ -33,10 +38,12 @@ class frmprepk : public QDialog
   public:
     explicit frmprepk(shell::AppState &st, QWidget *parent = nullptr);
 
-    void Form_Load();
+    // False when the pick lists cannot be read (the reason shown): the dialog is then not shown.
+    bool Form_Load();
     void clearfgrid();
-    void initgroup();
-    void Combo1_Click();
+    bool initgroup();
+    // False when the classes cannot be read: the list keeps them, the department goes back to theirs.
+    bool Combo1_Click();
     void List1_Click();
     // Draws the lessons of class banid into the emptied grid.
     void showClass(int banid);
@@ -60,9 +67,9 @@ class frmprepk : public QDialog
     QTimer *Timer1 = nullptr;
     QLabel *Label1[5] = {};
 
-    // What an edition answers differently; empty hooks keep this program's own queries. classesOf gives
-    // found false when a group lists no class (the grid then keeps what it showed).
-    std::function<QList<IdName>(int xbid, bool &found)> classesOf;
+    // What an edition answers differently; empty hooks keep this program's own queries. classesOf gives no
+    // list when a group lists no class (the grid then keeps what it showed).
+    std::function<ClassesRead(int xbid)> classesOf;
     std::function<platform::DbResult(int banid, QList<ClassLesson> &out)> lessonsOf;
     PrepkRules rules = PrepkRules::university();
 
@@ -71,6 +78,7 @@ class frmprepk : public QDialog
 
   private:
     shell::AppState &m_st;
+    int m_group = 0; // the index in Combo1 of the department whose classes List1 holds
 };
 
 } // namespace manual

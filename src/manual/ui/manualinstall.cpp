@@ -14,8 +14,7 @@ namespace
 void prepkDialog(shell::MDIForm1 *frame)
 {
     frmprepk dlg(frame->state(), frame);
-    dlg.Form_Load();
-    dlg.exec();
+    if (dlg.Form_Load()) dlg.exec();
 }
 
 } // namespace
@@ -23,7 +22,7 @@ void prepkDialog(shell::MDIForm1 *frame)
 void install(shell::Services &services)
 {
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmman(frame, frame->state());
+        return shownIfRead(new frmman(frame, frame->state()));
     };
     // Fixed lessons are lessons of the open timetable: they wait for a run's stop.
     services.commands.add(platform::ToolId::Prepk,

@@ -1,8 +1,5 @@
 #include "school/manual/schoolprepk.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "school/manual/schoolmangrid.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -20,26 +17,21 @@ manual::PrepkRules schoolPrepkRules()
             true};
 }
 
-QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found)
+manual::ClassesRead schoolPrepkClasses(const shell::AppState &st, int xbid)
 {
-    found = true;
-    QList<manual::IdName> out;
-    if (!st.conn) return out;
+    if (!st.conn) return {QList<manual::IdName>{}, {}};
     QString sql = QStringLiteral("select banid, name from zdban order by name collate zh, banid");
     if (xbid != 0) {
-        const QString term = memberTerm(
-            st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {xbid}).toString());
-        if (term.isEmpty()) {
-            found = false;
-            return out;
-        }
+        const platform::DbValue member =
+            st.conn->scalar(QStringLiteral("select member from zdpart where xbid=?"), {xbid});
+        if (!member.result()) return manual::ClassesRead::failed(member.result());
+        const QString term = memberTerm(member.toString());
+        if (term.isEmpty()) return {std::nullopt, {}};
         sql = QStringLiteral("select banid, name from zdban where banid in ") + term +
               QStringLiteral(" order by name collate zh, banid");
     }
-    QSqlQuery q = st.conn->query(sql);
-    while (q.isActive() && q.next())
-        out << manual::IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
-    return out;
+    const manual::IdNames classes = manual::readIdNames(st, sql);
+    return {classes.value, classes.result};
 }
 
 platform::DbResult schoolClassLessons(const shell::AppState &st, int banid, QList<manual::ClassLesson> &out)

@@ -15,9 +15,9 @@ namespace school
 {
 
 manual::PrepkRules schoolPrepkRules();
-// The classes of group xbid by name (0 every class); found false when the group lists no class, so the
-// dialog keeps what it showed.
-QList<manual::IdName> schoolPrepkClasses(const shell::AppState &st, int xbid, bool &found);
+// The classes of group xbid by name (0 every class); no list when the group lists no class, so the dialog
+// keeps what it showed.
+manual::ClassesRead schoolPrepkClasses(const shell::AppState &st, int xbid);
 // The lessons of exactly this one class with a place (placed or not) and the placed lessons it shares
 // with other classes, as the dialog's grid shows them.
 platform::DbResult schoolClassLessons(const shell::AppState &st, int banid, QList<manual::ClassLesson> &out);

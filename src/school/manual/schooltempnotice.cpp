@@ -1,6 +1,5 @@
 #include "school/manual/schooltempnotice.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "manual/roomgrid.h"
@@ -34,18 +33,18 @@ constexpr int NoticeWidth = 9500;
 constexpr int NoticeHeight = 6000;
 } // namespace
 
-void tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int id, const TempTkLog &log,
-                 QString &name)
+platform::DbResult tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int id,
+                               const TempTkLog &log, QString &name)
 {
     manual::clearLessonCells(g);
-    if (!st.conn) return;
+    if (!st.conn) return {};
     const QString sql = QStringLiteral("select concid, banc, lesson, teacher, room, w12, xq, jieno from ") +
                         st.conc() +
                         (lb == 0 ? QStringLiteral(" where instr(bans,?)>0 and flag=1 order by concid")
                                  : QStringLiteral(" where jsid=? and flag=1 order by concid"));
     const QVariant bind = lb == 0 ? QVariant(shell::IdList::framed(id)) : QVariant(id);
-    QSqlQuery q = st.conn->query(sql, {bind});
-    while (q.isActive() && q.next()) {
+    platform::DbQuery q = st.conn->query(sql, {bind});
+    while (q.next()) {
         const QString banc = q.value(1).toString();
         const QString teacher = q.value(3).toString();
         const QString room = q.value(4).toString();
@@ -70,10 +69,17 @@ void tempViewkcb(const shell::AppState &st, platform::GridModel &g, int lb, int 
         const QString old = g.text(row, col).trimmed();
         g.setText(row, col, old.isEmpty() ? text : old + manual::CellBreak + text);
     }
+    if (!q.result()) manual::clearLessonCells(g);
+    return q.result();
 }
 
-platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const QList<int> &ids,
-                                     const TempTkLog &log, const QDate &date)
+QString noticesReadFailed()
+{
+    return QStringLiteral("读取临时课表失败，没有打印调课通知单：");
+}
+
+shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int kind, const QList<int> &ids,
+                                                  const TempTkLog &log, const QDate &date)
 {
     platform::GridModel g;
     g.setWidth(NoticeWidth);
@@ -87,7 +93,7 @@ platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const 
     const bool lines = optionValue(st, "TemDanLine", "1") == 1;
     auto r = [](double v) { return double(platform::roundHalfEven(v)); };
 
-    platform::ReportDocument doc;
+    shell::Read<platform::ReportDocument> doc;
     platform::ReportPage page;
     for (int k = 0; k < ids.size(); ++k) {
         const int id = ids.at(k);
@@ -97,7 +103,8 @@ platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const 
         page.drawText(r(tx), r(upper ? 3 * u : 8 * u + H), title);
         page.setFont(QStringLiteral("楷体_GB2312"), 9, false);
         QString name;
-        tempViewkcb(st, g, kind, id, log, name);
+        if (const platform::DbResult read = tempViewkcb(st, g, kind, id, log, name); !read)
+            return decltype(doc)::failed(read);
         const double top = upper ? 5 * u : 10 * u + H;
         const double y = upper ? 4.2 * u : 9.2 * u + H;
         page.drawText(r(4 * u), r(y),
@@ -118,7 +125,7 @@ platform::ReportDocument tempNotices(const shell::AppState &st, int kind, const 
             }
         }
         if (!upper || k + 1 == ids.size()) {
-            doc.addPage(page);
+            doc.value.addPage(page);
             page = platform::ReportPage();
         }
     }

@@ -64,6 +64,8 @@ bool beginTempTable(const shell::AppState &st)
                      q.value(7), q.value(8), q.value(9), q.value(10), q.value(11),
                      q.value(12).toInt() + k - 1});
         }
+        // A lesson that cannot be read ends the rows early: the copy is not complete.
+        if (done) done = q.result();
     }
     if (done) done = tr.commit();
     if (!done) {

@@ -72,7 +72,9 @@ class tst_schooltempnotice : public QObject
         school::TempTkLog log;
         for (int ban = 1; ban <= 3; ++ban)
             log.put(f.row(QString(":%1:").arg(ban), "班", 0, 1, ban), 2, 2, 1, ban, ban, 0);
-        const auto doc = school::tempNotices(f.p.st, 0, {1, 2, 3}, log, QDate(2026, 3, 5));
+        const auto read = school::tempNotices(f.p.st, 0, {1, 2, 3}, log, QDate(2026, 3, 5));
+        QVERIFY(read.ok());
+        const platform::ReportDocument &doc = read.value;
         QCOMPARE(doc.pageCount(), 2);
         const QStringList first = doc.page(0).dump();
         QCOMPARE(first.filter("text 1140 1197 班别：").size(), 1);
@@ -81,7 +83,7 @@ class tst_schooltempnotice : public QObject
         QCOMPARE(doc.page(1).dump().filter("临 时 调 课 单").size(), 1);
         f.p.settings->set("Option", "TemDanLine", "0");
         QVERIFY(school::tempNotices(f.p.st, 0, {1}, log, QDate(2026, 3, 5))
-                    .page(0)
+                    .value.page(0)
                     .dump()
                     .filter(QRegularExpression("^line "))
                     .isEmpty());

@@ -1,15 +1,20 @@
-// Views, prints, exports, searches and report lists of both programs while another connection holds the data
-// file: each says once why it could not read and what it did not do, and shows, prints or exports nothing
-// in place of what it could not read.
+// Views, prints, exports, searches and report lists, and the lists of the windows that place lessons by
+// hand, of both programs while another connection holds the data file: each says once why it could not read
+// and what it did not do, shows, prints or exports nothing in place of what it could not read, and writes
+// nothing.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "manual/ui/frmman.h"
+#include "manual/ui/frmprepk.h"
 #include "platform/ui/gridwidget.h"
 #include "reports/dwitem.h"
 #include "reports/findquery.h"
@@ -21,6 +26,10 @@
 #include "reports/ui/frmreport2.h"
 #include "reports/workload.h"
 #include "reports/zbrows.h"
+#include "school/manual/schooltempnotice.h"
+#include "school/manual/ui/schoolfrmman.h"
+#include "school/manual/ui/schoolprepkform.h"
+#include "school/manual/ui/temptk.h"
 #include "school/reports/ui/schoolfindkcb.h"
 #include "school/reports/ui/schoolreport2.h"
 #include "school/reports/ui/schoolreportsinstall.h"
@@ -103,6 +112,23 @@ struct Fixture {
         w->MENUZB_Click(0);
         return w;
     }
+    // The pre-scheduling dialog of the program, opened (a department or group listing the class added).
+    std::unique_ptr<manual::frmprepk> prepk()
+    {
+        p.exec(school ? "insert into zdpart (name,member) values ('一年级',':1:')"
+                      : "insert into zdpart (name) values ('一年级')");
+        auto d = std::make_unique<manual::frmprepk>(p.st);
+        if (school) school::schoolPrepkForm(*d, p.st);
+        return d;
+    }
+    // The temporary adjustment window, its notices recorded.
+    std::unique_ptr<school::TempTk> temporary()
+    {
+        p.exec("insert into zdpart (name,member) values ('一年级',':1:')");
+        auto w = std::make_unique<school::TempTk>(p.st);
+        w->showReport = [this](const platform::ReportDocument &) { ++reports; };
+        return w;
+    }
     std::unique_ptr<reports::findks> periodSearch()
     {
         return std::unique_ptr<reports::findks>(school ? school::newSchoolFindks(p.st, nullptr)
@@ -138,6 +164,34 @@ Case viewCommand(int lb, int index, const QString &lead)
         }();
         return lead;
     };
+}
+
+// A dialog opened while the file is held: it does not open, and says lead.
+template <class Dialog> QString openedHeld(Fixture &f, Dialog &d, const QString &lead)
+{
+    LockedElsewhere lock(f.p);
+    [&] { QVERIFY(!d.Form_Load()); }();
+    return lead;
+}
+
+// A dialog that lists the classes of a group (pre-scheduling, temporary adjustment), opened with its class
+// selected; the next group is chosen while the file is held.
+template <class Dialog> QString groupChosenHeld(Fixture &f, Dialog &d)
+{
+    [&] { QVERIFY(d.Form_Load()); }();
+    d.List1->item(0)->setSelected(true);
+    const QString shown = d.fgrid->grid().text(1, 2);
+    {
+        LockedElsewhere lock(f.p);
+        d.Combo1->setCurrentIndex(1);
+    }
+    [&] {
+        QCOMPARE(d.Combo1->currentIndex(), 0);
+        QCOMPARE(d.List1->count(), 1);
+        QVERIFY(d.List1->item(0)->isSelected());
+        QCOMPARE(d.fgrid->grid().text(1, 2), shown);
+    }();
+    return QStringLiteral("读取班别失败，没有列出班别：");
 }
 
 const QMap<QString, Case> &cases()
@@ -204,6 +258,60 @@ const QMap<QString, Case> &cases()
              reports::findkcb d(f.p.st, 0, f.school ? school::schoolFind() : reports::findkcb::university());
              return reports::filtersReadFailed();
          }},
+        {QStringLiteral("manual window"),
+         [](Fixture &f) {
+             LockedElsewhere lock(f.p);
+             const bool opened = f.school
+                                     ? manual::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
+                                     : manual::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
+             [&] { QVERIFY(!opened); }();
+             return f.school ? QStringLiteral("读取班别和专用室失败，没有打开手工排课：")
+                             : QStringLiteral("读取课室失败，没有打开手工排课：");
+         }},
+        {QStringLiteral("pre-scheduling dialog"),
+         [](Fixture &f) {
+             return openedHeld(f, *f.prepk(), QStringLiteral("读取字典失败，没有打开手工预排课："));
+         }},
+        {QStringLiteral("pre-scheduling classes"), [](Fixture &f) { return groupChosenHeld(f, *f.prepk()); }},
+    };
+    return all;
+}
+
+// The school's own: the tree read again, the temporary adjustment and its notices.
+const QMap<QString, Case> &schoolCases()
+{
+    static const QMap<QString, Case> all = {
+        {QStringLiteral("manual window tree again"),
+         [](Fixture &f) {
+             school::frmman w(nullptr, f.p.st);
+             const int nodes = w.tw->topLevelItemCount();
+             {
+                 LockedElsewhere lock(f.p);
+                 w.Form_Activate();
+                 w.Form_Activate(); // told once, not at every activation
+             }
+             [&] { QCOMPARE(w.tw->topLevelItemCount(), nodes); }();
+             return QStringLiteral("读取班别和专用室失败，没有更新班别和专用室：");
+         }},
+        {QStringLiteral("temporary adjustment window"),
+         [](Fixture &f) {
+             return openedHeld(f, *f.temporary(), QStringLiteral("读取班别组失败，没有打开临时调课："));
+         }},
+        {QStringLiteral("temporary adjustment classes"),
+         [](Fixture &f) { return groupChosenHeld(f, *f.temporary()); }},
+        {QStringLiteral("swap notices"),
+         [](Fixture &f) {
+             f.p.exec(
+                 QStringLiteral("insert into %1 (conbid,lx,bans,banc,kid,lesson,jsid,teacher,w12,flag,roomid,"
+                                "room,xq,jieno) values (1,1,':1:','甲班',1,'语文',1,'王',0,1,0,'',2,1)")
+                     .arg(f.p.st.conc()));
+             auto w = f.temporary();
+             [&] { QVERIFY(w->Form_Load()); }();
+             w->tkarray.put(1, 1, 1, 2, 1, 1, 1);
+             LockedElsewhere lock(f.p);
+             w->cmd_Click(0);
+             return school::noticesReadFailed();
+         }},
     };
     return all;
 }
@@ -249,7 +357,7 @@ void tst_viewreadfailures::saysWhyOnceAndShowsNothing_data()
     QTest::addColumn<QString>("command");
     for (const bool school : {false, true}) {
         QStringList names = cases().keys();
-        if (!school) names += universityCases().keys();
+        names += school ? schoolCases().keys() : universityCases().keys();
         for (const QString &name : names)
             QTest::addRow("%s, %s", school ? "odrix" : "ulvix", qPrintable(name)) << school << name;
     }
@@ -260,11 +368,17 @@ void tst_viewreadfailures::saysWhyOnceAndShowsNothing()
     QFETCH(bool, school);
     QFETCH(QString, command);
     Fixture f(school);
-    const Case run = cases().contains(command) ? cases().value(command) : universityCases().value(command);
+    const Case run = cases().contains(command)         ? cases().value(command)
+                     : schoolCases().contains(command) ? schoolCases().value(command)
+                                                       : universityCases().value(command);
     f.p.prompter.clear();
+    const QString lessons = rowsOf(f.p, QStringLiteral("select * from ") + f.p.st.conb());
+    const quint64 changes = f.p.st.placementChanges;
     const QString lead = run(f);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
+    QCOMPARE(rowsOf(f.p, QStringLiteral("select * from ") + f.p.st.conb()), lessons);
+    QCOMPARE(f.p.st.placementChanges, changes);
     QCOMPARE(f.reports, 0);
     QCOMPARE(f.viewer.shown, QStringList());
     QCOMPARE(f.desk.suggested, QStringList());

@@ -5,17 +5,18 @@
 #include <QMenu>
 #include <QSet>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "manual/roomprint.h"
+#include "manual/ui/frmman.h"
 #include "platform/ui/gridwidget.h"
 #include "school/dictionary/ui/schoolfrmdjcon.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanplace.h"
 #include "school/manual/schoolmantakeout.h"
+#include "school/manual/schoolmantree.h"
 #include "school/manual/ui/cellglide.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
@@ -60,9 +61,10 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
         form.exec();
     };
 
-    // Form_Load
-    loadTree();
-    refreshconb();
+    // Form_Load: a window without its classes and rooms does not open, and reads no further.
+    m_treeRead = manual::showTree(m_st, tw, schoolManTree(m_st),
+                                  QStringLiteral("读取班别和专用室失败，没有打开手工排课："), false);
+    if (m_treeRead) refreshconb();
     relayout();
     watchPlacements(m_st);
 }
@@ -84,66 +86,25 @@ bool frmman::eventFilter(QObject *watched, QEvent *event)
     return shell::MdiChild::eventFilter(watched, event);
 }
 
-void frmman::loadTree()
-{
-    tw->clear();
-    if (!m_st.conn) return;
-    int count = 0;
-    QSet<int> grouped;
-    auto addClass = [this, &count, &grouped](QTreeWidgetItem *top, const QSqlQuery &c) {
-        auto *child = new QTreeWidgetItem(top, {c.value(1).toString()});
-        child->setData(0, KeyRole,
-                       QStringLiteral("B") + QString::number(c.value(0).toInt()) +
-                           QStringLiteral("TTTTTTTTTT") + QString::number(count + 1));
-        grouped.insert(c.value(0).toInt());
-        ++count;
-    };
-    QSqlQuery g =
-        m_st.conn->query(QStringLiteral("select xbid, name, member from zdpart order by name collate zh"));
-    while (g.isActive() && g.next()) {
-        auto *top = new QTreeWidgetItem(tw, {g.value(1).toString()});
-        top->setData(0, KeyRole, QStringLiteral("A") + QString::number(g.value(0).toInt()));
-        ++count;
-        const QString term = memberTerm(g.value(2).toString());
-        if (term.isEmpty()) continue;
-        QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban where banid in ") +
-                                       term + QStringLiteral(" order by name collate zh"));
-        while (c.isActive() && c.next())
-            addClass(top, c);
-    }
-    // A class that belongs to no group still has a timetable to work on: it is listed under a node of its
-    // own.
-    QSqlQuery c = m_st.conn->query(QStringLiteral("select banid, name from zdban order by name collate zh"));
-    QTreeWidgetItem *loose = nullptr;
-    while (c.isActive() && c.next()) {
-        if (grouped.contains(c.value(0).toInt())) continue;
-        if (!loose) {
-            loose = new QTreeWidgetItem(tw, {QStringLiteral("未分组")});
-            loose->setData(0, KeyRole, QStringLiteral("AU"));
-            ++count;
-        }
-        addClass(loose, c);
-    }
-    auto *rooms = new QTreeWidgetItem(tw, {QStringLiteral("专用室")});
-    rooms->setData(0, KeyRole, QStringLiteral("AZ"));
-    QSqlQuery r =
-        m_st.conn->query(QStringLiteral("select roomid, name from zdroom order by name collate zh"));
-    while (r.isActive() && r.next()) {
-        auto *child = new QTreeWidgetItem(rooms, {r.value(1).toString()});
-        child->setData(0, KeyRole, QStringLiteral("C") + QString::number(r.value(0).toInt()));
-    }
-}
-
 void frmman::Form_Activate()
 {
     // Groups, classes and rooms may have changed in another window: the tree is read again, keeping the
     // open groups and the current node when they are still there.
+    // A tree that cannot be read keeps what it offered; the reason is told once until a read goes again.
+    const shell::Read<QList<manual::RoomNode>> nodes = schoolManTree(m_st);
+    if (!nodes.ok()) {
+        if (m_treeRead)
+            shell::warnReadFailure(m_st, QStringLiteral("读取班别和专用室失败，没有更新班别和专用室："),
+                                   nodes.result);
+        m_treeRead = false;
+        return;
+    }
     auto base = [](const QTreeWidgetItem *item) { return keyOf(item).section(QLatin1Char('T'), 0, 0); };
     const QString was = tw->currentItem() ? base(tw->currentItem()) : QString();
     QSet<QString> open;
     for (int i = 0; i < tw->topLevelItemCount(); ++i)
         if (tw->topLevelItem(i)->isExpanded()) open.insert(keyOf(tw->topLevelItem(i)));
-    loadTree();
+    m_treeRead = manual::showTree(m_st, tw, nodes, QString(), false);
     for (int i = 0; i < tw->topLevelItemCount(); ++i)
         if (open.contains(keyOf(tw->topLevelItem(i)))) tw->topLevelItem(i)->setExpanded(true);
     if (was.isEmpty()) return;

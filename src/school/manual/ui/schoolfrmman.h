@@ -51,6 +51,8 @@ class frmman : public manual::ManWindow
     void MCON1_Click(int index);
 
     const SchoolGridChoice &choice() const { return ch; }
+    // The tree was read when the window opened, and since then at the latest activation.
+    bool treeRead() const { return m_treeRead; }
     bool dtmode = false; // a swap pick-up is under way
     class CellGlide *glide = nullptr;
 
@@ -72,11 +74,11 @@ class frmman : public manual::ManWindow
     // chkconb has redrawn the part of the day already.
 
   private:
-    void loadTree();
     // Another sub-window became the active one: a pick-up ends.
     void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     SchoolGridChoice ch;
+    bool m_treeRead = false;
     int m_listWanted = 6500 / 15; // pixels the user gave the lists (the splitter dragged)
     SwapPick m_pick;
 };

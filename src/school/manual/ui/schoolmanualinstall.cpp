@@ -1,5 +1,6 @@
 #include "school/manual/ui/schoolmanualinstall.h"
 
+#include "manual/ui/frmman.h"
 #include "manual/ui/frmprepk.h"
 #include "school/manual/schooltemptable.h"
 #include "school/manual/ui/schoolfrmman.h"
@@ -20,8 +21,7 @@ void prepkDialog(shell::MDIForm1 *frame)
 {
     manual::frmprepk dlg(frame->state(), frame);
     schoolPrepkForm(dlg, frame->state());
-    dlg.Form_Load();
-    dlg.exec();
+    if (dlg.Form_Load()) dlg.exec();
 }
 
 // The temporary adjustment makes its own tests (an open timetable with every lesson placed).
@@ -35,8 +35,7 @@ void beginTempTk(shell::MDIForm1 *frame)
     }
     if (!ready) return;
     TempTk dlg(st, frame);
-    dlg.Form_Load();
-    dlg.exec();
+    if (dlg.Form_Load()) dlg.exec();
 }
 
 } // namespace
@@ -44,7 +43,7 @@ void beginTempTk(shell::MDIForm1 *frame)
 void installManual(shell::Services &services)
 {
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmman(frame, frame->state());
+        return manual::shownIfRead(new frmman(frame, frame->state()));
     };
     // Both change lessons of the open timetable: they wait for a run's stop.
     services.commands.add(platform::ToolId::SchoolPrepk,

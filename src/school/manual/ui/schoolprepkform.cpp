@@ -16,7 +16,7 @@ void schoolPrepkForm(manual::frmprepk &dlg, shell::AppState &st)
     // School lessons of a fixed cell are held in the class's own room.
     dlg.Label1[4]->hide();
     dlg.Combo4->hide();
-    dlg.classesOf = [&st](int xbid, bool &found) { return schoolPrepkClasses(st, xbid, found); };
+    dlg.classesOf = [&st](int xbid) { return schoolPrepkClasses(st, xbid); };
     dlg.lessonsOf = [&st](int banid, QList<manual::ClassLesson> &out) {
         return schoolClassLessons(st, banid, out);
     };

@@ -21,6 +21,7 @@
 #include "school/manual/schooltempnotice.h"
 #include "school/manual/ui/cellglide.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
@@ -115,25 +116,35 @@ bool TempTk::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TempTk::Form_Load()
+bool TempTk::Form_Load()
 {
     dtmode = false; // before the layout, which would repaint a pick-up's marks
     relayout();
-    initgroup();
     tkarray.clear();
+    const QString lead = m_loaded ? QStringLiteral("读取班别组失败，没有列出班别组：")
+                                  : QStringLiteral("读取班别组失败，没有打开临时调课：");
+    const manual::IdNames groups = manual::prepkDepartments(m_st);
+    if (!groups.ok()) shell::warnReadFailure(m_st, lead, groups.result);
+    if (groups.ok() && initgroup(groups.value)) {
+        m_loaded = true;
+        return true;
+    }
+    clearfgrid(); // the class shown may have no rows left (the temporary table was cleared)
+    return false;
 }
 
-void TempTk::initgroup()
+bool TempTk::initgroup(const QList<manual::IdName> &groups)
 {
     {
         const QSignalBlocker block(Combo1);
         Combo1->clear();
         Combo1->addItem(QStringLiteral("<全校所有班>"), 0);
-        for (const manual::IdName &g : manual::prepkDepartments(m_st))
+        for (const manual::IdName &g : groups)
             Combo1->addItem(g.name, g.id);
         Combo1->setCurrentIndex(0);
     }
-    Combo1_Click();
+    m_group = 0;
+    return Combo1_Click();
 }
 
 void TempTk::clearfgrid()
@@ -144,15 +155,12 @@ void TempTk::clearfgrid()
     curbanid = 0;
 }
 
-void TempTk::Combo1_Click()
+bool TempTk::Combo1_Click()
 {
-    const QSignalBlocker block(List1);
-    List1->clear();
-    bool found = true;
-    const QList<manual::IdName> classes = schoolPrepkClasses(m_st, Combo1->currentData().toInt(), found);
-    if (!found) return;
-    manual::addClassItems(List1, classes);
-    clearfgrid();
+    const manual::ClassesRead classes = schoolPrepkClasses(m_st, Combo1->currentData().toInt());
+    if (!manual::listClasses(m_st, Combo1, m_group, List1, classes)) return false;
+    if (classes.value) clearfgrid();
+    return true;
 }
 
 void TempTk::List1_Click()
@@ -214,10 +222,13 @@ void TempTk::cmd_Click(int index)
             break;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const platform::ReportDocument doc =
+        const shell::Read<platform::ReportDocument> doc =
             tempNotices(m_st, index, ids, tkarray, today ? today() : QDate::currentDate());
         QApplication::restoreOverrideCursor();
-        if (showReport) showReport(doc);
+        if (!doc.ok())
+            shell::warnReadFailure(m_st, noticesReadFailed(), doc.result);
+        else if (showReport)
+            showReport(doc.value);
         break;
     }
     case 2:

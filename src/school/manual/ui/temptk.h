@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "manual/prepkstore.h"
 #include "platform/reportpage.h"
 #include "school/manual/schooltemptk.h"
 #include "school/manual/temptklog.h"
@@ -36,9 +37,14 @@ class TempTk : public QDialog
     // The size the window opens at on a screen whose free area is available.
     static QSize defaultSize(const QSize &available);
 
-    void Form_Load();
-    void initgroup();
-    void Combo1_Click();
+    // False when the class groups and classes cannot be read (the reason shown): the window is then not
+    // shown, or, after the temporary table was cleared, keeps its lists with an empty grid.
+    bool Form_Load();
+    // Fills the groups with "<全校所有班>" first and lists every class; false when the classes cannot be
+    // read.
+    bool initgroup(const QList<manual::IdName> &groups);
+    // False when the classes cannot be read: the list keeps them, the group goes back to theirs.
+    bool Combo1_Click();
     void List1_Click();
     void fgrid_Click(int row, int col);
     void EndDt();
@@ -69,6 +75,8 @@ class TempTk : public QDialog
     void clearfgrid();
     shell::AppState &m_st;
     TempPick m_pick;
+    int m_group = 0;       // the index in Combo1 of the group whose classes List1 holds
+    bool m_loaded = false; // the lists were read once: the window is open
 };
 
 } // namespace school
