@@ -18,10 +18,11 @@ namespace manual
 bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QList<RoomNode>> &nodes,
               const QString &lead, bool expanded);
 
-// A manual scheduling window whose tree could not be read on opening (the reason was shown) does not open.
+// A manual scheduling window whose tree or list of lessons could not be read on opening (the reason was
+// shown) does not open.
 template <class Window> Window *shownIfRead(Window *w)
 {
-    if (w->treeRead()) return w;
+    if (w->treeRead() && w->listRead()) return w;
     delete w;
     return nullptr;
 }

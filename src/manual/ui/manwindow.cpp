@@ -288,7 +288,9 @@ void ManWindow::addbanlesson(int conbid)
 void ManWindow::loadList()
 {
     QList<LessonItem> items;
-    if (const platform::DbResult read = listedLessons(items); !read) {
+    const platform::DbResult read = listedLessons(items);
+    m_listRead = read.ok();
+    if (!read) {
         m_st.warn(listFailedLead() + read.reason());
         return;
     }

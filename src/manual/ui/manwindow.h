@@ -39,6 +39,8 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
 {
     Q_OBJECT
   public:
+    // The list of lessons was read the last time it was filled (false: the reason was shown).
+    bool listRead() const { return m_listRead; }
     QString indicatorCaption() const override { return QStringLiteral("当前[目的课表]"); }
 
     // Public procedures of both windows.
@@ -162,6 +164,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     QList<QAction *> m_lessonCommands;
     int m_sortColumn = -1;                      // sorting is on once a header was clicked
     Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
+
+  private:
+    bool m_listRead = false;
 };
 
 } // namespace manual

@@ -349,6 +349,8 @@ class tst_viewreadfailures : public QObject
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void saysWhyOnceAndShowsNothing_data();
     void saysWhyOnceAndShowsNothing();
+    void manualWindowWithoutItsLessons_data();
+    void manualWindowWithoutItsLessons();
 };
 
 void tst_viewreadfailures::saysWhyOnceAndShowsNothing_data()
@@ -382,6 +384,28 @@ void tst_viewreadfailures::saysWhyOnceAndShowsNothing()
     QCOMPARE(f.reports, 0);
     QCOMPARE(f.viewer.shown, QStringList());
     QCOMPARE(f.desk.suggested, QStringList());
+}
+
+void tst_viewreadfailures::manualWindowWithoutItsLessons_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::newRow("ulvix") << false;
+    QTest::newRow("odrix") << true;
+}
+
+// The manual window whose tree can be read but not its lessons does not open with an empty list, which
+// would say every lesson was placed.
+void tst_viewreadfailures::manualWindowWithoutItsLessons()
+{
+    QFETCH(bool, school);
+    Fixture f(school);
+    f.p.prompter.clear();
+    const QString conb = f.p.st.conb();
+    f.p.exec(QStringLiteral("alter table %1 rename to lessons_gone").arg(conb));
+    const bool opened = school ? manual::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
+                               : manual::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
+    QVERIFY(!opened);
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("无法列出未排的课：no such table: ") + conb});
 }
 
 QTEST_MAIN(tst_viewreadfailures)
