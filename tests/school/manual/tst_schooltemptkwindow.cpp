@@ -58,6 +58,15 @@ class tst_schooltemptkwindow : public QObject
         p.prompter.answerNo();
         w.cmd_Click(2);
         QCOMPARE(p.db.scalar("select count(*) from conc" + QString::number(p.st.kbid)).toInt(), 1);
+        // A clear the database refuses says what was not done, and the moves stay.
+        {
+            WriteLockedElsewhere lock(p);
+            p.prompter.answerYes();
+            w.cmd_Click(2);
+        }
+        QCOMPARE(p.prompter.last(), "清除临时课表失败：" + WriteLockedElsewhere::reason());
+        QCOMPARE(p.db.scalar("select count(*) from conc" + QString::number(p.st.kbid)).toInt(), 1);
+        QCOMPARE(w.tkarray.entries().size(), 1);
         p.prompter.answerYes();
         w.cmd_Click(2);
         QCOMPARE(p.prompter.last(), QString("清除临时课表成功！"));

@@ -240,7 +240,7 @@ void TempTk::cmd_Click(int index)
         if (!m_st.conn) break;
         if (const platform::DbResult cleared = m_st.conn->exec(QStringLiteral("delete from ") + m_st.conc());
             !cleared) {
-            m_st.warn(cleared.reason());
+            m_st.warn(QStringLiteral("清除临时课表失败：") + cleared.reason());
             break;
         }
         m_st.placementsChanged();
