@@ -31,9 +31,15 @@ QString timesText(const QString &code)
     return engine::timesdesc(code);
 }
 
+// What a failed save shows: that nothing was saved, then the database's reason.
+QString saveFailedLead()
+{
+    return QStringLiteral("保存失败：");
+}
+
 void failed(shell::AppState &st, const platform::DbResult &why)
 {
-    st.warn(why.reason());
+    st.warn(saveFailedLead() + why.reason());
 }
 } // namespace
 
@@ -274,7 +280,8 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
     // condition's row holds no placement.
     return updateRow(st, sql, binds, v.djmode != 2, v.djid,
                      v.djmode == 2 ? QStringLiteral("此条件已不存在，修改不成功！")
-                                   : QStringLiteral("此课已不存在，修改不成功！"));
+                                   : QStringLiteral("此课已不存在，修改不成功！"),
+                     saveFailedLead());
 }
 
 bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,

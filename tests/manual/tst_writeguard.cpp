@@ -314,7 +314,7 @@ class tst_writeguard : public QObject
         QTest::newRow("pre-scheduling") << WritePath::Fix << QStringLiteral("预排失败：") + locked;
         QTest::newRow("pre-scheduling replacement")
             << WritePath::Replace << QStringLiteral("预排失败：") + locked;
-        QTest::newRow("condition form") << WritePath::Form << locked;
+        QTest::newRow("condition form") << WritePath::Form << QStringLiteral("保存失败：") + locked;
         QTest::newRow("one lesson scheduled")
             << WritePath::Autopk << QStringLiteral("自动排课失败：") + locked;
     }
