@@ -71,6 +71,8 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
         rows.append({conds.value(0),
                      {shell::Trim(conds.value(1).toString()), shell::Trim(conds.value(2).toString()),
                       shell::Trim(conds.value(3).toString())}});
+    // A condition that could not be read would leave its lessons out of a decomposition reported as done.
+    if (!conds.result()) return fail(conds.result().reason());
     conds.finish();
 
     // One lesson per pattern digit: the row of its condition with the lesson's length and week parity.
