@@ -59,6 +59,8 @@ platform::DbResult ZdKindStore::resolve(const ZdLookup &lookup, const QString &n
             *id = q.value(0).toInt();
             return {};
         }
+        // A name that could not be looked up is not entered a second time.
+        if (!q.result()) return q.result();
     }
     if (!lookup.creates) return {};
     const platform::DbResult added =

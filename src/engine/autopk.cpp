@@ -99,6 +99,7 @@ class UniversityPolicy final : public SchedulerPolicy
         while (r.next())
             m_rooms.all.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt(),
                                 r.value(3).toInt(), !r.value(3).isNull()});
+        if (!r.result()) return r.result();
         m_rooms.index();
         // The user asked for the rules: without a readable rule table the run does not start.
         if (m_opt.useRule == 1) return readFirstRules(db, m_rules);

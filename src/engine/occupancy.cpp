@@ -81,7 +81,7 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
     if (!c.isActive()) return c.result();
     while (c.next())
         m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
-    return {};
+    return c.result();
 }
 
 int Occupancy::pattern(int w12, const WeekBits &weeks) const

@@ -23,9 +23,9 @@ QList<Rule> loadRules(platform::Db &db, platform::DbResult *read)
 {
     QList<Rule> rules;
     platform::DbQuery q = db.query(QStringLiteral("select gzid, kid, times, text from rule order by gzid"));
-    if (read) *read = q.result();
     while (q.next())
         rules.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    if (read) *read = q.result();
     return rules;
 }
 

@@ -35,7 +35,7 @@ struct ListEntry {
 // ("创建规则表失败：" and the database's reason); returns whether the table is there.
 bool ensureRuleTable(shell::AppState &st);
 
-// Every rule in the order they were added; empty when the table cannot be read (*read tells which).
+// Every rule in the order they were added; *read tells whether every one could be read.
 QList<Rule> loadRules(platform::Db &db, platform::DbResult *read = nullptr);
 // The first rule of every course (course id -> times), in the order the rules were added; the reason when
 // the table cannot be read.

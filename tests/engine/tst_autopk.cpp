@@ -747,23 +747,46 @@ class tst_autopk : public QObject
     void failedRead_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("lessons") << "conb";
-        QTest::newRow("rooms") << "zdroom";
-        QTest::newRow("rules asked for") << "rule";
+        QTest::addColumn<QString>("column"); // empty: the table is gone; else a row fails there half-way
+        QTest::addColumn<QString>("key");
+        QTest::newRow("lessons") << "conb"
+                                 << ""
+                                 << "";
+        QTest::newRow("rooms") << "zdroom"
+                               << ""
+                               << "";
+        QTest::newRow("rules asked for") << "rule"
+                                         << ""
+                                         << "";
+        QTest::newRow("rooms, half-way") << "zdroom"
+                                         << "name"
+                                         << "roomid";
+        QTest::newRow("rules, half-way") << "rule"
+                                         << "times"
+                                         << "gzid";
     }
     void failedRead()
     {
         QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, key);
         TempProgram p;
         p.addTimetable("t", 4, 4, 2, 18, 1);
         addLesson(p, lesson());
+        addRoom(p, "R1", 60);
+        addRoom(p, "R2", 60);
+        p.exec("insert into rule (kid, times, text) values (1, 'AH1', ''), (2, 'AH2', '')");
         if (table == "rule") shell::setOption(*p.settings, "UseRule", "1");
         const QString name = table == "conb" ? p.st.conb() : table;
-        p.exec(QString("alter table %1 rename to gone").arg(name));
+        if (column.isEmpty())
+            p.exec(QString("alter table %1 rename to gone").arg(name));
+        else
+            failAtLastRow(p, name, column, key);
         ProgressRecorder rec;
         int stats = 0;
         QVERIFY(!engine::autopk(p.st, 0, &rec, [&] { ++stats; }));
-        QCOMPARE(p.prompter.texts(), QStringList{"自动排课失败：no such table: " + name});
+        const QString reason = column.isEmpty() ? "no such table: " + name : "integer overflow";
+        QCOMPARE(p.prompter.texts(), QStringList{"自动排课失败：" + reason});
         QCOMPARE(rec.shows, 0);
         QCOMPARE(stats, 0);
         QCOMPARE(p.st.curzt, 1);

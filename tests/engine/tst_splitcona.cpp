@@ -191,17 +191,7 @@ class tst_splitcona : public QObject
         p.addTimetable();
         addCondition(p, ConditionRow{});
         addCondition(p, ConditionRow{});
-        // The conditions read through a view whose second row fails with "integer overflow".
-        const QString cona = p.st.cona();
-        QStringList columns;
-        platform::DbQuery c = p.db.query("select name from pragma_table_info(?)", {cona});
-        while (c.next())
-            columns << (c.value(0).toString() == "jspw1"
-                            ? "case when conaid<2 then jspw1 else abs(-9223372036854775807-1) end as jspw1"
-                            : c.value(0).toString());
-        QVERIFY(columns.contains("conaid"));
-        p.exec(QString("alter table %1 rename to conditions").arg(cona));
-        p.exec(QString("create view %1 as select %2 from conditions").arg(cona, columns.join(',')));
+        failAtLastRow(p, p.st.cona(), "jspw1", "conaid");
         QVERIFY(!engine::splitcona(p.st, 0));
         QVERIFY2(p.prompter.last().startsWith("分解条件失败：") && p.prompter.last().contains("overflow"),
                  qPrintable(p.prompter.last()));

@@ -83,6 +83,11 @@ class LockedElsewhere : public WriteLockedElsewhere
 // could change.
 QString rowsOf(TempProgram &p, const QString &sql);
 
+// Table table of p is read from here on through a view of the same name whose column column fails with
+// "integer overflow" in the row of the greatest key: a read that steps through the rows in key order fails
+// after the first ones, as an I/O error half-way through would. Writes to the table fail.
+void failAtLastRow(TempProgram &p, const QString &table, const QString &column, const QString &key);
+
 // Second programs for tests that need another process on the same files: the running test executable is
 // started again with "--helper" and the helper's arguments. A test file that uses them has its own main(),
 // which hands such a start to runHelper() instead of running the tests:

@@ -70,6 +70,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
             room.name = r.value(1).toString();
             m_rooms.append(room);
         }
+        if (!r.result()) return r.result();
         if (m_opt.useRule == 1) return engine::readFirstRules(db, m_rules);
         return {};
     }

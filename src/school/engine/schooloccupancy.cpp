@@ -39,12 +39,13 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
     }
+    if (!q.result()) return q.result();
     if (!withTeacherCounts) return {};
     platform::DbQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
     if (!c.isActive()) return c.result();
     while (c.next())
         m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
-    return {};
+    return c.result();
 }
 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)

@@ -770,15 +770,51 @@ class tst_schoolautopk : public QObject
         QCOMPARE(rec.bar2Visible, (QList<bool>{true, false}));
     }
 
-    // The lesson table is gone: one warning says so, nothing starts and the state stays.
+    // A table the run reads is gone, or a row of it fails half-way: one warning says so, nothing starts and
+    // the state stays.
+    void failedRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column"); // empty: the table is gone; else a row fails there half-way
+        QTest::addColumn<QString>("key");
+        QTest::newRow("lessons") << "conb"
+                                 << ""
+                                 << "";
+        QTest::newRow("rooms, half-way") << "zdroom"
+                                         << "name"
+                                         << "roomid";
+        QTest::newRow("placed lessons, half-way") << "conb"
+                                                  << "bans"
+                                                  << "conbid";
+        QTest::newRow("rules, half-way") << "rule"
+                                         << "times"
+                                         << "gzid";
+    }
     void failedRead()
     {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, key);
         School s;
         s.lesson(L());
-        s.p.exec(QString("alter table %1 rename to gone").arg(s.p.st.conb()));
+        L placed;
+        placed.flag = true;
+        placed.xq = placed.jieno = 1;
+        s.lesson(placed);
+        s.lesson(placed);
+        s.room("R1");
+        s.room("R2");
+        s.p.exec("insert into rule (kid, times, text) values (1, 'AH1', ''), (2, 'AH2', '')");
+        s.option("UseRule", "1");
+        const QString name = table == "conb" ? s.p.st.conb() : table;
+        if (column.isEmpty())
+            s.p.exec(QString("alter table %1 rename to gone").arg(name));
+        else
+            failAtLastRow(s.p, name, column, key);
         ProgressRecorder rec;
         QVERIFY(!s.run(&rec));
-        QCOMPARE(s.p.prompter.texts(), QStringList{"自动排课失败：no such table: " + s.p.st.conb()});
+        const QString reason = column.isEmpty() ? "no such table: " + name : "integer overflow";
+        QCOMPARE(s.p.prompter.texts(), QStringList{"自动排课失败：" + reason});
         QCOMPARE(rec.shows, 0);
         QCOMPARE(s.statistics, 0);
         QCOMPARE(s.p.st.curzt, 1);
