@@ -70,13 +70,7 @@ class tst_schooltemptable : public QObject
         Fixture f;
         f.lesson(1, 1, 1, 1);
         f.lesson(1, 1, 2, 1);
-        // The lessons read through a view whose second row fails with "integer overflow".
-        const QString conb = f.p.st.conb();
-        f.p.exec("alter table " + conb + " rename to lessons");
-        f.p.exec("create view " + conb +
-                 " as select conbid, lx, bans, banc, kid, lesson, jsid, teacher, w12, roomid, room, xq, "
-                 "case when conbid<2 then jieno else abs(-9223372036854775807-1) end as jieno, js, flag "
-                 "from lessons");
+        failAtLastRow(f.p, f.p.st.conb(), "jieno", "conbid");
         QVERIFY(!school::beginTempTable(f.p.st));
         QVERIFY2(f.p.prompter.last().startsWith("不能进行临时调课：") &&
                      f.p.prompter.last().contains("overflow"),
