@@ -69,8 +69,12 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
 platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
                                       const QString &where, const QStringList &keys, quint32 descending,
                                       const std::function<void(LessonRow &, SchedLesson &)> &read,
-                                      QVector<SchedLesson> &out)
+                                      QVector<SchedLesson> &out, const std::function<void()> &turn)
 {
+    // The caller's turn every so many rows or moves.
+    const auto every = [&turn](qsizetype count, qsizetype steps) {
+        if (turn && count % steps == 0) turn();
+    };
     // Room for every row at once (counted without reading them): growing the list would copy it.
     const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     out.reserve(out.size() + rows);
@@ -87,12 +91,14 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
         row.previous = out.size() - first >= 2 ? &out[out.size() - 2] : nullptr;
         read(row, l);
         sortKeys.append(q, firstKey);
+        every(out.size() - first, 64);
     }
     if (const platform::DbResult done = q.result(); !done) return done;
 
     const int n = int(out.size() - first);
-    std::vector<int> order = sortKeys.order();
+    std::vector<int> order = sortKeys.order(turn);
     // Row order[i] goes to place i, by following each cycle of the permutation once.
+    qsizetype moves = 0;
     for (int i = 0; i < n; ++i) {
         if (order[size_t(i)] < 0) continue;
         int at = i;
@@ -101,6 +107,7 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
             std::swap(out[first + at], out[first + from]);
             order[size_t(at)] = -1;
             at = from;
+            every(++moves, 4096);
         }
         order[size_t(at)] = -1;
     }
