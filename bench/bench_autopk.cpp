@@ -251,7 +251,8 @@ struct Scaled {
     Timing floor = scheduler;
     Timing own = scheduler; // on an in-memory copy
     WindowWait window;
-    qint64 longestWait = 0, longestFree = 0; // of every run, on the file and in memory; without a commit
+    // Of every run, on the file and in memory: the window's longest wait, without a commit, after it closed.
+    qint64 longestWait = 0, longestFree = 0, longestTail = 0;
 
     Scaled(const QTemporaryDir &dir, int k) : copies(k), program(shell::ulvixEdition(), dir)
     {
@@ -274,6 +275,7 @@ struct Scaled {
         });
         longestWait = std::max(longestWait, window.longestNs());
         longestFree = std::max(longestFree, window.longestWithoutCommitNs());
+        longestTail = std::max(longestTail, window.afterCloseNs());
         return f.time;
     }
     // One run of the scheduler and one of the floor, each on a fresh copy.
@@ -324,12 +326,12 @@ void growth(const QTemporaryDir &dir, int copies)
     }
     for (const Scaled *s : {&one, &many})
         say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5, the window's longest wait, "
-                           "read included: %6 ms (without a commit %7 ms)")
+                           "read included: %6 ms (without a commit %7 ms); after it closed: %8 ms")
                 .arg(s->copies)
                 .arg(secs(s->scheduler), secs(s->floor))
                 .arg(s->placements.size())
                 .arg(s->lessons)
-                .arg(millis(s->longestWait), millis(s->longestFree)));
+                .arg(millis(s->longestWait), millis(s->longestFree), millis(s->longestTail)));
     const auto ratio = [](qint64 a, qint64 b) { return QString::number(double(a) / double(b), 'f', 2); };
     say(QStringLiteral("floor growth x%1/x1: %2").arg(copies).arg(ratio(many.floor.wall, one.floor.wall)));
     say(QStringLiteral("growth above the floor x%1/x1: %2")
@@ -378,9 +380,9 @@ int main(int argc, char **argv)
         say(QStringLiteral("autopk: %1, %2 commits").arg(secs(run.time)).arg(run.commits));
         say(QStringLiteral(
                 "the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
-                "commit %4 ms)")
+                "commit %4 ms); after it closed: %5 ms")
                 .arg(millis(window.longestNs()), window.where(), millis(window.longestCpuNs()),
-                     millis(window.longestWithoutCommitNs())));
+                     millis(window.longestWithoutCommitNs()), millis(window.afterCloseNs())));
         say(QStringLiteral("lessons placed: %1 of %2")
                 .arg(placedCount(st))
                 .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))

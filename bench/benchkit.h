@@ -354,17 +354,18 @@ class CommitCount
 
 // The program's own progress window with a timer on its event loop: the timer fires at every turn the
 // loop gets, and the longest time between two turns, from the start of a run (its read of the lessons
-// included) to its end, is the longest the window waited. A wait during which a commit started is told
-// apart: its length is mostly the disk's, syncing the file. A benchmark needs a QApplication for it.
+// included) to the window's close, is the longest the window waited. A wait during which a commit started
+// is told apart: its length is mostly the disk's, syncing the file. The time from the close to the run's
+// return (what the run leaves to free) is kept on its own. A benchmark needs a QApplication for it.
 class WindowWait
 {
   public:
-    WindowWait()
+    WindowWait() : m_watched(*this)
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
     }
-    shell::Progress *window() { return &m_window; }
+    shell::Progress *window() { return &m_watched; }
     // The run starts: so does the clock.
     void start()
     {
@@ -374,13 +375,16 @@ class WindowWait
         m_committing = false;
         m_lastCpu = cpuNs();
         m_longestCpu = 0;
+        m_closedAt = -1;
+        m_afterClose = 0;
         m_timer.start();
     }
-    // The run has returned: the last wait ends.
+    // The run has returned.
     void stop()
     {
-        note();
         m_timer.stop();
+        if (m_closedAt < 0) note();
+        m_afterClose = m_closedAt < 0 ? 0 : m_clock.nsecsElapsed() - m_closedAt;
     }
     // A commit starts during the current wait.
     void commitStarting() { m_committing = true; }
@@ -389,6 +393,8 @@ class WindowWait
     qint64 longestWithoutCommitNs() const { return m_longestFree; }
     // The longest in CPU time of the run's thread: the wait without what another program's load adds.
     qint64 longestCpuNs() const { return m_longestCpu; }
+    // From the window's close to the run's return.
+    qint64 afterCloseNs() const { return m_afterClose; }
     // Which wait was the longest (1 the first, from the start) of how many.
     QString where() const
     {
@@ -399,8 +405,30 @@ class WindowWait
     }
 
   private:
+    // The window, watched for its close.
+    struct Watched : shell::Progress {
+        explicit Watched(WindowWait &w) : wait(w) {}
+        WindowWait &wait;
+        void show() override { wait.m_window.show(); }
+        void setLabel(const QString &t) override { wait.m_window.setLabel(t); }
+        void setLabelKeeping(const QString &cut, const QString &kept) override
+        {
+            wait.m_window.setLabelKeeping(cut, kept);
+        }
+        void setBar(int v) override { wait.m_window.setBar(v); }
+        void setBar2(int v) override { wait.m_window.setBar2(v); }
+        void setBar2Visible(bool v) override { wait.m_window.setBar2Visible(v); }
+        void yield() override { wait.m_window.yield(); }
+        void close() override
+        {
+            wait.m_window.close();
+            wait.note();
+            wait.m_closedAt = wait.m_clock.nsecsElapsed();
+        }
+    };
     void note()
     {
+        if (m_closedAt >= 0) return;
         const qint64 now = m_clock.nsecsElapsed(), cpu = cpuNs();
         ++m_count;
         if (now - m_last > m_longest) {
@@ -415,8 +443,10 @@ class WindowWait
         m_lastCpu = cpu;
     }
     shell::frmmsg m_window;
+    Watched m_watched;
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_closedAt = -1, m_afterClose = 0;
     qint64 m_last = 0, m_longest = 0, m_longestFree = 0, m_lastCpu = 0, m_longestCpu = 0;
     int m_count = 0, m_longestAt = 0;
     bool m_committing = false, m_longestCommits = false;
@@ -467,7 +497,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     const QString placedSql =
         QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb());
     QList<int> placed;
-    QList<qint64> gaps, cpuGaps, freeGaps;
+    QList<qint64> gaps, cpuGaps, freeGaps, tails;
     // Commits and pages written of the fastest run of each.
     int commits = 0, pages = 0, floorCommits = 0, floorPages = 0;
     QStringList gapAt;
@@ -496,6 +526,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         gaps.append(window.longestNs());
         cpuGaps.append(window.longestCpuNs());
         freeGaps.append(window.longestWithoutCommitNs());
+        tails.append(window.afterCloseNs());
         gapAt.append(window.where());
         // The floor writes what the scheduler placed, in the order it reads the lessons.
         if (i == 0) placements = placementsOf(st);
@@ -513,8 +544,9 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
     const auto most = [](const QList<qint64> &l) { return millis(*std::max_element(l.begin(), l.end())); };
     say(QStringLiteral("the window's longest wait, read included: %1 ms (fastest run, %2; all runs %3 ms; "
-                       "in cpu time %4 ms; without a commit %5 ms)")
-            .arg(millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(freeGaps)));
+                       "in cpu time %4 ms; without a commit %5 ms); after it closed: %6 ms")
+            .arg(millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(freeGaps),
+                 most(tails)));
     say(QStringLiteral("autopk/floor cpu ratio: %1")
             .arg(double(scheduler.cpu) / double(floor.cpu), 0, 'f', 2));
     // Both write and commit at the same pace.

@@ -81,7 +81,7 @@ class UniversityPolicy final : public SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &, const QString &conb,
-                            const shell::WeekShape &week) override
+                            const shell::WeekShape &week, const std::function<void()> &turn) override
     {
         m_week = week;
         m_all = toCodes(allslots(week));
@@ -90,7 +90,7 @@ class UniversityPolicy final : public SchedulerPolicy
         asks.startCounts = m_opt.tykNum > 0;
         asks.sameLessonDays = m_opt.moreADay == 0;
         asks.firstLectures = m_opt.sckAfterJsk == 1;
-        if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks); !loaded) return loaded;
+        if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks, turn); !loaded) return loaded;
         m_occ.reserve(m_lessonCount);
         platform::DbQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <functional>
 
 namespace engine
 {
@@ -41,6 +42,23 @@ class RunPace
     const PaceClock &m_clock;
     qint64 m_turnNs, m_commitNs;
     qint64 m_lastTurn = 0, m_lastCommit = 0;
+};
+
+// The turns of a long read: turn, when given, every so many steps, for the caller to give the event loop
+// a turn when one is due.
+class TurnEvery
+{
+  public:
+    TurnEvery(const std::function<void()> &turn, int steps) : m_turn(turn), m_steps(steps) {}
+    void step()
+    {
+        if (m_turn && ++m_count % m_steps == 0) m_turn();
+    }
+
+  private:
+    const std::function<void()> &m_turn;
+    const int m_steps;
+    qint64 m_count = 0;
 };
 
 } // namespace engine

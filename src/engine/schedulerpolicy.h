@@ -46,9 +46,9 @@ class SchedulerPolicy
     // Reads the run's options (once there is something to place).
     virtual void readOptions(shell::AppState &st) = 0;
     // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
-    // tables cona and conb. A failed query returns its reason.
+    // tables cona and conb; turn as for readLessons. A failed query returns its reason.
     virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                                    const shell::WeekShape &week) = 0;
+                                    const shell::WeekShape &week, const std::function<void()> &turn) = 0;
     // Room choice: whether the lesson needs a room, and in out the rooms it may use, in the order tried
     // (held by the policy until its next call; null for none).
     virtual bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) = 0;

@@ -70,11 +70,11 @@ bool SchedulerRun::start()
     m_kbid = m_st.kbid;
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
-    // The event loop gets its turns while the lessons are read and sorted as well.
+    // The event loop gets its turns while the lessons are read and sorted, and the placed ones loaded, as
+    // well.
     m_pace.start();
-    if (const platform::DbResult read =
-            m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, [this] { turnIfDue(); });
-        !read)
+    const auto turn = [this] { turnIfDue(); };
+    if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
         return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
@@ -82,7 +82,7 @@ bool SchedulerRun::start()
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const shell::WeekShape week = shell::WeekShape::of(m_st);
-    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
+    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week, turn); !loaded)
         return giveUp(kFailed + loaded.reason());
 
     if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom))

@@ -53,13 +53,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                            const shell::WeekShape &week) override
+                            const shell::WeekShape &week, const std::function<void()> &turn) override
     {
         m_week = week;
         m_all = engine::toCodes(engine::allslots(week));
         // The counts only the spacing and teacher tests ask for are read when those tests are on.
         if (const platform::DbResult loaded =
-                m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
+                m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1, turn);
             !loaded)
             return loaded;
         platform::DbQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
