@@ -61,7 +61,7 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
         return 0;
     }
     if (!rules.marksGrid(l)) return 0;
-    const QList<int> classes = shell::IdList::readLeftToRight(l.bans);
+    const QList<int> classes = shell::IdList::eitherReading(l.bans);
     const shell::WeekShape shape = shell::WeekShape::of(st);
     const int periods = shape.periodsPerDay();
     int found = 0;
