@@ -117,7 +117,7 @@ DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompte
             out.roomsCode += QString::number(itemId(r)) + QLatin1Char(':');
             names << conditions::nameidName(r);
         }
-        out.roomText = QStringLiteral("限定在:") + names.join(QStringLiteral("、"));
+        out.roomText = QStringLiteral("限定在：") + names.join(QStringLiteral("、"));
     }
     if (out.roomsCode.size() > 250) {
         prompter.warn(QStringLiteral("限定专用室数量太多！"));
