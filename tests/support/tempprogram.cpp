@@ -229,6 +229,34 @@ int backupOnRequest(const QStringList &a)
     return 0;
 }
 
+int killedWhileCopying(const QStringList &a)
+{
+    if (a.size() < 4) return 2;
+    const int at = a.at(1).toInt();
+    int taken = 0;
+    const auto killAt = [&] {
+        platform::useDiskSteps({[&taken, at](int fd, bool regular) {
+                                    // Every byte is in the file, which is not yet renamed into place.
+                                    if (++taken == at) ::raise(SIGKILL);
+                                    return platform::systemSyncAndClose(fd, regular);
+                                },
+                                {}});
+    };
+    shell::AppState st;
+    platform::Db db;
+    ScriptedPrompter prompter;
+    useEdition(st, editionNamed(a.at(3)));
+    st.conn = &db;
+    st.prompter = &prompter;
+    const bool restore = a.size() > 4;
+    if (!restore) killAt();
+    if (!shell::opendb(st, a.at(2))) return 3;
+    if (!restore) return 4;
+    killAt();
+    shell::restoreFrom(st, a.at(4));
+    return 4;
+}
+
 int saveFile(const QStringList &a)
 {
     if (a.size() < 2) return 2;
@@ -288,6 +316,7 @@ int runHelper(int argc, char **argv)
     if (a.first() == QLatin1String("save")) return saveFile(a);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
     if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
+    if (a.first() == QLatin1String("killed")) return killedWhileCopying(a);
     return 2;
 }
 
