@@ -33,7 +33,6 @@ class Settings
     const QString &errorText() const { return m_error; }
 
     const QString &appTitle() const { return m_title; }
-    const QString &fileName() const { return m_file; }
 
   private:
     QString m_title;

@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/progress.h"
 #include "support/builders.h"
+#include "support/olderstore.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
@@ -569,16 +570,11 @@ void tst_options::fullDiskKeepsTheOlderStore()
     TempProgram p;
     p.addTimetable();
     const QString file = disk.path(QStringLiteral("ulvix.ini"));
-    platform::Settings store(QStringLiteral("ulvix"), file);
-    p.st.settings = &store;
-    store.set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("第一中学"));
-    store.set(QStringLiteral("Settings"), QStringLiteral("ExportFolder"),
-              QStringLiteral("/home/教务处/课表"));
-    QVERIFY(store.sync());
-    QFile older(file);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    const QByteArray olderBytes = older.readAll();
-    older.close();
+    testing::OlderStore older(
+        file, {{QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")},
+               {QStringLiteral("Settings/ExportFolder"), QStringLiteral("/home/教务处/课表")}});
+    QVERIFY(older.saved());
+    p.st.settings = &older.store;
     QVERIFY(disk.fill(left));
 
     int ruleid = 0;
@@ -590,9 +586,7 @@ void tst_options::fullDiskKeepsTheOlderStore()
                  QStringList{QStringLiteral("保存选项失败：无法写入文件 %1：磁盘空间不足（%2）")
                                  .arg(QDir::toNativeSeparators(file), qt_error_string(ENOSPC))});
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QVERIFY(older.open(QIODevice::ReadOnly));
-        QCOMPARE(older.readAll(), olderBytes);
-        older.close();
+        QVERIFY(older.unchanged());
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("filler"), QStringLiteral("ulvix.ini")}));
         // With room again the same 确定 saves.

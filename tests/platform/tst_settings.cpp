@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "platform/settings.h"
+#include "support/olderstore.h"
 #include "support/smalldisk.h"
 
 class tst_settings : public QObject
@@ -16,15 +17,6 @@ class tst_settings : public QObject
     void changesOfAnotherProgramStay();
     void fullDiskKeepsTheOlderFile();
 };
-
-namespace
-{
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 void tst_settings::sameFileAsQtReads_data()
 {
@@ -143,11 +135,10 @@ void tst_settings::fullDiskKeepsTheOlderFile()
     testing::SmallDisk disk(256 * 1024);
     SMALLDISK_OR_SKIP(disk);
     const QString file = disk.path(QStringLiteral("ulvix.ini"));
-    platform::Settings store(QStringLiteral("ulvix"), file);
-    store.set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("第一中学"));
-    store.set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral("教务处"));
-    QVERIFY(store.sync());
-    const QByteArray older = bytes(file);
+    testing::OlderStore older(file, {{QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")},
+                                     {QStringLiteral("Settings/set1002"), QStringLiteral("教务处")}});
+    QVERIFY(older.saved());
+    platform::Settings &store = older.store;
     QVERIFY(disk.fill(4096));
     for (int i = 0; i < 200; ++i)
         store.set(QStringLiteral("Option"), QStringLiteral("Key%1").arg(i),
@@ -156,7 +147,7 @@ void tst_settings::fullDiskKeepsTheOlderFile()
     QVERIFY(!store.sync());
     QCOMPARE(store.errorText(), QStringLiteral("无法写入文件 %1：磁盘空间不足（%2）")
                                     .arg(QDir::toNativeSeparators(file), qt_error_string(ENOSPC)));
-    QCOMPARE(bytes(file), older);
+    QVERIFY(older.unchanged());
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("filler"), QStringLiteral("ulvix.ini")}));
     QVERIFY(store.changed());

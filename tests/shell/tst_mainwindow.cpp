@@ -38,6 +38,7 @@
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
 #include "support/fakeopener.h"
+#include "support/olderstore.h"
 #include "support/recordingviewer.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
@@ -408,16 +409,11 @@ void tst_mainwindow::exitSavesWhatWasSet()
     SMALLDISK_OR_SKIP(disk);
     TempProgram p;
     const QString file = disk.path(QStringLiteral("ulvix.ini"));
-    platform::Settings store(QStringLiteral("ulvix"), file);
-    p.st.settings = &store;
-    store.set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("第一中学"));
-    QVERIFY(store.sync());
-    QFile older(file);
-    QVERIFY(older.open(QIODevice::ReadOnly));
-    const QByteArray olderBytes = older.readAll();
-    older.close();
+    testing::OlderStore older(file, {{QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")}});
+    QVERIFY(older.saved());
+    p.st.settings = &older.store;
     QVERIFY(disk.fill(left));
-    platform::rememberExportFolder(&store, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
+    platform::rememberExportFolder(&older.store, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
 
     shell::Services s;
     auto *f = new shell::MDIForm1(p.st, s);
@@ -434,9 +430,8 @@ void tst_mainwindow::exitSavesWhatWasSet()
                     .arg(QDir::toNativeSeparators(file), qt_error_string(ENOSPC));
     QCOMPARE(p.prompter.texts(), told);
     delete f;
-    QVERIFY(older.open(QIODevice::ReadOnly));
     if (left == 0) {
-        QCOMPARE(older.readAll(), olderBytes);
+        QVERIFY(older.unchanged());
     } else {
         platform::Settings reread(QStringLiteral("ulvix"), file);
         QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), QString()),

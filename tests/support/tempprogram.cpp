@@ -189,19 +189,27 @@ void print(const QString &line)
     std::fflush(stdout);
 }
 
-int startLikeTheProgram(const QStringList &a, bool hold)
-{
-    if (a.size() < 3) return 2;
+// The state of a helper that runs as the program of edition does, on a connection of its own.
+struct HelperProgram {
+    explicit HelperProgram(const QString &edition)
+    {
+        useEdition(st, editionNamed(edition));
+        st.conn = &db;
+        st.prompter = &prompter;
+    }
     shell::AppState st;
     platform::Db db;
     ScriptedPrompter prompter;
+};
+
+int startLikeTheProgram(const QStringList &a, bool hold)
+{
+    if (a.size() < 3) return 2;
+    HelperProgram h(a.at(2));
     if (a.contains(QStringLiteral("yes")))
-        prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
-    useEdition(st, editionNamed(a.at(2)));
-    st.conn = &db;
-    st.prompter = &prompter;
-    const bool ok = shell::opendb(st, a.at(1));
-    for (const QString &t : prompter.texts())
+        h.prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
+    const bool ok = shell::opendb(h.st, a.at(1));
+    for (const QString &t : h.prompter.texts())
         print(t);
     if (!ok) return 3;
     if (!hold) return 0;
@@ -214,18 +222,13 @@ int startLikeTheProgram(const QStringList &a, bool hold)
 int backupOnRequest(const QStringList &a)
 {
     if (a.size() < 4) return 2;
-    shell::AppState st;
-    platform::Db db;
-    ScriptedPrompter prompter;
-    useEdition(st, editionNamed(a.at(2)));
-    st.conn = &db;
-    st.prompter = &prompter;
-    if (!shell::opendb(st, a.at(1))) return 3;
+    HelperProgram h(a.at(2));
+    if (!shell::opendb(h.st, a.at(1))) return 3;
     print(QStringLiteral("ready"));
     char line[64];
     if (!std::fgets(line, sizeof line, stdin)) return 0;
     QString error;
-    print(shell::backupTo(st, a.at(3), &error) ? QStringLiteral("backed up") : error);
+    print(shell::backupTo(h.st, a.at(3), &error) ? QStringLiteral("backed up") : error);
     return 0;
 }
 
@@ -242,18 +245,13 @@ int killedWhileCopying(const QStringList &a)
                                 },
                                 {}});
     };
-    shell::AppState st;
-    platform::Db db;
-    ScriptedPrompter prompter;
-    useEdition(st, editionNamed(a.at(3)));
-    st.conn = &db;
-    st.prompter = &prompter;
+    HelperProgram h(a.at(3));
     const bool restore = a.size() > 4;
     if (!restore) killAt();
-    if (!shell::opendb(st, a.at(2))) return 3;
+    if (!shell::opendb(h.st, a.at(2))) return 3;
     if (!restore) return 4;
     killAt();
-    shell::restoreFrom(st, a.at(4));
+    shell::restoreFrom(h.st, a.at(4));
     return 4;
 }
 
