@@ -4,10 +4,10 @@
 #include <QVariant>
 
 #include "conditions/djcodes.h"
-#include "engine/slotcode.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace conditions
 {
@@ -22,12 +22,12 @@ QString key(QChar letter, const QVariant &id)
 // The children of one parent: "B" + the first column, text the second.
 platform::DbResult children(shell::AppState &st, const QString &sql, int xbid, QList<DjNode> &out)
 {
-    return shell::eachRow(*st.conn, sql, {xbid}, [&out](const QSqlQuery &q) {
+    return shell::eachRow(*st.conn, sql, {xbid}, [&out](const platform::DbQuery &q) {
         out << DjNode{key(QLatin1Char('B'), q.value(0)), q.value(1).toString(), {}};
     });
 }
 
-DjClass readClass(const QSqlQuery &q)
+DjClass readClass(const platform::DbQuery &q)
 {
     DjClass c;
     c.banid = q.value(0).toInt();
@@ -46,7 +46,7 @@ shell::Read<DjDeptTrees> deptTrees(shell::AppState &st)
     QList<DjNode> depts;
     const platform::DbResult read =
         shell::eachRow(*st.conn, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"),
-                       {}, [&depts](const QSqlQuery &q) {
+                       {}, [&depts](const platform::DbQuery &q) {
                            depts << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
                        });
     if (!read) return shell::Read<DjDeptTrees>::failed(read);
@@ -74,7 +74,7 @@ shell::Read<QStringList> areaNames(shell::AppState &st)
     shell::Read<QStringList> out;
     out.result =
         shell::eachRow(*st.conn, QStringLiteral("select name from zdarea order by name collate zh,qyid"), {},
-                       [&out](const QSqlQuery &q) { out.value << q.value(0).toString(); });
+                       [&out](const platform::DbQuery &q) { out.value << q.value(0).toString(); });
     return out;
 }
 
@@ -84,7 +84,7 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
     QVariantList lbids; // as stored, for the rooms of each type
     const platform::DbResult read = shell::eachRow(
         *st.conn, QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"), {},
-        [&](const QSqlQuery &q) {
+        [&](const platform::DbQuery &q) {
             types << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
             lbids << q.value(0);
         });
@@ -96,7 +96,7 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
             QStringLiteral(
                 "select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
                 "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
-            {lbids.at(i)}, [&type](const QSqlQuery &r) {
+            {lbids.at(i)}, [&type](const platform::DbQuery &r) {
                 // A null seat count shows nothing between the brackets.
                 const QString seats =
                     r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
@@ -112,29 +112,12 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
 
 QList<DjNode> timeTree(const shell::AppState &st)
 {
-    static const QString weekday = QStringLiteral("一二三四五六日");
-    static const QString partName = QStringLiteral("上午下午晚上");
-    const int first[4] = {0, 1, st.js1 + 1, st.js1 + st.js2 + 1};
-    const int last[4] = {0, st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
     QList<DjNode> out;
-    for (int d = 1; d <= 7; ++d) {
-        const QString pattern = st.days[d];
-        for (int s = 1; s <= 3; ++s) {
-            if (pattern.mid(s - 1, 1) != QLatin1String("1")) continue;
-            DjNode part;
-            const QString name = partName.mid((s - 1) * 2, 2);
-            if (s > 1 && shell::Val(pattern.left(s - 1)) > 0)
-                part.text = QString(6, QLatin1Char(' ')) + name;
-            else
-                part.text = QStringLiteral("星期") + weekday.mid(d - 1, 1) + name;
-            part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
-            for (int p = first[s]; p <= last[s]; ++p) {
-                const QString slot = engine::slotcode(d, p);
-                part.children << DjNode{
-                    slot, QStringLiteral("第") + QString::number(p) + QStringLiteral("节"), {}};
-            }
-            out << part;
-        }
+    for (const shell::TimeNode &n : shell::timeNodes(shell::WeekShape::of(st))) {
+        if (n.part)
+            out << DjNode{n.key, n.text, {}};
+        else if (!out.isEmpty())
+            out.last().children << DjNode{n.key, n.text, {}};
     }
     return out;
 }
@@ -165,7 +148,7 @@ shell::Read<QList<DjClass>> classesIn(shell::AppState &st, const QString &bans)
     shell::Read<QList<DjClass>> out;
     const shell::IdList held(bans);
     out.result = shell::eachRow(*st.conn, QLatin1String(classColumns) + QStringLiteral("order by banid"), {},
-                                [&](const QSqlQuery &q) {
+                                [&](const platform::DbQuery &q) {
                                     const DjClass c = readClass(q);
                                     if (held.contains(c.banid)) out.value << c;
                                 });

@@ -11,6 +11,7 @@
 
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -39,7 +40,7 @@ shell::Read<QList<QPair<QString, int>>> dictionaryRows(const shell::AppState &st
 {
     shell::Read<QList<QPair<QString, int>>> rows;
     if (!st.conn) return rows;
-    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const QSqlQuery &q) {
+    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const platform::DbQuery &q) {
         rows.value.append({q.value(1).toString(), q.value(0).toInt()});
     });
     return rows;
@@ -88,13 +89,10 @@ void addPeriods(Workload &w, int lx, int periods)
 
 int possiblePeriods(const shell::AppState &st)
 {
+    const shell::WeekShape week = shell::WeekShape::of(st);
     int n = 0;
-    for (int d = 1; d <= 7; ++d) {
-        const QString &p = st.days[d];
-        if (p.mid(0, 1) == QLatin1String("1")) n += st.js1;
-        if (p.mid(1, 1) == QLatin1String("1")) n += st.js2;
-        if (p.mid(2, 1) == QLatin1String("1")) n += st.js3;
-    }
+    for (int d = 1; d <= 7; ++d)
+        n += week.periodsOn(d);
     return n;
 }
 
@@ -156,7 +154,7 @@ shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
         *st.conn,
         QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
             .arg(st.conb()),
-        {}, [&](const QSqlQuery &q) {
+        {}, [&](const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             addPeriods(
@@ -175,7 +173,7 @@ shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
     out.result = shell::eachRow(
         *st.conn,
         QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()), {},
-        [&out](const QSqlQuery &q) {
+        [&out](const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             const int js = q.value(2).toInt();

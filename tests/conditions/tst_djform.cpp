@@ -220,6 +220,13 @@ void tst_djform::trees()
     auto g = x.open(1);
     QCOMPARE(node(g->tw1[1], "AII")->text(0), QString("星期二下午"));
     QCOMPARE(node(g->tw1[1], "AIJ")->text(0), QString("      晚上"));
+
+    // Without evening periods an evening switched on has nothing to tick and is not listed.
+    x.p.st.js3 = 0;
+    auto h = x.open(1);
+    QVERIFY(node(h->tw1[1], "AII"));
+    QVERIFY(!node(h->tw1[1], "AIJ"));
+    QVERIFY(!node(h->tw1[1], "I9"));
 }
 
 void tst_djform::classHandlers()
@@ -610,7 +617,7 @@ void tst_djform::addSingleAndDuplicates()
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
     QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 3);
-    QSqlQuery q =
+    platform::DbQuery q =
         x.p.db.query("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,jspw,"
                      "jspw1,jspw2,rooms,roomc,times,weeks1,weeks2 from " +
                      x.p.st.cona() + " order by conaid");
@@ -1158,7 +1165,7 @@ void tst_djform::endToEnd()
     QCOMPARE(x.p.st.curzt, 2);
     QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where flag=1").toInt(), 5);
     // The restricted lesson sits in room 101 on Wednesday periods 1 and 2.
-    QSqlQuery q =
+    platform::DbQuery q =
         x.p.db.query("select roomid,xq,jieno,js from " + x.p.st.conb() + " where kid=?", {x.oreilly});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), x.r101);

@@ -9,7 +9,7 @@
 namespace school
 {
 
-manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt)
+manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt)
 {
     manual::LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
@@ -44,7 +44,8 @@ platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridCho
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return manual::takeOutQuestion(js, QStringLiteral("《") + banc + QStringLiteral("》"), lesson);
+    return manual::takeOutQuestionFor(
+        js, manual::classesNamed(banc, QStringLiteral("《"), QStringLiteral("》")), lesson);
 }
 
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item)
