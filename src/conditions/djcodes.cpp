@@ -1,5 +1,6 @@
 #include "conditions/djcodes.h"
 
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace conditions
@@ -105,16 +106,19 @@ std::optional<QString> parseWeeks(const QString &typed, int weeks)
 RoomRestriction buildRoomsCode(int mode, const QString &modeText, const QList<TickedNode> &ticked)
 {
     RoomRestriction r;
-    r.code = mode == 0 ? QStringLiteral("C") : mode == 1 ? QStringLiteral("A:") : QStringLiteral("B:");
     r.text = modeText;
+    shell::IdList rooms;
     if (mode > 0) {
         for (const TickedNode &n : ticked) {
-            if (n.key.startsWith(QLatin1Char('A'))) continue;
-            r.code += n.key.mid(1) + QLatin1Char(':');
+            // Room nodes are keyed "B" and the room's id; the others stand for a kind of room.
+            bool isRoom = false;
+            const int id = n.key.startsWith(QLatin1Char('A')) ? 0 : n.key.mid(1).toInt(&isRoom);
+            if (!isRoom || !rooms.add(id)) continue;
             r.text += n.text + QStringLiteral("、");
         }
     }
-    if (r.code == QLatin1String("A:") || r.code == QLatin1String("B:")) r.code = QStringLiteral("C");
+    r.code = rooms.isEmpty() ? QStringLiteral("C")
+                             : (mode == 1 ? QStringLiteral("A") : QStringLiteral("B")) + rooms.text();
     if (r.text.endsWith(QStringLiteral("、"))) r.text.chop(1);
     if (ansilen(r.text) > 250) r.text = r.text.left(125);
     if (r.code == QLatin1String("C")) r.text = QStringLiteral("没有限定。");

@@ -8,6 +8,7 @@
 #include "engine/timecodes.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace conditions
@@ -49,7 +50,7 @@ QList<DjEntry> buildEntries(const DjSaveValues &v)
     if (v.combo3 == 0 && v.classItems.size() >= 2) {
         for (qsizetype i = 0; i < v.classItems.size(); ++i) {
             DjEntry e;
-            e.bans = QLatin1Char(':') + Trim(v.classItems[i].right(10)) + QLatin1Char(':');
+            e.bans = shell::IdList::text({nameidId(v.classItems[i])});
             e.banc = nameidName(v.classItems[i]);
             const QString counts = v.countItems.value(i);
             e.man = ValInt(counts.left(10));

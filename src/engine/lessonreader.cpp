@@ -57,7 +57,7 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
     }
     auto t = std::make_shared<LessonTexts>();
     t->bans = q.toString(c.at("bans"));
-    t->classes = shell::IdList::readLeftToRight(t->bans);
+    t->classes = shell::IdList::eitherReading(t->bans);
     t->banc = shell::Trim(q.toString(c.at("banc")));
     t->lesson = trimLesson ? shell::Trim(q.toString(c.at("lesson"))) : q.toString(c.at("lesson"));
     t->rooms = shell::Trim(q.toString(c.at("rooms")));

@@ -26,7 +26,7 @@ namespace engine
 // walked in a fraction of the memory.
 struct LessonTexts {
     QString bans;       // class ids ":12:15:" as stored: placed lessons are compared with it as text
-    QList<int> classes; // the class ids of bans, read left to right (IdList)
+    QList<int> classes; // the class ids of bans the clash questions ask about (IdList::eitherReading)
     QString banc;       // class names, trimmed: the progress text
     QString lesson;     // course name: the progress text and the PE tests
     QString rooms;      // room restriction (roomscode), trimmed

@@ -16,7 +16,7 @@ namespace engine
 struct GuardedWrite::Row {
     int id = 0;
     bool placed = false;
-    QList<int> classes; // classesOf the row's class list
+    QList<int> classes; // the classes of the row's list every clash question asks about (IdList)
     int jsid = 0, roomid = 0;
     int xq = 0, first = 0, last = 0;
     int w12 = 0;
@@ -25,18 +25,6 @@ struct GuardedWrite::Row {
 
 namespace
 {
-
-// The classes the guard answers for in a row it checks: those its list holds (IdList, as the placed lessons
-// of a class are found) and that the placement checks read from it left to right as well. A class no check
-// by hand asks about is never the reason of a refusal.
-QList<int> classesOf(const QString &bans)
-{
-    const shell::IdList held(bans);
-    QList<int> ids;
-    for (const int id : shell::IdList::readLeftToRight(bans))
-        if (held.contains(id) && !ids.contains(id)) ids << id;
-    return ids;
-}
 
 QString clashKey(const GuardClash &c)
 {
@@ -212,7 +200,7 @@ platform::DbResult GuardedWrite::readRow(int id, Row &r) const
     r.id = id;
     if (!q.next()) return q.result(); // a row deleted by the write meets nobody
     r.placed = q.value(0).toInt() != 0;
-    r.classes = classesOf(q.value(1).toString());
+    r.classes = shell::IdList::eitherReading(q.value(1).toString());
     r.jsid = q.value(2).toInt();
     r.roomid = q.value(3).toInt();
     r.xq = q.value(4).toInt();

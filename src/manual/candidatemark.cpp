@@ -47,7 +47,7 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
     if (!rules.marksGrid(l)) return 0;
 
     const QString allowed = l.lx == 3 ? engine::allslots(st) : allowedPeriods(st, l.times);
-    const QList<int> classes = shell::IdList::readLeftToRight(l.bans);
+    const QList<int> classes = shell::IdList::eitherReading(l.bans);
     const shell::WeekShape week = shell::WeekShape::of(st);
     const int periods = week.periodsPerDay();
     int found = 0;

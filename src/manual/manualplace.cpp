@@ -90,7 +90,7 @@ bool stopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int
             return false;
         }
     }
-    for (int banid : shell::IdList::readLeftToRight(l.bans)) {
+    for (const int banid : shell::IdList::eitherReading(l.bans)) {
         const engine::Answer free = engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid);
         if (!free.asked()) return fail(failed, free);
         if (free.no()) {

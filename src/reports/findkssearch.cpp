@@ -10,6 +10,7 @@
 #include "platform/reportpage.h"
 #include "reports/kcbtext.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 
 namespace reports
 {
@@ -194,15 +195,11 @@ bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
 }
 
 // The classes, teachers or rooms with a placed lesson in the asked slots, from one pass over the placed
-// lessons instead of one query per entity: classes by the ids their lessons' class lists frame with colons
-// (what instr(bans, ':id:') finds), teachers and rooms by their whole-number ids.
+// lessons instead of one query per entity: classes by the ids their lessons' class lists hold (IdList, what
+// instr(bans, ':id:') finds), teachers and rooms by their whole-number ids.
 struct KsBusy {
-    QSet<QString> framed;
     QSet<qint64> ids;
-    bool has(int kslx, int id) const
-    {
-        return kslx == 0 ? framed.contains(QString::number(id)) : ids.contains(id);
-    }
+    bool has(int id) const { return ids.contains(id); }
 };
 
 // Fails when the lessons cannot be read (then no entity has a lesson, as with a failed query each).
@@ -218,9 +215,8 @@ platform::DbResult ksBusy(const shell::AppState &st, const KsSlots &ask, int ksl
         const QVariant v = q.value(0);
         if (v.isNull() || !lessonInSlots(q, ask)) continue;
         if (kslx == 0) {
-            const QStringList parts = v.toString().split(u':');
-            for (qsizetype i = 1; i + 1 < parts.size(); ++i)
-                out.framed.insert(parts.at(i));
+            for (const int id : shell::IdList(v.toString()).ids())
+                out.ids.insert(id);
         } else if (v.typeId() != QMetaType::QString) {
             // A number stored in the column; text never equals a bound id.
             const double n = v.toDouble();
@@ -265,7 +261,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
             }
             lessonsRead = true;
         }
-        if ((needsLessons && busy.has(kslx, it.id)) == (ksmode == 0)) r.items.append(it);
+        if ((needsLessons && busy.has(it.id)) == (ksmode == 0)) r.items.append(it);
     }
     if (!q.result()) {
         r.items.clear();

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace reports
@@ -79,7 +80,7 @@ void trimNames(LessonFields &l)
 
 EntityLessons entityLessons(int lb, int id)
 {
-    if (lb == 0) return {QStringLiteral("instr(bans,?)>0"), QStringLiteral(":%1:").arg(id)};
+    if (lb == 0) return {QStringLiteral("instr(bans,?)>0"), shell::IdList::framed(id)};
     return {lb == 1 ? QStringLiteral("jsid=?") : QStringLiteral("roomid=?"), id};
 }
 

@@ -36,6 +36,26 @@ QString IdList::inTerm() const
     return s;
 }
 
+QString IdList::text() const
+{
+    return text(QList<int>(m_ids.begin(), m_ids.end()));
+}
+
+bool IdList::add(int id)
+{
+    if (m_ids.contains(id)) return false;
+    m_ids.append(id);
+    return true;
+}
+
+bool IdList::remove(int id)
+{
+    const qsizetype at = m_ids.indexOf(id);
+    if (at < 0) return false;
+    m_ids.remove(at);
+    return true;
+}
+
 QString IdList::framed(int id)
 {
     return QLatin1Char(':') + QString::number(id) + QLatin1Char(':');
@@ -43,10 +63,10 @@ QString IdList::framed(int id)
 
 QString IdList::text(const QList<int> &ids)
 {
-    if (ids.isEmpty()) return QString();
-    QString s = QStringLiteral(":");
-    for (int id : ids)
-        s += QString::number(id) + QLatin1Char(':');
+    QString s;
+    for (const int id : ids)
+        s += QLatin1Char(':') + QString::number(id);
+    if (!s.isEmpty()) s += QLatin1Char(':');
     return s;
 }
 
@@ -73,6 +93,16 @@ QList<int> IdList::readLeftToRight(QStringView text)
         ids.append(id);
         pos = next < 0 ? -1 : pos + 1 + next;
     }
+    return ids;
+}
+
+QList<int> IdList::eitherReading(QStringView text)
+{
+    QList<int> ids;
+    for (const int id : readLeftToRight(text))
+        if (!ids.contains(id)) ids << id;
+    for (const int id : IdList(text).ids())
+        if (!ids.contains(id)) ids << id;
     return ids;
 }
 

@@ -31,17 +31,30 @@ class IdList
 
     // The ids as the list of an SQL "in" term, "(12,15)"; "" when the list holds none.
     QString inTerm() const;
+    // The list written out: ":" and each id followed by ":", in order; "" when it holds none. Text that
+    // named no id (":01:", ":x:") is not written.
+    QString text() const;
+
+    // Adds id after the others; false when the list holds it already.
+    bool add(int id);
+    // Takes id out, the others keeping their order; false when the list did not hold it.
+    bool remove(int id);
 
     // ":n:", the text a query looks for with instr (bound as a parameter).
     static QString framed(int id);
     // The text of ids: ":" and each id followed by ":"; "" for none.
     static QString text(const QList<int> &ids);
 
-    // The reading from left to right of the placement checks, the scheduler and the teaching-task book:
-    // from the first ":" on, the leading number of the text after the next ":" is the next id, and the
-    // reading ends when the rest is ":" or empty or the number is 0. Unlike the list itself it takes ":01:"
-    // and ": 1:" for 1 and ends at ":0:".
+    // The reading from left to right of the order the scheduler takes a lesson's classes in and of the
+    // teaching-task book: from the first ":" on, the leading number of the text after the next ":" is the
+    // next id, and the reading ends when the rest is ":" or empty or the number is 0. Unlike the list itself
+    // it takes ":01:" and ": 1:" for 1 and ends at ":0:".
     static QList<int> readLeftToRight(QStringView text);
+    // The ids either reading finds, each once: those read from left to right, in that order, then those the
+    // list holds that that reading did not reach (":5:0:2:" gives 5, 0 and 2; ":01:" gives 1). The classes
+    // every clash question asks about, by hand, in the guard and in the scheduler's runs: a class that
+    // either reading gives is never skipped, so a clash the other reading would see is refused.
+    static QList<int> eitherReading(QStringView text);
 
   private:
     Ids m_ids;

@@ -5,12 +5,14 @@
 // through is always written, never refused by the guard. The same holds for the classes of odd class lists.
 #include <QtTest>
 
+#include "engine/autopk.h"
 #include "engine/checks.h"
 #include "engine/occupancy.h"
 #include "engine/weekmeet.h"
 #include "engine/writeguard.h"
 #include "manual/manualplace.h"
 #include "platform/gridmodel.h"
+#include "school/engine/schoolautopk.h"
 #include "school/engine/schoolchecks.h"
 #include "school/manual/schoolmanplace.h"
 #include "school/manual/schoolmanswap.h"
@@ -166,6 +168,23 @@ struct Program {
         ms.curnode = QStringLiteral("[不安排课室]");
         return manual::chkconb(p.st, ms, id, 1, 1);
     }
+    // The scheduler's run of the program over every unplaced lesson.
+    bool run()
+    {
+        if (!school) return engine::autopk(p.st, 0);
+        engine::AutopkContext ctx;
+        ctx.yieldIntervalMs = 0;
+        return school::autopk(p.st, ctx);
+    }
+    // "xq/jieno" of a placed lesson; empty while it is unplaced.
+    QString place(int id)
+    {
+        return p.db
+            .scalar(
+                QStringLiteral("select xq||'/'||jieno from %1 where conbid=? and flag=1").arg(p.st.conb()),
+                {id})
+            .toString();
+    }
     bool refusedByGuard() const { return !p.prompter.texts().filter(engine::guardRefusalPrefix()).isEmpty(); }
 };
 
@@ -261,42 +280,43 @@ class tst_weekmeet : public QObject
         }
     }
 
-    // Odd class lists. Classes 1 and 2; a lesson stored with the list placed lies on Monday period 1, and a
-    // lesson of another teacher with the list placing goes there. The class check by hand asks about the
-    // classes it reads from placing left to right, each found in placed as instr finds it; the guard
-    // refuses only for a class both ways of reading placing give, so it never refuses what the check let
-    // through.
+    // Odd class lists, as only a file edited outside the program holds them. Classes 1 and 2; a lesson
+    // stored with the list placed lies on Monday period 1, and a lesson of another teacher with the list
+    // placing goes there: by hand, through the guard, and in the scheduler's run. Each asks about every class
+    // either reading of placing gives (from left to right, or as instr finds it), each found in placed as
+    // instr finds it, so class 2's timetable never shows two lessons in one cell, and all three answer
+    // alike: the guard never refuses what the check by hand let through.
     void classLists_data()
     {
         QTest::addColumn<QString>("placed");
         QTest::addColumn<QString>("placing");
-        QTest::addColumn<bool>("handRefuses");
-        QTest::addColumn<bool>("guardRefuses");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("same class") << ":1:"
-                                    << ":1:" << true << true;
+                                    << ":1:" << true;
         QTest::newRow("stored with a leading zero") << ":01:"
-                                                    << ":1:" << false << false;
+                                                    << ":1:" << false;
         QTest::newRow("placing with a leading zero") << ":1:"
-                                                     << ":01:" << true << false;
+                                                     << ":01:" << true;
         QTest::newRow("stored with a blank") << ": 1:"
-                                             << ":1:" << false << false;
+                                             << ":1:" << false;
         QTest::newRow("0 inside the stored list") << ":1:0:2:"
-                                                  << ":2:" << true << true;
+                                                  << ":2:" << true;
         QTest::newRow("0 inside the list placed") << ":2:"
-                                                  << ":1:0:2:" << false << false;
+                                                  << ":1:0:2:" << true;
         QTest::newRow("0 first in the list placed") << ":2:"
-                                                    << ":0:2:" << false << false;
+                                                    << ":0:2:" << true;
+        QTest::newRow("0 between the classes placed") << ":2:"
+                                                      << ":5:0:2:" << true;
         QTest::newRow("the second class") << ":2:"
-                                          << ":1:2:" << true << true;
+                                          << ":1:2:" << true;
         QTest::newRow("a longer id") << ":12:"
-                                     << ":1:2:" << false << false;
+                                     << ":1:2:" << false;
     }
     void classLists()
     {
         QFETCH(QString, placed);
         QFETCH(QString, placing);
-        QFETCH(bool, handRefuses);
-        QFETCH(bool, guardRefuses);
+        QFETCH(bool, refused);
         {
             Program u(false);
             QCOMPARE(u.c1, 1);
@@ -308,7 +328,7 @@ class tst_weekmeet : public QObject
             QVERIFY(u.p.db.exec(
                 QStringLiteral("update %1 set flag=1, xq=1, jieno=1 where conbid=?").arg(u.p.st.conb()),
                 {id}));
-            QCOMPARE(g.commit(), !guardRefuses);
+            QCOMPARE(g.commit(), !refused);
         }
         for (const bool isSchool : {false, true}) {
             Program s(isSchool);
@@ -316,8 +336,17 @@ class tst_weekmeet : public QObject
             const int id = s.lesson(placing, s.t2, 0, QString(), 0, 0);
             const manual::PlaceResult r = s.placeByHand(id);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
-            QCOMPARE(r, handRefuses ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
-            if (handRefuses) QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，上课的班冲突！"));
+            QCOMPARE(r, refused ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);
+            if (refused) QCOMPARE(s.p.prompter.last(), QStringLiteral("在此时间段内，上课的班冲突！"));
+        }
+        // The run takes Monday period 1 first, unless a class of the lesson is busy there.
+        for (const bool isSchool : {false, true}) {
+            Program s(isSchool);
+            s.lesson(placed, s.t1, 0, QString(), 1, 1);
+            const int id = s.lesson(placing, s.t2, 0, QString(), 0, 0);
+            QVERIFY(s.run());
+            QCOMPARE(s.place(id).isEmpty(), false);
+            QCOMPARE(s.place(id) == QStringLiteral("1/1"), !refused);
         }
     }
 

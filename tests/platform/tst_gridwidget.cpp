@@ -314,6 +314,12 @@ void tst_gridwidget::fixedRowsAndColumnsStayInPlace()
     QCOMPARE(w.cellAt(w.cellRectPixels(12, 9).center()), (GridCellRef{12, 9}));
     QCOMPARE(w.indexAt(w.cellRectPixels(12, 0).center()), w.model()->index(12, 0));
     QCOMPARE(w.visualRect(w.model()->index(12, 0)).topLeft(), w.cellRectPixels(12, 0).topLeft());
+    // The point of the whole grid it stands for, twips: a name or a header where it stays, a lesson where it
+    // scrolled to.
+    const QPoint in(3, 4);
+    QCOMPARE(w.hitAt(w.cellRectPixels(12, 0).topLeft() + in).twips, QPoint(45, 12 * 450 + 60));
+    QCOMPARE(w.hitAt(w.cellRectPixels(0, 9).topLeft() + in).twips, QPoint(9 * 1350 + 45, 60));
+    QCOMPARE(w.hitAt(w.cellRectPixels(12, 9).topLeft() + in).twips, QPoint(9 * 1350 + 45, 12 * 450 + 60));
 
     // What is drawn: the names and the headers where they stay, the lesson where it scrolled to.
     testing::DrawnTexts drawn(w.size());

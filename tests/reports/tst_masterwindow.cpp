@@ -14,6 +14,7 @@
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
 #include "support/givendesk.h"
+#include "support/masterclicks.h"
 #include "support/smalldisk.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
@@ -65,6 +66,7 @@ class TestMasterWindow : public QObject
     void exportAndHide();
     void exportOntoAFullDisk();
     void rightClickPicksTheRowToHide();
+    void rightClicksAfterScrolling();
     void fromMainWindow();
     void longNameEndsInEllipsis();
 };
@@ -284,6 +286,20 @@ void TestMasterWindow::rightClickPicksTheRowToHide()
     QTest::mouseClick(w.fgrid->viewport(), Qt::RightButton, {}, header.center());
     QVERIFY(w.MZB->isVisible());
     w.MZB->hide();
+}
+
+void TestMasterWindow::rightClicksAfterScrolling()
+{
+    TempProgram p;
+    open(p, 1);
+    for (int i = 1; i <= 30; ++i)
+        addClass(p, QStringLiteral("班%1").arg(i, 2, 10, QLatin1Char('0')));
+    frmReport2 w(nullptr, p.st);
+    w.resize(800, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MENUZB_Click(0);
+    testing::rightClicksAfterScrolling(w);
 }
 
 void TestMasterWindow::fromMainWindow()

@@ -24,6 +24,7 @@
 #include "conditions/ui/djcombo.h"
 #include "conditions/ui/nameditems.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
 namespace conditions
@@ -517,10 +518,12 @@ void frmdjcon::loadRestrictions(const QString &rooms, const QString &times)
     tw1Tag[0] = rooms;
     if (first == QLatin1String("A") || first == QLatin1String("B")) {
         InCode guard(m_inCode);
+        const shell::IdList listed(rooms);
         for (QTreeWidgetItem *n : allNodes(tw1[0])) {
             const QString key = nodeKey(n);
-            if (!key.startsWith(QLatin1Char('B'))) continue;
-            if (!rooms.contains(QLatin1Char(':') + key.mid(1) + QLatin1Char(':'))) continue;
+            bool isRoom = false;
+            const int id = key.startsWith(QLatin1Char('B')) ? key.mid(1).toInt(&isRoom) : 0;
+            if (!isRoom || !listed.contains(id)) continue;
             n->setCheckState(0, Qt::Checked);
             if (n->parent()) {
                 n->parent()->setCheckState(0, Qt::Checked);

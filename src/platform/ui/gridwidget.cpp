@@ -1,6 +1,6 @@
 #include "platform/ui/gridwidget.h"
 
-#include <QScrollBar>
+#include <algorithm>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/gridpainter.h"
@@ -272,7 +273,8 @@ void GridWidget::refresh()
     setAutoScroll(false);
     m_items->reset();
     clearSpans();
-    for (const QRect &s : m_grid.spans())
+    m_spans = m_grid.spans();
+    for (const QRect &s : m_spans)
         setSpan(s.top(), s.left(), s.height(), s.width());
     const double perPixel = TwipsPerPixel;
     for (int c = 0; c < m_grid.cols(); ++c)
@@ -290,7 +292,7 @@ void GridWidget::refresh()
     horizontalScrollBar()->setValue(hpos);
     verticalScrollBar()->setValue(vpos);
     for (GridFixedPane *pane : {m_fixedTop, m_fixedLeft, m_fixedCorner})
-        pane->follow(*this, m_grid.spans());
+        pane->follow(*this, m_spans);
     placeFixedPanes();
 }
 
@@ -325,14 +327,27 @@ void GridWidget::updateGeometries()
     placeFixedPanes();
 }
 
-QPoint GridWidget::gridPoint(const QPoint &pos) const
+GridHit GridWidget::hitAt(const QPoint &pos) const
 {
-    // A fixed column does not move sideways, a fixed row not up or down: the grid's own lookups add the
-    // scrolled distance, which such a point must not get.
-    QPoint p = pos;
-    if (pos.x() >= 0 && pos.x() < fixedWidthPixels()) p.rx() -= horizontalOffset();
-    if (pos.y() >= 0 && pos.y() < fixedHeightPixels()) p.ry() -= verticalOffset();
-    return p;
+    // The point of the whole grid in pixels: a fixed column does not move sideways, a fixed row not up or
+    // down, so a point over one of them stands where it is; any other point stands as far on as the view
+    // has scrolled.
+    const int x = pos.x() + (pos.x() >= 0 && pos.x() < fixedWidthPixels() ? 0 : horizontalOffset());
+    const int y = pos.y() + (pos.y() >= 0 && pos.y() < fixedHeightPixels() ? 0 : verticalOffset());
+    const QHeaderView *across = horizontalHeader(), *down = verticalHeader();
+    const int c = x < 0 ? -1 : across->logicalIndexAt(x - across->offset());
+    const int r = y < 0 ? -1 : down->logicalIndexAt(y - down->offset());
+    GridHit hit;
+    if (r >= 0 && c >= 0) hit.cell = GridCellRef{r, c};
+    // Twips: from the start of the column or row under the point; outside them, before or beyond the grid.
+    const int tw = TwipsPerPixel;
+    hit.twips.setX(c >= 0  ? m_grid.colLeft(c) + (x - across->sectionPosition(c)) * tw
+                   : x < 0 ? x * tw
+                           : m_grid.contentWidth() + std::max(1, x - across->length()) * tw);
+    hit.twips.setY(r >= 0  ? m_grid.rowTop(r) + (y - down->sectionPosition(r)) * tw
+                   : y < 0 ? y * tw
+                           : m_grid.contentHeight() + std::max(1, y - down->length()) * tw);
+    return hit;
 }
 
 QPoint GridWidget::fixedShift(int row, int col) const
@@ -344,7 +359,11 @@ QPoint GridWidget::fixedShift(int row, int col) const
 
 QModelIndex GridWidget::indexAt(const QPoint &pos) const
 {
-    return QTableView::indexAt(gridPoint(pos));
+    const GridCellRef cell = hitAt(pos).cell;
+    if (!cell.valid()) return {};
+    for (const QRect &span : m_spans)
+        if (span.contains(cell.col, cell.row)) return m_items->index(span.top(), span.left());
+    return m_items->index(cell.row, cell.col);
 }
 
 QRect GridWidget::visualRect(const QModelIndex &index) const
@@ -384,14 +403,6 @@ QString GridWidget::shownText(int row, int col) const
     initViewItemOption(&option);
     option.rect = visualRect(index);
     return m_cells->shown(option, index);
-}
-
-GridCellRef GridWidget::cellAt(const QPoint &pos) const
-{
-    const QPoint p = gridPoint(pos);
-    const int r = rowAt(p.y()), c = columnAt(p.x());
-    if (r < 0 || c < 0) return {};
-    return GridCellRef{r, c};
 }
 
 QRect GridWidget::cellRectPixels(int row, int col) const

@@ -14,6 +14,12 @@ class QMimeData;
 namespace platform
 {
 
+// What a point of a grid on screen shows (GridWidget::hitAt).
+struct GridHit {
+    GridCellRef cell;
+    QPoint twips;
+};
+
 class GridCellDelegate;
 class GridFixedPane;
 class GridItemModel;
@@ -37,9 +43,14 @@ class GridWidget : public QTableView
     void setGrid(const GridModel &grid);
     void refresh();
 
-    // The cell under a point of the viewport (the cell itself, also inside a joined block); invalid
-    // outside the cells.
-    GridCellRef cellAt(const QPoint &viewportPos) const;
+    // What a point of the viewport shows, the one answer every click, menu, drag, drop and tooltip of the
+    // grid asks for: the cell drawn there (a fixed cell where it stays while the rest scrolls under it; the
+    // cell itself, also inside a joined block; invalid outside the cells) and the point of the whole grid,
+    // twips from its top-left corner, that it stands for (past the last column or row, beyond the grid's
+    // width or height).
+    GridHit hitAt(const QPoint &viewportPos) const;
+    // The cell of hitAt.
+    GridCellRef cellAt(const QPoint &viewportPos) const { return hitAt(viewportPos).cell; }
     // The rectangle of a cell in viewport pixels, where it is drawn (a fixed cell where it stays).
     QRect cellRectPixels(int row, int col) const;
     // The widths of the fixed columns and the heights of the fixed rows that stay in place, pixels (0 when
@@ -47,6 +58,7 @@ class GridWidget : public QTableView
     int fixedWidthPixels() const;
     int fixedHeightPixels() const;
 
+    // The item of hitAt's cell (a joined block is one item, named by its first cell).
     QModelIndex indexAt(const QPoint &viewportPos) const override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -81,13 +93,12 @@ class GridWidget : public QTableView
 
   private:
     void syncSize();
-    // The point of the unscrolled grid that a viewport point shows.
-    QPoint gridPoint(const QPoint &viewportPos) const;
     // How far a cell is drawn from its place in the scrolled grid: a fixed one stays in place.
     QPoint fixedShift(int row, int col) const;
     // Lays the fixed panes over the viewport and scrolls them with it.
     void placeFixedPanes();
     GridModel m_grid;
+    QList<QRect> m_spans; // the joined blocks shown, as the last refresh gave them to the view
     GridItemModel *m_items;
     GridCellDelegate *m_cells;
     GridFixedPane *m_fixedTop;    // the fixed rows: scroll sideways only

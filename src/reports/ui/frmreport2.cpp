@@ -233,17 +233,10 @@ bool frmReport2::eventFilter(QObject *watched, QEvent *e)
     if (watched == fgrid->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(e);
         if (me->button() != Qt::RightButton) return false;
-        // The pointer in twips of the grid's content, beyond the last row or column when it is there.
-        const platform::GridModel &g = fgrid->grid();
-        const QPoint pos = me->position().toPoint();
-        const int tw = platform::GridWidget::TwipsPerPixel;
-        const int col = fgrid->columnAt(pos.x());
-        const int row = fgrid->rowAt(pos.y());
-        const int x = col < 0 ? g.contentWidth() + 1
-                              : g.colLeft(col) + (pos.x() - fgrid->columnViewportPosition(col)) * tw;
-        const int y = row < 0 ? g.contentHeight() + 1
-                              : g.rowTop(row) + (pos.y() - fgrid->rowViewportPosition(row)) * tw;
-        const ZbPopup r = fgridRightClick(x, y);
+        // The point of the grid drawn under the pointer, twips: a name or a header where it stays while the
+        // lessons scroll under it.
+        const QPoint at = fgrid->hitAt(me->position().toPoint()).twips;
+        const ZbPopup r = fgridRightClick(at.x(), at.y());
         const QPoint global = me->globalPosition().toPoint();
         if (r.menu == ZbPopup::Hide)
             hiderec->popup(global);

@@ -111,12 +111,13 @@ DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompte
             prompter.warn(QStringLiteral("请选定要限定的专用室!"));
             return DjFocus::Rooms;
         }
-        out.roomsCode = QStringLiteral("B:");
+        QList<int> rooms;
         QStringList names;
         for (const QString &r : in.roomItems) {
-            out.roomsCode += QString::number(itemId(r)) + QLatin1Char(':');
+            rooms << itemId(r);
             names << conditions::nameidName(r);
         }
+        out.roomsCode = QLatin1Char('B') + shell::IdList::text(rooms);
         out.roomText = QStringLiteral("限定在:") + names.join(QStringLiteral("、"));
     }
     if (out.roomsCode.size() > 250) {

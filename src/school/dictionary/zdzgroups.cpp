@@ -60,30 +60,6 @@ shell::Read<QStringList> ZdzGroups::candidateItems() const
                            .arg(QLatin1String(t.memberKey), QLatin1String(t.member)));
 }
 
-QList<int> ZdzGroups::memberIds(const QString &member)
-{
-    const shell::IdList list(member);
-    const shell::IdList::Ids &ids = list.ids();
-    return QList<int>(ids.begin(), ids.end());
-}
-
-QString ZdzGroups::addMember(const QString &member, int id)
-{
-    if (shell::IdList(member).contains(id)) return member;
-    QString m = member.isEmpty() ? QStringLiteral(":") : member;
-    if (!m.endsWith(QLatin1Char(':'))) m += QLatin1Char(':');
-    return m + QString::number(id) + QLatin1Char(':');
-}
-
-QString ZdzGroups::removeMember(const QString &member, int id)
-{
-    QString m = member;
-    const QString seg = shell::IdList::framed(id);
-    const int at = m.indexOf(seg);
-    if (at >= 0) m.replace(at, seg.size(), QStringLiteral(":"));
-    return m;
-}
-
 shell::Read<QStringList> ZdzGroups::choose(int id)
 {
     if (id == 0) {
@@ -98,14 +74,11 @@ shell::Read<QStringList> ZdzGroups::choose(int id)
     const QString m = stored.isNull() ? QString() : shell::Trim(stored.toString());
     shell::Read<QStringList> members;
     // Only numbers reach the statement, whatever the stored text holds.
-    const QList<int> ids = memberIds(m);
-    if (!ids.isEmpty()) {
-        QStringList list;
-        for (int i : ids)
-            list << QString::number(i);
+    const QString in = shell::IdList(m).inTerm();
+    if (!in.isEmpty()) {
         members = items(
-            m_db, QStringLiteral("select %1 as id,name from %2 where %1 in (%3) order by name collate zh,%1")
-                      .arg(QLatin1String(t.memberKey), QLatin1String(t.member), list.join(QLatin1Char(','))));
+            m_db, QStringLiteral("select %1 as id,name from %2 where %1 in %3 order by name collate zh,%1")
+                      .arg(QLatin1String(t.memberKey), QLatin1String(t.member), in));
         if (!members.ok()) return shell::Read<QStringList>::failed(members.result);
     }
     m_curzuid = id;
@@ -150,30 +123,21 @@ bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
     return true;
 }
 
-namespace
+QString ZdzGroups::stored(const shell::IdList &members)
 {
-QString framed(QString m)
-{
-    if (!m.startsWith(QLatin1Char(':'))) m.prepend(QLatin1Char(':'));
-    if (!m.endsWith(QLatin1Char(':'))) m += QLatin1Char(':');
-    return m;
+    return members.isEmpty() ? QStringLiteral(":") : members.text();
 }
-} // namespace
 
 ZdzGroups::Result ZdzGroups::add(const QStringList &selected, QStringList *appended,
                                  platform::Prompter *prompter)
 {
     if (appended) appended->clear();
     if (!check(selected, QStringLiteral("加入到该组中"), prompter)) return Refused;
-    QString m = m_kept;
+    shell::IdList members(m_kept);
     QStringList added;
-    for (const QString &item : selected) {
-        const int id = conditions::nameidId(item);
-        if (shell::IdList(m).contains(id)) continue;
-        added << item;
-        m = addMember(m, id);
-    }
-    if (!store(framed(m), prompter)) return Failed;
+    for (const QString &item : selected)
+        if (members.add(conditions::nameidId(item))) added << item;
+    if (!store(stored(members), prompter)) return Failed;
     if (appended) *appended = added;
     return Stored;
 }
@@ -181,10 +145,10 @@ ZdzGroups::Result ZdzGroups::add(const QStringList &selected, QStringList *appen
 ZdzGroups::Result ZdzGroups::remove(const QStringList &selected, platform::Prompter *prompter)
 {
     if (!check(selected, QStringLiteral("从本组中移去"), prompter)) return Refused;
-    QString m = m_kept;
-    for (qsizetype i = selected.size() - 1; i >= 0; --i)
-        m = removeMember(m, conditions::nameidId(selected.at(i)));
-    return store(framed(m), prompter) ? Stored : Failed;
+    shell::IdList members(m_kept);
+    for (const QString &item : selected)
+        members.remove(conditions::nameidId(item));
+    return store(stored(members), prompter) ? Stored : Failed;
 }
 
 } // namespace school

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "shell/dbread.h"
+#include "shell/idlist.h"
 
 namespace platform
 {
@@ -48,11 +49,8 @@ class ZdzGroups
     // Removes the selected members (nameid items) and writes the list.
     Result remove(const QStringList &selected, platform::Prompter *prompter);
 
-    // Member-list helpers: the ids of a stored list (IdList), in order, and
-    // the list with one id added at the end or taken out.
-    static QList<int> memberIds(const QString &member);
-    static QString addMember(const QString &member, int id);
-    static QString removeMember(const QString &member, int id);
+    // The member list as the editor stores it: the ids (IdList) in the order they were added, ":" for none.
+    static QString stored(const shell::IdList &members);
 
   private:
     bool store(const QString &member, platform::Prompter *prompter);

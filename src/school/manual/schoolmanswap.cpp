@@ -65,7 +65,7 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 // the other parity besides the one exchanged.
 engine::Answer classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
 {
-    for (const int banid : shell::IdList(l.bans).ids()) {
+    for (const int banid : shell::IdList::eitherReading(l.bans)) {
         QString sql = QStringLiteral("select count(*) from ") + st.conb() +
                       QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                                      "jieno+js-1>=? and conbid<>? and conbid<>?");

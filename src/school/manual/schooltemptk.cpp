@@ -64,7 +64,7 @@ platform::DbResult rowAt(const shell::AppState &st, int banid, int xq, int jieno
 // parity besides the one exchanged.
 engine::Answer classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
-    for (const int banid : shell::IdList(r.bans).ids()) {
+    for (const int banid : shell::IdList::eitherReading(r.bans)) {
         QString sql =
             QStringLiteral("select count(*) from ") + st.conc() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "

@@ -10,6 +10,7 @@
 #include "school/dictionary/zdzgroups.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "support/tempprogram.h"
 
 using school::ZdzGroups;
@@ -63,6 +64,7 @@ class tst_schoolgroups : public QObject
     void memberListText();
     void addAndRemoveStoreAtOnce();
     void deletedMemberStaysInList();
+    void leadingZeroNamesNoMember();
     void messages();
     void failedWriteKeepsList();
     void groupDeletedMeanwhile();
@@ -76,7 +78,7 @@ void tst_schoolgroups::memberListText_data()
     QTest::addColumn<QString>("added");
     QTest::addColumn<QString>("removed");
     QTest::newRow("empty") << "" << 5 << ":5:"
-                           << "";
+                           << ":";
     QTest::newRow("no members") << ":" << 5 << ":5:"
                                 << ":";
     QTest::newRow("last") << ":12:2:" << 2 << ":12:2:"
@@ -87,18 +89,29 @@ void tst_schoolgroups::memberListText_data()
                                  << ":";
     QTest::newRow("middle") << ":4:9:6:" << 9 << ":4:9:6:"
                             << ":4:6:";
+    // Only what instr(member, ':id:') finds is a member: the rest names nobody and is not written again.
+    QTest::newRow("leading zero names no member") << ":01:" << 1 << ":1:"
+                                                  << ":";
+    QTest::newRow("not an id") << ":x:3:" << 3 << ":3:"
+                               << ":";
+    QTest::newRow("named twice, removed once") << ":2:5:2:" << 2 << ":2:5:"
+                                               << ":5:";
 }
 
+// The member list the editor stores after adding or removing one member, through IdList.
 void tst_schoolgroups::memberListText()
 {
     QFETCH(QString, before);
     QFETCH(int, id);
     QFETCH(QString, added);
     QFETCH(QString, removed);
-    QCOMPARE(ZdzGroups::addMember(before, id), added);
-    QCOMPARE(ZdzGroups::removeMember(before, id), removed);
-    QCOMPARE(ZdzGroups::memberIds(QStringLiteral(":12:3:")), (QList<int>{12, 3}));
-    QCOMPARE(ZdzGroups::memberIds(QStringLiteral(":x:3:")), (QList<int>{3}));
+    shell::IdList adding(before);
+    adding.add(id);
+    QCOMPARE(ZdzGroups::stored(adding), added);
+    shell::IdList removing(before);
+    removing.remove(id);
+    QCOMPARE(ZdzGroups::stored(removing), removed);
+    QVERIFY(!removing.contains(id));
 }
 
 void tst_schoolgroups::addAndRemoveStoreAtOnce()
@@ -152,6 +165,29 @@ void tst_schoolgroups::deletedMemberStaysInList()
     QCOMPARE(g.choose(1).value, QStringList{it("四班", 4)});
     QCOMPARE(g.remove({it("四班", 4)}, &f.p.prompter), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":9:"));
+}
+
+// A list edited outside the program, ":01:", names no member, as instr(member, ':1:') finds none: the class 1
+// is not shown, is added as a new member, and only then is shown and found by the group's readers.
+void tst_schoolgroups::leadingZeroNamesNoMember()
+{
+    Fixture f;
+    f.classes({"一班", "二班"});
+    f.group(QStringLiteral("初一"), QStringLiteral(":01:"));
+    ZdzGroups g(f.p.db, 1);
+    const shell::Read<QStringList> shown = g.choose(1);
+    QVERIFY(shown.ok());
+    QVERIFY(shown.value.isEmpty());
+    QStringList appended;
+    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(appended, QStringList{it("一班", 1)});
+    QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
+    QCOMPARE(g.choose(1).value, QStringList{it("一班", 1)});
+    QCOMPARE(f.p.db
+                 .scalar(QStringLiteral("select count(*) from zdpart where instr(member,?)>0"),
+                         {shell::IdList::framed(1)})
+                 .toInt(),
+             1);
 }
 
 void tst_schoolgroups::messages()

@@ -11,6 +11,7 @@
 #include "school/reports/ui/schoolreport2.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "support/masterclicks.h"
 #include "support/tempprogram.h"
 
 namespace
@@ -47,6 +48,7 @@ class tst_schoolmaster : public QObject
     void rows();
     void window();
     void longNameEndsInEllipsis();
+    void rightClicksAfterScrolling();
 };
 
 void tst_schoolmaster::rows()
@@ -145,6 +147,20 @@ void tst_schoolmaster::longNameEndsInEllipsis()
     const QStringList shown = w.fgrid->shownText(2, col).split(u'\n');
     QVERIFY2(shown[0].startsWith(QStringLiteral("MAT")) && shown[0].endsWith(u'…'), qPrintable(shown[0]));
     if (shown.size() > 1) QCOMPARE(shown[1].left(1), QStringLiteral("王")); // where the row holds it
+}
+
+void tst_schoolmaster::rightClicksAfterScrolling()
+{
+    School s;
+    for (int i = 1; i <= 30; ++i)
+        s.p.exec("insert into zdban (name,xbid) values (?,0)",
+                 {QStringLiteral("班%1").arg(i, 2, 10, QLatin1Char('0'))});
+    school::schoolReport2 w(nullptr, s.p.st);
+    w.resize(800, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.MENUZB_Click(0);
+    testing::rightClicksAfterScrolling(w);
 }
 
 QTEST_MAIN(tst_schoolmaster)
