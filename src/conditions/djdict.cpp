@@ -4,10 +4,10 @@
 #include <QVariant>
 
 #include "conditions/djcodes.h"
-#include "engine/slotcode.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace conditions
 {
@@ -112,29 +112,12 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
 
 QList<DjNode> timeTree(const shell::AppState &st)
 {
-    static const QString weekday = QStringLiteral("一二三四五六日");
-    static const QString partName = QStringLiteral("上午下午晚上");
-    const int first[4] = {0, 1, st.js1 + 1, st.js1 + st.js2 + 1};
-    const int last[4] = {0, st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
     QList<DjNode> out;
-    for (int d = 1; d <= 7; ++d) {
-        const QString pattern = st.days[d];
-        for (int s = 1; s <= 3; ++s) {
-            if (pattern.mid(s - 1, 1) != QLatin1String("1")) continue;
-            DjNode part;
-            const QString name = partName.mid((s - 1) * 2, 2);
-            if (s > 1 && shell::Val(pattern.left(s - 1)) > 0)
-                part.text = QString(6, QLatin1Char(' ')) + name;
-            else
-                part.text = QStringLiteral("星期") + weekday.mid(d - 1, 1) + name;
-            part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
-            for (int p = first[s]; p <= last[s]; ++p) {
-                const QString slot = engine::slotcode(d, p);
-                part.children << DjNode{
-                    slot, QStringLiteral("第") + QString::number(p) + QStringLiteral("节"), {}};
-            }
-            out << part;
-        }
+    for (const shell::TimeNode &n : shell::timeNodes(shell::WeekShape::of(st))) {
+        if (n.part)
+            out << DjNode{n.key, n.text, {}};
+        else if (!out.isEmpty())
+            out.last().children << DjNode{n.key, n.text, {}};
     }
     return out;
 }

@@ -32,27 +32,6 @@ bool isPeLesson(const QString &lesson, int kid)
     return lesson.contains(QStringLiteral("体育")) || kid > kPeCourseId;
 }
 
-QString timeCandidates(const QString &times, const QString &allslots)
-{
-    const QString t = shell::Trim(times);
-    const QString kind = t.left(1);
-    const QString list = t.mid(1);
-    if (kind == QLatin1String("A")) {
-        // Only the listed codes the week has: a slot of a day or part switched off is no place to go.
-        QString cand;
-        for (int k = 0; k < slotCount(list); ++k)
-            if (const QString code = slotAt(list, k); slotIn(allslots, code)) cand += code;
-        return cand;
-    }
-    if (kind == QLatin1String("B")) {
-        QString cand = allslots;
-        for (int k = 0; k < slotCount(list); ++k)
-            cand = slotRemove(cand, slotAt(list, k));
-        return cand;
-    }
-    return allslots;
-}
-
 QString removeEvening(const shell::WeekShape &week, const QString &cand)
 {
     QString out;
@@ -92,8 +71,11 @@ int ruleCourse(int kid)
 
 int startCutPeriod(const shell::WeekShape &week, int js)
 {
-    if (js == 4 && week.js1 >= 4) return 1;
-    if (js == 3 && week.js2 == 3) return week.js1 + 1;
+    using Part = shell::WeekShape::Part;
+    const shell::WeekShape::Periods morning = week.periodsOf(Part::Morning);
+    const shell::WeekShape::Periods afternoon = week.periodsOf(Part::Afternoon);
+    if (js == 4 && morning.count() >= 4) return morning.first;
+    if (js == 3 && afternoon.count() == 3) return afternoon.first;
     return 0;
 }
 

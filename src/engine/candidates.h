@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "engine/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace platform
@@ -36,9 +37,7 @@ struct SchedOptions {
 // already catches; girls' PE (30000) may carry any course text, so the id test is what finds it.
 bool isPeLesson(const QString &lesson, int kid);
 
-// Step 1: the time restriction (trimmed) within the teaching week allslots: "A" the listed codes the week
-// has, in the order written, "B" the week without the listed codes, anything else the week.
-QString timeCandidates(const QString &times, const QString &allslots);
+// Step 1, the time restriction within the teaching week, is timeCandidates (engine/slotcode.h).
 // Steps 2 and 3: cand without its evening slots.
 QString removeEvening(const shell::WeekShape &week, const QString &cand);
 // Step 6 for a rule's times: "A" keeps the rule's codes that are in cand, in the rule's order; "B"

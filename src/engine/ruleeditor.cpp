@@ -2,42 +2,15 @@
 
 #include "engine/checks.h"
 #include "engine/rules.h"
-#include "engine/slotcode.h"
 #include "engine/timecodes.h"
 #include "shell/kcbcomm.h"
 
 namespace engine
 {
 
-namespace
-{
-const QString kWeekdays = QStringLiteral("一二三四五六日");
-const QString kParts[3] = {QStringLiteral("上午"), QStringLiteral("下午"), QStringLiteral("晚上")};
-} // namespace
-
 QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
 {
-    QList<PeriodNode> nodes;
-    const int first[3] = {1, st.js1 + 1, st.js1 + st.js2 + 1};
-    const int last[3] = {st.js1, st.js1 + st.js2, st.js1 + st.js2 + st.js3};
-    for (int d = 1; d <= 7; ++d) {
-        const QString &pattern = st.days[d];
-        for (int s = 1; s <= 3; ++s) {
-            if (pattern.mid(s - 1, 1) != QLatin1String("1")) continue;
-            PeriodNode part;
-            part.part = true;
-            part.key = QStringLiteral("A") + QChar(71 + d) + QChar(71 + s);
-            // The weekday is named once per day: a later part of a day already shown gets blanks instead.
-            if (s > 1 && shell::Val(pattern.left(s - 1)) > 0)
-                part.text = QString(6, QLatin1Char(' ')) + kParts[s - 1];
-            else
-                part.text = QStringLiteral("星期") + kWeekdays.at(d - 1) + kParts[s - 1];
-            nodes.append(part);
-            for (int p = first[s - 1]; p <= last[s - 1]; ++p)
-                nodes.append({slotcode(d, p), QStringLiteral("第%1节").arg(p), false});
-        }
-    }
-    return nodes;
+    return shell::timeNodes(shell::WeekShape::of(st));
 }
 
 shell::Read<QList<ListEntry>> ruleCourseItems(platform::Db &db)

@@ -9,19 +9,17 @@
 #include "engine/rules.h"
 #include "shell/appstate.h"
 #include "shell/dbread.h"
+#include "shell/weekshape.h"
 
 namespace engine
 {
 
-// One node of the period tree, in the order the tree shows them.
-struct PeriodNode {
-    QString key;  // part node: "A", weekday letter, part letter (AHH); period node: its slot code (H1)
-    QString text; // 星期一上午, six blanks and 下午, 第3节 ...
-    bool part = false;
-};
+// One node of the period tree, in the order the tree shows them: a part node ("A", weekday letter, part
+// letter: AHH; 星期一上午, six blanks and 下午) or a period node (its slot code H1; 第3节).
+using PeriodNode = shell::TimeNode;
 
-// The period tree of the open timetable: for every weekday and every part of the day its pattern switches
-// on, one part node followed by that part's period nodes.
+// The period tree of the open timetable (shell::timeNodes): for every weekday and every part of the day it
+// has, one part node followed by that part's period nodes.
 QList<PeriodNode> rulePeriodTree(const shell::AppState &st);
 
 // The course list: "体育课" first, then every course by name; each with its course id. A failed read hands

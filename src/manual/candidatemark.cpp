@@ -2,9 +2,11 @@
 
 #include "engine/checks.h"
 #include "engine/slotcode.h"
+#include "engine/timecodes.h"
 #include "manual/roomgrid.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
+#include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
 
@@ -37,6 +39,12 @@ engine::Answer peopleFree(const shell::AppState &st, const HandLesson &l, const 
 }
 } // namespace
 
+QString noSlotLeft(const QString &times)
+{
+    return QStringLiteral("此课的限定时间（%1）在本课表的排课时间内没有可排的位置，请先修改其限定时间。")
+        .arg(engine::timesdesc(shell::Trim(times)));
+}
+
 int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid, const MarkRules &rules)
 {
     HandLesson l;
@@ -44,18 +52,24 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
     if (const platform::DbResult read = readHandLesson(st, conbid, l, exists); !read)
         return markingFailed(st, g, read);
     if (!exists || l.js <= 0) return 0;
+    const QString week = engine::allslots(st);
+    const QString allowed = l.lx == 3 ? week : allowedPeriods(st, l.times);
+    if (allowed.isEmpty() && !week.isEmpty()) {
+        // Not one cell on any grid: the restriction names only slots the week does not have (days or parts
+        // taken out since), or leaves none of them.
+        st.warn(noSlotLeft(l.times));
+        return 0;
+    }
     if (!rules.marksGrid(l)) return 0;
-
-    const QString allowed = l.lx == 3 ? engine::allslots(st) : allowedPeriods(st, l.times);
     const QList<int> classes = shell::IdList::eitherReading(l.bans);
-    const shell::WeekShape week = shell::WeekShape::of(st);
-    const int periods = week.periodsPerDay();
+    const shell::WeekShape shape = shell::WeekShape::of(st);
+    const int periods = shape.periodsPerDay();
     int found = 0;
     for (int d = 1; d <= 7; ++d) {
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;
             if (!g.text(p, d + 1).trimmed().isEmpty()) continue;
-            if (!week.hasPeriod(d, p) || !week.inOnePart(p, l.js)) continue;
+            if (!shape.hasPeriod(d, p) || !shape.inOnePart(p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
             const engine::Answer free = peopleFree(st, l, classes, d, p);
             if (!free.asked()) return markingFailed(st, g, free.result());

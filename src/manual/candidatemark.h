@@ -24,10 +24,14 @@ struct MarkRules {
     bool emptyCellsOnly = true;
 };
 
+// What marking says of a lesson whose time restriction times keeps no slot of the week.
+QString noSlotLeft(const QString &times);
+
 // Paints the candidate colour into the blocks where lesson conbid may start: every open start whose first
 // cell is empty, whose block stays in one part of the day, whose first period is allowed to the lesson (any
 // period for lx 3) and where its teacher and classes are free. Earlier marks stay. Returns the number of
-// candidate starts. When a read fails the grid loses its marks and the reason is shown (0 returned).
+// candidate starts. When a read fails the grid loses its marks and the reason is shown (0 returned); a
+// lesson whose time restriction keeps no slot of the week marks nothing and says so (noSlotLeft).
 int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid, const MarkRules &rules);
 
 // BeginChk: clears the earlier marks and marks lesson conbid on the chosen room's grid. Warns

@@ -2,6 +2,7 @@
 
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
@@ -69,25 +70,13 @@ void clearLessonCells(platform::GridModel &g)
             g.setText(r, c, QString());
 }
 
-void partPeriods(const shell::AppState &st, int jieno, int &first, int &last)
+void partPeriods(const shell::WeekShape &week, int jieno, int &first, int &last)
 {
-    if (jieno <= st.js1) {
-        first = 1;
-        last = st.js1;
-    } else if (jieno <= st.js1 + st.js2) {
-        first = st.js1 + 1;
-        last = st.js1 + st.js2;
-    } else {
-        first = st.js1 + st.js2 + 1;
-        last = st.js1 + st.js2 + st.js3;
-    }
-}
-
-QColor bandColour(const shell::AppState &st, int row)
-{
-    if (row <= st.js1) return QColor(255, 255, 255);
-    if (row <= st.js1 + st.js2) return shell::kcbcolor::afternoon();
-    return shell::kcbcolor::evening();
+    const shell::WeekShape::Part part = week.partOf(jieno);
+    const shell::WeekShape::Periods periods =
+        part == shell::WeekShape::Part::None ? shell::WeekShape::Periods{jieno, jieno} : week.periodsOf(part);
+    first = periods.first;
+    last = periods.last;
 }
 
 platform::DbResult fillGrid(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
@@ -107,9 +96,10 @@ platform::DbResult fillGrid(const shell::AppState &st, platform::GridModel &g, c
 platform::DbResult fillPart(const shell::AppState &st, platform::GridModel &g, const GridLessons &shown,
                             int xq, int jieno, int js, const CellTextOf &textOf)
 {
+    const shell::WeekShape week = shell::WeekShape::of(st);
     int first, last, a, b;
-    partPeriods(st, jieno, first, last);
-    partPeriods(st, jieno + qMax(js, 1) - 1, a, b);
+    partPeriods(week, jieno, first, last);
+    partPeriods(week, jieno + qMax(js, 1) - 1, a, b);
     last = qMax(last, b);
     // Widen the redraw to every part that a lesson touching it reaches, until none reaches further.
     for (bool grown = st.conn && !shown.term.isEmpty(); grown;) {
@@ -120,12 +110,12 @@ platform::DbResult fillPart(const shell::AppState &st, platform::GridModel &g, c
                                              {shown.bind, xq, last, first});
         while (q.next()) {
             const int s = q.value(0).toInt(), e = s + qMax(q.value(1).toInt(), 1) - 1;
-            partPeriods(st, s, a, b);
+            partPeriods(week, s, a, b);
             if (a < first) {
                 first = a;
                 grown = true;
             }
-            partPeriods(st, e, a, b);
+            partPeriods(week, e, a, b);
             if (b > last) {
                 last = b;
                 grown = true;
@@ -169,9 +159,10 @@ platform::DbResult showroomxq(const shell::AppState &st, platform::GridModel &g,
 
 void ClsGreen(const shell::AppState &st, platform::GridModel &g)
 {
+    const shell::WeekShape week = shell::WeekShape::of(st);
     for (int r = 1; r < g.rows(); ++r)
         for (int c = 2; c < g.cols(); ++c)
-            g.setCellBackground(r, c, bandColour(st, r));
+            g.setCellBackground(r, c, shell::bandColour(week, c - 1, r));
 }
 
 } // namespace manual

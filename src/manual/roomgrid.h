@@ -16,7 +16,8 @@
 namespace shell
 {
 struct AppState;
-}
+struct WeekShape;
+} // namespace shell
 
 namespace manual
 {
@@ -49,11 +50,9 @@ void appendCell(platform::GridModel &g, int row, int col, const QString &text);
 void writeLesson(platform::GridModel &g, int xq, int jieno, int js, const QString &text);
 // Empties the text of every weekday cell; headers and labels stay.
 void clearLessonCells(platform::GridModel &g);
-// The first and last period of the part of the day that holds period jieno.
-void partPeriods(const shell::AppState &st, int jieno, int &first, int &last);
-
-// Band colour of period row i.
-QColor bandColour(const shell::AppState &st, int row);
+// The first and last period of the part of the day that holds period jieno; a period outside the day
+// (after a smaller week left a lesson there) is a part of its own.
+void partPeriods(const shell::WeekShape &week, int jieno, int &first, int &last);
 
 // Every weekday cell emptied, then each lesson of shown written into its rows with textOf. A failed read
 // hands back its reason, the cells then left empty.
@@ -75,7 +74,8 @@ platform::DbResult showroomxq(const shell::AppState &st, platform::GridModel &g,
                               int jieno, int js = 1);
 // What a window says before the reason when its grid could not be read.
 QString gridFailedLead();
-// ClsGreen: every period cell of the weekday columns back to its band colour.
+// ClsGreen: every period cell of the weekday columns back to its band colour (shell::bandColour: a slot the
+// week does not have grey).
 void ClsGreen(const shell::AppState &st, platform::GridModel &g);
 
 } // namespace manual

@@ -37,11 +37,22 @@ bool singleLessonText(const QString &cellText)
     return i < 0 || cellText.indexOf(QLatin1Char('\n'), i + 1) < 0;
 }
 
+QString classesNamed(const QString &banc, const QString &open, const QString &close)
+{
+    const QString names = banc.trimmed();
+    return open + names + close + (names.endsWith(QStringLiteral("班")) ? QString() : QStringLiteral("班"));
+}
+
+QString takeOutQuestionFor(int js, const QString &classes, const QString &lesson)
+{
+    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节") + classes +
+           QStringLiteral("的") + (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") +
+           lesson + QStringLiteral("》，您确定要调出来吗？");
+}
+
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return QStringLiteral("这是") + QString::number(js) + QStringLiteral("节") + banc +
-           QStringLiteral("班的") + (js > 1 ? QStringLiteral("连堂") : QString()) + QStringLiteral("课《") +
-           lesson + QStringLiteral("》，您确定要调出来吗？");
+    return takeOutQuestionFor(js, classesNamed(banc), lesson);
 }
 
 platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc, QString &lesson)

@@ -27,7 +27,12 @@ platform::DbResult cellLessons(const shell::AppState &st, int roomid, int xq, in
                                QList<LessonItem> &out);
 // A cell's text shows one lesson: after its first line break there is no other.
 bool singleLessonText(const QString &cellText);
-// The question before taking out one lesson of js periods.
+// The classes banc as a question names them: the names, wrapped in open and close, then 班 unless the names
+// already end in it ("计科2401班、计科2402班" stays as it is, "计科2401" reads "计科2401班").
+QString classesNamed(const QString &banc, const QString &open = {}, const QString &close = {});
+// The question before taking out one lesson of js periods, its classes worded by classesNamed.
+QString takeOutQuestionFor(int js, const QString &classes, const QString &lesson);
+// The same with the classes as stored (banc).
 QString takeOutQuestion(int js, const QString &banc, const QString &lesson);
 // Reads js, banc and lesson of a lesson (js 0 when it is missing); a failed read hands back its reason.
 platform::DbResult lessonBrief(const shell::AppState &st, int conbid, int &js, QString &banc,

@@ -4,6 +4,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -71,7 +72,8 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
         return;
     }
 
-    const int p = st.js1 + st.js2 + st.js3;
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int p = week.periodsPerDay();
     const int d = std::max(0, st.ndays);
     g.setFixedRows(2);
     g.setFixedCols(0);
@@ -96,11 +98,7 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
             g.setCurrent(r, c);
             g.setAlignment(r, c, centre);
             g.setFontSize(9);
-            if (r == 0 && c > 0)
-                g.setText(0, c,
-                          c <= st.js1            ? QStringLiteral("上午")
-                          : c <= st.js1 + st.js2 ? QStringLiteral("下午")
-                                                 : QStringLiteral("晚上"));
+            if (r == 0 && c > 0) g.setText(0, c, shell::WeekShape::partName(week.partOf(c)));
             if (r == 1 && c > 0) g.setText(1, c, QString::number(c));
             if (c > 0 && p > 0) {
                 const int cw = tw((w - g.colWidth(0)) / p);

@@ -11,6 +11,7 @@
 
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -88,13 +89,10 @@ void addPeriods(Workload &w, int lx, int periods)
 
 int possiblePeriods(const shell::AppState &st)
 {
+    const shell::WeekShape week = shell::WeekShape::of(st);
     int n = 0;
-    for (int d = 1; d <= 7; ++d) {
-        const QString &p = st.days[d];
-        if (p.mid(0, 1) == QLatin1String("1")) n += st.js1;
-        if (p.mid(1, 1) == QLatin1String("1")) n += st.js2;
-        if (p.mid(2, 1) == QLatin1String("1")) n += st.js3;
-    }
+    for (int d = 1; d <= 7; ++d)
+        n += week.periodsOn(d);
     return n;
 }
 

@@ -7,10 +7,23 @@
 namespace shell
 {
 
+QColor bandColour(const WeekShape &week, int xq, int p)
+{
+    if (!week.hasPeriod(xq, p)) return kcbcolor::closed();
+    switch (week.partOf(p)) {
+    case WeekShape::Part::Afternoon:
+        return kcbcolor::afternoon();
+    case WeekShape::Part::Evening:
+        return kcbcolor::evening();
+    default:
+        return kcbcolor::morning();
+    }
+}
+
 void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
 {
-    const int js1 = st.js1, js2 = st.js2;
-    const int periods = st.js1 + st.js2 + st.js3;
+    const WeekShape week = WeekShape::of(st);
+    const int periods = week.periodsPerDay();
     const int ndays = st.ndays;
 
     fgrid.setMergeCells(platform::MergeMode::RestrictColumns);
@@ -36,10 +49,9 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
         if (i < 1) continue;
         const long long rh = platform::roundHalfEven(h / periods);
         if (rh >= 0) fgrid.setRowHeight(i, int(rh));
-        const QString label = i <= js1         ? QStringLiteral("上      午")
-                              : i <= js1 + js2 ? QStringLiteral("下      午")
-                                               : QStringLiteral("晚      上");
-        fgrid.setText(i, 0, label);
+        // The part's two characters six blanks apart, as the label column shows them.
+        const QString name = WeekShape::partName(week.partOf(i));
+        fgrid.setText(i, 0, name.left(1) + QString(6, QLatin1Char(' ')) + name.mid(1));
         fgrid.setText(i, 1, QString::number(i));
     }
 
@@ -55,12 +67,13 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
     for (int i = 1; i <= periods; ++i) {
         for (int j = 2; j <= ndays + 1; ++j) {
             fgrid.setCurrent(i, j);
+            const QColor band = bandColour(week, j - 1, i);
             if (colour == 0)
                 fgrid.setCellBackground(i, j, kcbcolor::plain());
-            else if (i > js1 + js2)
-                fgrid.setCellBackground(i, j, kcbcolor::evening());
-            else if (i > js1)
-                fgrid.setCellBackground(i, j, kcbcolor::afternoon());
+            else if (band != kcbcolor::morning())
+                fgrid.setCellBackground(i, j, band);
+            else if (fgrid.hasCellBackground(i, j) && fgrid.cellBackground(i, j) == kcbcolor::closed())
+                fgrid.setCellBackground(i, j, band); // a slot the week has again
         }
     }
 }

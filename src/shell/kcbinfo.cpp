@@ -6,6 +6,7 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace shell
@@ -37,13 +38,20 @@ int periodCount(const QString &text)
 
 // What a smaller week leaves without its periods: placed lessons, which go back among those to place; fixed
 // lessons, which are pinned to the one place they had and are deleted with it (left unplaced, no run and no
-// hand could place them again); and the school's temporary rows, which follow the week as the lessons do.
+// hand could place them again); the school's temporary rows, which follow the week as the lessons do; and
+// the conditions whose time restriction keeps no slot of the week, whose lessons no run and no hand can
+// place until the restriction is changed (they stay as they are).
 struct OutsideLessons {
-    QList<int> conbids; // placed lessons taken out
-    QList<int> fixed;   // fixed lessons deleted
-    QList<int> concids; // rows of the temporary table deleted
-    bool isEmpty() const { return conbids.isEmpty() && fixed.isEmpty() && concids.isEmpty(); }
+    QList<int> conbids;     // placed lessons taken out
+    QList<int> fixed;       // fixed lessons deleted
+    QList<int> concids;     // rows of the temporary table deleted
+    QStringList conditions; // conditions left without a slot, as "classes《course》"
+    bool movesLessons() const { return !conbids.isEmpty() || !fixed.isEmpty() || !concids.isEmpty(); }
+    bool isEmpty() const { return !movesLessons() && conditions.isEmpty(); }
 };
+
+// How many conditions the question names one by one; the rest it counts.
+constexpr int kConditionsNamed = 5;
 
 // The temporary table of the open timetable, empty when the edition keeps none.
 QString tempTable(const AppState &st)
@@ -61,12 +69,19 @@ QString outsideQuestion(const OutsideLessons &outside)
         lead << QStringLiteral("有%1次已排的课将落在新的时间范围之外").arg(placed);
     if (!outside.concids.isEmpty())
         lead << QStringLiteral("临时调课表中有%1节课将落在新的时间范围之外").arg(outside.concids.size());
+    if (const qsizetype n = outside.conditions.size(); n > 0)
+        lead << QStringLiteral("有%1个排课条件限定的时间将全部落在新的时间范围之外").arg(n);
     if (!outside.conbids.isEmpty())
         clauses << QStringLiteral("%1次课将被调出，回到未排的课中").arg(outside.conbids.size());
     if (!outside.fixed.isEmpty())
         clauses << QStringLiteral("%1次预排课的位置已不存在，将被删除").arg(outside.fixed.size());
     if (!outside.concids.isEmpty())
         clauses << QStringLiteral("临时调课表中的这%1节课将被删除").arg(outside.concids.size());
+    if (const qsizetype n = outside.conditions.size(); n > 0) {
+        QString names = outside.conditions.mid(0, kConditionsNamed).join(QStringLiteral("、"));
+        if (n > kConditionsNamed) names += QStringLiteral("等");
+        clauses << QStringLiteral("这%1个条件（%2）的课将无处可排，除非修改其限定时间").arg(n).arg(names);
+    }
     return lead.join(QStringLiteral("，")) + QStringLiteral("。保存后") + clauses.join(QStringLiteral("；")) +
            QStringLiteral("。您确定要保存吗？");
 }
@@ -93,6 +108,26 @@ bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &ou
     }
     if (!done && error) *error = done.reason();
     return done.ok();
+}
+
+// Fills out.conditions: the conditions whose time restriction keeps a slot of the week before but none of
+// the week after. False (reason in *error) when they cannot be read.
+bool conditionsOutside(const AppState &st, const WeekShape &before, const WeekShape &after,
+                       OutsideLessons &out, QString *error)
+{
+    out.conditions.clear();
+    const QString slotsBefore = allslots(before), slotsAfter = allslots(after);
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select banc,lesson,times from %1 order by conaid").arg(st.cona()));
+    while (q.next()) {
+        const QString times = q.value(2).toString();
+        if (timeCandidates(times, slotsBefore).isEmpty() || !timeCandidates(times, slotsAfter).isEmpty())
+            continue;
+        out.conditions << Trim(q.value(0).toString()) + QStringLiteral("《") + Trim(q.value(1).toString()) +
+                              QStringLiteral("》");
+    }
+    if (!q.result() && error) *error = q.result().reason();
+    return q.result().ok();
 }
 
 // Runs sql once for every id; false (reason in *error) at the first failure.
@@ -235,7 +270,9 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     const bool reshaped = infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st));
     if (reshaped) {
         QString error;
-        if (!placedOutside(st, week, outside, &error)) return fail(error);
+        if (!placedOutside(st, week, outside, &error) ||
+            !conditionsOutside(st, WeekShape::of(st), week, outside, &error))
+            return fail(error);
         if (!outside.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
     }
 
@@ -271,7 +308,7 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     if (withWeeks) st.weeks = weeks;
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
     // The windows that show placements draw them again, in the new week.
-    if (!outside.isEmpty()) st.placementsChanged();
+    if (outside.movesLessons()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));

@@ -3,21 +3,65 @@
 #include <algorithm>
 
 #include "shell/appstate.h"
+#include "shell/slotcode.h"
 
 namespace shell
 {
 
+QString WeekShape::partName(Part part)
+{
+    switch (part) {
+    case Part::Morning:
+        return QStringLiteral("上午");
+    case Part::Afternoon:
+        return QStringLiteral("下午");
+    case Part::Evening:
+        return QStringLiteral("晚上");
+    case Part::None:
+        break;
+    }
+    return {};
+}
+
+WeekShape::Periods WeekShape::periodsOf(Part part) const
+{
+    switch (part) {
+    case Part::Morning:
+        return {1, js1};
+    case Part::Afternoon:
+        return {js1 + 1, js1 + js2};
+    case Part::Evening:
+        return {js1 + js2 + 1, js1 + js2 + js3};
+    case Part::None:
+        break;
+    }
+    return {};
+}
+
 WeekShape::Part WeekShape::partOf(int p) const
 {
-    if (p < 1 || p > periodsPerDay()) return Part::None;
-    return p <= js1 ? Part::Morning : p <= js1 + js2 ? Part::Afternoon : Part::Evening;
+    for (const Part part : Parts)
+        if (periodsOf(part).contains(p)) return part;
+    return Part::None;
+}
+
+bool WeekShape::hasPart(int xq, Part part) const
+{
+    if (xq < 1 || xq > 7 || part == Part::None || periodsOf(part).isEmpty()) return false;
+    return days[xq].mid(static_cast<int>(part) - 1, 1) == QLatin1String("1");
+}
+
+int WeekShape::periodsOn(int xq) const
+{
+    int n = 0;
+    for (const Part part : Parts)
+        if (hasPart(xq, part)) n += periodsOf(part).count();
+    return n;
 }
 
 bool WeekShape::hasPeriod(int xq, int p) const
 {
-    const Part part = partOf(p);
-    if (xq < 1 || xq > 7 || part == Part::None) return false;
-    return days[xq].mid(static_cast<int>(part) - 1, 1) == QLatin1String("1");
+    return hasPart(xq, partOf(p));
 }
 
 bool WeekShape::inOnePart(int jieno, int js) const
@@ -52,6 +96,29 @@ WeekShape WeekShape::of(const AppState &st)
         w.days[d] = st.days[d];
     w.ndays = st.ndays;
     return w;
+}
+
+QList<TimeNode> timeNodes(const WeekShape &week)
+{
+    static const QString weekdays = QStringLiteral("一二三四五六日");
+    QList<TimeNode> nodes;
+    for (int d = 1; d <= 7; ++d) {
+        bool dayNamed = false; // the weekday is named once, at the first part of the day listed
+        for (const WeekShape::Part part : WeekShape::Parts) {
+            if (!week.hasPart(d, part)) continue;
+            const int s = static_cast<int>(part);
+            const QString name = WeekShape::partName(part);
+            nodes.append({QStringLiteral("A") + QChar(71 + d) + QChar(71 + s),
+                          dayNamed ? QString(6, QLatin1Char(' ')) + name
+                                   : QStringLiteral("星期") + weekdays.at(d - 1) + name,
+                          true});
+            dayNamed = true;
+            const WeekShape::Periods periods = week.periodsOf(part);
+            for (int p = periods.first; p <= periods.last; ++p)
+                nodes.append({slotcode(d, p), QStringLiteral("第%1节").arg(p), false});
+        }
+    }
+    return nodes;
 }
 
 } // namespace shell

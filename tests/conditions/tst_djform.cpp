@@ -220,6 +220,13 @@ void tst_djform::trees()
     auto g = x.open(1);
     QCOMPARE(node(g->tw1[1], "AII")->text(0), QString("星期二下午"));
     QCOMPARE(node(g->tw1[1], "AIJ")->text(0), QString("      晚上"));
+
+    // Without evening periods an evening switched on has nothing to tick and is not listed.
+    x.p.st.js3 = 0;
+    auto h = x.open(1);
+    QVERIFY(node(h->tw1[1], "AII"));
+    QVERIFY(!node(h->tw1[1], "AIJ"));
+    QVERIFY(!node(h->tw1[1], "I9"));
 }
 
 void tst_djform::classHandlers()

@@ -98,6 +98,15 @@ void tst_rules::periodTreeNamesTheWeekdayOnce()
     for (const engine::PeriodNode &n : engine::rulePeriodTree(p.st))
         if (n.part) parts << n.key + '=' + n.text;
     QCOMPARE(parts, QStringList({"AHI=星期一下午", "AHJ=      晚上", "ANH=星期日上午"}));
+
+    // An evening switched on in a week without evening periods (a pattern edited outside the program) has
+    // no periods to tick: the tree lists no such part.
+    p.st.js3 = 0;
+    p.st.days[1] = QStringLiteral("111");
+    parts.clear();
+    for (const engine::PeriodNode &n : engine::rulePeriodTree(p.st))
+        if (n.part) parts << n.key + '=' + n.text;
+    QCOMPARE(parts, QStringList({"AHH=星期一上午", "AHI=      下午", "ANH=星期日上午"}));
 }
 
 void tst_rules::code_data()

@@ -281,7 +281,7 @@ void tst_frmman::takeOutByDoubleClick()
     QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
     f.p.prompter.answerNo();
     f.w->fgrid_DblClick(4, 3);
-    QCOMPARE(f.p.prompter.last(), QStringLiteral("这是2节一班班的连堂课《课1》，您确定要调出来吗？"));
+    QCOMPARE(f.p.prompter.last(), QStringLiteral("这是2节一班的连堂课《课1》，您确定要调出来吗？"));
     QCOMPARE(f.keys().size(), 1);
     f.p.prompter.answerYes();
     f.w->fgrid_DblClick(4, 3);

@@ -8,6 +8,7 @@
 #include "manual/roomtree.h"
 #include "manual/takeout.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -93,10 +94,16 @@ class tst_roomgrid : public QObject
     void roomTreeNodes();
     void showkcbFillsAndShares();
     void showroomxqRedrawsOnePart();
+    void partRanges_data();
+    void partRanges();
     void clsGreenRestoresBands();
+    void slotsOutsideTheWeekLookClosed();
     void marking_data();
     void marking();
     void markingNeedsANode();
+    void markingARestrictionTheWeekNoLongerHas();
+    void takeOutQuestion_data();
+    void takeOutQuestion();
     void takeOut();
     void takeOutWriteFails();
 };
@@ -175,6 +182,38 @@ void tst_roomgrid::showroomxqRedrawsOnePart()
     QCOMPARE(f.g.text(5, 4), QStringLiteral("别的日子"));
 }
 
+// The part of the day a redraw empties and fills again.
+void tst_roomgrid::partRanges_data()
+{
+    QTest::addColumn<int>("js3");
+    QTest::addColumn<int>("jieno");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::newRow("morning") << 2 << 3 << 1 << 4;
+    QTest::newRow("afternoon") << 2 << 8 << 5 << 8;
+    QTest::newRow("evening") << 2 << 10 << 9 << 10;
+    // A smaller week can leave a lesson after the day's last period: it is in no part, the evening least
+    // of all.
+    QTest::newRow("no evening, a period past the afternoon") << 0 << 9 << 9 << 9;
+    QTest::newRow("a period past the evening") << 2 << 11 << 11 << 11;
+}
+
+void tst_roomgrid::partRanges()
+{
+    QFETCH(int, js3);
+    QFETCH(int, jieno);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    shell::WeekShape week;
+    week.js1 = 4;
+    week.js2 = 4;
+    week.js3 = js3;
+    int f = 0, l = 0;
+    manual::partPeriods(week, jieno, f, l);
+    QCOMPARE(f, first);
+    QCOMPARE(l, last);
+}
+
 void tst_roomgrid::clsGreenRestoresBands()
 {
     Fixture f;
@@ -186,6 +225,29 @@ void tst_roomgrid::clsGreenRestoresBands()
     QCOMPARE(f.g.cellBackground(5, 2), shell::kcbcolor::afternoon());
     QCOMPARE(f.g.cellBackground(9, 2), shell::kcbcolor::evening());
     QCOMPARE(f.g.cellBackground(1, 1), shell::kcbcolor::candidate()); // label columns untouched
+}
+
+// Friday has only its morning (星期五上午): its afternoon is grey as a switched-off evening, in the layout
+// and after the marks are cleared, while the other afternoons keep their band and Friday morning its own.
+void tst_roomgrid::slotsOutsideTheWeekLookClosed()
+{
+    Fixture f;
+    f.p.st.days[5] = QStringLiteral("100");
+    shell::setkcbgrid(f.g, f.p.st, 1);
+    for (int r : {5, 8, 9})
+        QCOMPARE(f.g.cellBackground(r, 6), shell::kcbcolor::closed());
+    QCOMPARE(f.g.cellBackground(5, 5), shell::kcbcolor::afternoon());
+    QVERIFY(!f.g.hasCellBackground(1, 6));
+    QVERIFY(shell::kcbcolor::closed() != shell::kcbcolor::afternoon());
+
+    for (int r = 1; r <= 8; ++r)
+        f.g.setCellBackground(r, 6, shell::kcbcolor::candidate());
+    manual::ClsGreen(f.p.st, f.g);
+    QCOMPARE(f.g.cellBackground(1, 6), shell::kcbcolor::morning());
+    for (int r : {5, 8, 9})
+        QCOMPARE(f.g.cellBackground(r, 6), shell::kcbcolor::closed());
+    QCOMPARE(f.g.cellBackground(8, 5), shell::kcbcolor::afternoon());
+    QCOMPARE(f.g.cellBackground(9, 5), shell::kcbcolor::evening());
 }
 
 void tst_roomgrid::marking_data()
@@ -257,6 +319,52 @@ void tst_roomgrid::markingNeedsANode()
     QCOMPARE(f.g.cellBackground(1, 2), shell::kcbcolor::candidate()); // nothing cleared either
 }
 
+// A lesson restricted to slots the week no longer has can start nowhere: marking says so instead of marking
+// nothing without a word.
+void tst_roomgrid::markingARestrictionTheWeekNoLongerHas()
+{
+    Fixture f;
+    f.p.st.days[5] = QStringLiteral("100"); // Friday afternoon and evening taken out
+    const int id = f.unplaced(1, f.t1, QStringLiteral("AL5L6"));
+    QCOMPARE(manual::BeginChk(f.p.st, f.g, f.ms, id), 0);
+    QVERIFY(f.green().isEmpty());
+    QCOMPARE(f.p.prompter.texts(), QStringList{manual::noSlotLeft(QStringLiteral("AL5L6"))});
+    QCOMPARE(manual::noSlotLeft(QStringLiteral("AL5L6")),
+             QStringLiteral(
+                 "此课的限定时间（限定在：五56）在本课表的排课时间内没有可排的位置，请先修改其限定时间。"));
+    // One slot left in the week is enough to mark it, and to say nothing.
+    f.p.prompter.clear();
+    QCOMPARE(manual::BeginChk(f.p.st, f.g, f.ms, f.unplaced(1, f.t1, QStringLiteral("AL1L5"))), 1);
+    QCOMPARE(f.green(), QStringList{"1,6"});
+    QVERIFY(f.p.prompter.texts().isEmpty());
+}
+
+// The question names the classes once as 班: names that end in 班 take no second one.
+void tst_roomgrid::takeOutQuestion_data()
+{
+    QTest::addColumn<int>("js");
+    QTest::addColumn<QString>("banc");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("double") << 2 << "一班"
+                            << "这是2节一班的连堂课《数学》，您确定要调出来吗？";
+    QTest::newRow("single") << 1 << "一班"
+                            << "这是1节一班的课《数学》，您确定要调出来吗？";
+    QTest::newRow("combined classes") << 2 << "计科2401班、计科2402班"
+                                      << "这是2节计科2401班、计科2402班的连堂课《数学》，您确定要调出来吗？";
+    QTest::newRow("a name without 班") << 1 << "计科2401"
+                                       << "这是1节计科2401班的课《数学》，您确定要调出来吗？";
+    QTest::newRow("blanks after the names") << 1 << "一班  "
+                                            << "这是1节一班的课《数学》，您确定要调出来吗？";
+}
+
+void tst_roomgrid::takeOutQuestion()
+{
+    QFETCH(int, js);
+    QFETCH(QString, banc);
+    QFETCH(QString, question);
+    QCOMPARE(manual::takeOutQuestion(js, banc, QStringLiteral("数学")), question);
+}
+
 void tst_roomgrid::takeOut()
 {
     Fixture f;
@@ -269,10 +377,6 @@ void tst_roomgrid::takeOut()
     QVERIFY(manual::cellLessons(f.p.st, f.room, 2, 4, cell)); // second period of the double
     QCOMPARE(cell.size(), 1);
     QCOMPARE(cell[0].conbid(), dbl);
-    QCOMPARE(manual::takeOutQuestion(2, QStringLiteral("一班"), QStringLiteral("数学")),
-             QStringLiteral("这是2节一班班的连堂课《数学》，您确定要调出来吗？"));
-    QCOMPARE(manual::takeOutQuestion(1, QStringLiteral("一班"), QStringLiteral("物理")),
-             QStringLiteral("这是1节一班班的课《物理》，您确定要调出来吗？"));
 
     QVERIFY(manual::cellLessons(f.p.st, f.room, 1, 1, cell));
     QCOMPARE(cell.size(), 2);

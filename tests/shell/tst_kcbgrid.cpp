@@ -35,6 +35,7 @@ class tst_kcbgrid : public QObject
     void eveningAndSunday();
     void plainColourThenBands();
     void emptyTimetable();
+    void slotsOutsideTheWeek();
 };
 
 void tst_kcbgrid::workedExample()
@@ -137,6 +138,29 @@ void tst_kcbgrid::emptyTimetable()
     shell::setkcbgrid(small, state(4, 3, 0, 6), -1);
     QCOMPARE(small.rowHeight(1), GridModel::DefaultRowHeight);
     QCOMPARE(small.colWidth(2), GridModel::DefaultColWidth);
+}
+
+// A day with only its afternoon: its morning cells are grey as a switched-off evening (and print plain);
+// once the day has its morning again, the next layout gives the morning back its own colour, and a mark on a
+// morning cell stays as the layout always left it.
+void tst_kcbgrid::slotsOutsideTheWeek()
+{
+    GridModel g = sizedGrid(14000, 8600);
+    shell::AppState st = state(4, 3, 0, 6);
+    st.days[6] = QStringLiteral("010");
+    shell::setkcbgrid(g, st, -1);
+    QCOMPARE(g.cellBackground(1, 7), QColor(224, 224, 224));
+    QCOMPARE(g.cellBackground(5, 7), QColor(255, 255, 192));
+    QVERIFY(!g.hasCellBackground(1, 6));
+    shell::setkcbgrid(g, st, 0);
+    QCOMPARE(g.cellBackground(1, 7), QColor(Qt::white));
+
+    shell::setkcbgrid(g, st, -1);
+    g.setCellBackground(2, 6, shell::kcbcolor::candidate());
+    st.days[6] = QStringLiteral("110");
+    shell::setkcbgrid(g, st, -1);
+    QCOMPARE(g.cellBackground(1, 7), shell::kcbcolor::morning());
+    QCOMPARE(g.cellBackground(2, 6), shell::kcbcolor::candidate());
 }
 
 QTEST_GUILESS_MAIN(tst_kcbgrid)

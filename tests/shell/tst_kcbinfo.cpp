@@ -54,6 +54,8 @@ class tst_kcbinfo : public QObject
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
+    void conditionsLeftWithoutASlot_data();
+    void conditionsLeftWithoutASlot();
     void lessonPlacedElsewhereWhileAsked_data();
     void lessonPlacedElsewhereWhileAsked();
 };
@@ -559,6 +561,89 @@ void tst_kcbinfo::statisticsAfterDecomposition()
             QStringLiteral("    讲授课：共3次课，计6课时；\r\n      成功：共0次课，计0课时；")));
         QVERIFY(text.contains(QStringLiteral("  成功：0次课，共0课时。")));
     }
+}
+
+void tst_kcbinfo::conditionsLeftWithoutASlot_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("friday");         // Friday's pattern in the new week
+    QTest::addColumn<QStringList>("conditions"); // "classes course times"
+    QTest::addColumn<bool>("placedOnFriday");    // a lesson placed on Friday morning
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    const QString ask = QStringLiteral("您确定要保存吗？");
+    // Restricted to: Friday only; Monday or Friday; Saturday, off before; not at Monday to Thursday; none.
+    const QStringList mixed = {"一班 语文 AL1L2", "二班 数学 AH1L1", "四班 英语 AM1",
+                               "三班 体育 BH1H2H3H4H5H6H7H8I1I2I3I4I5I6I7I8J1J2J3J4J5J6J7J8K1K2K3K4K5K6K7K8",
+                               "五班 美术 C"};
+    QStringList sevenOnFriday;
+    for (int i = 1; i <= 7; ++i)
+        sevenOnFriday << QStringLiteral("%1班 语文 AL%1").arg(i);
+    for (const char *edition : {"ulvix", "odrix"}) {
+        auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(edition, name)));
+        };
+        *row("Friday taken out, beside a placed lesson") << edition << "000" << mixed << true << true
+                                                         << "有1次已排的课将落在新的时间范围之外，有2个排课条"
+                                                            "件限定的时间将全部落在新的时间范围之外。保存后"
+                                                            "1次课将被调出，回到未排的课中；这2个条件（一班《"
+                                                            "语文》、三班《体育》）的课将无处可排，除非修改"
+                                                            "其限定时间。" +
+                                                                ask;
+        *row("only Friday morning left, no lesson placed")
+            << edition << "100" << QStringList{"一班 语文 AL5L6", "二班 数学 AL4L5"} << false << false
+            << "有1个排课条件限定的时间将全部落在新的时间范围之外。保存后这1个条件（一班《语文》）的课将无处"
+               "可排，"
+               "除非修改其限定时间。" +
+                   ask;
+        *row("seven named five and more")
+            << edition << "000" << sevenOnFriday << false << true
+            << "有7个排课条件限定的时间将全部落在新的时间范围之外。保存后这7个条件（"
+               "1班《语文》、2班《语文》、3班《语文》、4班《语文》、5班《语文》等）"
+               "的课将无处可排，除非修改其限定时间。" +
+                   ask;
+        *row("every restriction keeps a slot")
+            << edition << "100" << QStringList{"一班 语文 AL1L5"} << false << true << QString();
+    }
+}
+
+// Conditions restricted only to slots the smaller week no longer has are named in the question, beside the
+// lessons it takes out; they stay as they are either way.
+void tst_kcbinfo::conditionsLeftWithoutASlot()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, friday);
+    QFETCH(QStringList, conditions);
+    QFETCH(bool, placedOnFriday);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    TempProgram p(true, edition == QLatin1String("odrix") ? &school::odrixEdition() : &shell::ulvixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
+    for (const QString &c : conditions) {
+        const QStringList f = c.split(QLatin1Char(' '));
+        p.exec(QStringLiteral("insert into %1 (lx,bans,banc,lesson,times) values (1,':1:',?,?,?)")
+                   .arg(p.st.cona()),
+               {f.at(0), f.at(1), f.at(2)});
+    }
+    if (placedOnFriday)
+        p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,lesson,js,w12,flag,xq,jieno) values "
+                              "(1,1,':1:','周五',1,0,1,5,1)")
+                   .arg(p.st.conb()));
+    const QString before =
+        rowsOf(p, QStringLiteral("select banc,lesson,times from %1 order by conaid").arg(p.st.cona()));
+    const quint64 changesBefore = p.st.placementChanges;
+    if (!question.isEmpty())
+        p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
+
+    InfoInput in = input(QStringLiteral("课表"), QStringLiteral("4"), QStringLiteral("4"));
+    in.pattern = QStringLiteral("110").repeated(4) + friday + QStringLiteral("000000");
+    QCOMPARE(shell::saveInfo(p.st, shell::InfoMode::Properties, in), yes);
+
+    QCOMPARE(p.prompter.texts(), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(p.st.days[5], yes ? friday : QStringLiteral("110"));
+    QCOMPARE(rowsOf(p, QStringLiteral("select banc,lesson,times from %1 order by conaid").arg(p.st.cona())),
+             before);
+    QCOMPARE(p.st.placementChanges, changesBefore + (yes && placedOnFriday ? 1 : 0));
 }
 
 void tst_kcbinfo::lessonPlacedElsewhereWhileAsked_data()

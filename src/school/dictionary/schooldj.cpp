@@ -17,11 +17,6 @@ namespace school
 
 namespace
 {
-QString slotLetter(int n)
-{
-    return n <= 9 ? QString::number(n) : QString(QChar(n + 55));
-}
-
 int itemId(const QString &item)
 {
     return conditions::nameidId(item);
@@ -45,32 +40,6 @@ int patternSum(const DjInput &in)
     return sum;
 }
 } // namespace
-
-QList<DjTimeNode> djTimeTree(const QString days[8], int js1, int js2, int js3)
-{
-    static const QString weekdays = QStringLiteral("一二三四五六日");
-    static const QString parts = QStringLiteral("上午下午晚上");
-    const int counts[4] = {0, js1, js2, js3};
-    QList<DjTimeNode> nodes;
-    for (int d = 1; d <= 7; ++d) {
-        const QString &pattern = days[d];
-        const QChar dayLetter(71 + d);
-        int first = 1;
-        for (int p = 1; p <= 3; ++p) {
-            first += counts[p - 1];
-            if (pattern.mid(p - 1, 1) != QLatin1String("1")) continue;
-            const bool earlier = shell::ValInt(pattern.left(p - 1)) != 0;
-            const QString partName = parts.mid(2 * p - 2, 2);
-            nodes.append({QStringLiteral("A") + dayLetter + QChar(71 + p),
-                          earlier ? QString(6, QLatin1Char(' ')) + partName
-                                  : QStringLiteral("星期") + weekdays.at(d - 1) + partName,
-                          true});
-            for (int n = first; n < first + counts[p]; ++n)
-                nodes.append({QString(dayLetter) + slotLetter(n), QStringLiteral("第%1节").arg(n), false});
-        }
-    }
-    return nodes;
-}
 
 DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompter)
 {

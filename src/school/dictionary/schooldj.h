@@ -1,6 +1,6 @@
-// schooldj (school "登记", registration): the school condition form apart from its widgets: the period tree
-// of the week, the check of the inputs with the codes it leaves, and the saving of new conditions, a changed
-// condition or a changed lesson with the rows written back into the caller's list.
+// schooldj (school "登记", registration): the school condition form apart from its widgets (its period tree
+// is the week's, shell::timeNodes): the check of the inputs with the codes it leaves, and the saving of new
+// conditions, a changed condition or a changed lesson with the rows written back into the caller's list.
 #pragma once
 
 #include <QList>
@@ -17,17 +17,6 @@ class Prompter;
 
 namespace school
 {
-
-// One node of the period tree: a part of a weekday (key "A" + weekday letter + part letter) or one of
-// its periods (key the slot code).
-struct DjTimeNode {
-    QString key;
-    QString text;
-    bool dayPart = false;
-};
-// The nodes in tree order: weekday by weekday, each taught part followed by its periods. days[1..7] are the
-// day patterns; js1..js3 the periods of the morning, afternoon and evening.
-QList<DjTimeNode> djTimeTree(const QString days[8], int js1, int js2, int js3);
 
 // What the form holds when OK is pressed.
 struct DjInput {

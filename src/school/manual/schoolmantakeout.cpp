@@ -44,7 +44,8 @@ platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridCho
 
 QString manTakeOutQuestion(int js, const QString &banc, const QString &lesson)
 {
-    return manual::takeOutQuestion(js, QStringLiteral("《") + banc + QStringLiteral("》"), lesson);
+    return manual::takeOutQuestionFor(
+        js, manual::classesNamed(banc, QStringLiteral("《"), QStringLiteral("》")), lesson);
 }
 
 bool manAddbanlesson(const shell::AppState &st, int conbid, manual::LessonItem &item)

@@ -8,6 +8,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/idlist.h"
+#include "shell/weekshape.h"
 #include "support/clashaudit.h"
 #include "support/tempprogram.h"
 
@@ -92,12 +93,15 @@ void tst_schoolconditionentry::timeTree()
 {
     QFETCH(QString, monday);
     QFETCH(QString, nodes);
-    QString days[8];
-    days[1] = monday;
+    shell::WeekShape week;
+    week.js1 = 4;
+    week.js2 = 4;
+    week.js3 = 2;
+    week.days[1] = monday;
     for (int d = 2; d <= 7; ++d)
-        days[d] = QStringLiteral("000");
+        week.days[d] = QStringLiteral("000");
     QStringList got;
-    for (const school::DjTimeNode &n : school::djTimeTree(days, 4, 4, 2))
+    for (const shell::TimeNode &n : shell::timeNodes(week))
         got << n.key + QLatin1Char(' ') + n.text;
     QCOMPARE(got.join(QLatin1Char('|')), nodes);
 }

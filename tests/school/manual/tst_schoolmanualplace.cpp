@@ -280,10 +280,13 @@ class tst_schoolmanualplace : public QObject
         QCOMPARE(cell(room(5), 1, 2).size(), 1);
         QCOMPARE(cell(klass(2), 1, 2).size(), 0);
         QCOMPARE(cell(klass(1), 1, 3).size(), 0);
+        // The class is named once as 班: a name that ends in 班 takes no second one after the brackets.
         QCOMPARE(school::manTakeOutQuestion(2, "一班", "语文"),
-                 QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
-        QCOMPARE(school::manTakeOutQuestion(1, "一班", "语文"),
-                 QString("这是1节《一班》班的课《语文》，您确定要调出来吗？"));
+                 QString("这是2节《一班》的连堂课《语文》，您确定要调出来吗？"));
+        QCOMPARE(school::manTakeOutQuestion(1, "初二(1)班", "语文"),
+                 QString("这是1节《初二(1)班》的课《语文》，您确定要调出来吗？"));
+        QCOMPARE(school::manTakeOutQuestion(1, "高一3", "语文"),
+                 QString("这是1节《高一3》班的课《语文》，您确定要调出来吗？"));
         // Taking out clears the flag only and gives the unplaced item.
         manual::LessonItem it;
         QVERIFY(school::manAddbanlesson(s.p.st, even, it));

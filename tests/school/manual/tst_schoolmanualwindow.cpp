@@ -110,7 +110,7 @@ class tst_schoolmanualwindow : public QObject
         // Double click on the second period: the question names the double period; No keeps it.
         f.p.prompter.answerNo();
         w.fgrid_DblClick(2, 2);
-        QCOMPARE(f.p.prompter.last(), QString("这是2节《一班》班的连堂课《语文》，您确定要调出来吗？"));
+        QCOMPARE(f.p.prompter.last(), QString("这是2节《一班》的连堂课《语文》，您确定要调出来吗？"));
         QCOMPARE(f.flag(id), 1);
         f.p.prompter.answerYes();
         w.fgrid_DblClick(2, 2);

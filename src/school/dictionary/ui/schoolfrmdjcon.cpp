@@ -22,6 +22,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace school
 {
@@ -195,9 +196,9 @@ bool frmdjcon::initlimmit()
     m_ticking = true;
     tw1->clear();
     QTreeWidgetItem *part = nullptr;
-    for (const DjTimeNode &n : djTimeTree(m_st.days, m_st.js1, m_st.js2, m_st.js3)) {
-        auto *item = n.dayPart ? new QTreeWidgetItem(tw1) : new QTreeWidgetItem(part);
-        if (n.dayPart) part = item;
+    for (const shell::TimeNode &n : shell::timeNodes(shell::WeekShape::of(m_st))) {
+        auto *item = n.part ? new QTreeWidgetItem(tw1) : new QTreeWidgetItem(part);
+        if (n.part) part = item;
         item->setText(0, n.text);
         item->setData(0, KeyRole, n.key);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

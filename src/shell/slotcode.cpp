@@ -1,6 +1,8 @@
-#include "engine/slotcode.h"
+#include "shell/slotcode.h"
 
-namespace engine
+#include "shell/kcbcomm.h"
+
+namespace shell
 {
 
 QString slotcode(int xq, int jieno)
@@ -60,7 +62,7 @@ QString slotRemove(const QString &list, const QString &code)
     return out;
 }
 
-QString allslots(const shell::WeekShape &week)
+QString allslots(const WeekShape &week)
 {
     QString out;
     for (int d = 1; d <= 7; ++d)
@@ -69,9 +71,30 @@ QString allslots(const shell::WeekShape &week)
     return out;
 }
 
-QString allslots(const shell::AppState &st)
+QString allslots(const AppState &st)
 {
-    return allslots(shell::WeekShape::of(st));
+    return allslots(WeekShape::of(st));
 }
 
-} // namespace engine
+QString timeCandidates(const QString &times, const QString &allslots)
+{
+    const QString t = Trim(times);
+    const QString kind = t.left(1);
+    const QString list = t.mid(1);
+    if (kind == QLatin1String("A")) {
+        // Only the listed codes the week has: a slot of a day or part switched off is no place to go.
+        QString cand;
+        for (int k = 0; k < slotCount(list); ++k)
+            if (const QString code = slotAt(list, k); slotIn(allslots, code)) cand += code;
+        return cand;
+    }
+    if (kind == QLatin1String("B")) {
+        QString cand = allslots;
+        for (int k = 0; k < slotCount(list); ++k)
+            cand = slotRemove(cand, slotAt(list, k));
+        return cand;
+    }
+    return allslots;
+}
+
+} // namespace shell

@@ -1,0 +1,43 @@
+// slotcode: the two-character name of one period of the week, lists of such names, the teaching week as
+// such a list and a time restriction's slots in it. The engine's candidates, the condition and rule trees
+// and the properties' question about restrictions a smaller week leaves without a slot all read them here.
+#pragma once
+
+#include <QString>
+
+#include "shell/weekshape.h"
+
+namespace shell
+{
+
+struct AppState;
+
+// Code of weekday xq (1 Monday .. 7 Sunday) and period jieno (counted over the whole day from 1):
+// weekday letter "H".."N", then "1".."9", "A" for 10, "B" for 11 and so on.
+QString slotcode(int xq, int jieno);
+
+// Reads a code back. The weekday is the first character's code - 71; the period is the second
+// character's code - 55 from "A" on, else the digit's value (0 for any other character).
+void decodeslot(const QString &code, int &xq, int &jieno);
+int slotXq(const QString &code);
+int slotJieno(const QString &code);
+
+// Slot lists are codes written one after another; every operation works on whole codes at positions
+// 1-2, 3-4, ... of the list.
+int slotCount(const QString &list);
+QString slotAt(const QString &list, int k); // k from 0
+bool slotIn(const QString &list, const QString &code);
+// Removes every code of the list equal to code, keeping the others in their order.
+QString slotRemove(const QString &list, const QString &code);
+
+// The teaching week: for every weekday 1..7 and every part of the day switched on in its day pattern, the
+// codes of that part's periods, ordered by weekday, then period.
+QString allslots(const WeekShape &week);
+// The teaching week of the open timetable.
+QString allslots(const AppState &st);
+
+// A time restriction (timescode, trimmed) within the teaching week allslots: "A" the listed codes the week
+// has, in the order written, "B" the week without the listed codes, anything else the week.
+QString timeCandidates(const QString &times, const QString &allslots);
+
+} // namespace shell
