@@ -28,7 +28,6 @@ struct ConditionListVariant {
     // before the lesson was placed or taken out elsewhere.
     std::function<ListRowNow(const shell::AppState &, int conbid, bool allList)> lessonRowNow;
     bool lessonsBeforeSplit = false; // a click on a condition lists its lessons also before decomposition
-    bool f2Adds = true;              // F2 on the condition list adds a condition
     bool fixedRowStays = false;      // deleting the fixed lessons keeps their row "预排课"
     // The question before deleting the condition row key, and the deletion (true when written).
     std::function<QString(int curzt, const QString &key)> deleteConditionQuestion;

@@ -22,11 +22,6 @@ ConditionMenu conditionMenu(int rowCount, int curzt, const ConditionMenu &previo
     return m;
 }
 
-QString addConditionCaption(bool f2Adds)
-{
-    return f2Adds ? QStringLiteral("增加新条件   F2") : QStringLiteral("增加新条件");
-}
-
 LessonMenu lessonMenu(int rowCount, int curzt)
 {
     LessonMenu m;

@@ -18,8 +18,6 @@ struct ConditionMenu {
 };
 // The enabling before MENUCON opens; items the state does not name keep what they had in previous.
 ConditionMenu conditionMenu(int rowCount, int curzt, const ConditionMenu &previous);
-// The caption of mcon(0): "增加新条件", with the key F2 named only where F2 adds a condition.
-QString addConditionCaption(bool f2Adds);
 
 // MENUCON2 (lesson list): mcon2(0) change/view, mcon2(1) delete, mcon2(3) clear, mcon2(4) list all.
 struct LessonMenu {

@@ -61,10 +61,11 @@ bool ZdKindEntry::leave(int i)
     return before != m_text;
 }
 
-QString ZdKindEntry::checkText(const QString &text)
+QString ZdKindEntry::checkText(const ZdField &field, const QString &text)
 {
     // Tabs and line breaks are no content either, though only blanks give way when the width is measured.
-    if (shell::nameText(text).isEmpty()) return QStringLiteral("必须输入内容！");
+    // A form of several fields says which one is empty.
+    if (shell::nameText(text).isEmpty()) return field.header + QStringLiteral("必须输入内容！");
     return shell::nameTooLong(text);
 }
 
@@ -80,7 +81,7 @@ QString ZdKindEntry::checkNumber(const ZdField &field, const QString &text)
 int ZdKindEntry::check(QString *message) const
 {
     for (int i = 0; i < visible(); ++i) {
-        QString m = checkText(m_text[i]);
+        QString m = checkText(m_kind->fields.at(i), m_text[i]);
         if (m.isEmpty() && m_kind->fields.at(i).store == ZdStore::Number)
             m = checkNumber(m_kind->fields.at(i), m_text[i]);
         if (!m.isEmpty()) {

@@ -49,8 +49,9 @@ class ZdKindEntry
 
     // Index of the first field that fails the checks (-1 when all pass), with its message.
     int check(QString *message) const;
-    // The checks on one text: nothing but white space, or wider than 50 bytes without its blanks.
-    static QString checkText(const QString &text);
+    // The checks on the text of one field: nothing but white space (the message names the field), or wider
+    // than 50 bytes without its blanks.
+    static QString checkText(const ZdField &field, const QString &text);
     // The check on a count (class counts, seats): its number must lie between 0 and 99999.
     static QString checkNumber(const ZdField &field, const QString &text);
 

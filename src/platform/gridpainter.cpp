@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <cmath>
 
@@ -46,6 +47,41 @@ QString cutRight(const QString &s, const QFontMetricsF &fm, double width)
     }
     return s.left(n) + dots;
 }
+
+// Where the characters as the reader sees them (graphemes) of s begin.
+QList<qsizetype> graphemeStarts(const QString &s)
+{
+    QList<qsizetype> starts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    for (qsizetype at = 0; at >= 0 && at < s.size(); at = finder.toNextBoundary())
+        starts << at;
+    return starts;
+}
+
+// A paragraph the cell broke inside a word (its lines in parts) does not end on a line of one character,
+// as "学业评" over "价": the line before gives its last character to it where it keeps two or more and the
+// two fit, and the paragraph is cut there with "…" where it does not. A paragraph broken only at blanks
+// (the part-of-day caption, one character above the other) and a column one character wide stay as they
+// are. True when parts changed.
+bool noCharacterAlone(QStringList &parts, const QFontMetricsF &fm, double width)
+{
+    if (parts.size() < 2) return false;
+    QString &before = parts[parts.size() - 2];
+    const QString last = parts.last();
+    if (graphemeStarts(last.trimmed()).size() != 1 || before.isEmpty() || before.back().isSpace())
+        return false;
+    const QList<qsizetype> starts = graphemeStarts(before);
+    if (starts.size() < 2) return false;
+    const QString moved = before.mid(starts.last()) + last;
+    if (starts.size() >= 3 && fm.horizontalAdvance(moved) <= width) {
+        before.truncate(starts.last());
+        parts.last() = moved;
+    } else {
+        before = cutRight(before + last, fm, width);
+        parts.removeLast();
+    }
+    return true;
+}
 } // namespace
 
 QString GridPainter::elideLines(const QString &text, const QFont &font, double width, bool wrap,
@@ -75,6 +111,7 @@ QString GridPainter::elideLines(const QString &text, const QFont &font, double w
         }
         layout.endLayout();
         if (parts.isEmpty()) parts << para;
+        if (wrap && !cut) cut = noCharacterAlone(parts, fm, width);
         lines << parts;
         paragraphs << (cut ? parts.join(QLatin1Char('\n')) : para);
     }

@@ -26,9 +26,11 @@ class GridPainter
     static void paint(QPainter &painter, const GridModel &grid, const QRectF &target);
     // The text a cell shows in width (units of device, or of the screen without one) in font: a line (with
     // wrap: a word) wider than the cell is cut at its right end and ends in "…", so that the start of a
-    // long name stays readable rather than both its ends being cut off. With a height, the lines that do
-    // not fit in it whole go (the first one stays), and the last line shown ends in "…". The cells on
-    // screen and on paper show their texts through it.
+    // long name stays readable rather than both its ends being cut off. A name wrapped inside a word never
+    // leaves one character alone on its last line ("学业评" over "价" becomes "学业" over "评价"; where the
+    // line before holds only two, the name is cut there with "…"). With a height, the lines that do not
+    // fit in it whole go (the first one stays), and the last line shown ends in "…". The cells on screen
+    // and on paper show their texts through it.
     static QString elideLines(const QString &text, const QFont &font, double width, bool wrap,
                               QPaintDevice *device = nullptr, double height = 0);
     // Inner margins between a cell's edges and its text, twips: left and right, top and bottom.

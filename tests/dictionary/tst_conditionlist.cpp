@@ -273,12 +273,6 @@ void tst_conditionlist::menuCaptionFollowsState()
     QVERIFY(!w.mcon2[0]->isEnabled() && !w.mcon2[3]->isEnabled() && w.mcon2[4]->isEnabled());
     QCOMPARE(w.mcon[3]->text(), QStringLiteral("删除         Del"));
     QCOMPARE(w.mcon[0]->text(), QStringLiteral("增加新条件   F2"));
-
-    // A list where F2 adds nothing (the school's) does not name the key.
-    dictionary::ConditionListVariant noF2 = dictionary::universityConditionList();
-    noF2.f2Adds = false;
-    frmcondition school(nullptr, f.p.st, nullptr, noF2);
-    QCOMPARE(school.mcon[0]->text(), QStringLiteral("增加新条件"));
 }
 
 void tst_conditionlist::sortAlternates()

@@ -383,7 +383,7 @@ void tst_zdkind::widthCheck_data()
     QTest::addColumn<QString>("message");
     const QString ok;
     const QString tooLong = QStringLiteral("字符串内容超长，最多为25个汉字！");
-    const QString empty = QStringLiteral("必须输入内容！");
+    const QString empty = QStringLiteral("姓名必须输入内容！");
     QTest::newRow("25 chinese") << QString(25, QChar(0x8BFE)) << ok;
     QTest::newRow("26 chinese") << QString(26, QChar(0x8BFE)) << tooLong;
     QTest::newRow("50 latin") << QString(50, 'a') << ok;
@@ -401,12 +401,13 @@ void tst_zdkind::widthCheck()
 {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    QCOMPARE(ZdKindEntry::checkText(text), message);
+    const ZdKind *teacher = zdkind(QStringLiteral("教师"));
+    QCOMPARE(ZdKindEntry::checkText(teacher->fields.at(1), text), message);
 
     TempProgram p;
     ZdKindStore store(p.db);
     ZdKindEntry e;
-    e.setKind(zdkind(QStringLiteral("教师")));
+    e.setKind(teacher);
     // The name field fails or passes the same way; a failing field writes nothing and keeps the memory.
     const ZdKindEntry::Outcome o =
         enter(e, store, p, ZdKindEntry::Adding, {QStringLiteral("计算机系"), text});
@@ -450,6 +451,8 @@ void tst_zdkind::countsInRange_data()
     QTest::newRow("seats 120") << "课室" << 3 << "120" << QString() << 120;
     QTest::newRow("seats negative") << "课室" << 3 << "-40" << seats << 0;
     QTest::newRow("seats far too many") << "课室" << 3 << "99999999999" << seats << 0;
+    QTest::newRow("no head teacher") << "班别" << 5 << "  " << QStringLiteral("班主任必须输入内容！") << 0;
+    QTest::newRow("no department") << "班别" << 1 << "" << QStringLiteral("系别必须输入内容！") << 0;
 }
 
 void tst_zdkind::countsInRange()

@@ -173,7 +173,7 @@ void tst_zdwindow::addChangeAndKeys()
     QVERIFY(w.frameShown());
     type(w, 1, QStringLiteral("   "));
     w.cmd(0);
-    QCOMPARE(p.prompter.last(), QStringLiteral("必须输入内容！"));
+    QCOMPARE(p.prompter.last(), QStringLiteral("系名必须输入内容！"));
     QVERIFY(w.frameShown());
     QVERIFY(w.Combo1[1]->hasFocus());
     w.cmd(1);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "platform/gridpainter.h"
 #include "platform/ui/gridwidget.h"
 #include "support/drawntexts.h"
 
@@ -19,6 +20,8 @@ class tst_gridwidget : public QObject
     void longTextEndsInEllipsis_data();
     void longTextEndsInEllipsis();
     void lowRowShowsItsTopLines();
+    void noCharacterAloneOnALine_data();
+    void noCharacterAloneOnALine();
     void bandCaptionKeepsItsCharacters_data();
     void bandCaptionKeepsItsCharacters();
     void drops();
@@ -170,6 +173,71 @@ void tst_gridwidget::lowRowShowsItsTopLines()
         for (const QString &line : shown)
             QVERIFY2(drawn.texts().contains(line), qPrintable(drawn.texts().join(u'|')));
     }
+}
+
+// The first line of a text broken into lines that holds one Chinese character alone, where the column holds
+// two or more to a line (a column one character wide stacks them by need).
+static QString characterAlone(const QStringList &lines)
+{
+    auto chinese = [](const QString &l) {
+        return std::count_if(l.begin(), l.end(), [](QChar c) { return c.unicode() >= 0x3400; });
+    };
+    const bool twoFit =
+        std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return chinese(l) > 1; });
+    for (const QString &l : lines)
+        if (twoFit && l.trimmed().size() == 1 && chinese(l) == 1) return l;
+    return QString();
+}
+
+void tst_gridwidget::noCharacterAloneOnALine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("balanced"); // how the course name shows in some column narrower than it
+    QTest::newRow("four characters") << QStringLiteral("学业评价") << QStringLiteral("学业\n评价");
+    QTest::newRow("lines of a lesson")
+        << QStringLiteral("学业评价\r\n王老师\r\nA101") << QStringLiteral("学业\n评价\n王老师\nA101");
+    QTest::newRow("five characters") << QStringLiteral("数据库原理") << QStringLiteral("数据库\n原理");
+}
+
+void tst_gridwidget::noCharacterAloneOnALine()
+{
+    // A day column too narrow for a course name wraps it, on screen and on paper, without leaving one
+    // character alone on a line ("学业评" over "价"): the break moves, or the name is cut with "…".
+    QFETCH(QString, text);
+    QFETCH(QString, balanced);
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(2);
+    g.setCols(2);
+    g.setWordWrap(true);
+    g.setFont(platform::GridFont{QStringLiteral("宋体"), 9, false});
+    g.setRowHeight(1, 2400);
+    g.setAlignment(1, 1, Qt::AlignCenter);
+    g.setText(1, 1, text);
+    w.resize(300, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    bool seen = false;
+    for (int px = 16; px <= 90; px += 2) {
+        g.setColWidth(1, px * 15);
+        w.refresh();
+        const QString shown = w.shownText(1, 1);
+        seen = seen || shown == balanced;
+        // What the cell draws on screen, and the same grid on paper.
+        testing::DrawnTexts screen(w.size());
+        w.render(&screen);
+        QVERIFY2(characterAlone(screen.texts()).isEmpty(),
+                 qPrintable(QString::number(px) + ": " + screen.texts().join(u'|')));
+        testing::DrawnTexts paper(QSize(400, 400));
+        {
+            QPainter painter(&paper);
+            platform::GridPainter::paint(painter, g,
+                                         QRectF(0, 0, g.pictureWidth() / 15.0, g.pictureHeight() / 15.0));
+        }
+        QVERIFY2(characterAlone(paper.texts()).isEmpty(),
+                 qPrintable(QString::number(px) + ": " + paper.texts().join(u'|')));
+    }
+    QVERIFY(seen);
 }
 
 void tst_gridwidget::bandCaptionKeepsItsCharacters_data()

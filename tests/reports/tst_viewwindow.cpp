@@ -212,6 +212,10 @@ void tst_viewwindow::printSelection()
     w.showReport = [&](const platform::ReportDocument &doc) { pages << doc.pageCount(); };
     w.VIEW1_Click(7); // nothing selected: nothing
     QVERIFY(pages.isEmpty());
+    // No timetable shown: nothing to print, and it says so.
+    w.curprint();
+    QVERIFY(pages.isEmpty());
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("没有显示课表，不能打印！")});
     w.List[0]->selectAll();
     w.VIEW1_Click(7);
     QCOMPARE(pages, QList<int>({1}));

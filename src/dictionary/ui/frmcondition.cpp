@@ -104,11 +104,11 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
 
     // Popup menus.
     MENUCON = new QMenu(QStringLiteral("弹出1"), this);
-    const char *captions1[7] = {"", nullptr, "修改", "删除         Del", nullptr, "分解条件", "引入"};
+    const char *captions1[7] = {"增加新条件   F2", nullptr,    "修改", "删除         Del",
+                                nullptr,           "分解条件", "引入"};
     for (int i = 0; i < 7; ++i) {
-        const QString caption =
-            i == 0 ? addConditionCaption(m_variant.f2Adds) : QString::fromUtf8(captions1[i]);
-        mcon[i] = captions1[i] ? MENUCON->addAction(caption) : MENUCON->addSeparator();
+        mcon[i] =
+            captions1[i] ? MENUCON->addAction(QString::fromUtf8(captions1[i])) : MENUCON->addSeparator();
         connect(mcon[i], &QAction::triggered, this, [this, i] { mcon_Click(i); });
     }
     MENUCON2 = new QMenu(QStringLiteral("弹出2"), this);
@@ -447,7 +447,7 @@ bool frmcondition::eventFilter(QObject *watched, QEvent *event)
                 mcon_Click(2);
             else if (key == Qt::Key_Delete)
                 mcon_Click(3);
-            else if (key == Qt::Key_F2 && m_variant.f2Adds)
+            else if (key == Qt::Key_F2)
                 mcon_Click(0);
             else
                 return false;

@@ -60,10 +60,7 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
         connect(List[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem *item) {
             if (!item) return;
             const QString t = item->text();
-            if (m_st.curzt >= 1 && m_st.kbid >= 1 && viewkcb(i, shell::ValInt(t.right(10)))) {
-                m_tag = t;
-                m_tagKind = i;
-            }
+            if (m_st.curzt >= 1 && m_st.kbid >= 1 && viewkcb(i, shell::ValInt(t.right(10)))) m_tag = t;
         });
         connect(List[i], &QListWidget::customContextMenuRequested, this, [this, i](const QPoint &pos) {
             preparePopup(i);
@@ -247,7 +244,6 @@ void frmReport1::VIEW1_Click(int index)
         }
         if (!shown) break;
         m_tag = t;
-        m_tagKind = lb;
         break;
     }
     case 2:
@@ -309,9 +305,13 @@ void frmReport1::VIEW1_Click(int index)
 
 void frmReport1::curprint()
 {
-    // The page names the kind of the timetable shown, whichever tab is in front now; before anything was
-    // shown, the kind of the current tab.
-    const int kind = m_tag.isEmpty() ? tab1->currentIndex() : m_tagKind;
+    // Before a timetable is shown the page would hold an empty week under a label without a name.
+    if (!m_shown) {
+        m_st.warn(QStringLiteral("没有显示课表，不能打印！"));
+        return;
+    }
+    // The page names the kind of the timetable shown, whichever tab is in front now.
+    const int kind = m_shownKind;
     const platform::ReportDocument doc =
         variant.printShown ? variant.printShown(fgrid->grid(), m_tag, kind)
                            : reports::curprint(m_st, fgrid->grid(), m_tag, kind, QDate::currentDate());
@@ -336,7 +336,6 @@ void frmReport1::printkcb()
         return;
     }
     // The grid is left with the timetable printed last.
-    m_tagKind = lb;
     if (!printed.isEmpty()) {
         m_shown = true;
         m_shownKind = lb;

@@ -122,7 +122,6 @@ class frmReport1 : public shell::MdiChild
     shell::AppState &m_st;
     platform::GridModel m_fgrid1;
     QString m_tag;
-    int m_tagKind = 0;    // the kind (tab) of the entity whose timetable fgrid shows
     bool m_shown = false; // fgrid shows the timetable of an entity: of kind m_shownKind and id m_shownId
     int m_shownKind = 0;
     int m_shownId = 0;

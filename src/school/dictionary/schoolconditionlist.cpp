@@ -149,7 +149,6 @@ const dictionary::ConditionListVariant &conditionList()
         s.allLessonRows = school::allLessonRows;
         s.lessonRowNow = school::lessonRowNow;
         s.lessonsBeforeSplit = true;
-        s.f2Adds = false;
         s.fixedRowStays = true;
         s.deleteConditionQuestion = school::deleteConditionQuestion;
         s.deleteCondition = school::deleteCondition;

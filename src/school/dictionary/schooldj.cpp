@@ -87,7 +87,7 @@ DjFocus checkenter(const DjInput &in, DjValues &out, platform::Prompter &prompte
             names << conditions::nameidName(r);
         }
         out.roomsCode = QLatin1Char('B') + shell::IdList::text(rooms);
-        out.roomText = QStringLiteral("限定在:") + names.join(QStringLiteral("、"));
+        out.roomText = QStringLiteral("限定在：") + names.join(QStringLiteral("、"));
     }
     if (out.roomsCode.size() > 250) {
         prompter.warn(QStringLiteral("限定专用室数量太多！"));

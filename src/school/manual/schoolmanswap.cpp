@@ -132,14 +132,15 @@ QString swapFailedLead()
 
 // Whether lesson l, going to (xq, jieno) in a swap with lesson other, keeps its special room there: no other
 // placed lesson holds the room at that period (the week parity rule; the two lessons of the swap, which
-// change places, apart). When it has to give the room up, the line that says so is added to givenUp.
+// change places, apart). A room it would have to give up is added to givenUp.
 engine::Answer keepsRoom(const shell::AppState &st, const Cover &l, int xq, int jieno, int other,
-                         QStringList &givenUp)
+                         QList<RoomGivenUp> &givenUp)
 {
     if (l.roomid <= 0) return engine::Answer::of(false);
     const engine::Answer free =
         engine::IsRoomFree(st, l.roomid, xq, jieno, 1, l.w12, QList<int>{l.conbid, other});
-    return roomGivenUp(st, free, l.lesson, l.roomid, l.room, xq, jieno, givenUp);
+    if (free.no()) givenUp << RoomGivenUp{l.lesson, l.roomid, l.room, xq, jieno};
+    return free;
 }
 
 } // namespace
@@ -189,14 +190,15 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     return true;
 }
 
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno, bool *changed)
+bool manSwap(const shell::AppState &st, SwapPick pick, int dstxq, int dstjieno, bool *changed)
 {
     if (changed) *changed = false;
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || pick.conbid <= 0 || it == pick.targets.constEnd() || shell::refusedWhileRunning(st))
         return false;
+    const int targetId = *it;
     Cover picked, target;
-    const engine::Answer moves = stillMoves(st, pick, dstxq, dstjieno, *it, picked, target);
+    const engine::Answer moves = stillMoves(st, pick, dstxq, dstjieno, targetId, picked, target);
     if (!moves.asked()) {
         st.warn(swapFailedLead() + moves.result().reason());
         return false;
@@ -206,67 +208,71 @@ bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dst
         if (changed) *changed = true;
         return false;
     }
+    // Which lesson keeps its room is settled, and asked about, before the write; the guard refuses a room
+    // taken meanwhile.
+    QList<RoomGivenUp> givenUp;
+    const engine::Answer pickedKeeps = keepsRoom(st, picked, dstxq, dstjieno, target.conbid, givenUp);
+    const engine::Answer targetKeeps =
+        target.found ? keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.conbid, givenUp)
+                     : engine::Answer::of(false);
+    for (const engine::Answer &keeps : {pickedKeeps, targetKeeps})
+        if (!keeps.asked()) {
+            st.warn(swapFailedLead() + keeps.result().reason());
+            return false;
+        }
+    const engine::Answer agreed = movesWithoutRooms(st, givenUp);
+    if (!agreed.asked()) st.warn(swapFailedLead() + agreed.result().reason());
+    if (!agreed.yes()) return false;
     engine::GuardedWrite guard(st);
-    guard.touched(*it);
+    guard.touched(targetId);
     guard.touched(pick.conbid);
     bool ok = guard.ok();
-    // The rooms are looked at inside the write: what the guard checks is what decided them.
-    QStringList givenUp;
     const QString table = st.conb(), id = QStringLiteral("conbid");
     if (ok && target.found)
-        ok = guard.step(swapMove(st, table, id,
-                                 keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.conbid, givenUp),
-                                 pick.srcxq, pick.srcjieno, target.conbid));
-    ok = ok &&
-         guard.step(swapMove(st, table, id, keepsRoom(st, picked, dstxq, dstjieno, target.conbid, givenUp),
-                             dstxq, dstjieno, pick.conbid));
+        ok = guard.step(swapMove(st, table, id, targetKeeps.yes(), pick.srcxq, pick.srcjieno, target.conbid));
+    ok = ok && guard.step(swapMove(st, table, id, pickedKeeps.yes(), dstxq, dstjieno, pick.conbid));
     ok = ok && guard.commit();
     if (!ok) {
         guard.showFailure(swapFailedLead());
         return false;
     }
-    tellRoomsGivenUp(st, givenUp);
     return true;
 }
 
 platform::DbResult swapMove(const shell::AppState &st, const QString &table, const QString &idColumn,
-                            const engine::Answer &keepsRoom, int xq, int jieno, int id)
+                            bool keepsRoom, int xq, int jieno, int id)
 {
-    if (!keepsRoom.asked()) return keepsRoom.result();
     return st.conn->exec(QStringLiteral("update ") + table +
-                             (keepsRoom.yes()
-                                  ? QStringLiteral(" set xq=?, jieno=? where ")
-                                  : QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where ")) +
+                             (keepsRoom ? QStringLiteral(" set xq=?, jieno=? where ")
+                                        : QStringLiteral(" set xq=?, jieno=?, roomid=0, room='' where ")) +
                              idColumn + QStringLiteral("=?"),
                          {xq, jieno, id});
 }
 
-void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines)
+engine::Answer movesWithoutRooms(const shell::AppState &st, const QList<RoomGivenUp> &rooms)
 {
-    if (!lines.isEmpty() && st.prompter)
-        st.prompter->say(lines.join(QLatin1Char('\n')), platform::Prompter::Information);
-}
-
-engine::Answer roomGivenUp(const shell::AppState &st, const engine::Answer &free, const QString &lesson,
-                           int roomid, const QString &room, int xq, int jieno, QStringList &givenUp)
-{
-    if (!free.no()) return free;
+    if (rooms.isEmpty()) return engine::Answer::of(true);
     static const QString days = QStringLiteral("一二三四五六日");
-    QString name = room.trimmed();
-    if (name.isEmpty()) {
-        const platform::DbValue read =
-            st.conn ? st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {roomid})
+    QStringList lines;
+    for (const RoomGivenUp &r : rooms) {
+        QString name = r.room.trimmed();
+        if (name.isEmpty()) {
+            const platform::DbValue read =
+                st.conn
+                    ? st.conn->scalar(QStringLiteral("select name from zdroom where roomid=?"), {r.roomid})
                     : platform::DbValue(QVariant(), engine::noDataFile());
-        if (!read.result()) return engine::Answer::failure(read.result());
-        name = read.toString().trimmed();
+            if (!read.result()) return engine::Answer::failure(read.result());
+            name = read.toString().trimmed();
+        }
+        // A room that is no longer in the dictionary is named by its number.
+        if (name.isEmpty()) name = QString::number(r.roomid);
+        lines << QStringLiteral("《") + r.lesson.trimmed() + QStringLiteral("》调到星期") +
+                     (r.xq >= 1 && r.xq <= 7 ? days.mid(r.xq - 1, 1) : QString::number(r.xq)) +
+                     QStringLiteral("第") + QString::number(r.jieno) +
+                     QStringLiteral("节后不能再使用专用室“") + name + QStringLiteral("”：该室这一节已有课。");
     }
-    // A room that is no longer in the dictionary is named by its number.
-    if (name.isEmpty()) name = QString::number(roomid);
-    givenUp << QStringLiteral("《") + lesson.trimmed() + QStringLiteral("》调到星期") +
-                   (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
-                   QString::number(jieno) + QStringLiteral("节后不再使用专用室“") + name +
-                   QStringLiteral("”：该室这一节已有课。");
-    return free;
+    lines << QStringLiteral("仍然调动吗？");
+    return engine::Answer::of(st.ask(lines.join(QLatin1Char('\n'))));
 }
 
 } // namespace school

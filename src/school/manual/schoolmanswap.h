@@ -2,6 +2,7 @@
 // exchange with the one-period lesson there (pick-up with its marks, then the swap).
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -39,28 +40,32 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 SwapPick &pick);
 // The swap onto (dstxq, dstjieno), one of the pick's targets: the lesson found there at the pick-up takes
 // the picked cell, the picked lesson the target cell. Each keeps its special room where that room is free at
-// its new period; where it is not, the lesson gives the room up and one line of the message shown after the
-// swap names it (roomGivenUp). One transaction; false with the warning shown on failure (a failed read or
-// write with its reason), false without a word for a cell that is no target. Refused while a
-// scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
+// its new period; where it is not, the user is asked first whether to swap without it (movesWithoutRooms):
+// No leaves both lessons where they are. One transaction; false with the warning shown on failure (a failed
+// read or write with its reason), false without a word for a cell that is no target or a No. Refused while
+// a scheduling run is in progress. The table is read again first: when the picked lesson has left its cell,
 // the cell holds another lesson than at the pick-up, or either move is no longer free,
 // swapChangedWarning() is shown, nothing is written and *changed (when given) is set: the pick-up's marks
-// are out of date.
-bool manSwap(const shell::AppState &st, const SwapPick &pick, int dstxq, int dstjieno,
-             bool *changed = nullptr);
+// are out of date. The pick is taken by value: the window may end its pick-up while the question is open.
+bool manSwap(const shell::AppState &st, SwapPick pick, int dstxq, int dstjieno, bool *changed = nullptr);
 QString swapChangedWarning();
 
 // Moves row id of table (id in idColumn) to (xq, jieno), as one step of a swap's guarded write: the row keeps
-// its room when keepsRoom says yes, gives it up (roomid 0, room empty) when it says no, and nothing is
-// written when keepsRoom could not be worked out (its reason handed back).
+// its room when keepsRoom, and gives it up (roomid 0, room empty) otherwise.
 platform::DbResult swapMove(const shell::AppState &st, const QString &table, const QString &idColumn,
-                            const engine::Answer &keepsRoom, int xq, int jieno, int id);
-// free: whether special room roomid is free for lesson, moved to (xq, jieno). Where it is taken, the line
-// that tells that the lesson gave the room up (named room, or as the dictionary names it) is added to
-// givenUp. Hands back free, or the reason the room's name could not be read: the move is then not written.
-engine::Answer roomGivenUp(const shell::AppState &st, const engine::Answer &free, const QString &lesson,
-                           int roomid, const QString &room, int xq, int jieno, QStringList &givenUp);
-// Shows those lines in one message, after the move was saved (nothing when there are none).
-void tellRoomsGivenUp(const shell::AppState &st, const QStringList &lines);
+                            bool keepsRoom, int xq, int jieno, int id);
+// A lesson of a swap or temporary adjustment that would have to give up its special room: the room is
+// taken at the period the lesson moves to.
+struct RoomGivenUp {
+    QString lesson;
+    int roomid = 0;
+    QString room; // as the lesson's row names it; empty: as the dictionary names it
+    int xq = 0, jieno = 0;
+};
+// Before a swap or temporary adjustment is written: when lessons would give up their special room, asks
+// whether to move them without it, one line naming each lesson, its new day and period and the room. Yes
+// when there is nothing to ask or the user answered Yes, no for No, or the reason a room's name could not
+// be read (nothing is asked then).
+engine::Answer movesWithoutRooms(const shell::AppState &st, const QList<RoomGivenUp> &rooms);
 
 } // namespace school

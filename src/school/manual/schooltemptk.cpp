@@ -119,10 +119,10 @@ platform::DbResult rowOf(const shell::AppState &st, int concid, Row &r)
 }
 
 // Whether row r, going to (xq, jieno) in a drop with row other, keeps its special room there: no other placed
-// row holds the room at that period (the week parity rule; the two rows that change places apart). When it
-// has to give the room up, the line that says so is added to givenUp.
+// row holds the room at that period (the week parity rule; the two rows that change places apart). A room
+// it would have to give up is added to givenUp.
 engine::Answer keepsRoom(const shell::AppState &st, const Row &r, int xq, int jieno, int other,
-                         QStringList &givenUp)
+                         QList<RoomGivenUp> &givenUp)
 {
     if (r.roomid <= 0) return engine::Answer::of(false);
     QString sql =
@@ -131,7 +131,8 @@ engine::Answer keepsRoom(const shell::AppState &st, const Row &r, int xq, int ji
     QVariantList binds{r.roomid, xq, jieno, r.concid, other};
     engine::addParityFilter(sql, binds, r.w12);
     const engine::Answer free = engine::noneCounted(st, sql, binds);
-    return roomGivenUp(st, free, r.lesson, r.roomid, r.room, xq, jieno, givenUp);
+    if (free.no()) givenUp << RoomGivenUp{r.lesson, r.roomid, r.room, xq, jieno};
+    return free;
 }
 } // namespace
 
@@ -212,36 +213,46 @@ void tempPaintPick(platform::GridModel &g, const TempPick &pick)
             g.setCellBackground(it->second, it->first + 1, shell::kcbcolor::candidate());
 }
 
-bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
-              TempTkLog &log)
+bool tempDrop(const shell::AppState &st, int banid, TempPick pick, int dstxq, int dstjieno, TempTkLog &log)
 {
     // A run changes the lessons the temporary table was copied from: moves wait for it like every change
     // by hand.
     const auto it = pick.targets.constFind(qMakePair(dstxq, dstjieno));
     if (!st.conn || it == pick.targets.constEnd() || shell::refusedWhileRunning(st)) return false;
+    const int targetId = *it;
+    // The two rows as they stand, and which keeps its room, settled and asked about before the write; the
+    // guard refuses a room taken meanwhile.
+    Row target, picked;
+    QList<RoomGivenUp> givenUp;
+    engine::Answer targetKeeps = engine::Answer::of(false), pickedKeeps = engine::Answer::of(false);
+    platform::DbResult read = rowOf(st, targetId, target);
+    if (read) read = rowOf(st, pick.concid, picked);
+    const bool targetMoves = target.found && target.concid != pick.concid;
+    if (read && picked.found) {
+        pickedKeeps = keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp);
+        read = pickedKeeps.result();
+    }
+    if (read && targetMoves) {
+        targetKeeps = keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp);
+        read = targetKeeps.result();
+    }
+    const engine::Answer agreed = read ? movesWithoutRooms(st, givenUp) : engine::Answer::failure(read);
+    if (!agreed.asked()) st.warn(tempFailedLead() + agreed.result().reason());
+    if (!agreed.yes()) return false;
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
-    guard.touched(*it);
+    guard.touched(targetId);
     guard.touched(pick.concid);
     bool ok = guard.ok();
-    // The rooms are looked at inside the write: what the guard checks is what decided them.
-    Row target, picked;
-    ok = ok && guard.step(rowOf(st, *it, target)) && guard.step(rowOf(st, pick.concid, picked));
-    QStringList givenUp;
     const QString table = st.conc(), id = QStringLiteral("concid");
-    if (ok && target.found && target.concid != pick.concid)
-        ok = guard.step(swapMove(st, table, id,
-                                 keepsRoom(st, target, pick.srcxq, pick.srcjieno, picked.concid, givenUp),
-                                 pick.srcxq, pick.srcjieno, target.concid));
+    if (ok && targetMoves)
+        ok = guard.step(swapMove(st, table, id, targetKeeps.yes(), pick.srcxq, pick.srcjieno, target.concid));
     if (ok && picked.found)
-        ok =
-            guard.step(swapMove(st, table, id, keepsRoom(st, picked, dstxq, dstjieno, target.concid, givenUp),
-                                dstxq, dstjieno, picked.concid));
+        ok = guard.step(swapMove(st, table, id, pickedKeeps.yes(), dstxq, dstjieno, picked.concid));
     ok = ok && guard.commit();
     if (!ok) {
         guard.showFailure(tempFailedLead());
         return false;
     }
-    tellRoomsGivenUp(st, givenUp);
     const QString full = QStringLiteral("对不起，您今天的临时调课已超过100次了，超出了缓冲区的范围！");
     if (!log.put(pick.concid, pick.srcxq, pick.srcjieno, dstxq, dstjieno, banid, pick.jsid)) st.warn(full);
     if (target.found &&

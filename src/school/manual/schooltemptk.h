@@ -49,11 +49,11 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
 void tempPaintPick(platform::GridModel &g, const TempPick &pick);
 // The drop on (dstxq, dstjieno), one of the pick's targets: the class's row found there at the pick-up goes
 // to the source cell, the picked row to the target; each keeps its special room where that room is free at
-// its new period, and gives it up otherwise, named in one line of the message shown after the drop; both
-// moves are logged. One transaction; false with the warning shown when a read or write failed (nothing is
-// logged then), false without a word for a cell that is no target. Refused while a scheduling run is in
-// progress.
-bool tempDrop(const shell::AppState &st, int banid, const TempPick &pick, int dstxq, int dstjieno,
-              TempTkLog &log);
+// its new period; where it is not, the user is asked first whether to move without it (movesWithoutRooms
+// of schoolmanswap.h): No leaves both rows where they are. Both moves are logged. One transaction; false
+// with the warning shown when a read or write failed (nothing is logged then), false without a word for a
+// cell that is no target or a No. Refused while a scheduling run is in progress. The pick is taken by
+// value: the window may end its pick-up while the question is open.
+bool tempDrop(const shell::AppState &st, int banid, TempPick pick, int dstxq, int dstjieno, TempTkLog &log);
 
 } // namespace school

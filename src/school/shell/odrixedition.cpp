@@ -68,7 +68,7 @@ QList<ColumnDef> restrictionColumns()
 {
     return cols({
         {"rooms", "text(250)"}, // roomscode: "A" the class's own room; "B:id:id:" one of these special rooms
-        {"roomc", "text(250)"}, // as the lists show it: "<使用本班课室>", or "限定在:" and the rooms' names
+        {"roomc", "text(250)"}, // as the lists show it: "<使用本班课室>", or "限定在：" and the rooms' names
         {"times", "text(250)"}, // timescode: "A" only at / "B" not at, then slot codes; "C" no restriction
     });
 }

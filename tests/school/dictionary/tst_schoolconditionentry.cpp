@@ -207,7 +207,7 @@ void tst_schoolconditionentry::codes()
     DjValues v;
     QCOMPARE(school::checkenter(in, v, prompter), DjFocus::None);
     QCOMPARE(v.roomsCode, QStringLiteral("B:3:7:"));
-    QCOMPARE(v.roomText, QStringLiteral("限定在:实验室、机房"));
+    QCOMPARE(v.roomText, QStringLiteral("限定在：实验室、机房"));
     QCOMPARE(v.timesCode, QStringLiteral("BH1H2"));
     QCOMPARE(v.pattern[0], QStringLiteral("22"));
     QCOMPARE(v.pattern[1], QStringLiteral(" "));

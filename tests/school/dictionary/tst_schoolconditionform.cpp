@@ -151,7 +151,7 @@ void tst_schoolconditionform::namesShownIdsCarried()
                                         "rooms||'|'||roomc from %1")
                              .arg(f.p.st.cona()))
                  .toString(),
-             QStringLiteral(":3:|2|数学|1|张三|B:1:|限定在:实验室"));
+             QStringLiteral(":3:|2|数学|1|张三|B:1:|限定在：实验室"));
 }
 
 // Names the dictionary holds between blanks of any kind (tabs, ideographic spaces) are shown and kept

@@ -123,13 +123,16 @@ void tst_schoolconditionlist::rowsAndLessonsBeforeDecomposition()
     QCOMPARE(w.lv2->topLevelItem(0)->text(3), QStringLiteral("2"));
     QCOMPARE(w.lv2->topLevelItem(0)->text(4), QStringLiteral("单周"));
 
-    // Enter on the fixed row opens nothing; F2 adds nothing in this program.
-    int opened = 0;
-    w.openEntry = [&opened](int, int, int) { ++opened; };
+    // Enter on the fixed row opens nothing; F2 adds a condition, as the university's list does, and the
+    // menu names the key.
+    QList<QList<int>> opened;
+    w.openEntry = [&opened](int mode, int id, int from) { opened << QList<int>{mode, id, from}; };
     w.lv1->setCurrentItem(w.lv1->topLevelItem(0));
     w.mcon_Click(2);
+    QVERIFY(opened.isEmpty());
     QTest::keyClick(w.lv1, Qt::Key_F2);
-    QCOMPARE(opened, 0);
+    QCOMPARE(opened, (QList<QList<int>>{{1, 0, 0}}));
+    QCOMPARE(w.mcon[0]->text(), QStringLiteral("增加新条件   F2"));
 }
 
 void tst_schoolconditionlist::iconsOfPlacedLessons()

@@ -395,22 +395,33 @@ class tst_schoolmanualwindow : public QObject
     }
 
     // A swapped lesson keeps its special room where the room is free at its new period, and the cell shows
-    // it; where the room is taken there, the lesson gives it up, one line names the room, and the room is
-    // never double-booked.
+    // it; where the room is taken there, the swap first asks, one line naming each room lost: 是 swaps
+    // without the room, 否 leaves both lessons as they were. The room is never double-booked.
     void swapKeepsFreeRooms_data()
     {
         QTest::addColumn<bool>("pickedLab"); // the picked lesson (Monday 1) is held in the lab
         QTest::addColumn<bool>("targetLab"); // the lesson at the target (Tuesday 1) is
         QTest::addColumn<int>("otherDay");   // 0, or the day a lesson of class 2 holds the lab in period 1
         QTest::addColumn<int>("otherW12");   // its week parity (the picked lesson is for odd weeks)
-        QTest::addColumn<bool>("pickedKeeps");
-        QTest::addColumn<bool>("targetKeeps");
-        QTest::newRow("free at the new period") << true << false << 0 << 0 << true << false;
-        QTest::newRow("taken at the new period") << true << false << 2 << 0 << false << false;
-        QTest::newRow("taken in the other weeks only") << true << false << 2 << 2 << true << false;
-        QTest::newRow("both in the lab, changing places") << true << true << 0 << 0 << true << true;
-        QTest::newRow("the target's room taken at the picked period")
-            << false << true << 1 << 0 << false << false;
+        QTest::addColumn<bool>("yes");       // the answer to the question, where there is one
+        QTest::addColumn<QString>("asked");  // whose room the question names: "picked", "target" or none
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("pickedInLab"); // after the click
+        QTest::addColumn<bool>("targetInLab");
+        QTest::newRow("free at the new period")
+            << true << false << 0 << 0 << true << "" << true << true << false;
+        QTest::newRow("taken at the new period, 是")
+            << true << false << 2 << 0 << true << "picked" << true << false << false;
+        QTest::newRow("taken at the new period, 否")
+            << true << false << 2 << 0 << false << "picked" << false << true << false;
+        QTest::newRow("taken in the other weeks only")
+            << true << false << 2 << 2 << true << "" << true << true << false;
+        QTest::newRow("both in the lab, changing places")
+            << true << true << 0 << 0 << true << "" << true << true << true;
+        QTest::newRow("the target's room taken at the picked period, 是")
+            << false << true << 1 << 0 << true << "target" << true << false << false;
+        QTest::newRow("the target's room taken at the picked period, 否")
+            << false << true << 1 << 0 << false << "target" << false << false << true;
     }
     void swapKeepsFreeRooms()
     {
@@ -418,8 +429,11 @@ class tst_schoolmanualwindow : public QObject
         QFETCH(bool, targetLab);
         QFETCH(int, otherDay);
         QFETCH(int, otherW12);
-        QFETCH(bool, pickedKeeps);
-        QFETCH(bool, targetKeeps);
+        QFETCH(bool, yes);
+        QFETCH(QString, asked);
+        QFETCH(bool, moved);
+        QFETCH(bool, pickedInLab);
+        QFETCH(bool, targetInLab);
         Fixture f;
         const int a = f.lesson(f.ban1, 1, 1, true, 1, 1);
         const int b = f.lesson(f.ban1, 1, 0, true, 2, 1);
@@ -438,23 +452,39 @@ class tst_schoolmanualwindow : public QObject
         w.setCurrentCell(1, 2);
         w.MCON1_Click(2);
         QCOMPARE(w.fgrid->grid().cellBackground(1, 3), shell::kcbcolor::candidate());
+        const QString monday = w.fgrid->grid().text(1, 2), tuesday = w.fgrid->grid().text(1, 3);
+        f.p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
         w.fgrid_Click(1, 3);
         QTRY_VERIFY(!w.glide->running());
-        auto roomOf = [&](int id) {
-            return f.p.db.scalar("select roomid from " + conb + " where conbid=? and flag=1", {id}).toInt();
+        // The question comes before anything is written, and is the only box.
+        QStringList question;
+        if (asked == "picked")
+            question
+                << QString("《课%1》调到星期二第1节后不能再使用专用室“实验室”：该室这一节已有课。").arg(a);
+        if (asked == "target")
+            question
+                << QString("《课%1》调到星期一第1节后不能再使用专用室“实验室”：该室这一节已有课。").arg(b);
+        if (!question.isEmpty()) {
+            question << "仍然调动吗？";
+            QCOMPARE(f.p.prompter.texts(), QStringList{question.join('\n')});
+            QCOMPARE(f.p.prompter.shown().first().buttons, platform::Prompter::YesNo);
+        } else {
+            QCOMPARE(f.p.prompter.texts(), QStringList());
+        }
+        auto placeOf = [&](int id) {
+            return f.p.db.scalar("select xq*100+roomid from " + conb + " where conbid=? and flag=1", {id})
+                .toInt();
         };
-        QCOMPARE(f.p.db.scalar("select xq from " + conb + " where conbid=?", {a}).toInt(), 2);
-        QCOMPARE(roomOf(a), pickedKeeps ? f.room : 0);
-        QCOMPARE(roomOf(b), targetKeeps ? f.room : 0);
-        QStringList lines;
-        if (pickedLab && !pickedKeeps)
-            lines << QString("《课%1》调到星期二第1节后不再使用专用室“实验室”：该室这一节已有课。").arg(a);
-        if (targetLab && !targetKeeps)
-            lines << QString("《课%1》调到星期一第1节后不再使用专用室“实验室”：该室这一节已有课。").arg(b);
-        QCOMPARE(f.p.prompter.texts(), lines.isEmpty() ? QStringList() : QStringList{lines.join('\n')});
+        QCOMPARE(placeOf(a), (moved ? 200 : 100) + (pickedInLab ? f.room : 0));
+        QCOMPARE(placeOf(b), (moved ? 100 : 200) + (targetInLab ? f.room : 0));
         const auto &g = w.fgrid->grid();
-        QCOMPARE(g.text(1, 3).contains("实验室"), pickedKeeps);
-        QCOMPARE(g.text(1, 2).contains("实验室"), targetKeeps);
+        if (moved) {
+            QCOMPARE(g.text(1, 3).contains("实验室"), pickedInLab);
+            QCOMPARE(g.text(1, 2).contains("实验室"), targetInLab);
+        } else {
+            QCOMPARE(g.text(1, 2), monday);
+            QCOMPARE(g.text(1, 3), tuesday);
+        }
         QCOMPARE(clashTexts(auditClashes(f.p.db, conb, AuditTable::SchoolLessons)), QStringList());
     }
 

@@ -70,7 +70,11 @@ class tst_schooltemptk : public QObject
         QVERIFY(green(g, 2, 2));
         QVERIFY(!green(g, 1, 7)); // Saturday closed
         school::TempTkLog log;
+        f.p.prompter.answerYes();
         QVERIFY(school::tempDrop(f.p.st, 1, pick, 2, 1, log));
+        QCOMPARE(
+            f.p.prompter.texts(),
+            QStringList{"《课21》调到星期一第1节后不能再使用专用室“室”：该室这一节已有课。\n仍然调动吗？"});
         // a keeps its room, free on Tuesday 1; b gives it up, as c's class holds it on Monday 1.
         QCOMPARE(f.place(a), (QList<int>{2, 1, 4}));
         QCOMPARE(f.place(b), (QList<int>{1, 1, 0}));
@@ -82,6 +86,7 @@ class tst_schooltemptk : public QObject
         school::TempPick back;
         QVERIFY(school::tempStartDt(f.p.st, g, 1, 2, 1, back));
         QCOMPARE(back.concid, a);
+        f.p.prompter.answerYes();
         QVERIFY(school::tempDrop(f.p.st, 1, back, 1, 1, log));
         QCOMPARE(log.entries().size(), 2);
         QCOMPARE(log.entries()[0].xqa, 1);
@@ -90,20 +95,40 @@ class tst_schooltemptk : public QObject
     }
 
     // A moved row keeps its special room where the room is free at its new period; where it is taken there,
-    // the row gives it up and one line names the room.
+    // the drop first asks, one line naming each room lost: 是 moves without the room, 否 leaves both rows as
+    // they were.
     void dropKeepsFreeRooms_data()
     {
         QTest::addColumn<int>("pickedRoom"); // of the picked row (Monday 1, odd weeks)
         QTest::addColumn<int>("targetRoom"); // of the class's row at Tuesday 1
-        QTest::addColumn<int>("otherDay");   // 0, or the day a row of class 2 holds room 4 in period 1
+        QTest::addColumn<int>("otherDay");   // 0, or the day a row of class 2 holds room 4 in period 1;
+                                             // -1: each room taken where its lesson goes
         QTest::addColumn<int>("otherW12");   // its week parity
-        QTest::addColumn<int>("pickedAfter");
-        QTest::addColumn<int>("targetAfter");
-        QTest::newRow("free at the new period") << 4 << 0 << 0 << 0 << 4 << 0;
-        QTest::newRow("taken at the new period") << 4 << 0 << 2 << 0 << 0 << 0;
-        QTest::newRow("taken in the other weeks only") << 4 << 0 << 2 << 2 << 4 << 0;
-        QTest::newRow("both in the room, changing places") << 4 << 4 << 0 << 0 << 4 << 4;
-        QTest::newRow("the target's room taken at the source") << 0 << 4 << 1 << 0 << 0 << 0;
+        QTest::addColumn<bool>("yes");       // the answer to the question, where there is one
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QList<int>>("pickedAfter"); // weekday and room
+        QTest::addColumn<QList<int>>("targetAfter");
+        const QString loses11 = "《课11》调到星期二第1节后不能再使用专用室“室”：该室这一节已有课。";
+        const QString loses21 = "《课21》调到星期一第1节后不能再使用专用室“室”：该室这一节已有课。";
+        using L = QList<int>;
+        QTest::newRow("free at the new period")
+            << 4 << 0 << 0 << 0 << true << QStringList() << L{2, 4} << L{1, 0};
+        QTest::newRow("taken at the new period, 是")
+            << 4 << 0 << 2 << 0 << true << QStringList{loses11} << L{2, 0} << L{1, 0};
+        QTest::newRow("taken at the new period, 否")
+            << 4 << 0 << 2 << 0 << false << QStringList{loses11} << L{1, 4} << L{2, 0};
+        QTest::newRow("taken in the other weeks only")
+            << 4 << 0 << 2 << 2 << true << QStringList() << L{2, 4} << L{1, 0};
+        QTest::newRow("both in the room, changing places")
+            << 4 << 4 << 0 << 0 << true << QStringList() << L{2, 4} << L{1, 4};
+        QTest::newRow("the target's room taken at the source, 是")
+            << 0 << 4 << 1 << 0 << true << QStringList{loses21} << L{2, 0} << L{1, 0};
+        QTest::newRow("the target's room taken at the source, 否")
+            << 0 << 4 << 1 << 0 << false << QStringList{loses21} << L{1, 0} << L{2, 4};
+        QTest::newRow("both rooms taken, 是")
+            << 4 << 5 << -1 << 0 << true << QStringList{loses11, loses21} << L{2, 0} << L{1, 0};
+        QTest::newRow("both rooms taken, 否")
+            << 4 << 5 << -1 << 0 << false << QStringList{loses11, loses21} << L{1, 4} << L{2, 5};
     }
     void dropKeepsFreeRooms()
     {
@@ -111,25 +136,32 @@ class tst_schooltemptk : public QObject
         QFETCH(int, targetRoom);
         QFETCH(int, otherDay);
         QFETCH(int, otherW12);
-        QFETCH(int, pickedAfter);
-        QFETCH(int, targetAfter);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, asked);
+        QFETCH(QList<int>, pickedAfter);
+        QFETCH(QList<int>, targetAfter);
         Fixture f;
         const int a = f.row(":1:", 7, 1, 1, 1, pickedRoom, 1);
         const int b = f.row(":1:", 8, 2, 1, 1, targetRoom);
-        if (otherDay) f.row(":2:", 9, otherDay, 1, 1, 4, otherW12);
+        if (otherDay > 0) f.row(":2:", 9, otherDay, 1, 1, 4, otherW12);
+        if (otherDay < 0) {
+            // Each room taken where its lesson goes.
+            f.row(":2:", 9, 2, 1, 1, pickedRoom);
+            f.row(":3:", 10, 1, 1, 1, targetRoom);
+        }
         auto g = f.grid(1);
         school::TempPick pick;
         QVERIFY(school::tempStartDt(f.p.st, g, 1, 1, 1, pick));
         school::TempTkLog log;
-        QVERIFY(school::tempDrop(f.p.st, 1, pick, 2, 1, log));
-        QCOMPARE(f.place(a), (QList<int>{2, 1, pickedAfter}));
-        QCOMPARE(f.place(b), (QList<int>{1, 1, targetAfter}));
-        QStringList lines;
-        if (pickedRoom && !pickedAfter)
-            lines << "《课11》调到星期二第1节后不再使用专用室“室”：该室这一节已有课。";
-        if (targetRoom && !targetAfter)
-            lines << "《课21》调到星期一第1节后不再使用专用室“室”：该室这一节已有课。";
-        QCOMPARE(f.p.prompter.texts(), lines.isEmpty() ? QStringList() : QStringList{lines.join('\n')});
+        f.p.prompter.answer({yes ? platform::Prompter::AnswerYes : platform::Prompter::AnswerNo});
+        const bool moved = asked.isEmpty() || yes;
+        QCOMPARE(school::tempDrop(f.p.st, 1, pick, 2, 1, log), moved);
+        // The question comes before anything is written, and is the only box.
+        if (!asked.isEmpty()) asked << "仍然调动吗？";
+        QCOMPARE(f.p.prompter.texts(), asked.isEmpty() ? QStringList() : QStringList{asked.join('\n')});
+        QCOMPARE(f.place(a), (QList<int>{pickedAfter[0], 1, pickedAfter[1]}));
+        QCOMPARE(f.place(b), (QList<int>{targetAfter[0], 1, targetAfter[1]}));
+        QCOMPARE(log.entries().size(), moved ? 2 : 0);
         QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conc(), AuditTable::TemporaryLessons)),
                  QStringList());
     }

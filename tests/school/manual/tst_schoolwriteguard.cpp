@@ -78,13 +78,13 @@ struct School {
         return int(p.db.lastInsertId());
     }
     // A row of the temporary table.
-    int temporary(int banid, int jsid, int xq, int jieno)
+    int temporary(int banid, int jsid, int xq, int jieno, int roomid = 0)
     {
         p.exec(
             QStringLiteral("insert into ") + p.st.conc() +
                 QStringLiteral(" (conbid,lx,bans,banc,kid,lesson,jsid,teacher,flag,w12,roomid,room,xq,jieno) "
-                               "values (0,1,?,'',?,'数学',?,?,1,0,0,'',?,?)"),
-            {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), xq, jieno});
+                               "values (0,1,?,'',?,'数学',?,?,1,0,?,'',?,?)"),
+            {QStringLiteral(":%1:").arg(banid), math, jsid, teacherName(jsid), roomid, xq, jieno});
         return int(p.db.lastInsertId());
     }
     // Runs just before the command of write(), its rows in place (after the pick-up of a swap or a temporary
@@ -353,6 +353,47 @@ class tst_schoolwriteguard : public QObject
         lock.reset();
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);
+        QCOMPARE(s.log.entries().size(), 0);
+        QVERIFY(s.p.noOpenTransaction());
+    }
+
+    // A swap or temporary adjustment settles before its write which lesson keeps its special room: a room
+    // free then and taken by another window before the write is refused by the guard, nothing written.
+    void roomTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("temporary");
+        QTest::newRow("swap") << false;
+        QTest::newRow("temporary adjustment") << true;
+    }
+    void roomTakenMeanwhile()
+    {
+        QFETCH(bool, temporary);
+        School s;
+        const QString table = temporary ? s.p.st.conc() : s.p.st.conb();
+        platform::GridModel g(8, 8);
+        school::SwapPick swap;
+        school::TempPick move;
+        if (temporary) {
+            s.temporary(s.c1, s.t1, 1, 1, s.lab);
+            QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, move));
+        } else {
+            s.lesson(s.c1, s.t1, 1, 1, s.lab);
+            QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, swap));
+        }
+        QString before;
+        s.p.st.hooks.beforeGuardedWrite = [&] {
+            if (temporary)
+                s.temporary(s.c2, s.t2, 1, 2, s.lab);
+            else
+                s.lesson(s.c2, s.t2, 1, 2, s.lab);
+            before = s.rows(table);
+        };
+        const bool written = temporary ? school::tempDrop(s.p.st, s.c1, move, 1, 2, s.log)
+                                       : school::manSwap(s.p.st, swap, 1, 2);
+        QVERIFY(!written);
+        QCOMPARE(s.p.prompter.texts(),
+                 QStringList{engine::guardMessage(ClashOf::Room, QStringLiteral("实验室"), 1, 2, true)});
+        QCOMPARE(s.rows(table), before);
         QCOMPARE(s.log.entries().size(), 0);
         QVERIFY(s.p.noOpenTransaction());
     }
