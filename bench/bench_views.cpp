@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         });
     auto entities = [&](const QString &sql) {
         QList<QPair<QString, int>> rows;
-        QSqlQuery q = db.query(sql);
+        platform::DbQuery q = db.query(sql);
         while (q.next())
             rows.append({q.value(1).toString(), q.value(0).toInt()});
         return rows;

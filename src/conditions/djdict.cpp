@@ -22,12 +22,12 @@ QString key(QChar letter, const QVariant &id)
 // The children of one parent: "B" + the first column, text the second.
 platform::DbResult children(shell::AppState &st, const QString &sql, int xbid, QList<DjNode> &out)
 {
-    return shell::eachRow(*st.conn, sql, {xbid}, [&out](const QSqlQuery &q) {
+    return shell::eachRow(*st.conn, sql, {xbid}, [&out](const platform::DbQuery &q) {
         out << DjNode{key(QLatin1Char('B'), q.value(0)), q.value(1).toString(), {}};
     });
 }
 
-DjClass readClass(const QSqlQuery &q)
+DjClass readClass(const platform::DbQuery &q)
 {
     DjClass c;
     c.banid = q.value(0).toInt();
@@ -46,7 +46,7 @@ shell::Read<DjDeptTrees> deptTrees(shell::AppState &st)
     QList<DjNode> depts;
     const platform::DbResult read =
         shell::eachRow(*st.conn, QStringLiteral("select xbid,name from zdpart order by name collate zh,xbid"),
-                       {}, [&depts](const QSqlQuery &q) {
+                       {}, [&depts](const platform::DbQuery &q) {
                            depts << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
                        });
     if (!read) return shell::Read<DjDeptTrees>::failed(read);
@@ -74,7 +74,7 @@ shell::Read<QStringList> areaNames(shell::AppState &st)
     shell::Read<QStringList> out;
     out.result =
         shell::eachRow(*st.conn, QStringLiteral("select name from zdarea order by name collate zh,qyid"), {},
-                       [&out](const QSqlQuery &q) { out.value << q.value(0).toString(); });
+                       [&out](const platform::DbQuery &q) { out.value << q.value(0).toString(); });
     return out;
 }
 
@@ -84,7 +84,7 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
     QVariantList lbids; // as stored, for the rooms of each type
     const platform::DbResult read = shell::eachRow(
         *st.conn, QStringLiteral("select lbid,name from zdroomlb order by name collate zh,lbid"), {},
-        [&](const QSqlQuery &q) {
+        [&](const platform::DbQuery &q) {
             types << DjNode{key(QLatin1Char('A'), q.value(0)), q.value(1).toString(), {}};
             lbids << q.value(0);
         });
@@ -96,7 +96,7 @@ shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
             QStringLiteral(
                 "select roomid,zdroom.name,seat,zdarea.name from zdroom,zdarea where zdroom.lbid=? "
                 "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh,roomid"),
-            {lbids.at(i)}, [&type](const QSqlQuery &r) {
+            {lbids.at(i)}, [&type](const platform::DbQuery &r) {
                 // A null seat count shows nothing between the brackets.
                 const QString seats =
                     r.value(2).isNull() ? QString() : QString::number(r.value(2).toLongLong());
@@ -148,7 +148,7 @@ shell::Read<QList<DjClass>> classesIn(shell::AppState &st, const QString &bans)
     shell::Read<QList<DjClass>> out;
     const shell::IdList held(bans);
     out.result = shell::eachRow(*st.conn, QLatin1String(classColumns) + QStringLiteral("order by banid"), {},
-                                [&](const QSqlQuery &q) {
+                                [&](const platform::DbQuery &q) {
                                     const DjClass c = readClass(q);
                                     if (held.contains(c.banid)) out.value << c;
                                 });

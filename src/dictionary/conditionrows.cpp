@@ -14,7 +14,7 @@ namespace dictionary
 namespace
 {
 
-ListRow conditionRow(const QSqlQuery &q)
+ListRow conditionRow(const platform::DbQuery &q)
 {
     ListRow r;
     r.key = QStringLiteral("A") + QString::number(rowInt(q, "conaid"));
@@ -26,7 +26,7 @@ ListRow conditionRow(const QSqlQuery &q)
     return r;
 }
 
-ListRow lessonRow(const QSqlQuery &q, int curzt)
+ListRow lessonRow(const platform::DbQuery &q, int curzt)
 {
     ListRow r;
     const bool placed = rowInt(q, "flag") != 0;
@@ -42,49 +42,50 @@ ListRow lessonRow(const QSqlQuery &q, int curzt)
 
 ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
 {
-    return lessonRowsWhere(st, where, binds, [&st](const QSqlQuery &q) { return lessonRow(q, st.curzt); });
+    return lessonRowsWhere(st, where, binds,
+                           [&st](const platform::DbQuery &q) { return lessonRow(q, st.curzt); });
 }
 
 } // namespace
 
-QString rowCell(const QSqlQuery &q, const char *column)
+QString rowCell(const platform::DbQuery &q, const char *column)
 {
     const QVariant v = q.value(QString::fromLatin1(column));
     return v.isNull() ? QString() : v.toString();
 }
 
-int rowInt(const QSqlQuery &q, const char *column)
+int rowInt(const platform::DbQuery &q, const char *column)
 {
     const QVariant v = q.value(QString::fromLatin1(column));
     return v.isNull() ? 0 : v.toInt();
 }
 
-QString rowTimes(const QSqlQuery &q)
+QString rowTimes(const platform::DbQuery &q)
 {
     const QVariant times = q.value(QStringLiteral("times"));
     return times.isNull() ? QString() : engine::timesdesc(times.toString());
 }
 
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
-                            const std::function<ListRow(const QSqlQuery &)> &makeRow)
+                            const std::function<ListRow(const platform::DbQuery &)> &makeRow)
 {
     ListRows rows;
     rows.value << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
     if (!st.conn) return rows;
     rows.result =
         shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where),
-                       {}, [&](const QSqlQuery &q) { rows.value << makeRow(q); });
+                       {}, [&](const platform::DbQuery &q) { rows.value << makeRow(q); });
     return rows;
 }
 
 ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                         const std::function<ListRow(const QSqlQuery &)> &makeRow)
+                         const std::function<ListRow(const platform::DbQuery &)> &makeRow)
 {
     ListRows rows;
     if (!st.conn) return rows;
     rows.result =
         shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where),
-                       binds, [&](const QSqlQuery &q) { rows.value << makeRow(q); });
+                       binds, [&](const platform::DbQuery &q) { rows.value << makeRow(q); });
     return rows;
 }
 

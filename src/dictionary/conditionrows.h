@@ -12,8 +12,6 @@
 #include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 
-class QSqlQuery;
-
 namespace shell
 {
 struct AppState;
@@ -45,20 +43,20 @@ using shell::w12name;
 int keyId(const QString &key);
 
 // A cell of the present row of q as the database returns it: numbers as decimal text, Null as an empty cell.
-QString rowCell(const QSqlQuery &q, const char *column);
+QString rowCell(const platform::DbQuery &q, const char *column);
 // A whole-number cell, 0 for Null.
-int rowInt(const QSqlQuery &q, const char *column);
+int rowInt(const platform::DbQuery &q, const char *column);
 // The readable time restriction of the row's "times", empty for Null.
-QString rowTimes(const QSqlQuery &q);
+QString rowTimes(const platform::DbQuery &q);
 
 // The row "预排课" (key "P", the fixed lessons) and one row per registered condition that the constant
 // clause `where` selects, in table order, each made by makeRow.
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
-                            const std::function<ListRow(const QSqlQuery &)> &makeRow);
+                            const std::function<ListRow(const platform::DbQuery &)> &makeRow);
 // The lessons that the constant clause `where` (with its bound values) selects, in table order, each made by
 // makeRow.
 ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                         const std::function<ListRow(const QSqlQuery &)> &makeRow);
+                         const std::function<ListRow(const platform::DbQuery &)> &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.

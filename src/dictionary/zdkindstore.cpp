@@ -43,8 +43,9 @@ shell::Read<QStringList> ZdKindStore::comboItems(const QString &label)
     shell::Read<QStringList> names;
     const ZdLookup *l = zdlookup(label);
     if (!l) return names;
-    names.result = shell::eachRow(m_db, l->comboSql + QStringLiteral(" order by id"), {},
-                                  [&names](const QSqlQuery &q) { names.value << valueText(q.value(1)); });
+    names.result =
+        shell::eachRow(m_db, l->comboSql + QStringLiteral(" order by id"), {},
+                       [&names](const platform::DbQuery &q) { names.value << valueText(q.value(1)); });
     return names;
 }
 

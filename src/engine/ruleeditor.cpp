@@ -19,7 +19,7 @@ shell::Read<QList<ListEntry>> ruleCourseItems(platform::Db &db)
     items.value << ListEntry{QStringLiteral("体育课"), kPeCourseId};
     items.result = shell::eachRow(
         db, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"), {},
-        [&items](const QSqlQuery &q) {
+        [&items](const platform::DbQuery &q) {
             items.value.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
         });
     return items;

@@ -9,7 +9,7 @@
 namespace manual
 {
 
-LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
+LessonItem lessonItem(const platform::DbQuery &q, int curzt, LastColumn last)
 {
     LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
@@ -25,12 +25,12 @@ LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last)
     return it;
 }
 
-LessonItem lessonListItem(const QSqlQuery &q, int curzt)
+LessonItem lessonListItem(const platform::DbQuery &q, int curzt)
 {
     return lessonItem(q, curzt, LastColumn::Area);
 }
 
-LessonItem pickListItem(const QSqlQuery &q, int curzt)
+LessonItem pickListItem(const platform::DbQuery &q, int curzt)
 {
     return lessonItem(q, curzt, LastColumn::Weeks);
 }

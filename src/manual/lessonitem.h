@@ -28,12 +28,12 @@ struct LessonItem {
 // The item of the lesson row q stands on. The last column is the area in the lesson list and the teaching
 // weeks as typed in the pick list.
 enum class LastColumn { Area, Weeks };
-LessonItem lessonItem(const QSqlQuery &q, int curzt, LastColumn last = LastColumn::Area);
+LessonItem lessonItem(const platform::DbQuery &q, int curzt, LastColumn last = LastColumn::Area);
 
 // How an edition lays out the item of a lesson row; the university's two lists by their last column.
-using ItemOf = LessonItem (*)(const QSqlQuery &q, int curzt);
-LessonItem lessonListItem(const QSqlQuery &q, int curzt);
-LessonItem pickListItem(const QSqlQuery &q, int curzt);
+using ItemOf = LessonItem (*)(const platform::DbQuery &q, int curzt);
+LessonItem lessonListItem(const platform::DbQuery &q, int curzt);
+LessonItem pickListItem(const platform::DbQuery &q, int curzt);
 
 // refreshconb: the items of the lesson list. showAll lists placed lessons too; lx 0 every type, 1..3 one
 // type. Rows in the order they were added. A failed read hands back its reason (out then holds nothing).

@@ -16,7 +16,7 @@ IdNames readIdNames(const shell::AppState &st, const QString &sql, const QVarian
 {
     IdNames out;
     if (!st.conn) return out;
-    out.result = shell::eachRow(*st.conn, sql, binds, [&out](const QSqlQuery &q) {
+    out.result = shell::eachRow(*st.conn, sql, binds, [&out](const platform::DbQuery &q) {
         out.value << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
     });
     if (!out.ok()) out.value.clear();

@@ -16,12 +16,12 @@ QString weekMark(int w12)
     return {};
 }
 
-QString field(const QSqlQuery &q, const char *name)
+QString field(const platform::DbQuery &q, const char *name)
 {
     return q.value(QLatin1String(name)).toString();
 }
 
-int number(const QSqlQuery &q, const char *name)
+int number(const platform::DbQuery &q, const char *name)
 {
     return q.value(QLatin1String(name)).toInt();
 }
@@ -139,7 +139,7 @@ platform::DbResult fillPart(const shell::AppState &st, platform::GridModel &g, c
 
 platform::DbResult showkcb(const shell::AppState &st, platform::GridModel &g, const ManState &ms)
 {
-    return fillGrid(st, g, roomLessons(ms.gridRoomid()), [](const QSqlQuery &q) {
+    return fillGrid(st, g, roomLessons(ms.gridRoomid()), [](const platform::DbQuery &q) {
         return kcbText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
     });
 }
@@ -152,7 +152,7 @@ QString gridFailedLead()
 platform::DbResult showroomxq(const shell::AppState &st, platform::GridModel &g, int roomid, int xq,
                               int jieno, int js)
 {
-    return fillPart(st, g, roomLessons(roomid), xq, jieno, js, [](const QSqlQuery &q) {
+    return fillPart(st, g, roomLessons(roomid), xq, jieno, js, [](const platform::DbQuery &q) {
         return xqText(field(q, "lesson"), field(q, "banc"), number(q, "w12"), number(q, "lx"));
     });
 }

@@ -35,7 +35,7 @@ struct GridLessons {
 GridLessons roomLessons(int roomid);
 
 // The text of the lesson row q stands on, as a fill writes it.
-using CellTextOf = std::function<QString(const QSqlQuery &q)>;
+using CellTextOf = std::function<QString(const platform::DbQuery &q)>;
 
 // Text of a lesson as the whole-grid fill writes it: trimmed course, break, trimmed classes, "(单)"/"(双)",
 // "(实)" for a practical lesson.

@@ -25,7 +25,7 @@ shell::Read<QList<RoomNode>> roomTree(const shell::AppState &st)
             QStringLiteral(
                 "select roomid, zdroom.name, seat, zdarea.name from zdroom, zdarea where zdroom.lbid=? "
                 "and zdroom.qyid=zdarea.qyid order by zdroom.name collate zh, roomid"),
-            {lbid}, [&t](const QSqlQuery &r) {
+            {lbid}, [&t](const platform::DbQuery &r) {
                 t.children << RoomNode{QStringLiteral("B") + QString::number(r.value(0).toInt()),
                                        r.value(1).toString() + QStringLiteral("[") +
                                            QString::number(r.value(2).toInt()) + QStringLiteral("座][") +

@@ -334,8 +334,8 @@ DbQuery Db::query(const QString &sql, const QVariantList &binds)
 bool DbQuery::next()
 {
     if (!m_result.ok()) return false;
-    if (QSqlQuery::next()) return true;
-    const QSqlError e = lastError();
+    if (m_q.next()) return true;
+    const QSqlError e = m_q.lastError();
     if (e.isValid()) m_result = DbResult::failure(e);
     return false;
 }

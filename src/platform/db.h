@@ -6,10 +6,12 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QLockFile;
@@ -58,22 +60,49 @@ class DbResult
     QString m_text;
 };
 
-// A query Db ran, with how it went: the rows as QSqlQuery gives them, and result() done or the reason the
-// query could not be prepared or run, or the reason a step to a later row failed. A loop over the rows ends
-// at the end of the rows or at such a failure: result() after the loop tells the two apart. Step through a
-// DbQuery (not a QSqlQuery copied from it), so that a failed step is kept.
-class DbQuery : public QSqlQuery
+// A query Db ran, with how it went: the rows, and result() done or the reason the query could not be
+// prepared or run, or the reason a step to a later row failed. A loop over the rows ends at the end of the
+// rows or at such a failure: result() after the loop tells the two apart. The query holds the Qt query
+// rather than being one, so it cannot be sliced into a QSqlQuery that steps past a failure unseen; a row
+// handed on is a const DbQuery, which reads the current row and cannot step.
+class DbQuery
 {
   public:
-    DbQuery(QSqlQuery &&q, DbResult result) : QSqlQuery(std::move(q)), m_result(std::move(result)) {}
+    DbQuery(QSqlQuery &&q, DbResult result) : m_q(std::move(q)), m_result(std::move(result)) {}
+    DbQuery(DbQuery &&) = default;
+    DbQuery &operator=(DbQuery &&) = default;
+    DbQuery(const DbQuery &) = delete;
+    DbQuery &operator=(const DbQuery &) = delete;
+
     const DbResult &result() const { return m_result; }
     // The next row: false at the end of the rows, after a failure (kept in result()), or on a query that
     // did not run.
     bool next();
+    // The query ran (its statement was prepared and executed).
+    bool isActive() const { return m_q.isActive(); }
+    // The query stands on a row (a next() that found one).
+    bool isValid() const { return m_q.isValid(); }
+    // The current row's columns, by position or name.
+    QVariant value(int column) const { return m_q.value(column); }
+    QVariant value(const QString &column) const { return m_q.value(column); }
+    bool isNull(int column) const { return m_q.isNull(column); }
+    bool isNull(const QString &column) const { return m_q.isNull(column); }
+    // The columns of the current row, with their names.
+    QSqlRecord record() const { return m_q.record(); }
+    // The rows an update or delete changed.
+    int numRowsAffected() const { return m_q.numRowsAffected(); }
+    // The id the database gave the row an insert added.
+    QVariant lastInsertId() const { return m_q.lastInsertId(); }
+    // Lets go of the rows not read yet (the statement's read lock with them); the query stays as it ended.
+    void finish() { m_q.finish(); }
 
   private:
+    QSqlQuery m_q;
     DbResult m_result;
 };
+static_assert(!std::is_convertible_v<DbQuery &, QSqlQuery &> && !std::is_convertible_v<DbQuery, QSqlQuery> &&
+                  !std::is_base_of_v<QSqlQuery, DbQuery>,
+              "a DbQuery steps only through its own next(), which keeps a failed step");
 
 // The first column of a query's first row, with how the read went: an invalid QVariant when there is no row
 // or the read failed, and then result() tells the two apart.

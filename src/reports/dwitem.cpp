@@ -40,7 +40,7 @@ shell::Read<QStringList> refreshdw(const shell::AppState &st, int lb, bool seats
         *st.conn,
         seats ? QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh,roomid")
               : entitiesQuery(lb),
-        {}, [&](const QSqlQuery &q) {
+        {}, [&](const platform::DbQuery &q) {
             QString name = q.value(1).toString();
             if (seats) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
             items.value << dwitem(name, q.value(0).toInt());

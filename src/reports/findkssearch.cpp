@@ -182,7 +182,7 @@ namespace
 
 // Whether the placed lesson of the query's present row (columns 1..3: xq, jieno, js) lies in the asked
 // slots: a missing weekday, period or length matches no weekday or period.
-bool lessonInSlots(const QSqlQuery &q, const KsSlots &ask)
+bool lessonInSlots(const platform::DbQuery &q, const KsSlots &ask)
 {
     if (ask.form == KsSlots::Range)
         return inRange(ask, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt());

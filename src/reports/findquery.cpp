@@ -18,7 +18,7 @@ shell::Read<QList<FindFilter>> findFilters(const shell::AppState &st, int lb)
         *st.conn,
         rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
               : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"),
-        {}, [&list](const QSqlQuery &q) {
+        {}, [&list](const platform::DbQuery &q) {
             list.value.append({q.value(0).toInt(), q.value(1).toString()});
         });
     return list;
@@ -63,7 +63,7 @@ shell::Read<QList<QPair<int, QString>>> runFind(const shell::AppState &st, const
 {
     shell::Read<QList<QPair<int, QString>>> rows;
     if (!st.conn || fq.isEmpty()) return rows;
-    rows.result = shell::eachRow(*st.conn, fq.sql, fq.binds, [&rows](const QSqlQuery &q) {
+    rows.result = shell::eachRow(*st.conn, fq.sql, fq.binds, [&rows](const platform::DbQuery &q) {
         rows.value.append({q.value(0).toInt(), q.value(1).toString()});
     });
     return rows;

@@ -40,7 +40,7 @@ shell::Read<QList<QPair<QString, int>>> dictionaryRows(const shell::AppState &st
 {
     shell::Read<QList<QPair<QString, int>>> rows;
     if (!st.conn) return rows;
-    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const QSqlQuery &q) {
+    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const platform::DbQuery &q) {
         rows.value.append({q.value(1).toString(), q.value(0).toInt()});
     });
     return rows;
@@ -154,7 +154,7 @@ shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
         *st.conn,
         QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
             .arg(st.conb()),
-        {}, [&](const QSqlQuery &q) {
+        {}, [&](const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             addPeriods(
@@ -173,7 +173,7 @@ shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
     out.result = shell::eachRow(
         *st.conn,
         QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()), {},
-        [&out](const QSqlQuery &q) {
+        [&out](const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             const int js = q.value(2).toInt();

@@ -35,13 +35,13 @@ platform::DbResult tablesOf(platform::Db &db, QHash<QString, QSet<QString>> &out
         db,
         QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
                        "escape '\\'"),
-        {}, [&names](const QSqlQuery &t) { names << t.value(0).toString(); });
+        {}, [&names](const platform::DbQuery &t) { names << t.value(0).toString(); });
     if (!listed) return listed;
     for (const QString &name : names) {
         QSet<QString> columns;
         const platform::DbResult read =
             eachRow(db, QStringLiteral("select name from pragma_table_info(?)"), {name},
-                    [&columns](const QSqlQuery &c) { columns.insert(c.value(0).toString()); });
+                    [&columns](const platform::DbQuery &c) { columns.insert(c.value(0).toString()); });
         if (!read) return read;
         out.insert(name, columns);
     }
@@ -282,7 +282,7 @@ bool tableexists(platform::Db &db, const QString &name)
     // Only our own table names reach here; refuse anything that is not a plain identifier.
     for (QChar c : name)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
-    QSqlQuery q = db.query(QStringLiteral("select * from %1 limit 0").arg(name));
+    platform::DbQuery q = db.query(QStringLiteral("select * from %1 limit 0").arg(name));
     return q.isActive();
 }
 

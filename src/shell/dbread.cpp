@@ -6,7 +6,7 @@ namespace shell
 {
 
 platform::DbResult eachRow(platform::Db &db, const QString &sql, const QVariantList &binds,
-                           const std::function<void(const QSqlQuery &row)> &take)
+                           const std::function<void(const platform::DbQuery &row)> &take)
 {
     platform::DbQuery q = db.query(sql, binds);
     while (q.next())

@@ -27,7 +27,7 @@ template <class T> struct Read {
 // Runs sql with binds on db and hands each row to take, in order; done when every row was read, otherwise
 // the reason the query or a step to a later row failed.
 platform::DbResult eachRow(platform::Db &db, const QString &sql, const QVariantList &binds,
-                           const std::function<void(const QSqlQuery &row)> &take);
+                           const std::function<void(const platform::DbQuery &row)> &take);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows.

@@ -13,13 +13,13 @@ Read<QList<TimetableItem>> listTimetables(AppState &st)
     Read<QList<TimetableItem>> out;
     if (!st.conn) return out;
     out.result = eachRow(*st.conn, QStringLiteral("select kbid,title from info order by kbid"), {},
-                         [&out](const QSqlQuery &q) {
+                         [&out](const platform::DbQuery &q) {
                              out.value.append({q.value(0).toInt(), q.value(1).toString()});
                          });
     return out;
 }
 
-void loadInfoRow(AppState &st, const QSqlQuery &row)
+void loadInfoRow(AppState &st, const platform::DbQuery &row)
 {
     const QSqlRecord r = row.record();
     st.kbid = r.value(QStringLiteral("kbid")).toInt();

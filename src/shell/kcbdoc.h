@@ -36,6 +36,6 @@ DeleteResult deleteTimetable(AppState &st, int id, const QString &title);
 bool pickAllowed(AppState &st, int id);
 
 // Loads the open timetable's fields from an info row read with "select * from info".
-void loadInfoRow(AppState &st, const QSqlQuery &row);
+void loadInfoRow(AppState &st, const platform::DbQuery &row);
 
 } // namespace shell

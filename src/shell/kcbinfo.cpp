@@ -325,7 +325,7 @@ struct LessonCounts {
 };
 
 // Counts the lesson of q's row (columns lx, js, flag) into c.
-void countLesson(const QSqlQuery &q, LessonCounts &c)
+void countLesson(const platform::DbQuery &q, LessonCounts &c)
 {
     const int lx = q.value(0).toInt();
     if (lx < 1 || lx > 3) return;
@@ -361,7 +361,7 @@ Read<QString> setinfo(AppState &st)
         if (st.conn) {
             const platform::DbResult read = eachRow(
                 *st.conn, QStringLiteral("select lx,count(*) as f1 from %1 group by lx").arg(st.cona()), {},
-                [&](const QSqlQuery &q) {
+                [&](const platform::DbQuery &q) {
                     const int lx = q.value(0).toInt();
                     if (lx >= 1 && lx <= 3) count[lx] = q.value(1).toLongLong();
                     all += q.value(1).toLongLong();
@@ -385,7 +385,7 @@ Read<QString> setinfo(AppState &st)
     if (st.conn) {
         const platform::DbResult read =
             eachRow(*st.conn, QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()), {},
-                    [&c](const QSqlQuery &q) { countLesson(q, c); });
+                    [&c](const platform::DbQuery &q) { countLesson(q, c); });
         if (!read) return Read<QString>::failed(read);
     }
     lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")

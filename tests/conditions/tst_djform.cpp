@@ -619,7 +619,7 @@ void tst_djform::addSingleAndDuplicates()
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
     QCOMPARE(x.value("select count(*) from " + x.p.st.cona()).toInt(), 3);
-    QSqlQuery q =
+    platform::DbQuery q =
         x.p.db.query("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,area,man,woman,allren,jspw,"
                      "jspw1,jspw2,rooms,roomc,times,weeks1,weeks2 from " +
                      x.p.st.cona() + " order by conaid");
@@ -1167,7 +1167,7 @@ void tst_djform::endToEnd()
     QCOMPARE(x.p.st.curzt, 2);
     QCOMPARE(x.value("select count(*) from " + x.p.st.conb() + " where flag=1").toInt(), 5);
     // The restricted lesson sits in room 101 on Wednesday periods 1 and 2.
-    QSqlQuery q =
+    platform::DbQuery q =
         x.p.db.query("select roomid,xq,jieno,js from " + x.p.st.conb() + " where kid=?", {x.oreilly});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), x.r101);

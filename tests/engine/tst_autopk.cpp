@@ -35,9 +35,10 @@ void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
     const QString conb = st.conb();
-    QSqlQuery q = db.query(QString("select * from %1 where flag=0 and conaid>0 order by substr(rooms,1,1),"
-                                   "substr(times,1,1),length(rooms),length(times),js desc,allren,conbid")
-                               .arg(conb));
+    platform::DbQuery q =
+        db.query(QString("select * from %1 where flag=0 and conaid>0 order by substr(rooms,1,1),"
+                         "substr(times,1,1),length(rooms),length(times),js desc,allren,conbid")
+                     .arg(conb));
     QList<QSqlRecord> rows;
     while (q.next())
         rows.append(q.record());
@@ -83,7 +84,7 @@ void reference(shell::AppState &st)
         if (opt.moreADay == 0) cand = refsteps::removeSameDay(st, lx, kid, bans, cand);
         QList<QPair<int, QString>> roomList;
         if (!roomSql.isEmpty()) {
-            QSqlQuery rq = db.query(roomSql, roomBinds);
+            platform::DbQuery rq = db.query(roomSql, roomBinds);
             while (rq.next())
                 roomList.append({rq.value(0).toInt(), rq.value(1).toString()});
         } else {
@@ -393,7 +394,7 @@ class tst_autopk : public QObject
         addLesson(p, busy);
         const int id = addLesson(p, lesson());
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q =
+        platform::DbQuery q =
             p.db.query(QString("select roomid,room,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), small);
@@ -432,7 +433,7 @@ class tst_autopk : public QObject
         r.roomid = 0;
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q = p.db.query(
+        platform::DbQuery q = p.db.query(
             QString("select flag,room,roomid,xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         if (room == "-") {
@@ -698,7 +699,8 @@ class tst_autopk : public QObject
         r.rooms = "D";
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q = p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        platform::DbQuery q =
+            p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), p.st.ndays);
         QCOMPARE(q.value(1).toInt(), 1);
@@ -722,7 +724,8 @@ class tst_autopk : public QObject
         r.rooms = "D";
         const int id = addLesson(p, r);
         QVERIFY(engine::autopk(p.st, 0));
-        QSqlQuery q = p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
+        platform::DbQuery q =
+            p.db.query(QString("select xq,jieno from %1 where conbid=?").arg(p.st.conb()), {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 4);
         QCOMPARE(q.value(1).toInt(), 1);

@@ -380,7 +380,7 @@ void tst_options::missingRuleTableIsCreated()
     engine::frmOption f(p.st, ruleid);
     QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")));
     QCOMPARE(f.List1->count(), 0);
-    QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(rule)"));
+    platform::DbQuery q = p.db.query(QStringLiteral("pragma table_info(rule)"));
     QStringList columns;
     while (q.next())
         columns << q.value(1).toString();

@@ -213,7 +213,7 @@ void tst_rules::addWritesAndListsTheRule()
     d.setTicked(QStringLiteral("H2"), true);
     d.setTicked(QStringLiteral("H1"), true);
     d.save();
-    QSqlQuery q = f.p.db.query(QStringLiteral("select gzid, kid, times, text from rule"));
+    platform::DbQuery q = f.p.db.query(QStringLiteral("select gzid, kid, times, text from rule"));
     QVERIFY(q.next());
     const int gzid = q.value(0).toInt();
     QCOMPARE(q.value(1).toInt(), f.math);

@@ -85,8 +85,8 @@ void tst_rules_autopk::ruleSteersThePlacement()
     options.okCommand();
 
     QVERIFY(engine::autopk(p.st, 0));
-    QSqlQuery q = p.db.query(QStringLiteral("select flag, xq, jieno from %1 where conbid=?").arg(p.st.conb()),
-                             {conbid});
+    platform::DbQuery q = p.db.query(
+        QStringLiteral("select flag, xq, jieno from %1 where conbid=?").arg(p.st.conb()), {conbid});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), xq > 0 ? 1 : 0);
     if (xq > 0) {

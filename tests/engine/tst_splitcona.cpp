@@ -45,7 +45,7 @@ class tst_splitcona : public QObject
         r.weeks2 = "1111";
         const int conaid = addCondition(p, r);
         QVERIFY(engine::splitcona(p.st, 0));
-        QSqlQuery q =
+        platform::DbQuery q =
             p.db.query(QString("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,qyid,allren,js,w12,"
                                "rooms,times,weeks1,weeks2,flag,roomid,xq,jieno,room from %1 order by conbid")
                            .arg(p.st.conb()));

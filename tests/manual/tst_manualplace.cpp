@@ -295,9 +295,9 @@ void tst_manualplace::checks()
     QCOMPARE(r == manual::PlaceResult::Placed, placed);
     QCOMPARE(f.p.st.nearflag, near == 1);
 
-    QSqlQuery q = f.p.db.query(QStringLiteral("select flag, xq, jieno, roomid, room from ") + f.p.st.conb() +
-                                   QStringLiteral(" where conbid=?"),
-                               {id});
+    platform::DbQuery q = f.p.db.query(QStringLiteral("select flag, xq, jieno, roomid, room from ") +
+                                           f.p.st.conb() + QStringLiteral(" where conbid=?"),
+                                       {id});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), placed ? 1 : 0);
     if (!placed) {

@@ -54,7 +54,7 @@ struct Fixture {
     QStringList fixed() const
     {
         QStringList out;
-        QSqlQuery q = const_cast<platform::Db &>(p.db).query(
+        platform::DbQuery q = const_cast<platform::Db &>(p.db).query(
             QStringLiteral("select bans, kid, jsid, roomid, xq, jieno, flag from ") + p.st.conb() +
             QStringLiteral(" where conaid=0 order by conbid"));
         while (q.next())
@@ -140,7 +140,7 @@ void tst_prepk::fixTwoClasses()
     QCOMPARE(cell, QStringLiteral("数学"));
     QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
                                      QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k1)}));
-    QSqlQuery q = f.p.db.query(
+    platform::DbQuery q = f.p.db.query(
         QStringLiteral("select lx, banc, js, w12, rooms, roomc, times, lesson, teacher, room from ") +
         f.p.st.conb() + QStringLiteral(" order by conbid"));
     QVERIFY(q.next());

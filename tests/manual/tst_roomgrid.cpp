@@ -392,9 +392,9 @@ void tst_roomgrid::takeOut()
     QVERIFY(manual::addbanlesson(f.p.st, dbl, item));
     QCOMPARE(item.key, QStringLiteral("F%1").arg(dbl));
     QCOMPARE(item.icon, 2); // also after scheduling
-    QSqlQuery q = f.p.db.query(QStringLiteral("select flag, xq, jieno, roomid from ") + f.p.st.conb() +
-                                   QStringLiteral(" where conbid=?"),
-                               {dbl});
+    platform::DbQuery q = f.p.db.query(QStringLiteral("select flag, xq, jieno, roomid from ") +
+                                           f.p.st.conb() + QStringLiteral(" where conbid=?"),
+                                       {dbl});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
     QCOMPARE(q.value(1).toInt(), 2); // weekday, period and room stay in the row

@@ -58,7 +58,7 @@ void tst_db::zhCollationSortsByPinyin()
     testing::TempProgram p;
     for (const char *n : {"赵六", "张三", "王五", "安娜", "李四"})
         p.exec(QStringLiteral("insert into zdteacher (name) values (?)"), {QString::fromUtf8(n)});
-    QSqlQuery q = p.db.query(QStringLiteral("select name from zdteacher order by name collate zh"));
+    platform::DbQuery q = p.db.query(QStringLiteral("select name from zdteacher order by name collate zh"));
     QStringList got;
     while (q.next())
         got << q.value(0).toString();
@@ -109,7 +109,7 @@ void tst_db::statementReadsAsQtSql()
                                  QByteArray("\xff\x00z", 3)};
     for (const QVariant &v : values)
         p.exec(QStringLiteral("insert into t (v) values (?)"), {v});
-    QSqlQuery qt = p.db.query(QStringLiteral("select v, id from t order by id"));
+    platform::DbQuery qt = p.db.query(QStringLiteral("select v, id from t order by id"));
     platform::Statement raw(p.db, QStringLiteral("select v, id from t order by id"));
     int rows = 0;
     while (qt.next()) {
@@ -140,7 +140,7 @@ void tst_db::statementWritesAndReportsFailures()
         ins.bind(1, s);
         QVERIFY2(ins.exec(), qPrintable(ins.result().reason()));
     }
-    QSqlQuery q = p.db.query(QStringLiteral("select n, s, typeof(n), s is null from t order by id"));
+    platform::DbQuery q = p.db.query(QStringLiteral("select n, s, typeof(n), s is null from t order by id"));
     QStringList got;
     while (q.next())
         got << QStringLiteral("%1|%2|%3|%4")
@@ -248,7 +248,7 @@ void tst_db::sortKeysOrderAsSqlite()
         QStringList terms;
         for (int k = 0; k < 3; ++k)
             terms << QString(QChar('a' + k)) + ((descending >> k) & 1 ? " desc" : "");
-        QSqlQuery q = p.db.query("select id from t order by " + terms.join(',') + ",id");
+        platform::DbQuery q = p.db.query("select id from t order by " + terms.join(',') + ",id");
         QList<int> expected;
         while (q.next())
             expected << q.value(0).toInt();

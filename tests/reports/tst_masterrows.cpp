@@ -310,7 +310,7 @@ void TestMasterRows::viewzkbMatchesOneQueryPerEntity()
     reports::viewzkb(all, p.st, zblx);
     GridModel each;
     reports::setkcbhead(each, p.st, zblx);
-    QSqlQuery q = p.db.query(
+    platform::DbQuery q = p.db.query(
         zblx == 0   ? QStringLiteral("select banid,name from zdban order by name collate zh,banid")
         : zblx == 1 ? QStringLiteral("select jsid,name from zdteacher order by name collate zh,jsid")
                     : QStringLiteral("select roomid,name from zdroom order by name collate zh,roomid"));

@@ -44,13 +44,13 @@ QStringList dump(const QString &path)
     if (!db.open(path)) return {QStringLiteral("cannot open ") + path};
     QStringList out;
     QStringList tables;
-    QSqlQuery t =
+    platform::DbQuery t =
         db.query(QStringLiteral("select name from sqlite_master where type='table' order by rowid"));
     while (t.next())
         tables << t.value(0).toString();
     for (const QString &table : tables) {
         out << QStringLiteral("[%1]").arg(table);
-        QSqlQuery q = db.query(QStringLiteral("select * from %1 order by rowid").arg(table));
+        platform::DbQuery q = db.query(QStringLiteral("select * from %1 order by rowid").arg(table));
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i)

@@ -29,7 +29,7 @@ void placedFixture(TempProgram &p)
 QStringList rows(TempProgram &p)
 {
     QStringList out;
-    QSqlQuery q = p.db.query(
+    platform::DbQuery q = p.db.query(
         QStringLiteral("select conaid,flag,roomid,room,xq,jieno from %1 order by conbid").arg(p.st.conb()));
     while (q.next())
         out << QStringLiteral("%1 %2 %3 %4 %5 %6")

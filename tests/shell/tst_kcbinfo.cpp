@@ -218,7 +218,7 @@ void tst_kcbinfo::createMakesRowTablesAndState()
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《春季课表》建立成功！")});
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(panel, QStringLiteral("《春季课表》"));
-    QSqlQuery q = p.db.query(
+    platform::DbQuery q = p.db.query(
         QStringLiteral("select title,near,js1,js2,js3,day1,day7,weeks,curzt from info where kbid=?"),
         {p.st.kbid});
     QVERIFY(q.next());

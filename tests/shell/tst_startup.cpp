@@ -40,7 +40,7 @@ void writeFile(const QString &path, const QByteArray &content)
 
 QStringList tablesOf(platform::Db &db)
 {
-    QSqlQuery t = db.query(QStringLiteral(
+    platform::DbQuery t = db.query(QStringLiteral(
         "select name from sqlite_master where type='table' and name not like 'sqlite_%' order by rowid"));
     QStringList tables;
     while (t.next())
@@ -142,7 +142,7 @@ void tst_startup::firstStartCreatesTheTenTables()
         {"zdroom", {"roomid", "name", "seat", "lbid", "qyid"}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(%1)").arg(it.key()));
+        platform::DbQuery q = p.db.query(QStringLiteral("pragma table_info(%1)").arg(it.key()));
         QStringList columns;
         while (q.next())
             columns << q.value(1).toString();
@@ -273,7 +273,7 @@ void tst_startup::missingBaseTablesAreCreated()
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("秋季"));
     QCOMPARE(p.db.scalar(QStringLiteral("select name from zdteacher")).toString(), QStringLiteral("张三"));
     QVERIFY(shell::tableexists(p.db, QStringLiteral("cona1")));
-    QSqlQuery q = p.db.query(QStringLiteral("select name from pragma_table_info('zdroom')"));
+    platform::DbQuery q = p.db.query(QStringLiteral("select name from pragma_table_info('zdroom')"));
     QStringList columns;
     while (q.next())
         columns << q.value(0).toString();
@@ -698,7 +698,7 @@ void tst_startup::createkcbAndTableexists()
     QVERIFY(shell::createkcb(p.st, 12));
     QVERIFY(shell::tableexists(p.db, QStringLiteral("cona12")));
     QVERIFY(shell::tableexists(p.db, QStringLiteral("conb12")));
-    QSqlQuery q = p.db.query(QStringLiteral("pragma table_info(conb12)"));
+    platform::DbQuery q = p.db.query(QStringLiteral("pragma table_info(conb12)"));
     QStringList columns;
     while (q.next())
         columns << q.value(1).toString();

@@ -60,7 +60,7 @@ QList<Clash> auditClashes(platform::Db &db, const QString &table, AuditTable kin
                  kind == AuditTable::UniversityLessons ? QStringLiteral("weeks2") : QStringLiteral("''"),
                  table);
     QList<Placed> rows;
-    QSqlQuery q = db.query(sql);
+    platform::DbQuery q = db.query(sql);
     while (q.next()) {
         Placed l;
         l.id = q.value(0).toInt();

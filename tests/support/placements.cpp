@@ -23,7 +23,7 @@ char *toString(const Placement &p)
 QList<Placement> placements(TempProgram &p)
 {
     QList<Placement> out;
-    QSqlQuery q = p.db.query(
+    platform::DbQuery q = p.db.query(
         QStringLiteral("select conbid,flag,roomid,xq,jieno,room from %1 order by conbid").arg(p.st.conb()));
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),

@@ -106,7 +106,7 @@ int RandomOps::pickOne(const QList<manual::LessonItem> &items)
 
 QList<int> RandomOps::lessonIds(const QString &where)
 {
-    QSqlQuery q =
+    platform::DbQuery q =
         p.db.query(QStringLiteral("select conbid from %1 where %2 order by conbid").arg(p.st.conb(), where));
     QList<int> ids;
     while (q.next())
@@ -236,7 +236,7 @@ void RandomOps::prepk()
 
 QPair<int, int> RandomOps::fixedCellOf(int banid)
 {
-    QSqlQuery q =
+    platform::DbQuery q =
         p.db.query(QStringLiteral("select jieno, xq from %1 where conaid=0 and flag=1 and instr(bans, ?)>0 "
                                   "order by conbid")
                        .arg(p.st.conb()),
@@ -249,7 +249,7 @@ QPair<int, int> RandomOps::fixedCellOf(int banid)
 
 RandomOps::Row RandomOps::row(int conbid)
 {
-    QSqlQuery q = p.db.query(
+    platform::DbQuery q = p.db.query(
         QStringLiteral("select flag, xq, jieno, kid, jsid, bans from %1 where conbid=?").arg(p.st.conb()),
         {conbid});
     if (!q.next()) return {};

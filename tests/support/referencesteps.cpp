@@ -48,7 +48,7 @@ QString removeBusy(const shell::AppState &st, engine::BusyOf kind, int id, int w
     eachRow(st,
             QStringLiteral("select xq,jieno,js,w12,weeks2 from %1 where %2 and flag=1 order by conbid")
                 .arg(st.conb(), where),
-            {bind}, [&](const QSqlQuery &q) {
+            {bind}, [&](const platform::DbQuery &q) {
                 if (!engine::lessonsMeet(w12, weeks2, q.value(3).toInt(), q.value(4).toString())) return;
                 const int oxq = q.value(0).toInt(), oj = q.value(1).toInt(), ojs = q.value(2).toInt();
                 for (int p = oj; p <= oj + ojs - 1; ++p)
@@ -62,7 +62,7 @@ QString ruleTimes(const shell::AppState &st, int kid)
     QString times;
     bool first = true;
     eachRow(st, QStringLiteral("select times from rule where kid=? order by gzid"), {engine::ruleCourse(kid)},
-            [&](const QSqlQuery &q) {
+            [&](const platform::DbQuery &q) {
                 if (first) times = q.value(0).toString();
                 first = false;
             });
@@ -76,7 +76,7 @@ QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString 
             QStringLiteral("select xq from %1 where lx=? and kid=? and rtrim(bans)=rtrim(?) and flag=1 "
                            "order by conbid")
                 .arg(st.conb()),
-            {lx, kid, bans}, [&](const QSqlQuery &q) {
+            {lx, kid, bans}, [&](const platform::DbQuery &q) {
                 for (int p = 1; p <= st.periodsPerDay(); ++p)
                     out = engine::slotRemove(out, engine::slotcode(q.value(0).toInt(), p));
             });

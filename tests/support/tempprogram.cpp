@@ -165,7 +165,7 @@ void failAtLastRow(TempProgram &p, const QString &table, const QString &column, 
 QString rowsOf(TempProgram &p, const QString &sql)
 {
     QStringList rows;
-    QSqlQuery q = p.db.query(sql);
+    platform::DbQuery q = p.db.query(sql);
     while (q.next()) {
         QStringList values;
         for (int i = 0; i < q.record().count(); ++i)

@@ -19,7 +19,7 @@ using dictionary::rowCell;
 using dictionary::rowInt;
 
 // allList: the list of every lesson, where a placed lesson shows as not yet scheduled until scheduling.
-ListRow lessonRow(const QSqlQuery &q, int curzt, bool allList)
+ListRow lessonRow(const platform::DbQuery &q, int curzt, bool allList)
 {
     ListRow r;
     const bool placed = rowInt(q, "flag") != 0;
@@ -44,15 +44,16 @@ ListRow lessonRow(const QSqlQuery &q, int curzt, bool allList)
 dictionary::ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
                              bool allList)
 {
-    return dictionary::lessonRowsWhere(
-        st, where, binds, [&st, allList](const QSqlQuery &q) { return lessonRow(q, st.curzt, allList); });
+    return dictionary::lessonRowsWhere(st, where, binds, [&st, allList](const platform::DbQuery &q) {
+        return lessonRow(q, st.curzt, allList);
+    });
 }
 } // namespace
 
 dictionary::ListRows conditionRows(const shell::AppState &st)
 {
     // Fixed lessons (lx 3) have the row "预排课" of their own.
-    return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const QSqlQuery &q) {
+    return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const platform::DbQuery &q) {
         ListRow r;
         r.key = QStringLiteral("K") + QString::number(rowInt(q, "conaid"));
         r.text = rowCell(q, "banc");

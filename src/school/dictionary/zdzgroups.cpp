@@ -35,7 +35,7 @@ shell::Read<QStringList> items(platform::Db &db, const QString &sql)
 shell::Read<QStringList> readNameids(platform::Db &db, const QString &sql, QString (*clean)(const QString &))
 {
     shell::Read<QStringList> out;
-    out.result = shell::eachRow(db, sql, {}, [&](const QSqlQuery &q) {
+    out.result = shell::eachRow(db, sql, {}, [&](const platform::DbQuery &q) {
         out.value << conditions::nameidItem(clean(q.value(1).toString()), q.value(0).toInt());
     });
     return out;

@@ -21,7 +21,7 @@ bool optionOn(const platform::Settings *settings, const QString &key)
 
 manual::CellTextOf cellTextOf(const shell::AppState &st)
 {
-    return [settings = st.settings](const QSqlQuery &q) {
+    return [settings = st.settings](const platform::DbQuery &q) {
         return manCellText(settings, q.value(QStringLiteral("lesson")).toString(),
                            q.value(QStringLiteral("teacher")).toString(),
                            q.value(QStringLiteral("room")).toString(),

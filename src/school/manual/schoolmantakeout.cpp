@@ -9,7 +9,7 @@
 namespace school
 {
 
-manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt)
+manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt)
 {
     manual::LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;

@@ -21,7 +21,7 @@ namespace school
 
 // The item of the lesson row q stands on: key "T"/"F" and conbid; texts class names, course, teacher,
 // periods, week text, room text, time text; picture 2 before scheduling, then 3 placed, 4 unplaced.
-manual::LessonItem manLessonItem(const QSqlQuery &q, int curzt);
+manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt);
 // Column headers of the lesson list and of the pick list.
 QStringList manLessonHeaders();
 // refreshconb: every unplaced lesson of the open timetable, in the order they were added.

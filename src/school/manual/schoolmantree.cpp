@@ -17,7 +17,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
     if (!st.conn) return out;
     int count = 0;
     QSet<int> grouped;
-    auto addClass = [&count, &grouped](manual::RoomNode &top, const QSqlQuery &c) {
+    auto addClass = [&count, &grouped](manual::RoomNode &top, const platform::DbQuery &c) {
         ++count;
         grouped.insert(c.value(0).toInt());
         top.children << manual::RoomNode{QStringLiteral("B") + QString::number(c.value(0).toInt()) +
@@ -37,7 +37,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
                     shell::eachRow(*st.conn,
                                    QStringLiteral("select banid, name from zdban where banid in ") + term +
                                        QStringLiteral(" order by name collate zh"),
-                                   {}, [&](const QSqlQuery &c) { addClass(top, c); });
+                                   {}, [&](const platform::DbQuery &c) { addClass(top, c); });
                 !read)
                 return Tree::failed(read);
         out.value << top;
@@ -48,7 +48,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
     manual::RoomNode loose{QStringLiteral("AU"), QStringLiteral("未分组"), {}};
     if (const platform::DbResult read = shell::eachRow(
             *st.conn, QStringLiteral("select banid, name from zdban order by name collate zh"), {},
-            [&](const QSqlQuery &c) {
+            [&](const platform::DbQuery &c) {
                 if (grouped.contains(c.value(0).toInt())) return;
                 if (loose.children.isEmpty()) ++count;
                 addClass(loose, c);
@@ -59,7 +59,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
     manual::RoomNode rooms{QStringLiteral("AZ"), QStringLiteral("专用室"), {}};
     if (const platform::DbResult read = shell::eachRow(
             *st.conn, QStringLiteral("select roomid, name from zdroom order by name collate zh"), {},
-            [&rooms](const QSqlQuery &r) {
+            [&rooms](const platform::DbQuery &r) {
                 rooms.children << manual::RoomNode{
                     QStringLiteral("C") + QString::number(r.value(0).toInt()), r.value(1).toString(), {}};
             });

@@ -20,7 +20,7 @@ shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb
         *st.conn,
         lb == 0 ? QStringLiteral("select xbid as id,name,member from zdpart order by name collate zh, xbid")
                 : QStringLiteral("select kzid as id,name,member from zdkz order by name collate zh, kzid"),
-        {}, [&list](const QSqlQuery &q) {
+        {}, [&list](const platform::DbQuery &q) {
             list.value.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
         });
     return list;

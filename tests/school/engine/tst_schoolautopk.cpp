@@ -86,7 +86,7 @@ struct School {
     // "xq/jieno roomid room" of a lesson, or "-" when it is unplaced.
     QString at(int conbid)
     {
-        QSqlQuery q = p.db.query(
+        platform::DbQuery q = p.db.query(
             QString("select flag,xq,jieno,roomid,room from %1 where conbid=?").arg(p.st.conb()), {conbid});
         if (!q.next()) return "?";
         if (q.value(0).toInt() == 0) return "-";
@@ -103,7 +103,7 @@ struct School {
 // The slots of the placed lessons found by a query that blocks the lesson by week parity, removed.
 QString removeBusyRows(platform::Db &db, const QString &sql, const QVariantList &binds, int w12, QString cand)
 {
-    QSqlQuery q = db.query(sql, binds);
+    platform::DbQuery q = db.query(sql, binds);
     while (q.next()) {
         const int ow12 = q.value("w12").toInt();
         if (!(ow12 == 0 || w12 == 0 || ow12 == w12)) continue;
@@ -123,7 +123,7 @@ void reference(shell::AppState &st)
 {
     platform::Db &db = *st.conn;
     const QString conb = st.conb();
-    QSqlQuery q =
+    platform::DbQuery q =
         db.query(QString("select * from %1 where flag=0 order by substr(times,1,1),substr(rooms,1,1),"
                          "length(times),js desc,conbid")
                      .arg(conb));
@@ -148,12 +148,12 @@ void reference(shell::AppState &st)
             cand = removeBusyRows(db, QString("select * from %1 where instr(bans,?)>0 and flag=1").arg(conb),
                                   {QString(":%1:").arg(id)}, w12, cand);
         if (opt.useRule == 1) {
-            QSqlQuery g = db.query("select times from rule where kid=? order by gzid", {kid});
+            platform::DbQuery g = db.query("select times from rule where kid=? order by gzid", {kid});
             if (g.next()) cand = engine::applyRule(cand, g.value(0).toString());
         }
         if (opt.moreADay == 0) {
-            QSqlQuery d = db.query(QString("select xq from %1 where flag=1 and kid=? and bans=?").arg(conb),
-                                   {kid, bans});
+            platform::DbQuery d = db.query(
+                QString("select xq from %1 where flag=1 and kid=? and bans=?").arg(conb), {kid, bans});
             while (d.next())
                 for (int p = 1; p <= st.js1 + st.js2 + st.js3; ++p)
                     cand = engine::slotRemove(cand, engine::slotcode(d.value(0).toInt(), p));
@@ -162,7 +162,7 @@ void reference(shell::AppState &st)
         if (rooms.left(1) == "A") {
             roomList.append({-1, QString()});
         } else {
-            QSqlQuery rq =
+            platform::DbQuery rq =
                 db.query("select roomid,name from zdroom where instr(?,':'||roomid||':')>0 order by roomid",
                          {rooms.mid(1)});
             while (rq.next())
@@ -238,7 +238,7 @@ void generate(School &s, quint32 seed)
                {bans, "班" + bans, kid, courses.at(kid - 1), jsid, jspw, jspw1, jspw2, rooms, times});
     }
     // Lessons in the order decomposition writes them.
-    QSqlQuery c = p.db.query(QString("select * from %1 order by conaid").arg(p.st.cona()));
+    platform::DbQuery c = p.db.query(QString("select * from %1 order by conaid").arg(p.st.cona()));
     QList<QSqlRecord> conds;
     while (c.next())
         conds.append(c.record());

@@ -32,7 +32,7 @@ struct School {
     QStringList lessons()
     {
         QStringList out;
-        QSqlQuery q =
+        platform::DbQuery q =
             p.db.query(QString("select conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
                                "times,flag,roomid,room,xq,jieno from %1 order by conbid")
                            .arg(p.st.conb()));

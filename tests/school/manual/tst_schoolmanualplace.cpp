@@ -37,7 +37,7 @@ struct School {
     }
     QList<int> placement(int conbid)
     {
-        QSqlQuery q =
+        platform::DbQuery q =
             p.db.query("select flag,xq,jieno,roomid from " + p.st.conb() + " where conbid=?", {conbid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};

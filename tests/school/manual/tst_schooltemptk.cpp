@@ -28,7 +28,7 @@ struct Fixture {
     }
     QList<int> place(int concid)
     {
-        QSqlQuery q =
+        platform::DbQuery q =
             p.db.query("select xq, jieno, roomid from " + p.st.conc() + " where concid=?", {concid});
         q.next();
         return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};

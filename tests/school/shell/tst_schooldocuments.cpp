@@ -122,7 +122,7 @@ void tst_schooldocuments::clearKeepsOrDropsFixedLessons()
     QVERIFY(shell::clearpk(p.st));
     QCOMPARE(p.st.curzt, 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info where kbid=?"), {p.st.kbid}).toInt(), 1);
-    QSqlQuery q =
+    platform::DbQuery q =
         p.db.query(QStringLiteral("select flag,roomid,xq,jieno,room from %1 where lx=1").arg(p.st.conb()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt() + q.value(3).toInt(), 0);

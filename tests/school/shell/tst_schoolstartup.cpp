@@ -14,7 +14,7 @@ namespace
 {
 QStringList columnsOf(platform::Db &db, const QString &table)
 {
-    QSqlQuery q = db.query(QStringLiteral("pragma table_info(%1)").arg(table));
+    platform::DbQuery q = db.query(QStringLiteral("pragma table_info(%1)").arg(table));
     QStringList out;
     while (q.next())
         out << q.value(1).toString();
@@ -46,7 +46,7 @@ void tst_schoolstartup::firstStartCreatesTheSchoolFile()
     QCOMPARE(p.st.js2, 3);
     QCOMPARE(p.st.days[6], QStringLiteral("110"));
 
-    QSqlQuery t =
+    platform::DbQuery t =
         p.db.query(QStringLiteral("select name from sqlite_master where type='table' and name not like "
                                   "'sqlite_%' order by rowid"));
     QStringList tables;
