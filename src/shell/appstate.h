@@ -59,6 +59,16 @@ struct AppState {
         if (hooks.placementsWatch) hooks.placementsWatch();
     }
 
+    // Counts the changes of the open timetable's week: its periods and which of them each day has (written
+    // by WeekShape::applyTo alone). A window that shows the week, drawn at an older count, lays itself out
+    // again in the week as it now is, as it draws placements again at a newer placement count.
+    quint64 weekChanges = 0;
+    void weekChanged()
+    {
+        ++weekChanges;
+        if (hooks.placementsWatch) hooks.placementsWatch();
+    }
+
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
     bool runInProgress() const { return runState == RunState::Running; }
 
@@ -68,7 +78,8 @@ struct AppState {
         // A run has returned (the main window ends the program there when the exit was asked for during
         // the run).
         std::function<void()> runEnded;
-        // Every raise of the placement count (the main window, to bring the windows in sight up to date).
+        // Every raise of the placement count or of the week's (the main window, to bring the windows in sight
+        // up to date).
         std::function<void()> placementsWatch;
         // Writes a status panel of the main window (1 title, 2 school name).
         std::function<void(int panel, const QString &text)> statusPanel;

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "shell/edition.h"
+#include "shell/weekshape.h"
 
 namespace shell
 {
@@ -24,15 +25,15 @@ void loadInfoRow(AppState &st, const platform::DbQuery &row)
     const QSqlRecord r = row.record();
     st.kbid = r.value(QStringLiteral("kbid")).toInt();
     st.kbtitle = r.value(QStringLiteral("title")).toString();
-    st.js1 = r.value(QStringLiteral("js1")).toInt();
-    st.js2 = r.value(QStringLiteral("js2")).toInt();
-    st.js3 = r.value(QStringLiteral("js3")).toInt();
     st.curzt = r.value(QStringLiteral("curzt")).toInt();
-    for (int d = 1; d <= 7; ++d)
-        st.days[d] = r.value(QStringLiteral("day%1").arg(d)).toString();
     st.weeks = r.value(QStringLiteral("weeks")).toInt();
-    // A timetable without any teaching day keeps the columns of the one before.
-    if (const int n = computeNdays(st); n > 0) st.ndays = n;
+    WeekShape week;
+    week.js1 = r.value(QStringLiteral("js1")).toInt();
+    week.js2 = r.value(QStringLiteral("js2")).toInt();
+    week.js3 = r.value(QStringLiteral("js3")).toInt();
+    for (int d = 1; d <= 7; ++d)
+        week.days[d] = r.value(QStringLiteral("day%1").arg(d)).toString();
+    week.applyTo(st);
 }
 
 platform::DbResult openTimetable(AppState &st, int id)

@@ -300,14 +300,9 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         st.curzt = 0;
     }
     st.kbtitle = title;
-    st.js1 = week.js1;
-    st.js2 = week.js2;
-    st.js3 = week.js3;
-    for (int d = 1; d <= 7; ++d)
-        st.days[d] = week.days[d];
     if (withWeeks) st.weeks = weeks;
-    if (const int n = computeNdays(st); n > 0) st.ndays = n;
-    // The windows that show placements draw them again, in the new week.
+    // The windows that show the week lay themselves out again; those that show placements draw them again.
+    week.applyTo(st);
     if (outside.movesLessons()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
         st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));

@@ -98,6 +98,18 @@ WeekShape WeekShape::of(const AppState &st)
     return w;
 }
 
+void WeekShape::applyTo(AppState &st) const
+{
+    const bool reshaped = !samePeriods(of(st));
+    st.js1 = js1;
+    st.js2 = js2;
+    st.js3 = js3;
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = days[d];
+    if (const int n = computeNdays(st); n > 0) st.ndays = n;
+    if (reshaped) st.weekChanged();
+}
+
 QList<TimeNode> timeNodes(const WeekShape &week)
 {
     static const QString weekdays = QStringLiteral("一二三四五六日");

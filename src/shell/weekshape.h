@@ -60,6 +60,10 @@ struct WeekShape {
     bool samePeriods(const WeekShape &other) const;
     // The week of the open timetable.
     static WeekShape of(const AppState &st);
+    // Makes this the open timetable's week: its periods and day patterns, and the weekday columns shown (a
+    // week without any teaching day keeps those of the one before). A change of its shape raises the week's
+    // change count, so that the windows showing it lay themselves out again.
+    void applyTo(AppState &st) const;
 };
 
 // One node of the time trees where a restriction or rule is ticked: a part of a day the week has (key "A",

@@ -22,6 +22,7 @@
 #include "support/builders.h"
 #include "support/handmoveviews.h"
 #include "support/tempprogram.h"
+#include "support/weekviews.h"
 
 using namespace testing;
 
@@ -74,6 +75,7 @@ class tst_placementviews : public QObject
     Q_OBJECT
   private slots:
     void viewsFollowAHandMove();
+    void viewsFollowTheWeek();
     void writersRaiseTheCount_data();
     void writersRaiseTheCount();
 };
@@ -92,6 +94,18 @@ void tst_placementviews::viewsFollowAHandMove()
         return manual::chkconb(st, man.state(), conbid, xq, jieno);
     };
     testing::viewsFollowAHandMove(u, e);
+}
+
+void tst_placementviews::viewsFollowTheWeek()
+{
+    University u;
+    testing::viewsFollowTheWeek<manual::frmman>(
+        u,
+        [](shell::Services &s) {
+            manual::install(s);
+            reports::install(s);
+        },
+        QStringLiteral("B%1").arg(u.room));
 }
 
 // Each write of lessons besides the hand writes (which the guard counts) raises the count once when it is

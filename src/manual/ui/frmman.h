@@ -76,6 +76,7 @@ class frmman : public ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    void layoutPanes() override { Form_Resize(); }
     platform::DbResult listedLessons(QList<LessonItem> &out) const override;
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;

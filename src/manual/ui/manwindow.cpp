@@ -338,6 +338,10 @@ bool ManWindow::redrawPlacements()
     if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
         lv->setCurrentItem(lv->topLevelItem(0));
 
+    // The panes and the grid take the week as it now is, each period the colour of its part of the day.
+    layoutPanes();
+    relayout();
+    ClsGreen();
     return !chosen() || showkcb();
 }
 

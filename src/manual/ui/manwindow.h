@@ -117,9 +117,14 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     void loadList();
     // Whether a grid's read went: when it failed the reason is shown (the grid holds none of it).
     bool gridRead(const platform::DbResult &read) const;
-    // The placements changed elsewhere: the list offers what is unplaced now, in its order and with its
-    // selection, and the grid of the chosen node is drawn again; marks and a pick-up end.
+    // The placements or the week changed elsewhere: the list offers what is unplaced now, in its order and
+    // with its selection, and the grid of the chosen node is drawn again in the week as it now is; marks
+    // and a pick-up end.
     bool redrawPlacements() override;
+
+    // Places the lists and the grid for the window's size and the week's days: the lists yield to the grid,
+    // which keeps room for its day captions.
+    virtual void layoutPanes() = 0;
 
     // What the grid shows.
     virtual bool chosen() const = 0;

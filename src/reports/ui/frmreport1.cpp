@@ -34,6 +34,14 @@ namespace
 constexpr int Tw = platform::GridWidget::TwipsPerPixel;
 constexpr int Margin = 50; // twips between the window's edges and its controls
 
+// The view's grid before it is laid out: its font, the fixed header row and the two label columns.
+void prepareGrid(platform::GridModel &g)
+{
+    g.setFont(platform::GridFont{QStringLiteral("宋体"), 9, false});
+    g.setFixedRows(1);
+    g.setFixedCols(2); // part of the day and period number
+}
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -68,10 +76,7 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
         });
     }
     fgrid = new platform::GridWidget(this);
-    platform::GridModel &g = fgrid->grid();
-    g.setFont(platform::GridFont{QStringLiteral("宋体"), 9, false});
-    g.setFixedRows(1);
-    g.setFixedCols(2); // part of the day and period number
+    prepareGrid(fgrid->grid());
     connect(fgrid, &platform::GridWidget::resized, this, [this] { layoutGrid(); });
 
     Splitter = new QFrame(this);
@@ -131,13 +136,16 @@ bool frmReport1::refreshdw(int lb)
 
 bool frmReport1::viewkcb(int lb, int id)
 {
-    const platform::DbResult read = variant.timetable ? variant.timetable(fgrid->grid(), lb, id)
-                                                      : reports::viewkcb(m_st, fgrid->grid(), lb, id);
+    // Read into a grid laid out anew in the week as it now is: one that cannot be read leaves the grid shown
+    // as it was.
+    platform::GridModel g = laidOutGrid();
+    const platform::DbResult read =
+        variant.timetable ? variant.timetable(g, lb, id) : reports::viewkcb(m_st, g, lb, id);
     if (!read) {
         shell::warnReadFailure(m_st, QStringLiteral("读取课表失败，没有显示课表："), read);
         return false;
     }
-    fgrid->refresh();
+    fgrid->setGrid(g);
     m_shown = true;
     m_shownKind = lb;
     m_shownId = id;
@@ -146,7 +154,25 @@ bool frmReport1::viewkcb(int lb, int id)
 
 bool frmReport1::redrawPlacements()
 {
-    return !m_shown || viewkcb(m_shownKind, m_shownId);
+    // The timetable shown is read again; then the lists and the grid take the room the week's days need.
+    if (m_shown && !viewkcb(m_shownKind, m_shownId)) return false;
+    if (!m_shown) fgrid->setGrid(laidOutGrid());
+    layoutWindow();
+    return true;
+}
+
+platform::GridModel frmReport1::laidOutGrid() const
+{
+    // A new grid at the size of the one shown, so that nothing of an earlier week stays on it (the band
+    // colour of a period now in another part of the day).
+    const platform::GridModel &shown = fgrid->grid();
+    platform::GridModel g;
+    prepareGrid(g);
+    g.setWidth(shown.width());
+    g.setHeight(shown.height());
+    shell::setkcbgrid(g, m_st, -1);
+    if (g.contains(shown.row(), shown.col())) g.setCurrent(shown.row(), shown.col());
+    return g;
 }
 
 void frmReport1::layoutGrid()

@@ -55,8 +55,8 @@ class frmReport1 : public shell::MdiChild
 
     // Refills List(lb) from the dictionary; a list that cannot be read is told and left as it was (false).
     bool refreshdw(int lb);
-    // Shows the timetable of class, teacher or room id in fgrid; a timetable that cannot be read is told
-    // and the grid left as it was (false).
+    // Shows the timetable of class, teacher or room id in fgrid, laid out in the week as it now is; a
+    // timetable that cannot be read is told and the grid left as it was (false).
     bool viewkcb(int lb, int id);
     // Popup commands 0..8.
     void VIEW1_Click(int index);
@@ -69,6 +69,8 @@ class frmReport1 : public shell::MdiChild
     void printlyl();
     // Lays fgrid out for its present size with the coloured part-of-day rows.
     void layoutGrid();
+    // An empty grid laid out in the week as it now is, at the present size, the current cell kept.
+    platform::GridModel laidOutGrid() const;
     // The tab width after the splitter bar was dropped with its left edge at x (twips).
     void dropSplitter(int xTwips);
     // The width the tabs take (twips): the width the bar gave them, less what the week grid needs to stay
@@ -110,7 +112,7 @@ class frmReport1 : public shell::MdiChild
   protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The timetable shown is read again; the lists hold names, not placements.
+    // The timetable shown is read again, in the week as it now is; the lists hold names, not placements.
     bool redrawPlacements() override;
 
   private:

@@ -208,15 +208,21 @@ void frmReport2::hiderec1_Click()
 
 bool frmReport2::redrawPlacements()
 {
-    if (m_rows.isEmpty()) return true;
-    platform::GridModel &g = fgrid->grid();
+    // The headers of the week as it now is, with the corner the table had, over the rows read again: a read
+    // that fails leaves the table shown as it was.
+    platform::GridModel g = fgrid->grid();
     const int row = g.row(), col = g.col();
-    if (const platform::DbResult read = showRows(g, m_st, zblx, m_rows, m_variant.cells); !read) {
-        shell::warnReadFailure(m_st, masterReadFailed(), read);
-        return false;
-    }
-    g.setCurrent(row, col);
-    refreshGrid();
+    const QString corner = g.text(0, 0);
+    setkcbhead(g, m_st, zblx);
+    g.setText(0, 0, corner);
+    g.setText(1, 0, corner);
+    if (!m_rows.isEmpty())
+        if (const platform::DbResult read = showRows(g, m_st, zblx, m_rows, m_variant.cells); !read) {
+            shell::warnReadFailure(m_st, masterReadFailed(), read);
+            return false;
+        }
+    if (g.contains(row, col)) g.setCurrent(row, col);
+    fgrid->setGrid(g);
     return true;
 }
 

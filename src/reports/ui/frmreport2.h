@@ -89,7 +89,8 @@ class frmReport2 : public shell::MdiChild
   protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    // The rows shown (the hidden ones stay hidden) are written again with their lessons as stored.
+    // The rows shown (the hidden ones stay hidden) are written again with their lessons as stored, under
+    // the headers of the week as it now is.
     bool redrawPlacements() override;
 
   private:

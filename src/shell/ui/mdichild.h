@@ -1,7 +1,8 @@
 // MdiChild: a child window of the main window. It follows the window protocol (its window-menu entry and
 // the current-window indicator) and offers the commands the main window's dispatcher runs on it. A window
-// that shows placements of the open timetable follows their change count (AppState::placementChanges): drawn
-// at an older count, it draws itself again when the user turns to it.
+// that shows placements of the open timetable in its week follows their change count and the week's
+// (AppState::placementChanges, AppState::weekChanges): drawn at an older count, it draws itself again, laid
+// out in the week as it now is, when the user turns to it.
 #pragma once
 
 #include <QString>
@@ -43,18 +44,19 @@ class MdiChild : public QWidget
     void activated();
     void closing();
 
-    // The placements changed since the window was drawn: it draws them again (redrawPlacements) and is up
-    // to date when that drew. True when it drew. Nothing happens for a window that shows no placements, and
-    // nothing while a scheduling run is in progress (its end changes the count once more).
+    // The placements or the week changed since the window was drawn: it draws them again (redrawPlacements)
+    // and is up to date when that drew. True when it drew. Nothing happens for a window that shows no
+    // placements, and nothing while a scheduling run is in progress (its end changes the count once more).
     bool followPlacements();
     bool showsPlacements() const { return m_placements != nullptr; }
 
   protected:
     // Called once by a window that shows placements, when it has read them for the first time.
     void watchPlacements(const AppState &st);
-    // Reads the placements again and shows them, keeping what the user chose: the shown class, teacher or
-    // room, the current cell and the list's selection. False when a read failed (the reason shown): the
-    // window is not up to date and draws again the next time it follows the placements.
+    // Reads the placements again and shows them in the week as it now is (its days and periods), keeping
+    // what the user chose: the shown class, teacher or room, the current cell and the list's selection. False
+    // when a read failed (the reason shown): the window is not up to date and draws again the next time it
+    // follows the placements.
     virtual bool redrawPlacements() { return true; }
 
   private:
@@ -62,6 +64,7 @@ class MdiChild : public QWidget
     Child m_kind;
     const AppState *m_placements = nullptr;
     quint64 m_drawnAt = 0;       // the change count the placements were read at
+    quint64 m_weekAt = 0;        // the week's change count they were laid out at
     bool m_redrawFailed = false; // a redraw failed in this turn of the event loop
 };
 

@@ -20,6 +20,7 @@
 #include "shell/ui/shellinstall.h"
 #include "support/handmoveviews.h"
 #include "support/tempprogram.h"
+#include "support/weekviews.h"
 
 using namespace testing;
 
@@ -73,6 +74,7 @@ class tst_schoolplacementviews : public QObject
     Q_OBJECT
   private slots:
     void viewsFollowAHandMove();
+    void viewsFollowTheWeek();
     void writersRaiseTheCount_data();
     void writersRaiseTheCount();
 };
@@ -91,6 +93,18 @@ void tst_schoolplacementviews::viewsFollowAHandMove()
         return school::manChkconb(st, man.choice(), conbid, xq, jieno);
     };
     testing::viewsFollowAHandMove(u, e);
+}
+
+void tst_schoolplacementviews::viewsFollowTheWeek()
+{
+    School u;
+    testing::viewsFollowTheWeek<school::frmman>(
+        u,
+        [](shell::Services &s) {
+            school::installManual(s);
+            school::installReports(s);
+        },
+        QStringLiteral("B%1").arg(u.c1));
 }
 
 // The school's own writes of lessons raise the count once when they are committed.

@@ -72,6 +72,11 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
 void frmman::resizeEvent(QResizeEvent *e)
 {
     shell::MdiChild::resizeEvent(e);
+    layoutPanes();
+}
+
+void frmman::layoutPanes()
+{
     const int m = 50 / 15;
     split->setGeometry(m, m, width() - 2 * m, height() - 2 * m);
     // The lists yield to the week grid, which keeps room for its captions as long as they can give way.

@@ -63,6 +63,7 @@ class frmman : public manual::ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
+    void layoutPanes() override;
     bool event(QEvent *e) override;
     // The grid losing the focus ends a pick-up (fgrid_LostFocus).
     bool eventFilter(QObject *watched, QEvent *event) override;
