@@ -28,6 +28,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/filewrite.h"
+
 namespace platform
 {
 
@@ -434,10 +436,9 @@ DbResult Db::backupTo(const QString &target)
                        : (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(dst)
                                                      : 0;
     const int closed = sqlite3_close(dst);
+    // Told as the checked write tells it: "磁盘空间不足（No space left on device）".
     if (rc != SQLITE_DONE)
-        return DbResult::failure(system ? QStringLiteral("%1: %2").arg(QString::fromUtf8(sqlite3_errstr(rc)),
-                                                                       qt_error_string(system))
-                                        : QString::fromUtf8(sqlite3_errstr(rc)));
+        return DbResult::failure(system ? writeFailure(system) : QString::fromUtf8(sqlite3_errstr(rc)));
     if (closed != SQLITE_OK) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(closed)));
     return {};
 }
@@ -729,6 +730,8 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         if (lf->tryLock(0)) {
             m_lock = std::move(lf);
             m_lockPath = path;
+            // No save of the program may write over the file it holds, nor over its lock file.
+            guardDataFile(dataPath, path);
             return LockResult::Locked;
         }
         switch (lf->error()) {
@@ -789,6 +792,7 @@ bool Db::holdsLock(const QString &dataPath) const
 
 void Db::unlock()
 {
+    if (m_lock && !m_lockPath.isEmpty()) releaseDataFile(m_lockPath.chopped(lockPath(QString()).size()));
     if (m_lock) m_lock->unlock();
     m_lock.reset();
     m_lockPath.clear();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
@@ -65,13 +67,6 @@ QString openReason(int code, const QFileInfo &target)
     return because(QStringLiteral("无法建立或打开该文件"), code);
 }
 
-// The reason writing into an open file, forcing it onto the disk or closing it failed.
-QString writeReason(int code)
-{
-    const QString disk = diskReason(code);
-    return because(disk.isEmpty() ? QStringLiteral("写入文件时出错") : disk, code);
-}
-
 bool fail(SaveError *error, const QString &reason, bool file = true)
 {
     if (error) *error = SaveError{file, reason};
@@ -117,16 +112,26 @@ Put putContent(int fd, const ContentSource &next)
     }
 }
 
-// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
-// must be forced; a device or pipe that cannot be is written all the same.
+// The steps a test put in place of the system's own (empty members: the system's).
+DiskSteps &diskSteps()
+{
+    static DiskSteps steps;
+    return steps;
+}
+
 int syncAndClose(int fd, bool regular)
 {
-    int code = 0;
-    if (::fsync(fd) != 0 && (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
-        code = errno;
-    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
-    if (::close(fd) != 0 && errno != EINTR && code == 0) code = errno;
-    return code;
+    const DiskSteps &steps = diskSteps();
+    return steps.syncAndClose ? steps.syncAndClose(fd, regular) : systemSyncAndClose(fd, regular);
+}
+
+void syncFolder(const QString &folder)
+{
+    const DiskSteps &steps = diskSteps();
+    if (steps.syncFolder)
+        steps.syncFolder(folder);
+    else
+        systemSyncFolder(folder);
 }
 
 // The content once fd was opened on the file: put in, forced onto the disk, closed.
@@ -134,7 +139,7 @@ bool finish(int fd, const Put &put, bool regular, SaveError *error)
 {
     const int closed = syncAndClose(fd, regular);
     if (!put.unread.isEmpty()) return fail(error, put.unread, false);
-    if (put.code || closed) return fail(error, writeReason(put.code ? put.code : closed));
+    if (put.code || closed) return fail(error, writeFailure(put.code ? put.code : closed));
     return true;
 }
 
@@ -155,7 +160,7 @@ bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &nex
 #endif
         ) {
             ::close(fd);
-            return fail(error, writeReason(code));
+            return fail(error, writeFailure(code));
         }
     }
 #else
@@ -180,19 +185,74 @@ int createBeside(const QByteArray &final, QByteArray *part)
     return -EEXIST;
 }
 
-// The folder's entry of a renamed file on the disk too; a file system that cannot say so is left as it is.
-void syncFolder(const QString &folder)
+// The reason renaming a finished file over its target failed.
+QString renameReason(int code)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (const QString disk = diskReason(code); !disk.isEmpty()) return because(disk, code);
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return because(QStringLiteral("没有在该文件夹中替换文件的权限"), code);
+    case EISDIR:
+    case ENOTEMPTY:
+        return because(QStringLiteral("已有同名的文件夹"), code);
+    case EXDEV:
+        return because(QStringLiteral("写成的文件与原有的文件不在同一个磁盘上"), code);
+    case ENOENT:
+        return because(QStringLiteral("写成的文件已不存在"), code);
+    default:
+        return because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), code);
+    }
+}
+
+// The program's data files in use, each with its lock file.
+struct Guarded {
+    QString data;
+    QString lock;
+};
+
+QMutex &guardMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QList<Guarded> &guarded()
+{
+    static QList<Guarded> list;
+    return list;
+}
+
+bool sameFile(const struct stat &a, const QString &path)
+{
+    struct stat b;
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// Why path may not be written: it is, by whatever name, a data file this program holds or its lock file.
+// Empty otherwise.
+QString inUse(const QString &path)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0) return QString();
+    QMutexLocker locked(&guardMutex());
+    for (const Guarded &g : guarded()) {
+        if (sameFile(target, g.data))
+            return QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖").arg(native(g.data));
+        if (sameFile(target, g.lock))
+            return QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖").arg(native(g.data));
+    }
+    return QString();
 }
 
 // A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
 bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
 {
     const QByteArray final = QFile::encodeName(target.absoluteFilePath());
+    // A file the user may not write stays as it is, though the folder would let it be replaced.
+    if (target.exists() && ::access(final.constData(), W_OK) != 0)
+        return fail(error, openReason(errno, target));
     QByteArray part;
     const int fd = createBeside(final, &part);
     if (fd < 0) {
@@ -204,20 +264,105 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     // A replaced file keeps its permissions.
     struct stat old;
     if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool done = finish(fd, putContent(fd, next), true, error);
-    if (done && ::rename(part.constData(), final.constData()) != 0) {
-        const int code = errno;
-        done = fail(error, because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), code));
-    }
-    if (!done) {
-        ::unlink(part.constData());
-        return false;
-    }
-    syncFolder(target.absolutePath());
-    return true;
+    if (finish(fd, putContent(fd, next), true, error) &&
+        renameOver(QFile::decodeName(part), target.absoluteFilePath(), error))
+        return true;
+    ::unlink(part.constData());
+    return false;
 }
 
 } // namespace
+
+QString writeFailure(int code)
+{
+    const QString disk = diskReason(code);
+    return because(disk.isEmpty() ? QStringLiteral("写入文件时出错") : disk, code);
+}
+
+bool renameOver(const QString &from, const QString &to, SaveError *error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(error, renameReason(errno));
+    syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+bool isUnfinishedWrite(const QString &fileName, const QString &finalName)
+{
+    if (fileName.size() != finalName.size() + 7 || !fileName.startsWith(finalName) ||
+        fileName.at(finalName.size()) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = finalName.size() + 1; i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+    }
+    return true;
+}
+
+QString whyNotWritable(const QString &path, qint64 size)
+{
+    const QFileInfo target(path);
+    if (target.isDir()) return QStringLiteral("已有同名的文件夹");
+    QByteArray part;
+    const int fd = createBeside(QFile::encodeName(target.absoluteFilePath()), &part);
+    if (fd < 0) return openReason(-fd, target);
+    const QByteArray bytes(int(size), '0');
+    bool handed = false;
+    const Put put = putContent(fd, [&](QByteArray *chunk, QString *) {
+        if (!handed) *chunk = bytes;
+        handed = true;
+        return true;
+    });
+    SaveError e;
+    const bool written = finish(fd, put, true, &e);
+    ::unlink(part.constData());
+    return written ? QString() : e.reason;
+}
+
+void guardDataFile(const QString &dataPath, const QString &lockPath)
+{
+    QMutexLocker locked(&guardMutex());
+    guarded().append(Guarded{QFileInfo(dataPath).absoluteFilePath(), QFileInfo(lockPath).absoluteFilePath()});
+}
+
+void releaseDataFile(const QString &dataPath)
+{
+    const QString data = QFileInfo(dataPath).absoluteFilePath();
+    QMutexLocker locked(&guardMutex());
+    // One guard per lock taken: a second connection on the same file keeps its own.
+    for (qsizetype i = 0; i < guarded().size(); ++i)
+        if (guarded().at(i).data == data) {
+            guarded().removeAt(i);
+            return;
+        }
+}
+
+DiskSteps useDiskSteps(DiskSteps steps)
+{
+    std::swap(steps, diskSteps());
+    return steps;
+}
+
+// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
+// must be forced; a device or pipe that cannot be is written all the same.
+int systemSyncAndClose(int fd, bool regular)
+{
+    int code = 0;
+    if (::fsync(fd) != 0 && (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
+        code = errno;
+    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
+    if (::close(fd) != 0 && errno != EINTR && code == 0) code = errno;
+    return code;
+}
+
+// The folder's entry of a renamed file on the disk too; a file system that cannot say so is left as it is.
+void systemSyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 QString saveFailure(const QString &path, const SaveError &error)
 {
@@ -232,6 +377,7 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     const QFileInfo given(path);
     const QFileInfo target(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
     if (target.fileName().isEmpty()) return fail(error, QStringLiteral("没有给出文件名"));
+    if (const QString why = inUse(target.absoluteFilePath()); !why.isEmpty()) return fail(error, why);
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
         return fail(error, QStringLiteral("文件夹 %1 不存在").arg(native(folder.absoluteFilePath())));

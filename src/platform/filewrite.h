@@ -35,6 +35,42 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // reason (error->file true) when the file could not be written, or the reason of next (error->file false).
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr);
 
+// Renames the finished file from over to in one step (to is afterwards either still the old file or the whole
+// new one) and puts the folder's new entry on the disk. False with the reason in words and the system's text
+// in error (error->file true). The one rename of every finished copy: the checked write's, the backup's, the
+// restore's and its safety copy's, the new data file's.
+bool renameOver(const QString &from, const QString &to, SaveError *error = nullptr);
+
+// True when fileName is the name the checked write gives the file it writes beside a file named finalName
+// ("<finalName>.XXXXXX", six letters or digits): what a write killed half-way leaves.
+bool isUnfinishedWrite(const QString &fileName, const QString &finalName);
+
+// Why a write failed, from the system's error number: the words for the user and the system's own text, as
+// "磁盘空间不足（No space left on device）".
+QString writeFailure(int code);
+
+// Why a small file of size bytes could not be written at path now (a file is written beside it, forced onto
+// the disk, closed and removed again): the reason as the checked write tells it; empty when it could.
+QString whyNotWritable(const QString &path, qint64 size);
+
+// The data file this program holds and its lock file: while guarded, a write onto either, however its path
+// is spelled (a link, a relative path, another hard link), is refused with the reason that it is the data
+// file in use, and nothing is written. The connection guards the data file it locks, until it lets it go.
+void guardDataFile(const QString &dataPath, const QString &lockPath);
+void releaseDataFile(const QString &dataPath);
+
+// The steps that put a written file on the disk, for tests that fail them (a disk that fails only when the
+// file is closed) or watch them. Empty members are the system's own steps.
+struct DiskSteps {
+    std::function<int(int fd, bool regular)> syncAndClose; // 0 or the system's error number; fd is closed
+    std::function<void(const QString &folder)> syncFolder;
+};
+// The steps from here on; hands back the ones used so far.
+DiskSteps useDiskSteps(DiskSteps steps);
+// The system's own steps.
+int systemSyncAndClose(int fd, bool regular);
+void systemSyncFolder(const QString &folder);
+
 // writeFileFrom with the content at hand.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/filewrite.h"
 #include "shell/createdata.h"
@@ -18,8 +19,8 @@ namespace
 const char *const kDeviceError = "设备错误，操作不成功！";
 const QString kSafetyCopy = QStringLiteral("temp.bak");
 
-// A copy is written into a file of one fixed name beside its target and renamed over the target when it is
-// complete: the next copy into the same folder replaces what a copy killed half-way left there.
+// A backup is written into a file of one fixed name beside it and renamed over it when it is complete: the
+// next backup into the same folder replaces what a copy killed half-way left there.
 QString partOf(const QString &target)
 {
     return target + QStringLiteral(".new");
@@ -70,12 +71,20 @@ bool holdsDataFile(AppState &st, QString *error)
     return false;
 }
 
-// Writes a copy of the open data file to target: the online backup goes into the part file beside target,
-// which (when checked is set) must pass the integrity check and hold the edition's tables before it is
-// renamed over target. On failure target stays as it was and the part file is gone.
-bool writeCopy(AppState &st, const QString &target, bool checked, QString *error)
+// Renames the whole copy from over to; false with the reason, in the user's words, in *error.
+bool renameCopy(const QString &from, const QString &to, QString *error)
 {
-    const QString part = partOf(target);
+    platform::SaveError failed;
+    if (platform::renameOver(from, to, &failed)) return true;
+    if (error) *error = platform::saveFailure(to, failed);
+    return false;
+}
+
+// Writes a copy of the open data file to target: the online backup goes into the part file, in target's
+// folder, which (when checked is set) must pass the integrity check and hold the edition's tables before it
+// is renamed over target. On failure target stays as it was and the part file is gone.
+bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error)
+{
     if (!removePart(part, error)) return false;
     // Written before the part file exists and removed once it is gone; a marker that could not be written
     // costs only the clean-up at the next start.
@@ -105,7 +114,7 @@ bool writeCopy(AppState &st, const QString &target, bool checked, QString *error
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!replaceFile(part, target, &why)) return done(false, why);
+    if (!renameCopy(part, target, &why)) return done(false, why);
     return done(true, QString());
 }
 
@@ -128,17 +137,35 @@ void report(AppState &st, const QString &text, platform::Prompter::Icon icon)
 
 void removeUnfinishedCopies(const AppState &st)
 {
-    QStringList parts = {partOf(st.apppath + kSafetyCopy), st.datafile + QStringLiteral(".restore"),
-                         st.datafile + QStringLiteral(".back")};
+    // Beside the data file: the copies of every kind, with SQLite's journals of them, and what the checked
+    // write left of them, of the spare copy of the template, or of a look at whether the lock file could be
+    // written. Only these names; nothing of the other program, whose data file may lie in the same folder.
+    const QDir folder = QFileInfo(st.datafile).absoluteDir();
+    QStringList copies;
+    for (const CopyBeside kind : kCopiesBeside)
+        copies << QFileInfo(copyBeside(st, kind)).fileName();
+    QStringList written = {QFileInfo(platform::Db::lockPath(st.datafile)).fileName()};
+    if (!st.edition->templateCopy.isEmpty() && QFileInfo(st.createfile).absoluteDir() == folder)
+        written << st.edition->templateCopy;
+    const auto unfinished = [&](const QString &name) {
+        for (const QString &copy : copies) {
+            if (name == copy || platform::isUnfinishedWrite(name, copy)) return true;
+            for (const char *journal : {"-journal", "-wal", "-shm"})
+                if (name == copy + QLatin1String(journal)) return true;
+        }
+        return std::any_of(written.cbegin(), written.cend(),
+                           [&](const QString &file) { return platform::isUnfinishedWrite(name, file); });
+    };
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (unfinished(name)) QFile::remove(folder.filePath(name));
+
     QFile marker(markerOf(st));
     if (marker.open(QIODevice::ReadOnly)) {
         // Only a part file of a backup: a damaged marker never names another file to remove.
         const QString part = QFile::decodeName(marker.read(4096));
-        if (QFileInfo(part).fileName() == partOf(st.edition->backupFile)) parts << part;
+        if (QFileInfo(part).fileName() == partOf(st.edition->backupFile)) removePart(part, nullptr);
         marker.close();
     }
-    for (const QString &part : parts)
-        removePart(part, nullptr);
     QFile::remove(markerOf(st));
 }
 
@@ -158,8 +185,8 @@ bool isDataFile(const QString &path, const AppState &st, QString *why, bool allo
 
 bool backupTo(AppState &st, const QString &folder, QString *error)
 {
-    return holdsDataFile(st, error) &&
-           writeCopy(st, programFolder(folder) + st.edition->backupFile, true, error);
+    const QString target = programFolder(folder) + st.edition->backupFile;
+    return holdsDataFile(st, error) && writeCopy(st, target, partOf(target), true, error);
 }
 
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
@@ -170,7 +197,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
 
     // The backup is copied beside the data file first and checked there, so the data file is replaced
     // only by a complete copy of a sound data file.
-    const QString staged = st.datafile + QStringLiteral(".restore");
+    const QString staged = copyBeside(st, CopyBeside::Restored);
     if (!copyFile(backup, staged, error)) {
         QFile::remove(staged);
         return RestoreResult::Failed;
@@ -183,12 +210,12 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     }
     // The data file as it is now is kept as temp.bak, copied while the connection is still open; it is kept
     // even when it fails the check, since a damaged file is just what a restore may replace.
-    if (!writeCopy(st, st.apppath + kSafetyCopy, false, error)) {
+    if (!writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false, error)) {
         QFile::remove(staged);
         return RestoreResult::Failed;
     }
     st.conn->close();
-    if (!replaceFile(staged, st.datafile, error)) {
+    if (!renameCopy(staged, st.datafile, error)) {
         QFile::remove(staged);
         reopen(st, nullptr);
         return RestoreResult::Failed;
@@ -208,8 +235,8 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
 
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;
-    const QString back = st.datafile + QStringLiteral(".back");
-    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !replaceFile(back, st.datafile, nullptr)) {
+    const QString back = copyBeside(st, CopyBeside::PutBack);
+    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !renameCopy(back, st.datafile, nullptr)) {
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }

@@ -18,8 +18,10 @@ struct Edition;
 // only while this program holds the data file's lock. False with the reason in *error, in the user's words.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
 
-// Removes what backups and restores killed half-way left: the unfinished copy in the backup folder (named
-// beside the data file while a copy is written) and the unfinished files in the program folder. For the
+// Removes what copies killed half-way left: beside the data file, every copy of the names copyBeside()
+// gives (a restore's, a safety copy's, a new data file's ...), the checked write's unfinished files of them
+// and SQLite's journals of them; and the unfinished copy in the backup folder, which a file beside the data
+// file names while a backup is written. Nothing else, and nothing of the other program's data file. For the
 // start, once this program holds the data file's lock.
 void removeUnfinishedCopies(const AppState &st);
 

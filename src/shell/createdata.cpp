@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <filesystem>
 
 #include "platform/filewrite.h"
 #include "shell/dbread.h"
@@ -89,7 +88,7 @@ bool holdsNothing(const QString &path)
 // Builds the data file from the template under a name of its own and renames it into place.
 bool buildDataFile(const AppState &st, QString *error)
 {
-    const QString fresh = st.datafile + QStringLiteral(".new");
+    const QString fresh = copyBeside(st, CopyBeside::Built);
     auto fail = [&](const QString &why) {
         if (error) *error = why;
         QFile::remove(fresh);
@@ -128,7 +127,9 @@ bool buildDataFile(const AppState &st, QString *error)
         }
     }
     if (!why.isEmpty()) return fail(why);
-    if (!replaceFile(fresh, st.datafile, &why)) return fail(why);
+    platform::SaveError renamed;
+    if (!platform::renameOver(fresh, st.datafile, &renamed))
+        return fail(platform::saveFailure(st.datafile, renamed) + QStringLiteral("。"));
     return true;
 }
 } // namespace
@@ -143,14 +144,19 @@ QString createStatement(const TableDef &def, const QString &name, bool ifNotExis
              parts.join(QStringLiteral(", ")));
 }
 
-bool replaceFile(const QString &from, const QString &to, QString *error)
+QString copyBeside(const AppState &st, CopyBeside kind)
 {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec && error)
-        *error = QStringLiteral("不能把 %1 改名为 %2（%3）。")
-                     .arg(from, to, QString::fromLocal8Bit(ec.message().c_str()));
-    return !ec;
+    switch (kind) {
+    case CopyBeside::Built:
+        return st.datafile + QStringLiteral(".new");
+    case CopyBeside::Restored:
+        return st.datafile + QStringLiteral(".restore");
+    case CopyBeside::PutBack:
+        return st.datafile + QStringLiteral(".back");
+    case CopyBeside::Safety:
+        break;
+    }
+    return st.datafile + QStringLiteral(".safety");
 }
 
 CreateResult createdb(const AppState &st, QString *error)

@@ -48,9 +48,18 @@ DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString 
 // be read), in the user's words; empty when it opens.
 QString whyNotADatabase(const QString &path, platform::Db &db);
 
-// Renames from over to in one step: to is afterwards either still the old file or the whole new one.
-// False with the reason in *error, in the user's words.
-bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
+// The copies the program writes beside the data file and renames into place once they are whole. Named
+// "<data file>.<kind>" (and, while the checked write makes one, "<data file>.<kind>.XXXXXX"), so that what a
+// copy killed half-way leaves is known by its name, and the start removes it (removeUnfinishedCopies()).
+enum class CopyBeside {
+    Built,    // "new": a data file built from the template
+    Restored, // "restore": the backup being restored, checked here first
+    PutBack,  // "back": the safety copy going back after a restore that could not be used
+    Safety    // "safety": the safety copy of the data file, renamed to temp.bak
+};
+inline constexpr CopyBeside kCopiesBeside[] = {CopyBeside::Built, CopyBeside::Restored, CopyBeside::PutBack,
+                                               CopyBeside::Safety};
+QString copyBeside(const AppState &st, CopyBeside kind);
 
 // Creates the missing base tables of an incomplete data file on db in one transaction (failed: nothing made).
 platform::DbResult completeDataFile(platform::Db &db, const QList<TableDef> &missing);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/filewrite.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
 #include "shell/edition.h"
@@ -79,6 +80,16 @@ QString unreadableLock(const AppState &st, const platform::LockHolder &h)
              QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)), written);
 }
 
+// Why the lock file could not be made: the lock does not say, so a file of its size is written beside it to
+// find the reason (a full disk, no right to write ...).
+QString whyNoLockFile(const AppState &st)
+{
+    const QString lock = platform::Db::lockPath(st.datafile);
+    if (const QString why = platform::whyNotWritable(lock, 512); !why.isEmpty()) return why;
+    if (QFileInfo::exists(lock)) return QStringLiteral("原有的锁文件不能删除");
+    return QStringLiteral("系统没有说明原因");
+}
+
 // Takes the data file's lock, asking before the lock of another computer's program, or a lock that cannot be
 // read, is taken over. False (after its message) when the start cannot go on; No to the question ends the
 // program without more.
@@ -108,8 +119,8 @@ bool lockDataFile(AppState &st)
         break;
     }
     return refuse(st, platform::Prompter::Critical,
-                  QStringLiteral("不能建立锁文件 %1。")
-                      .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile))));
+                  QStringLiteral("不能建立锁文件 %1：%2。")
+                      .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)), whyNoLockFile(st)));
 }
 } // namespace
 

@@ -18,6 +18,8 @@
 #include "shell/options.h"
 #include "shell/progress.h"
 #include "support/builders.h"
+#include "support/olderstore.h"
+#include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
 using testing::TempProgram;
@@ -47,6 +49,8 @@ class tst_options : public QObject
     void failedDeleteKeepsTheItem();
     void addAfterChangeOpensAnEmptyEditor();
     void failedSaveKeepsTheFormOpen();
+    void fullDiskKeepsTheOlderStore_data();
+    void fullDiskKeepsTheOlderStore();
     void okRefusedWhileSchedulingRuns();
     void ruleFailuresNameTheOperation_data();
     void ruleFailuresNameTheOperation();
@@ -546,6 +550,57 @@ void tst_options::failedSaveKeepsTheFormOpen()
     platform::Settings reread(QStringLiteral("test"), file);
     QCOMPARE(shell::option(reread, QStringLiteral("Near")), QStringLiteral("0"));
     QCOMPARE(shell::option(reread, QStringLiteral("AutoRule1")), QStringLiteral("1"));
+}
+
+void tst_options::fullDiskKeepsTheOlderStore_data()
+{
+    QTest::addColumn<int>("left"); // free bytes on the store's disk
+    QTest::newRow("4 KiB left: room for the store") << 4096;
+    QTest::newRow("nothing left") << 0;
+}
+
+void tst_options::fullDiskKeepsTheOlderStore()
+{
+    // 确定 on a nearly full disk: the store is written whole, the older settings (the names, the remembered
+    // export folder) with the options; or, where it does not fit, the older store stays byte for byte and
+    // the failure is told with the disk's reason, the form still open.
+    QFETCH(int, left);
+    testing::SmallDisk disk(256 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    TempProgram p;
+    p.addTimetable();
+    const QString file = disk.path(QStringLiteral("ulvix.ini"));
+    testing::OlderStore older(
+        file, {{QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")},
+               {QStringLiteral("Settings/ExportFolder"), QStringLiteral("/home/教务处/课表")}});
+    QVERIFY(older.saved());
+    p.st.settings = &older.store;
+    QVERIFY(disk.fill(left));
+
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    f.checkBox(QStringLiteral("AutoRule1"))->setChecked(true);
+    f.okCommand();
+    if (left == 0) {
+        QCOMPARE(p.prompter.texts(),
+                 QStringList{QStringLiteral("保存选项失败：无法写入文件 %1：磁盘空间不足（%2）")
+                                 .arg(QDir::toNativeSeparators(file), qt_error_string(ENOSPC))});
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(older.unchanged());
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("ulvix.ini")}));
+        // With room again the same 确定 saves.
+        QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        f.okCommand();
+    }
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(p.prompter.texts().size(), left == 0 ? 1 : 0);
+    platform::Settings reread(QStringLiteral("ulvix"), file);
+    QCOMPARE(shell::option(reread, QStringLiteral("AutoRule1")), QStringLiteral("1"));
+    QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()),
+             QStringLiteral("第一中学"));
+    QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), QString()),
+             QStringLiteral("/home/教务处/课表"));
 }
 
 void tst_options::okRefusedWhileSchedulingRuns()

@@ -1,6 +1,7 @@
 // Writing an exported file: the reasons a write fails, in the user's words, how an export reports a file
 // that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QtTest>
+#include <unistd.h>
 
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
@@ -13,6 +14,16 @@
 #include "support/tempprogram.h"
 
 using platform::SaveError;
+using testing::TempProgram;
+
+namespace
+{
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 class tst_filewrite : public QObject
 {
@@ -23,6 +34,10 @@ class tst_filewrite : public QObject
     void failures();
     void fullDisk_data();
     void fullDisk();
+    void failedFlushOrClose_data();
+    void failedFlushOrClose();
+    void theDataFileInUse_data();
+    void theDataFileInUse();
     void exportMessages_data();
     void exportMessages();
     void saveDialogStart_data();
@@ -46,26 +61,30 @@ void tst_filewrite::writes()
 
 void tst_filewrite::failures_data()
 {
-    QTest::addColumn<QString>("target"); // in the temporary folder, or an absolute path
-    QTest::addColumn<QString>("reason"); // "%1": the folder's path
+    QTest::addColumn<QString>("target");  // in the temporary folder, or an absolute path
+    QTest::addColumn<QString>("reason");  // "%1": the folder's path
+    QTest::addColumn<bool>("openFolder"); // the folder is one every user may write
     QTest::newRow("folder missing") << "missing/a.odt"
-                                    << "文件夹 %1/missing 不存在";
+                                    << "文件夹 %1/missing 不存在" << false;
     QTest::newRow("a file where the folder should be") << "blocker/a.odt"
-                                                       << "%1/blocker 不是文件夹";
+                                                       << "%1/blocker 不是文件夹" << false;
     QTest::newRow("a folder of that name") << "sub"
-                                           << "已有同名的文件夹";
+                                           << "已有同名的文件夹" << false;
     // The words for the user, then the system's own text.
-    QTest::newRow("read-only file")
-        << "readonly.odt"
-        << QStringLiteral("文件是只读的，没有改写它的权限（%1）").arg(qt_error_string(EACCES));
+    const QString readOnly =
+        QStringLiteral("文件是只读的，没有改写它的权限（%1）").arg(qt_error_string(EACCES));
+    QTest::newRow("read-only file") << "readonly.odt" << readOnly << false;
+    // The folder would let the file be replaced by another of that name: the file's own right decides.
+    QTest::newRow("read-only file in a folder the user may write") << "readonly.odt" << readOnly << true;
     QTest::newRow("disk full") << "/dev/full"
-                               << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
+                               << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC)) << false;
 }
 
 void tst_filewrite::failures()
 {
     QFETCH(QString, target);
     QFETCH(QString, reason);
+    QFETCH(bool, openFolder);
     QTemporaryDir dir;
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -82,9 +101,11 @@ void tst_filewrite::failures()
     SaveError e;
     if (path == readonly.fileName()) {
         // Root may write any file, so the write runs as a user with no rights of its own, who may enter the
-        // folder.
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ExeOther));
+        // folder (and write in it, in a folder open to every user).
+        const QFile::Permissions others =
+            openFolder ? QFile::ReadOther | QFile::WriteOther | QFile::ExeOther : QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | others));
         std::unique_ptr<QProcess> save = testing::startHelper({"save", path, "unprivileged"});
         QVERIFY(save->waitForFinished(120000));
         if (save->exitCode() == 77)
@@ -102,6 +123,9 @@ void tst_filewrite::failures()
         QVERIFY(readonly.open(QIODevice::ReadOnly));
         QCOMPARE(readonly.readAll(), QByteArrayLiteral("old"));
     }
+    // Nothing was left beside.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("blocker"), QStringLiteral("readonly.odt"), QStringLiteral("sub")}));
 }
 
 void tst_filewrite::fullDisk_data()
@@ -173,6 +197,132 @@ void tst_filewrite::fullDisk()
     QVERIFY(platform::copyWholeFile(source, path, &e));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), content);
+}
+
+void tst_filewrite::failedFlushOrClose_data()
+{
+    QTest::addColumn<QString>("via"); // write: the bytes at hand; copy: a copy of a file
+    QTest::addColumn<int>("code");    // the error of forcing the file onto the disk or closing it
+    QTest::addColumn<QString>("reason");
+    for (const char *via : {"write", "copy"}) {
+        QTest::addRow("%s: the disk fails when the file is forced onto it", via)
+            << via << EIO << QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
+        QTest::addRow("%s: the disk is full when the file is closed", via)
+            << via << ENOSPC << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
+    }
+}
+
+void tst_filewrite::failedFlushOrClose()
+{
+    // Every byte was taken, but the file could not be forced onto the disk or closed (a network disk, a
+    // quota counted late): it is not written; the older file stays byte for byte and nothing is left beside.
+    QFETCH(QString, via);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("课程总表.xlsx"));
+    const QByteArray older(3000, 'o');
+    QVERIFY(platform::writeWholeFile(path, older));
+    const QString source = dir.filePath(QStringLiteral("made.xlsx"));
+    QVERIFY(platform::writeWholeFile(source, QByteArray(20000, 'n')));
+
+    int steps = 0;
+    const platform::DiskSteps usual = platform::useDiskSteps({[&](int fd, bool regular) {
+                                                                  ++steps;
+                                                                  platform::systemSyncAndClose(fd, regular);
+                                                                  return code;
+                                                              },
+                                                              {}});
+    SaveError e;
+    const bool written = via == QLatin1String("write")
+                             ? platform::writeWholeFile(path, QByteArray(20000, 'n'), &e)
+                             : platform::copyWholeFile(source, path, &e);
+    platform::useDiskSteps(usual);
+    QCOMPARE(steps, 1);
+    QVERIFY(!written);
+    QVERIFY(e.file);
+    QCOMPARE(e.reason, reason);
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("made.xlsx"), QStringLiteral("课程总表.xlsx")}));
+}
+
+void tst_filewrite::theDataFileInUse_data()
+{
+    QTest::addColumn<QString>("spelled"); // how the target names the file
+    QTest::addColumn<bool>("lock");       // the lock file, else the data file
+    QTest::newRow("the data file") << "path" << false;
+    QTest::newRow("the data file by a relative path") << "relative" << false;
+    QTest::newRow("the data file through a link") << "link" << false;
+    QTest::newRow("the data file through a linked folder") << "linked folder" << false;
+    QTest::newRow("the data file by another hard link") << "hard link" << false;
+    QTest::newRow("the lock file") << "path" << true;
+    QTest::newRow("the lock file through a link") << "link" << true;
+}
+
+void tst_filewrite::theDataFileInUse()
+{
+    // 另存为 or an export onto the program's own data file, or its lock file, however the path is spelled:
+    // refused with the reason that it is the data file in use, and nothing is written.
+    QFETCH(QString, spelled);
+    QFETCH(bool, lock);
+    testing::TempProgram p;
+    const QString file = lock ? platform::Db::lockPath(p.st.datafile) : p.st.datafile;
+    const QString name = QFileInfo(file).fileName();
+    QTemporaryDir elsewhere;
+    QString path = file;
+    if (spelled == QLatin1String("relative")) {
+        path = QDir(elsewhere.path()).relativeFilePath(file);
+    } else if (spelled == QLatin1String("link")) {
+        path = elsewhere.filePath(QStringLiteral("课程总表.xlsx"));
+        QVERIFY(QFile::link(file, path));
+    } else if (spelled == QLatin1String("linked folder")) {
+        QVERIFY(QFile::link(p.folder(), elsewhere.filePath(QStringLiteral("program"))));
+        path = elsewhere.filePath(QStringLiteral("program/") + name);
+    } else if (spelled == QLatin1String("hard link")) {
+        path = p.path(QStringLiteral("副本.dat"));
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()) == 0);
+    }
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QByteArray before = bytes(file);
+    const QStringList files = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+    const QString reason = lock ? QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖")
+                                : QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖");
+
+    SaveError e;
+    QVERIFY(!platform::writeWholeFile(path, QByteArrayLiteral("an export"), &e));
+    QVERIFY(e.file);
+    QCOMPARE(e.reason, reason.arg(QDir::toNativeSeparators(p.st.datafile)));
+    e = SaveError();
+    QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), path, &e));
+    QCOMPARE(e.reason, reason.arg(QDir::toNativeSeparators(p.st.datafile)));
+    // The export tells it, with the name the user chose.
+    testing::ScriptedPrompter prompter;
+    testing::GivenDesk given;
+    given.path = path;
+    QCOMPARE(platform::exportFile(
+                 given.desk(), &prompter, nullptr, QStringLiteral("课程总表.xlsx"), QStringLiteral("*.xlsx"),
+                 [](const QString &to, SaveError *error) { return platform::writeWholeFile(to, "x", error); },
+                 QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！")),
+             platform::ExportOutcome::Failed);
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("无法写入文件 %1：%2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                  reason.arg(QDir::toNativeSeparators(p.st.datafile)))});
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QVERIFY(QDir::setCurrent(cwd));
+
+    QCOMPARE(bytes(file), before);
+    QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), files);
+    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('写入')")));
+    // Once the program has let its data file go, the file is one like any other.
+    p.db.close();
+    p.db.unlock();
+    QVERIFY(platform::writeWholeFile(absolute, QByteArrayLiteral("an export"), &e));
 }
 
 void tst_filewrite::exportMessages_data()

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "platform/filewrite.h"
 #include "school/shell/odrixedition.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
@@ -126,6 +127,11 @@ class tst_backup : public QObject
     void restoreClosesEveryWindowOfTheOldFile();
     void killedCopyIsCleanedUp_data();
     void killedCopyIsCleanedUp();
+    void backupOntoAFullDisk();
+    void everyCopyIsRenamedOneWay_data();
+    void everyCopyIsRenamedOneWay();
+    void unfinishedCopiesBesideTheDataFile_data();
+    void unfinishedCopiesBesideTheDataFile();
 };
 
 // A backup written before a base table existed opens at start-up (the table is added); it restores too.
@@ -393,10 +399,15 @@ void tst_backup::restoreFailureKeepsTheDataFile()
     const int open = p.addTimetable(QStringLiteral("现在的"));
     const QByteArray dataBytes = bytes(p.st.datafile);
     // The safety copy cannot be written: a folder stands in its place.
-    QVERIFY(QDir(p.folder()).mkdir(QStringLiteral("temp.bak")));
+    QVERIFY(QDir(p.folder()).mkpath(QStringLiteral("temp.bak/kept")));
     p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
     QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。")));
+    // The reason in words, as the file write tells it.
+    QVERIFY2(p.prompter.last().endsWith(QStringLiteral("无法写入文件 %1：已有同名的文件夹（%2）")
+                                            .arg(QDir::toNativeSeparators(p.path(QStringLiteral("temp.bak"))),
+                                                 qt_error_string(EISDIR))),
+             qPrintable(p.prompter.last()));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
     QVERIFY(p.db.isOpen());
@@ -433,7 +444,8 @@ void tst_backup::restoreOntoANearlyFullDisk()
     QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
     QVERIFY2(p.prompter.last().startsWith(QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。")),
              qPrintable(p.prompter.last()));
-    QVERIFY2(p.prompter.last().contains(qt_error_string(ENOSPC)), qPrintable(p.prompter.last()));
+    QVERIFY2(p.prompter.last().contains(QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC))),
+             qPrintable(p.prompter.last()));
     QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), dataBytes);
     QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), before);
@@ -583,7 +595,7 @@ void tst_backup::killedCopyIsCleanedUp()
     } else {
         // The files a killed copy leaves: part of a database and the journal SQLite kept beside it.
         const QString part =
-            folder + (where == QLatin1String("program folder") ? QStringLiteral("temp.bak.new")
+            folder + (where == QLatin1String("program folder") ? QStringLiteral("ulvix.dat.safety")
                                                                : QStringLiteral("/ulvix1.bak.new"));
         QFile copy(part);
         QVERIFY(copy.open(QIODevice::WriteOnly));
@@ -615,6 +627,164 @@ void tst_backup::killedCopyIsCleanedUp()
     // Nothing of the copy is named beside the data file any more.
     QCOMPARE(QDir(p.folder()).entryList({QStringLiteral("ulvix.dat.*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("ulvix.dat.lock")});
+}
+
+void tst_backup::backupOntoAFullDisk()
+{
+    // The backup does not fit on the disk: told as the file write tells it, and the older backup stays.
+    testing::SmallDisk disk(2 * 1024 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("上周的"));
+    QVERIFY(shell::backupTo(p.st, disk.path()));
+    const QString bak = disk.path(QStringLiteral("ulvix1.bak"));
+    const QByteArray oldBackup = bytes(bak);
+    p.addTimetable(QStringLiteral("这周的"));
+    QVERIFY(disk.fill(0));
+
+    p.prompter.answer({Prompter::AnswerYes});
+    QCOMPARE(backdata(p, disk.path()).outcome, BackdataOutcome::Failed);
+    QCOMPARE(p.prompter.last(), QStringLiteral("设备错误，操作不成功！\n无法写入文件 %1：磁盘空间不足（%2）")
+                                    .arg(QDir::toNativeSeparators(bak), qt_error_string(ENOSPC)));
+    QCOMPARE(bytes(bak), oldBackup);
+    QCOMPARE(strayFiles(disk.path(), QStringLiteral("ulvix1.bak")), QStringList{QStringLiteral("filler")});
+    QVERIFY(p.db.isOpen());
+}
+
+void tst_backup::everyCopyIsRenamedOneWay_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("restore and its safety copy") << "restore";
+    QTest::newRow("new data file") << "new data file";
+}
+
+void tst_backup::everyCopyIsRenamedOneWay()
+{
+    // Every finished copy is renamed into place by the one rename, which forces the folder's new entry onto
+    // the disk: the folder is synced once the copy has its name and its temporary name is gone.
+    QFETCH(QString, copy);
+    TempProgram p(copy != QLatin1String("new data file"));
+    QTemporaryDir store;
+    if (copy == QLatin1String("restore")) {
+        p.addTimetable(QStringLiteral("备份里的"));
+        QVERIFY(shell::backupTo(p.st, store.path()));
+    }
+    const QString program = QDir::cleanPath(p.folder());
+    struct Synced {
+        QString folder;
+        QStringList files;
+    };
+    QList<Synced> synced;
+    const platform::DiskSteps usual = platform::useDiskSteps(
+        {{}, [&](const QString &folder) {
+             synced << Synced{QDir::cleanPath(folder), QDir(folder).entryList(QDir::Files | QDir::Hidden)};
+             platform::systemSyncFolder(folder);
+         }});
+    // (folder, the copy's name, its temporary name)
+    QList<std::tuple<QString, QString, QString>> renamed;
+    QString error;
+    if (copy == QLatin1String("backup")) {
+        QVERIFY2(shell::backupTo(p.st, store.path(), &error), qPrintable(error));
+        renamed << std::tuple(store.path(), QStringLiteral("ulvix1.bak"), QStringLiteral("ulvix1.bak.new"));
+    } else if (copy == QLatin1String("restore")) {
+        QCOMPARE(shell::restoreFrom(p.st, store.path(), &error), shell::RestoreResult::Done);
+        renamed << std::tuple(program, QStringLiteral("temp.bak"), QStringLiteral("ulvix.dat.safety"))
+                << std::tuple(program, QStringLiteral("ulvix.dat"), QStringLiteral("ulvix.dat.restore"));
+    } else {
+        QVERIFY(shell::opendb(p.st, p.folder()));
+        renamed << std::tuple(program, QStringLiteral("ulvix.dat"), QStringLiteral("ulvix.dat.new"));
+    }
+    platform::useDiskSteps(usual);
+    for (const auto &[folder, name, part] : renamed) {
+        const bool seen = std::any_of(synced.cbegin(), synced.cend(), [&](const Synced &s) {
+            return s.folder == folder && s.files.contains(name) && !s.files.contains(part);
+        });
+        QVERIFY2(seen,
+                 qPrintable(QStringLiteral("%1 renamed into place without the folder synced").arg(name)));
+    }
+}
+
+void tst_backup::unfinishedCopiesBesideTheDataFile_data()
+{
+    QTest::addColumn<QString>("killed");  // the program killed while it wrote a copy
+    QTest::addColumn<int>("at");          // at its n-th written file
+    QTest::addColumn<bool>("restore");    // while it restored, else while it started
+    QTest::addColumn<QString>("leaves");  // the copy left: "<leaves>.XXXXXX"
+    QTest::addColumn<QString>("started"); // the program started next in the folder
+    QTest::newRow("restore killed while copying the backup") << "ulvix" << 1 << true << "ulvix.dat.restore"
+                                                             << "ulvix";
+    QTest::newRow("first start killed while building the data file")
+        << "ulvix" << 1 << false << "ulvix.dat.new"
+        << "ulvix";
+    QTest::newRow("school: first start killed while copying the template")
+        << "odrix" << 1 << false << "odrix.tmp"
+        << "odrix";
+    QTest::newRow("school: first start killed while building the data file")
+        << "odrix" << 2 << false << "odrix.dat.new"
+        << "odrix";
+    QTest::newRow("school: restore killed while copying the backup")
+        << "odrix" << 1 << true << "odrix.dat.restore"
+        << "odrix";
+    // The programs share their folder: one never removes what the other may be writing.
+    QTest::newRow("the school's copy stays at the university's start")
+        << "odrix" << 2 << false << "odrix.dat.new"
+        << "ulvix";
+    QTest::newRow("the university's copy stays at the school's start")
+        << "ulvix" << 1 << true << "ulvix.dat.restore"
+        << "odrix";
+}
+
+void tst_backup::unfinishedCopiesBesideTheDataFile()
+{
+    // A program killed while it writes a copy leaves it whole under its temporary name. The next start of
+    // that program removes it, with every other unfinished copy beside its data file, and nothing else.
+    QFETCH(QString, killed);
+    QFETCH(int, at);
+    QFETCH(bool, restore);
+    QFETCH(QString, leaves);
+    QFETCH(QString, started);
+    const shell::Edition &edition =
+        killed == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    TempProgram p(restore, &edition);
+    QTemporaryDir store;
+    if (restore) {
+        p.addTimetable(QStringLiteral("备份里的"));
+        QVERIFY(shell::backupTo(p.st, store.path()));
+    }
+    p.db.close();
+    p.db.unlock();
+    // Files that only look like copies, and a copy that is not beside the data file.
+    const QStringList lookalikes = {
+        QStringLiteral("ulvix.dat.restore.notes"), QStringLiteral("ulvix.dat.new.Ab12Cde"),
+        QStringLiteral("ulvix.dat.restored"),      QStringLiteral("课表.xlsx.Ab12Cd"),
+        QStringLiteral("odrix.dat.new.Ab12C"),     QStringLiteral("sub/ulvix.dat.new.Ab12Cd")};
+    QVERIFY(QDir(p.folder()).mkdir(QStringLiteral("sub")));
+    for (const QString &name : lookalikes) {
+        QFile f(p.path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QRegularExpression unfinished(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(leaves)));
+    const auto copiesLeft = [&] {
+        return QDir(p.folder()).entryList(QDir::Files | QDir::Hidden).filter(unfinished);
+    };
+
+    QStringList args{QStringLiteral("killed"), QString::number(at), p.folder(), killed};
+    if (restore) args << store.path();
+    std::unique_ptr<QProcess> killedProgram = testing::startHelper(args);
+    QVERIFY(killedProgram->waitForFinished(120000));
+    QCOMPARE(killedProgram->exitStatus(), QProcess::CrashExit);
+    const QStringList left = copiesLeft();
+    QCOMPARE(left.size(), 1);
+    QVERIFY(QFileInfo(p.path(left.first())).size() > 0);
+
+    std::unique_ptr<QProcess> next = testing::startHelper({QStringLiteral("start"), p.folder(), started});
+    QVERIFY(next->waitForFinished(120000));
+    QCOMPARE(next->exitCode(), 0);
+    QCOMPARE(copiesLeft(), started == killed ? QStringList() : left);
+    for (const QString &name : lookalikes)
+        QVERIFY2(QFileInfo::exists(p.path(name)), qPrintable(name));
 }
 
 int main(int argc, char *argv[])

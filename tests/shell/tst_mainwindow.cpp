@@ -18,6 +18,7 @@
 #include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
 #include "manual/ui/manualinstall.h"
+#include "platform/exportfile.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/textwindow.h"
@@ -37,7 +38,9 @@
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
 #include "support/fakeopener.h"
+#include "support/olderstore.h"
 #include "support/recordingviewer.h"
+#include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
 using platform::ToolId;
@@ -155,6 +158,8 @@ class tst_mainwindow : public QObject
     void loadingAndPanels();
     void windowProtocol();
     void exitQuestion();
+    void exitSavesWhatWasSet_data();
+    void exitSavesWhatWasSet();
     void dispatcherNeedsATimetable_data();
     void dispatcherNeedsATimetable();
     void printFindAndRefreshFollowTheIndicator();
@@ -383,6 +388,57 @@ void tst_mainwindow::exitQuestion()
     QVERIFY(!p.db.isOpen());
     QVERIFY(f->exitConfirmed());
     delete f;
+}
+
+void tst_mainwindow::exitSavesWhatWasSet_data()
+{
+    QTest::addColumn<bool>("closeBox"); // the window's close box, else 退出
+    QTest::addColumn<int>("left");      // free bytes on the settings' disk
+    QTest::newRow("退出, 4 KiB left") << false << 4096;
+    QTest::newRow("退出, nothing left") << false << 0;
+    QTest::newRow("close box, nothing left") << true << 0;
+}
+
+void tst_mainwindow::exitSavesWhatWasSet()
+{
+    // An export remembers its folder; the store is saved when the program ends. Where the disk has no room
+    // the older store stays byte for byte, and the failure is told once, before the program ends.
+    QFETCH(bool, closeBox);
+    QFETCH(int, left);
+    testing::SmallDisk disk(256 * 1024);
+    SMALLDISK_OR_SKIP(disk);
+    TempProgram p;
+    const QString file = disk.path(QStringLiteral("ulvix.ini"));
+    testing::OlderStore older(file, {{QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")}});
+    QVERIFY(older.saved());
+    p.st.settings = &older.store;
+    QVERIFY(disk.fill(left));
+    platform::rememberExportFolder(&older.store, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
+
+    shell::Services s;
+    auto *f = new shell::MDIForm1(p.st, s);
+    f->show();
+    p.prompter.answerYes();
+    if (closeBox)
+        QVERIFY(f->close());
+    else
+        f->toolClick(ToolId::Exit);
+    QVERIFY(f->exitConfirmed());
+    QStringList told{QStringLiteral("您确定要退出系统吗？")};
+    if (left == 0)
+        told << QStringLiteral("保存选项失败：无法写入文件 %1：磁盘空间不足（%2）")
+                    .arg(QDir::toNativeSeparators(file), qt_error_string(ENOSPC));
+    QCOMPARE(p.prompter.texts(), told);
+    delete f;
+    if (left == 0) {
+        QVERIFY(older.unchanged());
+    } else {
+        platform::Settings reread(QStringLiteral("ulvix"), file);
+        QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), QString()),
+                 QStringLiteral("/home/教务处/课表"));
+        QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()),
+                 QStringLiteral("第一中学"));
+    }
 }
 
 void tst_mainwindow::dispatcherNeedsATimetable_data()

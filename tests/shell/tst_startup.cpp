@@ -19,6 +19,7 @@
 #include "shell/ui/frmschool.h"
 #include "shell/ui/mainflow.h"
 #include "shell/ui/mdiform1.h"
+#include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
 using testing::TempProgram;
@@ -102,6 +103,8 @@ class tst_startup : public QObject
     void unreadableLockOfAnotherUsersProgram();
     void readOnlyFilesAreNamed_data();
     void readOnlyFilesAreNamed();
+    void lockFileThatCannotBeMadeIsToldWhy_data();
+    void lockFileThatCannotBeMadeIsToldWhy();
     void namesAreAskedOnceAtTheFirstStart_data();
     void namesAreAskedOnceAtTheFirstStart();
     void createkcbAndTableexists();
@@ -635,6 +638,41 @@ void tst_startup::readOnlyFilesAreNamed()
     QVERIFY2(lines.at(1).contains(reason), qPrintable(said));
     QCOMPARE(QFile::exists(p.st.datafile), dataFilePresent);
     QCOMPARE(bytes(p.st.datafile), before);
+}
+
+void tst_startup::lockFileThatCannotBeMadeIsToldWhy_data()
+{
+    QTest::addColumn<QString>(
+        "blocker"); // disk: the program's disk is full; folder: a folder of the lock's name
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the disk is full")
+        << "disk" << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
+    QTest::newRow("a folder of the lock file's name") << "folder" << QStringLiteral("已有同名的文件夹");
+}
+
+void tst_startup::lockFileThatCannotBeMadeIsToldWhy()
+{
+    // The lock file cannot be made: the start ends, telling the reason in words, and leaves nothing behind.
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+    testing::SmallDisk disk(1024 * 1024);
+    if (blocker == QLatin1String("disk")) SMALLDISK_OR_SKIP(disk);
+    TempProgram p(false, nullptr, blocker == QLatin1String("disk") ? disk.path() : QString());
+    const QString lock = platform::Db::lockPath(p.st.datafile);
+    if (blocker == QLatin1String("disk"))
+        QVERIFY(disk.fill(0));
+    else
+        QVERIFY(QDir().mkpath(lock + QStringLiteral("/kept")));
+    const QStringList before =
+        QDir(p.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QVERIFY(!shell::opendb(p.st, p.folder()));
+    QCOMPARE(
+        p.prompter.texts(),
+        QStringList{
+            QString::fromUtf8(shell::kDriverBroken) +
+            QStringLiteral("\n原因：不能建立锁文件 %1：%2。").arg(QDir::toNativeSeparators(lock), reason)});
+    QCOMPARE(QDir(p.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void tst_startup::namesAreAskedOnceAtTheFirstStart_data()

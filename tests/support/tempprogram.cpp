@@ -191,19 +191,27 @@ void print(const QString &line)
     std::fflush(stdout);
 }
 
-int startLikeTheProgram(const QStringList &a, bool hold)
-{
-    if (a.size() < 3) return 2;
+// The state of a helper that runs as the program of edition does, on a connection of its own.
+struct HelperProgram {
+    explicit HelperProgram(const QString &edition)
+    {
+        useEdition(st, editionNamed(edition));
+        st.conn = &db;
+        st.prompter = &prompter;
+    }
     shell::AppState st;
     platform::Db db;
     ScriptedPrompter prompter;
+};
+
+int startLikeTheProgram(const QStringList &a, bool hold)
+{
+    if (a.size() < 3) return 2;
+    HelperProgram h(a.at(2));
     if (a.contains(QStringLiteral("yes")))
-        prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
-    useEdition(st, editionNamed(a.at(2)));
-    st.conn = &db;
-    st.prompter = &prompter;
-    const bool ok = shell::opendb(st, a.at(1));
-    for (const QString &t : prompter.texts())
+        h.prompter.answerBy([](const QString &) { return platform::Prompter::AnswerYes; });
+    const bool ok = shell::opendb(h.st, a.at(1));
+    for (const QString &t : h.prompter.texts())
         print(t);
     if (!ok) return 3;
     if (!hold) return 0;
@@ -216,19 +224,37 @@ int startLikeTheProgram(const QStringList &a, bool hold)
 int backupOnRequest(const QStringList &a)
 {
     if (a.size() < 4) return 2;
-    shell::AppState st;
-    platform::Db db;
-    ScriptedPrompter prompter;
-    useEdition(st, editionNamed(a.at(2)));
-    st.conn = &db;
-    st.prompter = &prompter;
-    if (!shell::opendb(st, a.at(1))) return 3;
+    HelperProgram h(a.at(2));
+    if (!shell::opendb(h.st, a.at(1))) return 3;
     print(QStringLiteral("ready"));
     char line[64];
     if (!std::fgets(line, sizeof line, stdin)) return 0;
     QString error;
-    print(shell::backupTo(st, a.at(3), &error) ? QStringLiteral("backed up") : error);
+    print(shell::backupTo(h.st, a.at(3), &error) ? QStringLiteral("backed up") : error);
     return 0;
+}
+
+int killedWhileCopying(const QStringList &a)
+{
+    if (a.size() < 4) return 2;
+    const int at = a.at(1).toInt();
+    int taken = 0;
+    const auto killAt = [&] {
+        platform::useDiskSteps({[&taken, at](int fd, bool regular) {
+                                    // Every byte is in the file, which is not yet renamed into place.
+                                    if (++taken == at) ::raise(SIGKILL);
+                                    return platform::systemSyncAndClose(fd, regular);
+                                },
+                                {}});
+    };
+    HelperProgram h(a.at(3));
+    const bool restore = a.size() > 4;
+    if (!restore) killAt();
+    if (!shell::opendb(h.st, a.at(2))) return 3;
+    if (!restore) return 4;
+    killAt();
+    shell::restoreFrom(h.st, a.at(4));
+    return 4;
 }
 
 int saveFile(const QStringList &a)
@@ -290,6 +316,7 @@ int runHelper(int argc, char **argv)
     if (a.first() == QLatin1String("save")) return saveFile(a);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
     if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
+    if (a.first() == QLatin1String("killed")) return killedWhileCopying(a);
     return 2;
 }
 

@@ -56,7 +56,10 @@ template <class Window, class Fixture>
 void viewsFollowTheWeek(Fixture &u, const std::function<void(shell::Services &)> &install,
                         const QString &node)
 {
+    // Decomposed and placed by hand: the properties may still change the week.
     shell::AppState &st = u.p.st;
+    u.p.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
+    st.curzt = 1;
     QVERIFY(shell::saveInfo(st, shell::InfoMode::Properties, withSunday(st, true)));
     QCOMPARE(st.ndays, 7);
     shell::Services s;

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "platform/settings.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
 #include "shell/edition.h"
@@ -320,6 +321,10 @@ void MDIForm1::endProgram(ExitBy by)
     // file. The exit tool ends at once, without their closing steps.
     if (by == ExitBy::CloseBox) m_area->closeAllSubWindows();
     if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
+    // What was set and not yet saved (the export folder, the start's choice, the paper) is saved now; a
+    // store that cannot be written is told once, before the program ends.
+    if (m_st.settings && !m_st.settings->sync())
+        m_st.warn(QStringLiteral("保存选项失败：") + m_st.settings->errorText());
     m_exitConfirmed = true;
     if (by == ExitBy::Tool) {
         // The window goes at once; what the program still tears down after the event loop is not the
