@@ -104,17 +104,27 @@ static_assert(!std::is_convertible_v<DbQuery &, QSqlQuery &> && !std::is_convert
                   !std::is_base_of_v<QSqlQuery, DbQuery>,
               "a DbQuery steps only through its own next(), which keeps a failed step");
 
-// The first column of a query's first row, with how the read went: an invalid QVariant when there is no row
-// or the read failed, and then result() tells the two apart.
-class DbValue : public QVariant
+// The first column of a query's first row, with how the read went: invalid when there is no row or the read
+// failed, and then result() tells the two apart. Like DbQuery it holds the value rather than being one, so a
+// copy into a plain QVariant is made on purpose (value()), never by slicing the result away.
+class DbValue
 {
   public:
-    DbValue(QVariant &&v, DbResult result) : QVariant(std::move(v)), m_result(std::move(result)) {}
+    DbValue(QVariant &&v, DbResult result) : m_value(std::move(v)), m_result(std::move(result)) {}
     const DbResult &result() const { return m_result; }
+    const QVariant &value() const { return m_value; }
+    bool isValid() const { return m_value.isValid(); }
+    bool isNull() const { return m_value.isNull(); }
+    int toInt() const { return m_value.toInt(); }
+    qlonglong toLongLong() const { return m_value.toLongLong(); }
+    QString toString() const { return m_value.toString(); }
 
   private:
+    QVariant m_value;
     DbResult m_result;
 };
+static_assert(!std::is_convertible_v<DbValue, QVariant> && !std::is_base_of_v<QVariant, DbValue>,
+              "a DbValue's result goes only where its value goes");
 
 // Every call that can fail hands back its reason (DbResult, or the query or value with its result()); the
 // connection keeps no "last error" for a caller to read afterwards.

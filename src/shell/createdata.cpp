@@ -80,7 +80,7 @@ bool holdsNothing(const QString &path)
     if (!fi.isFile() || (fi.size() > 0 && !platform::isSqliteFile(path))) return false;
     platform::Db db;
     if (!db.open(path)) return false;
-    const QVariant n = db.scalar(
+    const platform::DbValue n = db.scalar(
         QStringLiteral("select count(*) from sqlite_master where name not like 'sqlite\\_%' escape '\\'"));
     return n.isValid() && n.toInt() == 0;
 }

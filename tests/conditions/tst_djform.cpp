@@ -79,7 +79,7 @@ struct Fixture {
         f->Form_Load();
         return f;
     }
-    QVariant value(const QString &sql, const QVariantList &b = {}) { return p.db.scalar(sql, b); }
+    QVariant value(const QString &sql, const QVariantList &b = {}) { return p.db.scalar(sql, b).value(); }
 };
 
 QTreeWidgetItem *node(QTreeWidget *t, const QString &key)

@@ -32,7 +32,7 @@ struct Fixture {
     }
     QVariant member(int xbid)
     {
-        return p.db.scalar(QStringLiteral("select member from zdpart where xbid=?"), {xbid});
+        return p.db.scalar(QStringLiteral("select member from zdpart where xbid=?"), {xbid}).value();
     }
 };
 
