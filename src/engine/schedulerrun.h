@@ -32,7 +32,7 @@ struct AutopkContext {
     // candidate slot, but at most once per interval, the writes of the placements counted in; it gets
     // turns while the lessons are read and sorted too. 0: at every point, with a commit at each (tests that
     // stop a run at a given slot).
-    int yieldIntervalMs = 12;
+    int yieldIntervalMs = 8;
     // The placements written are committed at the first turn once this interval has passed since the last
     // commit, with a turn just before the commit: the window waits the turn interval, or the commit.
     int commitIntervalMs = 100;

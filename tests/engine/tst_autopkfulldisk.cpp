@@ -57,7 +57,8 @@ class tst_autopkfulldisk : public QObject
             // The whole run is one batch, on a disk with 32 KiB free: nothing can be kept.
             QTest::addRow("%s, one batch, 32 KiB free", who) << school << 600000 << 0 << qint64(32 * 1024);
             // At the program's pace on a disk with no room left.
-            QTest::addRow("%s, program's pace, full", who) << school << 12 << 0 << qint64(0);
+            QTest::addRow("%s, program's pace, full", who)
+                << school << engine::AutopkContext().yieldIntervalMs << 0 << qint64(0);
             // A commit at every point, and the disk fills in the middle of the run.
             QTest::addRow("%s, fills during the run", who) << school << 0 << 300 << qint64(0);
         }

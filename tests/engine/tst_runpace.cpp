@@ -112,7 +112,7 @@ class tst_runpace : public QObject
             turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt()});
         };
         const engine::AutopkContext ctx = paced(rec, clock);
-        QCOMPARE(ctx.yieldIntervalMs, 12);
+        QCOMPARE(ctx.yieldIntervalMs, 8);
         QCOMPARE(ctx.commitIntervalMs, 100);
         QVERIFY(school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx));
         QCOMPARE(other.scalar(placedSql).toInt(), kClasses * kCourses);
@@ -122,7 +122,7 @@ class tst_runpace : public QObject
         qint64 longest = 0;
         for (qsizetype i = 1; i < turns.size(); ++i)
             longest = std::max(longest, turns.at(i).at - turns.at(i - 1).at);
-        QVERIFY2(longest <= 20 * kMs, qPrintable(QString::number(longest)));
+        QVERIFY2(longest <= 16 * kMs, qPrintable(QString::number(longest)));
         // The placements are written at the turns, and committed no oftener than every 100 ms.
         QList<qint64> commits;
         int writes = 0;
