@@ -35,7 +35,7 @@ struct AutopkContext {
     int yieldIntervalMs = 8;
     // The placements written are committed at the first turn once this interval has passed since the last
     // commit, with a turn just before the commit: the window waits the turn interval, or the commit.
-    int commitIntervalMs = 100;
+    int commitIntervalMs = 50;
     // The clock of both intervals; none: the wall clock (a test gives its own).
     const PaceClock *clock = nullptr;
 };

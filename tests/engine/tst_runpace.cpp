@@ -113,7 +113,7 @@ class tst_runpace : public QObject
         };
         const engine::AutopkContext ctx = paced(rec, clock);
         QCOMPARE(ctx.yieldIntervalMs, 8);
-        QCOMPARE(ctx.commitIntervalMs, 100);
+        QCOMPARE(ctx.commitIntervalMs, 50);
         QVERIFY(school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx));
         QCOMPARE(other.scalar(placedSql).toInt(), kClasses * kCourses);
 
@@ -123,7 +123,7 @@ class tst_runpace : public QObject
         for (qsizetype i = 1; i < turns.size(); ++i)
             longest = std::max(longest, turns.at(i).at - turns.at(i - 1).at);
         QVERIFY2(longest <= 16 * kMs, qPrintable(QString::number(longest)));
-        // The placements are written at the turns, and committed no oftener than every 100 ms.
+        // The placements are written at the turns, and committed no oftener than every 50 ms.
         QList<qint64> commits;
         int writes = 0;
         for (qsizetype i = 1; i < turns.size(); ++i) {
@@ -133,7 +133,7 @@ class tst_runpace : public QObject
         QVERIFY2(commits.size() >= 2, qPrintable(QString::number(commits.size())));
         QVERIFY2(writes > 2 * commits.size(), qPrintable(QString("%1 %2").arg(writes).arg(commits.size())));
         for (qsizetype i = 1; i < commits.size(); ++i)
-            QVERIFY2(commits.at(i) - commits.at(i - 1) >= 100 * kMs,
+            QVERIFY2(commits.at(i) - commits.at(i - 1) >= 50 * kMs,
                      qPrintable(QString::number(commits.at(i) - commits.at(i - 1))));
     }
 };
