@@ -80,7 +80,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) "
                                     "select conaid,%2%4?,?,0,0,0,0 from %5 where conaid=?")
                          .arg(st.conb(), columns, fixedColumns, fixedMarks, st.cona())))
-        return fail(ins.lastError().text());
+        return fail(platform::DbResult::failure(ins.lastError()).reason());
     const int nfixed = int(how.fixed.size());
     for (int k = 0; k < nfixed; ++k)
         ins.bindValue(k, how.fixed.at(k).second);
@@ -94,7 +94,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
             ins.bindValue(nfixed + 1, w);
             for (const QChar c : r.patterns[w]) {
                 ins.bindValue(nfixed, shell::ValInt(QString(c)));
-                if (!ins.exec()) return fail(ins.lastError().text());
+                if (!ins.exec()) return fail(platform::DbResult::failure(ins.lastError()).reason());
             }
         }
     }

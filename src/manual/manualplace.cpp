@@ -125,6 +125,36 @@ bool handChecksPass(shell::AppState &st, const HandLesson &l, int xq, int jieno,
     if (!stopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared, failed)) return false;
     return st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"));
 }
+
+// Lets the messages of st through while it lives and notes whether one of them was a warning: a refusal with
+// its own message, as against No to a question.
+class WarningSeen : public platform::Prompter
+{
+  public:
+    explicit WarningSeen(shell::AppState &st) : m_st(st), m_prompter(st.prompter)
+    {
+        if (m_prompter) m_st.prompter = this;
+    }
+    ~WarningSeen() override { m_st.prompter = m_prompter; }
+    WarningSeen(const WarningSeen &) = delete;
+    WarningSeen &operator=(const WarningSeen &) = delete;
+    bool seen() const { return m_seen; }
+    Answer box(const QString &text, Buttons buttons, Icon icon) override
+    {
+        m_seen = m_seen || buttons == Ok;
+        return m_prompter->box(text, buttons, icon);
+    }
+    bool offer(const QString &text, Icon icon, const QString &action) override
+    {
+        m_seen = true;
+        return m_prompter->offer(text, icon, action);
+    }
+
+  private:
+    shell::AppState &m_st;
+    platform::Prompter *m_prompter;
+    bool m_seen = false;
+};
 } // namespace
 
 bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
@@ -151,12 +181,17 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
         return PlaceResult::Refused;
     }
     bool roomShared = false;
-    const bool pass = failed && handChecksPass(st, l, xq, jieno, rules, roomShared, failed);
+    bool pass = false, told = false;
+    if (failed) {
+        const WarningSeen seen(st);
+        pass = handChecksPass(st, l, xq, jieno, rules, roomShared, failed);
+        told = seen.seen();
+    }
     if (!failed) {
         st.warn(placeFailedLead() + failed.reason());
         return PlaceResult::ReadFailed;
     }
-    if (!pass) return PlaceResult::Refused;
+    if (!pass) return told ? PlaceResult::Refused : PlaceResult::Declined;
 
     // A failed write is reported and the lesson stays in the list, rather than vanishing while unplaced.
     const RoomWrite room = rules.room(l);

@@ -74,7 +74,8 @@ struct HandRules {
 
 enum class PlaceResult {
     Placed,        // checks passed, the row was written
-    Refused,       // a stop, or No to a question
+    Refused,       // a stop: its message has told why
+    Declined,      // No to a question: nothing more has been said
     WriteFailed,   // the row could not be written (the warning has been shown)
     ReadFailed,    // the lesson or a check could not be read: nothing written (the warning has been shown)
     RunInProgress, // a scheduling run is in progress: refused before any check (the warning has been shown)

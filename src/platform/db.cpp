@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,12 +13,14 @@
 #include <QSqlError>
 #include <QStringList>
 #include <QSysInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -64,12 +67,98 @@ QString errorText(const QSqlError &e)
 
 } // namespace
 
+namespace
+{
+// SQLite's primary result code says another connection holds a lock (SQLITE_BUSY, SQLITE_LOCKED).
+bool heldElsewhere(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+} // namespace
+
+DbResult DbResult::failure(const QString &text, bool busy)
+{
+    DbResult r;
+    r.m_ok = false;
+    r.m_busy = busy;
+    r.m_text = text;
+    r.m_reason = busy ? QStringLiteral("数据文件正被另一程序占用（%1）").arg(text) : text;
+    return r;
+}
+
 DbResult DbResult::failure(const QSqlError &e)
 {
-    // SQLite's primary result code: another connection holds a lock (SQLITE_BUSY, SQLITE_LOCKED).
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    return failure(errorText(e), code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    return failure(errorText(e), heldElsewhere(e.nativeErrorCode().toInt()));
 }
+
+// How the connection waits for a file another connection holds: SQLite calls wait() while the lock it needs
+// is held, and the connection gives up when it returns false. One wait runs out at most in one action of
+// the user; the next press of a key or a mouse button outside what the action opened begins a new one.
+class BusyWait : public QObject
+{
+  public:
+    BusyWait()
+    {
+        if (QCoreApplication *app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    static int wait(void *self, int count) { return static_cast<BusyWait *>(self)->wait(count) ? 1 : 0; }
+    void beginAction() { m_gaveUp = false; }
+    void opened()
+    {
+        m_gaveUp = false;
+        m_waits = 0;
+    }
+
+    int waitMs = 5000;
+    int waits() const { return m_waits; }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+            // Event loops the action started (its message boxes and dialogs) run inside the one that gave
+            // it its event: a press there is still the same action. A wait that ran out before any loop
+            // ran (at the start) counts as one of the first loop's.
+            if (m_gaveUp && loopLevel() <= std::max(m_gaveUpLevel, 1)) m_gaveUp = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    static int loopLevel() { return QThread::currentThread()->loopLevel(); }
+    bool wait(int count)
+    {
+        if (count == 0) {
+            if (m_gaveUp) return false;
+            ++m_waits;
+            m_deadline = QDeadlineTimer(waitMs);
+        }
+        const qint64 left = m_deadline.remainingTime();
+        if (left <= 0) {
+            m_gaveUp = true;
+            m_gaveUpLevel = loopLevel();
+            return false;
+        }
+        // Short sleeps first, as SQLite's own wait: a writer in the middle of its commit lets go soon.
+        static constexpr int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const int step = steps[std::min<size_t>(size_t(count), std::size(steps) - 1)];
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(step, left)));
+        return true;
+    }
+
+    QDeadlineTimer m_deadline;
+    bool m_gaveUp = false;
+    int m_gaveUpLevel = 0;
+    int m_waits = 0;
+};
 
 namespace
 {
@@ -160,7 +249,11 @@ bool isSqliteFile(const QString &path)
     return head == QByteArray("SQLite format 3\0", 16);
 }
 
-Db::Db() : m_name(QStringLiteral("zorvik-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
+Db::Db()
+    : m_name(QStringLiteral("zorvik-%1").arg(g_counter.fetchAndAddRelaxed(1))),
+      m_busy(std::make_unique<BusyWait>())
+{
+}
 
 Db::~Db()
 {
@@ -184,8 +277,9 @@ DbResult Db::open(const QString &path)
                           ? QSqlDatabase::database(m_name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) return DbResult::failure(db.lastError());
+    m_busy->opened();
+    sqlite3_busy_handler(sqliteOf(db), &BusyWait::wait, m_busy.get());
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
@@ -258,6 +352,21 @@ DbValue Db::scalar(const QString &sql, const QVariantList &binds)
     DbQuery q = query(sql, binds);
     if (q.isActive() && q.next()) return DbValue(q.value(0), {});
     return DbValue(QVariant(), q.result());
+}
+
+void Db::setBusyWait(int waitMs)
+{
+    m_busy->waitMs = waitMs;
+}
+
+void Db::beginAction()
+{
+    m_busy->beginAction();
+}
+
+int Db::busyWaits() const
+{
+    return m_busy->waits();
 }
 
 qint64 Db::lastInsertId()
@@ -356,14 +465,17 @@ bool Statement::prepare(Db &db, const QString &sql)
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     m_error.clear();
+    m_busy = false;
     sqlite3 *handle = sqliteOf(db.handle());
     if (!handle) {
         m_error = notOpen();
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+        rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+        m_busy = heldElsewhere(rc);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         return false;
@@ -385,10 +497,11 @@ void Statement::bind(int i, const QString &value)
         sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_STATIC);
 }
 
-QString Statement::errorText() const
+void Statement::setError(int code)
 {
     sqlite3 *handle = sqlite3_db_handle(m_stmt);
-    return QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(handle)));
+    m_error = QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(handle)));
+    m_busy = heldElsewhere(code);
 }
 
 bool Statement::exec()
@@ -396,7 +509,7 @@ bool Statement::exec()
     if (!m_stmt) return false;
     m_error.clear();
     const int rc = sqlite3_step(m_stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) m_error = errorText();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) setError(rc);
     sqlite3_reset(m_stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
@@ -406,14 +519,14 @@ bool Statement::next()
     if (!m_stmt || failed()) return false;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) m_error = errorText();
+    if (rc != SQLITE_DONE) setError(rc);
     return false;
 }
 
 DbResult Statement::result() const
 {
     if (m_stmt && !failed()) return {};
-    return DbResult::failure(m_error);
+    return DbResult::failure(m_error, m_busy);
 }
 
 QByteArrayView Statement::utf8(int column) const

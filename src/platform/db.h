@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 namespace platform
 {
 
+class BusyWait;
+
 // The program that holds a data file's lock, as far as the lock file tells. Of a lock file this user may
 // not read, only its owner and the time it was written are known.
 struct LockHolder {
@@ -36,20 +38,17 @@ class DbResult
 {
   public:
     DbResult() = default; // done
-    static DbResult failure(const QString &reason, bool busy = false)
-    {
-        DbResult r;
-        r.m_ok = false;
-        r.m_reason = reason;
-        r.m_busy = busy;
-        return r;
-    }
-    // The failure of a statement, with the database's reason; busy when another connection held the file.
+    // A failure with the database's own words; busy when another connection held the file.
+    static DbResult failure(const QString &text, bool busy = false);
+    // The failure of a statement, with the database's reason (its own text, not the driver's).
     static DbResult failure(const QSqlError &e);
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
-    // Empty when done.
+    // Why it failed, as the user is told (empty when done): the database's words, led for a held file by
+    // what holds it ("数据文件正被另一程序占用（database is locked）").
     const QString &reason() const { return m_reason; }
+    // The database's own words alone.
+    const QString &databaseText() const { return m_text; }
     // The step failed because another connection held the file (a lock it did not give up in time), not
     // because of the file itself.
     bool busy() const { return m_busy; }
@@ -58,6 +57,7 @@ class DbResult
     bool m_ok = true;
     bool m_busy = false;
     QString m_reason;
+    QString m_text;
 };
 
 // A query Db ran, with how it went: the rows, and result() done or the reason the query could not be
@@ -155,6 +155,15 @@ class Db
     // Id the database gave the row the last insert added (0 when the data file is not open).
     qint64 lastInsertId();
 
+    // A file another connection holds is waited for once in a user action, at most waitMs (5 s unless set):
+    // when that wait runs out, every later statement of the action that finds the file held fails at once.
+    // An action begins with a click or key press of the user outside the windows the action opened (a
+    // message box it shows belongs to it), or with beginAction().
+    void setBusyWait(int waitMs);
+    void beginAction();
+    // How many times a statement has waited for a held file since the connection was made.
+    int busyWaits() const;
+
     DbResult begin();
     DbResult commit();
     bool rollback();
@@ -195,6 +204,7 @@ class Db
 
     QString m_name;
     QString m_path;
+    std::unique_ptr<BusyWait> m_busy;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
 };
@@ -280,10 +290,11 @@ class Statement
 
   private:
     friend class SortKeys;
-    QString errorText() const;
+    void setError(int code);
     QByteArray blob(int column) const;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
+    bool m_busy = false;
 };
 
 // Rolls back on scope exit unless commit() succeeded.

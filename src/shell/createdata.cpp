@@ -182,7 +182,7 @@ namespace
 // Why a file another connection holds cannot be read now.
 QString heldElsewhere(const QString &name, const platform::DbResult &failed)
 {
-    return QStringLiteral("%1 正被另一程序占用，现在不能读取（%2）。").arg(name, failed.reason());
+    return QStringLiteral("%1 正被另一程序占用，现在不能读取（%2）。").arg(name, failed.databaseText());
 }
 
 } // namespace

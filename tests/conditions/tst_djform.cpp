@@ -278,7 +278,8 @@ void tst_djform::classHandlers()
         testing::LockedElsewhere lock(x.p);
         f->Text1_KeyPress(0);
     }
-    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(x.p.prompter.texts(),
+             QStringList{"读取字典失败，没有查找输入的名称：" + testing::LockedElsewhere::reason()});
     QCOMPARE(f->List1->count(), 2);
 
     // A name not in the dictionary.
@@ -358,7 +359,8 @@ void tst_djform::typedNames()
         testing::LockedElsewhere lock(x.p);
         f->Combo1_LostFocus(3);
     }
-    QCOMPARE(x.p.prompter.texts(), QStringList{"读取字典失败，没有查找输入的名称：database is locked"});
+    QCOMPARE(x.p.prompter.texts(),
+             QStringList{"读取字典失败，没有查找输入的名称：" + testing::LockedElsewhere::reason()});
     QCOMPARE(f->Combo1Tag[3], QString("0"));
     x.p.prompter.clear();
     // Editing the text forgets the id; choosing from the area list too.

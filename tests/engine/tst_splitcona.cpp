@@ -168,8 +168,23 @@ class tst_splitcona : public QObject
         QCOMPARE(count(p), 0);
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(infoState(p), 0);
-        QCOMPARE(p.prompter.shown().size(), 1);
-        QVERIFY2(p.prompter.last().startsWith("分解条件失败：disk full"), qPrintable(p.prompter.last()));
+        QCOMPARE(p.prompter.texts(), QStringList{"分解条件失败：disk full"});
+    }
+
+    // A lesson insert that another program's lock refuses: the reason is the database's, as every read and
+    // write tells it.
+    void heldFile()
+    {
+        TempProgram p;
+        p.addTimetable();
+        addCondition(p, ConditionRow{});
+        {
+            WriteLockedElsewhere lock(p);
+            QVERIFY(!engine::splitcona(p.st, 0));
+        }
+        QCOMPARE(p.prompter.texts(), QStringList{"分解条件失败：" + WriteLockedElsewhere::reason()});
+        QCOMPARE(count(p), 0);
+        QCOMPARE(p.st.curzt, 0);
     }
 
     void unreadableConditions()

@@ -154,9 +154,20 @@ void tst_frmman::dropRefusedOrIgnored()
     f.w->fgrid_DragDrop(0, 3); // header row
     f.w->fgrid_DragDrop(3, 1); // period column
     QVERIFY(f.p.prompter.texts().isEmpty());
-    f.w->fgrid_DragDrop(3, 3); // needs a room: stop, then the failure box (ManDialog defaults to 1)
-    QCOMPARE(f.p.prompter.texts(), (QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！"),
-                                                QStringLiteral("此位置排课不成功！")}));
+    // A stop is told by its own message alone (ManDialog defaults to 1): one refusal, one message.
+    f.w->fgrid_DragDrop(3, 3); // needs a room
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！")});
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.w->lv->setCurrentItem(f.w->findKey(f.key(0))); // the double lecture
+    f.p.prompter.clear();
+    f.w->fgrid_DragDrop(10, 3); // its second period would lie past the day's last
+    QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此时间位置不存在！")});
+    // No to a question is answered with the drop's failure.
+    f.p.prompter.clear();
+    f.w->fgrid_DragDrop(3, 3);
+    QCOMPARE(f.p.prompter.texts(),
+             (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
+                          QStringLiteral("此位置排课不成功！")}));
     QCOMPARE(f.keys().size(), 3);
     QCOMPARE(f.g().text(3, 3), QString());
 }

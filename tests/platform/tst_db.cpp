@@ -1,7 +1,10 @@
 // The connection: bound parameters, transactions, the pinyin collation, refusing foreign files, and the
 // statements run straight through SQLite reading and writing what Qt SQL would.
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "platform/db.h"
@@ -19,6 +22,7 @@ class tst_db : public QObject
     void statementWritesAndReportsFailures();
     void failedStepIsKeptInResult();
     void sortKeysOrderAsSqlite();
+    void heldFileIsWaitedForOncePerAction();
 };
 
 void tst_db::boundTextIsStoredExactly()
@@ -260,6 +264,59 @@ void tst_db::sortKeysOrderAsSqlite()
             got << ids.at(row);
         QCOMPARE(got, expected);
     }
+}
+
+// Another program holds the data file: the first statement of an action waits for it, and when that wait
+// runs out every later one fails at once, each told with what holds the file. A press of the user begins
+// the next action, unless it is a press in a window the action itself opened (a message box it shows).
+void tst_db::heldFileIsWaitedForOncePerAction()
+{
+    testing::TempProgram p;
+    const auto read = [&p] {
+        const platform::DbValue v = p.db.scalar(QStringLiteral("select count(*) from info"));
+        QVERIFY(!v.result());
+        QVERIFY(v.result().busy());
+        QCOMPARE(v.result().reason(), testing::LockedElsewhere::reason());
+        QCOMPARE(v.result().databaseText(), QStringLiteral("database is locked"));
+    };
+    QObject window;
+    const auto press = [&window] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &key);
+    };
+    const int before = p.db.busyWaits();
+    testing::LockedElsewhere lock(p);
+    read();
+    read();
+    platform::Statement statement(p.db, QStringLiteral("select count(*) from info"));
+    QVERIFY(!statement.next());
+    QCOMPARE(statement.result().reason(), testing::LockedElsewhere::reason());
+    QVERIFY(!p.db.begin() || !p.db.exec(QStringLiteral("update info set curzt=0")));
+    p.db.rollback();
+    QCOMPARE(p.db.busyWaits() - before, 1);
+
+    // The next action, in the program's own event loop: it waits once, the press in its message box
+    // leaves it the same action, and the press after it has ended begins another.
+    press();
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        read();
+        read();
+        QEventLoop messageBox;
+        QTimer::singleShot(0, &messageBox, [&] {
+            press();
+            messageBox.quit();
+        });
+        messageBox.exec();
+        read();
+        QTimer::singleShot(0, &program, [&] {
+            press();
+            read();
+            program.quit();
+        });
+    });
+    program.exec();
+    QCOMPARE(p.db.busyWaits() - before, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_db)

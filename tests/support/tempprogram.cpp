@@ -133,13 +133,15 @@ WriteLockedElsewhere::WriteLockedElsewhere(TempProgram &p, const char *begin) : 
         qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
     if (const platform::DbResult locked = m_other.exec(QString::fromLatin1(begin)); !locked)
         qFatal("cannot take the write lock: %s", qPrintable(locked.reason()));
-    p.exec(QStringLiteral("pragma busy_timeout=20"));
+    p.db.setBusyWait(20);
 }
 
 WriteLockedElsewhere::~WriteLockedElsewhere()
 {
     m_other.exec(QStringLiteral("rollback"));
-    m_p.exec(QStringLiteral("pragma busy_timeout=5000"));
+    m_p.db.setBusyWait(5000);
+    // What the test does next is another action, as after a click of the user.
+    m_p.db.beginAction();
 }
 
 void failAtLastRow(TempProgram &p, const QString &table, const QString &column, const QString &key)

@@ -52,8 +52,8 @@ class TempProgram
 };
 
 // Another connection holds the write lock of p's data file for as long as this lives, as another program in
-// the middle of its write would: every write of p fails with SQLite's own reason, "database is locked" (p
-// waits a moment for it, not the connection's usual seconds). Reads go on.
+// the middle of its write would: every write of p fails with SQLite's reason, "database is locked", told as
+// reason() (p waits a moment for it, not the connection's usual seconds). Reads go on.
 class WriteLockedElsewhere
 {
   public:
@@ -61,7 +61,7 @@ class WriteLockedElsewhere
     ~WriteLockedElsewhere();
     WriteLockedElsewhere(const WriteLockedElsewhere &) = delete;
     WriteLockedElsewhere &operator=(const WriteLockedElsewhere &) = delete;
-    static QString reason() { return QStringLiteral("database is locked"); }
+    static QString reason() { return QStringLiteral("数据文件正被另一程序占用（database is locked）"); }
 
   protected:
     WriteLockedElsewhere(TempProgram &p, const char *begin);

@@ -190,6 +190,9 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
         b->installEventFilter(this);
 
     connect(List1, &QListWidget::currentRowChanged, this, [this](int) { listKind(); });
+    // A click makes the kind under it current and then selects it: a kind that could not be listed has been
+    // made current no more by then, and the highlight goes back to the kind shown.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmzd::highlightShownKind);
     connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (lv->topLevelItemCount() > 0) menuzd(2);
     });
@@ -203,6 +206,13 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
 }
 
 frmzd::~frmzd() = default;
+
+frmzd *shownIfRead(frmzd *w)
+{
+    if (w->listRead()) return w;
+    delete w;
+    return nullptr;
+}
 
 void frmzd::setList1Width(int t)
 {
@@ -257,13 +267,15 @@ void frmzd::listKind()
     if (!kind) return;
     QList<ZdRow> rows;
     if (const platform::DbResult read = m_store.rows(*kind, &rows); !read) {
-        // The list of the kind shown before stays, and so does its choice in the kind list.
-        shell::warnReadFailure(m_st, QStringLiteral("读取%1失败，没有列出%1：").arg(kind->caption), read);
+        // The list of the kind shown before stays, and so does its choice in the kind list. A window that
+        // has shown none yet does not open.
+        shell::warnReadFailure(m_st,
+                               (m_entry.kind() ? QStringLiteral("读取%1失败，没有列出%1：")
+                                               : QStringLiteral("读取%1失败，没有打开字典维护："))
+                                   .arg(kind->caption),
+                               read);
         const QSignalBlocker quiet(List1);
-        const QList<QListWidgetItem *> shown =
-            m_entry.kind() ? List1->findItems(m_entry.kind()->caption, Qt::MatchExactly)
-                           : QList<QListWidgetItem *>();
-        List1->setCurrentItem(shown.isEmpty() ? nullptr : shown.first());
+        List1->setCurrentItem(shownKindItem());
         return;
     }
     m_entry.setKind(kind);
@@ -289,6 +301,24 @@ void frmzd::listKind()
     }
     m_sortColumn = -1;
     if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
+}
+
+QListWidgetItem *frmzd::shownKindItem() const
+{
+    const QList<QListWidgetItem *> shown = m_entry.kind()
+                                               ? List1->findItems(m_entry.kind()->caption, Qt::MatchExactly)
+                                               : QList<QListWidgetItem *>();
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
+void frmzd::highlightShownKind()
+{
+    QListWidgetItem *shown = shownKindItem();
+    if (!shown || List1->currentItem() != shown || List1->selectedItems() == QList<QListWidgetItem *>{shown})
+        return;
+    const QSignalBlocker quiet(List1);
+    List1->clearSelection();
+    shown->setSelected(true);
 }
 
 void frmzd::fillRow(QTreeWidgetItem *item, const ZdRow &row)

@@ -15,6 +15,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -51,6 +52,8 @@ class frmzd : public shell::MdiChild
     void setcomlist();
     // Chooses the kind at that position of the kind list.
     void chooseKind(int position);
+    // The first kind was listed on opening (otherwise the reason was shown).
+    bool listRead() const { return m_entry.kind() != nullptr; }
 
     // Controls, public so that the window can be driven the way a user would.
     QListWidget *List1 = nullptr;
@@ -74,6 +77,9 @@ class frmzd : public shell::MdiChild
 
   private:
     void listKind();
+    // The kind list's item of the kind shown (none before the first kind was listed).
+    QListWidgetItem *shownKindItem() const;
+    void highlightShownKind();
     void layoutPanes();
     void showFrame(bool shown);
     void openFrame(ZdKindEntry::Mode mode);
@@ -99,5 +105,8 @@ class frmzd : public shell::MdiChild
     Qt::SortOrder m_order = Qt::DescendingOrder;
     int m_sortColumn = -1;
 };
+
+// A dictionary window that could not list its first kind on opening (the reason was shown) does not open.
+frmzd *shownIfRead(frmzd *w);
 
 } // namespace dictionary

@@ -8,7 +8,7 @@ namespace dictionary
 void installDictionary(shell::Services &services)
 {
     services.children[shell::Child::Dictionary] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new frmzd(frame->state(), frame);
+        return shownIfRead(new frmzd(frame->state(), frame));
     };
 }
 

@@ -259,7 +259,8 @@ void ManWindow::fgrid_DragDrop(int row, int col)
         redrawBlock(keyOf(item).mid(1).toInt(), xq);
         EndDt();
         removeItem(item);
-    } else if (r == PlaceResult::Refused) {
+    } else if (r == PlaceResult::Declined) {
+        // A stop has said why with its own message; No to a question is answered here.
         if (dialog) m_st.warn(QStringLiteral("此位置排课不成功！"));
     }
 }

@@ -128,6 +128,14 @@ findks::findks(shell::AppState &st, const Variant &v, QWidget *parent) : QDialog
     kslx = 0;
     ksmode = 0;
     periodText->setFocus();
+    m_opening = false;
+}
+
+findks *shownIfRead(findks *w)
+{
+    if (w->filtersRead()) return w;
+    delete w;
+    return nullptr;
 }
 
 QString findks::statusText() const
@@ -141,8 +149,13 @@ void findks::Option1_Click(int index)
     kslx = index;
     Combo1->clear();
     const shell::Read<FindNodes> nodes = variant.filter ? variant.filter(kslx) : findFilterNodes(m_st, kslx);
-    // A filter list that cannot be read is said and hidden: the search then looks through all.
-    if (!nodes.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), nodes.result());
+    // A filter list that cannot be read is said and hidden: the search then looks through all. The window
+    // that cannot read it on opening does not open.
+    m_filtersRead = nodes.ok();
+    if (!nodes.ok())
+        shell::warnReadFailure(
+            m_st, m_opening ? QStringLiteral("读取搜索范围失败，没有打开课时查询：") : filtersReadFailed(),
+            nodes.result());
     if (nodes.ok())
         for (const auto &n : nodes.value())
             Combo1->addItem(n.first, n.second);

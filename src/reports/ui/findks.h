@@ -60,6 +60,8 @@ class findks : public QDialog
     int filterId() const { return m_filterId; }
     // The status text of the list.
     QString statusText() const;
+    // The filter list of the first kind was read on opening (otherwise the reason was shown).
+    bool filtersRead() const { return m_filtersRead; }
 
     // An edition's own filter list, result columns and search; an unset member keeps the university's.
     // filter gives the nodes (text, data); none hides the filter. search receives the chosen node's data.
@@ -99,6 +101,11 @@ class findks : public QDialog
     bool m_descending = false;
     bool m_searching = false; // a search is under way: the first button stops it (its caption reads 停止)
     bool m_inLayout = false;
+    bool m_opening = true;
+    bool m_filtersRead = false;
 };
+
+// A period search that could not read its filter list on opening (the reason was shown) does not open.
+findks *shownIfRead(findks *w);
 
 } // namespace reports

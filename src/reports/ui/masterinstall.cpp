@@ -20,7 +20,8 @@ void installMaster(shell::Services &services)
     services.commands.add(platform::ToolId::PeriodSearch,
                           shell::periodSearchCommand([window](shell::MDIForm1 *frame) {
                               if (!*window) {
-                                  *window = new findks(frame->state(), frame);
+                                  *window = shownIfRead(new findks(frame->state(), frame));
+                                  if (!*window) return;
                                   (*window)->setAttribute(Qt::WA_DeleteOnClose);
                               }
                               (*window)->show();

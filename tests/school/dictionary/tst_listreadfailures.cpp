@@ -1,7 +1,7 @@
-// The condition and lesson lists, the condition forms, the group member editor, the statistics and the
-// timetable list of both programs while another connection holds the data file: each says once why it
-// could not read and what it did not do, lists nothing in place of what it could not read, and no command
-// acts on (or writes over) a row it could not read.
+// The condition and lesson lists, the dictionary window, the condition forms, the group member editor, the
+// statistics and the timetable list of both programs while another connection holds the data file: each
+// waits for it once, says once why it could not read and what it did not do, lists nothing in place of what
+// it could not read, and no command acts on (or writes over) a row it could not read.
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -15,16 +15,22 @@
 #include "conditions/ui/frmdjcon.h"
 #include "conditions/ui/nameditems.h"
 #include "dictionary/conditionlistvariant.h"
+#include "dictionary/ui/dictionaryinstall.h"
 #include "dictionary/ui/frmcondition.h"
 #include "dictionary/ui/frmzd.h"
 #include "school/dictionary/schoolconditionlist.h"
+#include "school/dictionary/schoolkinds.h"
 #include "school/dictionary/ui/frmzdschool.h"
 #include "school/dictionary/ui/frmzdz.h"
+#include "school/dictionary/ui/schooldictionaryinstall.h"
 #include "school/dictionary/ui/schoolfrmdjcon.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/services.h"
 #include "shell/ui/info.h"
+#include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
+#include "shell/ui/shellinstall.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -162,19 +168,40 @@ const QMap<QString, Case> &cases()
          [](Fixture &f) {
              std::unique_ptr<dictionary::frmzd> w(f.school ? new school::frmzd(f.p.st)
                                                            : new dictionary::frmzd(f.p.st));
+             w->show();
              w->chooseKind(1);
              const QString kind = w->List1->currentItem()->text();
              const int rows = w->lv->topLevelItemCount();
              {
+                 // Clicked: the kind it could not list is not left highlighted.
                  LockedElsewhere lock(f.p);
-                 w->chooseKind(2);
+                 QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {},
+                                   w->List1->visualItemRect(w->List1->item(2)).center());
              }
              [&] {
                  QCOMPARE(w->List1->currentItem()->text(), kind);
+                 QCOMPARE(w->List1->selectedItems(), QList<QListWidgetItem *>{w->List1->currentItem()});
                  QCOMPARE(w->lv->topLevelItemCount(), rows);
              }();
              w->chooseKind(2);
              return QStringLiteral("读取%1失败，没有列出%1：").arg(w->List1->currentItem()->text());
+         }},
+        {QStringLiteral("dictionary window"),
+         [](Fixture &f) {
+             shell::Services services;
+             shell::install(services);
+             if (f.school)
+                 school::installDictionary(services);
+             else
+                 dictionary::install(services);
+             shell::MDIForm1 frame(f.p.st, services);
+             frame.show();
+             LockedElsewhere lock(f.p);
+             const shell::MdiChild *w = frame.openChild(shell::Child::Dictionary);
+             QCoreApplication::processEvents();
+             [&] { QVERIFY(!w); }();
+             return QStringLiteral("读取%1失败，没有打开字典维护：")
+                 .arg(f.school ? school::zdkinds().first().caption : dictionary::zdkinds().first().caption);
          }},
         {QStringLiteral("condition form"),
          [](Fixture &f) {
@@ -327,10 +354,13 @@ void tst_listreadfailures::saysWhyOnceAndListsNothing()
     QFETCH(QString, command);
     Fixture f(school);
     f.p.prompter.clear();
+    const int waits = f.p.db.busyWaits();
     const QString lead = cases().value(command)(f);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
     QCOMPARE(f.entries, 0);
+    // One action: it waited for the held file once.
+    QCOMPARE(f.p.db.busyWaits() - waits, 1);
 }
 
 // A read that fails for another reason than a lock (here a table that is gone) while the rest reads: the

@@ -1,13 +1,15 @@
 // Views, prints, exports, searches and report lists, and the lists of the windows that place lessons by
-// hand, of both programs while another connection holds the data file: each says once why it could not read
-// and what it did not do, shows, prints or exports nothing in place of what it could not read, and writes
-// nothing.
+// hand, of both programs while another connection holds the data file: each waits for it once, says once
+// why it could not read and what it did not do, shows, prints or exports nothing in place of what it could
+// not read (a window that cannot read on opening does not open), and writes nothing.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "reports/ui/findks.h"
 #include "reports/ui/frmreport1.h"
 #include "reports/ui/frmreport2.h"
+#include "reports/ui/reportsinstall.h"
 #include "reports/workload.h"
 #include "reports/zbrows.h"
 #include "school/manual/schooltempnotice.h"
@@ -35,6 +38,9 @@
 #include "school/reports/ui/schoolreportsinstall.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/services.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellinstall.h"
 #include "support/builders.h"
 #include "support/givendesk.h"
 #include "support/recordingviewer.h"
@@ -252,6 +258,32 @@ const QMap<QString, Case> &cases()
              w->Option1[1]->setChecked(true);
              return reports::filtersReadFailed();
          }},
+        {QStringLiteral("period search opened"),
+         [](Fixture &f) {
+             shell::Services services;
+             shell::install(services);
+             if (f.school)
+                 school::installReports(services);
+             else
+                 reports::install(services);
+             shell::MDIForm1 frame(f.p.st, services);
+             // A period search shown, modeless or modal, is noted and closed.
+             bool shown = false;
+             QTimer closer;
+             QObject::connect(&closer, &QTimer::timeout, [&] {
+                 for (QWidget *w : QApplication::topLevelWidgets())
+                     if (qobject_cast<reports::findks *>(w) && w->isVisible()) {
+                         shown = true;
+                         w->close();
+                     }
+             });
+             closer.start(0);
+             LockedElsewhere lock(f.p);
+             frame.toolClick(platform::ToolId::PeriodSearch);
+             QCoreApplication::processEvents();
+             [&] { QVERIFY(!shown); }();
+             return QStringLiteral("读取搜索范围失败，没有打开课时查询：");
+         }},
         {QStringLiteral("search dialog filter"),
          [](Fixture &f) {
              LockedElsewhere lock(f.p);
@@ -376,9 +408,12 @@ void tst_viewreadfailures::saysWhyOnceAndShowsNothing()
     f.p.prompter.clear();
     const QString lessons = rowsOf(f.p, QStringLiteral("select * from ") + f.p.st.conb());
     const quint64 changes = f.p.st.placementChanges;
+    const int waits = f.p.db.busyWaits();
     const QString lead = run(f);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(f.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
+    // One action: it waited for the held file once.
+    QCOMPARE(f.p.db.busyWaits() - waits, 1);
     QCOMPARE(rowsOf(f.p, QStringLiteral("select * from ") + f.p.st.conb()), lessons);
     QCOMPARE(f.p.st.placementChanges, changes);
     QCOMPARE(f.reports, 0);

@@ -13,7 +13,7 @@ namespace school
 void installDictionary(shell::Services &services)
 {
     services.children[shell::Child::Dictionary] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return new school::frmzd(frame->state(), frame);
+        return dictionary::shownIfRead(new school::frmzd(frame->state(), frame));
     };
     services.children[shell::Child::ConditionList] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         auto *w = new dictionary::frmcondition(frame, frame->state(), nullptr, school::conditionList());

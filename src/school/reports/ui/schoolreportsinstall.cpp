@@ -62,7 +62,9 @@ void installReports(shell::Services &services)
     // The period search is modal in the school program.
     services.commands.add(platform::ToolId::PeriodSearch,
                           shell::periodSearchCommand([](shell::MDIForm1 *frame) {
-                              std::unique_ptr<reports::findks> dlg(newSchoolFindks(frame->state(), frame));
+                              std::unique_ptr<reports::findks> dlg(
+                                  reports::shownIfRead(newSchoolFindks(frame->state(), frame)));
+                              if (!dlg) return;
                               // It holds the main window; the text window of its 输出, a window of its
                               // own, stays free to read, copy and save while the search is open.
                               dlg->setWindowModality(Qt::WindowModal);
