@@ -7,7 +7,7 @@
 // took the floor, the scheduler above the floor and the scheduler; then it times the scheduler on an
 // in-memory copy of each size's data (its own work, no disk) and prints, last, how much more CPU time of
 // its thread K took than one.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -250,6 +250,9 @@ struct Scaled {
     Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     Timing floor = scheduler;
     Timing own = scheduler; // on an in-memory copy
+    WindowWait window;
+    // Of every run, on the file and in memory: the window's longest wait, without a commit, after it closed.
+    qint64 longestWait = 0, longestFree = 0, longestTail = 0;
 
     Scaled(const QTemporaryDir &dir, int k) : copies(k), program(shell::ulvixEdition(), dir)
     {
@@ -263,14 +266,17 @@ struct Scaled {
                       .toInt();
         decomposed = std::make_unique<Snapshot>(st, folder + QStringLiteral("/decomposed.dat"));
     }
-    // One run of the scheduler on the data as restored, with a progress window as in the comparison with
-    // the floor.
+    // One run of the scheduler on the data as restored, in the program's progress window; its longest wait
+    // is kept.
     Timing schedule()
     {
-        YieldClock window;
-        engine::AutopkContext ctx;
-        ctx.progress = &window;
-        return timed([&] { engine::autopk(program.st, 0, ctx); });
+        const RunFigures f = timedInWindow(window, program.db, [&](const engine::AutopkContext &ctx) {
+            engine::autopk(program.st, 0, ctx);
+        });
+        longestWait = std::max(longestWait, window.longestNs());
+        longestFree = std::max(longestFree, window.longestWithoutCommitNs());
+        longestTail = std::max(longestTail, window.afterCloseNs());
+        return f.time;
     }
     // One run of the scheduler and one of the floor, each on a fresh copy.
     void run()
@@ -283,8 +289,7 @@ struct Scaled {
         const auto read = [&](QVector<engine::SchedLesson> &out) {
             return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
         };
-        const int pace = engine::AutopkContext().yieldIntervalMs;
-        keepBest(floor, timed([&] { floorRun(st, read, placements, pace); }));
+        keepBest(floor, timed([&] { floorRun(st, read, placements, engine::AutopkContext()); }));
     }
     // One run of the scheduler on an in-memory copy of the data: its own work, without the disk. It places
     // what the runs on the file placed.
@@ -320,11 +325,13 @@ void growth(const QTemporaryDir &dir, int copies)
         many.runInMemory();
     }
     for (const Scaled *s : {&one, &many})
-        say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5")
+        say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5, the window's longest wait, "
+                           "read included: %6 ms (without a commit %7 ms); after it closed: %8 ms")
                 .arg(s->copies)
                 .arg(secs(s->scheduler), secs(s->floor))
                 .arg(s->placements.size())
-                .arg(s->lessons));
+                .arg(s->lessons)
+                .arg(millis(s->longestWait), millis(s->longestFree), millis(s->longestTail)));
     const auto ratio = [](qint64 a, qint64 b) { return QString::number(double(a) / double(b), 'f', 2); };
     say(QStringLiteral("floor growth x%1/x1: %2").arg(copies).arg(ratio(many.floor.wall, one.floor.wall)));
     say(QStringLiteral("growth above the floor x%1/x1: %2")
@@ -343,7 +350,8 @@ void growth(const QTemporaryDir &dir, int copies)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    offscreenByDefault();
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
@@ -365,11 +373,16 @@ int main(int argc, char **argv)
         t.start();
         if (st.curzt == 0 && !engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
         const qint64 dec = t.nsecsElapsed();
-        t.restart();
-        engine::autopk(st, 0);
-        const qint64 run = t.nsecsElapsed();
+        WindowWait window;
+        const RunFigures run =
+            timedInWindow(window, db, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); });
         say(QStringLiteral("decomposition: %1").arg(secs(dec)));
-        say(QStringLiteral("autopk: %1").arg(secs(run)));
+        say(QStringLiteral("autopk: %1, %2 commits").arg(secs(run.time)).arg(run.commits));
+        say(QStringLiteral(
+                "the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
+                "commit %4 ms); after it closed: %5 ms")
+                .arg(millis(window.longestNs()), window.where(), millis(window.longestCpuNs()),
+                     millis(window.longestWithoutCommitNs()), millis(window.afterCloseNs())));
         say(QStringLiteral("lessons placed: %1 of %2")
                 .arg(placedCount(st))
                 .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))

@@ -1,7 +1,7 @@
 // bench_schoolautopk: times the school decomposition and the school's automatic scheduler on a large
 // generated school, against the floor of reading the same lessons as the scheduler reads them and writing
 // its placements in that order with the same transaction pacing.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -109,7 +109,8 @@ int generate(shell::AppState &st)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    offscreenByDefault();
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
 

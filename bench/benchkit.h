@@ -1,6 +1,6 @@
 // benchkit: what the benchmarks share: output, a prepared insert for generators, fresh copies of a data
-// file for every timed run, the best of several runs, and a progress stand-in that times the scheduler's
-// yields.
+// file for every timed run, the best of several runs, and the program's progress window with a timer on its
+// event loop.
 #pragma once
 
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariantList>
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "shell/kcbdoc.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
+#include "shell/ui/frmmsg.h"
 
 namespace bench
 {
@@ -272,48 +274,57 @@ inline Placements placementsOf(shell::AppState &st)
 
 // The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
 // them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
-// placements of the scheduler's run as the run writes them, through the run's own PlacementBatch: the
-// placements of the lessons in that order (lessons without one are passed over) are kept, and once the
-// batch is due at pacingMs of wall time, its writes counted in, it is written in the order of its rows and
-// committed. Returns the number written.
+// placements of the scheduler's run as the run writes them, through the run's own PlacementBatch at the
+// run's pace (RunPace, with the intervals of pace): the placements of the lessons in that order (lessons
+// without one are passed over) are kept, written in the order of their rows once a turn would be due, their
+// writes counted in, and committed once a commit is due. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
-                    const Placements &placements, int pacingMs)
+                    const Placements &placements, const engine::AutopkContext &pace)
 {
     platform::Db &db = *st.conn;
     QVector<engine::SchedLesson> lessons;
     if (const platform::DbResult done = read(lessons); !done) die(done.reason());
+    engine::RunPace pacing(engine::PaceClock::wall(), pace.yieldIntervalMs, pace.commitIntervalMs);
     engine::PlacementBatch batch;
     if (!batch.prepare(db, st.conb(), false)) die(batch.result().reason());
     int written = 0;
-    auto commit = [&] {
+    auto write = [&] {
         if (const platform::DbResult done = batch.write(written); !done) die(done.reason());
+    };
+    auto commit = [&] {
         if (const platform::DbResult done = db.commit(); !done) die(done.reason());
+        pacing.committed();
     };
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
-    batch.begin();
+    pacing.start();
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
         const auto it = placements.constFind(l.conbid);
         if (it == placements.constEnd()) continue;
         batch.keep({l.conbid, it->roomid, it->xq, it->jieno, true, it->room});
-        if (batch.due(pacingMs)) {
+        if (!pacing.turnDue(batch.writesNs())) continue;
+        write();
+        if (pacing.commitDue()) {
             commit();
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
-            batch.begin();
         }
+        pacing.turned();
     }
+    write();
     commit();
     return written;
 }
 
-// The commits made on a connection, and the pages they wrote to the file, while this lives.
+// The commits made on a connection, and the pages they wrote to the file, while this lives; onCommit, when
+// given, runs as each commit starts.
 class CommitCount
 {
   public:
-    explicit CommitCount(platform::Db &db) : m_db(sqliteOf(db))
+    explicit CommitCount(platform::Db &db, std::function<void()> onCommit = {})
+        : m_db(sqliteOf(db)), m_onCommit(std::move(onCommit))
     {
         if (!m_db) die(QStringLiteral("no SQLite connection"));
-        sqlite3_commit_hook(m_db, &CommitCount::counted, &m_commits);
+        sqlite3_commit_hook(m_db, &CommitCount::counted, this);
         int current = 0, highest = 0;
         sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
     }
@@ -329,61 +340,155 @@ class CommitCount
     }
 
   private:
-    static int counted(void *commits)
+    static int counted(void *self)
     {
-        ++*static_cast<int *>(commits);
+        auto *c = static_cast<CommitCount *>(self);
+        ++c->m_commits;
+        if (c->m_onCommit) c->m_onCommit();
         return 0; // the commit goes on
     }
     sqlite3 *m_db;
+    std::function<void()> m_onCommit;
     int m_commits = 0;
 };
 
-// A progress window that notes when the event loop would get its turn: when the window shows, at every
-// yield and when it closes. The longest interval between two of them is the longest the window froze.
-class YieldClock : public shell::Progress
+// The program's own progress window with a timer on its event loop: the timer fires at every turn the
+// loop gets, and the longest time between two turns, from the start of a run (its read of the lessons
+// included) to the window's close, is the longest the window waited. A wait during which a commit started
+// is told apart: its length is mostly the disk's, syncing the file. The time from the close to the run's
+// return (what the run leaves to free) is kept on its own. A benchmark needs a QApplication for it.
+class WindowWait
 {
   public:
-    void show() override
+    WindowWait() : m_watched(*this)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
+    }
+    shell::Progress *window() { return &m_watched; }
+    // The run starts: so does the clock.
+    void start()
     {
         m_clock.start();
-        m_last = 0;
-        m_longest = 0;
+        m_last = m_longest = m_longestFree = 0;
         m_count = m_longestAt = 0;
+        m_committing = false;
         m_lastCpu = cpuNs();
         m_longestCpu = 0;
+        m_closedAt = -1;
+        m_afterClose = 0;
+        m_timer.start();
     }
-    void yield() override { note(); }
-    void close() override { note(); }
+    // The run has returned.
+    void stop()
+    {
+        m_timer.stop();
+        if (m_closedAt < 0) note();
+        m_afterClose = m_closedAt < 0 ? 0 : m_clock.nsecsElapsed() - m_closedAt;
+    }
+    // A commit starts during the current wait.
+    void commitStarting() { m_committing = true; }
     qint64 longestNs() const { return m_longest; }
-    // The longest in CPU time of the run's thread: the gap without the waits another program's load adds.
+    // The longest wait during which no commit started.
+    qint64 longestWithoutCommitNs() const { return m_longestFree; }
+    // The longest in CPU time of the run's thread: the wait without what another program's load adds.
     qint64 longestCpuNs() const { return m_longestCpu; }
+    // From the window's close to the run's return.
+    qint64 afterCloseNs() const { return m_afterClose; }
+    // Which wait was the longest (1 the first, from the start) of how many.
+    QString where() const
+    {
+        return QStringLiteral("wait %1 of %2%3")
+            .arg(m_longestAt)
+            .arg(m_count)
+            .arg(m_longestCommits ? QStringLiteral(", a commit") : QString());
+    }
 
   private:
+    // The window, watched for its close.
+    struct Watched : shell::Progress {
+        explicit Watched(WindowWait &w) : wait(w) {}
+        WindowWait &wait;
+        void show() override { wait.m_window.show(); }
+        void setLabel(const QString &t) override { wait.m_window.setLabel(t); }
+        void setLabelKeeping(const QString &cut, const QString &kept) override
+        {
+            wait.m_window.setLabelKeeping(cut, kept);
+        }
+        void setBar(int v) override { wait.m_window.setBar(v); }
+        void setBar2(int v) override { wait.m_window.setBar2(v); }
+        void setBar2Visible(bool v) override { wait.m_window.setBar2Visible(v); }
+        void yield() override { wait.m_window.yield(); }
+        void close() override
+        {
+            wait.m_window.close();
+            wait.note();
+            wait.m_closedAt = wait.m_clock.nsecsElapsed();
+        }
+    };
     void note()
     {
+        if (m_closedAt >= 0) return;
         const qint64 now = m_clock.nsecsElapsed(), cpu = cpuNs();
         ++m_count;
         if (now - m_last > m_longest) {
             m_longest = now - m_last;
             m_longestAt = m_count;
+            m_longestCommits = m_committing;
         }
+        if (!m_committing) m_longestFree = std::max(m_longestFree, now - m_last);
+        m_committing = false;
         m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
         m_lastCpu = cpu;
     }
+    shell::frmmsg m_window;
+    Watched m_watched;
+    QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0, m_longest = 0, m_lastCpu = 0, m_longestCpu = 0;
+    qint64 m_closedAt = -1, m_afterClose = 0;
+    qint64 m_last = 0, m_longest = 0, m_longestFree = 0, m_lastCpu = 0, m_longestCpu = 0;
     int m_count = 0, m_longestAt = 0;
-
-  public:
-    // Which interval was the longest (1 the first after the window showed) of how many.
-    QString where() const { return QStringLiteral("interval %1 of %2").arg(m_longestAt).arg(m_count); }
+    bool m_committing = false, m_longestCommits = false;
 };
 
-// Times the scheduler (run, with the progress window it is given) and its floor (floorRun: the run's lesson
-// read, read, with the placements of the scheduler's first run and the scheduler's commit pace) as the best
+// One run: its time, and the commits it made and the pages they wrote.
+struct RunFigures {
+    Timing time;
+    int commits = 0, pages = 0;
+};
+
+// One run on db in the program's progress window: its figures, and the window's waits in wait.
+inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
+                                const std::function<void(const engine::AutopkContext &)> &run)
+{
+    engine::AutopkContext ctx;
+    ctx.progress = wait.window();
+    RunFigures f;
+    const CommitCount counted(db, [&wait] { wait.commitStarting(); });
+    wait.start();
+    f.time = timed([&] { run(ctx); });
+    wait.stop();
+    f.commits = counted.commits();
+    f.pages = counted.pagesWritten();
+    return f;
+}
+
+// The benchmarks draw the progress window off screen unless told otherwise, and print none of the platform's
+// notes on what a window off screen cannot do.
+inline void offscreenByDefault()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+// Times the scheduler (run, in the program's progress window) and its floor (floorRun: the run's lesson
+// read, read, with the placements of the scheduler's first run and the scheduler's pace) as the best
 // of five each on fresh copies of decomposed, the two taking turns so that a slow spell of a shared machine
-// falls on both, and prints both, the lessons placed, the longest gap between yields and, last, the ratios.
+// falls on both, and prints both, the lessons placed, the window's longest wait and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
                              const std::function<void(const engine::AutopkContext &)> &run,
                              const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read)
@@ -392,7 +497,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     const QString placedSql =
         QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb());
     QList<int> placed;
-    QList<qint64> gaps, cpuGaps;
+    QList<qint64> gaps, cpuGaps, freeGaps, tails;
     // Commits and pages written of the fastest run of each.
     int commits = 0, pages = 0, floorCommits = 0, floorPages = 0;
     QStringList gapAt;
@@ -408,31 +513,26 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         shortest.cpu = std::min(shortest.cpu, t.cpu);
         return faster;
     };
+    WindowWait window;
     for (int i = 0; i < runs; ++i) {
         decomposed.restore();
-        YieldClock window;
-        engine::AutopkContext ctx;
-        ctx.progress = &window;
-        Timing time;
-        {
-            const CommitCount counted(*st.conn);
-            time = timed([&] { run(ctx); });
-            if (keepBest(scheduler, time)) {
-                best = i;
-                commits = counted.commits();
-                pages = counted.pagesWritten();
-            }
+        const RunFigures f = timedInWindow(window, *st.conn, run);
+        if (keepBest(scheduler, f.time)) {
+            best = i;
+            commits = f.commits;
+            pages = f.pages;
         }
         placed.append(st.conn->scalar(placedSql).toInt());
         gaps.append(window.longestNs());
         cpuGaps.append(window.longestCpuNs());
+        freeGaps.append(window.longestWithoutCommitNs());
+        tails.append(window.afterCloseNs());
         gapAt.append(window.where());
         // The floor writes what the scheduler placed, in the order it reads the lessons.
         if (i == 0) placements = placementsOf(st);
         decomposed.restore();
         const CommitCount counted(*st.conn);
-        if (keepBest(floor,
-                     timed([&] { written = floorRun(st, read, placements, defaults.yieldIntervalMs); }))) {
+        if (keepBest(floor, timed([&] { written = floorRun(st, read, placements, defaults); }))) {
             floorCommits = counted.commits();
             floorPages = counted.pagesWritten();
         }
@@ -442,13 +542,14 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     if (std::adjacent_find(placed.begin(), placed.end(), std::not_equal_to<int>()) != placed.end())
         die(QStringLiteral("the runs placed different numbers of lessons"));
     say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
-    say(QStringLiteral(
-            "longest gap between yields: %1 ms (fastest run, %2; all runs %3 ms; in cpu time %4 ms)")
-            .arg(millis(gaps.at(best)), gapAt.at(best), millis(*std::max_element(gaps.begin(), gaps.end())),
-                 millis(*std::max_element(cpuGaps.begin(), cpuGaps.end()))));
+    const auto most = [](const QList<qint64> &l) { return millis(*std::max_element(l.begin(), l.end())); };
+    say(QStringLiteral("the window's longest wait, read included: %1 ms (fastest run, %2; all runs %3 ms; "
+                       "in cpu time %4 ms; without a commit %5 ms); after it closed: %6 ms")
+            .arg(millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(freeGaps),
+                 most(tails)));
     say(QStringLiteral("autopk/floor cpu ratio: %1")
             .arg(double(scheduler.cpu) / double(floor.cpu), 0, 'f', 2));
-    // Both commit at the same pace: wall time between commits, the writes counted in.
+    // Both write and commit at the same pace.
     say(QStringLiteral(
             "autopk/floor ratio: %1 (commits: autopk %2, %3 pages written; floor %4, %5 pages written)")
             .arg(double(scheduler.wall) / double(floor.wall), 0, 'f', 2)

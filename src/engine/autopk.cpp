@@ -65,9 +65,9 @@ class UniversityPolicy final : public SchedulerPolicy
     }
 
     platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
-                                   QVector<SchedLesson> &out) override
+                                   QVector<SchedLesson> &out, const std::function<void()> &turn) override
     {
-        const platform::DbResult read = readLessonsToPlace(db, conb, conbid, out);
+        const platform::DbResult read = readLessonsToPlace(db, conb, conbid, out, turn);
         m_lessonCount = int(out.size());
         return read;
     }
@@ -81,7 +81,7 @@ class UniversityPolicy final : public SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &, const QString &conb,
-                            const shell::WeekShape &week) override
+                            const shell::WeekShape &week, const std::function<void()> &turn) override
     {
         m_week = week;
         m_all = toCodes(allslots(week));
@@ -90,7 +90,7 @@ class UniversityPolicy final : public SchedulerPolicy
         asks.startCounts = m_opt.tykNum > 0;
         asks.sameLessonDays = m_opt.moreADay == 0;
         asks.firstLectures = m_opt.sckAfterJsk == 1;
-        if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks); !loaded) return loaded;
+        if (const platform::DbResult loaded = m_occ.load(db, conb, true, asks, turn); !loaded) return loaded;
         m_occ.reserve(m_lessonCount);
         platform::DbQuery r =
             db.query(QStringLiteral("select roomid,name,seat,qyid from zdroom where seat is not null "
@@ -242,7 +242,7 @@ class UniversityPolicy final : public SchedulerPolicy
 // or slots; a longer lesson needs a free block of several periods, which gets rarer as the week fills.
 // Ties go to fewer students, then to the lesson written first, so every run takes the same order.
 platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int conbid,
-                                      QVector<SchedLesson> &out)
+                                      QVector<SchedLesson> &out, const std::function<void()> &turn)
 {
     static constexpr auto c =
         kLessonColumns.then(std::array<std::string_view, 4>{"weeks2", "qyid", "allren", "roomid"});
@@ -263,7 +263,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int
                                {QStringLiteral("substr(rooms,1,1)"), QStringLiteral("substr(times,1,1)"),
                                 QStringLiteral("length(rooms)"), QStringLiteral("length(times)"),
                                 QStringLiteral("js"), QStringLiteral("allren"), QStringLiteral("conbid")},
-                               1u << 4, read, out);
+                               1u << 4, read, out, turn);
     } else {
         platform::Statement q(
             db, QStringLiteral("select %1 from %2 where flag=0 and conbid=?").arg(columns, conb));

@@ -26,8 +26,9 @@ bool autopk(shell::AppState &st, int conbid, shell::Progress *progress = nullptr
             const std::function<void()> &showStatistics = {});
 
 // The lessons a run reads from the lesson table conb, in the order it tries them: conbid 0 every lesson of
-// a condition waiting to be placed, otherwise that one. A failed query returns its reason.
+// a condition waiting to be placed, otherwise that one. turn, when given, is called every few rows and
+// sorting steps (readOrderedLessons). A failed query returns its reason.
 platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int conbid,
-                                      QVector<SchedLesson> &out);
+                                      QVector<SchedLesson> &out, const std::function<void()> &turn = {});
 
 } // namespace engine

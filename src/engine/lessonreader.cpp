@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/checks.h"
+#include "engine/runpace.h"
 #include "platform/db.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
@@ -69,7 +70,7 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
 platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
                                       const QString &where, const QStringList &keys, quint32 descending,
                                       const std::function<void(LessonRow &, SchedLesson &)> &read,
-                                      QVector<SchedLesson> &out)
+                                      QVector<SchedLesson> &out, const std::function<void()> &turn)
 {
     // Room for every row at once (counted without reading them): growing the list would copy it.
     const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
@@ -81,18 +82,21 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
     const qsizetype first = out.size();
     const int firstKey = q.columnCount() - int(keys.size());
     LessonRow row(q);
+    TurnEvery rowsRead(turn, 64);
     while (q.next()) {
         SchedLesson &l = out.emplace_back();
         // (Taken after the list has grown, which may have moved it.)
         row.previous = out.size() - first >= 2 ? &out[out.size() - 2] : nullptr;
         read(row, l);
         sortKeys.append(q, firstKey);
+        rowsRead.step();
     }
     if (const platform::DbResult done = q.result(); !done) return done;
 
     const int n = int(out.size() - first);
-    std::vector<int> order = sortKeys.order();
+    std::vector<int> order = sortKeys.order(turn);
     // Row order[i] goes to place i, by following each cycle of the permutation once.
+    TurnEvery moves(turn, 4096);
     for (int i = 0; i < n; ++i) {
         if (order[size_t(i)] < 0) continue;
         int at = i;
@@ -101,6 +105,7 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
             std::swap(out[first + at], out[first + from]);
             order[size_t(at)] = -1;
             at = from;
+            moves.step();
         }
         order[size_t(at)] = -1;
     }

@@ -150,10 +150,12 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
 // The lessons of table that meet where, read by read from the columns selected, in the order of the keys
 // ("order by" terms, each ascending unless its bit in descending is set; the last one unique). SQLite's
 // sorter would compare whole rows of every column read, most of the cost of the read; the keys alone,
-// compared as "order by" compares them, give the same order. A failed query returns its reason.
+// compared as "order by" compares them, give the same order. turn, when given, is called every few rows
+// read and every few steps of the sort, for the caller to give the event loop a turn. A failed query
+// returns its reason.
 platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, const QString &columns,
                                       const QString &where, const QStringList &keys, quint32 descending,
                                       const std::function<void(LessonRow &, SchedLesson &)> &read,
-                                      QVector<SchedLesson> &out);
+                                      QVector<SchedLesson> &out, const std::function<void()> &turn = {});
 
 } // namespace engine

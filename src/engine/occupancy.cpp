@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "engine/checks.h"
+#include "engine/runpace.h"
 #include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/idlist.h"
@@ -50,8 +51,9 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 } // namespace
 
 platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks,
-                                   const OccupancyAsks &asks)
+                                   const OccupancyAsks &asks, const std::function<void()> &turn)
 {
+    TurnEvery rows(turn, 64);
     *this = Occupancy();
     m_asks = asks;
     platform::Statement q(db,
@@ -73,14 +75,17 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
         l.bans = q.toString(10);
         l.weeks = WeekBits::from(q.toString(11));
         add(l);
+        rows.step();
     }
     if (const platform::DbResult read = q.result(); !read) return read;
     if (!asks.spread) return {};
     platform::DbQuery c =
         db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
     if (!c.isActive()) return c.result();
-    while (c.next())
+    while (c.next()) {
         m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
+        rows.step();
+    }
     return c.result();
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,9 @@ class Occupancy
   public:
     // Reads the placed lessons of table conb (and, for spread(), the number of lessons of every
     // condition). A failed query returns its reason. Without withWeeks (a lesson table with no teaching
-    // weeks) every lesson is taught every week.
+    // weeks) every lesson is taught every week. turn, when given, is called every few rows read.
     platform::DbResult load(platform::Db &db, const QString &conb, bool withWeeks = true,
-                            const OccupancyAsks &asks = {});
+                            const OccupancyAsks &asks = {}, const std::function<void()> &turn = {});
     void add(const PlacedLesson &l);
     // Room for about this many more placed lessons and lessons asking, so the indexes need not grow.
     void reserve(int lessons);

@@ -18,17 +18,11 @@ bool PlacementBatch::prepare(platform::Db &db, const QString &conb, bool keepsRo
     return m_prepared.ok();
 }
 
-bool PlacementBatch::due(int intervalMs) const
-{
-    return m_clock.nsecsElapsed() + qint64(m_kept.size()) * m_nsPerWrite >= qint64(intervalMs) * 1000000;
-}
-
 platform::DbResult PlacementBatch::write(int &written)
 {
     std::sort(m_kept.begin(), m_kept.end(),
               [](const KeptPlacement &a, const KeptPlacement &b) { return a.conbid < b.conbid; });
-    QElapsedTimer took;
-    took.start();
+    const qint64 start = m_clock.nowNs();
     platform::DbResult done;
     for (const KeptPlacement &k : m_kept) {
         platform::Statement &w = k.writesRoomId ? m_withRoom : m_withoutRoom;
@@ -46,7 +40,7 @@ platform::DbResult PlacementBatch::write(int &written)
     }
     // A few writes tell little of the pace of many.
     if (done && m_kept.size() >= 64)
-        m_nsPerWrite = std::max<qint64>(1, took.nsecsElapsed() / qint64(m_kept.size()));
+        m_nsPerWrite = std::max<qint64>(1, (m_clock.nowNs() - start) / qint64(m_kept.size()));
     m_kept.clear();
     return done;
 }

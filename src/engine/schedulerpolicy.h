@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 #include "engine/candcodes.h"
@@ -38,15 +39,16 @@ class SchedulerPolicy
     // Decomposes every condition (the run offers it first on a timetable in state 0).
     virtual bool decompose(shell::AppState &st, shell::Progress *progress) = 0;
     // The lessons to place, in the order they are tried: conbid 0 every lesson waiting, otherwise that one.
-    // A failed query returns its reason.
+    // turn is called every few rows and sorting steps: it gives the event loop a turn when one is due. A
+    // failed query returns its reason.
     virtual platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
-                                           QVector<SchedLesson> &out) = 0;
+                                           QVector<SchedLesson> &out, const std::function<void()> &turn) = 0;
     // Reads the run's options (once there is something to place).
     virtual void readOptions(shell::AppState &st) = 0;
     // Reads once what the tests ask of the database (placed lessons, rooms, rules) from the timetable's
-    // tables cona and conb. A failed query returns its reason.
+    // tables cona and conb; turn as for readLessons. A failed query returns its reason.
     virtual platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                                    const shell::WeekShape &week) = 0;
+                                    const shell::WeekShape &week, const std::function<void()> &turn) = 0;
     // Room choice: whether the lesson needs a room, and in out the rooms it may use, in the order tried
     // (held by the policy until its next call; null for none).
     virtual bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) = 0;

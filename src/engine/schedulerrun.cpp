@@ -33,7 +33,9 @@ QString progressTail(const SchedLesson &l)
 } // namespace
 
 SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
-    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid)
+    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
+      m_pace(ctx.clock ? *ctx.clock : PaceClock::wall(), ctx.yieldIntervalMs, ctx.commitIntervalMs),
+      m_batch(m_pace.clock())
 {
 }
 
@@ -68,7 +70,11 @@ bool SchedulerRun::start()
     m_kbid = m_st.kbid;
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
-    if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons); !read)
+    // The event loop gets its turns while the lessons are read and sorted, and the placed ones loaded, as
+    // well.
+    m_pace.start();
+    const auto turn = [this] { turnIfDue(); };
+    if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
         return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
@@ -76,7 +82,7 @@ bool SchedulerRun::start()
     m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const shell::WeekShape week = shell::WeekShape::of(m_st);
-    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week); !loaded)
+    if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week, turn); !loaded)
         return giveUp(kFailed + loaded.reason());
 
     if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom))
@@ -87,7 +93,7 @@ bool SchedulerRun::start()
         m_progress->setBar2Visible(true);
     }
     beginBatch();
-    m_batch.begin();
+    m_pace.committed();
     return true;
 }
 
@@ -118,7 +124,7 @@ SchedulerRun::Pass SchedulerRun::placeLesson(const SchedLesson &l)
     // The list a room gives depends only on which saved codes it leaves, and no slot check looks at the
     // room, so a room leaving the same codes as one that failed fails too: its slots are passed over. Only
     // with throttled yields, so that a run yielding at every point yields at every slot.
-    const bool memo = m_ctx.yieldIntervalMs > 0 && m_saved.size() <= 64;
+    const bool memo = !m_pace.atEveryPoint() && m_saved.size() <= 64;
     m_failedSets.clear();
     // The saved codes as periods per weekday, when all of them can be written so.
     quint64 savedBits[BusyMask::kDays] = {};
@@ -291,32 +297,46 @@ void SchedulerRun::markScheduled()
     m_stateInBatch = true;
 }
 
-// The event loop gets a turn (and the placements so far are committed) at every lesson and before every
+// The event loop gets a turn (and the placements so far are written) at every lesson and before every
 // candidate slot, but at most once per interval, the batch's writes counted in. The clock is read at every
 // eighth point, a few microseconds of work apart, so that the window never waits much longer than the
 // interval.
 void SchedulerRun::tick()
 {
-    if (m_ctx.yieldIntervalMs > 0 && ((++m_ticks & 7) != 0 || !m_batch.due(m_ctx.yieldIntervalMs))) return;
+    if (!m_pace.atEveryPoint() && ((++m_ticks & 7) != 0 || !m_pace.turnDue(m_batch.writesNs()))) return;
     yieldNow();
 }
 
 void SchedulerRun::yieldNow()
 {
     writeKept();
+    commitWhenDue();
+    if (m_progress && !failed()) report();
+    m_pace.turned();
+}
+
+void SchedulerRun::turnIfDue()
+{
+    if (!m_progress || m_pace.atEveryPoint() || !m_pace.turnDue()) return;
+    m_progress->yield();
+    m_pace.turned();
+}
+
+void SchedulerRun::commitWhenDue()
+{
+    if (!m_pace.commitDue()) return;
     windowBeforeCommit();
     commitBatch();
-    if (m_progress && !failed()) report();
-    m_batch.begin();
     if (!failed()) beginBatch();
+    m_pace.committed();
 }
 
 void SchedulerRun::windowBeforeCommit()
 {
-    // The commit writes the interval's placements to disk, which takes a few milliseconds more: at the
-    // program's pace the event loop gets a turn before it as well, so the window never waits for the
-    // interval and the commit together.
-    if (m_progress && m_inTx && m_ctx.yieldIntervalMs > 0) m_progress->yield();
+    // The commit syncs the placements written since the last one to disk, which takes a few milliseconds
+    // more: at the program's pace the event loop gets a turn before it as well, so the window never waits
+    // for the writes and the commit together.
+    if (m_progress && m_inTx && !m_pace.atEveryPoint()) m_progress->yield();
 }
 
 void SchedulerRun::beginBatch()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/placementbatch.h"
+#include "engine/runpace.h"
 #include "engine/schedulerpolicy.h"
 #include "platform/db.h"
 
@@ -27,11 +28,16 @@ namespace engine
 struct AutopkContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
     std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
-    // The event loop gets a turn (and the placements so far are committed) at every lesson and before every
-    // candidate slot, but at most once per interval of wall time, the writes of the placements counted in.
-    // 0: at every point (tests that stop a run at a given slot). The window waits the interval, or the
-    // commit, which takes a few milliseconds.
+    // The event loop gets a turn (and the placements so far are written) at every lesson and before every
+    // candidate slot, but at most once per interval, the writes of the placements counted in; it gets
+    // turns while the lessons are read and sorted too. 0: at every point, with a commit at each (tests that
+    // stop a run at a given slot).
     int yieldIntervalMs = 12;
+    // The placements written are committed at the first turn once this interval has passed since the last
+    // commit, with a turn just before the commit: the window waits the turn interval, or the commit.
+    int commitIntervalMs = 100;
+    // The clock of both intervals; none: the wall clock (a test gives its own).
+    const PaceClock *clock = nullptr;
 };
 
 // How a run ended, for the editions to turn into their result.
@@ -67,12 +73,16 @@ class SchedulerRun
     void finish(RunOutcome &out);
     void tick();
     void yieldNow();
+    // The event loop's turn while the run reads, when one is due.
+    void turnIfDue();
     // Placements go to the file in batches, each in a transaction of its own: the one way a batch starts,
     // and the one way it ends, committed or, when the commit fails, rolled back with the run stopping at
     // the reason (false). A batch after a failure is rolled back whole.
     void windowBeforeCommit();
     void beginBatch();
     bool commitBatch();
+    // At a turn: commits the batch and begins the next one when the commit is due.
+    void commitWhenDue();
     // The timetable marked as scheduled, in the open transaction: with the run's first placements, so that
     // the state goes to the file with them or not at all (a run that placed nothing: in its last batch).
     platform::DbResult scheduledState();
@@ -93,9 +103,11 @@ class SchedulerRun
     QString m_conb;
     QVector<SchedLesson> m_lessons;
 
-    // Placements go to the file in batches: each batch is committed when the event loop gets its turn, so a
-    // stop keeps everything placed so far and a crash leaves a consistent file. A whole run keeps the
-    // placements of a batch and writes them just before the event loop's turn (PlacementBatch).
+    // Placements go to the file in batches: a whole run keeps the placements made between two turns of the
+    // event loop and writes them at the turn (PlacementBatch); the batch is committed at the pace of
+    // commits, and at the end, so a stop keeps everything placed so far and a crash leaves a consistent
+    // file.
+    RunPace m_pace;
     PlacementBatch m_batch;
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already

@@ -660,7 +660,37 @@ int SortKeys::compare(const Key &a, const Key &b) const
     return c != 0 ? c : x.bytes.size() < y.bytes.size() ? -1 : x.bytes.size() > y.bytes.size() ? 1 : 0;
 }
 
-std::vector<int> SortKeys::order() const
+namespace
+{
+
+// Sorts rows by less: runs of a few thousand rows each, then merged two by two, with turn between the steps.
+template <class Less> void sortInSteps(std::vector<int> &rows, Less less, const std::function<void()> &turn)
+{
+    constexpr size_t run = 4096;
+    const size_t n = rows.size();
+    if (!turn || n <= run) {
+        std::sort(rows.begin(), rows.end(), less);
+        return;
+    }
+    for (size_t lo = 0; lo < n; lo += run) {
+        std::sort(rows.begin() + lo, rows.begin() + std::min(lo + run, n), less);
+        turn();
+    }
+    std::vector<int> merged(n);
+    for (size_t width = run; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            std::merge(rows.begin() + lo, rows.begin() + mid, rows.begin() + mid, rows.begin() + hi,
+                       merged.begin() + lo, less);
+            turn();
+        }
+        rows.swap(merged);
+    }
+}
+
+} // namespace
+
+std::vector<int> SortKeys::order(const std::function<void()> &turn) const
 {
     const size_t n = size_t(m_n);
     std::vector<int> rows(static_cast<size_t>(this->rows()));
@@ -670,14 +700,17 @@ std::vector<int> SortKeys::order() const
     for (const Key &k : m_keys)
         allInCode = allInCode && k.inCode;
     if (!allInCode) {
-        std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const Key *x = &m_keys[size_t(a) * n], *y = &m_keys[size_t(b) * n];
-            for (int k = 0; k < m_n; ++k) {
-                const int c = compare(x[k], y[k]);
-                if (c != 0) return (m_descending >> k) & 1 ? c > 0 : c < 0;
-            }
-            return false;
-        });
+        sortInSteps(
+            rows,
+            [&](int a, int b) {
+                const Key *x = &m_keys[size_t(a) * n], *y = &m_keys[size_t(b) * n];
+                for (int k = 0; k < m_n; ++k) {
+                    const int c = compare(x[k], y[k]);
+                    if (c != 0) return (m_descending >> k) & 1 ? c > 0 : c < 0;
+                }
+                return false;
+            },
+            turn);
         return rows;
     }
     // Every key in its code: each row becomes the class (where the key's rows differ in it) and code of
@@ -695,12 +728,15 @@ std::vector<int> SortKeys::order() const
         if (mixed[i % n]) words.push_back(quint64(m_keys[i].cls) ^ flip);
         words.push_back(m_keys[i].code ^ flip);
     }
-    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const quint64 *x = &words[size_t(a) * width], *y = &words[size_t(b) * width];
-        for (size_t w = 0; w < width; ++w)
-            if (x[w] != y[w]) return x[w] < y[w];
-        return false;
-    });
+    sortInSteps(
+        rows,
+        [&](int a, int b) {
+            const quint64 *x = &words[size_t(a) * width], *y = &words[size_t(b) * width];
+            for (size_t w = 0; w < width; ++w)
+                if (x[w] != y[w]) return x[w] < y[w];
+            return false;
+        },
+        turn);
     return rows;
 }
 

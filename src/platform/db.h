@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -224,8 +225,9 @@ class SortKeys
     // The keys of q's current row: its columns from first on.
     void append(const Statement &q, int first);
     int rows() const { return m_n == 0 ? 0 : int(m_keys.size() / size_t(m_n)); }
-    // The rows in key order (rows with equal keys keep no particular order).
-    std::vector<int> order() const;
+    // The rows in key order (rows with equal keys keep no particular order). turn, when given, is called
+    // between steps of a few thousand rows each, for the caller to give the event loop a turn.
+    std::vector<int> order(const std::function<void()> &turn = {}) const;
 
   private:
     enum Class : quint8 { Null, Number, Text, Blob };

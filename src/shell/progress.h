@@ -20,7 +20,7 @@ class Progress
     virtual void setBar2(int) {} // second bar, 0..100: the scheduler's rooms
     virtual void setBar2Visible(bool) {}
     virtual void close() {}
-    // Lets the event loop run (throttled by the implementation) so that a stop click is seen.
+    // Lets the event loop run, so that a stop click is seen: every call is a turn, the operation paces them.
     virtual void yield() {}
     // The operation offers yield() at every point a stop can be seen, not only now and then (a progress
     // that acts at a given point, as a test's does).

@@ -21,6 +21,7 @@ class tst_db : public QObject
     void statementReadsAsQtSql();
     void statementWritesAndReportsFailures();
     void failedStepIsKeptInResult();
+    void sortKeysOrderAsSqlite_data();
     void sortKeysOrderAsSqlite();
     void heldFileIsWaitedForOncePerAction();
 };
@@ -205,10 +206,23 @@ void tst_db::failedStepIsKeptInResult()
     QVERIFY(!failed.result());
 }
 
+void tst_db::sortKeysOrderAsSqlite_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("shortOnly"); // values every key holds in its code: null, integers, short texts
+    QTest::newRow("a few rows") << 400 << false;
+    // Sorted in steps when the caller takes turns between them.
+    QTest::newRow("many rows") << 10000 << false;
+    QTest::newRow("many rows, short values") << 10000 << true;
+}
+
 // Rows drawn from values of every kind (and texts that begin one another, integers equal to reals, long and
-// short texts), sorted by three keys up and down: the same order as SQLite's "order by".
+// short texts), sorted by three keys up and down: the same order as SQLite's "order by", sorted at once or
+// in steps with a turn between them.
 void tst_db::sortKeysOrderAsSqlite()
 {
+    QFETCH(int, rows);
+    QFETCH(bool, shortOnly);
     testing::TempProgram p;
     p.exec(QStringLiteral("create table t (id integer primary key, a, b, c)"));
     const QVariantList pool = {QVariant(),
@@ -233,13 +247,23 @@ void tst_db::sortKeysOrderAsSqlite()
                                QByteArray("A"),
                                QByteArray("\x00\x01", 2),
                                QByteArray(12, 'z')};
+    const QVariantList shortPool = {QVariant(),
+                                    0,
+                                    -1,
+                                    qlonglong(1) << 62,
+                                    QStringLiteral(""),
+                                    QStringLiteral("A"),
+                                    QStringLiteral("AB"),
+                                    QStringLiteral("体"),
+                                    QStringLiteral("ABCDEFG")};
+    const QVariantList &drawn = shortOnly ? shortPool : pool;
     QRandomGenerator rnd(7);
     {
         platform::Transaction tx(p.db);
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < rows; ++i) {
             QVariantList row;
             for (int k = 0; k < 3; ++k)
-                row << pool.at(rnd.bounded(int(pool.size())));
+                row << drawn.at(rnd.bounded(int(drawn.size())));
             p.exec(QStringLiteral("insert into t (a,b,c) values (?,?,?)"), row);
         }
         QVERIFY(tx.commit());
@@ -259,10 +283,15 @@ void tst_db::sortKeysOrderAsSqlite()
             ids << all.toInt(0);
             keys.append(all, 1);
         }
-        QList<int> got;
-        for (const int row : keys.order())
-            got << ids.at(row);
-        QCOMPARE(got, expected);
+        for (const bool inSteps : {false, true}) {
+            int turns = 0;
+            QList<int> got;
+            for (const int row : keys.order(inSteps ? std::function<void()>([&] { ++turns; }) : nullptr))
+                got << ids.at(row);
+            QCOMPARE(got, expected);
+            // Runs of 4096 rows, then their merges.
+            if (inSteps) QCOMPARE(turns, rows > 4096 ? 3 + 2 + 1 : 0);
+        }
     }
 }
 

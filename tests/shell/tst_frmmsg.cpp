@@ -1,4 +1,5 @@
-// The progress window: its clock, bars, fixed size and top-most placement.
+// The progress window: its clock, bars, fixed size and top-most placement, and a turn of the event loop at
+// every yield.
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
@@ -11,6 +12,7 @@ class tst_frmmsg : public QObject
   private slots:
     void clock();
     void barsAndWindow();
+    void everyYieldIsATurn();
     void longClassListGivesWay_data();
     void longClassListGivesWay();
 };
@@ -63,6 +65,22 @@ void tst_frmmsg::barsAndWindow()
     p.yield();
     p.close();
     QVERIFY(!w.isVisible());
+}
+
+// The operation paces its yields itself: each one runs the event loop, however soon after the one before.
+void tst_frmmsg::everyYieldIsATurn()
+{
+    shell::frmmsg w;
+    shell::Progress &p = w;
+    p.show();
+    int turns = 0;
+    for (int i = 1; i <= 3; ++i) {
+        QMetaObject::invokeMethod(
+            &w, [&turns] { ++turns; }, Qt::QueuedConnection);
+        p.yield();
+        QCOMPARE(turns, i);
+    }
+    p.close();
 }
 
 void tst_frmmsg::longClassListGivesWay_data()

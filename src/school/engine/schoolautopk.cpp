@@ -41,10 +41,10 @@ class SchoolPolicy final : public engine::SchedulerPolicy
         return splitcona(st, 0, progress);
     }
 
-    platform::DbResult readLessons(platform::Db &db, const QString &conb, int,
-                                   QVector<SchedLesson> &out) override
+    platform::DbResult readLessons(platform::Db &db, const QString &conb, int, QVector<SchedLesson> &out,
+                                   const std::function<void()> &turn) override
     {
-        return readLessonsToPlace(db, conb, out);
+        return readLessonsToPlace(db, conb, out, turn);
     }
 
     void readOptions(shell::AppState &st) override
@@ -53,13 +53,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     }
 
     platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                            const shell::WeekShape &week) override
+                            const shell::WeekShape &week, const std::function<void()> &turn) override
     {
         m_week = week;
         m_all = engine::toCodes(engine::allslots(week));
         // The counts only the spacing and teacher tests ask for are read when those tests are on.
         if (const platform::DbResult loaded =
-                m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1);
+                m_occ.load(db, cona, conb, m_opt.autoRule2 == 1, m_opt.autoRule1 == 1, turn);
             !loaded)
             return loaded;
         platform::DbQuery r = db.query(QStringLiteral("select roomid,name from zdroom order by roomid"));
@@ -143,15 +143,16 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 // take slots away from them; a shorter time code is the tighter one. Longer lessons go before shorter
 // ones, since a free block of several periods gets rarer as the week fills. Equal lessons come in the order
 // they were written.
-platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVector<SchedLesson> &out)
+platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVector<SchedLesson> &out,
+                                      const std::function<void()> &turn)
 {
     // School lessons are taught every week of the term: weeks stays empty.
     return engine::readOrderedLessons(
         db, conb, engine::kLessonColumns.text(), QStringLiteral("flag=0"),
         {QStringLiteral("substr(times,1,1)"), QStringLiteral("substr(rooms,1,1)"),
          QStringLiteral("length(times)"), QStringLiteral("js"), QStringLiteral("conbid")},
-        1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); },
-        out);
+        1u << 3, [](engine::LessonRow &row, SchedLesson &l) { engine::readLessonColumns(row, l, true); }, out,
+        turn);
 }
 
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)

@@ -4,6 +4,8 @@
 // from an in-memory occupancy of the open timetable that it keeps up to date with every placement.
 #pragma once
 
+#include <functional>
+
 #include "engine/autopk.h"
 
 namespace shell
@@ -21,8 +23,10 @@ namespace school
 bool autopk(shell::AppState &st, const engine::AutopkContext &ctx);
 
 // The lessons a run reads from the lesson table conb, every one waiting to be placed, in the order it tries
-// them. A failed query returns its reason.
+// them. turn, when given, is called every few rows and sorting steps (readOrderedLessons). A failed query
+// returns its reason.
 platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb,
-                                      QVector<engine::SchedLesson> &out);
+                                      QVector<engine::SchedLesson> &out,
+                                      const std::function<void()> &turn = {});
 
 } // namespace school

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "engine/runpace.h"
 #include "platform/db.h"
 #include "shell/kcbcomm.h"
 
@@ -10,8 +11,10 @@ namespace school
 {
 
 platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, const QString &conb,
-                                         bool withSpreadCounts, bool withTeacherCounts)
+                                         bool withSpreadCounts, bool withTeacherCounts,
+                                         const std::function<void()> &turn)
 {
+    engine::TurnEvery rows(turn, 64);
     m_days.clear();
     m_firstOfDay.clear();
     m_conditionsOfTeacher.clear();
@@ -20,7 +23,7 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
     engine::OccupancyAsks asks;
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
-    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks); !shared) return shared;
+    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn); !shared) return shared;
     platform::DbQuery q = db.query(
         QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
             .arg(conb));
@@ -38,13 +41,16 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
         if (!days.contains(l.xq)) days.append(l.xq);
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
+        rows.step();
     }
     if (!q.result()) return q.result();
     if (!withTeacherCounts) return {};
     platform::DbQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
     if (!c.isActive()) return c.result();
-    while (c.next())
+    while (c.next()) {
         m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
+        rows.step();
+    }
     return c.result();
 }
 

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "engine/occupancy.h"
 
@@ -24,9 +25,10 @@ class SchoolOccupancy
     // Reads the placed lessons of table conb, the lessons of every condition and the conditions of every
     // teacher in table cona. A failed query returns its reason. The lessons of the conditions are counted
     // only withSpreadCounts (spread() needs them), the conditions of the teachers only withTeacherCounts
-    // (jsAdjacent() needs them).
+    // (jsAdjacent() needs them). turn, when given, is called every few rows read.
     platform::DbResult load(platform::Db &db, const QString &cona, const QString &conb,
-                            bool withSpreadCounts = true, bool withTeacherCounts = true);
+                            bool withSpreadCounts = true, bool withTeacherCounts = true,
+                            const std::function<void()> &turn = {});
     void add(const engine::PlacedLesson &l);
 
     const engine::Occupancy &shared() const { return m_occ; }

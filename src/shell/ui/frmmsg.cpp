@@ -131,10 +131,8 @@ void frmmsg::close()
 
 void frmmsg::yield()
 {
-    // Running the event loop costs time: often enough for a stop click to be seen at once, no oftener.
-    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < 20) return;
+    // Every yield is a turn: the operation paces its yields itself.
     QCoreApplication::processEvents();
-    m_sinceYield.start();
 }
 
 } // namespace shell

@@ -1,7 +1,6 @@
 // frmmsg: the progress window (msg = message) of long operations: a line of text, two bars and a clock.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QFrame>
 
 #include "shell/progress.h"
@@ -46,7 +45,6 @@ class frmmsg : public QFrame, public Progress
     QProgressBar *m_proBar;
     QProgressBar *m_proBar2;
     QTimer *m_timer;
-    QElapsedTimer m_sinceYield;
     long long m_h = 0;
     int m_m = 0;
     int m_s = 0;

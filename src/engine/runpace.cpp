@@ -1,0 +1,58 @@
+#include "engine/runpace.h"
+
+#include <QElapsedTimer>
+
+namespace engine
+{
+
+namespace
+{
+class WallClock final : public PaceClock
+{
+  public:
+    WallClock() { m_since.start(); }
+    qint64 nowNs() const override { return m_since.nsecsElapsed(); }
+
+  private:
+    QElapsedTimer m_since;
+};
+} // namespace
+
+const PaceClock &PaceClock::wall()
+{
+    static const WallClock clock;
+    return clock;
+}
+
+RunPace::RunPace(const PaceClock &clock, int turnMs, int commitMs)
+    : m_clock(clock), m_turnNs(qint64(qMax(0, turnMs)) * 1000000),
+      m_commitNs(qint64(qMax(0, commitMs)) * 1000000)
+{
+}
+
+void RunPace::start()
+{
+    m_lastTurn = m_lastCommit = m_clock.nowNs();
+}
+
+bool RunPace::turnDue(qint64 writesNs) const
+{
+    return m_turnNs == 0 || m_clock.nowNs() - m_lastTurn + writesNs >= m_turnNs;
+}
+
+void RunPace::turned()
+{
+    m_lastTurn = m_clock.nowNs();
+}
+
+bool RunPace::commitDue() const
+{
+    return m_turnNs == 0 || m_clock.nowNs() - m_lastCommit >= m_commitNs;
+}
+
+void RunPace::committed()
+{
+    m_lastCommit = m_clock.nowNs();
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+// RunPace: the pace of a scheduling run. The event loop gets a turn once the time since its last turn,
+// with the time the placements kept meanwhile will take to write, reaches the turn interval; the kept
+// placements are written at every turn, and committed at the first turn once the commit interval has
+// passed since the last commit. A commit syncs the file and costs more than the writes it keeps, so a run
+// commits less often than it turns. The clock is the wall clock or a test's, so that the pace is tested
+// without timing the machine. The run and the benchmarks' floor go by it alike.
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+
+namespace engine
+{
+
+class PaceClock
+{
+  public:
+    virtual ~PaceClock() = default;
+    // Nanoseconds on a clock that never goes back.
+    virtual qint64 nowNs() const = 0;
+    // The monotonic wall clock.
+    static const PaceClock &wall();
+};
+
+class RunPace
+{
+  public:
+    // turnMs 0: a turn at every point the run offers one, and a commit at every turn.
+    RunPace(const PaceClock &clock, int turnMs, int commitMs);
+    const PaceClock &clock() const { return m_clock; }
+    bool atEveryPoint() const { return m_turnNs == 0; }
+    // Both intervals start now.
+    void start();
+    // The event loop's turn is due, counting in writesNs, the writes still to come before it.
+    bool turnDue(qint64 writesNs = 0) const;
+    void turned();
+    // The placements written since the last commit are due to be committed.
+    bool commitDue() const;
+    void committed();
+
+  private:
+    const PaceClock &m_clock;
+    qint64 m_turnNs, m_commitNs;
+    qint64 m_lastTurn = 0, m_lastCommit = 0;
+};
+
+// The turns of a long read: turn, when given, every so many steps, for the caller to give the event loop
+// a turn when one is due.
+class TurnEvery
+{
+  public:
+    TurnEvery(const std::function<void()> &turn, int steps) : m_turn(turn), m_steps(steps) {}
+    void step()
+    {
+        if (m_turn && ++m_count % m_steps == 0) m_turn();
+    }
+
+  private:
+    const std::function<void()> &m_turn;
+    const int m_steps;
+    qint64 m_count = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,142 @@
+// The pace of a scheduling run of both programs, on a test's clock that moves on at every reading: the event
+// loop gets its turns while the lessons are read and the placed ones loaded, then at every interval of the
+// run; the placements are written at every turn and committed at a pace of their own, as another connection
+// to the file sees.
+#include <QtTest>
+#include <algorithm>
+
+#include "engine/autopk.h"
+#include "school/engine/schoolautopk.h"
+#include "school/shell/odrixedition.h"
+#include "shell/edition.h"
+#include "support/fakeclock.h"
+#include "support/progressrecorder.h"
+#include "support/tempprogram.h"
+
+using namespace testing;
+
+namespace
+{
+
+// Lessons of one period, ten courses for each of the classes, no teacher and no room: each one fits at the
+// first slot it tries. Placed ones hold a slot of their own.
+const int kClasses = 150, kCourses = 10;
+
+void addLessons(TempProgram &p, bool school, int classes, bool placed)
+{
+    platform::Transaction tx(p.db);
+    for (int c = 1; c <= classes; ++c)
+        for (int k = 1; k <= kCourses; ++k)
+            p.exec(
+                QString("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                        "times,flag,roomid,room,xq,jieno) values (1,1,?,?,?,?,0,'',1,0,?,'','C',?,0,'',?,?)")
+                    .arg(p.st.conb()),
+                {QString(":%1:").arg(c), QString("班%1").arg(c), k, QString("课%1").arg(k),
+                 school ? "A" : "D", placed ? 1 : 0, placed ? 1 + (k - 1) % 5 : 0,
+                 placed ? 1 + (k - 1) / 5 : 0});
+    QVERIFY(tx.commit());
+}
+
+engine::AutopkContext paced(shell::Progress &window, const FakeClock &clock)
+{
+    engine::AutopkContext ctx;
+    ctx.progress = &window;
+    ctx.clock = &clock;
+    return ctx;
+}
+
+// What a turn finds: the time on the run's clock, and the placements in the file as the run's connection
+// sees them (written) and as another connection does (committed).
+struct Turn {
+    qint64 at;
+    int written, committed;
+};
+
+} // namespace
+
+class tst_runpace : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void turnsBeforeTheWindowShows_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::addColumn<bool>("placedBefore"); // the lessons are placed but one: the load reads them
+        for (const bool school : {false, true}) {
+            const char *who = school ? "school" : "university";
+            QTest::addRow("%s, lessons to read and sort", who) << school << false;
+            QTest::addRow("%s, placed lessons to load", who) << school << true;
+        }
+    }
+    void turnsBeforeTheWindowShows()
+    {
+        QFETCH(bool, school);
+        QFETCH(bool, placedBefore);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, kClasses, placedBefore);
+        if (placedBefore) {
+            p.exec(QString("update %1 set bans=':151:',banc='班151' where conbid=1").arg(p.st.conb()));
+            p.exec(QString("update %1 set flag=0,xq=0,jieno=0 where conbid=1").arg(p.st.conb()));
+        }
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        QVERIFY(school ? school::autopk(p.st, paced(rec, clock))
+                       : engine::autopk(p.st, 0, paced(rec, clock)));
+        QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=0").arg(p.st.conb())).toInt(), 0);
+        // The event loop gets its turns while the run reads, before the window shows.
+        QVERIFY(rec.log.indexOf("show") > 0);
+        QCOMPARE(rec.log.first(), QString("yield"));
+    }
+
+    void writesAtTurnsCommitsAtItsPace_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    void writesAtTurnsCommitsAtItsPace()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, kClasses, false);
+        platform::Db other;
+        QVERIFY(other.open(p.db.path()));
+        const QString placedSql = QString("select count(*) from %1 where flag=1").arg(p.st.conb());
+
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        QList<Turn> turns;
+        rec.onYield = [&](int) {
+            turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt()});
+        };
+        const engine::AutopkContext ctx = paced(rec, clock);
+        QCOMPARE(ctx.yieldIntervalMs, 12);
+        QCOMPARE(ctx.commitIntervalMs, 100);
+        QVERIFY(school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx));
+        QCOMPARE(other.scalar(placedSql).toInt(), kClasses * kCourses);
+
+        // The event loop gets a turn at every interval: no wait much longer than one (a few readings of the
+        // clock), the writes of a batch counted in.
+        qint64 longest = 0;
+        for (qsizetype i = 1; i < turns.size(); ++i)
+            longest = std::max(longest, turns.at(i).at - turns.at(i - 1).at);
+        QVERIFY2(longest <= 20 * kMs, qPrintable(QString::number(longest)));
+        // The placements are written at the turns, and committed no oftener than every 100 ms.
+        QList<qint64> commits;
+        int writes = 0;
+        for (qsizetype i = 1; i < turns.size(); ++i) {
+            if (turns.at(i).written > turns.at(i - 1).written) ++writes;
+            if (turns.at(i).committed > turns.at(i - 1).committed) commits.append(turns.at(i).at);
+        }
+        QVERIFY2(commits.size() >= 2, qPrintable(QString::number(commits.size())));
+        QVERIFY2(writes > 2 * commits.size(), qPrintable(QString("%1 %2").arg(writes).arg(commits.size())));
+        for (qsizetype i = 1; i < commits.size(); ++i)
+            QVERIFY2(commits.at(i) - commits.at(i - 1) >= 100 * kMs,
+                     qPrintable(QString::number(commits.at(i) - commits.at(i - 1))));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_runpace)
+#include "tst_runpace.moc"
