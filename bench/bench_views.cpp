@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     };
 
     view(QStringLiteral("condition list"),
-         [&] { return int(dictionary::universityConditionList().conditionRows(st).value.size()); });
+         [&] { return int(dictionary::universityConditionList().conditionRows(st).value().size()); });
     const char *const kinds[3] = {"class", "teacher", "room"};
     const int ids[3] = {banid, jsid, roomid};
     for (int lb = 0; lb < 3; ++lb)
@@ -131,8 +131,8 @@ int main(int argc, char **argv)
         entities(QStringLiteral("select jsid,name from zdteacher order by name collate zh, jsid"));
     const auto rooms =
         entities(QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"));
-    view(QStringLiteral("workload"), [&] { return int(reports::gzlreport(st, teachers).value.size()); });
-    view(QStringLiteral("room use"), [&] { return int(reports::lylreport(st, rooms).value.size()); });
+    view(QStringLiteral("workload"), [&] { return int(reports::gzlreport(st, teachers).value().size()); });
+    view(QStringLiteral("room use"), [&] { return int(reports::lylreport(st, rooms).value().size()); });
     const reports::KsSlots slot = reports::parseKsinput(QStringLiteral("3.2"), st.periodsPerDay());
     if (!slot.valid()) die(QStringLiteral("period text refused"));
     view(QStringLiteral("period search of every class"), [&] {

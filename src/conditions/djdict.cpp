@@ -71,11 +71,9 @@ shell::Read<DjDeptTrees> deptTrees(shell::AppState &st)
 
 shell::Read<QStringList> areaNames(shell::AppState &st)
 {
-    shell::Read<QStringList> out;
-    out.result =
-        shell::eachRow(*st.conn, QStringLiteral("select name from zdarea order by name collate zh,qyid"), {},
-                       [&out](const platform::DbQuery &q) { out.value << q.value(0).toString(); });
-    return out;
+    return shell::readRows(
+        *st.conn, QStringLiteral("select name from zdarea order by name collate zh,qyid"), {}, QStringList(),
+        [](QStringList &out, const platform::DbQuery &q) { out << q.value(0).toString(); });
 }
 
 shell::Read<QList<DjNode>> roomTree(shell::AppState &st)
@@ -145,15 +143,12 @@ DjClassRead classByName(shell::AppState &st, const QString &name)
 
 shell::Read<QList<DjClass>> classesIn(shell::AppState &st, const QString &bans)
 {
-    shell::Read<QList<DjClass>> out;
     const shell::IdList held(bans);
-    out.result = shell::eachRow(*st.conn, QLatin1String(classColumns) + QStringLiteral("order by banid"), {},
-                                [&](const platform::DbQuery &q) {
-                                    const DjClass c = readClass(q);
-                                    if (held.contains(c.banid)) out.value << c;
-                                });
-    if (!out.ok()) out.value.clear();
-    return out;
+    return shell::readRows(*st.conn, QLatin1String(classColumns) + QStringLiteral("order by banid"), {},
+                           QList<DjClass>(), [&held](QList<DjClass> &out, const platform::DbQuery &q) {
+                               const DjClass c = readClass(q);
+                               if (held.contains(c.banid)) out << c;
+                           });
 }
 
 shell::Read<int> lookupName(shell::AppState &st, int kind, const QString &name)

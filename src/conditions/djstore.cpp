@@ -235,10 +235,10 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
     if (v.djmode == 3) {
         const shell::Read<bool> placed = lessonPlaced(st, v.djid);
         if (!placed.ok()) {
-            shell::warnReadFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result);
+            shell::warnReadFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result());
             return false;
         }
-        if (placed.value) {
+        if (placed.value()) {
             st.warn(placedLessonWarning());
             return false;
         }

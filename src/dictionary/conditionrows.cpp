@@ -69,24 +69,20 @@ QString rowTimes(const platform::DbQuery &q)
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
                             const std::function<ListRow(const platform::DbQuery &)> &makeRow)
 {
-    ListRows rows;
-    rows.value << ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}};
+    QList<ListRow> rows{ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}}};
     if (!st.conn) return rows;
-    rows.result =
-        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where),
-                       {}, [&](const platform::DbQuery &q) { rows.value << makeRow(q); });
-    return rows;
+    return shell::readRows(
+        *st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where), {}, rows,
+        [&makeRow](QList<ListRow> &out, const platform::DbQuery &q) { out << makeRow(q); });
 }
 
 ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
                          const std::function<ListRow(const platform::DbQuery &)> &makeRow)
 {
-    ListRows rows;
-    if (!st.conn) return rows;
-    rows.result =
-        shell::eachRow(*st.conn, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where),
-                       binds, [&](const platform::DbQuery &q) { rows.value << makeRow(q); });
-    return rows;
+    if (!st.conn) return ListRows();
+    return shell::readRows(
+        *st.conn, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds,
+        QList<ListRow>(), [&makeRow](QList<ListRow> &out, const platform::DbQuery &q) { out << makeRow(q); });
 }
 
 int keyId(const QString &key)
@@ -144,8 +140,8 @@ ListRows allLessonRows(const shell::AppState &st)
 
 ListRowNow firstRow(const ListRows &rows)
 {
-    if (!rows.ok() || rows.value.isEmpty()) return {std::nullopt, rows.result};
-    return {rows.value.first(), {}};
+    if (!rows.ok() || rows.value().isEmpty()) return {std::nullopt, rows.result()};
+    return {rows.value().first(), {}};
 }
 
 ListRowNow lessonRowNow(const shell::AppState &st, int conbid)

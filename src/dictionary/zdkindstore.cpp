@@ -40,13 +40,11 @@ platform::DbResult ZdKindStore::rows(const ZdKind &kind, QList<ZdRow> *out)
 
 shell::Read<QStringList> ZdKindStore::comboItems(const QString &label)
 {
-    shell::Read<QStringList> names;
     const ZdLookup *l = zdlookup(label);
-    if (!l) return names;
-    names.result =
-        shell::eachRow(m_db, l->comboSql + QStringLiteral(" order by id"), {},
-                       [&names](const platform::DbQuery &q) { names.value << valueText(q.value(1)); });
-    return names;
+    if (!l) return {};
+    return shell::readRows(
+        m_db, l->comboSql + QStringLiteral(" order by id"), {}, QStringList(),
+        [](QStringList &names, const platform::DbQuery &q) { names << valueText(q.value(1)); });
 }
 
 platform::DbResult ZdKindStore::resolve(const ZdLookup &lookup, const QString &name, int *id)

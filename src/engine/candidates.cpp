@@ -45,23 +45,7 @@ QString removeEvening(const shell::WeekShape &week, const QString &cand)
 QString applyRule(const QString &cand, const QString &ruleTimes)
 {
     if (ruleTimes.isEmpty()) return cand;
-    const QString kind = ruleTimes.left(1);
-    const QString list = shell::Trim(ruleTimes.mid(1));
-    if (kind == QLatin1String("A")) {
-        QString out;
-        for (int k = 0; k < slotCount(list); ++k) {
-            const QString code = slotAt(list, k);
-            if (slotIn(cand, code)) out += code;
-        }
-        return out;
-    }
-    if (kind == QLatin1String("B")) {
-        QString out = cand;
-        for (int k = 0; k < slotCount(list); ++k)
-            out = slotRemove(out, slotAt(list, k));
-        return out;
-    }
-    return cand;
+    return shell::restrictSlots(cand, ruleTimes.left(1), shell::Trim(ruleTimes.mid(1)));
 }
 
 int ruleCourse(int kid)

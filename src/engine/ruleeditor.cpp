@@ -15,14 +15,12 @@ QList<PeriodNode> rulePeriodTree(const shell::AppState &st)
 
 shell::Read<QList<ListEntry>> ruleCourseItems(platform::Db &db)
 {
-    shell::Read<QList<ListEntry>> items;
-    items.value << ListEntry{QStringLiteral("体育课"), kPeCourseId};
-    items.result = shell::eachRow(
+    return shell::readRows(
         db, QStringLiteral("select lessonid, name from zdlesson order by name collate zh, lessonid"), {},
-        [&items](const platform::DbQuery &q) {
-            items.value.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
+        QList<ListEntry>{{QStringLiteral("体育课"), kPeCourseId}},
+        [](QList<ListEntry> &items, const platform::DbQuery &q) {
+            items.append({shell::Trim(q.value(1).toString()), q.value(0).toInt()});
         });
-    return items;
 }
 
 QString ruleCode(int kind, const QList<PeriodNode> &nodes, const QList<bool> &ticked)

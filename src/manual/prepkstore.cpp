@@ -14,13 +14,11 @@ namespace manual
 
 IdNames readIdNames(const shell::AppState &st, const QString &sql, const QVariantList &binds)
 {
-    IdNames out;
-    if (!st.conn) return out;
-    out.result = shell::eachRow(*st.conn, sql, binds, [&out](const platform::DbQuery &q) {
-        out.value << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
-    });
-    if (!out.ok()) out.value.clear();
-    return out;
+    if (!st.conn) return {};
+    return shell::readRows(*st.conn, sql, binds, QList<IdName>(),
+                           [](QList<IdName> &out, const platform::DbQuery &q) {
+                               out << IdName{q.value(0).toInt(), q.value(1).toString().trimmed()};
+                           });
 }
 
 IdNames prepkDepartments(const shell::AppState &st)
@@ -37,7 +35,7 @@ ClassesRead prepkClasses(const shell::AppState &st, int xbid)
                           QStringLiteral(
                               "select banid, name from zdban where xbid=? order by name collate zh, banid"),
                           {xbid});
-    return {classes.value, classes.result};
+    return {classes.value(), classes.result()};
 }
 
 IdNames prepkCourses(const shell::AppState &st)

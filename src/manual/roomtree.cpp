@@ -10,8 +10,8 @@ namespace manual
 
 shell::Read<QList<RoomNode>> roomTree(const shell::AppState &st)
 {
-    shell::Read<QList<RoomNode>> out;
-    out.value << RoomNode{QStringLiteral("D"), QStringLiteral("[不安排课室]"), {}};
+    using Tree = shell::Read<QList<RoomNode>>;
+    QList<RoomNode> out{RoomNode{QStringLiteral("D"), QStringLiteral("[不安排课室]"), {}}};
     if (!st.conn) return out;
     platform::DbQuery types =
         st.conn->query(QStringLiteral("select lbid, name from zdroomlb order by name collate zh, lbid"));
@@ -32,11 +32,10 @@ shell::Read<QList<RoomNode>> roomTree(const shell::AppState &st)
                                            r.value(3).toString() + QStringLiteral("]"),
                                        {}};
             });
-        if (!rooms) return decltype(out)::failed(rooms);
-        out.value << t;
+        if (!rooms) return Tree::failed(rooms);
+        out << t;
     }
-    if (!types.result()) return decltype(out)::failed(types.result());
-    return out;
+    return {out, types.result()};
 }
 
 bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key0, const QString &text0)

@@ -32,20 +32,18 @@ QString entitiesQuery(int lb)
 
 shell::Read<QStringList> refreshdw(const shell::AppState &st, int lb, bool seats)
 {
-    shell::Read<QStringList> items;
-    if (!st.conn) return items;
+    if (!st.conn) return {};
     // Only rooms have seats to show (and only the university keeps them).
     seats = seats && lb == 2;
-    items.result = shell::eachRow(
+    return shell::readRows(
         *st.conn,
         seats ? QStringLiteral("select roomid as id,name,seat from zdroom order by name collate zh,roomid")
               : entitiesQuery(lb),
-        {}, [&](const platform::DbQuery &q) {
+        {}, QStringList(), [seats](QStringList &items, const platform::DbQuery &q) {
             QString name = q.value(1).toString();
             if (seats) name += QStringLiteral("[") + q.value(2).toString() + QStringLiteral("座]");
-            items.value << dwitem(name, q.value(0).toInt());
+            items << dwitem(name, q.value(0).toInt());
         });
-    return items;
 }
 
 QString kindLabel(int lb)

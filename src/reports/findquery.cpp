@@ -10,18 +10,25 @@ namespace reports
 
 shell::Read<QList<FindFilter>> findFilters(const shell::AppState &st, int lb)
 {
-    shell::Read<QList<FindFilter>> list;
     const bool rooms = lb == 2;
-    list.value.append({0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")});
+    QList<FindFilter> list{{0, rooms ? QStringLiteral("<全部课室类别>") : QStringLiteral("<全部系别>")}};
     if (!st.conn) return list;
-    list.result = shell::eachRow(
+    return shell::readRows(
         *st.conn,
         rooms ? QStringLiteral("select lbid as id,name from zdroomlb order by name collate zh, lbid")
               : QStringLiteral("select xbid as id,name from zdpart order by name collate zh, xbid"),
-        {}, [&list](const platform::DbQuery &q) {
-            list.value.append({q.value(0).toInt(), q.value(1).toString()});
+        {}, list, [](QList<FindFilter> &out, const platform::DbQuery &q) {
+            out.append({q.value(0).toInt(), q.value(1).toString()});
         });
-    return list;
+}
+
+shell::Read<FindNodes> findFilterNodes(const shell::AppState &st, int lb)
+{
+    const shell::Read<QList<FindFilter>> filters = findFilters(st, lb);
+    FindNodes nodes;
+    for (const FindFilter &f : filters.value())
+        nodes.append({f.name, f.id});
+    return {nodes, filters.result()};
 }
 
 QString findPattern(const QString &typed)
@@ -61,12 +68,11 @@ FindQuery findkcbQuery(int lb, const QString &typed, int filterId)
 
 shell::Read<QList<QPair<int, QString>>> runFind(const shell::AppState &st, const FindQuery &fq)
 {
-    shell::Read<QList<QPair<int, QString>>> rows;
-    if (!st.conn || fq.isEmpty()) return rows;
-    rows.result = shell::eachRow(*st.conn, fq.sql, fq.binds, [&rows](const platform::DbQuery &q) {
-        rows.value.append({q.value(0).toInt(), q.value(1).toString()});
+    using Rows = QList<QPair<int, QString>>;
+    if (!st.conn || fq.isEmpty()) return Rows();
+    return shell::readRows(*st.conn, fq.sql, fq.binds, Rows(), [](Rows &rows, const platform::DbQuery &q) {
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
     });
-    return rows;
 }
 
 } // namespace reports

@@ -51,6 +51,8 @@ shell::Read<QList<QPair<int, QString>>> runFind(const shell::AppState &st, const
 
 // The nodes of a filter list: text and data.
 using FindNodes = QList<QPair<QString, QVariant>>;
+// findFilters as the nodes of a filter list: the names, each with its id.
+shell::Read<FindNodes> findFilterNodes(const shell::AppState &st, int lb);
 // The lead of the message of a filter list that could not be read.
 inline QString filtersReadFailed()
 {

@@ -139,8 +139,8 @@ shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid,
         if (weeks) l.text += q.value(8).toString();
         if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
         const shell::Read<QString> room = getroomname(st, q.value(5).toInt());
-        if (!room.ok()) return {list, room.result};
-        l.room = room.value;
+        if (!room.ok()) return {list, room.result()};
+        l.room = room.value();
         list.append(l);
     }
     return {list, q.result()};
@@ -150,14 +150,14 @@ shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool tr
 {
     TaskBook book;
     const shell::Read<TaskClass> cls = taskClass(st, banid);
-    if (!cls.ok()) return {book, cls.result};
-    book.cls = cls.value;
+    if (!cls.ok()) return {book, cls.result()};
+    book.cls = cls.value();
     const shell::Read<QList<CourseRow>> rows = courseRows(st, banid, trimmedMatch);
-    if (!rows.ok()) return {book, rows.result};
-    book.rows = rows.value;
+    if (!rows.ok()) return {book, rows.result()};
+    book.rows = rows.value();
     const shell::Read<QList<TaskLesson>> lessons = taskLessons(st, banid, tastWeeks(st));
-    book.lessons = lessons.value;
-    return {book, lessons.result};
+    book.lessons = lessons.value();
+    return {book, lessons.result()};
 }
 
 bool tastWeeks(const shell::AppState &st)

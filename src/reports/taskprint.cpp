@@ -114,9 +114,9 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
                                 platform::ReportPage &page)
 {
     const shell::Read<TaskBook> book = readTaskBook(st, banid, true);
-    if (!book.ok()) return book.result;
+    if (!book.ok()) return book.result();
     // Heading lines and the class block.
-    const TaskClass &cls = book.value.cls;
+    const TaskClass &cls = book.value().cls;
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
     auto centred = [](const QString &s) { return (42 - shell::ansilen(s) / 2.0) / 2 * U; };
     page.setFont(kai, 12, false);
@@ -134,7 +134,7 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
     g.setWidth(TaskGridWidth);
     setfgrid1head(g, st, 1);
     g.setRows(3);
-    for (const CourseRow &row : book.value.rows) {
+    for (const CourseRow &row : book.value().rows) {
         g.addItem(QString());
         const int r = g.rows() - 1;
         for (int c = 0; c < 9; ++c)
@@ -180,7 +180,7 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
     const double h2 = heightOf(g);
     g.setHeight(int(h2));
     g.setMergeCells(platform::MergeMode::RestrictRows);
-    for (const TaskLesson &l : book.value.lessons) {
+    for (const TaskLesson &l : book.value().lessons) {
         const int r = 2 * l.xq;
         if (r < 2 || r + 1 >= g.rows()) continue;
         g.setMergeRow(r, true);

@@ -46,9 +46,9 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
                                      QString *className)
 {
     const shell::Read<TaskBook> book = readTaskBook(st, banid, false);
-    if (!book.ok()) return book.result;
+    if (!book.ok()) return book.result();
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
-    const TaskClass &cls = book.value.cls;
+    const TaskClass &cls = book.value().cls;
     if (className) *className = cls.name;
     doc.addParagraph(st.schoolname, kai, 12, false, Qt::AlignHCenter);
     doc.addParagraph(QStringLiteral("教 学 任 务 书"), QStringLiteral("黑体"), 18, true, Qt::AlignHCenter);
@@ -57,7 +57,7 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
 
     // Course table: three heading rows, then one row per course.
     doc.addParagraph(QStringLiteral("二、课程安排情况："), song, 12);
-    const QList<CourseRow> &rows = book.value.rows;
+    const QList<CourseRow> &rows = book.value().rows;
     const int t1 =
         doc.addTable(3 + std::max<int>(1, int(rows.size())), 9, {20, 10, 10, 10, 10, 10, 10, 10, 10});
     doc.setCellText(t1, 1, 1, QStringLiteral("本学期执行教学计划情况"));
@@ -103,7 +103,7 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
         doc.setCellText(t3, 2 * d, 1, dayNames.mid(d - 1, 1));
         doc.setCellText(t3, 2 * d + 1, 1, QStringLiteral("课室"));
     }
-    for (const TaskLesson &l : book.value.lessons) {
+    for (const TaskLesson &l : book.value().lessons) {
         if (l.xq < 1 || l.xq > days) continue;
         const int c0 = wordPeriodColumn(l.jieno);
         int written = 0;

@@ -38,12 +38,11 @@ QString hashes(int n)
 
 shell::Read<QList<QPair<QString, int>>> dictionaryRows(const shell::AppState &st, const QString &sql)
 {
-    shell::Read<QList<QPair<QString, int>>> rows;
-    if (!st.conn) return rows;
-    rows.result = shell::eachRow(*st.conn, sql, {}, [&rows](const platform::DbQuery &q) {
-        rows.value.append({q.value(1).toString(), q.value(0).toInt()});
+    using Rows = QList<QPair<QString, int>>;
+    if (!st.conn) return Rows();
+    return shell::readRows(*st.conn, sql, {}, Rows(), [](Rows &rows, const platform::DbQuery &q) {
+        rows.append({q.value(1).toString(), q.value(0).toInt()});
     });
-    return rows;
 }
 
 QStringList heading(const QString &title, const QString &columns, int rule)
@@ -148,38 +147,36 @@ bool storedId(const QVariant &value, int &id)
 // them.
 shell::Read<QHash<int, Workload>> allWorkloads(const shell::AppState &st)
 {
-    shell::Read<QHash<int, Workload>> out;
-    if (!st.conn || st.kbid < 1) return out;
-    out.result = shell::eachRow(
+    using Loads = QHash<int, Workload>;
+    if (!st.conn || st.kbid < 1) return Loads();
+    return shell::readRows(
         *st.conn,
         QStringLiteral("select jsid,lx,w12,js,weeks2 from %1 where flag=1 and jsid is not null")
             .arg(st.conb()),
-        {}, [&](const platform::DbQuery &q) {
+        {}, Loads(), [&st](Loads &out, const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             addPeriods(
-                out.value[id], q.value(1).toInt(),
+                out[id], q.value(1).toInt(),
                 termLessonPeriods(st.weeks, q.value(4).toString(), q.value(2).toInt(), q.value(3).toInt()));
         });
-    return out;
 }
 
 // The periods a week taken in every room with placed lessons, from one pass over them: a lesson of odd or
 // even weeks counts half (whole and half periods add up exactly in any order).
 shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
 {
-    shell::Read<QHash<int, double>> out;
-    if (!st.conn || st.kbid < 1) return out;
-    out.result = shell::eachRow(
+    using Use = QHash<int, double>;
+    if (!st.conn || st.kbid < 1) return Use();
+    return shell::readRows(
         *st.conn,
         QStringLiteral("select roomid,w12,js from %1 where flag=1 and roomid is not null").arg(st.conb()), {},
-        [&out](const platform::DbQuery &q) {
+        Use(), [](Use &out, const platform::DbQuery &q) {
             int id = 0;
             if (!storedId(q.value(0), id)) return;
             const int js = q.value(2).toInt();
-            out.value[id] += q.value(1).toInt() == 0 ? js : js / 2.0;
+            out[id] += q.value(1).toInt() == 0 ? js : js / 2.0;
         });
-    return out;
 }
 
 } // namespace
@@ -187,11 +184,11 @@ shell::Read<QHash<int, double>> allRoomUse(const shell::AppState &st)
 shell::Read<QStringList> gzlreport(const shell::AppState &st, const QList<QPair<QString, int>> &teachers)
 {
     const shell::Read<QHash<int, Workload>> workloads = allWorkloads(st);
-    if (!workloads.ok()) return shell::Read<QStringList>::failed(workloads.result);
+    if (!workloads.ok()) return shell::Read<QStringList>::failed(workloads.result());
     QStringList lines = heading(
         gzlTitle(), QStringLiteral("   教师        讲授课时      实操课时      体育课时     学期总课时"), 68);
     for (const auto &t : teachers)
-        lines << gzlLine(t.first, workloads.value.value(t.second));
+        lines << gzlLine(t.first, workloads.value().value(t.second));
     lines << QString(68, QLatin1Char('='));
     return {lines, {}};
 }
@@ -199,12 +196,12 @@ shell::Read<QStringList> gzlreport(const shell::AppState &st, const QList<QPair<
 shell::Read<QStringList> lylreport(const shell::AppState &st, const QList<QPair<QString, int>> &rooms)
 {
     const shell::Read<QHash<int, double>> used = allRoomUse(st);
-    if (!used.ok()) return shell::Read<QStringList>::failed(used.result);
+    if (!used.ok()) return shell::Read<QStringList>::failed(used.result());
     QStringList lines =
         heading(lylTitle(), QStringLiteral("  课室名称     可排课时      实排课时       利用率"), 55);
     const int possible = possiblePeriods(st);
     for (const auto &r : rooms)
-        lines << lylLine(r.first, possible, used.value.value(r.second, 0));
+        lines << lylLine(r.first, possible, used.value().value(r.second, 0));
     lines << QString(55, QLatin1Char('='));
     return {lines, {}};
 }
@@ -213,10 +210,10 @@ bool showReadReport(const shell::AppState &st, const QString &title, const shell
 {
     if (!report.ok()) {
         shell::warnReadFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title),
-                               report.result);
+                               report.result());
         return false;
     }
-    return showTextReport(st, title, report.value);
+    return showTextReport(st, title, report.value());
 }
 
 namespace
@@ -227,8 +224,8 @@ bool outReport(const shell::AppState &st, const QString &title, const QString &s
 {
     if (st.kbid == 0 || st.curzt == 0) return false;
     const shell::Read<QList<QPair<QString, int>>> rows = dictionaryRows(st, sql);
-    return showReadReport(st, title,
-                          rows.ok() ? make(st, rows.value) : shell::Read<QStringList>::failed(rows.result));
+    return showReadReport(
+        st, title, rows.ok() ? make(st, rows.value()) : shell::Read<QStringList>::failed(rows.result()));
 }
 } // namespace
 

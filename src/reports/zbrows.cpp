@@ -78,13 +78,12 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLo
 shell::Read<QList<Placed>> ownLessons(const shell::AppState &st, const RowLook &look, int zblx, int id,
                                       const KcbStyle &style)
 {
-    shell::Read<QList<Placed>> out;
+    QList<Placed> out;
     if (!st.conn || st.kbid == 0) return out;
     PlacedLessons q(st, entityLessons(zblx, id));
     while (q.next())
-        out.value.append(placedAt(q, look, zblx, style));
-    out.result = q.result();
-    return out;
+        out.append(placedAt(q, look, zblx, style));
+    return {out, q.result()};
 }
 
 // Appends the rows of many entities, after emptying fgrid to its header rows when fresh. The placed
@@ -140,11 +139,10 @@ shell::Read<ZbEntities> entityRows(const shell::AppState &st, const QString &sql
     if (q.result() && (idField < 0 || nameField < 0))
         return shell::Read<ZbEntities>::failed(
             platform::DbResult::failure(QStringLiteral("no id and name columns")));
-    shell::Read<ZbEntities> rows;
+    ZbEntities rows;
     while (q.next())
-        rows.value.append({q.value(idField).toInt(), q.value(nameField).toString()});
-    rows.result = q.result();
-    return rows;
+        rows.append({q.value(idField).toInt(), q.value(nameField).toString()});
+    return {rows, q.result()};
 }
 } // namespace
 
@@ -153,11 +151,11 @@ platform::DbResult addzb(platform::GridModel &fgrid, const shell::AppState &st, 
 {
     const RowLook look(st, zblx, style);
     const shell::Read<QList<Placed>> lessons = ownLessons(st, look, zblx, id, style);
-    if (!lessons.ok()) return lessons.result;
+    if (!lessons.ok()) return lessons.result();
     const int r = fgrid.rows();
     fgrid.setRows(r + 1);
     QList<const Placed *> own;
-    for (const Placed &p : lessons.value)
+    for (const Placed &p : lessons.value())
         own.append(&p);
     writeRow(fgrid, st, look, r, sname, own);
     return {};
@@ -171,10 +169,10 @@ platform::DbResult showEntities(platform::GridModel &fgrid, const shell::AppStat
                                 ZbEntities *shown)
 {
     const shell::Read<ZbEntities> rows = entityRows(st, sql, binds);
-    if (!rows.ok()) return rows.result;
-    if (const platform::DbResult added = addRows(fgrid, st, zblx, rows.value, style, true); !added)
+    if (!rows.ok()) return rows.result();
+    if (const platform::DbResult added = addRows(fgrid, st, zblx, rows.value(), style, true); !added)
         return added;
-    if (shown) *shown = rows.value;
+    if (shown) *shown = rows.value();
     return {};
 }
 } // namespace

@@ -15,19 +15,47 @@ namespace shell
 
 struct AppState;
 
-// What a read gave (value) and how it went (result): done, or the reason it failed. A failed read's value is
-// whatever was read before the failure and is never shown in place of the whole.
-template <class T> struct Read {
-    T value{};
-    platform::DbResult result;
-    bool ok() const { return result.ok(); }
-    static Read failed(const platform::DbResult &why) { return {T{}, why}; }
+// What a read gave and how it went: done, or the reason it failed. Only a read that succeeded hands a value:
+// a failed read keeps nothing of what was read before the failure (its value() is empty), so a part can
+// never be shown in place of the whole.
+template <class T> class Read
+{
+  public:
+    // A read that succeeded and found nothing.
+    Read() = default;
+    // What was read, with how the read went: kept only when the read succeeded.
+    Read(T value, platform::DbResult result = {}) : m_result(std::move(result))
+    {
+        if (m_result.ok()) m_value = std::move(value);
+    }
+    static Read failed(const platform::DbResult &why) { return Read(T{}, why); }
+
+    bool ok() const { return m_result.ok(); }
+    const platform::DbResult &result() const { return m_result; }
+    // The value of a read that succeeded; empty for one that failed.
+    const T &value() const & { return m_value; }
+    T value() && { return std::move(m_value); }
+
+  private:
+    T m_value{};
+    platform::DbResult m_result;
 };
 
 // Runs sql with binds on db and hands each row to take, in order; done when every row was read, otherwise
 // the reason the query or a step to a later row failed.
 platform::DbResult eachRow(platform::Db &db, const QString &sql, const QVariantList &binds,
                            const std::function<void(const platform::DbQuery &row)> &take);
+
+// Runs sql with binds on db and adds each row, in order, to value (what it starts with) through
+// add(value, row): the value when every row was read, otherwise the reason the query or a step to a later row
+// failed, and no value.
+template <class T, class Add>
+Read<T> readRows(platform::Db &db, const QString &sql, const QVariantList &binds, T value, Add add)
+{
+    const platform::DbResult read =
+        eachRow(db, sql, binds, [&value, &add](const platform::DbQuery &row) { add(value, row); });
+    return {std::move(value), read};
+}
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows.

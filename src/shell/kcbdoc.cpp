@@ -11,13 +11,12 @@ namespace shell
 
 Read<QList<TimetableItem>> listTimetables(AppState &st)
 {
-    Read<QList<TimetableItem>> out;
-    if (!st.conn) return out;
-    out.result = eachRow(*st.conn, QStringLiteral("select kbid,title from info order by kbid"), {},
-                         [&out](const platform::DbQuery &q) {
-                             out.value.append({q.value(0).toInt(), q.value(1).toString()});
-                         });
-    return out;
+    using Items = QList<TimetableItem>;
+    if (!st.conn) return Items();
+    return readRows(*st.conn, QStringLiteral("select kbid,title from info order by kbid"), {}, Items(),
+                    [](Items &out, const platform::DbQuery &q) {
+                        out.append({q.value(0).toInt(), q.value(1).toString()});
+                    });
 }
 
 void loadInfoRow(AppState &st, const platform::DbQuery &row)

@@ -76,25 +76,28 @@ QString allslots(const AppState &st)
     return allslots(WeekShape::of(st));
 }
 
+QString restrictSlots(const QString &cand, const QString &kind, const QString &list)
+{
+    if (kind == QLatin1String("A")) {
+        // Only the listed codes cand holds: a slot of a day or part switched off is no place to go.
+        QString out;
+        for (int k = 0; k < slotCount(list); ++k)
+            if (const QString code = slotAt(list, k); slotIn(cand, code)) out += code;
+        return out;
+    }
+    if (kind == QLatin1String("B")) {
+        QString out = cand;
+        for (int k = 0; k < slotCount(list); ++k)
+            out = slotRemove(out, slotAt(list, k));
+        return out;
+    }
+    return cand;
+}
+
 QString timeCandidates(const QString &times, const QString &allslots)
 {
     const QString t = Trim(times);
-    const QString kind = t.left(1);
-    const QString list = t.mid(1);
-    if (kind == QLatin1String("A")) {
-        // Only the listed codes the week has: a slot of a day or part switched off is no place to go.
-        QString cand;
-        for (int k = 0; k < slotCount(list); ++k)
-            if (const QString code = slotAt(list, k); slotIn(allslots, code)) cand += code;
-        return cand;
-    }
-    if (kind == QLatin1String("B")) {
-        QString cand = allslots;
-        for (int k = 0; k < slotCount(list); ++k)
-            cand = slotRemove(cand, slotAt(list, k));
-        return cand;
-    }
-    return allslots;
+    return restrictSlots(allslots, t.left(1), t.mid(1));
 }
 
 } // namespace shell

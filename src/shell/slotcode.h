@@ -36,6 +36,9 @@ QString allslots(const WeekShape &week);
 // The teaching week of the open timetable.
 QString allslots(const AppState &st);
 
+// cand restricted by a code list of kind "A" (the listed codes cand holds, in the order listed) or "B"
+// (cand without the listed codes); any other kind leaves cand alone.
+QString restrictSlots(const QString &cand, const QString &kind, const QString &list);
 // A time restriction (timescode, trimmed) within the teaching week allslots: "A" the listed codes the week
 // has, in the order written, "B" the week without the listed codes, anything else the week.
 QString timeCandidates(const QString &times, const QString &allslots);

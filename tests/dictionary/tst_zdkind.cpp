@@ -324,8 +324,8 @@ void tst_zdkind::lookupsCreateParents()
     QCOMPARE(listed(store, QStringLiteral("课室")), QStringList{"北区|语音室|B201|40"});
 
     // The head teacher offers the teachers' names but stores free text and creates nobody.
-    QCOMPARE(store.comboItems(QStringLiteral("班主任:")).value, QStringList{"赵六"});
-    QCOMPARE(store.comboItems(QStringLiteral("区域:")).value, QStringList({"南区", "北区"}));
+    QCOMPARE(store.comboItems(QStringLiteral("班主任:")).value(), QStringList{"赵六"});
+    QCOMPARE(store.comboItems(QStringLiteral("区域:")).value(), QStringList({"南区", "北区"}));
     e.setKind(zdkind(QStringLiteral("班别")));
     QCOMPARE(enter(e, store, p, ZdKindEntry::Adding,
                    {QStringLiteral("化01"), QStringLiteral("化学系"), QStringLiteral("1"),

@@ -54,7 +54,7 @@ struct Fixture {
             return ms;
         }
         const int id = which == QLatin1String("R1") ? r1 : which == QLatin1String("R2") ? r2 : r3;
-        for (const manual::RoomNode &t : manual::roomTree(p.st).value)
+        for (const manual::RoomNode &t : manual::roomTree(p.st).value())
             for (const manual::RoomNode &r : t.children)
                 if (r.key == QStringLiteral("B") + QString::number(id))
                     manual::chooseNode(p.st, ms, r.key, r.text);

@@ -105,9 +105,9 @@ class tst_prepk : public QObject
 void tst_prepk::lists()
 {
     Fixture f;
-    QCOMPARE(manual::prepkClasses(f.p.st, 0).value->size(), 3);
-    QCOMPARE(manual::prepkClasses(f.p.st, f.part).value->size(), 2);
-    QCOMPARE(manual::prepkClasses(f.p.st, f.part).value->at(0).name,
+    QCOMPARE(manual::prepkClasses(f.p.st, 0).value()->size(), 3);
+    QCOMPARE(manual::prepkClasses(f.p.st, f.part).value()->size(), 2);
+    QCOMPARE(manual::prepkClasses(f.p.st, f.part).value()->at(0).name,
              QStringLiteral("二班")); // 二 (er) before 一 (yi)
     QCOMPARE(manual::prepkTimes(1, 3), QStringLiteral("AH3"));
     QCOMPARE(manual::prepkTimes(7, 11), QStringLiteral("AN11"));

@@ -118,7 +118,7 @@ void tst_roomgrid::roomTreeNodes()
     addRoom(p, QStringLiteral("B2"), 40, east, lab);
     addRoom(p, QStringLiteral("A1"), 30, east, lab);
     addRoom(p, QStringLiteral("无区"), 30, 99, lab); // its area is missing: left out
-    const QList<manual::RoomNode> t = manual::roomTree(p.st).value;
+    const QList<manual::RoomNode> t = manual::roomTree(p.st).value();
     QCOMPARE(t.size(), 3);
     QCOMPARE(t[0].text, QStringLiteral("[不安排课室]"));
     QCOMPARE(t[1].text, QStringLiteral("空类型")); // 空 (kong) before 实 (shi) in pinyin order

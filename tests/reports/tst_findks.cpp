@@ -288,11 +288,11 @@ void TestFindks::kindsAndFilter()
         QVERIFY(r.items.isEmpty());
     }
 
-    const QList<reports::FindFilter> nodes = reports::findFilters(p.st, 0).value;
+    const QList<reports::FindFilter> nodes = reports::findFilters(p.st, 0).value();
     QCOMPARE(nodes.size(), 3);
     QCOMPARE(nodes[0].name, QStringLiteral("<全部系别>"));
     QCOMPARE(nodes[1].name, QStringLiteral("数学系"));
-    QCOMPARE(reports::findFilters(p.st, 2).value.at(0).name, QStringLiteral("<全部课室类别>"));
+    QCOMPARE(reports::findFilters(p.st, 2).value().at(0).name, QStringLiteral("<全部课室类别>"));
     QCOMPARE(reports::ksStatus(12), QStringLiteral("共查询到12条记录"));
 }
 

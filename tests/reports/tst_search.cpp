@@ -114,7 +114,7 @@ void tst_search::found()
     testing::addRoom(p, QStringLiteral("教室"), 50, 0, 0);
     const int id = filter == 0 ? 0 : lb == 2 ? lb1 : filter == 1 ? d1 : d2;
     QStringList got;
-    for (const auto &row : runFind(p.st, findkcbQuery(lb, typed, id)).value)
+    for (const auto &row : runFind(p.st, findkcbQuery(lb, typed, id)).value())
         got << row.second;
     QCOMPARE(got, names);
 }
@@ -125,17 +125,17 @@ void tst_search::filters()
     testing::addPart(p, QStringLiteral("张系"));
     testing::addPart(p, QStringLiteral("安系"));
     testing::addRoomType(p, QStringLiteral("机房"));
-    QList<FindFilter> f = findFilters(p.st, 1).value;
+    QList<FindFilter> f = findFilters(p.st, 1).value();
     QCOMPARE(f.size(), 3);
     QCOMPARE(f.at(0).name, QStringLiteral("<全部系别>"));
     QCOMPARE(f.at(0).id, 0);
     QCOMPARE(f.at(1).name, QStringLiteral("安系"));
-    f = findFilters(p.st, 2).value;
+    f = findFilters(p.st, 2).value();
     QCOMPARE(f.size(), 2);
     QCOMPARE(f.at(0).name, QStringLiteral("<全部课室类别>"));
     // Without a data file the "all" node remains.
     shell::AppState none;
-    QCOMPARE(findFilters(none, 0).value.size(), 1);
+    QCOMPARE(findFilters(none, 0).value().size(), 1);
 }
 
 void tst_search::dialogKinds()

@@ -115,9 +115,9 @@ void tst_taskbook::roomName()
 {
     testing::TempProgram p;
     const int r = testing::addRoom(p, QStringLiteral("101"), 60);
-    QCOMPARE(getroomname(p.st, r).value, QStringLiteral("101"));
-    QCOMPARE(getroomname(p.st, 0).value, QString());
-    QCOMPARE(getroomname(p.st, r + 1).value, QString());
+    QCOMPARE(getroomname(p.st, r).value(), QStringLiteral("101"));
+    QCOMPARE(getroomname(p.st, 0).value(), QString());
+    QCOMPARE(getroomname(p.st, r + 1).value(), QString());
 }
 
 void tst_taskbook::courseLayout()
@@ -217,7 +217,7 @@ void tst_taskbook::courses()
     cond(2, 3, "体育", ":1:", "2");      // PE like a lecture
     cond(2, 1, "体育", ":11:", "2");     // other class
     cond(4, 1, "空", ":1:", " ");        // no periods
-    const QList<CourseRow> rows = courseRows(p.st, 1).value;
+    const QList<CourseRow> rows = courseRows(p.st, 1).value();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0)[0], QStringLiteral("数学"));
     QCOMPARE(rows.at(0)[1], QStringLiteral("T11"));
@@ -254,14 +254,14 @@ void tst_taskbook::lessons()
     r.jieno = 3;
     r.js = 2;
     testing::addLesson(p, r);
-    QList<TaskLesson> l = taskLessons(p.st, 1, true).value;
+    QList<TaskLesson> l = taskLessons(p.st, 1, true).value();
     QCOMPARE(l.size(), 1);
     QCOMPARE(l.at(0).text, QStringLiteral("物理(实操)(单)1-16\r\n一班、二班"));
     QCOMPARE(l.at(0).room, QStringLiteral("101"));
     QVERIFY(!tastWeeks(p.st));
     p.settings->set("Option", "TastWeeks", "1");
     QVERIFY(tastWeeks(p.st));
-    QCOMPARE(taskLessons(p.st, 1, false).value.at(0).text, QStringLiteral("物理(实操)(单)\r\n一班、二班"));
+    QCOMPARE(taskLessons(p.st, 1, false).value().at(0).text, QStringLiteral("物理(实操)(单)\r\n一班、二班"));
 }
 
 void tst_taskbook::page()
@@ -294,7 +294,7 @@ void tst_taskbook::page()
     lesson(2, "");
 
     platform::GridModel g;
-    const platform::ReportDocument doc = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).value;
+    const platform::ReportDocument doc = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).value();
     QCOMPARE(doc.pageCount(), 1);
     QCOMPARE(doc.orientation(), platform::ReportDocument::Portrait);
     const QStringList ops = doc.page(0).dump();
@@ -338,21 +338,21 @@ void tst_taskbook::classWithoutDepartment()
     p.exec("update zdban set bzr=? where banid=?", {QStringLiteral("李老师"), c});
     const QString line1 =
         QStringLiteral("一、班别：计一  男生：30人  女生：12人  总数：42人   班主任：李老师");
-    const TaskClass cls = taskClass(p.st, c).value;
+    const TaskClass cls = taskClass(p.st, c).value();
     QVERIFY(cls.found);
     QCOMPARE(cls.line1(), line1);
     QCOMPARE(cls.line2(), QStringLiteral("    系别："));
 
     // The class keeps its name and counts on its page and in the document.
     platform::GridModel g;
-    const QStringList ops = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).value.page(0).dump();
+    const QStringList ops = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).value().page(0).dump();
     QVERIFY(ops.contains(QStringLiteral("text 855 2565 ") + line1));
     platform::WordDocument doc;
     buildTaskDocument(p.st, c, doc);
     QVERIFY(doc.plainText().contains(line1 + QStringLiteral("\n    系别：\n")));
 
     // A class that has no row at all shows the fixed words only.
-    const TaskClass none = taskClass(p.st, 999).value;
+    const TaskClass none = taskClass(p.st, 999).value();
     QVERIFY(!none.found);
     QCOMPARE(none.line1(), QStringLiteral("一、班别：  男生：人  女生：人  总数：0人   班主任："));
 }
@@ -366,11 +366,11 @@ void tst_taskbook::pageCount()
     QString keys = QStringLiteral(":");
     for (int i = 1; i <= 301; ++i)
         keys += QString::number(i) + QStringLiteral(":");
-    const platform::ReportDocument all = printrws(p.st, g, keys).value;
+    const platform::ReportDocument all = printrws(p.st, g, keys).value();
     QCOMPARE(all.pageCount(), 301);
     QCOMPARE(all.toPage(), 301);
-    QCOMPARE(printrws(p.st, g, QStringLiteral(":")).value.pageCount(), 0);
-    const platform::ReportDocument two = printrws(p.st, g, QStringLiteral(":12:15:")).value;
+    QCOMPARE(printrws(p.st, g, QStringLiteral(":")).value().pageCount(), 0);
+    const platform::ReportDocument two = printrws(p.st, g, QStringLiteral(":12:15:")).value();
     QCOMPARE(two.pageCount(), 2);
     QCOMPARE(two.toPage(), 2);
 }

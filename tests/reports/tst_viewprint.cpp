@@ -103,7 +103,7 @@ void tst_viewprint::printkcbPages()
     platform::GridModel g = screenGrid(p.st);
     QString tag;
     const QStringList entries = {dwitem("甲", a), dwitem("乙", b), dwitem("丙", c)};
-    const platform::ReportDocument doc = printkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5)).value;
+    const platform::ReportDocument doc = printkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5)).value();
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(doc.orientation(), platform::ReportDocument::Portrait);
     QCOMPARE(doc.paperWidth(), 11904.0);
@@ -130,7 +130,7 @@ void tst_viewprint::printkcbPages()
     QCOMPARE(g.width(), 7000);
 
     QString tag2 = QStringLiteral("x");
-    QCOMPARE(printkcb(p.st, g, tag2, 0, {}, QDate(2001, 3, 5)).value.pageCount(), 0);
+    QCOMPARE(printkcb(p.st, g, tag2, 0, {}, QDate(2001, 3, 5)).value().pageCount(), 0);
 }
 
 void tst_viewprint::printkcbEverySelected()
@@ -143,7 +143,7 @@ void tst_viewprint::printkcbEverySelected()
     QStringList entries;
     for (int i = 1; i <= 401; ++i)
         entries << dwitem(QString::number(i), i);
-    const platform::ReportDocument doc = printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5)).value;
+    const platform::ReportDocument doc = printkcb(p.st, g, tag, 1, entries, QDate(2001, 3, 5)).value();
     QCOMPARE(doc.pageCount(), 201);
     QCOMPARE(doc.toPage(), 201);
     QVERIFY(doc.page(200).dump().contains("text 1140 1197 教师:401"));
@@ -172,7 +172,7 @@ void tst_viewprint::textsFitTheirCells()
     platform::GridModel g = screenGrid(p.st);
     QString tag;
     const platform::ReportDocument selected =
-        printkcb(p.st, g, tag, 0, {dwitem(QStringLiteral("甲"), c)}, QDate(2001, 3, 5)).value;
+        printkcb(p.st, g, tag, 0, {dwitem(QStringLiteral("甲"), c)}, QDate(2001, 3, 5)).value();
     const testing::CellInk ink = testing::cellInk(selected.page(0));
     QCOMPARE(ink.checked, 4);
     QVERIFY2(ink.crossing.isEmpty(), qPrintable(ink.crossing.join(u' ')));

@@ -191,7 +191,7 @@ void tst_workload::reports()
     QCOMPARE(rl.at(5), QString(55, QLatin1Char('=')));
 
     // No entries: the heading and the closing line only.
-    QCOMPARE(gzlreport(p.st, {}).value.size(), 5);
+    QCOMPARE(gzlreport(p.st, {}).value().size(), 5);
 }
 
 void tst_workload::closedTimetable()

@@ -45,8 +45,8 @@ void tst_kcbdoc::openLoadsTheRow()
     const int a = p.addTimetable(QStringLiteral("甲"), 4, 4, 2, 18, 2);
     const int b = p.addTimetable(QStringLiteral("乙"), 5, 3, 0, 20, 1);
     p.exec(QStringLiteral("update info set day6='100', day7='000' where kbid=?"), {b});
-    QCOMPARE(shell::listTimetables(p.st).value.size(), 2);
-    QCOMPARE(shell::listTimetables(p.st).value.first().title, QStringLiteral("甲"));
+    QCOMPARE(shell::listTimetables(p.st).value().size(), 2);
+    QCOMPARE(shell::listTimetables(p.st).value().first().title, QStringLiteral("甲"));
     QString panel;
     p.st.hooks.statusPanel = [&](int n, const QString &t) {
         if (n == 1) panel = t;

@@ -490,7 +490,7 @@ void tst_kcbinfo::statisticsBeforeDecomposition()
         lines({"", "  尚未排课，条件分解前各类条件如下：", "  ==================================", "  ",
                "    讲授课共0条。", "  ", "    实操课共0条。", "  ", "    体育课共0条。", "  ",
                "  ==================================", "  合计：0条", "    "});
-    QCOMPARE(shell::setinfo(p.st).value, empty);
+    QCOMPARE(shell::setinfo(p.st).value(), empty);
     testing::ConditionRow r;
     testing::addCondition(p, r);
     testing::addCondition(p, r);
@@ -498,7 +498,7 @@ void tst_kcbinfo::statisticsBeforeDecomposition()
     testing::addCondition(p, r);
     r.lx = 7; // counted nowhere
     testing::addCondition(p, r);
-    const QString text = shell::setinfo(p.st).value;
+    const QString text = shell::setinfo(p.st).value();
     QVERIFY(text.contains(QStringLiteral("\r\n    讲授课共2条。\r\n")));
     QVERIFY(text.contains(QStringLiteral("\r\n    实操课共0条。\r\n")));
     QVERIFY(text.contains(QStringLiteral("\r\n    体育课共1条。\r\n")));
@@ -544,7 +544,7 @@ void tst_kcbinfo::statisticsAfterDecomposition()
         lesson(0, 3, 5, true);
         lesson(2, 0, 9, true);
     }
-    const QString text = shell::setinfo(p.st).value;
+    const QString text = shell::setinfo(p.st).value();
     QVERIFY(text.startsWith(QStringLiteral("\r\n") +
                             (curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
                                         : QStringLiteral("  已排过课，课程条件统计如下："))));

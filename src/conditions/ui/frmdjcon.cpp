@@ -407,10 +407,10 @@ bool frmdjcon::initlimmit()
 {
     const shell::Read<QList<DjNode>> rooms = roomTree(m_st);
     if (!rooms.ok()) {
-        shell::warnReadFailure(m_st, formDictionaryReadFailed(), rooms.result);
+        shell::warnReadFailure(m_st, formDictionaryReadFailed(), rooms.result());
         return false;
     }
-    fillTree(tw1[0], rooms.value);
+    fillTree(tw1[0], rooms.value());
     setCombo2Index(0, 1);
     setCombo2Index(1, 1);
     fillTree(tw1[1], timeTree(m_st));
@@ -422,13 +422,14 @@ bool frmdjcon::initban()
     const shell::Read<DjDeptTrees> trees = deptTrees(m_st);
     const shell::Read<QStringList> areas = trees.ok() ? areaNames(m_st) : shell::Read<QStringList>{};
     if (!trees.ok() || !areas.ok()) {
-        shell::warnReadFailure(m_st, formDictionaryReadFailed(), !trees.ok() ? trees.result : areas.result);
+        shell::warnReadFailure(m_st, formDictionaryReadFailed(),
+                               !trees.ok() ? trees.result() : areas.result());
         return false;
     }
-    fillTree(tw, trees.value.classes);
-    fillTree(twjs, trees.value.teachers);
-    fillTree(twlesson, trees.value.courses);
-    Combo1[3]->addItems(areas.value);
+    fillTree(tw, trees.value().classes);
+    fillTree(twjs, trees.value().teachers);
+    fillTree(twlesson, trees.value().courses);
+    Combo1[3]->addItems(areas.value());
 
     setCombo1Index(0, 0);
     Text1[0]->clear();
@@ -452,14 +453,14 @@ bool frmdjcon::loadStoredRow()
     const DjStoredRead stored = loadStored(m_st, djmode, djid);
     // The stored row and the names of its classes are read before any input shows them.
     const shell::Read<QList<DjClass>> classes =
-        stored.ok() ? classesIn(m_st, stored.value ? stored.value->bans.toString() : QString())
+        stored.ok() ? classesIn(m_st, stored.value() ? stored.value()->bans.toString() : QString())
                     : shell::Read<QList<DjClass>>{};
     if (!stored.ok() || !classes.ok()) {
         shell::warnReadFailure(m_st, formRowReadFailed(djmode),
-                               !stored.ok() ? stored.result : classes.result);
+                               !stored.ok() ? stored.result() : classes.result());
         return false;
     }
-    const std::optional<DjStoredRow> &row = stored.value;
+    const std::optional<DjStoredRow> &row = stored.value();
     if (row) {
         const DjStoredRow &r = *row;
         const int lx = r.lx.toInt();
@@ -497,7 +498,7 @@ bool frmdjcon::loadStoredRow()
         tw1Tag[1].clear();
     }
 
-    for (const DjClass &c : classes.value) {
+    for (const DjClass &c : classes.value()) {
         addNamed(List1, c.name, c.banid);
         List2->addItem(nameidItem(QString::number(c.man), c.woman));
     }
@@ -579,16 +580,16 @@ void frmdjcon::cmdban_Click(int index)
             if (namedId(List1->item(i)) == id) return;
         const DjClassRead read = classById(m_st, id);
         // The department the area comes from: the one of the class when none was chosen before.
-        const int xbid = read.value && curxbid == 0 ? read.value->xbid : curxbid;
+        const int xbid = read.value() && curxbid == 0 ? read.value()->xbid : curxbid;
         const bool wantArea = tagNumber(Combo1Tag[3]) == 0 && xbid > 0;
         const shell::Read<std::optional<DjArea>> area =
             read.ok() && wantArea ? areaOfDept(m_st, xbid) : shell::Read<std::optional<DjArea>>{};
         if (!read.ok() || !area.ok()) {
             shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："),
-                                   !read.ok() ? read.result : area.result);
+                                   !read.ok() ? read.result() : area.result());
             return;
         }
-        if (const auto &c = read.value) {
+        if (const auto &c = read.value()) {
             curxbid = xbid;
             addNamed(List1, Text1[0]->text(), id);
             List2->addItem(nameidItem(QString::number(c->man), c->woman));
@@ -596,7 +597,7 @@ void frmdjcon::cmdban_Click(int index)
             summan += c->man;
             sumwoman += c->woman;
         }
-        if (const auto &a = area.value) {
+        if (const auto &a = area.value()) {
             setCombo1Text(3, a->name);
             Combo1Tag[3] = QString::number(a->qyid);
         }
@@ -701,10 +702,10 @@ void frmdjcon::Text1_KeyPress(int index)
     const DjClassRead read = classByName(m_st, t);
     if (!read.ok()) {
         Text1Tag[0] = QStringLiteral("0");
-        shell::warnReadFailure(m_st, lookupReadFailed(), read.result);
+        shell::warnReadFailure(m_st, lookupReadFailed(), read.result());
         return;
     }
-    if (const auto &c = read.value) {
+    if (const auto &c = read.value()) {
         Text1Tag[0] = QString::number(c->banid);
         cmdban_Click(0);
         Text1[0]->clear();
@@ -826,12 +827,12 @@ void frmdjcon::Combo1_LostFocus(int index)
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
     const shell::Read<int> id = lookupName(m_st, index, t);
     if (!id.ok()) {
-        shell::warnReadFailure(m_st, lookupReadFailed(), id.result);
+        shell::warnReadFailure(m_st, lookupReadFailed(), id.result());
         focusBack(Combo1[index]);
         return;
     }
-    if (id.value > 0) {
-        Combo1Tag[index] = QString::number(id.value);
+    if (id.value() > 0) {
+        Combo1Tag[index] = QString::number(id.value());
         return;
     }
     m_st.warn(QStringLiteral("输入不正确，在字典中查不到此项目！"));
@@ -1010,7 +1011,7 @@ void frmdjcon::cmd_Click(int index)
     } else if (djmode == 2 || djmode == 3) {
         if (!changeRow(m_st, v)) {
             // A lesson placed by now stays open to be looked at, as a placed lesson opens.
-            if (djmode == 3 && lessonPlaced(m_st, djid).value) {
+            if (djmode == 3 && lessonPlaced(m_st, djid).value()) {
                 djmode = 4;
                 cmd[0]->setEnabled(false);
             }

@@ -208,10 +208,10 @@ bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
     if (!item || !m_variant.lessonRowNow) return true;
     const ListRowNow now = m_variant.lessonRowNow(m_st, keyId(keyOf(item)), m_lv2All);
     if (!now.ok()) {
-        shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result);
+        shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result());
         return false;
     }
-    if (now.value) setItem(item, lv2->columnCount(), *now.value);
+    if (now.value()) setItem(item, lv2->columnCount(), *now.value());
     return true;
 }
 
@@ -227,10 +227,10 @@ void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
 bool frmcondition::setRead(QTreeWidget *list, const ListRows &rows, const QString &lead)
 {
     if (!rows.ok()) {
-        shell::warnReadFailure(m_st, lead, rows.result);
+        shell::warnReadFailure(m_st, lead, rows.result());
         return false;
     }
-    setRow(list, rows.value);
+    setRow(list, rows.value());
     return true;
 }
 

@@ -345,10 +345,10 @@ void frmzd::setcomlist()
         const shell::Read<QStringList> read = m_store.comboItems(Label1[i]->text());
         if (!read.ok()) {
             // One message for all the drop-downs; the names can still be typed.
-            shell::warnReadFailure(m_st, QStringLiteral("读取下拉列表的名称失败，没有列出："), read.result);
+            shell::warnReadFailure(m_st, QStringLiteral("读取下拉列表的名称失败，没有列出："), read.result());
             break;
         }
-        const QStringList &names = read.value;
+        const QStringList &names = read.value();
         if (!names.isEmpty()) {
             Combo1[i]->addItems(names);
             Combo1[i]->setCurrentIndex(-1);

@@ -78,13 +78,14 @@ bool frmDefRule::initlist()
 {
     Combo1->clear();
     if (m_st.conn) {
-        shell::Read<QList<ListEntry>> items = ruleCourseItems(*m_st.conn);
-        if (!items.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有打开定义规则："), items.result);
+        const shell::Read<QList<ListEntry>> read = ruleCourseItems(*m_st.conn);
+        if (!read.ok()) {
+            shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有打开定义规则："), read.result());
             return false;
         }
-        if (!m_withPeCourse) items.value.removeFirst();
-        for (const ListEntry &course : std::as_const(items.value))
+        QList<ListEntry> items = read.value();
+        if (!m_withPeCourse) items.removeFirst();
+        for (const ListEntry &course : std::as_const(items))
             Combo1->addItem(course.text, course.id);
     }
     Combo2->setCurrentIndex(0);

@@ -91,11 +91,11 @@ bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QLis
               const QString &lead, bool expanded)
 {
     if (!nodes.ok()) {
-        shell::warnReadFailure(st, lead, nodes.result);
+        shell::warnReadFailure(st, lead, nodes.result());
         return false;
     }
     tw->clear();
-    for (const RoomNode &n : nodes.value) {
+    for (const RoomNode &n : nodes.value()) {
         auto *top = new QTreeWidgetItem(tw, {n.text});
         top->setData(0, ManWindow::KeyRole, n.key);
         for (const RoomNode &r : n.children) {

@@ -42,7 +42,7 @@ bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QList
                  const ClassesRead &classes)
 {
     if (!classes.ok()) {
-        shell::warnReadFailure(st, QStringLiteral("读取班别失败，没有列出班别："), classes.result);
+        shell::warnReadFailure(st, QStringLiteral("读取班别失败，没有列出班别："), classes.result());
         const QSignalBlocker block(groups);
         groups->setCurrentIndex(shown);
         return false;
@@ -50,7 +50,7 @@ bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QList
     shown = groups->currentIndex();
     const QSignalBlocker block(list);
     list->clear();
-    if (classes.value) addClassItems(list, *classes.value);
+    if (classes.value()) addClassItems(list, *classes.value());
     return true;
 }
 
@@ -128,14 +128,14 @@ bool frmprepk::initgroup()
                               prepkRooms(m_st)};
     for (const IdNames &read : lists)
         if (!read.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有打开手工预排课："), read.result);
+            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有打开手工预排课："), read.result());
             return false;
         }
     const QSignalBlocker block(Combo1);
-    fill(Combo1, QStringLiteral("<全校所有班>"), lists[0].value);
-    fill(Combo2, QString(), lists[1].value);
-    fill(Combo3, QStringLiteral("<不安排教师>"), lists[2].value);
-    fill(Combo4, QStringLiteral("<不安排课室>"), lists[3].value);
+    fill(Combo1, QStringLiteral("<全校所有班>"), lists[0].value());
+    fill(Combo2, QString(), lists[1].value());
+    fill(Combo3, QStringLiteral("<不安排教师>"), lists[2].value());
+    fill(Combo4, QStringLiteral("<不安排课室>"), lists[3].value());
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(-1);
     Combo3->setCurrentIndex(0);
@@ -149,7 +149,7 @@ bool frmprepk::Combo1_Click()
     const int xbid = Combo1->currentIndex() <= 0 ? 0 : Combo1->currentData().toInt();
     const ClassesRead classes = classesOf ? classesOf(xbid) : prepkClasses(m_st, xbid);
     if (!listClasses(m_st, Combo1, m_group, List1, classes)) return false;
-    if (!classes.value) return true;
+    if (!classes.value()) return true;
     const QSignalBlocker block(List1);
     List1->setCurrentItem(nullptr);
     List1->clearSelection();

@@ -24,14 +24,7 @@ constexpr int px(int twips)
 
 const findkcb::Variant &findkcb::university()
 {
-    static const Variant v{[](const shell::AppState &st, int lb) {
-                               const shell::Read<QList<FindFilter>> filters = findFilters(st, lb);
-                               shell::Read<FindNodes> nodes{{}, filters.result};
-                               for (const FindFilter &f : filters.value)
-                                   nodes.value.append({f.name, f.id});
-                               return nodes;
-                           },
-                           [](int lb, const QString &typed, const QVariant &filter) {
+    static const Variant v{findFilterNodes, [](int lb, const QString &typed, const QVariant &filter) {
                                return findkcbQuery(lb, typed, filter.toInt());
                            }};
     return v;
@@ -104,8 +97,8 @@ void findkcb::Option1_Click(int index)
     Combo1[1]->clear();
     const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
     const shell::Read<FindNodes> read = m_variant.filter(m_st, index);
-    if (!read.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), read.result);
-    const FindNodes nodes = read.ok() ? read.value : FindNodes();
+    if (!read.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), read.result());
+    const FindNodes nodes = read.ok() ? read.value() : FindNodes();
     for (const auto &node : nodes)
         Combo1[1]->addItem(icon, node.first, node.second);
     Label1[1]->setVisible(!nodes.isEmpty());

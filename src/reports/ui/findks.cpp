@@ -148,24 +148,16 @@ void findks::Option1_Click(int index)
     if (index < 0 || index > 2 || !Option1[index]->isChecked()) return;
     kslx = index;
     Combo1->clear();
-    shell::Read<FindNodes> nodes;
-    if (variant.filter) {
-        nodes = variant.filter(kslx);
-    } else {
-        const shell::Read<QList<FindFilter>> filters = findFilters(m_st, kslx);
-        nodes.result = filters.result;
-        for (const FindFilter &n : filters.value)
-            nodes.value.append({n.name, n.id});
-    }
+    const shell::Read<FindNodes> nodes = variant.filter ? variant.filter(kslx) : findFilterNodes(m_st, kslx);
     // A filter list that cannot be read is said and hidden: the search then looks through all. The window
     // that cannot read it on opening does not open.
     m_filtersRead = nodes.ok();
     if (!nodes.ok())
         shell::warnReadFailure(
             m_st, m_opening ? QStringLiteral("读取搜索范围失败，没有打开课时查询：") : filtersReadFailed(),
-            nodes.result);
+            nodes.result());
     if (nodes.ok())
-        for (const auto &n : nodes.value)
+        for (const auto &n : nodes.value())
             Combo1->addItem(n.first, n.second);
     const bool shown = Combo1->count() > 0;
     Label1[1]->setVisible(shown);

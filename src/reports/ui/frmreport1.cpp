@@ -125,12 +125,12 @@ bool frmReport1::refreshdw(int lb)
     const shell::Read<QStringList> entries =
         variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb);
     if (!entries.ok()) {
-        shell::warnReadFailure(m_st, listsReadFailed(), entries.result);
+        shell::warnReadFailure(m_st, listsReadFailed(), entries.result());
         return false;
     }
     QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
     list->clear();
-    list->addItems(entries.value);
+    list->addItems(entries.value());
     return true;
 }
 
@@ -284,12 +284,12 @@ void frmReport1::VIEW1_Click(int index)
         if (lb < 0 || lb > 2) lb = 0;
         const shell::Read<QList<QPair<int, QString>>> found = runFind(m_st, q);
         if (!found.ok()) {
-            shell::warnReadFailure(m_st, findFailed(), found.result);
+            shell::warnReadFailure(m_st, findFailed(), found.result());
             break;
         }
         tab1->setCurrentIndex(lb);
         List[lb]->clear();
-        for (const auto &row : found.value)
+        for (const auto &row : found.value())
             List[lb]->addItem(dwitem(row.second, row.first));
         break;
     }
@@ -306,9 +306,9 @@ void frmReport1::VIEW1_Click(int index)
                     doc = printrws(m_st, m_fgrid1, k);
                 }
                 if (!doc.ok())
-                    shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result);
+                    shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
-                    showReport(doc.value);
+                    showReport(doc.value());
             }
         }
         WaitCursor wait;
@@ -358,7 +358,7 @@ void frmReport1::printkcb()
         fgrid->refresh();
     }
     if (!doc.ok()) {
-        shell::warnReadFailure(m_st, printReadFailed(), doc.result);
+        shell::warnReadFailure(m_st, printReadFailed(), doc.result());
         return;
     }
     // The grid is left with the timetable printed last.
@@ -367,7 +367,7 @@ void frmReport1::printkcb()
         m_shownKind = lb;
         m_shownId = dwitemId(printed.last());
     }
-    if (showReport) showReport(doc.value);
+    if (showReport) showReport(doc.value());
 }
 
 void frmReport1::printgzl()

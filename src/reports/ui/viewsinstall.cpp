@@ -32,10 +32,10 @@ void taskBook(shell::MDIForm1 *frame)
         doc = printrws(st, fgrid1, shell::IdList::framed(sel));
     }
     if (!doc.ok()) {
-        shell::warnReadFailure(st, taskBookReadFailed(), doc.result);
+        shell::warnReadFailure(st, taskBookReadFailed(), doc.result());
         return;
     }
-    platform::rpttemplate w(doc.value, frame);
+    platform::rpttemplate w(doc.value(), frame);
     w.exec();
 }
 

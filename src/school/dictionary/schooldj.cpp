@@ -288,10 +288,10 @@ shell::Read<DjStored> djLoad(shell::AppState &st, int djmode, int djid)
 {
     if (!st.conn) return {};
     const conditions::DjStoredRead stored = conditions::loadStored(st, djmode, djid);
-    if (!stored.ok()) return shell::Read<DjStored>::failed(stored.result);
+    if (!stored.ok()) return shell::Read<DjStored>::failed(stored.result());
     DjStored r;
-    if (!stored.value) return {r, {}};
-    const conditions::DjStoredRow &row = *stored.value;
+    if (!stored.value()) return {r, {}};
+    const conditions::DjStoredRow &row = *stored.value();
     r.found = true;
     r.bans = row.bans.toString();
     r.rooms = row.rooms.toString();

@@ -34,11 +34,9 @@ shell::Read<QStringList> items(platform::Db &db, const QString &sql)
 
 shell::Read<QStringList> readNameids(platform::Db &db, const QString &sql, QString (*clean)(const QString &))
 {
-    shell::Read<QStringList> out;
-    out.result = shell::eachRow(db, sql, {}, [&](const platform::DbQuery &q) {
-        out.value << conditions::nameidItem(clean(q.value(1).toString()), q.value(0).toInt());
+    return shell::readRows(db, sql, {}, QStringList(), [clean](QStringList &out, const platform::DbQuery &q) {
+        out << conditions::nameidItem(clean(q.value(1).toString()), q.value(0).toInt());
     });
-    return out;
 }
 
 QString ZdzGroups::caption() const
@@ -79,7 +77,7 @@ shell::Read<QStringList> ZdzGroups::choose(int id)
         members = items(
             m_db, QStringLiteral("select %1 as id,name from %2 where %1 in %3 order by name collate zh,%1")
                       .arg(QLatin1String(t.memberKey), QLatin1String(t.member), in));
-        if (!members.ok()) return shell::Read<QStringList>::failed(members.result);
+        if (!members.ok()) return shell::Read<QStringList>::failed(members.result());
     }
     m_curzuid = id;
     m_kept = m.isEmpty() ? QStringLiteral(":") : m;

@@ -13,7 +13,7 @@ namespace school
 shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
 {
     using Tree = shell::Read<QList<manual::RoomNode>>;
-    Tree out;
+    QList<manual::RoomNode> out;
     if (!st.conn) return out;
     int count = 0;
     QSet<int> grouped;
@@ -40,7 +40,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
                                    {}, [&](const platform::DbQuery &c) { addClass(top, c); });
                 !read)
                 return Tree::failed(read);
-        out.value << top;
+        out << top;
     }
     if (!g.result()) return Tree::failed(g.result());
     // A class that belongs to no group still has a timetable to work on: it is listed under a node of its
@@ -55,7 +55,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
             });
         !read)
         return Tree::failed(read);
-    if (!loose.children.isEmpty()) out.value << loose;
+    if (!loose.children.isEmpty()) out << loose;
     manual::RoomNode rooms{QStringLiteral("AZ"), QStringLiteral("专用室"), {}};
     if (const platform::DbResult read = shell::eachRow(
             *st.conn, QStringLiteral("select roomid, name from zdroom order by name collate zh"), {},
@@ -65,7 +65,7 @@ shell::Read<QList<manual::RoomNode>> schoolManTree(const shell::AppState &st)
             });
         !read)
         return Tree::failed(read);
-    out.value << rooms;
+    out << rooms;
     return out;
 }
 

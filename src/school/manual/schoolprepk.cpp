@@ -31,7 +31,7 @@ manual::ClassesRead schoolPrepkClasses(const shell::AppState &st, int xbid)
               QStringLiteral(" order by name collate zh, banid");
     }
     const manual::IdNames classes = manual::readIdNames(st, sql);
-    return {classes.value, classes.result};
+    return {classes.value(), classes.result()};
 }
 
 platform::DbResult schoolClassLessons(const shell::AppState &st, int banid, QList<manual::ClassLesson> &out)

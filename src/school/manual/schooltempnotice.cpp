@@ -93,7 +93,7 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
     const bool lines = optionValue(st, "TemDanLine", "1") == 1;
     auto r = [](double v) { return double(platform::roundHalfEven(v)); };
 
-    shell::Read<platform::ReportDocument> doc;
+    platform::ReportDocument doc;
     platform::ReportPage page;
     for (int k = 0; k < ids.size(); ++k) {
         const int id = ids.at(k);
@@ -104,7 +104,7 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
         page.setFont(QStringLiteral("楷体_GB2312"), 9, false);
         QString name;
         if (const platform::DbResult read = tempViewkcb(st, g, kind, id, log, name); !read)
-            return decltype(doc)::failed(read);
+            return shell::Read<platform::ReportDocument>::failed(read);
         const double top = upper ? 5 * u : 10 * u + H;
         const double y = upper ? 4.2 * u : 9.2 * u + H;
         page.drawText(r(4 * u), r(y),
@@ -125,7 +125,7 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
             }
         }
         if (!upper || k + 1 == ids.size()) {
-            doc.value.addPage(page);
+            doc.addPage(page);
             page = platform::ReportPage();
         }
     }

@@ -11,28 +11,26 @@ namespace school
 
 shell::Read<QList<FindGroup>> schoolFindGroups(const shell::AppState &st, int lb)
 {
-    shell::Read<QList<FindGroup>> list;
-    if (lb != 0 && lb != 1) return list;
-    list.value.append(
-        {0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()});
+    if (lb != 0 && lb != 1) return {};
+    QList<FindGroup> list{
+        {0, lb == 0 ? QStringLiteral("<全部班别组>") : QStringLiteral("<全部教师组>"), QString()}};
     if (!st.conn) return list;
-    list.result = shell::eachRow(
+    return shell::readRows(
         *st.conn,
         lb == 0 ? QStringLiteral("select xbid as id,name,member from zdpart order by name collate zh, xbid")
                 : QStringLiteral("select kzid as id,name,member from zdkz order by name collate zh, kzid"),
-        {}, [&list](const platform::DbQuery &q) {
-            list.value.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+        {}, list, [](QList<FindGroup> &out, const platform::DbQuery &q) {
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
         });
-    return list;
 }
 
 shell::Read<reports::FindNodes> schoolFindNodes(const shell::AppState &st, int lb)
 {
     const shell::Read<QList<FindGroup>> groups = schoolFindGroups(st, lb);
-    shell::Read<reports::FindNodes> nodes{{}, groups.result};
-    for (const FindGroup &g : groups.value)
-        nodes.value.append({g.name, g.member});
-    return nodes;
+    reports::FindNodes nodes;
+    for (const FindGroup &g : groups.value())
+        nodes.append({g.name, g.member});
+    return {nodes, groups.result()};
 }
 
 QString memberInList(const QString &member)

@@ -144,9 +144,9 @@ void info::load()
         if (infomode == InfoMode::Statistics) m_tab->setCurrentIndex(1);
         const Read<QString> statistics = setinfo();
         if (statistics.ok())
-            m_text2->setPlainText(statistics.value);
+            m_text2->setPlainText(statistics.value());
         else
-            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), statistics.result);
+            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), statistics.result());
         // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
         if (m_st.curzt >= 2)
             showReadOnly(QStringLiteral("课表已排课，不能修改课表属性。"));

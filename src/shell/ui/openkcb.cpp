@@ -59,12 +59,12 @@ bool openkcb::load()
 {
     const Read<QList<TimetableItem>> timetables = listTimetables(m_st);
     if (!timetables.ok()) {
-        warnReadFailure(m_st, QStringLiteral("读取课表的目录失败，没有列出课表："), timetables.result);
+        warnReadFailure(m_st, QStringLiteral("读取课表的目录失败，没有列出课表："), timetables.result());
         return false;
     }
     m_lv->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const TimetableItem &t : timetables.value) {
+    for (const TimetableItem &t : timetables.value()) {
         auto *item = new QTreeWidgetItem(m_lv, {t.title});
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(t.kbid));
         item->setIcon(0, icon);

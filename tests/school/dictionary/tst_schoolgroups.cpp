@@ -120,7 +120,7 @@ void tst_schoolgroups::addAndRemoveStoreAtOnce()
     f.classes({"三班", "一班", "二班", "四班"}); // ids 1..4
     f.group(QStringLiteral("初一"), QVariant());
     ZdzGroups g(f.p.db, 1);
-    QCOMPARE(g.choose(1).value, QStringList());
+    QCOMPARE(g.choose(1).value(), QStringList());
     QCOMPARE(g.kept(), QStringLiteral(":"));
 
     // Three candidates, one of them already a member: the two others in the candidate order.
@@ -137,7 +137,7 @@ void tst_schoolgroups::addAndRemoveStoreAtOnce()
     QCOMPARE(f.member(1).toString(), QStringLiteral(":2:4:1:"));
 
     // Members are listed by name when the group is chosen again.
-    QCOMPARE(g.choose(1).value, (QStringList{it("三班", 1), it("四班", 4), it("一班", 2)}));
+    QCOMPARE(g.choose(1).value(), (QStringList{it("三班", 1), it("四班", 4), it("一班", 2)}));
     QCOMPARE(g.remove({it("四班", 4), it("一班", 2)}, &f.p.prompter), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
     QCOMPARE(g.remove({it("三班", 1)}, &f.p.prompter), ZdzGroups::Stored);
@@ -149,7 +149,7 @@ void tst_schoolgroups::addAndRemoveStoreAtOnce()
     f.p.exec(QStringLiteral("insert into zdkz (name,member) values ('语文组',':')"));
     ZdzGroups t(f.p.db, 2);
     QCOMPARE(t.caption(), QStringLiteral("教师组成员管理"));
-    QCOMPARE(t.groupItems().value, QStringList{it("语文组", 1)});
+    QCOMPARE(t.groupItems().value(), QStringList{it("语文组", 1)});
     t.choose(1);
     QCOMPARE(t.add({it("王五", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
     QCOMPARE(f.p.db.scalar(QStringLiteral("select member from zdkz where kzid=1")).toString(),
@@ -162,7 +162,7 @@ void tst_schoolgroups::deletedMemberStaysInList()
     f.classes({"一班", "二班", "三班", "四班"});
     f.group(QStringLiteral("初一"), QStringLiteral(":4:9:"));
     ZdzGroups g(f.p.db, 1);
-    QCOMPARE(g.choose(1).value, QStringList{it("四班", 4)});
+    QCOMPARE(g.choose(1).value(), QStringList{it("四班", 4)});
     QCOMPARE(g.remove({it("四班", 4)}, &f.p.prompter), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":9:"));
 }
@@ -177,12 +177,12 @@ void tst_schoolgroups::leadingZeroNamesNoMember()
     ZdzGroups g(f.p.db, 1);
     const shell::Read<QStringList> shown = g.choose(1);
     QVERIFY(shown.ok());
-    QVERIFY(shown.value.isEmpty());
+    QVERIFY(shown.value().isEmpty());
     QStringList appended;
     QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
     QCOMPARE(appended, QStringList{it("一班", 1)});
     QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
-    QCOMPARE(g.choose(1).value, QStringList{it("一班", 1)});
+    QCOMPARE(g.choose(1).value(), QStringList{it("一班", 1)});
     QCOMPARE(f.p.db
                  .scalar(QStringLiteral("select count(*) from zdpart where instr(member,?)>0"),
                          {shell::IdList::framed(1)})

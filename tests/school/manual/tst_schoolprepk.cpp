@@ -191,13 +191,13 @@ class tst_schoolprepk : public QObject
         f.p.exec("insert into zdban (name) values ('一班')");
         f.p.exec("insert into zdpart (name, member) values ('初一', ':2:')");
         f.p.exec("insert into zdpart (name, member) values ('初二', null)");
-        QCOMPARE(school::schoolPrepkClasses(f.p.st, 0).value->size(), 2);
+        QCOMPARE(school::schoolPrepkClasses(f.p.st, 0).value()->size(), 2);
         const auto one = school::schoolPrepkClasses(f.p.st, 1);
-        QVERIFY(one.ok() && one.value);
-        QCOMPARE(one.value->size(), 1);
-        QCOMPARE(one.value->at(0).name, QString("一班"));
+        QVERIFY(one.ok() && one.value());
+        QCOMPARE(one.value()->size(), 1);
+        QCOMPARE(one.value()->at(0).name, QString("一班"));
         const auto none = school::schoolPrepkClasses(f.p.st, 2);
-        QVERIFY(none.ok() && !none.value);
+        QVERIFY(none.ok() && !none.value());
         // The lessons of exactly this class with a place are drawn, and placed lessons it shares.
         f.p.exec(
             "insert into " + f.p.st.conb() +

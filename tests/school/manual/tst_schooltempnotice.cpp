@@ -74,7 +74,7 @@ class tst_schooltempnotice : public QObject
             log.put(f.row(QString(":%1:").arg(ban), "班", 0, 1, ban), 2, 2, 1, ban, ban, 0);
         const auto read = school::tempNotices(f.p.st, 0, {1, 2, 3}, log, QDate(2026, 3, 5));
         QVERIFY(read.ok());
-        const platform::ReportDocument &doc = read.value;
+        const platform::ReportDocument &doc = read.value();
         QCOMPARE(doc.pageCount(), 2);
         const QStringList first = doc.page(0).dump();
         QCOMPARE(first.filter("text 1140 1197 班别：").size(), 1);
@@ -83,7 +83,8 @@ class tst_schooltempnotice : public QObject
         QCOMPARE(doc.page(1).dump().filter("临 时 调 课 单").size(), 1);
         f.p.settings->set("Option", "TemDanLine", "0");
         QVERIFY(school::tempNotices(f.p.st, 0, {1}, log, QDate(2026, 3, 5))
-                    .value.page(0)
+                    .value()
+                    .page(0)
                     .dump()
                     .filter(QRegularExpression("^line "))
                     .isEmpty());

@@ -120,12 +120,12 @@ void tst_schoolfind::dialog()
     QCOMPARE(d.filter().toString(), QStringLiteral(":1:3:"));
     d.cmd_Click(0);
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(reports::runFind(p.st, d.strsql).value.size(), 2);
+    QCOMPARE(reports::runFind(p.st, d.strsql).value().size(), 2);
 
     // A group without members finds all.
     d.Combo1[1]->setCurrentIndex(d.Combo1[1]->findText("空组"));
     d.cmd_Click(0);
-    QCOMPARE(reports::runFind(p.st, d.strsql).value.size(), 3);
+    QCOMPARE(reports::runFind(p.st, d.strsql).value().size(), 3);
 
     // Switching the kind resets the group; rooms hide the filter.
     d.Combo1[1]->setCurrentIndex(1);

@@ -136,12 +136,12 @@ void tst_schoolview::entries()
     School s;
     s.p.exec("insert into zdroom (name) values ('实验室')");
     s.p.exec("insert into zdteacher (name,kzid) values ('王',0)");
-    const QStringList rooms = schoolRefreshdw(s.p.st, 2).value;
+    const QStringList rooms = schoolRefreshdw(s.p.st, 2).value();
     QCOMPARE(rooms.size(), 1);
     QCOMPARE(reports::dwitemName(rooms[0]), QString("实验室"));
     QCOMPARE(rooms[0], reports::dwitem("实验室", 1));
-    QCOMPARE(schoolRefreshdw(s.p.st, 1).value.size(), 1);
-    QVERIFY(schoolRefreshdw(s.p.st, 0).value.isEmpty());
+    QCOMPARE(schoolRefreshdw(s.p.st, 1).value().size(), 1);
+    QVERIFY(schoolRefreshdw(s.p.st, 0).value().isEmpty());
 }
 
 void tst_schoolview::grid()

@@ -67,7 +67,7 @@ void tst_schoolviewprint::printkcbPages()
     QString tag;
     const QStringList entries = {reports::dwitem("甲", 1), reports::dwitem("乙", 2),
                                  reports::dwitem("丙", 3)};
-    const platform::ReportDocument doc = schoolPrintkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5)).value;
+    const platform::ReportDocument doc = schoolPrintkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5)).value();
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(doc.toPage(), 2);
     const QStringList p1 = doc.page(0).dump();

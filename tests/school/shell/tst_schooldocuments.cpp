@@ -74,13 +74,13 @@ void tst_schooldocuments::statisticsBeforeDecomposition()
 {
     TempProgram p(true, &school::odrixEdition());
     p.addTimetable();
-    QString text = shell::setinfo(p.st).value;
+    QString text = shell::setinfo(p.st).value();
     QCOMPARE(text.split(QStringLiteral("\r\n")),
              QStringList({"", "  尚未排课，条件分解前各类条件如下：", "  " + QString(34, '='), "  ",
                           "    讲授课共0条。", "  ", "  " + QString(34, '='), "  合计：0条", "    "}));
     for (int i = 0; i < 3; ++i)
         p.exec(QStringLiteral("insert into %1 (lx) values (1)").arg(p.st.cona()));
-    text = shell::setinfo(p.st).value;
+    text = shell::setinfo(p.st).value();
     QCOMPARE(text.split(QStringLiteral("\r\n")).at(4), QStringLiteral("    讲授课共3条。"));
     QCOMPARE(text.split(QStringLiteral("\r\n")).at(7), QStringLiteral("  合计：3条"));
 }
@@ -93,14 +93,14 @@ void tst_schooldocuments::statisticsAfterDecomposition()
         addLesson(p, 1, i < 2 ? 2 : 1, false);
     addLesson(p, 3, 1, true);
     addLesson(p, 3, 1, true);
-    const QStringList lines = shell::setinfo(p.st).value.split(QStringLiteral("\r\n"));
+    const QStringList lines = shell::setinfo(p.st).value().split(QStringLiteral("\r\n"));
     QCOMPARE(lines, QStringList({"", "  尚未排课，课程条件统计如下：", "  " + QString(29, '='), "    ",
                                  "    正常课：共10次课，计12课时；", "      成功：共0次课，计0课时；", "  ",
                                  "    预排课：共2次课，计2课时；", "      成功：共2次课，计2课时；", "  ",
                                  "  " + QString(29, '='), "  合计：12次课，共14课时；",
                                  "  成功：2次课，共2课时。", "    ", "  ", "  成功率：14.29%"}));
     p.exec(QStringLiteral("delete from %1").arg(p.st.conb()));
-    QVERIFY(shell::setinfo(p.st).value.endsWith(QStringLiteral("  成功率：0%")));
+    QVERIFY(shell::setinfo(p.st).value().endsWith(QStringLiteral("  成功率：0%")));
 }
 
 void tst_schooldocuments::clearKeepsOrDropsFixedLessons_data()

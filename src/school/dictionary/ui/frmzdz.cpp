@@ -78,16 +78,16 @@ bool frmzdz::initzd()
     const shell::Read<QStringList> candidates =
         groups.ok() ? m_groups.candidateItems() : shell::Read<QStringList>{};
     if (!groups.ok() || !candidates.ok()) {
-        shell::warnReadFailure(m_st, openReadFailed(), !groups.ok() ? groups.result : candidates.result);
+        shell::warnReadFailure(m_st, openReadFailed(), !groups.ok() ? groups.result() : candidates.result());
         return false;
     }
     // The lists show names; the ids ride along as the items' data.
     Combo1->clear();
-    conditions::addNameids(Combo1, groups.value);
+    conditions::addNameids(Combo1, groups.value());
     Combo1->setCurrentIndex(-1);
     m_shown = -1;
     List1[1]->clear();
-    conditions::addNameids(List1[1], candidates.value);
+    conditions::addNameids(List1[1], candidates.value());
     if (List1[1]->count() > 0) List1[1]->item(0)->setSelected(true);
     return true;
 }
@@ -103,14 +103,14 @@ bool frmzdz::showGroup(int index, const QString &lead)
     const int id = conditions::namedId(Combo1, index);
     const shell::Read<QStringList> members = m_groups.choose(id);
     if (!members.ok()) {
-        shell::warnReadFailure(m_st, lead, members.result);
+        shell::warnReadFailure(m_st, lead, members.result());
         Combo1->setCurrentIndex(m_shown);
         return false;
     }
     m_shown = index;
     if (id == 0) return true;
     List1[0]->clear();
-    conditions::addNameids(List1[0], members.value);
+    conditions::addNameids(List1[0], members.value());
     if (List1[0]->count() > 0) List1[0]->item(0)->setSelected(true);
     return true;
 }

@@ -172,26 +172,26 @@ bool frmdjcon::initlimmit()
     for (int i = 0; i < 5; ++i) {
         lists[i] = i < 4 ? nameidItems(db, sql[i]) : groupClasses(0);
         if (!lists[i].ok()) {
-            shell::warnReadFailure(m_st, conditions::formDictionaryReadFailed(), lists[i].result);
+            shell::warnReadFailure(m_st, conditions::formDictionaryReadFailed(), lists[i].result());
             return false;
         }
     }
     Combo1[0]->clear();
     conditions::addNamed(Combo1[0], QStringLiteral("<全校所有班>"), 0);
-    conditions::addNameids(Combo1[0], lists[0].value);
+    conditions::addNameids(Combo1[0], lists[0].value());
     Combo1[1]->clear();
-    conditions::addNameids(Combo1[1], lists[1].value);
+    conditions::addNameids(Combo1[1], lists[1].value());
     Combo1[1]->setCurrentIndex(-1);
     Combo1[2]->clear();
     conditions::addNamed(Combo1[2], QStringLiteral("<无>"), 0); // no teacher: id 0
-    conditions::addNameids(Combo1[2], lists[2].value);
+    conditions::addNameids(Combo1[2], lists[2].value());
     Combo1[2]->setCurrentIndex(0);
     Combo2[0]->clear();
     Combo2[0]->addItems({QStringLiteral("单班上课"), QStringLiteral("合班上课")});
     Combo2[1]->clear();
     Combo2[1]->addItems(
         {QStringLiteral("不限定时间"), QStringLiteral("限定在："), QStringLiteral("限定不在：")});
-    fillChecks(List2, lists[3].value);
+    fillChecks(List2, lists[3].value());
 
     m_ticking = true;
     tw1->clear();
@@ -214,7 +214,7 @@ bool frmdjcon::initlimmit()
     Option1[0]->setChecked(true);
     chooseRoomOption(0);
     Combo1[0]->setCurrentIndex(0);
-    showClasses(0, lists[4].value);
+    showClasses(0, lists[4].value());
     Combo2[0]->setCurrentIndex(0);
     return true;
 }
@@ -247,11 +247,11 @@ void frmdjcon::chooseGroup(int index)
     const shell::Read<QStringList> classes = groupClasses(index);
     if (!classes.ok()) {
         // The classes shown before stay, ticks and all, under the group they belong to.
-        shell::warnReadFailure(m_st, QStringLiteral("读取班组的班别失败，没有列出班别："), classes.result);
+        shell::warnReadFailure(m_st, QStringLiteral("读取班组的班别失败，没有列出班别："), classes.result());
         Combo1[0]->setCurrentIndex(m_group);
         return;
     }
-    showClasses(index, classes.value);
+    showClasses(index, classes.value());
 }
 
 void frmdjcon::chooseTimeMode(int index)
@@ -305,16 +305,16 @@ bool frmdjcon::loadMode()
     if (m_djmode == 2 && m_st.curzt > 0) cmdButton[0]->setEnabled(false);
     const shell::Read<DjStored> stored = djLoad(m_st, m_djmode, m_djid);
     const shell::Read<QStringList> all =
-        stored.ok() && stored.value.found ? groupClasses(0) : shell::Read<QStringList>{};
+        stored.ok() && stored.value().found ? groupClasses(0) : shell::Read<QStringList>{};
     if (!stored.ok() || !all.ok()) {
         shell::warnReadFailure(m_st, conditions::formRowReadFailed(m_djmode),
-                               !stored.ok() ? stored.result : all.result);
+                               !stored.ok() ? stored.result() : all.result());
         return false;
     }
-    const DjStored &r = stored.value;
+    const DjStored &r = stored.value();
     if (r.found) {
         Combo1[0]->setCurrentIndex(0);
-        showClasses(0, all.value);
+        showClasses(0, all.value());
         int n = 0;
         const shell::IdList classes(r.bans);
         for (int i = 0; i < List1->count(); ++i) {

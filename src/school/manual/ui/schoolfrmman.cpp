@@ -100,7 +100,7 @@ void frmman::Form_Activate()
     if (!nodes.ok()) {
         if (m_treeRead)
             shell::warnReadFailure(m_st, QStringLiteral("读取班别和专用室失败，没有更新班别和专用室："),
-                                   nodes.result);
+                                   nodes.result());
         m_treeRead = false;
         return;
     }

@@ -124,8 +124,8 @@ bool TempTk::Form_Load()
     const QString lead = m_loaded ? QStringLiteral("读取班别组失败，没有列出班别组：")
                                   : QStringLiteral("读取班别组失败，没有打开临时调课：");
     const manual::IdNames groups = manual::prepkDepartments(m_st);
-    if (!groups.ok()) shell::warnReadFailure(m_st, lead, groups.result);
-    if (groups.ok() && initgroup(groups.value)) {
+    if (!groups.ok()) shell::warnReadFailure(m_st, lead, groups.result());
+    if (groups.ok() && initgroup(groups.value())) {
         m_loaded = true;
         return true;
     }
@@ -159,7 +159,7 @@ bool TempTk::Combo1_Click()
 {
     const manual::ClassesRead classes = schoolPrepkClasses(m_st, Combo1->currentData().toInt());
     if (!manual::listClasses(m_st, Combo1, m_group, List1, classes)) return false;
-    if (classes.value) clearfgrid();
+    if (classes.value()) clearfgrid();
     return true;
 }
 
@@ -226,9 +226,9 @@ void TempTk::cmd_Click(int index)
             tempNotices(m_st, index, ids, tkarray, today ? today() : QDate::currentDate());
         QApplication::restoreOverrideCursor();
         if (!doc.ok())
-            shell::warnReadFailure(m_st, noticesReadFailed(), doc.result);
+            shell::warnReadFailure(m_st, noticesReadFailed(), doc.result());
         else if (showReport)
-            showReport(doc.value);
+            showReport(doc.value());
         break;
     }
     case 2:
