@@ -10,7 +10,12 @@ namespace engine
 bool ensureRuleTable(shell::AppState &st)
 {
     if (!st.conn) return false;
-    if (shell::tableexists(*st.conn, QStringLiteral("rule"))) return true;
+    const shell::Read<bool> there = shell::tableexists(*st.conn, QStringLiteral("rule"));
+    if (!there.ok()) {
+        shell::warnReadFailure(st, rulesReadFailed(), there.result());
+        return false;
+    }
+    if (there.value()) return true;
     const shell::TableDef *def = st.edition ? st.edition->dataTable(QStringLiteral("rule")) : nullptr;
     if (!def) return false;
     const platform::DbResult made = st.conn->exec(shell::createStatement(*def, QStringLiteral("rule")));
@@ -37,15 +42,15 @@ platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules)
     return read;
 }
 
-QList<ListEntry> ruleItems(shell::AppState &st)
+shell::Read<QList<ListEntry>> ruleItems(shell::AppState &st)
 {
+    if (!st.conn) return {};
     QList<ListEntry> items;
-    if (!st.conn) return items;
     platform::DbResult read;
     for (const Rule &r : loadRules(*st.conn, &read))
         items.append({shell::Trim(r.text), r.gzid});
-    if (!read) warnRuleFailure(st, QStringLiteral("读取规则失败："), read);
-    return items;
+    if (!read) shell::warnReadFailure(st, rulesReadFailed(), read);
+    return {items, read};
 }
 
 bool deleteRule(shell::AppState &st, int gzid)

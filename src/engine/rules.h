@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 
 namespace engine
 {
@@ -31,8 +32,15 @@ struct ListEntry {
     int id = 0;
 };
 
-// Creates table rule with the edition's columns when the data file lacks it. A failed creation is shown
-// ("创建规则表失败：" and the database's reason); returns whether the table is there.
+// The lead of a rule list the options form could not read, which therefore does not open.
+inline QString rulesReadFailed()
+{
+    return QStringLiteral("读取规则失败，没有打开选项：");
+}
+
+// Creates table rule with the edition's columns when the data file lacks it. A data file whose tables
+// cannot be read (held by another program) is shown (rulesReadFailed() and the reason), and so is a failed
+// creation ("创建规则表失败：" and the database's reason); returns whether the table is there.
 bool ensureRuleTable(shell::AppState &st);
 
 // Every rule in the order they were added; *read tells whether every one could be read.
@@ -42,8 +50,8 @@ QList<Rule> loadRules(platform::Db &db, platform::DbResult *read = nullptr);
 platform::DbResult readFirstRules(platform::Db &db, QHash<int, QString> &rules);
 
 // The rule list items of the options form: the trimmed text and the rule's gzid. A table that cannot be
-// read is shown ("读取规则失败：" and the reason) and gives no items.
-QList<ListEntry> ruleItems(shell::AppState &st);
+// read is shown (rulesReadFailed() and the reason) and gives no items.
+shell::Read<QList<ListEntry>> ruleItems(shell::AppState &st);
 
 // Deletes the rule; a failed write is shown ("删除规则失败：" and the reason) and returns false.
 bool deleteRule(shell::AppState &st, int gzid);

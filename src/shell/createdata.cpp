@@ -276,20 +276,23 @@ platform::DbResult createkcb(AppState &st, int kid)
     platform::DbResult done;
     for (const TableDef &t : st.edition->timetableTables) {
         const QString name = t.name + QString::number(kid);
-        if (tableexists(*st.conn, name)) continue;
+        const Read<bool> there = tableexists(*st.conn, name);
+        if (!there.ok()) {
+            done = there.result();
+            continue;
+        }
+        if (there.value()) continue;
         if (platform::DbResult made = st.conn->exec(createStatement(t, name)); !made) done = made;
     }
     return done;
 }
 
-bool tableexists(platform::Db &db, const QString &name)
+Read<bool> tableexists(platform::Db &db, const QString &name)
 {
-    if (!db.isOpen()) return false;
-    // Only our own table names reach here; refuse anything that is not a plain identifier.
-    for (QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
-    platform::DbQuery q = db.query(QStringLiteral("select * from %1 limit 0").arg(name));
-    return q.isActive();
+    const platform::DbValue n = db.scalar(
+        QStringLiteral("select count(*) from sqlite_master where type='table' and name=? collate nocase"),
+        {name});
+    return {n.toInt() > 0, n.result()};
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/edition.h"
 
 namespace shell
@@ -65,10 +66,12 @@ QString copyBeside(const AppState &st, CopyBeside kind);
 platform::DbResult completeDataFile(platform::Db &db, const QList<TableDef> &missing);
 
 // Creates the tables of timetable kid on st.conn; an existing table of that name is left as it is.
-// Fails when a statement failed for another reason (every table is still tried).
+// Fails when whether a table is there could not be read, or a statement failed for another reason (every
+// table is still tried).
 platform::DbResult createkcb(AppState &st, int kid);
 
-// True when "select * from name" runs on db.
-bool tableexists(platform::Db &db, const QString &name);
+// Whether db holds a table of that name (in any case of its letters), or the reason that could not be read:
+// a file another program holds is no file without the table.
+Read<bool> tableexists(platform::Db &db, const QString &name);
 
 } // namespace shell

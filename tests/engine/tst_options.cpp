@@ -42,6 +42,7 @@ class tst_options : public QObject
     void okSetsNearflag_data();
     void okSetsNearflag();
     void missingRuleTableIsCreated();
+    void heldFileSaysWhyAndDoesNotOpen();
     void ruleItemsCarryTheirIds();
     void popupEnablesByTheSelection();
     void deleteRule_data();
@@ -379,10 +380,10 @@ void tst_options::missingRuleTableIsCreated()
     TempProgram p;
     p.addTimetable();
     p.exec(QStringLiteral("drop table rule"));
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("rule")));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("rule")).value());
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")).value());
     QCOMPARE(f.List1->count(), 0);
     platform::DbQuery q = p.db.query(QStringLiteral("pragma table_info(rule)"));
     QStringList columns;
@@ -390,6 +391,28 @@ void tst_options::missingRuleTableIsCreated()
         columns << q.value(1).toString();
     QCOMPARE(columns, QStringList({"gzid", "kid", "times", "text"}));
     QVERIFY(p.prompter.shown().isEmpty());
+}
+
+// Another program holds the data file: the rules cannot be read, which is said with the reason (not taken for
+// a missing table to be made), and the form does not open on an empty list.
+void tst_options::heldFileSaysWhyAndDoesNotOpen()
+{
+    TempProgram p;
+    p.addTimetable();
+    addRule(p, testing::addCourse(p, QStringLiteral("数学")), QStringLiteral("AH1"),
+            QStringLiteral("数学课限定在：一1"));
+    testing::LockedElsewhere held(p);
+    int ruleid = 0;
+    engine::frmOption f(p.st, ruleid);
+    QCOMPARE(p.prompter.texts(), QStringList{engine::rulesReadFailed() + testing::LockedElsewhere::reason()});
+    QVERIFY(!f.loaded());
+    bool opened = false;
+    QTimer::singleShot(0, &f, [&] {
+        opened = f.isVisible();
+        f.reject();
+    });
+    QCOMPARE(f.exec(), int(QDialog::Rejected));
+    QVERIFY(!opened);
 }
 
 void tst_options::ruleItemsCarryTheirIds()
@@ -654,7 +677,7 @@ void tst_options::ruleFailuresNameTheOperation_data()
                             << "创建规则表失败："
                             << "readonly";
     QTest::newRow("read") << QStringList{"drop table rule", "create table rule (gzid integer)"} << "open"
-                          << "读取规则失败："
+                          << "读取规则失败，没有打开选项："
                           << "no such column";
     // The table refuses the write the way a full disk would.
     auto refuse = [](const char *write) {
@@ -713,7 +736,8 @@ void tst_options::ruleFailuresNameTheOperation()
              qPrintable(warnings.first()));
     QVERIFY(!p.prompter.texts().contains(QStringLiteral("增加成功！")));
     QVERIFY(!p.prompter.texts().contains(QStringLiteral("修改成功!")));
-    // The list shows what the table holds.
+    // A form whose rules could not be had does not open; the others show what the table holds.
+    QCOMPARE(f.loaded(), command != QLatin1String("open"));
     const QStringList items = command == QLatin1String("open")
                                   ? QStringList()
                                   : QStringList{QStringLiteral("数学课限定在：一1 #%1").arg(rule)};

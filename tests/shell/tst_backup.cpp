@@ -152,7 +152,7 @@ void tst_backup::restoreOlderBackupWithoutABaseTable()
     QCOMPARE(shell::restoreFrom(p.st, store.path(), &error), shell::RestoreResult::Done);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(timetables(p), 1);
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")).value());
 }
 
 void tst_backup::roundTrip()

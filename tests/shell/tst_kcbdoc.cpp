@@ -95,9 +95,9 @@ void tst_kcbdoc::deleteRemovesRowAndTables()
     QCOMPARE(shell::deleteTimetable(p.st, other, QStringLiteral("旧")), shell::DeleteResult::Deleted);
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("您确定要删除《旧》课表吗？")});
     QCOMPARE(infoRows(p), 1);
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona%1").arg(other)));
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(other)));
-    QVERIFY(shell::tableexists(p.db, p.st.conb()));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona%1").arg(other)).value());
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(other)).value());
+    QVERIFY(shell::tableexists(p.db, p.st.conb()).value());
     QCOMPARE(p.st.kbid, open);
 
     // A timetable whose tables are already missing still loses its row.
@@ -119,7 +119,7 @@ void tst_kcbdoc::deleteRefusedOrCancelled()
     p.prompter.answerNo();
     QCOMPARE(shell::deleteTimetable(p.st, other, QStringLiteral("旧")), shell::DeleteResult::Cancelled);
     QCOMPARE(infoRows(p), 2);
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("conb%1").arg(other)));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("conb%1").arg(other)).value());
     // With no timetable open every timetable may go.
     p.st.kbid = 0;
     p.prompter.answerYes();
@@ -138,7 +138,7 @@ void tst_kcbdoc::deleteFailureKeepsEverything()
     QCOMPARE(shell::deleteTimetable(p.st, other, QStringLiteral("旧")), shell::DeleteResult::Failed);
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("删除课表失败：")));
     QCOMPARE(infoRows(p), 2);
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona%1").arg(other)));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona%1").arg(other)).value());
 }
 
 void tst_kcbdoc::dialogOpenMode()

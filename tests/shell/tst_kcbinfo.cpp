@@ -231,8 +231,8 @@ void tst_kcbinfo::createMakesRowTablesAndState()
     QCOMPARE(q.value(6).toString(), QStringLiteral("110"));
     QCOMPARE(q.value(7).toInt(), 18);
     QCOMPARE(q.value(8).toInt(), 0);
-    QVERIFY(shell::tableexists(p.db, p.st.cona()));
-    QVERIFY(shell::tableexists(p.db, p.st.conb()));
+    QVERIFY(shell::tableexists(p.db, p.st.cona()).value());
+    QVERIFY(shell::tableexists(p.db, p.st.conb()).value());
 }
 
 void tst_kcbinfo::createFailureLeavesNothing()
@@ -248,7 +248,7 @@ void tst_kcbinfo::createFailureLeavesNothing()
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(next)));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(next)).value());
     QCOMPARE(p.st.kbid, open);
     QCOMPARE(p.st.kbtitle, QStringLiteral("旧课表"));
 }

@@ -22,6 +22,7 @@
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
+using testing::LockedElsewhere;
 using testing::TempProgram;
 
 namespace
@@ -272,10 +273,10 @@ void tst_startup::missingBaseTablesAreCreated()
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
     for (const QString &t : kUlvixTables)
-        QVERIFY2(shell::tableexists(p.db, t), qPrintable(t));
+        QVERIFY2(shell::tableexists(p.db, t).value(), qPrintable(t));
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("秋季"));
     QCOMPARE(p.db.scalar(QStringLiteral("select name from zdteacher")).toString(), QStringLiteral("张三"));
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona1")));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona1")).value());
     platform::DbQuery q = p.db.query(QStringLiteral("select name from pragma_table_info('zdroom')"));
     QStringList columns;
     while (q.next())
@@ -732,10 +733,10 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
 void tst_startup::createkcbAndTableexists()
 {
     TempProgram p;
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona12")));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona12")).value());
     QVERIFY(shell::createkcb(p.st, 12));
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona12")));
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("conb12")));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("cona12")).value());
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("conb12")).value());
     platform::DbQuery q = p.db.query(QStringLiteral("pragma table_info(conb12)"));
     QStringList columns;
     while (q.next())
@@ -757,10 +758,25 @@ void tst_startup::createkcbAndTableexists()
     QVERIFY(shell::createkcb(p.st, 12));
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from cona12")).toInt(), 1);
 
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("nosuch")));
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("info; drop table info")));
+    const shell::Read<bool> none = shell::tableexists(p.db, QStringLiteral("nosuch"));
+    QVERIFY(none.ok() && !none.value());
+    const shell::Read<bool> odd = shell::tableexists(p.db, QStringLiteral("info; drop table info"));
+    QVERIFY(odd.ok() && !odd.value());
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("INFO")).value());
+
+    // A file another program holds is not a file without the table: the read fails with its reason, and
+    // no table is made in its place.
+    {
+        LockedElsewhere held(p);
+        const shell::Read<bool> unread = shell::tableexists(p.db, QStringLiteral("cona12"));
+        QVERIFY2(!unread.ok() && unread.result().reason().contains(LockedElsewhere::reason()),
+                 qPrintable(unread.result().reason()));
+        const platform::DbResult made = shell::createkcb(p.st, 13);
+        QVERIFY2(!made && made.reason().contains(LockedElsewhere::reason()), qPrintable(made.reason()));
+    }
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona13")).value());
     p.db.close();
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("info")));
+    QVERIFY(!shell::tableexists(p.db, QStringLiteral("info")).ok());
 }
 
 void tst_startup::namesFromSettings()

@@ -92,7 +92,7 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const sh
 
     execRuleEditor = [](frmDefRule &editor) { editor.exec(); };
 
-    LoadOption();
+    m_loaded = LoadOption();
     SSTab1->setCurrentIndex(0);
 }
 
@@ -144,14 +144,22 @@ QLineEdit *frmOption::lineEdit(const QString &key) const
     return qobject_cast<QLineEdit *>(m_controls.value(key));
 }
 
-void frmOption::LoadOption()
+bool frmOption::LoadOption()
 {
     List1->clear();
     // A data file without table rule gets it here, so the list and the editor work.
-    if (m_st.conn && ensureRuleTable(m_st))
-        for (const ListEntry &rule : ruleItems(m_st))
-            frmDefRule::addRuleItem(List1, rule);
+    if (!m_st.conn || !ensureRuleTable(m_st)) return false;
+    const shell::Read<QList<ListEntry>> rules = ruleItems(m_st);
+    if (!rules.ok()) return false;
+    for (const ListEntry &rule : rules.value())
+        frmDefRule::addRuleItem(List1, rule);
     if (m_st.settings) setValues(OptionValues::load(*m_st.settings, *m_form.table));
+    return true;
+}
+
+int frmOption::exec()
+{
+    return m_loaded ? QDialog::exec() : int(QDialog::Rejected);
 }
 
 bool frmOption::SaveOption()

@@ -33,7 +33,11 @@ class frmOption : public QDialog
               const shell::OptionForm &form = shell::optionForm());
 
     // Fills the rule list (creating table rule when it is missing) and sets every control from the store.
-    void LoadOption();
+    // False when the rules could not be read or their table made (said once): the list stays empty.
+    bool LoadOption();
+    // Not shown (rejected at once) when its rule list could not be filled on opening.
+    int exec() override;
+    bool loaded() const { return m_loaded; }
     // Writes every option key from the controls; a store that cannot take them is reported and the result
     // is false.
     bool SaveOption();
@@ -87,6 +91,7 @@ class frmOption : public QDialog
     int &m_ruleid;
     const shell::OptionForm &m_form;
     QHash<QString, QWidget *> m_controls; // option key -> its check box, combo box or line edit
+    bool m_loaded = false;
 };
 
 } // namespace engine

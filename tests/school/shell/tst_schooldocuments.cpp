@@ -56,7 +56,7 @@ void tst_schooldocuments::createAndChangeWithoutWeeks()
     QCOMPARE(p.st.kbtitle, QStringLiteral("秋季课表"));
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《秋季课表》建立成功！")});
     for (const char *t : {"cona", "conb", "conc"})
-        QVERIFY(shell::tableexists(p.db, QString::fromLatin1(t) + QString::number(p.st.kbid)));
+        QVERIFY(shell::tableexists(p.db, QString::fromLatin1(t) + QString::number(p.st.kbid)).value());
     QCOMPARE(p.db.scalar(QStringLiteral("select day7 from info where kbid=?"), {p.st.kbid}).toString(),
              QStringLiteral("110"));
     QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info where kbid=?"), {p.st.kbid}).toInt(), 0);
@@ -148,8 +148,8 @@ void tst_schooldocuments::openAndDelete()
     p.prompter.answerYes();
     QCOMPARE(shell::deleteTimetable(p.st, second, QStringLiteral("二")), shell::DeleteResult::Deleted);
     for (const char *t : {"cona", "conb", "conc"})
-        QVERIFY(!shell::tableexists(p.db, QString::fromLatin1(t) + QString::number(second)));
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("conc%1").arg(first)));
+        QVERIFY(!shell::tableexists(p.db, QString::fromLatin1(t) + QString::number(second)).value());
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("conc%1").arg(first)).value());
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
 }
 
@@ -174,7 +174,7 @@ void tst_schooldocuments::backupAndRestore()
     QVERIFY(QFile::copy(other.st.datafile, foreign.filePath(QStringLiteral("odrix1.bak"))));
     QCOMPARE(shell::restoreFrom(p.st, foreign.path()), shell::RestoreResult::NotADataFile);
     QVERIFY(p.db.isOpen());
-    QVERIFY(shell::tableexists(p.db, QStringLiteral("zdkz")));
+    QVERIFY(shell::tableexists(p.db, QStringLiteral("zdkz")).value());
 }
 
 QTEST_GUILESS_MAIN(tst_schooldocuments)
