@@ -377,7 +377,10 @@ int main(int argc, char **argv)
         const RunFigures run =
             timedInWindow(window, db, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); });
         say(QStringLiteral("decomposition: %1").arg(secs(dec)));
-        say(QStringLiteral("autopk: %1, %2 commits").arg(secs(run.time)).arg(run.commits));
+        say(QStringLiteral("autopk: %1, %2 commits, the longest %3 ms")
+                .arg(secs(run.time))
+                .arg(run.commits)
+                .arg(millis(run.longestCommitNs)));
         say(QStringLiteral(
                 "the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
                 "commit %4 ms); after it closed: %5 ms")

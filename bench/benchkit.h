@@ -325,13 +325,20 @@ class CommitCount
     {
         if (!m_db) die(QStringLiteral("no SQLite connection"));
         sqlite3_commit_hook(m_db, &CommitCount::counted, this);
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_PROFILE, &CommitCount::profiled, this);
         int current = 0, highest = 0;
         sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 1);
     }
-    ~CommitCount() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    ~CommitCount()
+    {
+        sqlite3_commit_hook(m_db, nullptr, nullptr);
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    }
     CommitCount(const CommitCount &) = delete;
     CommitCount &operator=(const CommitCount &) = delete;
     int commits() const { return m_commits; }
+    // The longest a commit took, from its start to its end (its writes and syncs of the file).
+    qint64 longestCommitNs() const { return m_longestCommit; }
     int pagesWritten() const
     {
         int current = 0, highest = 0;
@@ -347,9 +354,18 @@ class CommitCount
         if (c->m_onCommit) c->m_onCommit();
         return 0; // the commit goes on
     }
+    static int profiled(unsigned, void *self, void *statement, void *ns)
+    {
+        auto *c = static_cast<CommitCount *>(self);
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (sql && qstrnicmp(sql, "commit", 6) == 0)
+            c->m_longestCommit = std::max(c->m_longestCommit, qint64(*static_cast<sqlite3_int64 *>(ns)));
+        return 0;
+    }
     sqlite3 *m_db;
     std::function<void()> m_onCommit;
     int m_commits = 0;
+    qint64 m_longestCommit = 0;
 };
 
 // The program's own progress window with a timer on its event loop: the timer fires at every turn the
@@ -456,6 +472,7 @@ class WindowWait
 struct RunFigures {
     Timing time;
     int commits = 0, pages = 0;
+    qint64 longestCommitNs = 0;
 };
 
 // One run on db in the program's progress window: its figures, and the window's waits in wait.
@@ -471,6 +488,7 @@ inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
     wait.stop();
     f.commits = counted.commits();
     f.pages = counted.pagesWritten();
+    f.longestCommitNs = counted.longestCommitNs();
     return f;
 }
 
