@@ -50,6 +50,17 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 }
 } // namespace
 
+platform::DbResult countEach(platform::Db &db, const QString &column, QHash<int, int> &counts,
+                             TurnEvery &rows)
+{
+    platform::Statement q(db, QStringLiteral("select ") + column);
+    while (q.next()) {
+        ++counts[q.toInt(0)];
+        rows.step();
+    }
+    return q.result();
+}
+
 platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks,
                                    const OccupancyAsks &asks, const std::function<void()> &turn)
 {
@@ -79,14 +90,7 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
     }
     if (const platform::DbResult read = q.result(); !read) return read;
     if (!asks.spread) return {};
-    platform::DbQuery c =
-        db.query(QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(conb));
-    if (!c.isActive()) return c.result();
-    while (c.next()) {
-        m_lessonsOfCondition.insert(c.value(0).toInt(), c.value(1).toInt());
-        rows.step();
-    }
-    return c.result();
+    return countEach(db, QStringLiteral("conaid from ") + conb, m_lessonsOfCondition, rows);
 }
 
 int Occupancy::pattern(int w12, const WeekBits &weeks) const

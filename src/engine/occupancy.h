@@ -82,6 +82,14 @@ Q_DECLARE_TYPEINFO(engine::PlacedLesson, Q_RELOCATABLE_TYPE);
 namespace engine
 {
 
+class TurnEvery;
+
+// The number of rows of each value of an integer column: column selects it (with "from" and what else the
+// query needs). The rows are counted as they are read, so that rows.step() is called at every row, from
+// the first row on: a "group by" would read and sort them all before its first row.
+platform::DbResult countEach(platform::Db &db, const QString &column, QHash<int, int> &counts,
+                             TurnEvery &rows);
+
 // What a run asks of the occupancy beside the busy periods. The indexes of the questions it never asks
 // are not kept: a placement costs less, and a question left out is not to be asked.
 struct OccupancyAsks {

@@ -45,13 +45,7 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
     }
     if (!q.result()) return q.result();
     if (!withTeacherCounts) return {};
-    platform::DbQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
-    if (!c.isActive()) return c.result();
-    while (c.next()) {
-        m_conditionsOfTeacher.insert(c.value(0).toInt(), c.value(1).toInt());
-        rows.step();
-    }
-    return c.result();
+    return engine::countEach(db, QStringLiteral("jsid from ") + cona, m_conditionsOfTeacher, rows);
 }
 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)
