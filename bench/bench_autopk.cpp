@@ -233,12 +233,6 @@ int generate(shell::AppState &st, int copies)
     return kbid;
 }
 
-int placedCount(shell::AppState &st)
-{
-    return st.conn->scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
-        .toInt();
-}
-
 // The generated university in copies copies, decomposed, in a data file of its own in the folder named
 // after them, with a copy of it to start every run from.
 struct Scaled {
@@ -360,36 +354,12 @@ int main(int argc, char **argv)
     platform::Db &db = program.db;
     shell::AppState &st = program.st;
 
-    const int dataAt = int(args.indexOf(QStringLiteral("--data")));
-    const int kbidAt = int(args.indexOf(QStringLiteral("--kbid")));
-    if (dataAt > 0) {
-        if (dataAt + 1 >= args.size() || kbidAt < 0 || kbidAt + 1 >= args.size())
-            die(QStringLiteral("usage: bench_autopk [--data FILE --kbid N]"));
-        if (const platform::DbResult opened = db.open(args.at(dataAt + 1)); !opened) die(opened.reason());
-        const int kbid = args.at(kbidAt + 1).toInt();
-        shell::openTimetable(st, kbid);
-        if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in the file").arg(kbid));
-        QElapsedTimer t;
-        t.start();
-        if (st.curzt == 0 && !engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
-        const qint64 dec = t.nsecsElapsed();
-        WindowWait window;
-        const RunFigures run =
-            timedInWindow(window, db, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); });
-        say(QStringLiteral("decomposition: %1").arg(secs(dec)));
-        say(QStringLiteral("autopk: %1, %2 commits, the longest %3 ms")
-                .arg(secs(run.time))
-                .arg(run.commits)
-                .arg(millis(run.longestCommitNs)));
-        say(QStringLiteral(
-                "the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
-                "commit %4 ms); after it closed: %5 ms")
-                .arg(millis(window.longestNs()), window.where(), millis(window.longestCpuNs()),
-                     millis(window.longestWithoutCommitNs()), millis(window.afterCloseNs())));
-        say(QStringLiteral("lessons placed: %1 of %2")
-                .arg(placedCount(st))
-                .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))
-                         .toInt()));
+    const QString data = optionValue(args, QStringLiteral("--data"));
+    if (!data.isEmpty()) {
+        runOnData(
+            st, data, optionValue(args, QStringLiteral("--kbid")).toInt(),
+            [&] { return engine::splitcona(st, 0); },
+            [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); });
         return 0;
     }
 
@@ -409,11 +379,7 @@ int main(int argc, char **argv)
     const int kbid = generate(st, copies);
     say(QStringLiteral("generated in %1").arg(secs(t.nsecsElapsed())));
     if (writeAt > 0 && writeAt + 1 < args.size()) {
-        db.close();
-        QFile::remove(args.at(writeAt + 1));
-        if (!QFile::copy(st.datafile, args.at(writeAt + 1)))
-            die(QStringLiteral("cannot write %1").arg(args.at(writeAt + 1)));
-        say(QStringLiteral("written to %1, timetable %2").arg(args.at(writeAt + 1)).arg(kbid));
+        writeDataTo(st, args.at(writeAt + 1), kbid);
         return 0;
     }
     shell::openTimetable(st, kbid);

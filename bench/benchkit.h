@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <time.h>
 #include <utility>
@@ -296,6 +297,8 @@ inline int floorRun(shell::AppState &st,
         if (const platform::DbResult done = db.commit(); !done) die(done.reason());
         pacing.committed();
     };
+    // The run keeps its journal file from one commit to the next.
+    std::optional<platform::KeptJournal> journal(std::in_place, db);
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     pacing.start();
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
@@ -312,6 +315,7 @@ inline int floorRun(shell::AppState &st,
     }
     write();
     commit();
+    journal.reset();
     return written;
 }
 
@@ -490,6 +494,55 @@ inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
     f.pages = counted.pagesWritten();
     f.longestCommitNs = counted.longestCommitNs();
     return f;
+}
+
+// One run of a scheduler (run) on the timetable kbid of the data file file, as it stands, in the program's
+// progress window, decomposed first (split) when it is not yet: prints the run's time, its commits and the
+// longest, the window's longest wait and the lessons placed. The run writes its placements into file.
+inline void runOnData(shell::AppState &st, const QString &file, int kbid, const std::function<bool()> &split,
+                      const std::function<void(const engine::AutopkContext &)> &run)
+{
+    platform::Db &db = *st.conn;
+    if (const platform::DbResult opened = db.open(file); !opened) die(opened.reason());
+    shell::openTimetable(st, kbid);
+    if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in the file").arg(kbid));
+    QElapsedTimer t;
+    t.start();
+    if (st.curzt == 0 && !split()) die(QStringLiteral("decomposition failed"));
+    const qint64 dec = t.nsecsElapsed();
+    WindowWait window;
+    const RunFigures f = timedInWindow(window, db, run);
+    say(QStringLiteral("decomposition: %1").arg(secs(dec)));
+    say(QStringLiteral("autopk: %1, %2 commits, the longest %3 ms")
+            .arg(secs(f.time))
+            .arg(f.commits)
+            .arg(millis(f.longestCommitNs)));
+    say(QStringLiteral("the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
+                       "commit %4 ms); after it closed: %5 ms")
+            .arg(millis(window.longestNs()), window.where(), millis(window.longestCpuNs()),
+                 millis(window.longestWithoutCommitNs()), millis(window.afterCloseNs())));
+    say(QStringLiteral("lessons placed: %1 of %2")
+            .arg(db.scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
+                     .toInt())
+            .arg(db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt()));
+}
+
+// The value after the option name in args ("--scale 8"), if the option is there; fallback otherwise.
+inline QString optionValue(const QStringList &args, const QString &name, const QString &fallback = QString())
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0) return fallback;
+    if (at + 1 >= args.size()) die(QStringLiteral("%1 needs a value").arg(name));
+    return args.at(at + 1);
+}
+
+// Writes the open data file to file, replacing it.
+inline void writeDataTo(shell::AppState &st, const QString &file, int kbid)
+{
+    st.conn->close();
+    QFile::remove(file);
+    if (!QFile::copy(st.datafile, file)) die(QStringLiteral("cannot write %1").arg(file));
+    say(QStringLiteral("written to %1, timetable %2").arg(file).arg(kbid));
 }
 
 // The benchmarks draw the progress window off screen unless told otherwise, and print none of the platform's

@@ -92,6 +92,7 @@ bool SchedulerRun::start()
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
+    m_journal.emplace(m_db);
     beginBatch();
     m_pace.committed();
     return true;
@@ -259,6 +260,7 @@ void SchedulerRun::finish(RunOutcome &out)
     // and not placed: in the last batch, with nothing else).
     if (m_inTx && !failed()) markScheduled();
     commitBatch();
+    m_journal.reset();
     if (m_progress) {
         m_progress->setBar2Visible(false);
         m_progress->close();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/placementbatch.h"
@@ -109,6 +110,8 @@ class SchedulerRun
     // file.
     RunPace m_pace;
     PlacementBatch m_batch;
+    // The journal file is kept from one commit to the next while the run commits.
+    std::optional<platform::KeptJournal> m_journal;
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;

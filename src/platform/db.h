@@ -328,6 +328,24 @@ class Transaction
     bool m_open;
 };
 
+// While it lives, the connection keeps its rollback journal file from one transaction to the next
+// (journal mode "persist": a commit clears the file's header) instead of making, syncing and deleting the
+// file at every commit, which costs the file system more than the pages the commit writes when it commits
+// often. At its end the connection goes back to deleting the file at every commit, and deletes it now. A
+// connection with another journal (none, in memory), or one whose mode cannot change, is left as it is.
+class KeptJournal
+{
+  public:
+    explicit KeptJournal(Db &db);
+    ~KeptJournal();
+    KeptJournal(const KeptJournal &) = delete;
+    KeptJournal &operator=(const KeptJournal &) = delete;
+
+  private:
+    Db &m_db;
+    bool m_kept = false;
+};
+
 // Registers the "zh" collation on an open SQLite connection (pinyin order through QCollator).
 bool registerZhCollation(QSqlDatabase &db);
 

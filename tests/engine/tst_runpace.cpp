@@ -45,11 +45,12 @@ engine::AutopkContext paced(shell::Progress &window, const FakeClock &clock)
     return ctx;
 }
 
-// What a turn finds: the time on the run's clock, and the placements in the file as the run's connection
-// sees them (written) and as another connection does (committed).
+// What a turn finds: the time on the run's clock, the placements in the file as the run's connection sees
+// them (written) and as another connection does (committed), and whether the file's journal is there.
 struct Turn {
     qint64 at;
     int written, committed;
+    bool journal;
 };
 
 } // namespace
@@ -108,8 +109,10 @@ class tst_runpace : public QObject
         FakeClock clock(1 * kMs);
         ProgressRecorder rec;
         QList<Turn> turns;
+        const QString journal = p.db.path() + QStringLiteral("-journal");
         rec.onYield = [&](int) {
-            turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt()});
+            turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt(),
+                          QFile::exists(journal)});
         };
         const engine::AutopkContext ctx = paced(rec, clock);
         QCOMPARE(ctx.yieldIntervalMs, 8);
@@ -135,6 +138,13 @@ class tst_runpace : public QObject
         for (qsizetype i = 1; i < commits.size(); ++i)
             QVERIFY2(commits.at(i) - commits.at(i - 1) >= 50 * kMs,
                      qPrintable(QString::number(commits.at(i) - commits.at(i - 1))));
+        // The journal file is kept from one commit to the next, not made and deleted at each, and is gone
+        // once the run is over.
+        for (qsizetype i = 1; i < turns.size(); ++i)
+            if (turns.at(i).committed > turns.at(i - 1).committed)
+                QVERIFY2(turns.at(i).journal, qPrintable(QString::number(i)));
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(p.db.scalar("pragma journal_mode").toString(), QString("delete"));
     }
 };
 
