@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     compareWithFloor(
-        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { school::autopk(st, ctx); },
+        st, decomposed, lessons, [&](const engine::RunContext &ctx) { school::autopk(st, ctx); },
         [&](QVector<engine::SchedLesson> &out) { return school::readLessonsToPlace(db, st.conb(), out); });
     return 0;
 }

@@ -280,7 +280,7 @@ inline Placements placementsOf(shell::AppState &st)
 // writes counted in, and committed once a commit is due. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
-                    const Placements &placements, const engine::AutopkContext &pace)
+                    const Placements &placements, const engine::RunContext &pace)
 {
     platform::Db &db = *st.conn;
     QVector<engine::SchedLesson> lessons;
@@ -460,9 +460,9 @@ struct RunFigures {
 
 // One run on db in the program's progress window: its figures, and the window's waits in wait.
 inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
-                                const std::function<void(const engine::AutopkContext &)> &run)
+                                const std::function<void(const engine::RunContext &)> &run)
 {
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = wait.window();
     RunFigures f;
     const CommitCount counted(db, [&wait] { wait.commitStarting(); });
@@ -490,7 +490,7 @@ inline void offscreenByDefault()
 // of five each on fresh copies of decomposed, the two taking turns so that a slow spell of a shared machine
 // falls on both, and prints both, the lessons placed, the window's longest wait and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
-                             const std::function<void(const engine::AutopkContext &)> &run,
+                             const std::function<void(const engine::RunContext &)> &run,
                              const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read)
 {
     constexpr int runs = 5;
@@ -503,7 +503,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     QStringList gapAt;
     int best = 0;
     Placements placements;
-    const engine::AutopkContext defaults;
+    const engine::RunContext defaults;
     int written = 0;
     Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     Timing floor = scheduler;

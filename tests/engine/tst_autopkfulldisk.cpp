@@ -80,7 +80,7 @@ class tst_autopkfulldisk : public QObject
         rec.onYield = [&](int n) {
             if (n == fillAtYield) QVERIFY(disk.fill(leave));
         };
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = yieldMs;
         int statistics = 0;

@@ -136,8 +136,7 @@ void tst_handduringrun::waitsForTheRun()
     auto snapshot = [&f] { return f.snapshot(); };
     auto step = [&f, op] { f.act(op); };
     refusedDuringRun(
-        f.p, [&f](const engine::AutopkContext &ctx) { return engine::autopk(f.p.st, 0, ctx); }, snapshot,
-        step);
+        f.p, [&f](const engine::RunContext &ctx) { return engine::autopk(f.p.st, 0, ctx); }, snapshot, step);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(f.flag(f.unplaced), 0);
     doneAfterRun(f.p, snapshot, step);

@@ -143,7 +143,7 @@ class Run : public RandomOps
                  times});
         }
         QVERIFY(school::splitcona(p.st, 0));
-        if (seed() % 2 == 0) return (void)school::autopk(p.st, engine::AutopkContext{});
+        if (seed() % 2 == 0) return (void)school::autopk(p.st, engine::RunContext{});
         // Not yet scheduled, a third of the lessons placed by hand on the grid of one of their classes.
         for (int id : lessonIds(QStringLiteral("1")))
             if (rnd.bounded(3) == 0) placeByHand(id);
@@ -323,7 +323,7 @@ class Run : public RandomOps
     bool scheduleRun()
     {
         bool ended = false;
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.showStatistics = [&ended] { ended = true; };
         const bool placed = school::autopk(p.st, ctx);
         audit(QStringLiteral("automatic scheduling"));
