@@ -89,7 +89,7 @@ struct Fixture {
             c.kid = 1;
             c.lesson = QStringLiteral("数学");
             QString cell;
-            manual::prepkClick(p.st, c, 3, 1, cell);
+            manual::prepkClick(p.st, c, 3, 1, cell, manual::PrepkRules::university());
             break;
         }
         case Delete:

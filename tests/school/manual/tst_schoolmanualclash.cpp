@@ -20,6 +20,7 @@
 #include "school/engine/schoolsplit.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolprepk.h"
 #include "school/manual/schooltemptable.h"
 #include "school/manual/schooltemptk.h"
 #include "school/manual/ui/cellglide.h"
@@ -218,6 +219,7 @@ class Run : public RandomOps
     }
 
     void prepareDialog(manual::frmprepk &d) override { school::schoolPrepkForm(d, p.st); }
+    manual::PrepkRules prepkRules() const override { return school::schoolPrepkRules(); }
 
     void place()
     {
