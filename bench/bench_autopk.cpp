@@ -264,9 +264,8 @@ struct Scaled {
     // is kept.
     Timing schedule()
     {
-        const RunFigures f = timedInWindow(window, program.db, [&](const engine::AutopkContext &ctx) {
-            engine::autopk(program.st, 0, ctx);
-        });
+        const RunFigures f = timedInWindow(
+            window, program.db, [&](const engine::RunContext &ctx) { engine::autopk(program.st, 0, ctx); });
         longestWait = std::max(longestWait, window.longestNs());
         longestFree = std::max(longestFree, window.longestWithoutCommitNs());
         longestTail = std::max(longestTail, window.afterCloseNs());
@@ -283,7 +282,7 @@ struct Scaled {
         const auto read = [&](QVector<engine::SchedLesson> &out) {
             return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
         };
-        keepBest(floor, timed([&] { floorRun(st, read, placements, engine::AutopkContext()); }));
+        keepBest(floor, timed([&] { floorRun(st, read, placements, engine::RunContext()); }));
     }
     // One run of the scheduler on an in-memory copy of the data: its own work, without the disk. It places
     // what the runs on the file placed.
@@ -359,7 +358,7 @@ int main(int argc, char **argv)
         runOnData(
             st, data, optionValue(args, QStringLiteral("--kbid")).toInt(),
             [&] { return engine::splitcona(st, 0); },
-            [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); });
+            [&](const engine::RunContext &ctx) { engine::autopk(st, 0, ctx); });
         return 0;
     }
 
@@ -396,7 +395,7 @@ int main(int argc, char **argv)
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     compareWithFloor(
-        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { engine::autopk(st, 0, ctx); },
+        st, decomposed, lessons, [&](const engine::RunContext &ctx) { engine::autopk(st, 0, ctx); },
         [&](QVector<engine::SchedLesson> &out) { return engine::readLessonsToPlace(db, st.conb(), 0, out); });
     return 0;
 }

@@ -131,7 +131,7 @@ int main(int argc, char **argv)
         runOnData(
             st, data, optionValue(args, QStringLiteral("--kbid")).toInt(),
             [&] { return school::splitcona(st, 0); },
-            [&](const engine::AutopkContext &ctx) { school::autopk(st, ctx); });
+            [&](const engine::RunContext &ctx) { school::autopk(st, ctx); });
         return 0;
     }
     const int copies = optionValue(args, QStringLiteral("--scale"), QStringLiteral("1")).toInt();
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     compareWithFloor(
-        st, decomposed, lessons, [&](const engine::AutopkContext &ctx) { school::autopk(st, ctx); },
+        st, decomposed, lessons, [&](const engine::RunContext &ctx) { school::autopk(st, ctx); },
         [&](QVector<engine::SchedLesson> &out) { return school::readLessonsToPlace(db, st.conb(), out); });
     return 0;
 }

@@ -281,7 +281,7 @@ inline Placements placementsOf(shell::AppState &st)
 // writes counted in, and committed once a commit is due. Returns the number written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
-                    const Placements &placements, const engine::AutopkContext &pace)
+                    const Placements &placements, const engine::RunContext &pace)
 {
     platform::Db &db = *st.conn;
     QVector<engine::SchedLesson> lessons;
@@ -481,9 +481,9 @@ struct RunFigures {
 
 // One run on db in the program's progress window: its figures, and the window's waits in wait.
 inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
-                                const std::function<void(const engine::AutopkContext &)> &run)
+                                const std::function<void(const engine::RunContext &)> &run)
 {
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = wait.window();
     RunFigures f;
     const CommitCount counted(db, [&wait] { wait.commitStarting(); });
@@ -500,7 +500,7 @@ inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
 // progress window, decomposed first (split) when it is not yet: prints the run's time, its commits and the
 // longest, the window's longest wait and the lessons placed. The run writes its placements into file.
 inline void runOnData(shell::AppState &st, const QString &file, int kbid, const std::function<bool()> &split,
-                      const std::function<void(const engine::AutopkContext &)> &run)
+                      const std::function<void(const engine::RunContext &)> &run)
 {
     platform::Db &db = *st.conn;
     if (const platform::DbResult opened = db.open(file); !opened) die(opened.reason());
@@ -561,7 +561,7 @@ inline void offscreenByDefault()
 // of five each on fresh copies of decomposed, the two taking turns so that a slow spell of a shared machine
 // falls on both, and prints both, the lessons placed, the window's longest wait and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
-                             const std::function<void(const engine::AutopkContext &)> &run,
+                             const std::function<void(const engine::RunContext &)> &run,
                              const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read)
 {
     constexpr int runs = 5;
@@ -574,7 +574,7 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     QStringList gapAt;
     int best = 0;
     Placements placements;
-    const engine::AutopkContext defaults;
+    const engine::RunContext defaults;
     int written = 0;
     Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     Timing floor = scheduler;

@@ -276,7 +276,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int
     return readAll;
 }
 
-bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
+bool autopk(shell::AppState &st, int conbid, const RunContext &ctx)
 {
     UniversityPolicy policy;
     const RunOutcome out = SchedulerRun::run(st, policy, conbid, ctx);
@@ -287,7 +287,7 @@ bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx)
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress,
             const std::function<void()> &showStatistics)
 {
-    AutopkContext ctx;
+    RunContext ctx;
     ctx.progress = progress;
     ctx.showStatistics = showStatistics;
     return autopk(st, conbid, ctx);

@@ -21,7 +21,7 @@ namespace engine
 // failed run keeps what it committed and is in state 2 only when it kept something.
 // Result: false when the decomposition was declined, nothing qualified or a read or write failed; for all
 // lessons true after the run; for one lesson true when it was placed.
-bool autopk(shell::AppState &st, int conbid, const AutopkContext &ctx);
+bool autopk(shell::AppState &st, int conbid, const RunContext &ctx);
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress = nullptr,
             const std::function<void()> &showStatistics = {});
 

@@ -32,15 +32,14 @@ QString progressTail(const SchedLesson &l)
 
 } // namespace
 
-SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx)
+SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx)
     : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
       m_pace(ctx.clock ? *ctx.clock : PaceClock::wall(), ctx.yieldIntervalMs, ctx.commitIntervalMs),
       m_batch(m_pace.clock())
 {
 }
 
-RunOutcome SchedulerRun::run(shell::AppState &st, SchedulerPolicy &policy, int conbid,
-                             const AutopkContext &ctx)
+RunOutcome SchedulerRun::run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx)
 {
     RunOutcome out;
     if (!st.conn) return out;

@@ -26,7 +26,7 @@ namespace engine
 {
 
 // What a run is given besides the program state: its window, what it shows at the end, and its pace.
-struct AutopkContext {
+struct RunContext {
     shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
     std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
     // The event loop gets a turn (and the placements so far are written) at every lesson and before every
@@ -58,10 +58,10 @@ class SchedulerRun
     // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was
     // committed stays; the timetable is marked as scheduled only when something (or, in a run that did not
     // fail, nothing at all) was kept.
-    static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
+    static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx);
 
   private:
-    SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const AutopkContext &ctx);
+    SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx);
     bool start();
     void placeAll();
     enum class Pass { NotPlaced, Placed, Stopped };
@@ -97,7 +97,7 @@ class SchedulerRun
     shell::AppState &m_st;
     platform::Db &m_db;
     SchedulerPolicy &m_policy;
-    const AutopkContext &m_ctx;
+    const RunContext &m_ctx;
     shell::Progress *m_progress;
     const int m_conbid;
     int m_kbid = 0; // the timetable the run started on, whatever a command does meanwhile

@@ -68,38 +68,36 @@ bool fail(platform::DbResult &failed, const engine::Answer &a)
     return false;
 }
 
-// The stops of placeStopsPass; false with failed set when a check could not ask.
-bool stopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
-               const QString &roomName, bool &roomShared, platform::DbResult &failed)
+} // namespace
+
+engine::Answer placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+                              const QString &roomName, bool &roomShared)
 {
     roomShared = false;
     // Yes to this question is the user's word that the room may hold both lessons.
     if (roomid > 0) {
         const engine::Answer free = engine::IsRoomFree(st, roomid, xq, jieno, l.js, l.w12, l.conbid);
-        if (!free.asked()) return fail(failed, free);
+        if (!free.asked()) return free;
         roomShared = free.no();
     }
     if (roomShared && !st.ask(roomName + QStringLiteral("此位置已无足够的空间来排这连续的") +
                               QString::number(l.js) + QStringLiteral("节课，您愿意压缩节数吗？")))
-        return false;
+        return engine::Answer::of(false);
     if (l.jsid > 0) {
         const engine::Answer free = engine::IsTeacherFree(st, l.jsid, xq, jieno, l.js, l.w12, l.conbid);
-        if (!free.asked()) return fail(failed, free);
-        if (free.no()) {
-            st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
-            return false;
-        }
+        if (free.no()) st.warn(QStringLiteral("在此时间段内，教师还有其他的课在上！"));
+        if (!free.yes()) return free;
     }
     for (const int banid : shell::IdList::eitherReading(l.bans)) {
         const engine::Answer free = engine::IsBanFree(st, banid, xq, jieno, l.js, l.w12, l.conbid);
-        if (!free.asked()) return fail(failed, free);
-        if (free.no()) {
-            st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
-            return false;
-        }
+        if (free.no()) st.warn(QStringLiteral("在此时间段内，上课的班冲突！"));
+        if (!free.yes()) return free;
     }
-    return true;
+    return engine::Answer::of(true);
 }
+
+namespace
+{
 
 // The placement's own checks after the lesson was read; false refuses, or a check could not ask (failed).
 bool handChecksPass(shell::AppState &st, const HandLesson &l, int xq, int jieno, const HandRules &rules,
@@ -122,7 +120,9 @@ bool handChecksPass(shell::AppState &st, const HandLesson &l, int xq, int jieno,
     // A lesson written without a room still holds the one it kept from an earlier placement.
     const RoomWrite room = rules.room(l);
     const int heldRoom = room.id ? room.roomid : l.roomid;
-    if (!stopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared, failed)) return false;
+    const engine::Answer stops = placeStopsPass(st, l, heldRoom, xq, jieno, rules.busyRoomName, roomShared);
+    if (!stops.asked()) return fail(failed, stops);
+    if (stops.no()) return false;
     return st.ask(QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"));
 }
 
@@ -156,18 +156,6 @@ class WarningSeen : public platform::Prompter
     bool m_seen = false;
 };
 } // namespace
-
-bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
-                    const QString &roomName, bool &roomShared, platform::DbResult *failed)
-{
-    platform::DbResult why;
-    if (stopsPass(st, l, roomid, xq, jieno, roomName, roomShared, why)) return true;
-    if (failed)
-        *failed = why;
-    else if (!why)
-        st.warn(QStringLiteral("保存失败：") + why.reason());
-    return false;
-}
 
 PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, const HandRules &rules)
 {

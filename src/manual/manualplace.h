@@ -44,11 +44,11 @@ QString placeFailedLead();
 
 // The stops a lesson meets in a place by hand, the lesson's own row (l.conbid) left out: the space of room
 // roomid (0 none) with its question, roomName naming the room, then its teacher and each of its classes.
-// False refuses; roomShared is true when the user let the room hold both lessons with Yes. A check that could
-// not ask refuses as well, and is no clash: its reason goes to *failed when given (nothing shown), otherwise
-// it is shown after "保存失败：" (a placed lesson changed where it stands).
-bool placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
-                    const QString &roomName, bool &roomShared, platform::DbResult *failed = nullptr);
+// Yes passes, roomShared then true when the user let the room hold both lessons with Yes; no refuses (a stop
+// has told why, or the user said No). A check that could not ask is no clash: its reason is handed back
+// (result()) and nothing is shown, for the caller to tell once after what it did not do.
+engine::Answer placeStopsPass(shell::AppState &st, const HandLesson &l, int roomid, int xq, int jieno,
+                              const QString &roomName, bool &roomShared);
 
 // The room an accepted placement writes besides its weekday and period: nothing, the room id, or the room
 // id and its name.

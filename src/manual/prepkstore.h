@@ -66,7 +66,8 @@ QString prepkText(const QString &lesson, const QString &teacher);
 QString prepkTimes(int xq, int jieno);
 
 // What differs between the editions in fixing lessons: how a fixed lesson is told apart in the lesson
-// table, the type a new one gets, and two texts. The SQL terms are constants of the code.
+// table, the type a new one gets, and two texts. The SQL terms are constants of the code. Every check and
+// click below is given its edition's rules: there is no default for a caller to forget.
 struct PrepkRules {
     QString fixedKey;    // term that selects fixed lessons
     QString notOwnFixed; // term for rows that are not fixed lessons
@@ -88,14 +89,14 @@ engine::Answer ChkRoom(const shell::AppState &st, int roomid, int xq, int jieno)
 // No placed lesson of teacher jsid covers the cell, apart from fixed lessons whose classes include bans
 // (the class the click writes for: the first selected one, or the current item's in a replacement).
 engine::Answer ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno, const QString &bans,
-                          const PrepkRules &rules = PrepkRules::university());
+                          const PrepkRules &rules);
 // Class bans has its one-period fixed lesson at the cell.
 engine::Answer ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
-                        const PrepkRules &rules = PrepkRules::university());
+                        const PrepkRules &rules);
 // No placed lesson of class bans covers the cell, apart from the one fixed-lesson row of the class there
 // that a fixed lesson written at the cell takes over.
 engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
-                                 const PrepkRules &rules = PrepkRules::university());
+                                 const PrepkRules &rules);
 // The dialog's choices at the moment of a click.
 struct PrepkChoice {
     QList<IdName> classes; // selected classes, in list order
@@ -135,6 +136,6 @@ enum class PrepkOutcome {
 // and, in the university, takes the class's other lessons at the cell out in the same transaction; its
 // checks are made for that class, selected or not. Refused while a scheduling run is in progress.
 PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq, int jieno, QString &cellText,
-                        const PrepkRules &rules = PrepkRules::university());
+                        const PrepkRules &rules);
 
 } // namespace manual

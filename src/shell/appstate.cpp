@@ -11,6 +11,14 @@ QString AppState::title() const
     return edition ? edition->title : QString();
 }
 
+QString AppState::tempTable() const
+{
+    if (!edition) return {};
+    for (const TableDef &t : edition->timetableTables)
+        if (t.name == tempTablePrefix()) return conc();
+    return {};
+}
+
 void AppState::warn(const QString &text) const
 {
     if (prompter) prompter->warn(text);

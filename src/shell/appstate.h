@@ -92,8 +92,13 @@ struct AppState {
     QString title() const;
     QString cona() const { return QStringLiteral("cona") + QString::number(kbid); }
     QString conb() const { return QStringLiteral("conb") + QString::number(kbid); }
+    // The school's temporary table of a timetable is this prefix and the timetable's id; the edition's table
+    // list and every query name it through here.
+    static QString tempTablePrefix() { return QStringLiteral("conc"); }
     // The school's temporary table of the open timetable.
-    QString conc() const { return QStringLiteral("conc") + QString::number(kbid); }
+    QString conc() const { return tempTablePrefix() + QString::number(kbid); }
+    // The open timetable's temporary table when the edition keeps one, otherwise empty.
+    QString tempTable() const;
     int periodsPerDay() const { return js1 + js2 + js3; }
 
     // Shows a warning (exclamation icon, OK); does nothing without a prompter.

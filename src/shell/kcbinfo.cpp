@@ -53,14 +53,6 @@ struct OutsideLessons {
 // How many conditions the question names one by one; the rest it counts.
 constexpr int kConditionsNamed = 5;
 
-// The temporary table of the open timetable, empty when the edition keeps none.
-QString tempTable(const AppState &st)
-{
-    for (const TableDef &t : st.edition->timetableTables)
-        if (t.name == QLatin1String("conc")) return t.name + QString::number(st.kbid);
-    return {};
-}
-
 // The question asked before the lessons outside are taken out.
 QString outsideQuestion(const OutsideLessons &outside)
 {
@@ -86,9 +78,8 @@ QString outsideQuestion(const OutsideLessons &outside)
            QStringLiteral("。您确定要保存吗？");
 }
 
-// Fills out from the open timetable's lessons and temporary rows; false (reason in *error) when they cannot
-// be read.
-bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out, QString *error)
+// Fills out from the open timetable's lessons and temporary rows; the reason when they cannot be read.
+platform::DbResult placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &out)
 {
     out = OutsideLessons();
     platform::DbQuery q =
@@ -99,21 +90,20 @@ bool placedOutside(const AppState &st, const WeekShape &week, OutsideLessons &ou
         (q.value(4).toInt() != 0 ? out.fixed : out.conbids) << q.value(0).toInt();
     }
     platform::DbResult done = q.result();
-    if (const QString conc = tempTable(st); done && !conc.isEmpty()) {
+    if (const QString conc = st.tempTable(); done && !conc.isEmpty()) {
         platform::DbQuery t =
             st.conn->query(QStringLiteral("select concid,xq,jieno from %1 order by concid").arg(conc));
         while (t.next())
             if (!week.holds(t.value(1).toInt(), t.value(2).toInt(), 1)) out.concids << t.value(0).toInt();
         done = t.result();
     }
-    if (!done && error) *error = done.reason();
-    return done.ok();
+    return done;
 }
 
 // Fills out.conditions: the conditions whose time restriction keeps a slot of the week before but none of
-// the week after. False (reason in *error) when they cannot be read.
-bool conditionsOutside(const AppState &st, const WeekShape &before, const WeekShape &after,
-                       OutsideLessons &out, QString *error)
+// the week after; the reason when they cannot be read.
+platform::DbResult conditionsOutside(const AppState &st, const WeekShape &before, const WeekShape &after,
+                                     OutsideLessons &out)
 {
     out.conditions.clear();
     const QString slotsBefore = allslots(before), slotsAfter = allslots(after);
@@ -126,37 +116,37 @@ bool conditionsOutside(const AppState &st, const WeekShape &before, const WeekSh
         out.conditions << Trim(q.value(0).toString()) + QStringLiteral("《") + Trim(q.value(1).toString()) +
                               QStringLiteral("》");
     }
-    if (!q.result() && error) *error = q.result().reason();
-    return q.result().ok();
+    return q.result();
 }
 
-// Runs sql once for every id; false (reason in *error) at the first failure.
-bool eachId(platform::Db &db, const QString &sql, const QList<int> &ids, QString *error)
+// Runs sql once for every id; the reason of the first failure.
+platform::DbResult eachId(platform::Db &db, const QString &sql, const QList<int> &ids)
 {
-    if (ids.isEmpty()) return true;
+    if (ids.isEmpty()) return {};
     platform::Statement s(db, sql);
     for (int id : ids) {
         s.bind(0, id);
-        if (!s.exec()) {
-            *error = s.result().reason();
-            return false;
-        }
+        if (!s.exec()) return s.result();
     }
-    return true;
+    return {};
 }
 
 // Inside the change's transaction: the lessons and rows outside the week as the tables stand now (not as
 // they stood when the question was asked) are taken out or deleted, the placed ones taken out as by hand:
 // back in the list of lessons to place, the cell they had kept.
-bool removeOutside(AppState &st, const WeekShape &week, OutsideLessons &outside, QString *error)
+platform::DbResult removeOutside(AppState &st, const WeekShape &week, OutsideLessons &outside)
 {
     platform::Db &db = *st.conn;
-    if (!placedOutside(st, week, outside, error)) return false;
-    const QString conc = tempTable(st);
-    return eachId(db, QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()), outside.conbids,
-                  error) &&
-           eachId(db, QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), outside.fixed, error) &&
-           eachId(db, QStringLiteral("delete from %1 where concid=?").arg(conc), outside.concids, error);
+    platform::DbResult done = placedOutside(st, week, outside);
+    if (done)
+        done =
+            eachId(db, QStringLiteral("update %1 set flag=0 where conbid=?").arg(st.conb()), outside.conbids);
+    if (done)
+        done = eachId(db, QStringLiteral("delete from %1 where conbid=?").arg(st.conb()), outside.fixed);
+    if (done)
+        done =
+            eachId(db, QStringLiteral("delete from %1 where concid=?").arg(st.tempTable()), outside.concids);
+    return done;
 }
 
 // The week the dialog's inputs describe. A part of the day without periods can hold no lessons, whatever
@@ -176,29 +166,39 @@ WeekShape weekOf(const InfoInput &in)
     return week;
 }
 
-// Writes the info row inside the caller's transaction: a new timetable with its tables (its id into id), or
-// the open one's row. False with the database's reason in done, or a reason of its own in *error.
-bool writeInfoRow(AppState &st, InfoMode infomode, const QString &title, const WeekShape &week, int weeks,
-                  bool withWeeks, int &id, platform::DbResult &done, QString *error)
+// What the info row of a timetable holds, as OK writes it.
+struct InfoRow {
+    QString title;
+    WeekShape week;
+    int weeks = 0;          // the weeks of the term
+    bool withWeeks = false; // the edition keeps them
+};
+
+// Writes the info row inside the caller's transaction: a new timetable with its tables, or the open one's
+// row. The id of the timetable written, or the reason it was not.
+Read<int> writeInfoRow(AppState &st, InfoMode infomode, const InfoRow &row)
 {
     platform::Db &db = *st.conn;
-    QVariantList values = {title, week.js1, week.js2, week.js3};
+    const WeekShape &week = row.week;
+    const bool withWeeks = row.withWeeks;
+    QVariantList values = {row.title, week.js1, week.js2, week.js3};
     for (int d = 1; d <= 7; ++d)
         values << week.days[d];
-    if (withWeeks) values << weeks;
+    if (withWeeks) values << row.weeks;
     if (infomode == InfoMode::Create) {
-        done =
+        const platform::DbResult inserted =
             db.exec(withWeeks ? QStringLiteral("insert into info (title,near,js1,js2,js3,day1,day2,day3,day4,"
                                                "day5,day6,day7,weeks,curzt) values "
                                                "(?,0,?,?,?,?,?,?,?,?,?,?,?,0)")
                               : QStringLiteral("insert into info (title,js1,js2,js3,day1,day2,day3,day4,"
                                                "day5,day6,day7,curzt) values (?,?,?,?,?,?,?,?,?,?,?,0)"),
                     values);
-        if (done) {
-            id = static_cast<int>(db.lastInsertId());
-            if (id > 0) done = createkcb(st, id);
-        }
-        return done && id > 0;
+        if (!inserted) return Read<int>::failed(inserted);
+        const int id = static_cast<int>(db.lastInsertId());
+        if (id <= 0)
+            return Read<int>::failed(
+                platform::DbResult::failure(QStringLiteral("no id was given to the new timetable")));
+        return {id, createkcb(st, id)};
     }
     values << st.kbid;
     platform::DbQuery q =
@@ -207,14 +207,11 @@ bool writeInfoRow(AppState &st, InfoMode infomode, const QString &title, const W
                            : QStringLiteral("update info set title=?,js1=?,js2=?,js3=?,day1=?,day2=?,"
                                             "day3=?,day4=?,day5=?,day6=?,day7=? where kbid=?"),
                  values);
-    done = q.result();
-    if (!q.isActive()) return false;
-    if (q.numRowsAffected() < 1) {
-        *error = QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid);
-        return false;
-    }
-    if (!q.result() && error) *error = q.result().reason();
-    return q.result().ok();
+    if (!q.result()) return Read<int>::failed(q.result());
+    if (q.numRowsAffected() < 1)
+        return Read<int>::failed(
+            platform::DbResult::failure(QStringLiteral("课表 %1 已不在数据文件中。").arg(st.kbid)));
+    return st.kbid;
 }
 } // namespace
 
@@ -269,31 +266,27 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     OutsideLessons outside;
     const bool reshaped = infomode != InfoMode::Create && !week.samePeriods(WeekShape::of(st));
     if (reshaped) {
-        QString error;
-        if (!placedOutside(st, week, outside, &error) ||
-            !conditionsOutside(st, WeekShape::of(st), week, outside, &error))
-            return fail(error);
+        platform::DbResult read = placedOutside(st, week, outside);
+        if (read) read = conditionsOutside(st, WeekShape::of(st), week, outside);
+        if (!read) return fail(read.reason());
         if (!outside.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
     }
 
     const bool withWeeks = st.edition->hasColumn(QStringLiteral("info"), QStringLiteral("weeks"));
     int id = st.kbid;
-    bool ok = false;
-    QString error;
-    platform::DbResult done; // the database's reason of a failure
+    platform::DbResult done;
     {
         platform::Transaction tx(db);
         done = tx.begun();
-        if (tx.ok()) {
-            ok = writeInfoRow(st, infomode, title, week, weeks, withWeeks, id, done, &error) &&
-                 (!reshaped || removeOutside(st, week, outside, &error));
-            if (ok) {
-                done = tx.commit();
-                ok = done.ok();
-            }
+        if (done) {
+            const Read<int> written = writeInfoRow(st, infomode, {title, week, weeks, withWeeks});
+            done = written.result();
+            id = written.value();
         }
+        if (done && reshaped) done = removeOutside(st, week, outside);
+        if (done) done = tx.commit();
     }
-    if (!ok) return fail(error.isEmpty() ? done.reason() : error);
+    if (!done) return fail(done.reason());
 
     if (infomode == InfoMode::Create) {
         st.kbid = id;

@@ -323,7 +323,7 @@ class tst_autopk : public QObject
         if (seed > 2) return;
         p.exec(
             QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
-        engine::AutopkContext everyPoint;
+        engine::RunContext everyPoint;
         everyPoint.yieldIntervalMs = 0;
         QVERIFY(engine::autopk(p.st, 0, everyPoint));
         QCOMPARE(placements(p), expected);
@@ -487,7 +487,7 @@ class tst_autopk : public QObject
             shell::setOption(*p.settings, "Near", "0");
             p.st.nearflag = false;
         };
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         QVERIFY(engine::autopk(p.st, 0, ctx));
@@ -661,7 +661,7 @@ class tst_autopk : public QObject
             inProgressAtEveryYield = inProgressAtEveryYield && p.st.runInProgress();
             if (n == 5) p.st.pkrunning = false;
         };
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         int stats = 0;
@@ -805,7 +805,7 @@ class tst_autopk : public QObject
         addLesson(p, r);
         addLesson(p, r);
         ProgressRecorder rec;
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         // A command during a yield switches the open timetable (state only); the run goes on with its own.

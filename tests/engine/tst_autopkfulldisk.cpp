@@ -58,7 +58,7 @@ class tst_autopkfulldisk : public QObject
             QTest::addRow("%s, one batch, 32 KiB free", who) << school << 600000 << 0 << qint64(32 * 1024);
             // At the program's pace on a disk with no room left.
             QTest::addRow("%s, program's pace, full", who)
-                << school << engine::AutopkContext().yieldIntervalMs << 0 << qint64(0);
+                << school << engine::RunContext().yieldIntervalMs << 0 << qint64(0);
             // A commit at every point, and the disk fills in the middle of the run.
             QTest::addRow("%s, fills during the run", who) << school << 0 << 300 << qint64(0);
         }
@@ -81,7 +81,7 @@ class tst_autopkfulldisk : public QObject
         rec.onYield = [&](int n) {
             if (n == fillAtYield) QVERIFY(disk.fill(leave));
         };
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = &rec;
         ctx.yieldIntervalMs = yieldMs;
         int statistics = 0;

@@ -652,7 +652,7 @@ void tst_options::okRefusedWhileSchedulingRuns()
         }
     } progress;
     progress.ok = f.cmd[0];
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = &progress;
     ctx.yieldIntervalMs = 0;
     QVERIFY(engine::autopk(p.st, 0, ctx));

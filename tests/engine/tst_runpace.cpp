@@ -37,9 +37,9 @@ void addLessons(TempProgram &p, bool school, int classes, bool placed)
     QVERIFY(tx.commit());
 }
 
-engine::AutopkContext paced(shell::Progress &window, const FakeClock &clock)
+engine::RunContext paced(shell::Progress &window, const FakeClock &clock)
 {
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = &window;
     ctx.clock = &clock;
     return ctx;
@@ -114,7 +114,7 @@ class tst_runpace : public QObject
             turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt(),
                           QFile::exists(journal)});
         };
-        const engine::AutopkContext ctx = paced(rec, clock);
+        const engine::RunContext ctx = paced(rec, clock);
         QCOMPARE(ctx.yieldIntervalMs, 8);
         QCOMPARE(ctx.commitIntervalMs, 50);
         QVERIFY(school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx));

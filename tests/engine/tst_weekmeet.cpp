@@ -172,7 +172,7 @@ struct Program {
     bool run()
     {
         if (!school) return engine::autopk(p.st, 0);
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.yieldIntervalMs = 0;
         return school::autopk(p.st, ctx);
     }

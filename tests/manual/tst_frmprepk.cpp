@@ -35,7 +35,7 @@ void tst_frmprepk::opening()
     addClass(p, QStringLiteral("甲班"));
     addCourse(p, QStringLiteral("数学"));
     addTeacher(p, QStringLiteral("张三"));
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
     d.Form_Load();
     QCOMPARE(d.windowTitle(), QStringLiteral("手工预排课"));
     QCOMPARE(d.Combo1->itemText(0), QStringLiteral("<全校所有班>"));
@@ -69,7 +69,7 @@ void tst_frmprepk::classGridAndClick()
     r.js = 2;
     addLesson(p, r);
 
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
     d.resize(900, 520);
     d.fgrid->resize(600, 500);
     d.Form_Load();
@@ -107,7 +107,7 @@ void tst_frmprepk::unreadableClassIsSaid()
     TempProgram p;
     p.addTimetable();
     addClass(p, QStringLiteral("甲班"));
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
     d.Form_Load();
     {
         LockedElsewhere lock(p);
@@ -122,7 +122,7 @@ void tst_frmprepk::warningAfterScheduling()
     for (int curzt : {1, 2}) {
         TempProgram p;
         p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, curzt);
-        manual::frmprepk d(p.st);
+        manual::frmprepk d(p.st, manual::PrepkRules::university());
         d.Form_Load();
         QTest::qWait(450); // the timer fires every 100 ms while it runs
         QCOMPARE(p.prompter.texts().size(), curzt >= 2 ? 1 : 0);
@@ -155,7 +155,7 @@ void tst_frmprepk::placedLessonStaysShown()
             .toInt();
     };
 
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
     d.Form_Load();
     d.Timer1->stop();
     platform::GridModel &g = d.fgrid->grid();
@@ -219,7 +219,7 @@ void tst_frmprepk::focusedClassNotSelected()
     fixed2.jieno = 2;
     addLesson(p, fixed2);
 
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
     d.Form_Load();
     d.Timer1->stop();
     QListWidgetItem *one = d.List1->findItems(QStringLiteral("一班"), Qt::MatchExactly).first();

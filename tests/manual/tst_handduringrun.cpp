@@ -89,7 +89,7 @@ struct Fixture {
             c.kid = 1;
             c.lesson = QStringLiteral("数学");
             QString cell;
-            manual::prepkClick(p.st, c, 3, 1, cell);
+            manual::prepkClick(p.st, c, 3, 1, cell, manual::PrepkRules::university());
             break;
         }
         case Delete:
@@ -136,8 +136,7 @@ void tst_handduringrun::waitsForTheRun()
     auto snapshot = [&f] { return f.snapshot(); };
     auto step = [&f, op] { f.act(op); };
     refusedDuringRun(
-        f.p, [&f](const engine::AutopkContext &ctx) { return engine::autopk(f.p.st, 0, ctx); }, snapshot,
-        step);
+        f.p, [&f](const engine::RunContext &ctx) { return engine::autopk(f.p.st, 0, ctx); }, snapshot, step);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(f.flag(f.unplaced), 0);
     doneAfterRun(f.p, snapshot, step);

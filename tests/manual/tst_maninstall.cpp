@@ -130,7 +130,8 @@ void tst_maninstall::fixedAgainLeavesTheList()
     c.courseChosen = true;
     c.kid = k1;
     c.lesson = QStringLiteral("数学");
-    QCOMPARE(manual::prepkClick(p.st, c, 1, 2, cell), manual::PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(p.st, c, 1, 2, cell, manual::PrepkRules::university()),
+             manual::PrepkOutcome::Fixed);
     QVERIFY(listed(ids[1]));
     QVERIFY(w->chooseNodeByKey(QStringLiteral("B%1").arg(room)));
     w->lv->setCurrentItem(w->findKey(QStringLiteral("F%1").arg(ids[1])));

@@ -238,6 +238,7 @@ class Run : public RandomOps
     }
 
     manual::ManWindow &window() override { return *w; }
+    manual::PrepkRules prepkRules() const override { return manual::PrepkRules::university(); }
 
     // A fixed lesson without a room is shown under "[不安排课室]" but placed by hand only in a room.
     QString nodeOf(int conbid, bool toDrop) override

@@ -13,6 +13,13 @@ using manual::PrepkOutcome;
 
 namespace
 {
+// The university's rules, which every click and check here is given.
+const manual::PrepkRules &uni()
+{
+    static const manual::PrepkRules rules = manual::PrepkRules::university();
+    return rules;
+}
+
 QString framed(int id)
 {
     return QStringLiteral(":%1:").arg(id);
@@ -134,9 +141,10 @@ void tst_prepk::fixTwoClasses()
 {
     Fixture f;
     QString cell;
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, 0), 1, 3, cell), PrepkOutcome::Nothing);
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({}, f.k1), 1, 3, cell), PrepkOutcome::Nothing);
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, 0), 1, 3, cell, uni()), PrepkOutcome::Nothing);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({}, f.k1), 1, 3, cell, uni()), PrepkOutcome::Nothing);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell, uni()),
+             PrepkOutcome::Fixed);
     QCOMPARE(cell, QStringLiteral("数学"));
     QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
                                      QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k1)}));
@@ -204,7 +212,7 @@ void tst_prepk::refusals()
     if (setup == QLatin1String("double-c1")) f.ordinary(1, 2, 2, 0, 0, f.c1);
     if (setup.startsWith(QLatin1String("own-fixed"))) {
         QString c;
-        QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c) ==
+        QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c, uni()) ==
                 PrepkOutcome::Fixed);
     }
     const QStringList before = f.fixed();
@@ -215,7 +223,7 @@ void tst_prepk::refusals()
         manual::prepkClick(f.p.st,
                            f.choice(classes == 2 ? QList<int>{f.c1, f.c2} : QList<int>{f.c1}, f.k1,
                                     teacher ? f.t1 : 0, room ? f.r1 : 0),
-                           1, 3, cell);
+                           1, 3, cell, uni());
     if (box.isEmpty()) {
         QVERIFY(r != PrepkOutcome::Refused);
         QVERIFY(!f.p.prompter.texts().contains(QStringLiteral("对不起，此教师在时间内还有别的课在上！")));
@@ -230,22 +238,24 @@ void tst_prepk::removeAndReplace()
 {
     Fixture f;
     QString cell;
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell, uni()),
+             PrepkOutcome::Fixed);
     // Another course on the filled cell: the question, then only the current class is rewritten.
     manual::PrepkChoice other = f.choice({f.c1, f.c2}, f.k2);
     other.current = other.classes[1];
     f.p.prompter.answerNo();
-    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Declined);
+    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell, uni()), PrepkOutcome::Declined);
     QCOMPARE(f.p.prompter.last(),
              QStringLiteral("星期一第3节课的位置上原已排了课,您确定要冲掉原来排的课吗?"));
     QCOMPARE(cell, QStringLiteral("数学"));
     f.p.prompter.answerYes();
-    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell), PrepkOutcome::Replaced);
+    QCOMPARE(manual::prepkClick(f.p.st, other, 1, 3, cell, uni()), PrepkOutcome::Replaced);
     QCOMPARE(cell, QStringLiteral("语文"));
     QCOMPARE(f.fixed(), (QStringList{QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k1),
                                      QStringLiteral("%1 %2 0 0 1 3 1").arg(framed(f.c2)).arg(f.k2)}));
     // The same course and teacher again: every selected class's row at the cell goes.
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k2), 1, 3, cell, uni()),
+             PrepkOutcome::Removed);
     QCOMPARE(cell, QString());
     QVERIFY(f.fixed().isEmpty());
 }
@@ -264,16 +274,16 @@ void tst_prepk::ordinaryLessonCell()
     };
     QString cell = QStringLiteral("数学");
     // Same text as the cell shows but no fixed lesson: nothing is deleted.
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 2, cell), PrepkOutcome::Removed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 2, cell, uni()), PrepkOutcome::Removed);
     QCOMPARE(f.p.db.scalar(QStringLiteral("select count(*) from ") + f.p.st.conb()).toInt(), 2);
     // A confirmed click with another course on its second period replaces it: the double lesson goes back
     // to unplaced with the new fixed lesson written, and the other class keeps its lesson.
     cell = QStringLiteral("英语");
     f.p.prompter.answerNo();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell), PrepkOutcome::Declined);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell, uni()), PrepkOutcome::Declined);
     QCOMPARE(flag(ord), 1);
     f.p.prompter.answerYes();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell), PrepkOutcome::Replaced);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell, uni()), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
     QCOMPARE(flag(ord), 0);
     QCOMPARE(flag(other), 1);
@@ -284,13 +294,13 @@ void tst_prepk::afterScheduling()
     Fixture f(2);
     f.ordinary(1, 1, 1, 0, 0, f.c1);
     QString cell = QStringLiteral("英语");
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 1, cell), PrepkOutcome::Refused);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 1, cell, uni()), PrepkOutcome::Refused);
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此位置上已有课，不允许再在此位置上预排！")});
     cell.clear();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 2, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 2, cell, uni()), PrepkOutcome::Fixed);
     // Its own fixed lesson may be replaced.
     f.p.prompter.answerYes();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 2, cell), PrepkOutcome::Replaced);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 2, cell, uni()), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 1 2 1").arg(framed(f.c1)).arg(f.k2)});
 }
 
@@ -298,12 +308,13 @@ void tst_prepk::unplacedRowIsRewritten()
 {
     Fixture f;
     QString cell;
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 3, 11, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 3, 11, cell, uni()), PrepkOutcome::Fixed);
     QCOMPARE(f.p.db.scalar(QStringLiteral("select times from ") + f.p.st.conb()).toString(),
              QStringLiteral("AJ11"));
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set flag=0"));
     cell.clear(); // not shown in the grid any more
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t2), 3, 11, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t2), 3, 11, cell, uni()),
+             PrepkOutcome::Fixed);
     // Rewritten, it is placed again: the dialog shows it as fixed and so is it.
     QCOMPARE(f.fixed(),
              QStringList{QStringLiteral("%1 %2 %3 0 3 11 1").arg(framed(f.c1)).arg(f.k2).arg(f.t2)});
@@ -351,7 +362,8 @@ void tst_prepk::takenOutFixedRows()
         f.ordinary(1, 2, 1, 0, 0, f.c1);
     }
     f.p.prompter.answerYes();
-    const PrepkOutcome r = manual::prepkClick(f.p.st, f.choice({f.c1}, sameCourse ? f.k1 : f.k2), 1, 1, cell);
+    const PrepkOutcome r =
+        manual::prepkClick(f.p.st, f.choice({f.c1}, sameCourse ? f.k1 : f.k2), 1, 1, cell, uni());
     QVERIFY(r == PrepkOutcome::Fixed || r == PrepkOutcome::Replaced);
     QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::UniversityLessons, f.p.st.weeks)),
              QStringList());
@@ -370,14 +382,14 @@ void tst_prepk::changedRowIsFound()
     Fixture f(2);
     QString cell;
     f.p.st.curzt = 1;
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell), PrepkOutcome::Fixed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 1, 3, cell, uni()), PrepkOutcome::Fixed);
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=bans||' '"));
     f.p.st.curzt = 2;
-    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3).yes());
+    QVERIFY(manual::ChkPrePk(f.p.st, framed(f.c1), 1, 3, uni()).yes());
     f.p.prompter.answerYes();
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Replaced);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell, uni()), PrepkOutcome::Replaced);
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1  %2 0 0 1 3 1").arg(framed(f.c1)).arg(f.k2)});
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell), PrepkOutcome::Removed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 1, 3, cell, uni()), PrepkOutcome::Removed);
     QCOMPARE(f.fixed(), QStringList());
 }
 
@@ -388,7 +400,8 @@ void tst_prepk::failedWriteChangesNothing()
              QStringLiteral(" when new.bans=? begin select raise(fail, 'disk full'); end")
                  .replace(QStringLiteral("?"), QStringLiteral("'%1'").arg(framed(f.c2))));
     QString cell;
-    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell), PrepkOutcome::WriteFailed);
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1, f.c2}, f.k1), 1, 3, cell, uni()),
+             PrepkOutcome::WriteFailed);
     QCOMPARE(cell, QString());
     QVERIFY(f.fixed().isEmpty()); // the first class's row went with the failed second
     QCOMPARE(f.p.prompter.texts().size(), 1);

@@ -187,7 +187,8 @@ struct Uni {
             if (replace) lesson(c1, 0, xq, jieno, 0, 1, 0, QString(), 0);
             QString text = replace ? QStringLiteral("数学") : QString();
             last();
-            const manual::PrepkOutcome r = manual::prepkClick(p.st, fix(c1, t1, room), xq, jieno, text);
+            const manual::PrepkOutcome r = manual::prepkClick(p.st, fix(c1, t1, room), xq, jieno, text,
+                                                              manual::PrepkRules::university());
             if (cell) *cell = text;
             return r == (replace ? manual::PrepkOutcome::Replaced : manual::PrepkOutcome::Fixed);
         }

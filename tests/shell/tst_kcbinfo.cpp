@@ -277,7 +277,7 @@ void tst_kcbinfo::updateRewritesTheRowOnly()
     // A row that has gone is reported, and the state stays.
     p.exec(QStringLiteral("delete from info"));
     QVERIFY(!shell::saveInfo(p.st, shell::InfoMode::Properties, input(QStringLiteral("再改"))));
-    QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
+    QCOMPARE(p.prompter.last(), QStringLiteral("文件打开错误！\n课表 %1 已不在数据文件中。").arg(id));
     QCOMPARE(p.st.kbtitle, QStringLiteral("新名"));
 }
 

@@ -740,7 +740,7 @@ void tst_mainwindow::exitDuringARunStartedElsewhere()
                                            f.toolClick(ToolId::Exit);
                                        },
                                        {});
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = &progress;
     ctx.yieldIntervalMs = 0;
     QVERIFY(engine::autopk(p.st, 0, ctx));

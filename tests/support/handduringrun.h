@@ -19,7 +19,7 @@ inline const QString RunningRefusal = QStringLiteral("正在自动排课，请�
 // yield, with every question answered Yes so that only the refusal can keep it out. snapshot gives what
 // the step could change. Fails the current test unless the step was refused with the one message and
 // changed nothing.
-inline void refusedDuringRun(TempProgram &p, const std::function<bool(const engine::AutopkContext &)> &run,
+inline void refusedDuringRun(TempProgram &p, const std::function<bool(const engine::RunContext &)> &run,
                              const std::function<QString()> &snapshot, const std::function<void()> &step)
 {
     struct YieldingProgress : shell::Progress {
@@ -45,7 +45,7 @@ inline void refusedDuringRun(TempProgram &p, const std::function<bool(const engi
         p.prompter.clear();
         p.st.pkrunning = false;
     };
-    engine::AutopkContext ctx;
+    engine::RunContext ctx;
     ctx.progress = &progress;
     ctx.yieldIntervalMs = 0;
     QVERIFY(run(ctx));

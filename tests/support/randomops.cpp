@@ -190,7 +190,7 @@ void RandomOps::placeMeanwhile(int conbid)
 
 void RandomOps::prepk()
 {
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, prepkRules());
     prepareDialog(d);
     d.Form_Load();
     d.Timer1->stop();
@@ -294,7 +294,7 @@ void RandomOps::dropOn(int conbid, const QString &node, int xq, int jieno)
 
 void RandomOps::fixFor(int banid, int kid, bool otherCourse, int jsid, int xq, int jieno)
 {
-    manual::frmprepk d(p.st);
+    manual::frmprepk d(p.st, prepkRules());
     prepareDialog(d);
     d.Form_Load();
     d.Timer1->stop();

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "manual/prepkstore.h"
 #include "support/tempprogram.h"
 
 class QListWidget;
@@ -88,6 +89,8 @@ class RandomOps
     virtual manual::ManWindow &window() = 0;
     virtual QString nodeOf(int conbid, bool toDrop) = 0;
     virtual void prepareDialog(manual::frmprepk &) {}
+    // The edition's rules of fixing lessons, the dialog is made with.
+    virtual manual::PrepkRules prepkRules() const = 0;
     // The edition's condition form on lesson djid (djfrom 0: opened from manual scheduling, 1: from the
     // condition list), then OK.
     virtual void editLesson(int djmode, int djid, int djfrom) = 0;

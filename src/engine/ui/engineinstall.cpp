@@ -12,7 +12,7 @@ void install(shell::Services &services)
 {
     installSchedulingCommands(
         services, [](shell::AppState &st, shell::Progress *progress) { splitcona(st, 0, progress); },
-        [](shell::AppState &st, const AutopkContext &ctx) { return autopk(st, 0, ctx); });
+        [](shell::AppState &st, const RunContext &ctx) { return autopk(st, 0, ctx); });
     services.commands.add(platform::ToolId::Options, optionsCommand([](shell::MDIForm1 *frame, int &ruleid) {
                               frmOption dlg(frame->state(), ruleid, frame);
                               dlg.exec();

@@ -9,13 +9,13 @@
 namespace engine
 {
 
-struct AutopkContext;
+struct RunContext;
 
 void install(shell::Services &services);
 
 // An edition's decomposition of every condition, and its scheduler of every unplaced lesson.
 using Decomposition = std::function<void(shell::AppState &, shell::Progress *)>;
-using Scheduler = std::function<bool(shell::AppState &, const AutopkContext &)>;
+using Scheduler = std::function<bool(shell::AppState &, const RunContext &)>;
 
 // Decompose (tool 12) and automatic scheduling (tool 14) over split and run: both show the progress
 // window; the run ends on the statistics page of the properties dialog.

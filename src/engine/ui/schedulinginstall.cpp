@@ -28,7 +28,7 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                           }));
     services.commands.add(platform::ToolId::Auto, shell::autopkCommand([run](shell::MDIForm1 *frame) {
                               const std::unique_ptr<shell::Progress> progress = progressOf(frame);
-                              AutopkContext ctx;
+                              RunContext ctx;
                               ctx.progress = progress.get();
                               if (progress && progress->yieldAtEveryPoint()) ctx.yieldIntervalMs = 0;
                               bool ended = false; // the run got to its lessons and came to its end

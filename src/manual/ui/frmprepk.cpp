@@ -54,7 +54,8 @@ bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QList
     return true;
 }
 
-frmprepk::frmprepk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
+frmprepk::frmprepk(shell::AppState &st, const PrepkRules &rules, QWidget *parent)
+    : QDialog(parent), m_st(st), m_rules(rules)
 {
     setWindowTitle(QStringLiteral("手工预排课"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -235,7 +236,7 @@ void frmprepk::fgrid_Click(int row, int col)
     const PrepkChoice c = choice();
     if (!c.courseChosen || c.classes.isEmpty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, rules);
+    const PrepkOutcome r = prepkClick(m_st, c, col - 1, row, text, m_rules);
     QApplication::restoreOverrideCursor();
     if (r != PrepkOutcome::Fixed && r != PrepkOutcome::Removed && r != PrepkOutcome::Replaced) return;
     // One class's grid shows what the table holds for the class written: a removal may leave a lesson that

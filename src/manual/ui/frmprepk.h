@@ -36,7 +36,8 @@ class frmprepk : public QDialog
 {
     Q_OBJECT
   public:
-    explicit frmprepk(shell::AppState &st, QWidget *parent = nullptr);
+    // rules: the edition's way of fixing lessons (PrepkRules::university(), or the school's).
+    frmprepk(shell::AppState &st, const PrepkRules &rules, QWidget *parent = nullptr);
 
     // False when the pick lists cannot be read (the reason shown): the dialog is then not shown.
     bool Form_Load();
@@ -71,13 +72,13 @@ class frmprepk : public QDialog
     // list when a group lists no class (the grid then keeps what it showed).
     std::function<ClassesRead(int xbid)> classesOf;
     std::function<platform::DbResult(int banid, QList<ClassLesson> &out)> lessonsOf;
-    PrepkRules rules = PrepkRules::university();
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     shell::AppState &m_st;
+    const PrepkRules m_rules;
     int m_group = 0; // the index in Combo1 of the department whose classes List1 holds
 };
 

@@ -13,7 +13,7 @@ namespace
 
 void prepkDialog(shell::MDIForm1 *frame)
 {
-    frmprepk dlg(frame->state(), frame);
+    frmprepk dlg(frame->state(), PrepkRules::university(), frame);
     if (dlg.Form_Load()) dlg.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include "conditions/djcodes.h"
 #include "conditions/djstore.h"
+#include "engine/checks.h"
 #include "engine/timecodes.h"
 #include "manual/manualplace.h"
 #include "platform/db.h"
@@ -192,8 +193,10 @@ bool placedChangeOk(shell::AppState &st, int conbid, const QString &bans, int js
     l.js = js;
     l.w12 = w12;
     bool shared = false;
-    if (!manual::placeStopsPass(st, l, q.value(3).toInt(), xq, jieno, QStringLiteral("此专用课室"), shared))
-        return false;
+    const engine::Answer stops =
+        manual::placeStopsPass(st, l, q.value(3).toInt(), xq, jieno, QStringLiteral("此专用课室"), shared);
+    if (!stops.asked()) failed(st, stops.result());
+    if (!stops.yes()) return false;
     if (shared) sharedRoom = q.value(3).toInt();
     return true;
 }

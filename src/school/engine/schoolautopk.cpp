@@ -155,7 +155,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
         turn);
 }
 
-bool autopk(shell::AppState &st, const engine::AutopkContext &ctx)
+bool autopk(shell::AppState &st, const engine::RunContext &ctx)
 {
     SchoolPolicy policy;
     const engine::RunOutcome out = engine::SchedulerRun::run(st, policy, 0, ctx);

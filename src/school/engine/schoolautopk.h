@@ -20,7 +20,7 @@ namespace school
 // in state 2 with the statistics; a failed run keeps what it committed and is in state 2 only when it kept
 // something. False when the decomposition was declined, nothing waited to be placed, or a read, write or
 // commit failed.
-bool autopk(shell::AppState &st, const engine::AutopkContext &ctx);
+bool autopk(shell::AppState &st, const engine::RunContext &ctx);
 
 // The lessons a run reads from the lesson table conb, every one waiting to be placed, in the order it tries
 // them. turn, when given, is called every few rows and sorting steps (readOrderedLessons). A failed query

@@ -1,6 +1,7 @@
 // The school edition's data: titles, file names, schema and tool table.
 #include "school/shell/odrixedition.h"
 
+#include "shell/appstate.h"
 #include "shell/editiontables.h"
 
 namespace school
@@ -93,7 +94,7 @@ QList<TableDef> odrixTimetableTables()
     c += typeColumn() + classCourseTeacherColumns();
     c += cols({{"w12", "integer"}}); // week parity of the lesson, copied
     c += placementColumns();
-    return {{"cona", a}, {"conb", b}, {"conc", c}};
+    return {{"cona", a}, {"conb", b}, {shell::AppState::tempTablePrefix(), c}};
 }
 
 using platform::BandDef;

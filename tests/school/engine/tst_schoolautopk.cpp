@@ -77,7 +77,7 @@ struct School {
     void option(const char *key, const char *value) { shell::setOption(*p.settings, key, value); }
     bool run(ProgressRecorder *rec = nullptr, int yieldMs = 0)
     {
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.progress = rec;
         ctx.yieldIntervalMs = yieldMs;
         ctx.showStatistics = [this] { ++statistics; };

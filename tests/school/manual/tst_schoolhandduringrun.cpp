@@ -151,8 +151,7 @@ class tst_schoolhandduringrun : public QObject
         auto snapshot = [&f] { return f.snapshot(); };
         auto step = [&f, op] { f.act(op); };
         refusedDuringRun(
-            f.p, [&f](const engine::AutopkContext &ctx) { return school::autopk(f.p.st, ctx); }, snapshot,
-            step);
+            f.p, [&f](const engine::RunContext &ctx) { return school::autopk(f.p.st, ctx); }, snapshot, step);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(f.value("flag", f.unplaced), 0);
         doneAfterRun(f.p, snapshot, step);

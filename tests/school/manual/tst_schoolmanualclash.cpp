@@ -20,6 +20,7 @@
 #include "school/engine/schoolsplit.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolprepk.h"
 #include "school/manual/schooltemptable.h"
 #include "school/manual/schooltemptk.h"
 #include "school/manual/ui/cellglide.h"
@@ -143,7 +144,7 @@ class Run : public RandomOps
                  times});
         }
         QVERIFY(school::splitcona(p.st, 0));
-        if (seed() % 2 == 0) return (void)school::autopk(p.st, engine::AutopkContext{});
+        if (seed() % 2 == 0) return (void)school::autopk(p.st, engine::RunContext{});
         // Not yet scheduled, a third of the lessons placed by hand on the grid of one of their classes.
         for (int id : lessonIds(QStringLiteral("1")))
             if (rnd.bounded(3) == 0) placeByHand(id);
@@ -218,6 +219,7 @@ class Run : public RandomOps
     }
 
     void prepareDialog(manual::frmprepk &d) override { school::schoolPrepkForm(d, p.st); }
+    manual::PrepkRules prepkRules() const override { return school::schoolPrepkRules(); }
 
     void place()
     {
@@ -323,7 +325,7 @@ class Run : public RandomOps
     bool scheduleRun()
     {
         bool ended = false;
-        engine::AutopkContext ctx;
+        engine::RunContext ctx;
         ctx.showStatistics = [&ended] { ended = true; };
         const bool placed = school::autopk(p.st, ctx);
         audit(QStringLiteral("automatic scheduling"));

@@ -7,6 +7,7 @@
 
 #include "manual/ui/frmprepk.h"
 #include "platform/ui/gridwidget.h"
+#include "school/manual/schoolprepk.h"
 #include "school/manual/ui/schoolprepkform.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
@@ -27,7 +28,7 @@ class tst_schoolprepkform : public QObject
         p.exec("insert into zdpart (name, member) values ('初一', ':1:')");
         p.exec("insert into zdpart (name, member) values ('高一', '')");
         p.exec("insert into zdlesson (name) values ('语文')");
-        manual::frmprepk dlg(p.st);
+        manual::frmprepk dlg(p.st, school::schoolPrepkRules());
         school::schoolPrepkForm(dlg, p.st);
         dlg.Form_Load();
         QCOMPARE(dlg.Label1[0]->text(), QString("班别组："));
@@ -63,7 +64,7 @@ class tst_schoolprepkform : public QObject
                             "(?,?,?,?,?,'',0,1,0,1,1,1)";
         p.exec(row, {0, 3, ":1:", 1, "数学"});
         p.exec(row, {1, 1, ":2:", 2, "英语"});
-        manual::frmprepk dlg(p.st);
+        manual::frmprepk dlg(p.st, school::schoolPrepkRules());
         school::schoolPrepkForm(dlg, p.st);
         dlg.Form_Load();
         dlg.Timer1->stop();

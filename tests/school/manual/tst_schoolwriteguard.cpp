@@ -189,6 +189,7 @@ struct School {
             v.pattern[1] = v.pattern[2] = QStringLiteral(" ");
             v.timesCode = QStringLiteral("C");
             v.roomsCode = QStringLiteral("A");
+            last();
             return school::djChange(p.st, id, in, v);
         }
         }
@@ -354,6 +355,36 @@ class tst_schoolwriteguard : public QObject
         QCOMPARE(s.rows(table), before);
         QCOMPARE(s.p.st.placementChanges, count);
         QCOMPARE(s.log.entries().size(), 0);
+        QVERIFY(s.p.noOpenTransaction());
+    }
+
+    // A stop whose check cannot read (the teacher's lessons fail half-way, after the lesson itself was read)
+    // is no clash: the command that asked tells its reason once, after what it did not do, and writes
+    // nothing.
+    void stopThatCannotReadIsToldOnce_data()
+    {
+        QTest::addColumn<WritePath>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("placing") << WritePath::Place << QStringLiteral("此位置排课不成功：integer overflow");
+        QTest::newRow("condition form") << WritePath::Form << QStringLiteral("保存失败：integer overflow");
+    }
+    void stopThatCannotReadIsToldOnce()
+    {
+        QFETCH(WritePath, path);
+        QFETCH(QString, message);
+        School s;
+        QString before;
+        s.beforeLast = [&] {
+            s.lesson(s.c2, s.t2, 2, 1); // the last row, placed, whose teacher cannot be read
+            before = s.rows(s.p.st.conb());
+            failAtLastRow(s.p, s.p.st.conb(), QStringLiteral("jsid"), QStringLiteral("conbid"));
+        };
+        const quint64 count = s.p.st.placementChanges;
+        QVERIFY(!s.write(path, 1, 1));
+        QCOMPARE(s.p.prompter.texts().filter(QStringLiteral("integer overflow")), QStringList{message});
+        QCOMPARE(s.p.prompter.last(), message);
+        QCOMPARE(s.rows(s.p.st.conb() + QStringLiteral("_rows")), before);
+        QCOMPARE(s.p.st.placementChanges, count);
         QVERIFY(s.p.noOpenTransaction());
     }
 

@@ -29,6 +29,7 @@
 #include "reports/ui/reportsinstall.h"
 #include "reports/workload.h"
 #include "reports/zbrows.h"
+#include "school/manual/schoolprepk.h"
 #include "school/manual/schooltempnotice.h"
 #include "school/manual/ui/schoolfrmman.h"
 #include "school/manual/ui/schoolprepkform.h"
@@ -123,7 +124,8 @@ struct Fixture {
     {
         p.exec(school ? "insert into zdpart (name,member) values ('一年级',':1:')"
                       : "insert into zdpart (name) values ('一年级')");
-        auto d = std::make_unique<manual::frmprepk>(p.st);
+        auto d = std::make_unique<manual::frmprepk>(p.st, school ? school::schoolPrepkRules()
+                                                                 : manual::PrepkRules::university());
         if (school) school::schoolPrepkForm(*d, p.st);
         return d;
     }

@@ -133,7 +133,7 @@ void tst_schoolplacementviews::writersRaiseTheCount()
 
     const quint64 before = u.p.st.placementChanges;
     if (writer == QLatin1String("autopk")) {
-        QVERIFY(school::autopk(u.p.st, engine::AutopkContext{}));
+        QVERIFY(school::autopk(u.p.st, engine::RunContext{}));
     } else if (writer == QLatin1String("deleteFixed")) {
         QVERIFY(school::deleteCondition(u.p.st, QStringLiteral("P")));
         QCOMPARE(placeOf(u.p, u.fixed), qMakePair(0, 0));

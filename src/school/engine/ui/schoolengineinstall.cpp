@@ -13,7 +13,7 @@ void installScheduling(shell::Services &services)
 {
     engine::installSchedulingCommands(
         services, [](shell::AppState &st, shell::Progress *progress) { splitcona(st, 0, progress); },
-        [](shell::AppState &st, const engine::AutopkContext &ctx) { return autopk(st, ctx); });
+        [](shell::AppState &st, const engine::RunContext &ctx) { return autopk(st, ctx); });
     services.commands.add(platform::ToolId::SchoolOptions,
                           engine::optionsCommand([](shell::MDIForm1 *frame, int &ruleid) {
                               frmOption dlg(frame->state(), ruleid, frame);

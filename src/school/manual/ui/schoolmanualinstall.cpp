@@ -2,6 +2,7 @@
 
 #include "manual/ui/frmman.h"
 #include "manual/ui/frmprepk.h"
+#include "school/manual/schoolprepk.h"
 #include "school/manual/schooltemptable.h"
 #include "school/manual/ui/schoolfrmman.h"
 #include "school/manual/ui/schoolprepkform.h"
@@ -19,7 +20,7 @@ namespace
 // Pre-scheduling: the shared dialog with the school's classes and fixed lessons.
 void prepkDialog(shell::MDIForm1 *frame)
 {
-    manual::frmprepk dlg(frame->state(), frame);
+    manual::frmprepk dlg(frame->state(), schoolPrepkRules(), frame);
     schoolPrepkForm(dlg, frame->state());
     if (dlg.Form_Load()) dlg.exec();
 }

@@ -20,7 +20,6 @@ void schoolPrepkForm(manual::frmprepk &dlg, shell::AppState &st)
     dlg.lessonsOf = [&st](int banid, QList<manual::ClassLesson> &out) {
         return schoolClassLessons(st, banid, out);
     };
-    dlg.rules = schoolPrepkRules();
 }
 
 } // namespace school

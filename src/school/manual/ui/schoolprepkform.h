@@ -1,5 +1,5 @@
-// schoolprepkform: turns the shared pre-scheduling dialog into the school's: class groups and their
-// members, no room picker, fixed lessons of type 3.
+// schoolprepkform: turns the shared pre-scheduling dialog, made with the school's rules (schoolPrepkRules:
+// fixed lessons of type 3), into the school's: class groups and their members, no room picker.
 #pragma once
 
 namespace shell
