@@ -50,6 +50,12 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 }
 } // namespace
 
+QString placedLessonsSql(const QString &columns, const QString &conb)
+{
+    return QStringLiteral("select %1,flag=1 from %2 where flag=1 or conbid%64=0 order by conbid")
+        .arg(columns, conb);
+}
+
 platform::DbResult countEach(platform::Db &db, const QString &column, QHash<int, int> &counts,
                              TurnEvery &rows)
 {
@@ -67,11 +73,13 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
     TurnEvery rows(turn, 64);
     *this = Occupancy();
     m_asks = asks;
-    platform::Statement q(db,
-                          QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2 "
-                                         "from %1 where flag=1 order by conbid")
-                              .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
+    platform::Statement q(
+        db, placedLessonsSql(QStringLiteral("conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,") +
+                                 (withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")),
+                             conb));
     while (q.next()) {
+        rows.step();
+        if (q.toInt(12) != 1) continue;
         PlacedLesson l;
         l.conbid = q.toInt(0);
         l.conaid = q.toInt(1);
@@ -86,7 +94,6 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
         l.bans = q.toString(10);
         l.weeks = WeekBits::from(q.toString(11));
         add(l);
-        rows.step();
     }
     if (const platform::DbResult read = q.result(); !read) return read;
     if (!asks.spread) return {};

@@ -84,6 +84,12 @@ namespace engine
 
 class TurnEvery;
 
+// The read of the placed lessons of the lesson table conb, columns first: a last column tells whether
+// the row is placed (1 or 0), and every 64th row comes back besides, placed or not, so that a table of many
+// lessons and few placed ones still gives its reader a row, and so a turn of the event loop, every so
+// often. The reader passes over the rows that are not placed.
+QString placedLessonsSql(const QString &columns, const QString &conb);
+
 // The number of rows of each value of an integer column: column selects it (with "from" and what else the
 // query needs). The rows are counted as they are read, so that rows.step() is called at every row, from
 // the first row on: a "group by" would read and sort them all before its first row.

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "engine/autopk.h"
+#include "engine/occupancy.h"
 #include "school/engine/schoolautopk.h"
+#include "school/engine/schooloccupancy.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "support/fakeclock.h"
@@ -88,6 +90,34 @@ class tst_runpace : public QObject
         // The event loop gets its turns while the run reads, before the window shows.
         QVERIFY(rec.log.indexOf("show") > 0);
         QCOMPARE(rec.log.first(), QString("yield"));
+    }
+
+    // The placed lessons are loaded with turns of the event loop however few of the table's lessons are
+    // placed: every read of them gives one every few thousand rows of the table.
+    void turnsWhileFewArePlaced_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::addColumn<int>("reads"); // of the placed lessons
+        QTest::newRow("university") << false << 1;
+        QTest::newRow("school") << true << 2;
+    }
+    void turnsWhileFewArePlaced()
+    {
+        QFETCH(bool, school);
+        QFETCH(int, reads);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, 1000, false); // ten thousand lessons
+        p.exec(QString("update %1 set flag=1,xq=1,jieno=1 where conbid=5000").arg(p.st.conb()));
+        int turns = 0;
+        const std::function<void()> turn = [&turns] { ++turns; };
+        engine::OccupancyAsks asks;
+        asks.spread = false;
+        engine::Occupancy occ;
+        school::SchoolOccupancy schoolOcc;
+        QVERIFY(school ? schoolOcc.load(p.db, p.st.cona(), p.st.conb(), false, false, turn)
+                       : occ.load(p.db, p.st.conb(), false, asks, turn));
+        QVERIFY2(turns >= 2 * reads, qPrintable(QString::number(turns)));
     }
 
     void writesAtTurnsCommitsAtItsPace_data()

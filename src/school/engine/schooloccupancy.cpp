@@ -24,11 +24,12 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
     if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn); !shared) return shared;
-    platform::DbQuery q = db.query(
-        QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
-            .arg(conb));
+    platform::DbQuery q =
+        db.query(engine::placedLessonsSql(QStringLiteral("conbid,jsid,kid,bans,js,xq,jieno"), conb));
     if (!q.isActive()) return q.result();
     while (q.next()) {
+        rows.step();
+        if (q.value(7).toInt() != 1) continue;
         engine::PlacedLesson l;
         l.conbid = q.value(0).toInt();
         l.jsid = q.value(1).toInt();
@@ -41,7 +42,6 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
         if (!days.contains(l.xq)) days.append(l.xq);
         const QPair<int, int> day(l.jsid, l.xq);
         if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
-        rows.step();
     }
     if (!q.result()) return q.result();
     if (!withTeacherCounts) return {};
