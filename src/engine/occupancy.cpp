@@ -51,7 +51,8 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 } // namespace
 
 platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks,
-                                   const OccupancyAsks &asks, const std::function<void()> &turn)
+                                   const OccupancyAsks &asks, const std::function<void()> &turn,
+                                   const std::function<void(const PlacedLesson &)> &each)
 {
     TurnEvery rows(turn, 64);
     *this = Occupancy();
@@ -75,6 +76,7 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
         l.bans = q.toString(10);
         l.weeks = WeekBits::from(q.toString(11));
         add(l);
+        if (each) each(l);
         rows.step();
     }
     if (const platform::DbResult read = q.result(); !read) return read;

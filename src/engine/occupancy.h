@@ -97,9 +97,12 @@ class Occupancy
   public:
     // Reads the placed lessons of table conb (and, for spread(), the number of lessons of every
     // condition). A failed query returns its reason. Without withWeeks (a lesson table with no teaching
-    // weeks) every lesson is taught every week. turn, when given, is called every few rows read.
+    // weeks) every lesson is taught every week. turn, when given, is called every few rows read. each, when
+    // given, is handed every placed lesson as it is read, so that an edition builds its own indexes from the
+    // same read.
     platform::DbResult load(platform::Db &db, const QString &conb, bool withWeeks = true,
-                            const OccupancyAsks &asks = {}, const std::function<void()> &turn = {});
+                            const OccupancyAsks &asks = {}, const std::function<void()> &turn = {},
+                            const std::function<void(const PlacedLesson &)> &each = {});
     void add(const PlacedLesson &l);
     // Room for about this many more placed lessons and lessons asking, so the indexes need not grow.
     void reserve(int lessons);

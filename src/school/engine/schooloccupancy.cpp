@@ -14,37 +14,19 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
                                          bool withSpreadCounts, bool withTeacherCounts,
                                          const std::function<void()> &turn)
 {
-    engine::TurnEvery rows(turn, 64);
     m_days.clear();
     m_firstOfDay.clear();
     m_conditionsOfTeacher.clear();
-    // The shared part reads the lessons into its own indexes; the school indexes need only a few columns.
-    // The school asks its own questions of the days and of the classes.
+    // The school asks its own questions of the days and of the classes: the shared part leaves them out.
     engine::OccupancyAsks asks;
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
-    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn); !shared) return shared;
-    platform::DbQuery q = db.query(
-        QStringLiteral("select conbid,jsid,kid,bans,js,xq,jieno from %1 where flag=1 order by conbid")
-            .arg(conb));
-    if (!q.isActive()) return q.result();
-    while (q.next()) {
-        engine::PlacedLesson l;
-        l.conbid = q.value(0).toInt();
-        l.jsid = q.value(1).toInt();
-        l.kid = q.value(2).toInt();
-        l.bans = q.value(3).toString();
-        l.js = q.value(4).toInt();
-        l.xq = q.value(5).toInt();
-        l.jieno = q.value(6).toInt();
-        QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
-        if (!days.contains(l.xq)) days.append(l.xq);
-        const QPair<int, int> day(l.jsid, l.xq);
-        if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
-        rows.step();
-    }
-    if (!q.result()) return q.result();
+    // One read of the placed lessons builds both the shared indexes and the school's.
+    const auto indexOwn = [this](const engine::PlacedLesson &l) { addOwn(l); };
+    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn, indexOwn); !shared)
+        return shared;
     if (!withTeacherCounts) return {};
+    engine::TurnEvery rows(turn, 64);
     platform::DbQuery c = db.query(QStringLiteral("select jsid,count(*) from %1 group by jsid").arg(cona));
     if (!c.isActive()) return c.result();
     while (c.next()) {
@@ -57,6 +39,11 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)
 {
     m_occ.add(l);
+    addOwn(l);
+}
+
+void SchoolOccupancy::addOwn(const engine::PlacedLesson &l)
+{
     QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
     if (!days.contains(l.xq)) days.append(l.xq);
     // The first lesson of the day is the one written first in the table, not the one placed first.
