@@ -50,12 +50,6 @@ template <class Lesson> bool overlaps(const Lesson &o, int jieno, int js)
 }
 } // namespace
 
-QString placedLessonsSql(const QString &columns, const QString &conb)
-{
-    return QStringLiteral("select %1,flag=1 from %2 where flag=1 or conbid%64=0 order by conbid")
-        .arg(columns, conb);
-}
-
 platform::DbResult countEach(platform::Db &db, const QString &column, QHash<int, int> &counts,
                              TurnEvery &rows)
 {
@@ -68,15 +62,18 @@ platform::DbResult countEach(platform::Db &db, const QString &column, QHash<int,
 }
 
 platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool withWeeks,
-                                   const OccupancyAsks &asks, const std::function<void()> &turn)
+                                   const OccupancyAsks &asks, const std::function<void()> &turn,
+                                   const std::function<void(const PlacedLesson &)> &each)
 {
     TurnEvery rows(turn, 64);
     *this = Occupancy();
     m_asks = asks;
-    platform::Statement q(
-        db, placedLessonsSql(QStringLiteral("conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,") +
-                                 (withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")),
-                             conb));
+    // Every 64th row comes back besides, placed or not (its last column tells), so that a table of many
+    // lessons and few placed ones still gives a row, and so a turn, every so often.
+    platform::Statement q(db,
+                          QStringLiteral("select conbid,conaid,jsid,lx,kid,js,w12,roomid,xq,jieno,bans,%2,"
+                                         "flag=1 from %1 where flag=1 or conbid%64=0 order by conbid")
+                              .arg(conb, withWeeks ? QStringLiteral("weeks2") : QStringLiteral("''")));
     while (q.next()) {
         rows.step();
         if (q.toInt(12) != 1) continue;
@@ -94,6 +91,7 @@ platform::DbResult Occupancy::load(platform::Db &db, const QString &conb, bool w
         l.bans = q.toString(10);
         l.weeks = WeekBits::from(q.toString(11));
         add(l);
+        if (each) each(l);
     }
     if (const platform::DbResult read = q.result(); !read) return read;
     if (!asks.spread) return {};

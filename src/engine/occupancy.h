@@ -84,12 +84,6 @@ namespace engine
 
 class TurnEvery;
 
-// The read of the placed lessons of the lesson table conb, columns first: a last column tells whether
-// the row is placed (1 or 0), and every 64th row comes back besides, placed or not, so that a table of many
-// lessons and few placed ones still gives its reader a row, and so a turn of the event loop, every so
-// often. The reader passes over the rows that are not placed.
-QString placedLessonsSql(const QString &columns, const QString &conb);
-
 // The number of rows of each value of an integer column: column selects it (with "from" and what else the
 // query needs). The rows are counted as they are read, so that rows.step() is called at every row, from
 // the first row on: a "group by" would read and sort them all before its first row.
@@ -111,9 +105,12 @@ class Occupancy
   public:
     // Reads the placed lessons of table conb (and, for spread(), the number of lessons of every
     // condition). A failed query returns its reason. Without withWeeks (a lesson table with no teaching
-    // weeks) every lesson is taught every week. turn, when given, is called every few rows read.
+    // weeks) every lesson is taught every week. turn, when given, is called every few rows read. each, when
+    // given, is handed every placed lesson as it is read, so that an edition builds its own indexes from the
+    // same read.
     platform::DbResult load(platform::Db &db, const QString &conb, bool withWeeks = true,
-                            const OccupancyAsks &asks = {}, const std::function<void()> &turn = {});
+                            const OccupancyAsks &asks = {}, const std::function<void()> &turn = {},
+                            const std::function<void(const PlacedLesson &)> &each = {});
     void add(const PlacedLesson &l);
     // Room for about this many more placed lessons and lessons asking, so the indexes need not grow.
     void reserve(int lessons);

@@ -43,7 +43,6 @@ struct Edition {
     QList<LessonKind> lessonKinds;    // statistics after decomposition
     QString fixedLesson;              // SQL condition of a fixed (pre-scheduled) lesson row
     QString ordinaryLesson;           // SQL condition of every other lesson row
-    int masterPrintCommand = 7;       // the master timetable's popup command that prints it
     int progressWidth = 6795;         // fixed width of the progress window, in twips
 
     const TableDef *dataTable(const QString &name) const;

@@ -172,7 +172,6 @@ const Edition &ulvixEdition()
         ed.lessonKinds = ed.conditionKinds;
         ed.fixedLesson = QStringLiteral("conaid=0");
         ed.ordinaryLesson = QStringLiteral("conaid>0");
-        ed.masterPrintCommand = 7;
         return ed;
     }();
     return e;

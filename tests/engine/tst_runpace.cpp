@@ -93,18 +93,16 @@ class tst_runpace : public QObject
     }
 
     // The placed lessons are loaded with turns of the event loop however few of the table's lessons are
-    // placed: every read of them gives one every few thousand rows of the table.
+    // placed: the read gives one every few thousand rows of the table.
     void turnsWhileFewArePlaced_data()
     {
         QTest::addColumn<bool>("school");
-        QTest::addColumn<int>("reads"); // of the placed lessons
-        QTest::newRow("university") << false << 1;
-        QTest::newRow("school") << true << 2;
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
     }
     void turnsWhileFewArePlaced()
     {
         QFETCH(bool, school);
-        QFETCH(int, reads);
         TempProgram p(true, school ? &school::odrixEdition() : nullptr);
         p.addTimetable("节奏", 4, 4, 2, 18, 1);
         addLessons(p, school, 1000, false); // ten thousand lessons
@@ -117,7 +115,7 @@ class tst_runpace : public QObject
         school::SchoolOccupancy schoolOcc;
         QVERIFY(school ? schoolOcc.load(p.db, p.st.cona(), p.st.conb(), false, false, turn)
                        : occ.load(p.db, p.st.conb(), false, asks, turn));
-        QVERIFY2(turns >= 2 * reads, qPrintable(QString::number(turns)));
+        QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
     }
 
     void writesAtTurnsCommitsAtItsPace_data()

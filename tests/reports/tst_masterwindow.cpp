@@ -138,7 +138,7 @@ void TestMasterWindow::find()
         asked = lb;
         return reports::FindQuery{};
     };
-    w.popupCommand(4);
+    w.popupCommand(shell::PopupCommand::Find);
     QCOMPARE(asked, 0);
     QCOMPARE(w.zblx, 0);
     QCOMPARE(rows(w), 4);
@@ -148,7 +148,7 @@ void TestMasterWindow::find()
         return reports::FindQuery{QStringLiteral("select jsid as id,name from zdteacher where name=?"),
                                   {QStringLiteral("张三")}};
     };
-    w.popupCommand(4);
+    w.popupCommand(shell::PopupCommand::Find);
     QCOMPARE(w.zblx, 1);
     QCOMPARE(rows(w), 3);
     QCOMPARE(w.fgrid->grid().text(0, 0), QStringLiteral("教师\\星期节次"));
@@ -172,13 +172,13 @@ void TestMasterWindow::printsAndPaper()
     frmReport2 w(nullptr, p.st);
     Recorder r;
     record(w, r);
-    w.popupCommand(7);
+    w.popupCommand(shell::PopupCommand::PrintMaster);
     w.MENUZB_Click(8);
     QCOMPARE(p.prompter.texts(), QStringList(2, QStringLiteral("没有需要输出的课表！")));
     QVERIFY(r.reports.isEmpty());
 
     w.MENUZB_Click(0);
-    w.popupCommand(7);
+    w.popupCommand(shell::PopupCommand::PrintMaster);
     QCOMPARE(r.reports.size(), 1);
     QCOMPARE(r.reports[0].pageCount(), 1);
     QCOMPARE(r.reports[0].orientation(), platform::ReportDocument::Portrait);

@@ -484,13 +484,13 @@ void tst_mainwindow::printFindAndRefreshFollowTheIndicator()
     f.toolClick(ToolId::Find); // find with the condition list current does nothing
     QVERIFY(log.isEmpty());
     f.toolClick(ToolId::FindView); // opens the timetable view and its search
-    QCOMPARE(log, QStringList({"当前[单元课表] cmd4"}));
+    QCOMPARE(log, QStringList({"当前[单元课表] find"}));
     log.clear();
     f.toolClick(ToolId::MasterRooms);
     QCOMPARE(log, QStringList({"当前[总课表] corner 课室\\星期节次"}));
     log.clear();
     f.toolClick(ToolId::PrintOut);
-    QCOMPARE(log, QStringList({"当前[总课表] cmd7"}));
+    QCOMPARE(log, QStringList({"当前[总课表] print master"}));
     log.clear();
     f.toolClick(ToolId::ViewTeachers);
     QCOMPARE(log, QStringList({"当前[单元课表] tab1"}));
@@ -550,7 +550,7 @@ void tst_mainwindow::freeAfterARun()
     f.toolClick(ToolId::Open);
     QCOMPARE(u.opens, QList<shell::OpenMode>{shell::OpenMode::Open});
     f.toolClick(ToolId::Conditions);
-    f.child(Child::ConditionList)->popupCommand(0); // 增加条件
+    dynamic_cast<dictionary::frmcondition *>(f.child(Child::ConditionList))->mcon_Click(0); // 增加条件
     QCOMPARE(entries, 1);
     QVERIFY(!p.prompter.texts().contains(kRefusal));
     QVERIFY(!p.st.pkrunning);

@@ -20,7 +20,11 @@ class FakeChild : public shell::MdiChild
     }
     QString indicatorCaption() const override { return m_caption; }
     void curprint() override { m_log->append(m_caption + QStringLiteral(" print")); }
-    void popupCommand(int i) override { m_log->append(m_caption + QStringLiteral(" cmd%1").arg(i)); }
+    void popupCommand(shell::PopupCommand c) override
+    {
+        const char *names[] = {"import conditions", "find", "print master"};
+        m_log->append(m_caption + QLatin1Char(' ') + QLatin1String(names[static_cast<int>(c)]));
+    }
     void selectTab(int i) override { m_log->append(m_caption + QStringLiteral(" tab%1").arg(i)); }
     void setCornerText(const QString &t) override
     {

@@ -159,7 +159,7 @@ void RandomOps::deleteListed()
     manual::ManWindow &w = window();
     if (!selectLesson(w.lv)) return;
     const QString key = manual::ManWindow::keyOf(w.lv->currentItem());
-    w.popupCommand(3);
+    w.lessonCommand(3); // 删除
     audit(QStringLiteral("delete ") + key);
 }
 
@@ -169,7 +169,7 @@ void RandomOps::changeLesson()
         manual::ManWindow &w = window();
         if (!selectLesson(w.lv)) return;
         const QString key = manual::ManWindow::keyOf(w.lv->currentItem());
-        w.popupCommand(2);
+        w.lessonCommand(2); // 修改
         return audit(QStringLiteral("change ") + key);
     }
     const QList<int> ids = lessonIds(QStringLiteral("1"));
@@ -383,7 +383,7 @@ void RandomOps::fixedMadeLonger()
     if (!item) return;
     w.lv->setCurrentItem(item);
     pendingLength = 2 + rnd.bounded(2);
-    w.popupCommand(2);
+    w.lessonCommand(2); // 修改
     audit(QStringLiteral("make fixed lesson %1 %2 periods long").arg(id).arg(pendingLength));
     pendingLength = 0;
     const Row r = row(id);

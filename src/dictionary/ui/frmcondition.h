@@ -39,7 +39,10 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
 
     QString indicatorCaption() const override;
     void curprint() override;
-    void popupCommand(int index) override { mcon_Click(index); }
+    void popupCommand(shell::PopupCommand command) override
+    {
+        if (command == shell::PopupCommand::ImportConditions) mcon_Click(6);
+    }
 
     // Appends "预排课" and one row per condition to lv1 (emptying it first when fresh). Conditions that
     // cannot be read are told (false) and lv1 is left as it was.

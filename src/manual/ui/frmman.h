@@ -36,7 +36,6 @@ class frmman : public ManWindow
 
     // Prints the chosen room's grid through the report window.
     void curprint() override;
-    void popupCommand(int index) override { mcon_Click(index); }
 
     // Public procedures of the window.
     void showroomxq(int roomid, int xq, int jieno, int js = 1);

@@ -73,6 +73,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     virtual void fgrid_DblClick(int row, int col) { takeOutAt(row, col); }
     // The list menu's enabling as just before it pops up: the lesson commands need an item.
     void prepareListMenu();
+    // The list menu's lesson commands shared by both windows, by their place in the menu: 0 "详细",
+    // 2 "修改", 3 "删除". False for other indexes.
+    bool lessonCommand(int index);
     // Makes (row, col) the grid's current cell, as a click does.
     void setCurrentCell(int row, int col);
 
@@ -142,9 +145,6 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
                       const std::function<void(int)> &handler);
     // The list menu items that act on the selected lesson.
     void setLessonCommands(const QList<QAction *> &commands) { m_lessonCommands = commands; }
-    // The list menu's lesson commands shared by both windows: 0 "详细", 2 "修改", 3 "删除". False for
-    // other indexes.
-    bool lessonCommand(int index);
     // Refills the list; the first item selected.
     void fillList(const QList<LessonItem> &items);
     // Takes the lesson of cell (row, col) out of the grid.

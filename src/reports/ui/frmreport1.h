@@ -48,7 +48,10 @@ class frmReport1 : public shell::MdiChild
 
     QString indicatorCaption() const override { return QStringLiteral("当前[单元课表]"); }
     void curprint() override;
-    void popupCommand(int index) override { VIEW1_Click(index); }
+    void popupCommand(shell::PopupCommand command) override
+    {
+        if (command == shell::PopupCommand::Find) VIEW1_Click(4);
+    }
     void selectTab(int index) override;
     QString selectedEntryText(int list) const override;
     int listCount(int list) const override;

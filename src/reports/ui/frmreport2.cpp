@@ -133,6 +133,14 @@ void frmReport2::setCornerText(const QString &text)
     refreshGrid();
 }
 
+void frmReport2::popupCommand(shell::PopupCommand command)
+{
+    const Command wanted = command == shell::PopupCommand::Find          ? Find
+                           : command == shell::PopupCommand::PrintMaster ? PrintFull
+                                                                         : None;
+    if (wanted != None) MENUZB_Click(static_cast<int>(m_commands.indexOf(wanted)));
+}
+
 void frmReport2::MENUZB_Click(int index)
 {
     platform::GridModel &g = fgrid->grid();

@@ -57,7 +57,8 @@ class frmReport2 : public shell::MdiChild
                QWidget *parent = nullptr);
 
     QString indicatorCaption() const override { return QStringLiteral("当前[总课表]"); }
-    void popupCommand(int index) override { MENUZB_Click(index); }
+    // Find and PrintMaster run the menu's find and full print, wherever the variant's menu has them.
+    void popupCommand(shell::PopupCommand command) override;
     void setCornerText(const QString &text) override;
 
     // The commands of the popup menu MZB: 0..2 kinds, 4 find, 6 paper setup, 7 print, 8 simplified print,

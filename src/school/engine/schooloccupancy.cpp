@@ -14,43 +14,30 @@ platform::DbResult SchoolOccupancy::load(platform::Db &db, const QString &cona, 
                                          bool withSpreadCounts, bool withTeacherCounts,
                                          const std::function<void()> &turn)
 {
-    engine::TurnEvery rows(turn, 64);
     m_days.clear();
     m_firstOfDay.clear();
     m_conditionsOfTeacher.clear();
-    // The shared part reads the lessons into its own indexes; the school indexes need only a few columns.
-    // The school asks its own questions of the days and of the classes.
+    // The school asks its own questions of the days and of the classes: the shared part leaves them out.
     engine::OccupancyAsks asks;
     asks.spread = withSpreadCounts;
     asks.sameLessonDays = asks.banFree = asks.firstLectures = false;
-    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn); !shared) return shared;
-    platform::DbQuery q =
-        db.query(engine::placedLessonsSql(QStringLiteral("conbid,jsid,kid,bans,js,xq,jieno"), conb));
-    if (!q.isActive()) return q.result();
-    while (q.next()) {
-        rows.step();
-        if (q.value(7).toInt() != 1) continue;
-        engine::PlacedLesson l;
-        l.conbid = q.value(0).toInt();
-        l.jsid = q.value(1).toInt();
-        l.kid = q.value(2).toInt();
-        l.bans = q.value(3).toString();
-        l.js = q.value(4).toInt();
-        l.xq = q.value(5).toInt();
-        l.jieno = q.value(6).toInt();
-        QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
-        if (!days.contains(l.xq)) days.append(l.xq);
-        const QPair<int, int> day(l.jsid, l.xq);
-        if (!m_firstOfDay.contains(day)) m_firstOfDay.insert(day, {l.conbid, l.jieno, l.js});
-    }
-    if (!q.result()) return q.result();
+    // One read of the placed lessons builds both the shared indexes and the school's.
+    const auto indexOwn = [this](const engine::PlacedLesson &l) { addOwn(l); };
+    if (const platform::DbResult shared = m_occ.load(db, conb, false, asks, turn, indexOwn); !shared)
+        return shared;
     if (!withTeacherCounts) return {};
+    engine::TurnEvery rows(turn, 64);
     return engine::countEach(db, QStringLiteral("jsid from ") + cona, m_conditionsOfTeacher, rows);
 }
 
 void SchoolOccupancy::add(const engine::PlacedLesson &l)
 {
     m_occ.add(l);
+    addOwn(l);
+}
+
+void SchoolOccupancy::addOwn(const engine::PlacedLesson &l)
+{
     QVector<int> &days = m_days[qMakePair(l.kid, shell::RTrim(l.bans))];
     if (!days.contains(l.xq)) days.append(l.xq);
     // The first lesson of the day is the one written first in the table, not the one placed first.

@@ -40,6 +40,8 @@ class SchoolOccupancy
     bool jsAdjacent(int jsid, int xq, int jieno, int js) const;
 
   private:
+    // The school's own indexes of placed lesson l.
+    void addOwn(const engine::PlacedLesson &l);
     struct First {
         int conbid = 0, jieno = 0, js = 0;
     };

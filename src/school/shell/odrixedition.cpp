@@ -150,7 +150,6 @@ const Edition &odrixEdition()
         ed.lessonKinds = {{QStringLiteral("正常课"), {1, 2}}, {QStringLiteral("预排课"), {3}}};
         ed.fixedLesson = QStringLiteral("lx=3");
         ed.ordinaryLesson = QStringLiteral("lx<3");
-        ed.masterPrintCommand = 6;
         ed.progressWidth = 6600;
         return ed;
     }();

@@ -16,6 +16,14 @@ namespace shell
 class MDIForm1;
 struct AppState;
 
+// The commands of a child window's popup menu that the main window asks for by name. Each window runs one as
+// the entry of its own menu that does it; a window without such an entry does nothing.
+enum class PopupCommand {
+    ImportConditions, // the condition list: import the conditions of another timetable
+    Find,             // the timetable view and the master timetable: find a class, teacher or room
+    PrintMaster,      // the master timetable: print the full table
+};
+
 class MdiChild : public QWidget
 {
     Q_OBJECT
@@ -34,7 +42,7 @@ class MdiChild : public QWidget
 
     // Commands the dispatcher runs on the current window. Defaults do nothing.
     virtual void curprint() {}
-    virtual void popupCommand(int /*index*/) {}             // mcon_Click / VIEW1_Click / MENUZB_Click
+    virtual void popupCommand(PopupCommand) {}
     virtual void selectTab(int /*index*/) {}                // timetable view: 0 classes, 1 teachers, 2 rooms
     virtual void setCornerText(const QString & /*text*/) {} // master timetables: corner of the grid
     virtual QString selectedEntryText(int /*list*/) const { return {}; } // timetable view: dwitem text

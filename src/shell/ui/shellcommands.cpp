@@ -45,7 +45,7 @@ void print(MDIForm1 *f)
     MdiChild *c = f->current();
     if (!c) return;
     if (c->kind() == Child::Report2)
-        c->popupCommand(f->state().edition->masterPrintCommand);
+        c->popupCommand(PopupCommand::PrintMaster);
     else
         c->curprint();
 }
@@ -74,7 +74,7 @@ void importConditions(MDIForm1 *f)
                            "其他排课中引入条件！"));
         return;
     }
-    if (MdiChild *c = f->openChild(Child::ConditionList)) c->popupCommand(6);
+    if (MdiChild *c = f->openChild(Child::ConditionList)) c->popupCommand(PopupCommand::ImportConditions);
 }
 
 void properties(MDIForm1 *f)
@@ -109,7 +109,7 @@ void findInCurrentWindow(MDIForm1 *f, bool openViewWhenNone)
         view = f->child(*kind);
     else if (openViewWhenNone)
         view = f->openChild(Child::Report1);
-    if (view) view->popupCommand(4);
+    if (view) view->popupCommand(PopupCommand::Find);
 }
 
 Commands shellCommands()

@@ -83,6 +83,30 @@ class tst_schoolchecks : public QObject
         QCOMPARE(s.memory().jsAdjacent(5, xq, jieno, js), allowed);
     }
 
+    // The placed lessons are read once, for the shared indexes and the school's alike: a lesson written
+    // while the load goes on (during its turn after the lessons, as another program could) is in neither.
+    void lessonsReadOnce()
+    {
+        School s;
+        s.conditions(7, 2);
+        for (int i = 0; i < 63; ++i) // the turn comes after 64 rows: the lessons and the first count
+            s.placed(6, 1, ":1:", 0, 1 + i % 7, 1 + i / 7 % 7);
+        bool written = false;
+        const std::function<void()> turn = [&] {
+            if (written) return;
+            written = true;
+            s.placed(7, 2, ":3:", 0, 4, 1);
+        };
+        school::SchoolOccupancy occ;
+        QVERIFY(occ.load(s.p.db, s.p.st.cona(), s.p.st.conb(), true, true, turn));
+        QVERIFY(written);
+        engine::BusyMask teacher;
+        occ.shared().collectBusy(engine::BusyOf::Teacher, 7, 0, engine::WeekBits(), teacher);
+        QCOMPARE(teacher.bits[4], quint64(0));
+        QVERIFY(!occ.lessonDays(2, ":3:"));
+        QVERIFY(occ.jsAdjacent(7, 4, 3, 1));
+    }
+
     // The first lesson of a day is the one written first, also when a later-written one is placed during
     // the run before it.
     void firstOfDayByTableOrder()

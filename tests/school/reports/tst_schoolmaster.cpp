@@ -47,6 +47,7 @@ class tst_schoolmaster : public QObject
   private slots:
     void rows();
     void window();
+    void printMasterIsTheFullPrint();
     void longNameEndsInEllipsis();
     void rightClicksAfterScrolling();
 };
@@ -109,7 +110,7 @@ void tst_schoolmaster::window()
         lb = 1;
         return reports::FindQuery();
     };
-    w.popupCommand(4);
+    w.popupCommand(shell::PopupCommand::Find);
     QCOMPARE(w.zblx, 0);
     QCOMPARE(w.fgrid->grid().rows(), 4);
     w.findDialog = [](int &lb) {
@@ -119,7 +120,7 @@ void tst_schoolmaster::window()
         q.binds = {QStringLiteral("王")};
         return q;
     };
-    w.popupCommand(4);
+    w.popupCommand(shell::PopupCommand::Find);
     QCOMPARE(w.zblx, 1);
     QCOMPARE(w.fgrid->grid().rows(), 3);
     QCOMPARE(w.fgrid->grid().text(2, 0), QStringLiteral("王"));
@@ -128,6 +129,27 @@ void tst_schoolmaster::window()
     w.fgrid->grid().setRows(2);
     w.MENUZB_Click(8);
     QCOMPARE(s.p.prompter.last(), QStringLiteral("没有需要输出的总表数据！"));
+}
+
+// The main window's print of the master table runs the school menu's "打印总表", not its simple print.
+void tst_schoolmaster::printMasterIsTheFullPrint()
+{
+    School s;
+    school::schoolReport2 w(nullptr, s.p.st);
+    QList<QStringList> printed; // each report's pages, drawn as operations
+    w.showReport = [&printed](const platform::ReportDocument &d) {
+        QStringList ops;
+        for (const platform::ReportPage &page : d.pages())
+            ops << page.dump();
+        printed << ops;
+    };
+    w.MENUZB_Click(0);
+    w.popupCommand(shell::PopupCommand::PrintMaster);
+    w.MENUZB_Click(6); // 打印总表
+    w.MENUZB_Click(7); // 打印简表
+    QCOMPARE(printed.size(), 3);
+    QCOMPARE(printed[0], printed[1]);
+    QVERIFY(printed[0] != printed[2]);
 }
 
 void tst_schoolmaster::longNameEndsInEllipsis()

@@ -144,7 +144,7 @@ void tst_schoolmainwindow::noTimetable_data()
     QTest::newRow("9 nothing") << 9 << QString() << QString();
     QTest::newRow("90 nothing") << 90 << QString() << QString();
     // The find command has no timetable test of its own: the view's find answers.
-    QTest::newRow("19 opens the view") << 19 << QString() << QStringLiteral("当前[单元课表] cmd4");
+    QTest::newRow("19 opens the view") << 19 << QString() << QStringLiteral("当前[单元课表] find");
     QTest::newRow("115 own tests") << 115 << QString() << QStringLiteral("temptk");
 }
 
@@ -237,9 +237,9 @@ void tst_schoolmainwindow::printFindAndRefresh()
     f.toolClick(ToolId::MasterTeachers);
     QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] corner 教师\\星期节次"));
     f.toolClick(ToolId::PrintOut);
-    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd6"));
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] print master"));
     f.toolClick(ToolId::Find);
-    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] cmd4"));
+    QCOMPARE(log.takeLast(), QStringLiteral("当前[总课简表] find"));
     f.toolClick(ToolId::Conditions);
     f.toolClick(ToolId::Find); // the condition list is current: nothing
     QVERIFY(log.isEmpty());

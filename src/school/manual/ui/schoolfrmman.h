@@ -20,7 +20,6 @@ class frmman : public manual::ManWindow
     // frame may be null (tests); the state is the one given.
     frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent = nullptr);
 
-    void popupCommand(int index) override { MCON_Click(index); }
     // Prints the shown grid through a report window (nothing chosen prints the empty grid).
     void curprint() override;
 
