@@ -80,7 +80,7 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     bool roomsFor(const SchedLesson &l, const std::vector<const SchedRoom *> *&out) override
     {
         out = nullptr;
-        if (l.rooms().left(1) == QLatin1String("A")) return false;
+        if (l.rooms().startsWith(QLatin1Char('A'))) return false;
         m_roomList.clear();
         const shell::IdList list(QStringView(l.rooms()).mid(1));
         for (const SchedRoom &r : std::as_const(m_rooms))
