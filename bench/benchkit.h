@@ -278,7 +278,8 @@ inline Placements placementsOf(shell::AppState &st)
 // placements of the scheduler's run as the run writes them, through the run's own PlacementBatch at the
 // run's pace (RunPace, with the intervals of pace): the placements of the lessons in that order (lessons
 // without one are passed over) are kept, written in the order of their rows once a turn would be due, their
-// writes counted in, and committed once a commit is due. Returns the number written.
+// writes counted in, and committed once a commit is due, their pages written a turn ahead. Returns the number
+// written.
 inline int floorRun(shell::AppState &st,
                     const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
                     const Placements &placements, const engine::RunContext &pace)
@@ -299,6 +300,7 @@ inline int floorRun(shell::AppState &st,
     };
     // The run keeps its journal file from one commit to the next.
     std::optional<platform::KeptJournal> journal(std::in_place, db);
+    bool pagesWritten = false;
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     pacing.start();
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
@@ -307,8 +309,12 @@ inline int floorRun(shell::AppState &st,
         batch.keep({l.conbid, it->roomid, it->xq, it->jieno, true, it->room});
         if (!pacing.turnDue(batch.writesNs())) continue;
         write();
-        if (pacing.commitDue()) {
+        // A commit comes in two turns, the pages written ahead at the first.
+        if (pacing.commitDue() && !std::exchange(pagesWritten, true)) {
+            if (const platform::DbResult done = db.writeChangedPages(); !done) die(done.reason());
+        } else if (pacing.commitDue()) {
             commit();
+            pagesWritten = false;
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
         }
         pacing.turned();

@@ -258,6 +258,7 @@ void SchedulerRun::finish(RunOutcome &out)
     // Stopped or finished, the run leaves the timetable scheduled with what it placed (one lesson asked for
     // and not placed: in the last batch, with nothing else).
     if (m_inTx && !failed()) markScheduled();
+    if (writePagesAhead()) windowBeforeCommit();
     commitBatch();
     m_journal.reset();
     if (m_progress) {
@@ -327,9 +328,18 @@ void SchedulerRun::commitWhenDue()
 {
     if (!m_pace.commitDue()) return;
     windowBeforeCommit();
+    if (writePagesAhead()) return; // the commit comes at the next turn
     commitBatch();
     if (!failed()) beginBatch();
     m_pace.committed();
+}
+
+bool SchedulerRun::writePagesAhead()
+{
+    if (m_pagesWritten || !m_inTx || failed() || m_pace.atEveryPoint()) return false;
+    m_pagesWritten = true;
+    if (const platform::DbResult written = m_db.writeChangedPages(); !written) fail(written.reason());
+    return true;
 }
 
 void SchedulerRun::windowBeforeCommit()
@@ -353,6 +363,7 @@ bool SchedulerRun::commitBatch()
     m_inTx = false;
     const int count = std::exchange(m_batchCount, 0);
     const bool withState = std::exchange(m_stateInBatch, false);
+    m_pagesWritten = false;
     // A batch is kept whole or not at all: after a failed write (on a full disk SQLite may already have
     // undone part of it) it is rolled back.
     if (failed()) {

@@ -387,6 +387,15 @@ qint64 Db::lastInsertId()
     return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
+DbResult Db::writeChangedPages()
+{
+    sqlite3 *db = isOpen() ? sqliteOf(handle()) : nullptr;
+    if (!db) return DbResult::failure(notOpen());
+    const int rc = sqlite3_db_cacheflush(db);
+    if (rc == SQLITE_OK) return {};
+    return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)), heldElsewhere(rc));
+}
+
 DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());

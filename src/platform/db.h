@@ -170,6 +170,9 @@ class Db
     bool rollback();
     // Commits the open transaction, or rolls it back when the commit fails (the commit's reason returned).
     DbResult commitOrRollback();
+    // Writes the pages the open transaction changed into the file (the journal synced first), without
+    // committing: the commit that follows has only the pages changed since to write.
+    DbResult writeChangedPages();
 
     // Writes a consistent copy of the open database into the file target (created, or overwritten) with
     // SQLite's online backup: the connection stays open, and a writer on another connection waits until

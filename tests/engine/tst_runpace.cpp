@@ -48,11 +48,13 @@ engine::RunContext paced(shell::Progress &window, const FakeClock &clock)
 }
 
 // What a turn finds: the time on the run's clock, the placements in the file as the run's connection sees
-// them (written) and as another connection does (committed), and whether the file's journal is there.
+// them (written) and as another connection does (committed; as at the turn before when the run holds the
+// file), whether the run held the file (its pages written ahead of their commit), and whether the file's
+// journal is there.
 struct Turn {
     qint64 at;
     int written, committed;
-    bool journal;
+    bool held, journal;
 };
 
 } // namespace
@@ -132,6 +134,7 @@ class tst_runpace : public QObject
         addLessons(p, school, kClasses, false);
         platform::Db other;
         QVERIFY(other.open(p.db.path()));
+        other.setBusyWait(0);
         const QString placedSql = QString("select count(*) from %1 where flag=1").arg(p.st.conb());
 
         FakeClock clock(1 * kMs);
@@ -139,7 +142,11 @@ class tst_runpace : public QObject
         QList<Turn> turns;
         const QString journal = p.db.path() + QStringLiteral("-journal");
         rec.onYield = [&](int) {
-            turns.append({clock.now, p.db.scalar(placedSql).toInt(), other.scalar(placedSql).toInt(),
+            const platform::DbValue committed = other.scalar(placedSql);
+            const bool held = committed.result().busy();
+            QVERIFY2(held || committed.result(), qPrintable(committed.result().reason()));
+            turns.append({clock.now, p.db.scalar(placedSql).toInt(),
+                          held && !turns.isEmpty() ? turns.last().committed : committed.toInt(), held,
                           QFile::exists(journal)});
         };
         const engine::RunContext ctx = paced(rec, clock);
@@ -166,11 +173,14 @@ class tst_runpace : public QObject
         for (qsizetype i = 1; i < commits.size(); ++i)
             QVERIFY2(commits.at(i) - commits.at(i - 1) >= 50 * kMs,
                      qPrintable(QString::number(commits.at(i) - commits.at(i - 1))));
-        // The journal file is kept from one commit to the next, not made and deleted at each, and is gone
-        // once the run is over.
+        // A commit comes in two turns: the batch's pages are written into the file (which the run holds
+        // then) at the turn before it. The journal file is kept from one commit to the next, not made and
+        // deleted at each, and is gone once the run is over.
         for (qsizetype i = 1; i < turns.size(); ++i)
-            if (turns.at(i).committed > turns.at(i - 1).committed)
+            if (turns.at(i).committed > turns.at(i - 1).committed) {
+                QVERIFY2(turns.at(i - 1).held, qPrintable(QString::number(i)));
                 QVERIFY2(turns.at(i).journal, qPrintable(QString::number(i)));
+            }
         QVERIFY(!QFile::exists(journal));
         QCOMPARE(p.db.scalar("pragma journal_mode").toString(), QString("delete"));
     }
