@@ -511,11 +511,13 @@ void Statement::bind(int i, int value)
 
 void Statement::bind(int i, const QString &value)
 {
-    // A null text is bound as NULL, as Qt SQL binds it.
+    // A null text is bound as NULL, as Qt SQL binds it. The length is given, so the text needs no closing
+    // zero (utf16() would copy a text that has none, as an empty one made from a literal).
     if (value.isNull())
         sqlite3_bind_null(m_stmt, i + 1);
     else
-        sqlite3_bind_text16(m_stmt, i + 1, value.utf16(), int(value.size() * sizeof(QChar)), SQLITE_STATIC);
+        sqlite3_bind_text16(m_stmt, i + 1, value.constData(), int(value.size() * sizeof(QChar)),
+                            SQLITE_STATIC);
 }
 
 void Statement::setError(int code)

@@ -91,16 +91,22 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     void candidates(const SchedLesson &l, QVector<Code> &out) override
     {
-        auto cached = m_timeCache.constFind(l.times());
-        if (cached == m_timeCache.constEnd())
-            cached = m_timeCache.insert(l.times(), engine::timeCandidateCodes(l.times(), m_all));
+        // The lessons of one condition share their texts and mostly follow one another: the codes of the
+        // last texts asked for are at hand without hashing the time restriction again.
+        if (l.texts.get() != m_lastTexts) {
+            auto cached = m_timeCache.constFind(l.times());
+            if (cached == m_timeCache.constEnd())
+                cached = m_timeCache.insert(l.times(), engine::timeCandidateCodes(l.times(), m_all));
+            m_lastTexts = l.texts.get();
+            m_lastCodes = &*cached;
+        }
         m_mask.clear();
         if (l.jsid > 0)
             m_occ.shared().collectBusy(BusyOf::Teacher, l.jsid, engine::weekPattern(m_occ.shared(), l),
                                        m_mask);
         for (const int id : l.classes())
             m_occ.shared().collectBusy(BusyOf::Class, id, engine::weekPattern(m_occ.shared(), l), m_mask);
-        engine::keepUnmasked(*cached, m_mask, out);
+        engine::keepUnmasked(*m_lastCodes, m_mask, out);
         if (m_opt.useRule == 1) engine::applyRuleCodes(out, m_rules.value(l.kid));
         if (m_opt.moreADay == 0)
             engine::removeDays(out, m_occ.lessonDays(l.kid, shell::Trim(l.bans())), m_week.periodsPerDay());
@@ -131,9 +137,11 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;
-    std::vector<const SchedRoom *> m_roomList; // roomsFor's answer
-    QHash<int, QString> m_rules;               // course id -> times of its first rule
-    QHash<QString, QVector<Code>> m_timeCache; // by time restriction
+    std::vector<const SchedRoom *> m_roomList;        // roomsFor's answer
+    QHash<int, QString> m_rules;                      // course id -> times of its first rule
+    QHash<QString, QVector<Code>> m_timeCache;        // by time restriction
+    const engine::LessonTexts *m_lastTexts = nullptr; // the texts of the last lesson asked about
+    const QVector<Code> *m_lastCodes = nullptr;       // and the codes of their time restriction
     BusyMask m_mask;
 };
 
