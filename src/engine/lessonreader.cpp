@@ -47,23 +47,37 @@ void readLessonColumns(LessonRow &row, SchedLesson &l, bool trimLesson, int week
     l.kid = q.toInt(c.at("kid"));
     l.js = q.toInt(c.at("js"));
     l.w12 = q.toInt(c.at("w12"));
-    // Every text column is asked at every row, so that each one compares with the row before.
+    // Every text column is asked at every row, so that each one compares with the row before. A row that
+    // repeats some of the texts of the row before shares those and reads only the others: the conditions of
+    // one class follow one another with the same class list.
+    const int textColumns[] = {c.at("bans"),  c.at("banc"),  c.at("lesson"),
+                               c.at("rooms"), c.at("times"), weeksColumn};
+    bool same[std::size(textColumns)] = {};
     bool repeated = true;
-    for (const int column : {c.at("bans"), c.at("banc"), c.at("lesson"), c.at("rooms"), c.at("times")})
-        repeated = row.repeats(column) && repeated;
-    if (weeksColumn >= 0) repeated = row.repeats(weeksColumn) && repeated;
+    for (size_t i = 0; i < std::size(textColumns); ++i) {
+        same[i] = textColumns[i] >= 0 && row.repeats(textColumns[i]) && row.previous;
+        repeated = repeated && (same[i] || textColumns[i] < 0);
+    }
     if (repeated && row.previous) {
         l.texts = row.previous->texts;
         return;
     }
+    const LessonTexts *p = row.previous ? row.previous->texts.get() : nullptr;
     auto t = std::make_shared<LessonTexts>();
-    t->bans = q.toString(c.at("bans"));
-    t->classes = shell::IdList::eitherReading(t->bans);
-    t->banc = shell::Trim(q.toString(c.at("banc")));
-    t->lesson = trimLesson ? shell::Trim(q.toString(c.at("lesson"))) : q.toString(c.at("lesson"));
-    t->rooms = shell::Trim(q.toString(c.at("rooms")));
-    t->times = shell::Trim(q.toString(c.at("times")));
-    if (weeksColumn >= 0) t->weeks = WeekBits::from(q.toString(weeksColumn));
+    if (same[0]) {
+        t->bans = p->bans;
+        t->classes = p->classes;
+    } else {
+        t->bans = q.toString(c.at("bans"));
+        t->classes = shell::IdList::eitherReading(t->bans);
+    }
+    t->banc = same[1] ? p->banc : shell::Trim(q.toString(c.at("banc")));
+    t->lesson = same[2]      ? p->lesson
+                : trimLesson ? shell::Trim(q.toString(c.at("lesson")))
+                             : q.toString(c.at("lesson"));
+    t->rooms = same[3] ? p->rooms : shell::Trim(q.toString(c.at("rooms")));
+    t->times = same[4] ? p->times : shell::Trim(q.toString(c.at("times")));
+    if (weeksColumn >= 0) t->weeks = same[5] ? p->weeks : WeekBits::from(q.toString(weeksColumn));
     l.texts = std::move(t);
 }
 

@@ -91,13 +91,13 @@ class SchoolPolicy final : public engine::SchedulerPolicy
 
     void candidates(const SchedLesson &l, QVector<Code> &out) override
     {
-        // The lessons of one condition share their texts and mostly follow one another: the codes of the
-        // last texts asked for are at hand without hashing the time restriction again.
-        if (l.texts.get() != m_lastTexts) {
+        // The lessons come ordered by their time restriction, so the next one mostly has the last one's: its
+        // codes are at hand without hashing the text again.
+        if (!m_lastCodes || l.times() != m_lastTimes) {
             auto cached = m_timeCache.constFind(l.times());
             if (cached == m_timeCache.constEnd())
                 cached = m_timeCache.insert(l.times(), engine::timeCandidateCodes(l.times(), m_all));
-            m_lastTexts = l.texts.get();
+            m_lastTimes = l.times();
             m_lastCodes = &*cached;
         }
         m_mask.clear();
@@ -137,11 +137,11 @@ class SchoolPolicy final : public engine::SchedulerPolicy
     QVector<Code> m_all; // the teaching week
     SchoolOccupancy m_occ;
     QVector<SchedRoom> m_rooms;
-    std::vector<const SchedRoom *> m_roomList;        // roomsFor's answer
-    QHash<int, QString> m_rules;                      // course id -> times of its first rule
-    QHash<QString, QVector<Code>> m_timeCache;        // by time restriction
-    const engine::LessonTexts *m_lastTexts = nullptr; // the texts of the last lesson asked about
-    const QVector<Code> *m_lastCodes = nullptr;       // and the codes of their time restriction
+    std::vector<const SchedRoom *> m_roomList;  // roomsFor's answer
+    QHash<int, QString> m_rules;                // course id -> times of its first rule
+    QHash<QString, QVector<Code>> m_timeCache;  // by time restriction
+    QString m_lastTimes;                        // the time restriction of the last lesson asked about
+    const QVector<Code> *m_lastCodes = nullptr; // and its codes
     BusyMask m_mask;
 };
 
