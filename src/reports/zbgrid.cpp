@@ -33,14 +33,8 @@ void setCorner(platform::GridModel &fgd, int zblx)
     fgd.setText(1, 0, cornerText(zblx));
 }
 
-void setkcbhead(platform::GridModel &fgd, shell::AppState &st, int zblx)
+void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx)
 {
-    for (int d = 7; d >= 1; --d) {
-        if (shell::Val(st.days[d]) > 0) {
-            st.ndays = d;
-            break;
-        }
-    }
     const int nper = st.periodsPerDay();
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
     fgd.setCols(nper * st.ndays + 1);

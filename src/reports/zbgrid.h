@@ -22,9 +22,8 @@ QString cornerText(int zblx);
 QString periodCode(int k);
 
 // setkcbhead: lays fgd out as an empty master table (two header rows, the label column, one column per
-// period of every weekday shown) for kind zblx. Recomputes st.ndays first from the day patterns (it keeps
-// its value when every pattern is all "0").
-void setkcbhead(platform::GridModel &fgd, shell::AppState &st, int zblx);
+// period of every weekday shown, st.ndays as WeekShape::applyTo set it) for kind zblx.
+void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx);
 
 // Writes the corner text of kind zblx into cells (0, 0) and (1, 0).
 void setCorner(platform::GridModel &fgd, int zblx);

@@ -6,6 +6,7 @@
 #include "reports/zbgrid.h"
 #include "reports/zbprint.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/drawntexts.h"
 #include "support/fakeopener.h"
@@ -26,8 +27,10 @@ class TestMasterPrint : public QObject
     static GridModel table(TempProgram &p, int n, int weekdays = 5)
     {
         p.addTimetable(QStringLiteral("2026学年课表"), 4, 3, 0, 18, 2);
+        shell::WeekShape week = shell::WeekShape::of(p.st);
         for (int d = 1; d <= 7; ++d)
-            p.st.days[d] = d <= weekdays ? QStringLiteral("110") : QStringLiteral("000");
+            week.days[d] = d <= weekdays ? QStringLiteral("110") : QStringLiteral("000");
+        week.applyTo(p.st);
         p.st.schoolname = QStringLiteral("第一中学");
         GridModel g;
         reports::setkcbhead(g, p.st, 0);

@@ -6,6 +6,7 @@
 #include "reports/zbgrid.h"
 #include "reports/zbrows.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -61,9 +62,11 @@ void TestMasterRows::layout()
     QFETCH(int, ndaysBefore);
     TempProgram p;
     p.addTimetable(QStringLiteral("t"), 4, 3, 0, 18, 1);
-    for (int d = 1; d <= 7; ++d)
-        p.st.days[d] = pattern[d - 1] == u'1' ? QStringLiteral("010") : QStringLiteral("000");
     p.st.ndays = ndaysBefore;
+    shell::WeekShape week = shell::WeekShape::of(p.st);
+    for (int d = 1; d <= 7; ++d)
+        week.days[d] = pattern[d - 1] == u'1' ? QStringLiteral("010") : QStringLiteral("000");
+    week.applyTo(p.st);
     GridModel g;
     g.setRows(7); // rows left from an earlier table go
     reports::setkcbhead(g, p.st, 1);
@@ -84,8 +87,10 @@ void TestMasterRows::headerTexts()
 {
     TempProgram p;
     p.addTimetable(QStringLiteral("t"), 9, 6, 2, 18, 1); // 17 periods a day
+    shell::WeekShape week = shell::WeekShape::of(p.st);
     for (int d = 1; d <= 7; ++d)
-        p.st.days[d] = d <= 2 ? QStringLiteral("111") : QStringLiteral("000");
+        week.days[d] = d <= 2 ? QStringLiteral("111") : QStringLiteral("000");
+    week.applyTo(p.st);
     GridModel g;
     reports::setkcbhead(g, p.st, 0);
     QCOMPARE(g.cols(), 35);

@@ -7,6 +7,7 @@
 #include "school/reports/schoolzbprint.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/weekshape.h"
 #include "support/tempprogram.h"
 
 namespace
@@ -20,7 +21,9 @@ struct Table {
     {
         p.addTimetable(QStringLiteral("总表"), 4, 4, 0, 0, 2);
         p.exec(QString("update info set day7=? where kbid=%1").arg(p.st.kbid), {sunday});
-        p.st.days[7] = sunday;
+        shell::WeekShape week = shell::WeekShape::of(p.st);
+        week.days[7] = sunday;
+        week.applyTo(p.st);
         p.st.schoolname = QStringLiteral("一中");
         reports::setkcbhead(g, p.st, 0);
         g.setRows(2 + entities);
