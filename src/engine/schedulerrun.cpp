@@ -70,7 +70,8 @@ bool SchedulerRun::start()
     m_conb = m_st.conb();
     const QString cona = m_st.cona();
     // The event loop gets its turns while the lessons are read and sorted, and the placed ones loaded, as
-    // well.
+    // well: a stop or an exit given then ends the run before it places anything.
+    m_st.pkrunning = true;
     m_pace.start();
     const auto turn = [this] { turnIfDue(); };
     if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
@@ -78,7 +79,6 @@ bool SchedulerRun::start()
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     m_policy.readOptions(m_st);
-    m_st.pkrunning = true;
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const shell::WeekShape week = shell::WeekShape::of(m_st);
     if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week, turn); !loaded)

@@ -94,6 +94,32 @@ class tst_runpace : public QObject
         QCOMPARE(rec.log.first(), QString("yield"));
     }
 
+    // 停止排课 (or an exit) at a turn while the lessons are still being read: the run places nothing.
+    void stopWhileReading_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    void stopWhileReading()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, kClasses, false);
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        rec.onYield = [&](int yields) {
+            if (yields == 1) {
+                QCOMPARE(rec.shows, 0); // still reading
+                p.st.pkrunning = false;
+            }
+        };
+        school ? school::autopk(p.st, paced(rec, clock)) : engine::autopk(p.st, 0, paced(rec, clock));
+        QVERIFY(rec.yields >= 1);
+        QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 0);
+    }
+
     // The placed lessons are loaded with turns of the event loop however few of the table's lessons are
     // placed: the read gives one every few thousand rows of the table.
     void turnsWhileFewArePlaced_data()

@@ -1,6 +1,7 @@
 #include "dictionary/ui/frmcondition.h"
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/shownifread.h"
 
 namespace dictionary
 {
@@ -8,7 +9,7 @@ namespace dictionary
 void installConditionList(shell::Services &services)
 {
     services.children[shell::Child::ConditionList] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return shownIfRead(new frmcondition(frame, frame->state()));
+        return shell::shownIfRead(new frmcondition(frame, frame->state()));
     };
 }
 

@@ -153,13 +153,6 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
     layoutPanes();
 }
 
-frmcondition *shownIfRead(frmcondition *w)
-{
-    if (w->listRead()) return w;
-    delete w;
-    return nullptr;
-}
-
 QString frmcondition::indicatorCaption() const
 {
     return m_st.curzt != 0 ? QStringLiteral("当前[分解条件]") : QStringLiteral("当前[分解前条件]");

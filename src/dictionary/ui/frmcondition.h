@@ -49,7 +49,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     bool initcona(bool fresh = false);
     // The conditions were read when the window was built (a window that could not read them has said so
     // and is not shown).
-    bool listRead() const { return m_listRead; }
+    bool readOnOpening() const { return m_listRead; }
     // Commands of the condition list (0 add, 2 change/view, 3 delete, 5 decompose, 6 import) and of the
     // lesson list (0 change/view, 1 delete, 3 clear the decomposition, 4 list every lesson).
     void mcon_Click(int index);
@@ -129,8 +129,5 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     int m_barTop = 0;       // twips, while dragged
     SplitterDrag m_drag;
 };
-
-// The window when its conditions were read; otherwise (it has said why) it is deleted and there is none.
-frmcondition *shownIfRead(frmcondition *w);
 
 } // namespace dictionary

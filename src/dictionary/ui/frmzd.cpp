@@ -207,13 +207,6 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
 
 frmzd::~frmzd() = default;
 
-frmzd *shownIfRead(frmzd *w)
-{
-    if (w->listRead()) return w;
-    delete w;
-    return nullptr;
-}
-
 void frmzd::setList1Width(int t)
 {
     m_list1Width = t;

@@ -53,7 +53,7 @@ class frmzd : public shell::MdiChild
     // Chooses the kind at that position of the kind list.
     void chooseKind(int position);
     // The first kind was listed on opening (otherwise the reason was shown).
-    bool listRead() const { return m_entry.kind() != nullptr; }
+    bool readOnOpening() const { return m_entry.kind() != nullptr; }
 
     // Controls, public so that the window can be driven the way a user would.
     QListWidget *List1 = nullptr;
@@ -105,8 +105,5 @@ class frmzd : public shell::MdiChild
     Qt::SortOrder m_order = Qt::DescendingOrder;
     int m_sortColumn = -1;
 };
-
-// A dictionary window that could not list its first kind on opening (the reason was shown) does not open.
-frmzd *shownIfRead(frmzd *w);
 
 } // namespace dictionary

@@ -18,15 +18,6 @@ namespace manual
 bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QList<RoomNode>> &nodes,
               const QString &lead, bool expanded);
 
-// A manual scheduling window whose tree or list of lessons could not be read on opening (the reason was
-// shown) does not open.
-template <class Window> Window *shownIfRead(Window *w)
-{
-    if (w->treeRead() && w->listRead()) return w;
-    delete w;
-    return nullptr;
-}
-
 class frmman : public ManWindow
 {
     Q_OBJECT
@@ -66,6 +57,8 @@ class frmman : public ManWindow
     const ManState &state() const { return ms; }
     // The room tree was read on opening.
     bool treeRead() const { return m_treeRead; }
+    // The tree and the list of lessons were read on opening (otherwise the reason was shown).
+    bool readOnOpening() const { return treeRead() && listRead(); }
 
     QFrame *Splitter = nullptr;
     QAction *mcon[11] = {};

@@ -4,6 +4,7 @@
 #include "manual/ui/frmprepk.h"
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/shownifread.h"
 
 namespace manual
 {
@@ -22,7 +23,7 @@ void prepkDialog(shell::MDIForm1 *frame)
 void install(shell::Services &services)
 {
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return shownIfRead(new frmman(frame, frame->state()));
+        return shell::shownIfRead(new frmman(frame, frame->state()));
     };
     // Fixed lessons are lessons of the open timetable: they wait for a run's stop.
     services.commands.add(platform::ToolId::Prepk,

@@ -131,13 +131,6 @@ findks::findks(shell::AppState &st, const Variant &v, QWidget *parent) : QDialog
     m_opening = false;
 }
 
-findks *shownIfRead(findks *w)
-{
-    if (w->filtersRead()) return w;
-    delete w;
-    return nullptr;
-}
-
 QString findks::statusText() const
 {
     return m_status->text();

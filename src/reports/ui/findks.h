@@ -61,7 +61,7 @@ class findks : public QDialog
     // The status text of the list.
     QString statusText() const;
     // The filter list of the first kind was read on opening (otherwise the reason was shown).
-    bool filtersRead() const { return m_filtersRead; }
+    bool readOnOpening() const { return m_filtersRead; }
 
     // An edition's own filter list, result columns and search; an unset member keeps the university's.
     // filter gives the nodes (text, data); none hides the filter. search receives the chosen node's data.
@@ -104,8 +104,5 @@ class findks : public QDialog
     bool m_opening = true;
     bool m_filtersRead = false;
 };
-
-// A period search that could not read its filter list on opening (the reason was shown) does not open.
-findks *shownIfRead(findks *w);
 
 } // namespace reports

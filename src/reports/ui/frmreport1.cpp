@@ -113,13 +113,6 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
 
 frmReport1::~frmReport1() = default;
 
-frmReport1 *shownIfRead(frmReport1 *w)
-{
-    if (w->listsRead()) return w;
-    delete w;
-    return nullptr;
-}
-
 bool frmReport1::refreshdw(int lb)
 {
     const shell::Read<QStringList> entries =

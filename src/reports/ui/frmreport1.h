@@ -44,7 +44,7 @@ class frmReport1 : public shell::MdiChild
     ~frmReport1() override;
     // The lists were read when the window was built (a window whose lists could not be read has said so
     // and is not shown).
-    bool listsRead() const { return m_listsRead; }
+    bool readOnOpening() const { return m_listsRead; }
 
     QString indicatorCaption() const override { return QStringLiteral("当前[单元课表]"); }
     void curprint() override;
@@ -134,8 +134,5 @@ class frmReport1 : public shell::MdiChild
     int m_tabWidth = 2655; // twips
     int m_dragX = 2147483647;
 };
-
-// The window when its lists were read; otherwise (it has said why) it is deleted and there is none.
-frmReport1 *shownIfRead(frmReport1 *w);
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
+#include "shell/ui/shownifread.h"
 
 namespace reports
 {
@@ -20,7 +21,7 @@ void installMaster(shell::Services &services)
     services.commands.add(platform::ToolId::PeriodSearch,
                           shell::periodSearchCommand([window](shell::MDIForm1 *frame) {
                               if (!*window) {
-                                  *window = shownIfRead(new findks(frame->state(), frame));
+                                  *window = shell::shownIfRead(new findks(frame->state(), frame));
                                   if (!*window) return;
                                   (*window)->setAttribute(Qt::WA_DeleteOnClose);
                               }

@@ -8,6 +8,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
+#include "shell/ui/shownifread.h"
 
 namespace reports
 {
@@ -44,7 +45,7 @@ void taskBook(shell::MDIForm1 *frame)
 void installViews(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return shownIfRead(new frmReport1(frame->state(), frame));
+        return shell::shownIfRead(new frmReport1(frame->state(), frame));
     };
     services.commands.add(platform::ToolId::TaskBook, {taskBook});
     services.commands.add(platform::ToolId::Workload, {[](shell::MDIForm1 *frame) {

@@ -31,6 +31,7 @@
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
 #include "shell/ui/shellinstall.h"
+#include "shell/ui/shownifread.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -146,7 +147,7 @@ const QMap<QString, Case> &cases()
         {QStringLiteral("condition list"),
          [](Fixture &f) {
              LockedElsewhere lock(f.p);
-             const std::unique_ptr<dictionary::frmcondition> w(dictionary::shownIfRead(f.list().release()));
+             const std::unique_ptr<dictionary::frmcondition> w(shell::shownIfRead(f.list().release()));
              [&] { QVERIFY(!w); }();
              return QStringLiteral("读取条件失败，没有列出条件：");
          }},

@@ -42,6 +42,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
+#include "shell/ui/shownifread.h"
 #include "support/builders.h"
 #include "support/givendesk.h"
 #include "support/recordingviewer.h"
@@ -210,7 +211,7 @@ const QMap<QString, Case> &cases()
              LockedElsewhere lock(f.p);
              std::unique_ptr<reports::frmReport1> w(f.school ? school::newSchoolReport1(f.p.st, nullptr)
                                                              : new reports::frmReport1(f.p.st));
-             const std::unique_ptr<reports::frmReport1> shown(reports::shownIfRead(w.release()));
+             const std::unique_ptr<reports::frmReport1> shown(shell::shownIfRead(w.release()));
              [&] { QVERIFY(!shown); }();
              return reports::listsReadFailed();
          }},
@@ -296,8 +297,8 @@ const QMap<QString, Case> &cases()
          [](Fixture &f) {
              LockedElsewhere lock(f.p);
              const bool opened = f.school
-                                     ? manual::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
-                                     : manual::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
+                                     ? shell::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
+                                     : shell::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
              [&] { QVERIFY(!opened); }();
              return f.school ? QStringLiteral("读取班别和专用室失败，没有打开手工排课：")
                              : QStringLiteral("读取课室失败，没有打开手工排课：");
@@ -439,8 +440,8 @@ void tst_viewreadfailures::manualWindowWithoutItsLessons()
     f.p.prompter.clear();
     const QString conb = f.p.st.conb();
     f.p.exec(QStringLiteral("alter table %1 rename to lessons_gone").arg(conb));
-    const bool opened = school ? manual::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
-                               : manual::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
+    const bool opened = school ? shell::shownIfRead(new school::frmman(nullptr, f.p.st)) != nullptr
+                               : shell::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
     QVERIFY(!opened);
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("无法列出未排的课：no such table: ") + conb});
 }

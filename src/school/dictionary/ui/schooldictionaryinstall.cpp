@@ -6,6 +6,7 @@
 #include "school/dictionary/ui/schoolfrmdjcon.h"
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/shownifread.h"
 
 namespace school
 {
@@ -13,7 +14,7 @@ namespace school
 void installDictionary(shell::Services &services)
 {
     services.children[shell::Child::Dictionary] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return dictionary::shownIfRead(new school::frmzd(frame->state(), frame));
+        return shell::shownIfRead(new school::frmzd(frame->state(), frame));
     };
     services.children[shell::Child::ConditionList] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         auto *w = new dictionary::frmcondition(frame, frame->state(), nullptr, school::conditionList());
@@ -23,7 +24,7 @@ void installDictionary(shell::Services &services)
             frmdjcon form(*st, djmode, djid, djfrom, w, w);
             form.exec();
         };
-        return dictionary::shownIfRead(w);
+        return shell::shownIfRead(w);
     };
 }
 

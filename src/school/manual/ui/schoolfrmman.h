@@ -52,6 +52,8 @@ class frmman : public manual::ManWindow
     const SchoolGridChoice &choice() const { return ch; }
     // The tree was read when the window opened, and since then at the latest activation.
     bool treeRead() const { return m_treeRead; }
+    // The tree and the list of lessons were read on opening (otherwise the reason was shown).
+    bool readOnOpening() const { return treeRead() && listRead(); }
     bool dtmode = false; // a swap pick-up is under way
     class CellGlide *glide = nullptr;
 

@@ -10,6 +10,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
+#include "shell/ui/shownifread.h"
 
 namespace school
 {
@@ -44,7 +45,7 @@ void beginTempTk(shell::MDIForm1 *frame)
 void installManual(shell::Services &services)
 {
     services.children[shell::Child::Manual] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return manual::shownIfRead(new frmman(frame, frame->state()));
+        return shell::shownIfRead(new frmman(frame, frame->state()));
     };
     // Both change lessons of the open timetable: they wait for a run's stop.
     services.commands.add(platform::ToolId::SchoolPrepk,

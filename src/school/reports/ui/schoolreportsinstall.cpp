@@ -16,6 +16,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
+#include "shell/ui/shownifread.h"
 
 namespace school
 {
@@ -54,22 +55,21 @@ reports::findks *newSchoolFindks(shell::AppState &st, QWidget *parent)
 void installReports(shell::Services &services)
 {
     services.children[shell::Child::Report1] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
-        return reports::shownIfRead(newSchoolReport1(frame->state(), frame));
+        return shell::shownIfRead(newSchoolReport1(frame->state(), frame));
     };
     services.children[shell::Child::Report2] = [](shell::MDIForm1 *frame) -> shell::MdiChild * {
         return new schoolReport2(frame, frame->state());
     };
     // The period search is modal in the school program.
-    services.commands.add(platform::ToolId::PeriodSearch,
-                          shell::periodSearchCommand([](shell::MDIForm1 *frame) {
-                              std::unique_ptr<reports::findks> dlg(
-                                  reports::shownIfRead(newSchoolFindks(frame->state(), frame)));
-                              if (!dlg) return;
-                              // It holds the main window; the text window of its 输出, a window of its
-                              // own, stays free to read, copy and save while the search is open.
-                              dlg->setWindowModality(Qt::WindowModal);
-                              dlg->exec();
-                          }));
+    services.commands.add(
+        platform::ToolId::PeriodSearch, shell::periodSearchCommand([](shell::MDIForm1 *frame) {
+            std::unique_ptr<reports::findks> dlg(shell::shownIfRead(newSchoolFindks(frame->state(), frame)));
+            if (!dlg) return;
+            // It holds the main window; the text window of its 输出, a window of its
+            // own, stays free to read, copy and save while the search is open.
+            dlg->setWindowModality(Qt::WindowModal);
+            dlg->exec();
+        }));
 }
 
 } // namespace school
