@@ -101,9 +101,9 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
         page.setFont(kai, layout.textSize, false);
         const QString &item = entries.at(k);
         const QString name = dwitemName(item);
-        tag = name;
         read = viewkcb(st, fgrid, tab, dwitemId(item), layout.cells);
         if (!read) break;
+        tag = name; // the grid holds this entry's timetable now
         applyCellFont(st, fgrid, layout);
         page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
         page.drawText(platform::units(layout.dateLeft), tw(4.2 * U + dy),

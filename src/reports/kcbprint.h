@@ -56,7 +56,7 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
 // into fgrid, two to a page: every entry gets its timetable, however many are selected. tag receives the
 // name of the last entry printed; fgrid keeps its timetable. When a timetable cannot be read there is no
-// document, only the reason.
+// document, only the reason, and tag names the timetable fgrid holds (the last one read, or as it was).
 shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                QString &tag, int tab, const QStringList &entries,
                                                const QDate &date, const KcbPrintLayout &layout = {});

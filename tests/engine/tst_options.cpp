@@ -22,6 +22,7 @@
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
+using testing::tableAbsent;
 using testing::TempProgram;
 
 class tst_options : public QObject
@@ -380,7 +381,7 @@ void tst_options::missingRuleTableIsCreated()
     TempProgram p;
     p.addTimetable();
     p.exec(QStringLiteral("drop table rule"));
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("rule")).value());
+    QVERIFY(tableAbsent(p.db, QStringLiteral("rule")));
     int ruleid = 0;
     engine::frmOption f(p.st, ruleid);
     QVERIFY(shell::tableexists(p.db, QStringLiteral("rule")).value());

@@ -10,6 +10,7 @@
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
+using testing::tableAbsent;
 using testing::TempProgram;
 
 namespace
@@ -95,8 +96,8 @@ void tst_kcbdoc::deleteRemovesRowAndTables()
     QCOMPARE(shell::deleteTimetable(p.st, other, QStringLiteral("旧")), shell::DeleteResult::Deleted);
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("您确定要删除《旧》课表吗？")});
     QCOMPARE(infoRows(p), 1);
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona%1").arg(other)).value());
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(other)).value());
+    QVERIFY(tableAbsent(p.db, QStringLiteral("cona%1").arg(other)));
+    QVERIFY(tableAbsent(p.db, QStringLiteral("conb%1").arg(other)));
     QVERIFY(shell::tableexists(p.db, p.st.conb()).value());
     QCOMPARE(p.st.kbid, open);
 

@@ -10,6 +10,7 @@
 
 using shell::InfoField;
 using shell::InfoInput;
+using testing::tableAbsent;
 using testing::TempProgram;
 
 Q_DECLARE_METATYPE(shell::InfoField)
@@ -248,7 +249,7 @@ void tst_kcbinfo::createFailureLeavesNothing()
     QVERIFY(p.prompter.last().startsWith(QStringLiteral("文件打开错误！")));
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("conb%1").arg(next)).value());
+    QVERIFY(tableAbsent(p.db, QStringLiteral("conb%1").arg(next)));
     QCOMPARE(p.st.kbid, open);
     QCOMPARE(p.st.kbtitle, QStringLiteral("旧课表"));
 }

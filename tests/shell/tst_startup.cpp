@@ -23,6 +23,7 @@
 #include "support/tempprogram.h"
 
 using testing::LockedElsewhere;
+using testing::tableAbsent;
 using testing::TempProgram;
 
 namespace
@@ -733,7 +734,7 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
 void tst_startup::createkcbAndTableexists()
 {
     TempProgram p;
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona12")).value());
+    QVERIFY(tableAbsent(p.db, QStringLiteral("cona12")));
     QVERIFY(shell::createkcb(p.st, 12));
     QVERIFY(shell::tableexists(p.db, QStringLiteral("cona12")).value());
     QVERIFY(shell::tableexists(p.db, QStringLiteral("conb12")).value());
@@ -774,7 +775,7 @@ void tst_startup::createkcbAndTableexists()
         const platform::DbResult made = shell::createkcb(p.st, 13);
         QVERIFY2(!made && made.reason().contains(LockedElsewhere::reason()), qPrintable(made.reason()));
     }
-    QVERIFY(!shell::tableexists(p.db, QStringLiteral("cona13")).value());
+    QVERIFY(tableAbsent(p.db, QStringLiteral("cona13")));
     p.db.close();
     QVERIFY(!shell::tableexists(p.db, QStringLiteral("info")).ok());
 }

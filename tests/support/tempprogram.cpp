@@ -175,6 +175,12 @@ QString rowsOf(TempProgram &p, const QString &sql)
     return rows.join(QLatin1Char(' '));
 }
 
+bool tableAbsent(platform::Db &db, const QString &name)
+{
+    const shell::Read<bool> there = shell::tableexists(db, name);
+    return there.ok() && !there.value();
+}
+
 namespace
 {
 const char *const kHelperFlag = "--helper";

@@ -83,6 +83,9 @@ class LockedElsewhere : public WriteLockedElsewhere
 // could change.
 QString rowsOf(TempProgram &p, const QString &sql);
 
+// The data file db was read and holds no table name: a read that failed is not taken for an absent table.
+bool tableAbsent(platform::Db &db, const QString &name);
+
 // Table table of p is read from here on through a view of the same name whose column column fails with
 // "integer overflow" in the row of the greatest key: a read that steps through the rows in key order fails
 // after the first ones, as an I/O error half-way through would. Writes to the table fail.

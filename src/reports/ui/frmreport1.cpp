@@ -342,19 +342,23 @@ void frmReport1::printkcb()
 {
     const int lb = tab1->currentIndex();
     const QStringList printed = selectedEntries(lb);
+    // The timetables are drawn on a copy of the grid: a print that fails part-way leaves the timetable
+    // shown, its name and its kind as they were, so that printing the one shown names the one on screen.
+    platform::GridModel g = fgrid->grid();
+    QString tag = m_tag;
     shell::Read<platform::ReportDocument> doc;
     {
         WaitCursor wait;
-        doc = variant.printSelected
-                  ? variant.printSelected(fgrid->grid(), m_tag, lb, printed)
-                  : reports::printkcb(m_st, fgrid->grid(), m_tag, lb, printed, QDate::currentDate());
-        fgrid->refresh();
+        doc = variant.printSelected ? variant.printSelected(g, tag, lb, printed)
+                                    : reports::printkcb(m_st, g, tag, lb, printed, QDate::currentDate());
     }
     if (!doc.ok()) {
         shell::warnReadFailure(m_st, printReadFailed(), doc.result());
         return;
     }
     // The grid is left with the timetable printed last.
+    fgrid->setGrid(g);
+    m_tag = tag;
     if (!printed.isEmpty()) {
         m_shown = true;
         m_shownKind = lb;

@@ -125,6 +125,45 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(f.p.prompter.texts().size(), boxes);
     }
 
+    // A drop the school's room rules refuse writes nothing: a stop is told by its own message alone, No to a
+    // question is followed by the drop's failure.
+    void dropRefusedByTheRoomRules_data()
+    {
+        QTest::addColumn<bool>("otherClass"); // the lesson is the other class's
+        QTest::addColumn<QString>("rooms");   // its room code
+        QTest::addColumn<bool>("onRoom");     // dropped on the lab's grid, not on the first class's
+        QTest::addColumn<QStringList>("texts");
+        const QString failed = "此位置排课不成功！";
+        QTest::newRow("another class's own room")
+            << true << "A" << false << QStringList{"此课室不是当前条件的班课室！"};
+        QTest::newRow("needs a special room, No")
+            << false << "B" << false
+            << QStringList{"此课程需要安排在专用课室，但当前课室不是专用室，您仍然希望安排在这里吗？",
+                           failed};
+        QTest::newRow("needs its class's room, No")
+            << false << "A" << true
+            << QStringList{"此课程要安排在本班课室，您仍然希望安排此专用课室给它吗？", failed};
+    }
+    void dropRefusedByTheRoomRules()
+    {
+        QFETCH(bool, otherClass);
+        QFETCH(QString, rooms);
+        QFETCH(bool, onRoom);
+        QFETCH(QStringList, texts);
+        Fixture f;
+        const int id = f.lesson(otherClass ? f.ban2 : f.ban1, 1);
+        f.p.exec("update " + f.p.st.conb() + " set rooms=? where conbid=?", {rooms, id});
+        const QString before = rowsOf(f.p, "select * from " + f.p.st.conb());
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(onRoom ? QString("C%1").arg(f.room) : QString("B%1").arg(f.ban1)));
+        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        w.fgrid_DragDrop(1, 2);
+        QCOMPARE(f.p.prompter.texts(), texts);
+        QCOMPARE(rowsOf(f.p, "select * from " + f.p.st.conb()), before);
+        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString());
+    }
+
     void pickListForSharedCell()
     {
         Fixture f;

@@ -386,6 +386,8 @@ class tst_viewreadfailures : public QObject
     void saysWhyOnceAndShowsNothing();
     void manualWindowWithoutItsLessons_data();
     void manualWindowWithoutItsLessons();
+    void printFailingLaterKeepsTheShown_data();
+    void printFailingLaterKeepsTheShown();
 };
 
 void tst_viewreadfailures::saysWhyOnceAndShowsNothing_data()
@@ -444,6 +446,65 @@ void tst_viewreadfailures::manualWindowWithoutItsLessons()
                                : shell::shownIfRead(new manual::frmman(nullptr, f.p.st)) != nullptr;
     QVERIFY(!opened);
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("无法列出未排的课：no such table: ") + conb});
+}
+
+void tst_viewreadfailures::printFailingLaterKeepsTheShown_data()
+{
+    manualWindowWithoutItsLessons_data();
+}
+
+// Two classes printed, the second one's lessons failing half-way: the teacher's timetable shown before stays
+// on screen under its own name and kind, and printing the one shown names it.
+void tst_viewreadfailures::printFailingLaterKeepsTheShown()
+{
+    QFETCH(bool, school);
+    Fixture f(school);
+    if (school)
+        f.p.exec("insert into zdban (name,xbid) values ('乙班',0)");
+    else
+        addClass(f.p, QStringLiteral("乙班"));
+    auto w = f.view();
+    QStringList page;
+    w->showReport = [&](const platform::ReportDocument &doc) { page = doc.page(0).dump(); };
+    w->tab1->setCurrentIndex(1);
+    w->VIEW1_Click(0);
+    const platform::GridModel teacher = w->fgrid->grid();
+    const QString tag = w->tag();
+    QVERIFY(teacher.text(1, 2).contains(QStringLiteral("语文")));
+
+    // The class listed last gets the lesson read last, of no teacher; reading it fails.
+    QCOMPARE(w->List[0]->count(), 2);
+    const int last = reports::dwitemId(w->List[0]->item(1)->text());
+    const QString bans = QStringLiteral(":%1:").arg(last);
+    if (school) {
+        f.p.exec(
+            QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,flag,roomid,"
+                           "xq,jieno) values (1,1,'%2','',1,'数学',0,'',1,0,1,0,2,1)")
+                .arg(f.p.st.conb(), bans));
+    } else {
+        LessonRow l;
+        l.bans = bans;
+        l.lesson = QStringLiteral("数学");
+        l.flag = true;
+        l.xq = 2;
+        l.jieno = 1;
+        addLesson(f.p, l);
+    }
+    failAtLastRow(f.p, f.p.st.conb(), QStringLiteral("lesson"), QStringLiteral("conbid"));
+    f.p.prompter.clear();
+    w->tab1->setCurrentIndex(0);
+    w->List[0]->selectAll();
+    w->VIEW1_Click(7);
+    QCOMPARE(f.p.prompter.texts().size(), 1);
+    QVERIFY(f.p.prompter.texts().constFirst().startsWith(reports::printReadFailed()));
+    QVERIFY(page.isEmpty());
+
+    for (int r = 1; r < teacher.rows(); ++r)
+        for (int c = 2; c < teacher.cols(); ++c)
+            QCOMPARE(w->fgrid->grid().text(r, c), teacher.text(r, c));
+    QCOMPARE(w->tag(), tag);
+    w->curprint();
+    QVERIFY2(page.filter(QStringLiteral("教师:王")).size() == 1, qPrintable(page.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_viewreadfailures)

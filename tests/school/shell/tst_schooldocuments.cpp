@@ -14,6 +14,7 @@
 #include "shell/options.h"
 #include "support/tempprogram.h"
 
+using testing::tableAbsent;
 using testing::TempProgram;
 
 namespace
@@ -148,7 +149,7 @@ void tst_schooldocuments::openAndDelete()
     p.prompter.answerYes();
     QCOMPARE(shell::deleteTimetable(p.st, second, QStringLiteral("二")), shell::DeleteResult::Deleted);
     for (const char *t : {"cona", "conb", "conc"})
-        QVERIFY(!shell::tableexists(p.db, QString::fromLatin1(t) + QString::number(second)).value());
+        QVERIFY(tableAbsent(p.db, QString::fromLatin1(t) + QString::number(second)));
     QVERIFY(shell::tableexists(p.db, QStringLiteral("conc%1").arg(first)).value());
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
 }
