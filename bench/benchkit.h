@@ -300,7 +300,9 @@ inline int floorRun(shell::AppState &st,
     };
     // The run keeps its journal file from one commit to the next.
     std::optional<platform::KeptJournal> journal(std::in_place, db);
-    bool pagesWritten = false;
+    auto writePages = [&] {
+        if (const platform::DbResult done = db.writeChangedPages(); !done) die(done.reason());
+    };
     if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
     pacing.start();
     for (const engine::SchedLesson &l : std::as_const(lessons)) {
@@ -309,17 +311,21 @@ inline int floorRun(shell::AppState &st,
         batch.keep({l.conbid, it->roomid, it->xq, it->jieno, true, it->room});
         if (!pacing.turnDue(batch.writesNs())) continue;
         write();
-        // A commit comes in two turns, the pages written ahead at the first.
-        if (pacing.commitDue() && !std::exchange(pagesWritten, true)) {
-            if (const platform::DbResult done = db.writeChangedPages(); !done) die(done.reason());
-        } else if (pacing.commitDue()) {
+        switch (pacing.commitStep(true)) {
+        case engine::RunPace::CommitStep::WritePages:
+            writePages();
+            break;
+        case engine::RunPace::CommitStep::Commit:
             commit();
-            pagesWritten = false;
             if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
+            break;
+        case engine::RunPace::CommitStep::None:
+            break;
         }
         pacing.turned();
     }
     write();
+    if (pacing.commitStep(true, true) == engine::RunPace::CommitStep::WritePages) writePages();
     commit();
     journal.reset();
     return written;

@@ -33,6 +33,7 @@ RunPace::RunPace(const PaceClock &clock, int turnMs, int commitMs)
 void RunPace::start()
 {
     m_lastTurn = m_lastCommit = m_clock.nowNs();
+    m_pagesWritten = false;
 }
 
 bool RunPace::turnDue(qint64 writesNs) const
@@ -50,9 +51,20 @@ bool RunPace::commitDue() const
     return m_turnNs == 0 || m_clock.nowNs() - m_lastCommit >= m_commitNs;
 }
 
+RunPace::CommitStep RunPace::commitStep(bool writeAhead, bool now)
+{
+    if (!now && !commitDue()) return CommitStep::None;
+    if (writeAhead && !atEveryPoint() && !m_pagesWritten) {
+        m_pagesWritten = true;
+        return CommitStep::WritePages;
+    }
+    return CommitStep::Commit;
+}
+
 void RunPace::committed()
 {
     m_lastCommit = m_clock.nowNs();
+    m_pagesWritten = false;
 }
 
 } // namespace engine

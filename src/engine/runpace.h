@@ -36,12 +36,18 @@ class RunPace
     void turned();
     // The placements written since the last commit are due to be committed.
     bool commitDue() const;
+    // What a turn does about the commit. A commit comes in two turns where writeAhead allows: the pages of
+    // the placements written since the last commit go into the file at the first turn it is due (or, with
+    // now, at once), and the commit follows at the next; otherwise the commit comes at once.
+    enum class CommitStep { None, WritePages, Commit };
+    CommitStep commitStep(bool writeAhead, bool now = false);
     void committed();
 
   private:
     const PaceClock &m_clock;
     qint64 m_turnNs, m_commitNs;
     qint64 m_lastTurn = 0, m_lastCommit = 0;
+    bool m_pagesWritten = false; // the pages are in the file; the commit comes at the next step
 };
 
 // The turns of a long read: turn, when given, every so many steps, for the caller to give the event loop

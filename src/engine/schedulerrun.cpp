@@ -258,7 +258,10 @@ void SchedulerRun::finish(RunOutcome &out)
     // Stopped or finished, the run leaves the timetable scheduled with what it placed (one lesson asked for
     // and not placed: in the last batch, with nothing else).
     if (m_inTx && !failed()) markScheduled();
-    if (writePagesAhead()) windowBeforeCommit();
+    if (m_pace.commitStep(m_inTx && !failed(), true) == RunPace::CommitStep::WritePages) {
+        writePages();
+        windowBeforeCommit();
+    }
     commitBatch();
     m_journal.reset();
     if (m_progress) {
@@ -326,20 +329,21 @@ void SchedulerRun::turnIfDue()
 
 void SchedulerRun::commitWhenDue()
 {
-    if (!m_pace.commitDue()) return;
+    const RunPace::CommitStep step = m_pace.commitStep(m_inTx && !failed());
+    if (step == RunPace::CommitStep::None) return;
     windowBeforeCommit();
-    if (writePagesAhead()) return; // the commit comes at the next turn
+    if (step == RunPace::CommitStep::WritePages) {
+        writePages(); // the commit comes at the next turn
+        return;
+    }
     commitBatch();
     if (!failed()) beginBatch();
     m_pace.committed();
 }
 
-bool SchedulerRun::writePagesAhead()
+void SchedulerRun::writePages()
 {
-    if (m_pagesWritten || !m_inTx || failed() || m_pace.atEveryPoint()) return false;
-    m_pagesWritten = true;
     if (const platform::DbResult written = m_db.writeChangedPages(); !written) fail(written.reason());
-    return true;
 }
 
 void SchedulerRun::windowBeforeCommit()
@@ -363,7 +367,6 @@ bool SchedulerRun::commitBatch()
     m_inTx = false;
     const int count = std::exchange(m_batchCount, 0);
     const bool withState = std::exchange(m_stateInBatch, false);
-    m_pagesWritten = false;
     // A batch is kept whole or not at all: after a failed write (on a full disk SQLite may already have
     // undone part of it) it is rolled back.
     if (failed()) {

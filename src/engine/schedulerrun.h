@@ -88,7 +88,7 @@ class SchedulerRun
     // written into the file, at the next the batch is committed with only the pages changed since to
     // write, so that the window waits for half of it at a time. True when the pages were written now (the
     // commit is to come).
-    bool writePagesAhead();
+    void writePages();
     // The timetable marked as scheduled, in the open transaction: with the run's first placements, so that
     // the state goes to the file with them or not at all (a run that placed nothing: in its last batch).
     platform::DbResult scheduledState();
@@ -120,7 +120,6 @@ class SchedulerRun
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;
-    bool m_pagesWritten = false; // the open batch's pages are in the file, its commit comes at the next turn
     int m_batchCount = 0;        // placements written in the open batch
     int m_keptCount = 0;         // placements committed
     bool m_stateInBatch = false; // the open batch marks the timetable as scheduled

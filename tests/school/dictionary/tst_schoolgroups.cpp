@@ -98,20 +98,24 @@ void tst_schoolgroups::memberListText_data()
                                                << ":5:";
 }
 
-// The member list the editor stores after adding or removing one member, through IdList.
+// The member list the editor stores after adding or removing one member of a group that held before.
 void tst_schoolgroups::memberListText()
 {
     QFETCH(QString, before);
     QFETCH(int, id);
     QFETCH(QString, added);
     QFETCH(QString, removed);
-    shell::IdList adding(before);
-    adding.add(id);
-    QCOMPARE(ZdzGroups::stored(adding), added);
-    shell::IdList removing(before);
-    removing.remove(id);
-    QCOMPARE(ZdzGroups::stored(removing), removed);
-    QVERIFY(!removing.contains(id));
+    Fixture f;
+    f.group(QStringLiteral("初一"), before);
+    ZdzGroups g(f.p.db, 1);
+    QVERIFY(g.choose(1).ok());
+    QCOMPARE(g.add({it("一班", id)}, nullptr, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), added);
+    f.p.exec(QStringLiteral("update zdpart set member=? where xbid=1"), {before});
+    QVERIFY(g.choose(1).ok());
+    QCOMPARE(g.remove({it("一班", id)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(f.member(1).toString(), removed);
+    QCOMPARE(f.p.prompter.texts(), QStringList());
 }
 
 void tst_schoolgroups::addAndRemoveStoreAtOnce()

@@ -438,53 +438,65 @@ class tst_schoolmanualwindow : public QObject
     // without the room, 否 leaves both lessons as they were. The room is never double-booked.
     void swapKeepsFreeRooms_data()
     {
-        QTest::addColumn<bool>("pickedLab"); // the picked lesson (Monday 1) is held in the lab
-        QTest::addColumn<bool>("targetLab"); // the lesson at the target (Tuesday 1) is
-        QTest::addColumn<int>("otherDay");   // 0, or the day a lesson of class 2 holds the lab in period 1
+        // Rooms: 0 none, 1 the lab, 2 the computer room.
+        QTest::addColumn<int>("pickedRoom"); // the room of the picked lesson (Monday 1)
+        QTest::addColumn<int>("targetRoom"); // the room of the lesson at the target (Tuesday 1)
+        QTest::addColumn<int>("otherDay");   // 0, or the day a lesson of class 2 holds the lab in period 1;
+                                             // -1: each room taken where its lesson goes
         QTest::addColumn<int>("otherW12");   // its week parity (the picked lesson is for odd weeks)
         QTest::addColumn<bool>("yes");       // the answer to the question, where there is one
-        QTest::addColumn<QString>("asked");  // whose room the question names: "picked", "target" or none
+        QTest::addColumn<QString>(
+            "asked"); // whose room the question names: "picked", "target", "both" or none
         QTest::addColumn<bool>("moved");
-        QTest::addColumn<bool>("pickedInLab"); // after the click
-        QTest::addColumn<bool>("targetInLab");
-        QTest::newRow("free at the new period")
-            << true << false << 0 << 0 << true << "" << true << true << false;
+        QTest::addColumn<int>("pickedAfter"); // the rooms after the click
+        QTest::addColumn<int>("targetAfter");
+        QTest::newRow("free at the new period") << 1 << 0 << 0 << 0 << true << "" << true << 1 << 0;
         QTest::newRow("taken at the new period, 是")
-            << true << false << 2 << 0 << true << "picked" << true << false << false;
+            << 1 << 0 << 2 << 0 << true << "picked" << true << 0 << 0;
         QTest::newRow("taken at the new period, 否")
-            << true << false << 2 << 0 << false << "picked" << false << true << false;
-        QTest::newRow("taken in the other weeks only")
-            << true << false << 2 << 2 << true << "" << true << true << false;
-        QTest::newRow("both in the lab, changing places")
-            << true << true << 0 << 0 << true << "" << true << true << true;
+            << 1 << 0 << 2 << 0 << false << "picked" << false << 1 << 0;
+        QTest::newRow("taken in the other weeks only") << 1 << 0 << 2 << 2 << true << "" << true << 1 << 0;
+        QTest::newRow("both in the lab, changing places") << 1 << 1 << 0 << 0 << true << "" << true << 1 << 1;
         QTest::newRow("the target's room taken at the picked period, 是")
-            << false << true << 1 << 0 << true << "target" << true << false << false;
+            << 0 << 1 << 1 << 0 << true << "target" << true << 0 << 0;
         QTest::newRow("the target's room taken at the picked period, 否")
-            << false << true << 1 << 0 << false << "target" << false << false << true;
+            << 0 << 1 << 1 << 0 << false << "target" << false << 0 << 1;
+        QTest::newRow("both rooms taken, 是") << 1 << 2 << -1 << 0 << true << "both" << true << 0 << 0;
+        QTest::newRow("both rooms taken, 否") << 1 << 2 << -1 << 0 << false << "both" << false << 1 << 2;
     }
     void swapKeepsFreeRooms()
     {
-        QFETCH(bool, pickedLab);
-        QFETCH(bool, targetLab);
+        QFETCH(int, pickedRoom);
+        QFETCH(int, targetRoom);
         QFETCH(int, otherDay);
         QFETCH(int, otherW12);
         QFETCH(bool, yes);
         QFETCH(QString, asked);
         QFETCH(bool, moved);
-        QFETCH(bool, pickedInLab);
-        QFETCH(bool, targetInLab);
+        QFETCH(int, pickedAfter);
+        QFETCH(int, targetAfter);
         Fixture f;
+        f.p.exec("insert into zdroom (name) values ('机房')");
+        const QList<int> roomIds{0, f.room, f.p.db.scalar("select max(roomid) from zdroom").toInt()};
+        const QStringList names{"", "实验室", "机房"};
         const int a = f.lesson(f.ban1, 1, 1, true, 1, 1);
         const int b = f.lesson(f.ban1, 1, 0, true, 2, 1);
         const QString conb = f.p.st.conb();
         f.p.exec("update " + conb + " set jsid=jsid+conbid, lesson='课'||conbid");
-        const QString inLab = "update " + conb + " set roomid=?, room='实验室' where conbid=?";
-        if (pickedLab) f.p.exec(inLab, {f.room, a});
-        if (targetLab) f.p.exec(inLab, {f.room, b});
-        if (otherDay) {
-            const int other = f.lesson(f.ban2, 1, otherW12, true, otherDay, 1);
-            f.p.exec("update " + conb + " set jsid=99 where conbid=?", {other});
-            f.p.exec(inLab, {f.room, other});
+        const QString inRoom = "update " + conb + " set roomid=?, room=? where conbid=?";
+        auto hold = [&](int id, int room) { f.p.exec(inRoom, {roomIds[room], names[room], id}); };
+        // A lesson of another class holding room in period 1 of day: its own teacher, weeks w12.
+        auto taken = [&](int day, int w12, int room) {
+            const int other = f.lesson(f.ban2, 1, w12, true, day, 1);
+            f.p.exec("update " + conb + " set jsid=99+conbid where conbid=?", {other});
+            hold(other, room);
+        };
+        if (pickedRoom) hold(a, pickedRoom);
+        if (targetRoom) hold(b, targetRoom);
+        if (otherDay > 0) taken(otherDay, otherW12, 1);
+        if (otherDay < 0) {
+            taken(2, 0, pickedRoom);
+            taken(1, 0, targetRoom);
         }
         school::frmman w(nullptr, f.p.st);
         QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
@@ -497,12 +509,14 @@ class tst_schoolmanualwindow : public QObject
         QTRY_VERIFY(!w.glide->running());
         // The question comes before anything is written, and is the only box.
         QStringList question;
-        if (asked == "picked")
-            question
-                << QString("《课%1》调到星期二第1节后不能再使用专用室“实验室”：该室这一节已有课。").arg(a);
-        if (asked == "target")
-            question
-                << QString("《课%1》调到星期一第1节后不能再使用专用室“实验室”：该室这一节已有课。").arg(b);
+        if (asked == "picked" || asked == "both")
+            question << QString("《课%1》调到星期二第1节后不能再使用专用室“%2”：该室这一节已有课。")
+                            .arg(a)
+                            .arg(names[pickedRoom]);
+        if (asked == "target" || asked == "both")
+            question << QString("《课%1》调到星期一第1节后不能再使用专用室“%2”：该室这一节已有课。")
+                            .arg(b)
+                            .arg(names[targetRoom]);
         if (!question.isEmpty()) {
             question << "仍然调动吗？";
             QCOMPARE(f.p.prompter.texts(), QStringList{question.join('\n')});
@@ -514,12 +528,14 @@ class tst_schoolmanualwindow : public QObject
             return f.p.db.scalar("select xq*100+roomid from " + conb + " where conbid=? and flag=1", {id})
                 .toInt();
         };
-        QCOMPARE(placeOf(a), (moved ? 200 : 100) + (pickedInLab ? f.room : 0));
-        QCOMPARE(placeOf(b), (moved ? 100 : 200) + (targetInLab ? f.room : 0));
+        QCOMPARE(placeOf(a), (moved ? 200 : 100) + roomIds[pickedAfter]);
+        QCOMPARE(placeOf(b), (moved ? 100 : 200) + roomIds[targetAfter]);
         const auto &g = w.fgrid->grid();
         if (moved) {
-            QCOMPARE(g.text(1, 3).contains("实验室"), pickedInLab);
-            QCOMPARE(g.text(1, 2).contains("实验室"), targetInLab);
+            for (int room : {1, 2}) {
+                QCOMPARE(g.text(1, 3).contains(names[room]), pickedAfter == room);
+                QCOMPARE(g.text(1, 2).contains(names[room]), targetAfter == room);
+            }
         } else {
             QCOMPARE(g.text(1, 2), monday);
             QCOMPARE(g.text(1, 3), tuesday);
