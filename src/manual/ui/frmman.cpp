@@ -127,10 +127,15 @@ void frmman::resizeEvent(QResizeEvent *e)
 
 void frmman::Form_Resize()
 {
+    if (placePanes()) relayout();
+}
+
+bool frmman::placePanes()
+{
     const int SW = width() * Twips, SH = height() * Twips;
     // The lists yield to the week grid, which keeps room for its captions as long as they can give way.
     const int M = margin, W = shell::kcbListWidth(m_tabWidth, SW - 128 - shell::kcbgridMinWidth(m_st));
-    if (SH - 2 * M < 0 || SW - W - 128 < 0) return; // a size the panes cannot take is skipped
+    if (SH - 2 * M < 0 || SW - W - 128 < 0) return false; // a size the panes cannot take is skipped
     auto place = [](QWidget *w, int left, int top, int wd, int ht) {
         w->setGeometry(left / Twips, top / Twips, wd / Twips, ht / Twips);
     };
@@ -138,7 +143,7 @@ void frmman::Form_Resize()
     place(fgrid, W + M + 29, M, SW - W - 128, SH - 2 * M);
     m_barLeft = W + 49;
     place(Splitter, m_barLeft, M, 30, SH - 2 * M);
-    relayout();
+    return true;
 }
 
 void frmman::Splitter_MouseDown(int button, double x)

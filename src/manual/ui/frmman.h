@@ -42,8 +42,11 @@ class frmman : public ManWindow
     // The list menu's items.
     void mcon_Click(int index);
 
-    // Form_Resize: places the panes for the window's inner size (twips: SW wide, SH high).
+    // Form_Resize: places the panes for the window's inner size (twips: SW wide, SH high) and lays the grid
+    // out for its size.
     void Form_Resize();
+    // The panes placed alone; false for a size they cannot take, which leaves them where they were.
+    bool placePanes();
     // The splitter bar: button 1 starts a drag, the bar follows the mouse, the release sets the width of
     // tab1 (at least 60 twips, at most SW - 60). x is in twips from the bar's left edge.
     void Splitter_MouseDown(int button, double x);
@@ -68,7 +71,7 @@ class frmman : public ManWindow
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
-    void layoutPanes() override { Form_Resize(); }
+    void layoutPanes() override { placePanes(); }
     platform::DbResult listedLessons(QList<LessonItem> &out) const override;
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;

@@ -150,7 +150,8 @@ bool frmReport1::redrawPlacements()
     // The timetable shown is read again; then the lists and the grid take the room the week's days need.
     if (m_shown && !viewkcb(m_shownKind, m_shownId)) return false;
     if (!m_shown) fgrid->setGrid(laidOutGrid());
-    layoutWindow();
+    // The grid was laid out as it was read; it is laid out again only if its size changes (resized).
+    placeControls();
     return true;
 }
 
@@ -388,6 +389,12 @@ int frmReport1::shownTabWidth() const
 
 void frmReport1::layoutWindow()
 {
+    placeControls();
+    layoutGrid();
+}
+
+void frmReport1::placeControls()
+{
     const int m = Margin;
     const int w = width() * Tw, h = height() * Tw;
     const int t = shownTabWidth();
@@ -401,7 +408,6 @@ void frmReport1::layoutWindow()
     place(fgrid, x, m, w - x - m + 1, h - 2 * m);
     place(Splitter, m + t - 1, m, 20, h - 2 * m);
     tab1->setCurrentIndex(current);
-    layoutGrid();
 }
 
 void frmReport1::dropSplitter(int left)

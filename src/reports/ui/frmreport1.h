@@ -119,7 +119,9 @@ class frmReport1 : public shell::MdiChild
     bool redrawPlacements() override;
 
   private:
-    void layoutWindow();
+    void layoutWindow(); // placeControls, then the grid laid out for its size
+    // The lists, the bar and the grid placed for the window's size and the week's days.
+    void placeControls();
     QString currentEntry(int lb) const;
     QStringList selectedEntries(int lb) const;
     QList<QPair<QString, int>> selectedEntities(int lb) const;
