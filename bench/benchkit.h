@@ -29,6 +29,7 @@
 #include "engine/autopk.h"
 #include "engine/placementbatch.h"
 #include "platform/db.h"
+#include "platform/keptjournal.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/createdata.h"

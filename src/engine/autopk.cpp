@@ -11,6 +11,7 @@
 #include "engine/schedulerrun.h"
 #include "engine/slotcode.h"
 #include "engine/splitcona.h"
+#include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"

@@ -7,6 +7,8 @@
 #include "engine/checks.h"
 #include "engine/runpace.h"
 #include "platform/db.h"
+#include "platform/sortkeys.h"
+#include "platform/statement.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 

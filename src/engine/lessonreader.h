@@ -17,6 +17,7 @@
 
 #include "engine/occupancy.h"
 #include "platform/db.h"
+#include "platform/statement.h"
 
 namespace engine
 {

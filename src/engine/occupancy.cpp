@@ -8,6 +8,7 @@
 #include "engine/runpace.h"
 #include "engine/weekmeet.h"
 #include "platform/db.h"
+#include "platform/statement.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/runpace.h"
 #include "platform/db.h"
+#include "platform/statement.h"
 
 namespace engine
 {

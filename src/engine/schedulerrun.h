@@ -15,6 +15,7 @@
 #include "engine/runpace.h"
 #include "engine/schedulerpolicy.h"
 #include "platform/db.h"
+#include "platform/keptjournal.h"
 
 namespace shell
 {

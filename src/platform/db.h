@@ -10,28 +10,17 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
 #include <memory>
 #include <type_traits>
-#include <vector>
+
+#include "platform/datafilelock.h"
 
 class QLockFile;
-struct sqlite3_stmt;
 
 namespace platform
 {
 
 class BusyWait;
-
-// The program that holds a data file's lock, as far as the lock file tells. Of a lock file this user may
-// not read, only its owner and the time it was written are known.
-struct LockHolder {
-    qint64 pid = 0;
-    QString hostname;
-    QString appname;
-    QString owner; // the user the lock file belongs to (a number when the system knows no name)
-    QDateTime written;
-};
 
 // How a step that reads or writes the file went: done, or failed with the database's reason. Handed back by
 // the steps a caller gives up at, so that the reason it shows is the one of this failure.
@@ -213,95 +202,6 @@ class Db
     QString m_lockPath;
 };
 
-class Statement;
-
-// The sort keys of many rows of a query, compared as "order by" compares them: null first, then numbers
-// by value, then texts, then blobs, texts and blobs byte by byte (the BINARY collation over the file's
-// UTF-8). The keys a query sorts by are mostly a character or a small number: those compare as two
-// integers, the rest (real numbers, longer texts) by their full value.
-class SortKeys
-{
-  public:
-    // keys per row; key k orders downwards when bit k of descending is set.
-    SortKeys(int keys, quint32 descending) : m_n(keys), m_descending(descending) {}
-    void reserve(int rows) { m_keys.reserve(size_t(rows) * size_t(m_n)); }
-    // The keys of q's current row: its columns from first on.
-    void append(const Statement &q, int first);
-    int rows() const { return m_n == 0 ? 0 : int(m_keys.size() / size_t(m_n)); }
-    // The rows in key order (rows with equal keys keep no particular order). turn, when given, is called
-    // between steps of a few thousand rows each, for the caller to give the event loop a turn.
-    std::vector<int> order(const std::function<void()> &turn = {}) const;
-
-  private:
-    enum Class : quint8 { Null, Number, Text, Blob };
-    struct Key {
-        quint64 code = 0;   // a number: the integer with its sign bit flipped; a text or blob of up to 7
-                            // bytes: those big-endian, zero-padded, then the size
-        quint8 cls = Null;  // Class
-        bool inCode = true; // code says it all; otherwise m_spilled[spill] holds the value
-        int spill = -1;
-    };
-    struct Spilled {
-        bool isInt = true;
-        qint64 i = 0;
-        double d = 0;
-        QByteArray bytes;
-    };
-    int compare(const Key &a, const Key &b) const;
-    Spilled full(const Key &k) const;
-    int m_n;
-    quint32 m_descending;
-    std::vector<Key> m_keys;
-    std::vector<Spilled> m_spilled;
-};
-
-// A statement prepared once and run many times straight through SQLite, for the loops that read or write
-// thousands of rows (the scheduler's lessons and placements), where Qt SQL's QVariant for every value costs
-// about as much as SQLite's own work. Values are bound as with QSqlQuery, never written into the text, and
-// columns read as Qt SQL gives them: a text as UTF-16, a null as a null text and 0, a number as QVariant
-// converts it. The statement is finalised with this object, which must go before the connection closes.
-class Statement
-{
-  public:
-    Statement() = default;
-    Statement(Db &db, const QString &sql) { prepare(db, sql); }
-    ~Statement();
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    // False when the connection is not open or the text does not compile (result() says why).
-    bool prepare(Db &db, const QString &sql);
-    bool isPrepared() const { return m_stmt != nullptr; }
-
-    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again. A text is not
-    // copied: it must stay unchanged until the statement has run.
-    void bind(int i, int value);
-    void bind(int i, const QString &value);
-    // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
-    bool exec();
-    // Steps a query to its next row: false at the end, or on failure (then failed()).
-    bool next();
-    bool failed() const { return !m_error.isEmpty(); }
-    // After a failed prepare, exec or step, its reason; otherwise (the last row read, or a statement run)
-    // done.
-    DbResult result() const;
-
-    int columnCount() const;
-    bool isNull(int column) const;
-    int toInt(int column) const;
-    QString toString(int column) const;
-    // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
-    QByteArrayView utf8(int column) const;
-
-  private:
-    friend class SortKeys;
-    void setError(int code);
-    QByteArray blob(int column) const;
-    sqlite3_stmt *m_stmt = nullptr;
-    QString m_error;
-    bool m_busy = false;
-};
-
 // Rolls back on scope exit unless commit() succeeded.
 class Transaction
 {
@@ -329,24 +229,6 @@ class Transaction
     Db &m_db;
     DbResult m_begun;
     bool m_open;
-};
-
-// While it lives, the connection keeps its rollback journal file from one transaction to the next
-// (journal mode "persist": a commit clears the file's header) instead of making, syncing and deleting the
-// file at every commit, which costs the file system more than the pages the commit writes when it commits
-// often. At its end the connection goes back to deleting the file at every commit, and deletes it now. A
-// connection with another journal (none, in memory), or one whose mode cannot change, is left as it is.
-class KeptJournal
-{
-  public:
-    explicit KeptJournal(Db &db);
-    ~KeptJournal();
-    KeptJournal(const KeptJournal &) = delete;
-    KeptJournal &operator=(const KeptJournal &) = delete;
-
-  private:
-    Db &m_db;
-    bool m_kept = false;
 };
 
 // Registers the "zh" collation on an open SQLite connection (pinyin order through QCollator).

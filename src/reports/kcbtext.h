@@ -10,6 +10,7 @@
 
 #include "platform/db.h"
 #include "platform/gridmodel.h"
+#include "platform/statement.h"
 
 namespace platform
 {

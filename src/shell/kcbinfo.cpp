@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <cmath>
 
+#include "platform/statement.h"
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"

@@ -8,6 +8,7 @@
 #include "engine/occupancy.h"
 #include "engine/slotcode.h"
 #include "platform/db.h"
+#include "platform/statement.h"
 #include "support/builders.h"
 #include "support/referencesteps.h"
 #include "support/tempprogram.h"

@@ -8,6 +8,9 @@
 #include <QtTest>
 
 #include "platform/db.h"
+#include "platform/keptjournal.h"
+#include "platform/sortkeys.h"
+#include "platform/statement.h"
 #include "support/tempprogram.h"
 
 class tst_db : public QObject

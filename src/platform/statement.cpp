@@ -1,0 +1,144 @@
+#include "platform/statement.h"
+
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include "platform/sqlitehandle.h"
+
+namespace platform
+{
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Statement::prepare(Db &db, const QString &sql)
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_error.clear();
+    m_busy = false;
+    sqlite3 *handle = sqliteOf(db.handle());
+    if (!handle) {
+        m_error = notOpen();
+        return false;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+        rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+        m_busy = heldElsewhere(rc);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Statement::bind(int i, int value)
+{
+    sqlite3_bind_int(m_stmt, i + 1, value);
+}
+
+void Statement::bind(int i, const QString &value)
+{
+    // A null text is bound as NULL, as Qt SQL binds it. The length is given, so the text needs no closing
+    // zero (utf16() would copy a text that has none, as an empty one made from a literal).
+    if (value.isNull())
+        sqlite3_bind_null(m_stmt, i + 1);
+    else
+        sqlite3_bind_text16(m_stmt, i + 1, value.constData(), int(value.size() * sizeof(QChar)),
+                            SQLITE_STATIC);
+}
+
+void Statement::setError(int code)
+{
+    sqlite3 *handle = sqlite3_db_handle(m_stmt);
+    m_error = QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(handle)));
+    m_busy = heldElsewhere(code);
+}
+
+bool Statement::exec()
+{
+    if (!m_stmt) return false;
+    m_error.clear();
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) setError(rc);
+    sqlite3_reset(m_stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+bool Statement::next()
+{
+    if (!m_stmt || failed()) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) setError(rc);
+    return false;
+}
+
+DbResult Statement::result() const
+{
+    if (m_stmt && !failed()) return {};
+    return DbResult::failure(m_error, m_busy);
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!text) return QByteArrayView();
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+int Statement::toInt(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toInt();
+    case SQLITE_BLOB:
+        return QVariant(blob(column)).toInt();
+    default:
+        return QVariant(toString(column)).toInt();
+    }
+}
+
+QByteArray Statement::blob(int column) const
+{
+    return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                      sqlite3_column_bytes(m_stmt, column));
+}
+
+QString Statement::toString(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column)).toString();
+    case SQLITE_BLOB:
+        return QVariant(blob(column)).toString();
+    default:
+        break;
+    }
+    // The file holds its texts as UTF-8 (written through bound UTF-16, which SQLite converts): read so, a
+    // text needs one conversion and no copy inside SQLite.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!text) return QString();
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
+} // namespace platform

@@ -1,0 +1,61 @@
+// Statement: one SQL statement prepared once and run many times straight through SQLite.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/db.h"
+
+struct sqlite3_stmt;
+
+namespace platform
+{
+
+// A statement prepared once and run many times straight through SQLite, for the loops that read or write
+// thousands of rows (the scheduler's lessons and placements), where Qt SQL's QVariant for every value costs
+// about as much as SQLite's own work. Values are bound as with QSqlQuery, never written into the text, and
+// columns read as Qt SQL gives them: a text as UTF-16, a null as a null text and 0, a number as QVariant
+// converts it. The statement is finalised with this object, which must go before the connection closes.
+class Statement
+{
+  public:
+    Statement() = default;
+    Statement(Db &db, const QString &sql) { prepare(db, sql); }
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // False when the connection is not open or the text does not compile (result() says why).
+    bool prepare(Db &db, const QString &sql);
+    bool isPrepared() const { return m_stmt != nullptr; }
+
+    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again. A text is not
+    // copied: it must stay unchanged until the statement has run.
+    void bind(int i, int value);
+    void bind(int i, const QString &value);
+    // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
+    bool exec();
+    // Steps a query to its next row: false at the end, or on failure (then failed()).
+    bool next();
+    bool failed() const { return !m_error.isEmpty(); }
+    // After a failed prepare, exec or step, its reason; otherwise (the last row read, or a statement run)
+    // done.
+    DbResult result() const;
+
+    int columnCount() const;
+    bool isNull(int column) const;
+    int toInt(int column) const;
+    QString toString(int column) const;
+    // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
+    QByteArrayView utf8(int column) const;
+
+  private:
+    friend class SortKeys;
+    void setError(int code);
+    QByteArray blob(int column) const;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+    bool m_busy = false;
+};
+
+} // namespace platform
