@@ -451,7 +451,7 @@ class WindowWait
         void setBar(int v) override { wait.m_window.setBar(v); }
         void setBar2(int v) override { wait.m_window.setBar2(v); }
         void setBar2Visible(bool v) override { wait.m_window.setBar2Visible(v); }
-        void yield() override { wait.m_window.yield(); }
+        void letEventLoopRun() override { wait.m_window.yield(); }
         void close() override
         {
             wait.m_window.close();

@@ -87,7 +87,7 @@ struct KeepOpen : shell::Progress {
     void setBar(int v) override { to->setBar(v); }
     void setBar2(int v) override { to->setBar2(v); }
     void setBar2Visible(bool v) override { to->setBar2Visible(v); }
-    void yield() override { to->yield(); }
+    void letEventLoopRun() override { to->yield(); }
 };
 
 // The start of a run on a timetable still in state 0: asks, then decomposes with split. The progress

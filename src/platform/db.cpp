@@ -131,7 +131,6 @@ DbResult Db::open(const QString &path)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
     if (!db.open()) return DbResult::failure(db.lastError());
-    m_busy->opened();
     sqlite3_busy_handler(sqliteOf(db), &BusyWait::wait, m_busy.get());
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
@@ -212,14 +211,9 @@ void Db::setBusyWait(int waitMs)
     m_busy->waitMs = waitMs;
 }
 
-void Db::beginAction()
+int Db::busyWaits()
 {
-    m_busy->beginAction();
-}
-
-int Db::busyWaits() const
-{
-    return m_busy->waits();
+    return BusyWait::waits();
 }
 
 qint64 Db::lastInsertId()

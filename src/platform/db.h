@@ -145,14 +145,12 @@ class Db
     // Id the database gave the row the last insert added (0 when the data file is not open).
     qint64 lastInsertId();
 
-    // A file another connection holds is waited for once in a user action, at most waitMs (5 s unless set):
-    // when that wait runs out, every later statement of the action that finds the file held fails at once.
-    // An action begins with a click or key press of the user outside the windows the action opened (a
-    // message box it shows belongs to it), or with beginAction().
+    // A file another connection holds is waited for once in an action of the user (UserAction, which the
+    // program marks), at most waitMs (5 s unless set; 0: not at all): when that wait runs out, every later
+    // statement of the action that finds the file held fails at once, on whichever connection.
     void setBusyWait(int waitMs);
-    void beginAction();
-    // How many times a statement has waited for a held file since the connection was made.
-    int busyWaits() const;
+    // How many times a statement of any connection has waited for a held file since the program started.
+    static int busyWaits();
 
     DbResult begin();
     DbResult commit();

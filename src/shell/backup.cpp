@@ -244,7 +244,8 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     return RestoreResult::Failed;
 }
 
-BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder)
+BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder,
+                         const std::function<void()> &closeWindows)
 {
     if (!st.prompter) return BackdataOutcome::Nothing;
     const QString question = QStringLiteral("    为了您的数据的安全，请注意及时进行备份，本备份程序完成"
@@ -300,11 +301,14 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
     case RestoreResult::Done:
         break;
     }
-    st.warn(QStringLiteral("恢复完成!"));
+    // The timetable that was open is gone with the old file: no timetable is open, and the windows of the
+    // old file close before anything is said, so that none reads for a timetable that is gone.
     st.kbid = 0;
     st.curzt = 0;
     // The title panel would otherwise still name a timetable of the old file.
     setstatus(st, QString());
+    if (closeWindows) closeWindows();
+    st.warn(QStringLiteral("恢复完成!"));
     return BackdataOutcome::Restored;
 }
 

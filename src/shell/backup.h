@@ -43,8 +43,10 @@ bool isDataFile(const QString &path, const AppState &st, QString *why = nullptr,
 // What the backup command came to.
 enum class BackdataOutcome { Nothing, BackedUp, Restored, Failed };
 
-// The backup command with its questions: getfolder chooses the folder ("" = cancelled). After Restored no
-// timetable is open and every window that shows data of the old file must close (the caller closes them).
-BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder);
+// The backup command with its questions: getfolder chooses the folder ("" = cancelled). After a restore no
+// timetable is open, and closeWindows closes every window that shows data of the old file, before the
+// message that the restore is done (Restored).
+BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder,
+                         const std::function<void()> &closeWindows = {});
 
 } // namespace shell

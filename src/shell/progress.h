@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/useraction.h"
+
 namespace shell
 {
 
@@ -20,11 +22,21 @@ class Progress
     virtual void setBar2(int) {} // second bar, 0..100: the scheduler's rooms
     virtual void setBar2Visible(bool) {}
     virtual void close() {}
-    // Lets the event loop run, so that a stop click is seen: every call is a turn, the operation paces them.
-    virtual void yield() {}
+    // Gives the event loop a turn, so that a stop click is seen: every call is a turn, the operation paces
+    // them. The operation is one action of the user however long it runs: what the user does in the turn is
+    // an action of its own, and the operation goes on in its own after it (platform::UserAction::Turn).
+    void yield()
+    {
+        const platform::UserAction::Turn turn;
+        letEventLoopRun();
+    }
     // The operation offers yield() at every point a stop can be seen, not only now and then (a progress
     // that acts at a given point, as a test's does).
     virtual bool yieldAtEveryPoint() const { return false; }
+
+  protected:
+    // What a turn is for the window: the program's lets the event loop run.
+    virtual void letEventLoopRun() {}
 };
 
 } // namespace shell

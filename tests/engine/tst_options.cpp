@@ -647,7 +647,7 @@ void tst_options::okRefusedWhileSchedulingRuns()
     struct ClickOk : shell::Progress {
         QPushButton *ok;
         int clicks = 0;
-        void yield() override
+        void letEventLoopRun() override
         {
             if (clicks++ == 0) ok->click();
         }

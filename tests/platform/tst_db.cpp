@@ -2,7 +2,6 @@
 // statements run straight through SQLite reading and writing what Qt SQL would.
 #include <QEventLoop>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -11,6 +10,7 @@
 #include "platform/keptjournal.h"
 #include "platform/sortkeys.h"
 #include "platform/statement.h"
+#include "platform/useraction.h"
 #include "support/tempprogram.h"
 
 class tst_db : public QObject
@@ -299,56 +299,81 @@ void tst_db::sortKeysOrderAsSqlite()
 }
 
 // Another program holds the data file: the first statement of an action waits for it, and when that wait
-// runs out every later one fails at once, each told with what holds the file. A press of the user begins
-// the next action, unless it is a press in a window the action itself opened (a message box it shows).
+// runs out every later one fails at once, on any connection, each told with what holds the file. The action
+// is what the program marks (UserAction): a mark inside the handling of another, or inside an event loop that
+// one opened (its message box), belongs to it; a long action's turn of the event loop is outside it, and the
+// long action is back with its wait spent when the turn is over.
 void tst_db::heldFileIsWaitedForOncePerAction()
 {
+    using platform::UserAction;
     testing::TempProgram p;
-    const auto read = [&p] {
-        const platform::DbValue v = p.db.scalar(QStringLiteral("select count(*) from info"));
+    platform::Db second;
+    QVERIFY(second.open(p.db.path()));
+    const auto read = [](platform::Db &db) {
+        const platform::DbValue v = db.scalar(QStringLiteral("select count(*) from info"));
         QVERIFY(!v.result());
         QVERIFY(v.result().busy());
         QCOMPARE(v.result().reason(), testing::LockedElsewhere::reason());
         QCOMPARE(v.result().databaseText(), QStringLiteral("database is locked"));
     };
-    QObject window;
-    const auto press = [&window] {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &key);
-    };
-    const int before = p.db.busyWaits();
+    const int before = platform::Db::busyWaits();
+    const auto waits = [before] { return platform::Db::busyWaits() - before; };
     testing::LockedElsewhere lock(p);
-    read();
-    read();
+    second.setBusyWait(20);
+    read(p.db);
+    read(p.db);
+    read(second);
     platform::Statement statement(p.db, QStringLiteral("select count(*) from info"));
     QVERIFY(!statement.next());
     QCOMPARE(statement.result().reason(), testing::LockedElsewhere::reason());
     QVERIFY(!p.db.begin() || !p.db.exec(QStringLiteral("update info set curzt=0")));
     p.db.rollback();
-    QCOMPARE(p.db.busyWaits() - before, 1);
+    QCOMPARE(waits(), 1);
 
-    // The next action, in the program's own event loop: it waits once, the press in its message box
-    // leaves it the same action, and the press after it has ended begins another.
-    press();
-    QEventLoop program;
-    QTimer::singleShot(0, &program, [&] {
-        read();
-        read();
+    // A command: it waits once, and so do neither the window it activates nor the press in its message box.
+    {
+        const UserAction::Handling command;
+        read(p.db);
+        UserAction::mark();
+        read(second);
         QEventLoop messageBox;
         QTimer::singleShot(0, &messageBox, [&] {
-            press();
+            UserAction::mark();
+            read(p.db);
             messageBox.quit();
         });
         messageBox.exec();
-        read();
-        QTimer::singleShot(0, &program, [&] {
-            press();
-            read();
-            program.quit();
-        });
-    });
-    program.exec();
-    QCOMPARE(p.db.busyWaits() - before, 3);
+    }
+    QCOMPARE(waits(), 2);
+    // What it left to run later belongs to it too; the next press is another action.
+    read(p.db);
+    QCOMPARE(waits(), 2);
+    UserAction::mark();
+    read(second);
+    QCOMPARE(waits(), 3);
+
+    // A long action that has waited gives a turn of the event loop: a press in the turn is an action of its
+    // own, and after the turn the long action goes on without a second wait. A turn in which the user did
+    // nothing leaves the long action as it was.
+    {
+        const UserAction::Handling run;
+        {
+            const UserAction::Turn turn;
+            read(p.db); // nothing pressed yet: the run's own wait
+        }
+        QCOMPARE(waits(), 4);
+        {
+            const UserAction::Turn turn;
+            const UserAction::Handling command; // given in the turn
+            read(p.db);
+            read(second);
+            QCOMPARE(waits(), 5);
+        }
+        QCOMPARE(waits(), 5);
+        read(p.db);
+        read(second);
+    }
+    QCOMPARE(waits(), 5);
 }
 
 QTEST_GUILESS_MAIN(tst_db)

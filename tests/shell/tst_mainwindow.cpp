@@ -37,8 +37,10 @@
 #include "support/builders.h"
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
+#include "support/fakeclock.h"
 #include "support/fakeopener.h"
 #include "support/olderstore.h"
+#include "support/progressrecorder.h"
 #include "support/recordingviewer.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
@@ -173,6 +175,7 @@ class tst_mainwindow : public QObject
     void exitDuringARun_data();
     void exitDuringARun();
     void exitDuringARunStartedElsewhere();
+    void heldFileDuringARunIsWaitedForOnce();
     void tiling_data();
     void tiling();
     void cascade();
@@ -750,6 +753,52 @@ void tst_mainwindow::exitDuringARunStartedElsewhere()
     QVERIFY(!f.isVisible());
     QCOMPARE(p.st.curzt, 2); // the run's state was written before the file closed
     letEventLoopsRunAgain();
+}
+
+// A run that meets a data file another program has taken waits for it once. A key press the user makes in a
+// turn the run gives is an action of its own: the run, and its statistics at the end, go on in the run's
+// action, which has had its wait.
+void tst_mainwindow::heldFileDuringARunIsWaitedForOnce()
+{
+    TempProgram p;
+    smallTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s); // it marks the user's presses
+    platform::Db other;
+    QVERIFY(other.open(p.db.path()));
+    other.setBusyWait(0);
+    p.db.setBusyWait(20);
+    const int before = p.db.busyWaits();
+    bool held = false;
+    int presses = 0;
+    testing::ProgressRecorder window;
+    window.onYield = [&](int) {
+        // The other program takes the file at the first turn the run holds no lock.
+        if (!held) {
+            held = other.exec(QStringLiteral("begin exclusive")).ok();
+            return;
+        }
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.mdiArea(), &key);
+        ++presses;
+    };
+    testing::FakeClock clock(testing::kMs);
+    engine::RunContext ctx;
+    ctx.progress = &window;
+    ctx.clock = &clock;
+    ctx.commitIntervalMs = 0;
+    bool statisticsRead = true;
+    ctx.showStatistics = [&] {
+        statisticsRead = p.db.scalar(QStringLiteral("select count(*) from info")).result().ok();
+    };
+    engine::autopk(p.st, 0, ctx);
+    QVERIFY(other.exec(QStringLiteral("rollback")));
+    QVERIFY(held);
+    QVERIFY(presses > 0);
+    QVERIFY(!statisticsRead);
+    QCOMPARE(p.db.busyWaits() - before, 1);
+    QCOMPARE(p.prompter.texts().size(), 1);
+    QVERIFY2(p.prompter.last().contains(testing::LockedElsewhere::reason()), qPrintable(p.prompter.last()));
 }
 
 void tst_mainwindow::tiling_data()

@@ -304,8 +304,8 @@ void tst_startup::failedCreationLeavesNoDataFile()
 }
 
 // A data file another connection holds (a tool in the middle of its commit) is not called damaged or foreign:
-// the start is refused with that reason, and the file is left as it is. So is the look at a data file that
-// finds it held after it was opened.
+// the start waits for it once and is refused with that reason, and the file is left as it is. So is the look
+// at a data file that finds it held after it was opened.
 void tst_startup::fileHeldByAnotherConnectionIsNamed_data()
 {
     QTest::addColumn<bool>("atStart");
@@ -326,8 +326,11 @@ void tst_startup::fileHeldByAnotherConnectionIsNamed()
     QVERIFY(other.exec(QStringLiteral("begin exclusive")));
     const QString reason = QStringLiteral("ulvix.dat 正被另一程序占用，现在不能读取（database is locked）。");
     if (atStart) {
+        // The start is one action: of the connections that look at the file, only the first waits for it.
+        const int waits = platform::Db::busyWaits();
         QVERIFY(!shell::opendb(p.st, p.folder()));
         checkRefusal(p, reason);
+        QCOMPARE(platform::Db::busyWaits() - waits, 1);
     } else {
         const shell::DataFileCheck c = shell::checkDataFile(opened, p.st, QStringLiteral("ulvix.dat"), false);
         QCOMPARE(c.kind, shell::DataFileCheck::Unreadable);

@@ -24,7 +24,7 @@ class ClickingProgress : public shell::Progress
     {
         if (m_done) m_done();
     }
-    void yield() override
+    void letEventLoopRun() override
     {
         if (++m_yields == m_at && m_click) m_click();
     }

@@ -24,7 +24,7 @@ inline void refusedDuringRun(TempProgram &p, const std::function<bool(const engi
 {
     struct YieldingProgress : shell::Progress {
         std::function<void()> onYield;
-        void yield() override
+        void letEventLoopRun() override
         {
             if (onYield) onYield();
         }

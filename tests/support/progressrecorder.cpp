@@ -39,7 +39,7 @@ void ProgressRecorder::close()
     log << QStringLiteral("close");
 }
 
-void ProgressRecorder::yield()
+void ProgressRecorder::letEventLoopRun()
 {
     ++yields;
     log << QStringLiteral("yield");

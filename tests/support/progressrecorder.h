@@ -27,7 +27,7 @@ struct ProgressRecorder : shell::Progress {
     void setBar2(int v) override;
     void setBar2Visible(bool v) override;
     void close() override;
-    void yield() override;
+    void letEventLoopRun() override;
 };
 
 } // namespace testing

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/filewrite.h"
+#include "platform/useraction.h"
 #include "school/shell/odrixedition.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
@@ -52,6 +53,8 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition, const
     : m_dir(under.isEmpty() ? QDir::tempPath() + QStringLiteral("/zorvik-XXXXXX")
                             : under + QStringLiteral("/program-XXXXXX"))
 {
+    // A program of its own: what an earlier test's program did is no action of this one.
+    platform::UserAction::begin();
     settings = std::make_unique<platform::Settings>(QStringLiteral("test"),
                                                     m_dir.filePath(QStringLiteral("settings.ini")));
     useEdition(st, edition ? *edition : shell::ulvixEdition());
@@ -141,7 +144,7 @@ WriteLockedElsewhere::~WriteLockedElsewhere()
     m_other.exec(QStringLiteral("rollback"));
     m_p.db.setBusyWait(5000);
     // What the test does next is another action, as after a click of the user.
-    m_p.db.beginAction();
+    platform::UserAction::begin();
 }
 
 void failAtLastRow(TempProgram &p, const QString &table, const QString &column, const QString &key)

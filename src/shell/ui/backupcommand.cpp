@@ -21,10 +21,13 @@ void closeDataWindows(MDIForm1 *f)
 
 void backupCommand(MDIForm1 *f)
 {
-    const BackdataOutcome outcome = backdata(f->state(), [f] {
-        return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径："));
-    });
-    if (outcome == BackdataOutcome::Restored) closeDataWindows(f);
+    backupOrRestore(
+        f, [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); });
+}
+
+void backupOrRestore(MDIForm1 *f, const std::function<QString()> &chooseFolder)
+{
+    backdata(f->state(), chooseFolder, [f] { closeDataWindows(f); });
 }
 
 } // namespace shell

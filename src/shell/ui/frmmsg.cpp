@@ -129,7 +129,7 @@ void frmmsg::close()
     QFrame::close();
 }
 
-void frmmsg::yield()
+void frmmsg::letEventLoopRun()
 {
     // Every yield is a turn: the operation paces its yields itself.
     QCoreApplication::processEvents();

@@ -28,7 +28,7 @@ class frmmsg : public QFrame, public Progress
     void setBar2(int value) override;
     void setBar2Visible(bool visible) override;
     void close() override;
-    void yield() override;
+    void letEventLoopRun() override;
 
     // One second of the clock.
     void tick();

@@ -1,7 +1,6 @@
 #include "shell/ui/mdichild.h"
 
-#include <QTimer>
-
+#include "platform/useraction.h"
 #include "shell/appstate.h"
 #include "shell/ui/mdiform1.h"
 
@@ -22,6 +21,7 @@ void MdiChild::activated()
 void MdiChild::watchPlacements(const AppState &st)
 {
     m_placements = &st;
+    m_kbid = st.kbid;
     m_drawnAt = st.placementChanges;
     m_weekAt = st.weekChanges;
 }
@@ -29,14 +29,18 @@ void MdiChild::watchPlacements(const AppState &st)
 bool MdiChild::followPlacements()
 {
     if (!m_placements || m_placements->runInProgress()) return false;
+    // A window of a timetable that is no longer open (a restore has replaced the file) draws nothing: it
+    // is about to close.
+    if (m_placements->kbid != m_kbid) return false;
     if (m_drawnAt == m_placements->placementChanges && m_weekAt == m_placements->weekChanges) return false;
-    // A redraw that failed has told the user why; the window tries again once the user has done something
-    // else, not twice for one action (activating a window may call this more than once).
-    if (m_redrawFailed) return false;
+    // A redraw that failed has told the user why; the window tries again in the user's next action, not
+    // twice in one (activating a window may call this more than once). Nor does it try in an action that
+    // has found the data file held: that action has told the user so.
+    if (m_redrawFailedIn == platform::UserAction::current() || platform::UserAction::waitSpent())
+        return false;
     const quint64 now = m_placements->placementChanges, week = m_placements->weekChanges;
     if (!redrawPlacements()) {
-        m_redrawFailed = true;
-        QTimer::singleShot(0, this, [this] { m_redrawFailed = false; });
+        m_redrawFailedIn = platform::UserAction::current();
         return false;
     }
     m_drawnAt = now;

@@ -54,7 +54,9 @@ class MdiChild : public QWidget
 
     // The placements or the week changed since the window was drawn: it draws them again (redrawPlacements)
     // and is up to date when that drew. True when it drew. Nothing happens for a window that shows no
-    // placements, and nothing while a scheduling run is in progress (its end changes the count once more).
+    // placements, nothing while a scheduling run is in progress (its end changes the count once more),
+    // nothing for a timetable no longer open, and nothing in an action of the user that has found the data
+    // file held or in which a redraw of this window failed (the user has been told, once).
     bool followPlacements();
     bool showsPlacements() const { return m_placements != nullptr; }
 
@@ -71,9 +73,10 @@ class MdiChild : public QWidget
     MDIForm1 *m_frame;
     Child m_kind;
     const AppState *m_placements = nullptr;
-    quint64 m_drawnAt = 0;       // the change count the placements were read at
-    quint64 m_weekAt = 0;        // the week's change count they were laid out at
-    bool m_redrawFailed = false; // a redraw failed in this turn of the event loop
+    quint64 m_drawnAt = 0;                       // the change count the placements were read at
+    quint64 m_weekAt = 0;                        // the week's change count they were laid out at
+    int m_kbid = 0;                              // the timetable they are of
+    unsigned long long m_redrawFailedIn = ~0ull; // the action in which a redraw failed (UserAction)
 };
 
 } // namespace shell

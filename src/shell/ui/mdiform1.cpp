@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
+#include "platform/useraction.h"
 #include "shell/edition.h"
 #include "shell/ui/mdichild.h"
 #include "shell/ui/shellcommands.h"
@@ -39,6 +40,29 @@ class ChildWatcher : public QObject
   private:
     MdiChild *m_child;
     bool m_done = false;
+};
+
+// The user's presses, wherever they land: each is marked as the user doing something (a click or key press
+// begins an action, unless it lands in a message box or dialog an action in progress opened).
+class PressMarks : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+            platform::UserAction::mark();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
 };
 } // namespace
 
@@ -88,10 +112,14 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     m_tb->setFontSize(9);
     m_panels->setText(2, st.schoolname);
     st.hooks.runEnded = [this] { runEnded(); };
+    // Where the user's actions begin, for the connection's one wait for a held data file in an action.
+    m_presses = new PressMarks(this);
+    QCoreApplication::instance()->installEventFilter(m_presses);
 }
 
 MDIForm1::~MDIForm1()
 {
+    QCoreApplication::instance()->removeEventFilter(m_presses);
     m_st.hooks.statusPanel = nullptr;
     m_st.hooks.runEnded = nullptr;
     m_st.hooks.placementsWatch = nullptr;
@@ -271,6 +299,8 @@ void MDIForm1::arrange(Arrangement how)
 
 void MDIForm1::toolClick(platform::ToolId id)
 {
+    // A command is one action of the user, with the windows it opens and the message boxes it shows.
+    const platform::UserAction::Handling action;
     // After the exit question was answered Yes nothing new starts.
     if (exiting()) return;
     const Command *found = m_services.commands.find(id);

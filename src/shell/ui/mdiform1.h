@@ -124,6 +124,7 @@ class MDIForm1 : public QMainWindow
     ExitBy m_exitBy = ExitBy::Tool;
     int m_closing = 0;            // closings whose follow-up activations are ignored
     bool m_followPending = false; // the windows beside the current one follow at the next turn
+    QObject *m_presses;           // marks the user's presses as actions of the user
 };
 
 } // namespace shell

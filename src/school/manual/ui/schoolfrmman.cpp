@@ -12,6 +12,7 @@
 #include "manual/roomprint.h"
 #include "manual/ui/frmman.h"
 #include "platform/ui/gridwidget.h"
+#include "platform/useraction.h"
 #include "school/dictionary/ui/schoolfrmdjcon.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanplace.h"
@@ -96,6 +97,9 @@ void frmman::Form_Activate()
     // Groups, classes and rooms may have changed in another window: the tree is read again, keeping the
     // open groups and the current node when they are still there.
     // A tree that cannot be read keeps what it offered; the reason is told once until a read goes again.
+    // In an action that has found the data file held (the window comes back to the front after another
+    // failed to open) it keeps what it offers without a read: the action has told the user why.
+    if (platform::UserAction::waitSpent()) return;
     const shell::Read<QList<manual::RoomNode>> nodes = schoolManTree(m_st);
     if (!nodes.ok()) {
         if (m_treeRead)

@@ -1,0 +1,216 @@
+// One action of the user, one true message, in both programs with the manual window open: a command that
+// finds the data file held says so once (the manual window, behind since its own write, leaves its redraw to
+// a later action), and a restore closes the windows of the old file before it says it is done, none of them
+// reading for the timetable that is gone.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "dictionary/ui/dictionaryinstall.h"
+#include "engine/ui/engineinstall.h"
+#include "manual/ui/frmman.h"
+#include "manual/ui/manualinstall.h"
+#include "reports/ui/reportsinstall.h"
+#include "school/dictionary/ui/schooldictionaryinstall.h"
+#include "school/engine/ui/schoolengineinstall.h"
+#include "school/manual/ui/schoolfrmman.h"
+#include "school/manual/ui/schoolmanualinstall.h"
+#include "school/reports/ui/schoolreportsinstall.h"
+#include "school/shell/odrixedition.h"
+#include "school/shell/ui/schoolcommands.h"
+#include "shell/backup.h"
+#include "shell/ui/backupcommand.h"
+#include "shell/ui/mdiform1.h"
+#include "shell/ui/shellinstall.h"
+#include "support/builders.h"
+#include "support/tempprogram.h"
+
+using platform::ToolId;
+using shell::Child;
+using namespace testing;
+
+namespace
+{
+
+// A scheduled timetable with one lesson placed on Monday period 1, in the program's main window with the
+// commands the program installs; the manual window open on the lesson's room (university) or class (school).
+struct Program {
+    explicit Program(bool school) : school(school), p(true, school ? &school::odrixEdition() : nullptr)
+    {
+        p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 2);
+        QString node;
+        if (school) {
+            p.exec("insert into zdban (name,xbid) values ('甲班',0)");
+            p.exec("insert into zdteacher (name,kzid) values ('王',0)");
+            p.exec(QStringLiteral(
+                       "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,"
+                       "times,flag,roomid,room,xq,jieno) values (1,1,':1:','甲班',1,'语文',1,'王',1,0,"
+                       "'A','','C',1,0,'',1,1)")
+                       .arg(p.st.conb()));
+            node = QStringLiteral("B1");
+            shell::install(s);
+            school::installShell(s);
+            school::installScheduling(s);
+            school::installDictionary(s);
+            school::installManual(s);
+            school::installReports(s);
+        } else {
+            LessonRow l;
+            l.bans = QStringLiteral(":%1:").arg(addClass(p, QStringLiteral("甲班")));
+            l.banc = QStringLiteral("甲班");
+            l.lesson = QStringLiteral("语文");
+            l.jsid = addTeacher(p, QStringLiteral("王"));
+            l.teacher = QStringLiteral("王");
+            l.roomid = addRoom(p, QStringLiteral("101"), 40);
+            l.room = QStringLiteral("101");
+            l.flag = true;
+            l.xq = 1;
+            l.jieno = 1;
+            addLesson(p, l);
+            node = QStringLiteral("B%1").arg(l.roomid);
+            shell::install(s);
+            engine::install(s);
+            dictionary::install(s);
+            manual::install(s);
+            reports::install(s);
+        }
+        f = std::make_unique<shell::MDIForm1>(p.st, s);
+        f->resize(1000, 800);
+        f->show();
+        manual = qobject_cast<manual::ManWindow *>(f->openChild(Child::Manual));
+        QVERIFY(manual);
+        QVERIFY(manual->chooseNodeByKey(node));
+    }
+    ~Program()
+    {
+        f.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The manual window takes the lesson out of Monday period 1: its own write, which leaves it behind the
+    // placements until it is turned to again.
+    void takeOutByHand()
+    {
+        p.prompter.answerYes();
+        manual->fgrid_DblClick(1, 2);
+        QVERIFY(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt() == 0);
+        p.prompter.clear();
+    }
+
+    bool school;
+    TempProgram p;
+    shell::Services s;
+    std::unique_ptr<shell::MDIForm1> f;
+    manual::ManWindow *manual = nullptr;
+};
+
+} // namespace
+
+class tst_onemessage : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void heldFileOneBox_data();
+    void heldFileOneBox();
+    void restoreWithWindowsOpen_data();
+    void restoreWithWindowsOpen();
+};
+
+void tst_onemessage::heldFileOneBox_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("lead");
+    for (const bool school : {false, true}) {
+        const char *program = school ? "odrix" : "ulvix";
+        QTest::addRow("%s, 班级课表", program)
+            << school << int(ToolId::ViewClasses)
+            << QStringLiteral("读取班别、教师和课室的名单失败，没有列出：");
+        QTest::addRow("%s, 选项", program) << school << int(school ? ToolId::SchoolOptions : ToolId::Options)
+                                           << QStringLiteral("读取规则失败，没有打开选项：");
+        QTest::addRow("%s, 字典维护", program)
+            << school << int(ToolId::Dictionary)
+            << (school ? QStringLiteral("读取班组失败，没有打开字典维护：")
+                       : QStringLiteral("读取区域失败，没有打开字典维护："));
+    }
+}
+
+// A click on a held data file waits once and gives one box, the command's own: the manual window in front,
+// behind since its own write, does not try to draw again in the same action and say it a second time. It
+// draws in the next action.
+void tst_onemessage::heldFileOneBox()
+{
+    QFETCH(bool, school);
+    QFETCH(int, tool);
+    QFETCH(QString, lead);
+    Program u(school);
+    if (QTest::currentTestFailed()) return;
+    u.takeOutByHand();
+    const int waits = platform::Db::busyWaits();
+    {
+        LockedElsewhere lock(u.p);
+        u.f->toolClick(ToolId(tool));
+        QCoreApplication::processEvents();
+        QCOMPARE(u.p.prompter.texts(), QStringList{lead + LockedElsewhere::reason()});
+        QCOMPARE(platform::Db::busyWaits() - waits, 1);
+        // The next click is another action: it waits, and says so, once more.
+        u.p.prompter.clear();
+        u.f->toolClick(ToolId::WindowManual);
+        QCOMPARE(u.p.prompter.texts(),
+                 QStringList{QStringLiteral("无法列出未排的课：") + LockedElsewhere::reason()});
+        QCOMPARE(platform::Db::busyWaits() - waits, 2);
+    }
+    // With the file free the manual window draws what the table holds: the lesson taken out is listed once.
+    u.p.prompter.clear();
+    u.f->toolClick(ToolId::WindowManual);
+    QCOMPARE(u.p.prompter.texts(), QStringList());
+    QCOMPARE(u.manual->lv->topLevelItemCount(), 1);
+}
+
+void tst_onemessage::restoreWithWindowsOpen_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::newRow("ulvix") << false;
+    QTest::newRow("odrix") << true;
+}
+
+// A restore with the manual window open and the timetable view in front: the windows of the old file close
+// before "恢复完成!", none reads for the timetable that was open, and nothing is said after it.
+void tst_onemessage::restoreWithWindowsOpen()
+{
+    QFETCH(bool, school);
+    Program u(school);
+    if (QTest::currentTestFailed()) return;
+    QTemporaryDir store;
+    QVERIFY(shell::backupTo(u.p.st, store.path()));
+    u.takeOutByHand(); // the backup still has the lesson placed
+    QVERIFY(u.f->openChild(Child::Report1));
+    QVERIFY(u.f->openChild(Child::Report2));
+    // The windows the user sees at each box.
+    struct Recording : ScriptedPrompter {
+        std::function<int()> seen;
+        QList<int> windows;
+        Answer box(const QString &text, Buttons buttons, Icon icon) override
+        {
+            windows << seen();
+            return ScriptedPrompter::box(text, buttons, icon);
+        }
+    } prompter;
+    prompter.seen = [&] {
+        const QList<QMdiSubWindow *> all = u.f->mdiArea()->subWindowList();
+        return int(std::count_if(all.begin(), all.end(), [](QMdiSubWindow *w) { return w->isVisible(); }));
+    };
+    u.p.st.prompter = &prompter;
+    prompter.answer({platform::Prompter::AnswerNo, platform::Prompter::AnswerYes});
+    shell::backupOrRestore(u.f.get(), [&] { return store.path(); });
+    QCoreApplication::processEvents();
+    u.p.st.prompter = &u.p.prompter;
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().last(), QStringLiteral("恢复完成!"));
+    QCOMPARE(prompter.windows, QList<int>({3, 3, 0}));
+    QCOMPARE(u.p.st.kbid, 0);
+    QCOMPARE(u.f->indicator(), QStringLiteral("当前[无]"));
+}
+
+QTEST_MAIN(tst_onemessage)
+#include "tst_onemessage.moc"
