@@ -37,10 +37,8 @@
 #include "support/builders.h"
 #include "support/clickingprogress.h"
 #include "support/fakechild.h"
-#include "support/fakeclock.h"
 #include "support/fakeopener.h"
 #include "support/olderstore.h"
-#include "support/progressrecorder.h"
 #include "support/recordingviewer.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
@@ -755,50 +753,42 @@ void tst_mainwindow::exitDuringARunStartedElsewhere()
     letEventLoopsRunAgain();
 }
 
-// A run that meets a data file another program has taken waits for it once. A key press the user makes in a
-// turn the run gives is an action of its own: the run, and its statistics at the end, go on in the run's
-// action, which has had its wait.
+// A run that meets a data file another program holds waits for it once. A key press the user makes in a turn
+// the run gives (through the program's progress window) is an action of its own: the run goes on in the
+// action of the click that started it, which has had its wait. A press once the run is over begins the next
+// action, which waits again.
 void tst_mainwindow::heldFileDuringARunIsWaitedForOnce()
 {
     TempProgram p;
-    smallTimetable(p);
-    University u;
-    shell::MDIForm1 f(p.st, u.s); // it marks the user's presses
-    platform::Db other;
-    QVERIFY(other.open(p.db.path()));
-    other.setBusyWait(0);
-    p.db.setBusyWait(20);
-    const int before = p.db.busyWaits();
-    bool held = false;
-    int presses = 0;
-    testing::ProgressRecorder window;
-    window.onYield = [&](int) {
-        // The other program takes the file at the first turn the run holds no lock.
-        if (!held) {
-            held = other.exec(QStringLiteral("begin exclusive")).ok();
-            return;
-        }
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(f.mdiArea(), &key);
-        ++presses;
+    p.addTimetable();
+    University u; // with the program's progress window
+    QStringList reads;
+    const auto read = [&p, &reads] {
+        reads << p.db.scalar(QStringLiteral("select count(*) from info")).result().reason();
     };
-    testing::FakeClock clock(testing::kMs);
-    engine::RunContext ctx;
-    ctx.progress = &window;
-    ctx.clock = &clock;
-    ctx.commitIntervalMs = 0;
-    bool statisticsRead = true;
-    ctx.showStatistics = [&] {
-        statisticsRead = p.db.scalar(QStringLiteral("select count(*) from info")).result().ok();
-    };
-    engine::autopk(p.st, 0, ctx);
-    QVERIFY(other.exec(QStringLiteral("rollback")));
-    QVERIFY(held);
-    QVERIFY(presses > 0);
-    QVERIFY(!statisticsRead);
-    QCOMPARE(p.db.busyWaits() - before, 1);
-    QCOMPARE(p.prompter.texts().size(), 1);
-    QVERIFY2(p.prompter.last().contains(testing::LockedElsewhere::reason()), qPrintable(p.prompter.last()));
+    // As the scheduler does: it reads and writes, gives turns in its progress window, and reads on.
+    u.s.commands.add(ToolId::Auto, {.run = [&](shell::MDIForm1 *f) {
+                         const shell::SchedulingRunScope running(p.st);
+                         const std::unique_ptr<shell::Progress> window = f->services().progressWindow(f);
+                         read();
+                         QCoreApplication::postEvent(
+                             f->mdiArea(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                         window->yield();
+                         read();
+                         window->yield();
+                         read();
+                     }});
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    const int before = platform::Db::busyWaits();
+    testing::LockedElsewhere lock(p);
+    f.toolClick(ToolId::Auto);
+    QCOMPARE(reads, QStringList(3, testing::LockedElsewhere::reason()));
+    QCOMPARE(platform::Db::busyWaits() - before, 1);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.mdiArea(), &key);
+    read();
+    QCOMPARE(platform::Db::busyWaits() - before, 2);
 }
 
 void tst_mainwindow::tiling_data()

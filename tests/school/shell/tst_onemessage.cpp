@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "dictionary/ui/dictionaryinstall.h"
@@ -62,7 +63,8 @@ struct Program {
             l.lesson = QStringLiteral("语文");
             l.jsid = addTeacher(p, QStringLiteral("王"));
             l.teacher = QStringLiteral("王");
-            l.roomid = addRoom(p, QStringLiteral("101"), 40);
+            l.roomid = addRoom(p, QStringLiteral("101"), 40, addArea(p, QStringLiteral("东区")),
+                               addRoomType(p, QStringLiteral("课室")));
             l.room = QStringLiteral("101");
             l.flag = true;
             l.xq = 1;
