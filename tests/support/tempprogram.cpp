@@ -246,12 +246,13 @@ int killedWhileCopying(const QStringList &a)
     const int at = a.at(1).toInt();
     int taken = 0;
     const auto killAt = [&] {
-        platform::useDiskSteps({[&taken, at](int fd, bool regular) {
-                                    // Every byte is in the file, which is not yet renamed into place.
-                                    if (++taken == at) ::raise(SIGKILL);
-                                    return platform::systemSyncAndClose(fd, regular);
-                                },
-                                {}});
+        platform::DiskSteps steps;
+        steps.fsync = [&taken, at](int fd) {
+            // Every byte is in the file, which is not yet renamed into place.
+            if (++taken == at) ::raise(SIGKILL);
+            return ::fsync(fd);
+        };
+        platform::useDiskSteps(steps);
     };
     HelperProgram h(a.at(3));
     const bool restore = a.size() > 4;
