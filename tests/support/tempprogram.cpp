@@ -301,7 +301,7 @@ bool isHelperRun(int argc, char **argv)
     return argc >= 3 && qstrcmp(argv[1], kHelperFlag) == 0;
 }
 
-int runHelper(int argc, char **argv)
+int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own)
 {
     QStringList a;
     for (int i = 2; i < argc; ++i)
@@ -317,6 +317,7 @@ int runHelper(int argc, char **argv)
     if (a.contains(QStringLiteral("private"))) ::umask(077);
     // A helper never outlives the test that started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (const auto step = own.constFind(a.first()); step != own.cend()) return (*step)(argc, argv, a);
     QCoreApplication app(argc, argv);
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
