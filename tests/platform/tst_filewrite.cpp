@@ -239,22 +239,21 @@ void tst_filewrite::failedFlushOrClose()
     const QByteArray content(20000, 'n');
     QVERIFY(platform::writeWholeFile(source, content));
 
+    // Each step is the system's call, made and then failed with the row's error (none for 0); the
+    // descriptors it was made on are kept.
+    const auto failedWith = [](int code, int (*call)(int), QList<int> *made) {
+        return [=](int fd) {
+            *made << fd;
+            const int done = call(fd);
+            if (code == 0) return done;
+            errno = code;
+            return -1;
+        };
+    };
     QList<int> forced, closed;
     platform::DiskSteps failing;
-    failing.fsync = [&](int fd) {
-        forced << fd;
-        const int done = ::fsync(fd);
-        if (fsyncCode == 0) return done;
-        errno = fsyncCode;
-        return -1;
-    };
-    failing.close = [&](int fd) {
-        closed << fd;
-        const int done = ::close(fd);
-        if (closeCode == 0) return done;
-        errno = closeCode;
-        return -1;
-    };
+    failing.fsync = failedWith(fsyncCode, ::fsync, &forced);
+    failing.close = failedWith(closeCode, ::close, &closed);
     const platform::DiskSteps usual = platform::useDiskSteps(failing);
     SaveError e;
     const bool written = via == QLatin1String("copy") ? platform::copyWholeFile(source, path, &e)

@@ -58,7 +58,8 @@ class MemoryFile
         for (qsizetype done = 0; done < bytes->size();) {
             const ssize_t n = ::pread(m_fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 ? failed() : (bytes->resize(done), true);
+            if (n < 0) return failed();
+            if (n == 0) bytes->resize(done); // shorter than it was
             done += n;
         }
         return true;
