@@ -182,6 +182,10 @@ void tst_prepk::refusals_data()
         << 1 << "" << 2 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
     QTest::newRow("several classes, one busy on a cell that shows nothing")
         << 1 << "ordinary-c1" << 2 << false << false << "此位置上已有课，不允许再在此位置上预排！";
+    QTest::newRow("a lesson whose list holds the class with a leading zero")
+        << 1 << "leading-zero-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
+    QTest::newRow("a lesson whose list holds the class after a blank")
+        << 1 << "blank-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
     QTest::newRow("a two-period lesson of the class covers the cell")
         << 1 << "double-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
     QTest::newRow("room used by a double lesson")
@@ -210,6 +214,13 @@ void tst_prepk::refusals()
     if (setup == QLatin1String("teacher-double")) f.ordinary(1, 2, 2, f.t1, 0, f.c3);
     if (setup == QLatin1String("ordinary-c1")) f.ordinary(1, 3, 1, 0, 0, f.c1);
     if (setup == QLatin1String("double-c1")) f.ordinary(1, 2, 2, 0, 0, f.c1);
+    // Lists only a file edited outside the program holds: class c1 by one of the two readings.
+    const QString odd = setup == QLatin1String("leading-zero-c1") ? QStringLiteral(":0%1:")
+                        : setup == QLatin1String("blank-c1")      ? QStringLiteral(": %1:")
+                                                                  : QString();
+    if (!odd.isEmpty())
+        f.p.exec(QStringLiteral("update %1 set bans=? where conbid=?").arg(f.p.st.conb()),
+                 {odd.arg(f.c1), f.ordinary(1, 3, 1, 0, 0, f.c1)});
     if (setup.startsWith(QLatin1String("own-fixed"))) {
         QString c;
         QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c, uni()) ==

@@ -159,6 +159,10 @@ class tst_schoolprepk : public QObject
         QTest::newRow("two fixed lessons on one cell") << "moved";
         // Taken out, then given two periods through the condition form; the class has a lesson at period 2.
         QTest::newRow("taken out and lengthened") << "lengthened";
+        // Placed there besides, a lesson whose list holds the class only with a leading zero, as a file
+        // edited outside the program may: it is the class's lesson all the same, and the replacement takes
+        // it out.
+        QTest::newRow("a lesson of the class with a leading zero") << "leading zero";
     }
     // Whatever fixed rows of the class lie at the cell, a replacement there leaves exactly one lesson of
     // the class at the cell and covers no period the click did not check.
@@ -172,9 +176,13 @@ class tst_schoolprepk : public QObject
         if (setup == "moved") {
             f.p.exec(row, {0, 3, 1, 0, 1});
             f.p.exec(row, {0, 3, 1, 1, 1});
-        } else {
+        } else if (setup == "lengthened") {
             f.p.exec(row, {0, 3, 2, 0, 1});
             f.p.exec(row, {1, 1, 1, 1, 2});
+        } else {
+            f.p.exec(row, {0, 3, 1, 1, 1});
+            f.p.exec("insert into " + f.p.st.conb() +
+                     " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':01:',1,8,1,0,1,1,1)");
         }
         QString cell = "课5"; // the class's grid shows its fixed lessons placed or not
         f.p.prompter.answerYes();
