@@ -101,6 +101,7 @@ class tst_prepk : public QObject
     void refusals();
     void removeAndReplace();
     void ordinaryLessonCell();
+    void replacementTakesOutOddList();
     void afterScheduling();
     void unplacedRowIsRewritten();
     void takenOutFixedRows_data();
@@ -298,6 +299,25 @@ void tst_prepk::ordinaryLessonCell()
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
     QCOMPARE(flag(ord), 0);
     QCOMPARE(flag(other), 1);
+}
+
+void tst_prepk::replacementTakesOutOddList()
+{
+    Fixture f;
+    // The class's fixed lesson at the cell, and a lesson whose list holds the class only with a leading
+    // zero, as a file edited outside the program may: a confirmed replacement takes it out as the class's.
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 2, cell, uni()), PrepkOutcome::Fixed);
+    const int odd = f.ordinary(2, 2, 1, 0, 0, f.c1);
+    f.p.exec(QStringLiteral("update %1 set bans=? where conbid=?").arg(f.p.st.conb()),
+             {QStringLiteral(":0%1:").arg(f.c1), odd});
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell, uni()), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
+    QCOMPARE(
+        f.p.db.scalar(QStringLiteral("select flag from %1 where conbid=?").arg(f.p.st.conb()), {odd}).toInt(),
+        0);
+    QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::UniversityLessons)), QStringList());
 }
 
 void tst_prepk::afterScheduling()

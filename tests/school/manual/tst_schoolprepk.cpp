@@ -159,10 +159,6 @@ class tst_schoolprepk : public QObject
         QTest::newRow("two fixed lessons on one cell") << "moved";
         // Taken out, then given two periods through the condition form; the class has a lesson at period 2.
         QTest::newRow("taken out and lengthened") << "lengthened";
-        // Placed there besides, a lesson whose list holds the class only with a leading zero, as a file
-        // edited outside the program may: it is the class's lesson all the same, and the replacement takes
-        // it out.
-        QTest::newRow("a lesson of the class with a leading zero") << "leading zero";
     }
     // Whatever fixed rows of the class lie at the cell, a replacement there leaves exactly one lesson of
     // the class at the cell and covers no period the click did not check.
@@ -176,13 +172,9 @@ class tst_schoolprepk : public QObject
         if (setup == "moved") {
             f.p.exec(row, {0, 3, 1, 0, 1});
             f.p.exec(row, {0, 3, 1, 1, 1});
-        } else if (setup == "lengthened") {
+        } else {
             f.p.exec(row, {0, 3, 2, 0, 1});
             f.p.exec(row, {1, 1, 1, 1, 2});
-        } else {
-            f.p.exec(row, {0, 3, 1, 1, 1});
-            f.p.exec("insert into " + f.p.st.conb() +
-                     " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,':01:',1,8,1,0,1,1,1)");
         }
         QString cell = "课5"; // the class's grid shows its fixed lessons placed or not
         f.p.prompter.answerYes();
@@ -190,6 +182,34 @@ class tst_schoolprepk : public QObject
                  PrepkOutcome::Replaced);
         QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::SchoolLessons)), QStringList());
         QCOMPARE(f.count("flag=1 and bans=':1:' and xq=1 and jieno=1"), 1);
+    }
+
+    // Beside the class's own fixed lesson, a lesson whose list holds the class only with a leading zero or
+    // after a blank, as a file edited outside the program may: it is the class's lesson all the same, so the
+    // cell is taken, and nothing is written.
+    void oddListTakesTheCell_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("a leading zero") << ":01:";
+        QTest::newRow("a blank") << ": 1:";
+    }
+    void oddListTakesTheCell()
+    {
+        QFETCH(QString, list);
+        Fixture f;
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,jsid,js,w12,flag,xq,jieno) values "
+                 "(0,3,':1:',5,'课5','',0,1,0,1,1,1)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                     " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,?,1,8,1,0,1,1,1)",
+                 {list});
+        QString cell = "课5";
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 1, 1, cell, school::schoolPrepkRules()),
+                 PrepkOutcome::Refused);
+        QCOMPARE(f.p.prompter.last(), QString("此位置上已有课，不允许再在此位置上预排！"));
+        QCOMPARE(f.count("kid=5 and flag=1") + f.count("kid=1 and flag=1"), 2);
+        QCOMPARE(f.count("kid=6"), 0);
     }
 
     void groupClasses()
