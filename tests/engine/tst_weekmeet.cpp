@@ -186,6 +186,31 @@ struct Program {
                 {id})
             .toString();
     }
+    // The lesson of class c1 at Monday period 1, picked on that class's grid in the school's swap (or the
+    // temporary adjustment) and dropped on Monday period 2: whether that cell was offered, and whether the
+    // move was written. A swap dropped there when stale is not offered stands for a marking gone stale.
+    struct Move {
+        bool offered = false, written = false;
+    };
+    Move moveOnClassGrid(bool temporary, bool stale = false)
+    {
+        platform::GridModel g(8, 8);
+        Move m;
+        if (temporary) {
+            school::TempPick pick;
+            if (!school::tempStartDt(p.st, g, c1, 1, 1, pick)) return m;
+            m.offered = pick.targets.contains(qMakePair(1, 2));
+            school::TempTkLog log;
+            m.written = m.offered && school::tempDrop(p.st, c1, pick, 1, 2, log);
+        } else {
+            school::SwapPick pick;
+            if (!school::manStartDt(p.st, g, c1, 1, 1, pick)) return m;
+            m.offered = pick.targets.contains(qMakePair(1, 2));
+            if (stale) pick.targets.insert(qMakePair(1, 2), 0);
+            m.written = (m.offered || stale) && school::manSwap(p.st, pick, 1, 2);
+        }
+        return m;
+    }
     bool refusedByGuard() const { return !p.prompter.texts().filter(engine::guardRefusalPrefix()).isEmpty(); }
 };
 
@@ -386,23 +411,9 @@ class tst_weekmeet : public QObject
             s.lesson(placed, s.t1, 0, QString(), 1, 2, temporary ? table : QString());
             const int picked =
                 s.lesson(s.framed(s.c1), s.t2, 0, QString(), 1, 1, temporary ? table : QString());
-            platform::GridModel g(8, 8);
-            bool marked = false, written = false;
-            if (temporary) {
-                school::TempPick pick;
-                QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                marked = pick.targets.contains(qMakePair(1, 2));
-                school::TempTkLog log;
-                written = marked && school::tempDrop(s.p.st, s.c1, pick, 1, 2, log);
-            } else {
-                school::SwapPick pick;
-                QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                marked = pick.targets.contains(qMakePair(1, 2));
-                pick.targets.insert(qMakePair(1, 2), 0);
-                written = school::manSwap(s.p.st, pick, 1, 2);
-            }
-            QCOMPARE(marked, offered);
-            QCOMPARE(written, offered);
+            const Program::Move m = s.moveOnClassGrid(temporary, true);
+            QCOMPARE(m.offered, offered);
+            QCOMPARE(m.written, offered);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
             const AuditTable kind = temporary ? AuditTable::TemporaryLessons : AuditTable::SchoolLessons;
             QCOMPARE(clashTexts(auditClashes(s.p.db, table, kind)), QStringList());
@@ -434,20 +445,7 @@ class tst_weekmeet : public QObject
             const QString both = s.framed(s.c1) + QString::number(s.c2) + QLatin1Char(':');
             s.lesson(both, s.t2, c.w12, QString(), 1, 1, table);
             s.lesson(s.framed(s.c2), s.t1, c.ow12, QString(), 1, 2, table);
-            platform::GridModel g(8, 8);
-            bool offered = false, written = false;
-            if (temporary) {
-                school::TempPick pick;
-                QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                offered = pick.targets.contains(qMakePair(1, 2));
-                school::TempTkLog log;
-                written = offered && school::tempDrop(s.p.st, s.c1, pick, 1, 2, log);
-            } else {
-                school::SwapPick pick;
-                QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                offered = pick.targets.contains(qMakePair(1, 2));
-                written = offered && school::manSwap(s.p.st, pick, 1, 2);
-            }
+            const auto [offered, written] = s.moveOnClassGrid(temporary);
             QCOMPARE(offered, !c.byParity);
             QCOMPARE(written, offered);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
