@@ -54,6 +54,7 @@ void GridModel::reshape(int rows, int cols)
     }
     m_colWidths.resize(cols, DefaultColWidth);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
+    m_colBack.resize(cols);
     m_mergeCols.resize(cols, false);
     m_rowHeights.resize(rows, DefaultRowHeight);
     m_mergeRows.resize(rows, false);
@@ -287,7 +288,19 @@ QColor GridModel::cellBackground(int row, int col) const
 {
     const Cell *c = cell(row, col);
     if (c && c->back.isValid()) return c->back;
-    return isFixed(row, col) ? m_backFixed : m_back;
+    if (isFixed(row, col)) return m_backFixed;
+    if (col >= 0 && col < m_cols && m_colBack.at(col).isValid()) return m_colBack.at(col);
+    return m_back;
+}
+
+QColor GridModel::colBackground(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colBack.at(col) : QColor();
+}
+
+void GridModel::setColBackground(int col, const QColor &colour)
+{
+    if (col >= 0 && col < m_cols) m_colBack[col] = colour;
 }
 
 bool GridModel::hasCellBackground(int row, int col) const
@@ -365,7 +378,8 @@ QList<QRect> GridModel::spans() const
         while (c < m_cols) {
             int e = c;
             const QString first = text(r, c);
-            while (e + 1 < m_cols && text(r, e + 1) == first &&
+            const QColor back = cellBackground(r, c);
+            while (e + 1 < m_cols && text(r, e + 1) == first && cellBackground(r, e + 1) == back &&
                    (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
                 ++e;
             if (e > c) {
@@ -400,7 +414,9 @@ QList<QRect> GridModel::spans() const
             }
             int e = r;
             const QString &first = columnText(r, c);
+            const QColor back = cellBackground(r, c);
             while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
+                   cellBackground(e + 1, c) == back &&
                    (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
                 ++e;
             if (e > r) {
