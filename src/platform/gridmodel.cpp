@@ -369,6 +369,11 @@ QList<QRect> GridModel::spans() const
         return *columnTexts.at(qsizetype(flaggedAt.at(c)) * m_rows + r);
     };
     auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
+    // The background given to a cell, its own or its column's; invalid where it has the grid's.
+    auto painted = [this](int r, int c) {
+        if (hasCellBackground(r, c)) return cellBackground(r, c);
+        return isFixed(r, c) ? QColor() : colBackground(c);
+    };
 
     // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
     // the runs of the row above.
@@ -378,8 +383,8 @@ QList<QRect> GridModel::spans() const
         while (c < m_cols) {
             int e = c;
             const QString first = text(r, c);
-            const QColor back = cellBackground(r, c);
-            while (e + 1 < m_cols && text(r, e + 1) == first && cellBackground(r, e + 1) == back &&
+            const QColor back = painted(r, c);
+            while (e + 1 < m_cols && text(r, e + 1) == first && painted(r, e + 1) == back &&
                    (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
                 ++e;
             if (e > c) {
@@ -414,10 +419,9 @@ QList<QRect> GridModel::spans() const
             }
             int e = r;
             const QString &first = columnText(r, c);
-            const QColor back = cellBackground(r, c);
+            const QColor back = painted(r, c);
             while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
-                   cellBackground(e + 1, c) == back &&
-                   (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
+                   painted(e + 1, c) == back && (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
                 ++e;
             if (e > r) {
                 const int id = int(rects.size());

@@ -34,7 +34,7 @@ QStyle::StandardPixmap standardImage(const QString &themeName)
         {QStringLiteral("input-mouse"), QStyle::SP_DialogResetButton},
         {QStringLiteral("document-print"), QStyle::SP_DialogSaveButton},
         {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView},
-        {QStringLiteral("go-home"), QStyle::SP_DirHomeIcon},
+        {QStringLiteral("go-home"), QStyle::SP_DesktopIcon},
         {QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton},
         {QStringLiteral("help-browser"), QStyle::SP_DialogHelpButton},
     };
