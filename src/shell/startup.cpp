@@ -141,7 +141,17 @@ void getschool(AppState &st)
 
 bool namesMissing(const AppState &st)
 {
-    return st.settings && !st.settings->contains(kSettings, kSchoolKey);
+    return st.settings && st.settings->unreadable().isEmpty() &&
+           !st.settings->contains(kSettings, kSchoolKey);
+}
+
+void tellUnreadableSettings(AppState &st)
+{
+    if (!st.settings || st.settings->unreadable().isEmpty()) return;
+    say(st,
+        st.settings->unreadable() +
+            QStringLiteral("。\n本次运行使用默认的设置；为了不覆盖这个文件，所做的设置都不会保存。"),
+        platform::Prompter::Exclamation);
 }
 
 void storeNames(AppState &st, const QString &school, const QString &user)

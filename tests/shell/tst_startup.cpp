@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <unistd.h>
 
+#include "platform/exportfile.h"
 #include "platform/ui/statuspanels.h"
 #include "school/shell/odrixedition.h"
 #include "shell/createdata.h"
@@ -112,6 +113,8 @@ class tst_startup : public QObject
     void lockFileThatCannotBeMadeIsToldWhy();
     void namesAreAskedOnceAtTheFirstStart_data();
     void namesAreAskedOnceAtTheFirstStart();
+    void unreadableSettingsAreToldOnce_data();
+    void unreadableSettingsAreToldOnce();
     void createkcbAndTableexists();
     void namesFromSettings();
     void programFolderEndsInOneSlash();
@@ -824,6 +827,56 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     QVERIFY(frame);
     QCOMPARE(asked, 1);
     QCOMPARE(p.st.schoolname, school);
+}
+
+void tst_startup::unreadableSettingsAreToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a line that is no key and value")
+        << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
+}
+
+// The settings' file cannot be read: the start says so once and goes on with the defaults; it asks for no
+// names it could not keep, and the end of the program neither writes over the file nor says it again.
+void tst_startup::unreadableSettingsAreToldOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempProgram p(false);
+    const QString file = p.path(QStringLiteral("settings.ini"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    else
+        writeFile(file, "[Settings]\nset1001=东湖中学\n这一行写坏了\n");
+    p.settings = std::make_unique<platform::Settings>(QStringLiteral("test"), file);
+    p.st.settings = p.settings.get();
+    const QByteArray before = bytes(file);
+    const QString told =
+        QStringLiteral(
+            "无法读取设置文件 %1：%2。\n本次运行使用默认的设置；为了不覆盖这个文件，所做的设置都不会保存。")
+            .arg(QDir::toNativeSeparators(file), reason);
+
+    shell::Services services;
+    int asked = 0;
+    auto frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
+        ++asked;
+        return false;
+    });
+    QVERIFY(frame);
+    QCOMPARE(asked, 0);
+    QCOMPARE(p.prompter.texts(), QStringList{told});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
+
+    platform::rememberExportFolder(p.st.settings, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
+    p.prompter.answerYes();
+    QVERIFY(frame->close());
+    QCOMPARE(p.prompter.texts(), (QStringList{told, QStringLiteral("您确定要退出系统吗？")}));
+    frame.reset();
+    QCOMPARE(bytes(file), before);
+    QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
 }
 
 void tst_startup::createkcbAndTableexists()
