@@ -31,6 +31,24 @@ QVariant qtReads(const QString &path, const QString &key)
     return QSettings(copy, QSettings::IniFormat).value(key, QStringLiteral("<none>"));
 }
 
+// The file at path as Qt's settings class writes it, holding values ("section/key" to value).
+bool writtenByQt(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QSettings qt(path, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        qt.setValue(it.key(), it.value());
+    qt.sync();
+    return qt.status() == QSettings::NoError;
+}
+
+// The file at path as the store's writer writes it.
+bool writtenByUs(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QFile f(path);
+    const QByteArray ini = platform::iniBytes(values);
+    return f.open(QIODevice::WriteOnly) && f.write(ini) == ini.size();
+}
+
 // The files of a folder, hidden ones included.
 QStringList filesIn(const QString &folder)
 {
@@ -109,23 +127,13 @@ void tst_settings::sameFileAsQtReads()
     const QString full = section + QLatin1Char('/') + key;
     QTemporaryDir dir;
     const QString byQt = dir.filePath(QStringLiteral("qt.ini"));
-    {
-        QSettings qt(byQt, QSettings::IniFormat);
-        qt.setValue(full, value);
-        qt.setValue(QStringLiteral("Other/after"), QStringLiteral("kept"));
-        qt.sync();
-        QCOMPARE(qt.status(), QSettings::NoError);
-    }
+    QVERIFY(writtenByQt(byQt, {{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
     platform::Settings read(QStringLiteral("test"), byQt);
     QCOMPARE(read.get(section, key, QStringLiteral("<none>")), value);
     QCOMPARE(read.get(QStringLiteral("Other"), QStringLiteral("after"), QString()), QStringLiteral("kept"));
 
     const QString byUs = dir.filePath(QStringLiteral("ours.ini"));
-    {
-        QFile f(byUs);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(platform::iniBytes({{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
-    }
+    QVERIFY(writtenByUs(byUs, {{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
     QSettings qt(byUs, QSettings::IniFormat);
     QCOMPARE(qt.status(), QSettings::NoError);
     QCOMPARE(qt.allKeys().size(), 2);
@@ -177,22 +185,13 @@ void tst_settings::valuesReadBackAsTheyWere()
     const QString key = QStringLiteral("Option/v");
     QTemporaryDir dir;
     const QString byQt = dir.filePath(QStringLiteral("qt.ini"));
-    {
-        QSettings qt(byQt, QSettings::IniFormat);
-        qt.setValue(key, value);
-        qt.setValue(QStringLiteral("Settings/set1001"), QStringLiteral("第一中学"));
-        qt.sync();
-        QCOMPARE(qt.status(), QSettings::NoError);
-    }
+    QVERIFY(
+        writtenByQt(byQt, {{key, value}, {QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")}}));
     const QVariant qtOwn = qtReads(byQt, key);
     const QVariant expected = value.typeId() == QMetaType::QString ? value : qtOwn;
 
     const QString byUs = dir.filePath(QStringLiteral("ours.ini"));
-    {
-        QFile f(byUs);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(platform::iniBytes({{key, value}}));
-    }
+    QVERIFY(writtenByUs(byUs, {{key, value}}));
     QCOMPARE(qtReads(byUs, key), expected);
     platform::Settings ours(QStringLiteral("test"), byUs);
     QCOMPARE(ours.get(QStringLiteral("Option"), QStringLiteral("v"), QStringLiteral("<none>")), text);

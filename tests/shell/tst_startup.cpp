@@ -78,6 +78,11 @@ void checkRefusal(const TempProgram &p, const QString &reasonPart)
     QVERIFY2(lines.at(1).contains(reasonPart), qPrintable(lines.at(1)));
 }
 
+const shell::Edition &editionNamed(const QString &name)
+{
+    return name == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+}
+
 const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 const QFile::Permissions kReadWrite = kReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 const QFile::Permissions kEnter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -408,8 +413,7 @@ void tst_startup::secondProgramThroughALinkIsRefused()
     QFETCH(QString, edition);
     QFETCH(bool, symbolic);
     QFETCH(bool, linkFirst);
-    const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const shell::Edition &ed = editionNamed(edition);
     TempProgram p(true, &ed);
     p.addTimetable(QStringLiteral("正在排的课表"));
     p.db.close();
@@ -534,8 +538,7 @@ void tst_startup::lockFileOfNoRunningProgram()
     QFETCH(QString, content);
     QFETCH(int, answer);
     QFETCH(bool, started);
-    const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const shell::Edition &ed = editionNamed(edition);
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     const QByteArray dataBefore = bytes(p.st.datafile);
@@ -630,8 +633,7 @@ void tst_startup::unreadableLockOfAnotherUsersProgram()
     QFETCH(QString, edition);
     QFETCH(bool, running);
     QFETCH(bool, yes);
-    const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const shell::Edition &ed = editionNamed(edition);
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     // Every user may write in the folder and the data file.
