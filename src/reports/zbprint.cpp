@@ -5,6 +5,7 @@
 #include "reports/zbgrid.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 #include "shell/options.h"
 
 namespace reports
@@ -193,6 +194,7 @@ int tableOffset(int fx, int nper)
 void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
 {
     const int nper = st.periodsPerDay();
+    const shell::WeekShape week = shell::WeekShape::of(st);
     const QString days = tableDays(fx);
     const int periods = int(days.size()) * nper;
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
@@ -220,6 +222,8 @@ void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
         fgd.setAlignment(0, i, Centre);
         fgd.setAlignment(1, i, Centre);
         fgd.setColWidth(i, 12 * 90);
+        const int day = (tableOffset(fx, nper) + i - 1) / nper + 1;
+        fgd.setColBackground(i, shell::closedColour(week, day, k));
     }
 }
 
