@@ -1,4 +1,5 @@
-// One program per data file: the lock file beside it, taken and held by the connection.
+// One program per data file: the lock file beside its name and the file itself, taken and held by the
+// connection.
 #include "platform/db.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -58,6 +60,65 @@ bool unreadable(const QString &path)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// SQLite locks the bytes from its pending byte (1 GiB) on: one byte, its reserved byte and 510 shared bytes.
+// The hold locks the byte past them, far beyond any data a data file of this size holds (a lock of bytes the
+// file does not have is allowed).
+constexpr off_t kSqlitePendingByte = 0x40000000;
+constexpr off_t kHoldByte = kSqlitePendingByte + 512;
+
+struct flock holdRange(short type)
+{
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kHoldByte;
+    l.l_len = 1;
+    return l;
+}
+
+// Locks the hold byte of the file open as fd for this open file (not for the process). -1 with errno when
+// it cannot, EAGAIN or EACCES when another holds it.
+int lockHoldByte(int fd)
+{
+#ifdef F_OFD_SETLK
+    struct flock l = holdRange(F_WRLCK);
+    const int r = ::fcntl(fd, F_OFD_SETLK, &l);
+    // A system without locks of the open file: the whole file locked with flock, which SQLite does not use.
+    if (r == 0 || errno != EINVAL) return r;
+#endif
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// Another open file holds the file open as fd (which may be open for reading only).
+bool heldByOther(int fd)
+{
+#ifdef F_OFD_GETLK
+    struct flock l = holdRange(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &l) == 0) return l.l_type != F_UNLCK;
+    if (errno != EINVAL) return false;
+#endif
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    ::flock(fd, LOCK_UN);
+    return false;
+}
+
+bool sameFile(int fd, const QString &path)
+{
+    struct stat held, there;
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+#endif
+
+// The file is held by a program that no lock file beside this name tells of.
+LockHolder heldByAnotherName()
+{
+    LockHolder h;
+    h.byAnotherName = true;
+    return h;
+}
+
 enum class Removal { Removed, StillHeld, Failed };
 
 // Removes the lock file at path unless a running program of this computer still holds it: QLockFile keeps
@@ -83,6 +144,69 @@ Removal removeLockFile(const QString &path)
 }
 } // namespace
 
+FileHold &FileHold::operator=(FileHold &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileHold::Result FileHold::take(const QString &path)
+{
+    release();
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        // A file this user may not write is refused by the start for that reason, unless another program
+        // holds it: a look for that lock needs the file open for reading only.
+        const int look = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (look < 0) return Result::NotHeld;
+        const bool held = heldByOther(look);
+        ::close(look);
+        return held ? Result::HeldElsewhere : Result::NotHeld;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Result::NotHeld;
+    }
+    if (lockHoldByte(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        // A file system that keeps no such locks (ENOLCK) leaves the lock file beside the name alone.
+        return code == EAGAIN || code == EACCES || code == EWOULDBLOCK ? Result::HeldElsewhere
+                                                                       : Result::NotHeld;
+    }
+    m_fd = fd;
+    return Result::Held;
+#else
+    Q_UNUSED(path);
+    return Result::NotHeld;
+#endif
+}
+
+void FileHold::release()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0) ::close(m_fd);
+#endif
+    m_fd = -1;
+}
+
+bool FileHold::holds(const QString &path) const
+{
+#ifdef Q_OS_UNIX
+    return m_fd >= 0 && sameFile(m_fd, path);
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
 Db::LockResult Db::lock(const QString &dataPath, LockHolder *holder)
 {
     return takeLock(dataPath, holder, false);
@@ -96,8 +220,12 @@ Db::LockResult Db::takeOverLock(const QString &dataPath, LockHolder *holder)
 Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo)
 {
     const QString path = lockPath(dataPath);
-    if (m_lock && m_lockPath == path && m_lock->isLocked()) return LockResult::Locked;
+    if (m_lock && m_lockPath == path && m_lock->isLocked()) return holdFileAt(dataPath, holder);
     unlock();
+    // The file itself, by whatever name this program and the other reach it: a program that holds it runs,
+    // whatever the lock file beside this name says.
+    FileHold file;
+    const bool fileHeld = file.take(dataPath) == FileHold::Result::HeldElsewhere;
     auto lf = std::make_unique<QLockFile>(path);
     // The program holds its data file for as long as it runs, so the age of the lock means nothing.
     lf->setStaleLockTime(0);
@@ -107,8 +235,15 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
     std::unique_ptr<QLockFile> guard;
     for (;;) {
         if (lf->tryLock(0)) {
+            if (fileHeld) {
+                // No program holds this name: the one that holds the file came to it by another.
+                lf->unlock();
+                if (holder) *holder = heldByAnotherName();
+                return LockResult::HeldByOther;
+            }
             m_lock = std::move(lf);
             m_lockPath = path;
+            m_file = std::move(file);
             // No save of the program may write over the file it holds, nor over its lock file.
             guardDataFile(dataPath, path);
             return LockResult::Locked;
@@ -126,20 +261,20 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         if (!named) h = LockHolder();
         const bool hidden = !named && unreadable(path);
         if (hidden) {
-            const QFileInfo file(path);
-            h.owner = file.owner().isEmpty() ? QString::number(file.ownerId()) : file.owner();
-            h.written = file.lastModified();
+            const QFileInfo info(path);
+            h.owner = info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
+            h.written = info.lastModified();
         }
         if (holder) *holder = h;
         // Removed a moment ago and taken by another program since.
         if (guard) return LockResult::HeldByOther;
-        if (named) {
-            // QLockFile has already taken over the lock of a program of this computer that has ended.
-            if (!onAnotherComputer(h, machineIdIn(path))) return LockResult::HeldByOther;
-            if (!userLetGo) return LockResult::HeldByOtherComputer;
-        } else if (hidden && !userLetGo) {
-            return LockResult::Unreadable;
-        }
+        // QLockFile has already taken over the lock of a program of this computer that has ended.
+        if (named && !onAnotherComputer(h, machineIdIn(path))) return LockResult::HeldByOther;
+        // Of a program of another computer or another user only the file itself tells whether it runs: when
+        // it holds the file, nobody is asked whether it has ended.
+        if (fileHeld) return LockResult::HeldByOther;
+        if (named && !userLetGo) return LockResult::HeldByOtherComputer;
+        if (hidden && !userLetGo) return LockResult::Unreadable;
         // An empty or garbled lock file names no program that could be waited for: it is removed, as is
         // the lock of the other computer's or the other user's program that the user let go.
         guard = std::make_unique<QLockFile>(path + QStringLiteral(".rmlock"));
@@ -160,6 +295,31 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
     }
 }
 
+Db::LockResult Db::holdFileAt(const QString &dataPath, LockHolder *holder)
+{
+    if (m_file.holds(dataPath)) {
+        m_next.release();
+        return LockResult::Locked;
+    }
+    if (m_next.holds(dataPath)) {
+        m_file = std::move(m_next);
+        return LockResult::Locked;
+    }
+    FileHold now;
+    if (now.take(dataPath) == FileHold::Result::HeldElsewhere) {
+        if (holder) *holder = heldByAnotherName();
+        return LockResult::HeldByOther;
+    }
+    m_file = std::move(now);
+    m_next.release();
+    return LockResult::Locked;
+}
+
+void Db::holdReplacement(const QString &file)
+{
+    if (m_lock) m_next.take(file);
+}
+
 bool Db::holdsLock(const QString &dataPath) const
 {
     if (!m_lock || !m_lock->isLocked() || m_lockPath != lockPath(dataPath)) return false;
@@ -175,6 +335,8 @@ void Db::unlock()
     if (m_lock) m_lock->unlock();
     m_lock.reset();
     m_lockPath.clear();
+    m_file.release();
+    m_next.release();
 }
 
 } // namespace platform

@@ -171,14 +171,18 @@ class Db
     // The integrity check's findings ("ok" for a sound file), or the reason the check could not be read.
     DbValue checkIntegrity(bool quick);
 
-    // One program per data file: takes the exclusive lock file beside dataPath (lockPath()) and holds it
-    // until unlock() or the end of this object, whether the connection is open or not. A lock left by a
+    // One program per data file: takes the exclusive lock file beside dataPath (lockPath()), and the file
+    // itself (FileHold) when it is there, and holds both until unlock() or the end of this object, whether
+    // the connection is open or not. A file held by another program is HeldByOther whatever name that program
+    // reached it by (a symbolic or a hard link, another folder): *holder then says byAnotherName when no
+    // lock file beside this name tells which program it is. A lock left by a
     // program that no longer runs on this computer is taken over, and so is a lock file that names no
     // program at all (empty or garbled); age alone never makes a lock stale. A lock that names a program of
     // another computer is HeldByOtherComputer: whether that program still runs cannot be told from here.
     // Nor can it for a lock file this user may not read (Unreadable): a program of another user, started
     // with a private umask, may be running on the file. Taking a lock this object already holds succeeds at
-    // once. *holder names the program that holds it.
+    // once, and holds the file now at dataPath, which may have been made or replaced since (call it with the
+    // connection closed: see FileHold::release). *holder names the program that holds it.
     enum class LockResult { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
     LockResult lock(const QString &dataPath, LockHolder *holder = nullptr);
     // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
@@ -187,17 +191,24 @@ class Db
     LockResult takeOverLock(const QString &dataPath, LockHolder *holder = nullptr);
     // True while this object holds the lock of dataPath and the lock file still names this process.
     bool holdsLock(const QString &dataPath) const;
+    // The file about to be renamed over the data file this object holds: held from now on too, so that the
+    // file at the data file's name is held at every moment of the replacement. The next lock() keeps the
+    // hold of whichever file has the name then and lets the other go.
+    void holdReplacement(const QString &file);
     void unlock();
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
   private:
     LockResult takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo);
+    LockResult holdFileAt(const QString &dataPath, LockHolder *holder);
 
     QString m_name;
     QString m_path;
     std::unique_ptr<BusyWait> m_busy;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
+    FileHold m_file; // the data file itself
+    FileHold m_next; // the file about to replace it
 };
 
 // Rolls back on scope exit unless commit() succeeded.

@@ -1,11 +1,26 @@
 #include "platform/settings.h"
 
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
 #include <algorithm>
 #include <iterator>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#include <memory>
+#endif
 
 #include "platform/filewrite.h"
 
@@ -15,9 +30,13 @@ namespace platform
 namespace
 {
 
-// The format is the one Qt's settings class writes and reads in its INI form, so that a store written by
-// either reads the same: "[section]" lines and "key=value" lines, keys with %XX and %UXXXX escapes, values
-// in UTF-8 with C escapes, quoted where they hold ; , = or start or end in a blank.
+// How long a save waits for another program's save of the same store.
+constexpr int kLockWaitMs = 10000;
+
+// The INI form of Qt's settings class: "[section]" lines and "key=value" lines, keys with %XX and %UXXXX
+// escapes, values in UTF-8 with C escapes, quoted where they hold ; , = or start or end in a blank. A value
+// that is not a text is written as Qt writes it: a list as its items between ", ", bytes as @ByteArray(...),
+// a number as its text, anything else as @Variant(...) holding Qt's data stream of it.
 
 QByteArray escapedKey(const QString &key)
 {
@@ -37,55 +56,27 @@ QByteArray escapedKey(const QString &key)
     return out;
 }
 
-QString unescapedKey(const QByteArray &key)
-{
-    const QString text = QString::fromUtf8(key);
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar c = text.at(i);
-        if (c == u'\\') {
-            out += u'/';
-            ++i;
-            continue;
-        }
-        const qsizetype first = i + 1 < text.size() && text.at(i + 1) == u'U' ? i + 2 : i + 1;
-        const int digits = first == i + 2 ? 4 : 2;
-        bool ok = false;
-        const ushort code =
-            c == u'%' && first + digits <= text.size() ? text.mid(first, digits).toUShort(&ok, 16) : 0;
-        if (!ok) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += QChar(code);
-        i = first + digits;
-    }
-    return out;
-}
-
 bool isHex(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-QByteArray escapedValue(const QString &value)
+// The text of one value or list item with its escapes. In the text of bytes or of a data stream (binary)
+// every character from 0x7f is escaped, one byte each; elsewhere characters go as UTF-8, and a half of a
+// surrogate pair that stands alone, which UTF-8 cannot hold, is escaped too.
+QByteArray escaped(const QString &text, bool binary)
 {
-    // A value that starts with @ gets a second one: a single @ starts a typed value, as a text with a zero
-    // character is written.
-    const QString text = value.contains(QChar::Null) ? QStringLiteral("@String(%1)").arg(value)
-                         : value.startsWith(u'@')    ? QLatin1Char('@') + value
-                                                     : value;
     QByteArray out;
     QString run; // plain characters not yet written, written as UTF-8
-    const auto escape = [&](const QByteArray &escaped) {
+    const auto escape = [&](const QByteArray &escapedChar) {
         out += run.toUtf8();
         run.clear();
-        out += escaped;
+        out += escapedChar;
     };
     bool quoted = false;
     bool hexFollows = false; // after \x.. or \0 a hexadecimal digit is escaped too
-    for (const QChar qc : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar qc = text.at(i);
         const char16_t c = qc.unicode();
         if (c == u';' || c == u',' || c == u'=') quoted = true;
         if (hexFollows && isHex(c)) {
@@ -93,6 +84,7 @@ QByteArray escapedValue(const QString &value)
             continue;
         }
         hexFollows = false;
+        const bool pair = qc.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         static const char16_t named[] = {u'\a', u'\b', u'\f', u'\n', u'\r', u'\t', u'\v'};
         static const char letters[] = "abfnrtv";
         if (const auto *n = std::find(std::begin(named), std::end(named), c); n != std::end(named)) {
@@ -102,11 +94,12 @@ QByteArray escapedValue(const QString &value)
         } else if (c == u'\0') {
             escape("\\0");
             hexFollows = true;
-        } else if (c <= 0x1f) {
+        } else if (c <= 0x1f || (binary && c >= 0x7f) || (qc.isSurrogate() && !pair)) {
             escape("\\x" + QByteArray::number(c, 16));
             hexFollows = true;
         } else {
             run += qc;
+            if (pair) run += text.at(++i);
         }
     }
     out += run.toUtf8();
@@ -114,147 +107,111 @@ QByteArray escapedValue(const QString &value)
     return out;
 }
 
-// The value of a "key=value" line: quotes taken off, escapes read, blanks outside quotes at either end
-// dropped. A list written by hand (commas outside quotes) reads as its text.
-QString unescapedValue(const QByteArray &raw)
+// A text as Qt's settings class writes it before its escapes: a text that starts with @ gets a second one,
+// since a single @ starts a typed value, as a text with a zero character is written.
+QString textValue(const QString &text)
 {
-    static const char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
-                                    {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
-                                    {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    QByteArray out;     // UTF-8, the escapes resolved
-    qsizetype keep = 0; // trailing blanks are cut down to this length at most
-    bool inQuotes = false;
-    qsizetype i = 0;
-    while (i < raw.size() && blank(raw.at(i)))
-        ++i;
-    while (i < raw.size()) {
-        const char c = raw.at(i++);
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                while (i < raw.size() && blank(raw.at(i)))
-                    ++i;
-        } else if (c != '\\') {
-            out += c;
-            if (!inQuotes && blank(c)) continue;
-        } else if (i < raw.size()) {
-            const char e = raw.at(i++);
-            const auto *code =
-                std::find_if(std::begin(codes), std::end(codes), [e](const char *k) { return k[0] == e; });
-            if (code != std::end(codes)) {
-                out += (*code)[1];
-            } else if (e == 'x' || (e >= '0' && e <= '7')) {
-                const int base = e == 'x' ? 16 : 8;
-                uint value = base == 8 ? uint(e - '0') : 0;
-                const qsizetype first = i;
-                while (i < raw.size() &&
-                       (base == 16 ? isHex(raw.at(i)) : raw.at(i) >= '0' && raw.at(i) <= '7'))
-                    value = value * uint(base) + uint(QByteArray(1, raw.at(i++)).toUInt(nullptr, 16));
-                // "\x" without a digit stands for nothing.
-                if (base == 8 || i > first) out += QString(QChar(char16_t(value))).toUtf8();
-            } else if ((e == '\r' || e == '\n') && i < raw.size() &&
-                       (raw.at(i) == '\r' || raw.at(i) == '\n') && raw.at(i) != e) {
-                ++i; // a line break escaped: the line goes on
-            }
-        }
-        keep = out.size();
-    }
-    if (!inQuotes) out.truncate(keep);
-    const QString text = QString::fromUtf8(out);
-    // A doubled @ stands for one; a text with a zero character, or bytes, are written in a typed value.
-    if (text.startsWith(QLatin1String("@@"))) return text.mid(1);
-    for (const QLatin1String typed : {QLatin1String("@String("), QLatin1String("@ByteArray(")})
-        if (text.startsWith(typed) && text.endsWith(u')')) return text.mid(typed.size()).chopped(1);
-    return text;
+    if (text.contains(QChar::Null)) return QStringLiteral("@String(%1)").arg(text);
+    return text.startsWith(u'@') ? QLatin1Char('@') + text : text;
 }
 
-// The lines of an INI file: a line ends at a line break outside quotes that no backslash escapes; a ; at the
-// start of a line, or outside quotes, starts a comment to the end of the line.
-QList<QByteArray> iniLines(const QByteArray &data)
+QByteArray valueBytes(const QVariant &value)
 {
-    QList<QByteArray> lines;
-    QByteArray line;
-    bool inQuotes = false;
-    bool comment = false;
-    for (qsizetype i = data.startsWith("\xef\xbb\xbf") ? 3 : 0; i < data.size(); ++i) {
-        const char c = data.at(i);
-        if (c == '\n' || c == '\r') {
-            if (inQuotes && !comment) {
-                line += c;
-                continue;
-            }
-            lines << line.trimmed();
-            line.clear();
-            inQuotes = comment = false;
-            continue;
-        }
-        if (comment) continue;
-        if (c == '\\' && i + 1 < data.size()) {
-            line += c;
-            line += data.at(++i);
-            // A line break after a backslash goes on in the next line, \r\n as one.
-            if ((data.at(i) == '\r' || data.at(i) == '\n') && i + 1 < data.size() &&
-                (data.at(i + 1) == '\r' || data.at(i + 1) == '\n') && data.at(i + 1) != data.at(i))
-                line += data.at(++i);
-            continue;
-        }
-        if (c == '"') inQuotes = !inQuotes;
-        if (c == ';' && !inQuotes) {
-            comment = true;
-            continue;
-        }
-        line += c;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return escaped(textValue(value.toString()), false);
+    case QMetaType::QStringList: {
+        // No items is written as no value, as Qt writes it: a list of one empty text is an empty text.
+        const QStringList items = value.toStringList();
+        if (items.isEmpty()) return "@Invalid()";
+        QByteArrayList out;
+        for (const QString &item : items)
+            out << escaped(textValue(item), false);
+        return out.join(", ");
     }
-    lines << line.trimmed();
-    return lines;
+    case QMetaType::QByteArray:
+        return escaped(QStringLiteral("@ByteArray(%1)").arg(QLatin1StringView(value.toByteArray())), true);
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        // Written as their text, which reads back as a text.
+        return escaped(value.toString(), false);
+    default:
+        break;
+    }
+    if (!value.isValid()) return "@Invalid()";
+    QByteArray stream;
+    QDataStream out(&stream, QIODevice::WriteOnly);
+    // The data stream form Qt's settings class reads it in.
+    out.setVersion(QDataStream::Qt_4_0);
+    out << value;
+    return escaped(QStringLiteral("@Variant(%1)").arg(QLatin1StringView(stream)), true);
 }
 
-QMap<QString, QString> parsed(const QByteArray &data)
+// The text the program reads of a value: a text as it is, the items of a list as they stood between their
+// commas, anything else as Qt turns it into a text (bytes as UTF-8; no value, or one that has no text, as
+// an empty text).
+QString textOf(const QVariant &value)
 {
-    QMap<QString, QString> values;
-    QString section;
-    for (const QByteArray &line : iniLines(data)) {
-        if (line.startsWith('[')) {
-            const qsizetype end = line.indexOf(']');
-            const QByteArray name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                section.clear();
-            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
-            else
-                section = unescapedKey(name) + QLatin1Char('/');
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0) continue;
-        values.insert(section + unescapedKey(line.left(equals).trimmed()),
-                      unescapedValue(line.mid(equals + 1)));
-    }
-    return values;
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
-// What the store's file holds (nothing when it is missing, or a folder stands there: writing then tells why).
-// False with the reason in *why when it is there but cannot be read.
-bool readStore(const QString &path, QMap<QString, QString> *values, QString *why)
+QString unreadableFile(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// What Qt's settings class reads of the bytes of an INI file. It reads a copy of its own, made for this
+// read only: Qt keeps what it read of each file and reads the file again only when its time or size has
+// changed, so a file another program saved within the same millisecond at the same size would be read as
+// it was before. False with the reason when a line cannot be read.
+bool parsed(const QByteArray &data, const QString &path, QMap<QString, QVariant> *values, QString *why)
+{
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zorvik-settings-XXXXXX.ini"));
+    const bool copied = copy.open() && copy.write(data) == data.size() && copy.flush();
+    if (copied) copy.close();
+    // Without a copy Qt reads the file itself.
+    QSettings qt(copied ? copy.fileName() : path, QSettings::IniFormat);
+    const QStringList keys = qt.allKeys();
+    if (qt.status() == QSettings::FormatError) {
+        *why = unreadableFile(path, QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”"));
+        return false;
+    }
+    if (qt.status() != QSettings::NoError) {
+        *why = unreadableFile(path, QStringLiteral("读取文件时出错"));
+        return false;
+    }
+    for (const QString &key : keys)
+        values->insert(key, qt.value(key));
+    return true;
+}
+
+// What the store's file holds (nothing when it is missing). False with the reason in *why when it is there
+// but cannot be read: no right to read it, a folder in its place, lines Qt cannot read.
+bool readStore(const QString &path, QMap<QString, QVariant> *values, QString *why)
 {
     values->clear();
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return true;
+    if (info.isDir()) {
+        *why = unreadableFile(path, QStringLiteral("该位置上是一个文件夹"));
+        return false;
+    }
+    if (!info.exists()) return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("无法读取设置文件 %1（%2）")
-                   .arg(QDir::toNativeSeparators(path), file.errorString());
+    const auto failed = [&] {
+        const QString words =
+            info.isReadable() ? QStringLiteral("读取文件时出错") : QStringLiteral("没有读取该文件的权限");
+        *why = unreadableFile(path, QStringLiteral("%1（%2）").arg(words, file.errorString()));
         return false;
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly)) return failed();
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *why = QStringLiteral("无法读取设置文件 %1（%2）")
-                   .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    *values = parsed(data);
-    return true;
+    if (file.error() != QFileDevice::NoError) return failed();
+    return data.isEmpty() || parsed(data, path, values, why);
 }
 
 QString fullKey(const QString &section, const QString &key)
@@ -262,12 +219,90 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
+// Held for one save of the store: an exclusive lock on the file <store>.lock, made empty for the save and
+// removed at its end. Qt's settings class takes its lock on the same file, through its lock file, with the
+// same kind of lock (flock), so a program that saves the store through Qt waits for this save and this save
+// for it. An empty file takes no room on the disk: a save on a full disk is told the disk's reason for the
+// store itself. A lock file that a program killed during its save left behind holds no lock: the next save
+// takes it and removes it.
+class SaveLock
+{
+  public:
+    explicit SaveLock(const QString &store) : m_path(store + QStringLiteral(".lock")) {}
+    ~SaveLock()
+    {
+#ifdef Q_OS_UNIX
+        // Removed before it is let go: a save that waits for it then finds it gone and makes a new one.
+        if (m_fd >= 0) {
+            ::unlink(QFile::encodeName(m_path).constData());
+            ::close(m_fd);
+        }
+#endif
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    // Waits for the lock at most waitMs; false with the reason.
+    bool take(int waitMs, QString *why)
+    {
+        const QDeadlineTimer giveUp(waitMs);
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(m_path);
+        for (;;) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+            if (fd < 0) {
+                const int code = errno;
+                const QString reason = whyNotWritable(m_path, 0);
+                *why = saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // Locked: unless the holder it waited for removed the file in the meantime.
+                struct stat held, there;
+                if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
+                    held.st_dev == there.st_dev && held.st_ino == there.st_ino) {
+                    m_fd = fd;
+                    return true;
+                }
+                ::close(fd);
+                continue;
+            }
+            ::close(fd);
+            if (giveUp.hasExpired()) break;
+            QThread::msleep(5);
+        }
+#else
+        m_lock = std::make_unique<QLockFile>(m_path);
+        if (m_lock->tryLock(int(giveUp.remainingTime()))) return true;
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            const QString reason = whyNotWritable(m_path, 0);
+            *why = saveFailure(m_path,
+                               SaveError{true, reason.isEmpty() ? QStringLiteral("不能建立锁文件") : reason});
+            return false;
+        }
+#endif
+        *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
+                   .arg(QDir::toNativeSeparators(m_path.chopped(5)))
+                   .arg(waitMs / 1000)
+                   .arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
+
+  private:
+    QString m_path;
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+#else
+    std::unique_ptr<QLockFile> m_lock;
+#endif
+};
+
 } // namespace
 
-QByteArray iniBytes(const QMap<QString, QString> &values)
+QByteArray iniBytes(const QMap<QString, QVariant> &values)
 {
     // Keys of no section go under [General]; a section of that name is written as [%General].
-    QMap<QString, QList<QPair<QString, QString>>> sections;
+    QMap<QString, QList<QPair<QString, QVariant>>> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         sections[slash < 0 ? QString() : it.key().left(slash)]
@@ -285,7 +320,7 @@ QByteArray iniBytes(const QMap<QString, QString> &values)
             out += escapedKey(it.key());
         out += "]\n";
         for (const auto &[key, value] : it.value())
-            out += escapedKey(key) + '=' + escapedValue(value) + '\n';
+            out += escapedKey(key) + '=' + valueBytes(value) + '\n';
     }
     return out;
 }
@@ -295,9 +330,7 @@ Settings::Settings(const QString &appTitle, const QString &file) : m_title(appTi
     if (m_file.isEmpty())
         m_file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                  QStringLiteral("/Zorvik/") + m_title + QStringLiteral(".ini");
-    // A store that cannot be read is empty until a sync tells why.
-    QString why;
-    readStore(m_file, &m_stored, &why);
+    readStore(m_file, &m_stored, &m_unreadable);
 }
 
 Settings::~Settings() = default;
@@ -307,14 +340,15 @@ QString Settings::get(const QString &section, const QString &key, const QString 
     const QString k = fullKey(section, key);
     if (const auto changed = m_changes.constFind(k); changed != m_changes.cend())
         return changed->value_or(defaultValue);
-    return m_stored.value(k, defaultValue);
+    const auto stored = m_stored.constFind(k);
+    return stored == m_stored.cend() ? defaultValue : textOf(*stored);
 }
 
 void Settings::set(const QString &section, const QString &key, const QString &value)
 {
     const QString k = fullKey(section, key);
     // Set back to what the file holds: nothing to write.
-    if (const auto stored = m_stored.constFind(k); stored != m_stored.cend() && *stored == value)
+    if (const auto stored = m_stored.constFind(k); stored != m_stored.cend() && textOf(*stored) == value)
         m_changes.remove(k);
     else
         m_changes.insert(k, value);
@@ -342,8 +376,19 @@ bool Settings::sync()
         m_error.clear();
         return true;
     }
+    // A file that could not be read is not written over: what it holds would be lost.
+    if (!m_unreadable.isEmpty()) {
+        m_error = m_unreadable + QStringLiteral("，为了不覆盖它，本次运行不保存设置");
+        return false;
+    }
+    // The first save makes the store's folder.
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    // Another program's save of the same store, its read, its changes and its write, goes first or after
+    // this one, never in between.
+    SaveLock lock(m_file);
+    if (!lock.take(kLockWaitMs, &m_error)) return false;
     // What the file holds now, another program's changes included, with this store's changes over it.
-    QMap<QString, QString> values;
+    QMap<QString, QVariant> values;
     if (!readStore(m_file, &values, &m_error)) return false;
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
         if (it.value())
@@ -351,8 +396,6 @@ bool Settings::sync()
         else
             values.remove(it.key());
     }
-    // The first save makes the store's folder.
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
     SaveError failed;
     if (!writeWholeFile(m_file, iniBytes(values), &failed)) {
         m_error = saveFailure(m_file, failed);

@@ -1,11 +1,16 @@
 // Settings: the per-user settings store, read and written as strings by application title, section and key.
-// The store is a file in the settings' own INI format; it is written whole through the checked write
-// (filewrite), so that a write that fails, on a full disk or otherwise, leaves the older file as it was and
-// is told with its reason.
+// The store is a file in the INI form of Qt's settings class. Qt's settings class reads it; it is written
+// whole by the store's own writer through the checked write (filewrite), not by Qt's, because Qt's writer
+// does not look at the result of forcing the file onto the disk: a save that failed there would be reported
+// as done. So a write that fails, on a full disk or otherwise, leaves the older file as it was and is told
+// with its reason. Every save reads the file, puts this store's changes over it and writes it, under the
+// lock file Qt's settings class takes for the same (<file>.lock), so that two programs saving at once keep
+// each other's values.
 #pragma once
 
 #include <QMap>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace platform
@@ -31,21 +36,29 @@ class Settings
     // Something was set or removed that no sync has written yet.
     bool changed() const { return !m_changes.isEmpty(); }
     const QString &errorText() const { return m_error; }
+    // Why the store's file could not be read when the store was opened (no right to read it, a folder in
+    // its place, lines Qt's settings class cannot read); empty when it was read or is not there yet. Such a
+    // file is never written over by this store: the program goes on with the defaults, and sync() fails
+    // with this reason.
+    const QString &unreadable() const { return m_unreadable; }
 
     const QString &appTitle() const { return m_title; }
+    const QString &fileName() const { return m_file; }
 
   private:
     QString m_title;
     QString m_file;
     QString m_error;
-    // "section/key" to its value, as the file held at the last read or write.
-    QMap<QString, QString> m_stored;
+    QString m_unreadable;
+    // "section/key" to its value, as Qt's settings class read the file at the last read or write.
+    QMap<QString, QVariant> m_stored;
     // Set (a value) or removed (none) since.
     QMap<QString, std::optional<QString>> m_changes;
 };
 
-// The bytes of an INI file in the settings' format holding values ("section/key" to value), as the settings
-// reader reads them back.
-QByteArray iniBytes(const QMap<QString, QString> &values);
+// The bytes of an INI file holding values ("section/key" to value) that Qt's settings class reads back as
+// they are: a text, a list of texts, bytes, or any other value Qt stores in its own data stream form. A
+// one-item list reads back as its one text, as in a file Qt writes.
+QByteArray iniBytes(const QMap<QString, QVariant> &values);
 
 } // namespace platform

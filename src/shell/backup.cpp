@@ -80,6 +80,19 @@ bool renameCopy(const QString &from, const QString &to, QString *error)
     return false;
 }
 
+// Renames the whole copy from over the data file, which stays held throughout: the copy is held before it
+// takes the data file's name, and the file of that name afterwards, whether the rename succeeded or not.
+// The connection is closed.
+bool replaceDataFile(AppState &st, const QString &from, QString *error)
+{
+    st.conn->holdReplacement(from);
+    const bool renamed = renameCopy(from, st.datafile, error);
+    // Only a file this program itself wrote, and held before the rename, can have the name now: the lock
+    // cannot find it held by another.
+    st.conn->lock(st.datafile);
+    return renamed;
+}
+
 // Writes a copy of the open data file to target: the online backup goes into the part file, in target's
 // folder, which (when checked is set) must pass the integrity check and hold the edition's tables before it
 // is renamed over target. On failure target stays as it was and the part file is gone.
@@ -215,7 +228,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         return RestoreResult::Failed;
     }
     st.conn->close();
-    if (!renameCopy(staged, st.datafile, error)) {
+    if (!replaceDataFile(st, staged, error)) {
         QFile::remove(staged);
         reopen(st, nullptr);
         return RestoreResult::Failed;
@@ -236,7 +249,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;
     const QString back = copyBeside(st, CopyBeside::PutBack);
-    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !renameCopy(back, st.datafile, nullptr)) {
+    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !replaceDataFile(st, back, nullptr)) {
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }

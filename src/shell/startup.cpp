@@ -36,6 +36,12 @@ bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
 
 QString inUse(const AppState &st, const platform::LockHolder &h)
 {
+    // The other program reached the same file by another name: its lock file is beside that name, not here.
+    if (h.byAnotherName)
+        return QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用，"
+                              "那个程序经由另一个路径（链接或另一个文件夹）打开了同一个文件。\n"
+                              "同一个数据文件只能由一个程序使用，请先关闭那个程序，再启动本系统。")
+            .arg(QDir::toNativeSeparators(st.datafile));
     QString who;
     if (h.pid > 0)
         who = QStringLiteral("（计算机 %1，进程号 %2）")
@@ -135,7 +141,17 @@ void getschool(AppState &st)
 
 bool namesMissing(const AppState &st)
 {
-    return st.settings && !st.settings->contains(kSettings, kSchoolKey);
+    return st.settings && st.settings->unreadable().isEmpty() &&
+           !st.settings->contains(kSettings, kSchoolKey);
+}
+
+void tellUnreadableSettings(AppState &st)
+{
+    if (!st.settings || st.settings->unreadable().isEmpty()) return;
+    say(st,
+        st.settings->unreadable() +
+            QStringLiteral("。\n本次运行使用默认的设置；为了不覆盖这个文件，所做的设置都不会保存。"),
+        platform::Prompter::Exclamation);
 }
 
 void storeNames(AppState &st, const QString &school, const QString &user)
@@ -180,6 +196,14 @@ bool opendb(AppState &st, const QString &folder)
         return refuse(st, platform::Prompter::Exclamation, why);
     case CreateResult::Ready:
         break;
+    }
+    // The data file may have been made, or made anew, since it was locked: the file now of that name is
+    // held.
+    if (platform::LockHolder holder;
+        st.conn->lock(st.datafile, &holder) != platform::Db::LockResult::Locked) {
+        st.conn->unlock();
+        say(st, inUse(st, holder), platform::Prompter::Exclamation);
+        return false;
     }
 
     const QString name = QFileInfo(st.datafile).fileName();

@@ -15,8 +15,13 @@ inline const char *const kTemplateMissing = "系统运行的必需的文件不�
 // Reads the school and user names from the settings and shows the school name in status panel 2.
 void getschool(AppState &st);
 
-// True on a first start: the settings hold no school name yet.
+// True on a first start: the settings hold no school name yet. Never for settings that could not be read:
+// names they cannot keep are not asked for.
 bool namesMissing(const AppState &st);
+
+// Settings whose file could not be read are told once, at the start: the program goes on with the defaults
+// and leaves the file as it is.
+void tellUnreadableSettings(AppState &st);
 
 // Stores the school name and the user name given at the first start; a blank one is stored as its
 // default, so the question is not asked again.

@@ -1,5 +1,8 @@
-// The settings store: its file reads as Qt's settings class reads it and the other way round, and a save the
+// The settings store: its file reads as Qt's settings class reads it and the other way round, two programs
+// saving at once keep each other's values, a file that cannot be read is not written over, and a save the
 // disk cannot take leaves the older file as it was, with the reason told.
+#include <QColor>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,6 +10,51 @@
 #include "platform/settings.h"
 #include "support/olderstore.h"
 #include "support/smalldisk.h"
+#include "support/tempprogram.h"
+
+namespace
+{
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What Qt's settings class reads of key in the file at path, read afresh: Qt keeps what it read of a file
+// and what it wrote into it, so the file is read as a copy of a name it has never seen.
+QVariant qtReads(const QString &path, const QString &key)
+{
+    static QTemporaryDir copies;
+    static int n = 0;
+    const QString copy = copies.filePath(QStringLiteral("read%1.ini").arg(++n));
+    if (!QFile::copy(path, copy)) return QStringLiteral("<not copied>");
+    return QSettings(copy, QSettings::IniFormat).value(key, QStringLiteral("<none>"));
+}
+
+// The file at path as Qt's settings class writes it, holding values ("section/key" to value).
+bool writtenByQt(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QSettings qt(path, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        qt.setValue(it.key(), it.value());
+    qt.sync();
+    return qt.status() == QSettings::NoError;
+}
+
+// The file at path as the store's writer writes it.
+bool writtenByUs(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QFile f(path);
+    const QByteArray ini = platform::iniBytes(values);
+    return f.open(QIODevice::WriteOnly) && f.write(ini) == ini.size();
+}
+
+// The files of a folder, hidden ones included.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+} // namespace
 
 class tst_settings : public QObject
 {
@@ -14,7 +62,12 @@ class tst_settings : public QObject
   private slots:
     void sameFileAsQtReads_data();
     void sameFileAsQtReads();
+    void valuesReadBackAsTheyWere_data();
+    void valuesReadBackAsTheyWere();
     void changesOfAnotherProgramStay();
+    void twoProgramsSavingAtOnceLoseNothing();
+    void unreadableFileIsNotWrittenOver_data();
+    void unreadableFileIsNotWrittenOver();
     void fullDiskKeepsTheOlderFile();
 };
 
@@ -74,23 +127,13 @@ void tst_settings::sameFileAsQtReads()
     const QString full = section + QLatin1Char('/') + key;
     QTemporaryDir dir;
     const QString byQt = dir.filePath(QStringLiteral("qt.ini"));
-    {
-        QSettings qt(byQt, QSettings::IniFormat);
-        qt.setValue(full, value);
-        qt.setValue(QStringLiteral("Other/after"), QStringLiteral("kept"));
-        qt.sync();
-        QCOMPARE(qt.status(), QSettings::NoError);
-    }
+    QVERIFY(writtenByQt(byQt, {{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
     platform::Settings read(QStringLiteral("test"), byQt);
     QCOMPARE(read.get(section, key, QStringLiteral("<none>")), value);
     QCOMPARE(read.get(QStringLiteral("Other"), QStringLiteral("after"), QString()), QStringLiteral("kept"));
 
     const QString byUs = dir.filePath(QStringLiteral("ours.ini"));
-    {
-        QFile f(byUs);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(platform::iniBytes({{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
-    }
+    QVERIFY(writtenByUs(byUs, {{full, value}, {QStringLiteral("Other/after"), QStringLiteral("kept")}}));
     QSettings qt(byUs, QSettings::IniFormat);
     QCOMPARE(qt.status(), QSettings::NoError);
     QCOMPARE(qt.allKeys().size(), 2);
@@ -98,6 +141,69 @@ void tst_settings::sameFileAsQtReads()
     QCOMPARE(qt.value(QStringLiteral("Other/after")).toString(), QStringLiteral("kept"));
     platform::Settings again(QStringLiteral("test"), byUs);
     QCOMPARE(again.get(section, key, QStringLiteral("<none>")), value);
+}
+
+void tst_settings::valuesReadBackAsTheyWere_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text"); // what the program reads of it
+    const auto text = [](const QString &t) { return QVariant(t); };
+    QTest::newRow("a list") << QVariant(QStringList{"a", "b,c", "@x", " d "}) << "a,b,c,@x, d ";
+    QTest::newRow("a list of one") << QVariant(QStringList{"solo"}) << "solo";
+    QTest::newRow("a list of none") << QVariant(QStringList{}) << "";
+    const QByteArray odd("a\0b\xff)\x7f\n\x01"
+                         "9",
+                         9);
+    QTest::newRow("bytes") << QVariant(odd) << QString::fromUtf8(odd);
+    QTest::newRow("bytes of a text") << QVariant(QStringLiteral("第一中学").toUtf8()) << "第一中学";
+    QTest::newRow("a colour (a data stream)") << QVariant(QColor(1, 2, 3)) << "#010203";
+    QTest::newRow("a rectangle") << QVariant(QRect(1, -2, 3, 4)) << "";
+    QTest::newRow("a date") << QVariant(QDate(2024, 9, 1)) << "2024-09-01";
+    QTest::newRow("no value") << QVariant() << "";
+    QTest::newRow("a number") << QVariant(42) << "42";
+    QTest::newRow("a fraction") << QVariant(0.1) << "0.1";
+    QTest::newRow("yes") << QVariant(true) << "true";
+    QTest::newRow("a text that looks like a list") << text("a, b") << "a, b";
+    QTest::newRow("a text that looks like bytes") << text("@ByteArray(x)") << "@ByteArray(x)";
+    const QString stream = QStringLiteral("@Variant(\0\0\0\x2)");
+    QTest::newRow("a text that looks like a data stream") << text(stream) << stream;
+    QTest::newRow("a text that looks like no value") << text("@Invalid()") << "@Invalid()";
+    const QString lone = QString(QChar(0xd800)) + QStringLiteral("1f") + QChar(0xdc00) + QStringLiteral("x");
+    QTest::newRow("halves of surrogate pairs alone") << text(lone) << lone;
+    const QString unusual = QStringLiteral("\x7f") + QChar(0x85) + QChar(0xa0) + QChar(0xfffe) +
+                            QChar(0xffff) + QStringLiteral("😀");
+    QTest::newRow("DEL, Latin-1 controls, non-characters") << text(unusual) << unusual;
+}
+
+void tst_settings::valuesReadBackAsTheyWere()
+{
+    // Whatever a value is, Qt's settings class reads it back from a file the store wrote as it reads it from
+    // the file it wrote itself; a text, as it was (Qt's own writer loses a half of a surrogate pair that
+    // stands alone). A save of the store keeps the values it did not change as they were.
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    const QString key = QStringLiteral("Option/v");
+    QTemporaryDir dir;
+    const QString byQt = dir.filePath(QStringLiteral("qt.ini"));
+    QVERIFY(
+        writtenByQt(byQt, {{key, value}, {QStringLiteral("Settings/set1001"), QStringLiteral("第一中学")}}));
+    const QVariant qtOwn = qtReads(byQt, key);
+    const QVariant expected = value.typeId() == QMetaType::QString ? value : qtOwn;
+
+    const QString byUs = dir.filePath(QStringLiteral("ours.ini"));
+    QVERIFY(writtenByUs(byUs, {{key, value}}));
+    QCOMPARE(qtReads(byUs, key), expected);
+    platform::Settings ours(QStringLiteral("test"), byUs);
+    QCOMPARE(ours.get(QStringLiteral("Option"), QStringLiteral("v"), QStringLiteral("<none>")), text);
+
+    // The store reads Qt's file, changes another key and writes it: the value stays as Qt read it.
+    platform::Settings store(QStringLiteral("test"), byQt);
+    QVERIFY(store.unreadable().isEmpty());
+    store.set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral("教务处"));
+    QVERIFY(store.sync());
+    QCOMPARE(qtReads(byQt, key), qtOwn);
+    QCOMPARE(qtReads(byQt, QStringLiteral("Settings/set1001")), QVariant(QStringLiteral("第一中学")));
+    QCOMPARE(qtReads(byQt, QStringLiteral("Settings/set1002")), QVariant(QStringLiteral("教务处")));
 }
 
 void tst_settings::changesOfAnotherProgramStay()
@@ -126,6 +232,97 @@ void tst_settings::changesOfAnotherProgramStay()
     QVERIFY(!first.changed());
     QVERIFY(first.sync());
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void tst_settings::twoProgramsSavingAtOnceLoseNothing()
+{
+    // Two programs save the same store over and over at the same time, each a key more every time: every
+    // save of each is kept, and nothing is left beside the store.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    const int saves = 150;
+    std::unique_ptr<QProcess> first =
+        testing::startHelper({"settings", file, "first", QString::number(saves)});
+    std::unique_ptr<QProcess> second =
+        testing::startHelper({"settings", file, "second", QString::number(saves)});
+    for (QProcess *p : {first.get(), second.get()}) {
+        QVERIFY(p->waitForFinished(300000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardOutput().constData());
+    }
+    platform::Settings after(QStringLiteral("test"), file);
+    QStringList lost;
+    for (const char *program : {"first", "second"})
+        for (int i = 0; i < saves; ++i)
+            if (after.get(QStringLiteral("Option"), QLatin1String(program) + QString::number(i), QString()) !=
+                QStringLiteral("值 %1").arg(i))
+                lost << QLatin1String(program) + QString::number(i);
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 lost: ").arg(lost.size()) + lost.join(' ')));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
+}
+
+void tst_settings::unreadableFileIsNotWrittenOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no right to read it")
+        << "private" << QStringLiteral("没有读取该文件的权限（%1）").arg(qt_error_string(EACCES));
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a line that is no key and value")
+        << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
+}
+
+void tst_settings::unreadableFileIsNotWrittenOver()
+{
+    // A store whose file cannot be read says why when it is opened; it reads as empty, and no save writes
+    // over the file, which stays as it was, nothing beside it.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    QStringList args = {"settings", file, "k", "1"};
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kind == QLatin1String("garbled") ? "[Settings]\nset1001=第一中学\n第二行写坏了\n"
+                                                 : "[Settings]\nset1001=第一中学\n");
+    }
+    if (kind == QLatin1String("private")) {
+        // Only its owner may read it; anyone may write in the folder. Root reads every file: the store is
+        // opened by a user for whom permissions hold.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther |
+                                                      QFile::ExeOther));
+        args << "unprivileged";
+    }
+    const QByteArray before = bytes(file);
+    const QStringList filesBefore = filesIn(dir.path());
+    std::unique_ptr<QProcess> program = testing::startHelper(args);
+    QVERIFY(program->waitForFinished(120000));
+    if (program->exitCode() == 77)
+        QSKIP("run as root and cannot give up its rights: permissions do not apply");
+    QCOMPARE(program->exitCode(), 3);
+    const QString told =
+        QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(file), reason);
+    QCOMPARE(QString::fromUtf8(program->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{told, told + QStringLiteral("，为了不覆盖它，本次运行不保存设置")}));
+    QCOMPARE(bytes(file), before);
+    QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(filesIn(dir.path()), filesBefore);
+
+    if (kind != QLatin1String("private")) {
+        // Here too: it reads as empty, and a save fails and writes nothing.
+        platform::Settings store(QStringLiteral("test"), file);
+        QCOMPARE(store.unreadable(), told);
+        QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("学校名称")),
+                 QStringLiteral("学校名称"));
+        store.set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("东湖中学"));
+        QVERIFY(!store.sync());
+        QCOMPARE(bytes(file), before);
+        QCOMPARE(filesIn(dir.path()), filesBefore);
+    }
 }
 
 void tst_settings::fullDiskKeepsTheOlderFile()
@@ -164,5 +361,11 @@ void tst_settings::fullDiskKeepsTheOlderFile()
              QStringLiteral("第一中学"));
 }
 
-QTEST_GUILESS_MAIN(tst_settings)
+int main(int argc, char *argv[])
+{
+    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_settings tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_settings.moc"

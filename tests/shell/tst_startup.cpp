@@ -9,7 +9,9 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QtTest>
+#include <unistd.h>
 
+#include "platform/exportfile.h"
 #include "platform/ui/statuspanels.h"
 #include "school/shell/odrixedition.h"
 #include "shell/createdata.h"
@@ -76,6 +78,11 @@ void checkRefusal(const TempProgram &p, const QString &reasonPart)
     QVERIFY2(lines.at(1).contains(reasonPart), qPrintable(lines.at(1)));
 }
 
+const shell::Edition &editionNamed(const QString &name)
+{
+    return name == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+}
+
 const QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 const QFile::Permissions kReadWrite = kReadOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 const QFile::Permissions kEnter = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -97,6 +104,8 @@ class tst_startup : public QObject
     void fileHeldByAnotherConnectionIsNamed_data();
     void fileHeldByAnotherConnectionIsNamed();
     void secondProgramOnTheSameFileIsRefused();
+    void secondProgramThroughALinkIsRefused_data();
+    void secondProgramThroughALinkIsRefused();
     void lockOfAKilledProgramDoesNotLockTheUserOut_data();
     void lockOfAKilledProgramDoesNotLockTheUserOut();
     void lockFileOfNoRunningProgram_data();
@@ -109,6 +118,8 @@ class tst_startup : public QObject
     void lockFileThatCannotBeMadeIsToldWhy();
     void namesAreAskedOnceAtTheFirstStart_data();
     void namesAreAskedOnceAtTheFirstStart();
+    void unreadableSettingsAreToldOnce_data();
+    void unreadableSettingsAreToldOnce();
     void createkcbAndTableexists();
     void namesFromSettings();
     void programFolderEndsInOneSlash();
@@ -383,6 +394,77 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
     QVERIFY(db2.holdsLock(p.st.datafile));
 }
 
+void tst_startup::secondProgramThroughALinkIsRefused_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<bool>("symbolic");  // the second folder's data file is a symbolic link, else a hard link
+    QTest::addColumn<bool>("linkFirst"); // the program through the link is the one that runs first
+    for (const char *edition : {"ulvix", "odrix"})
+        for (const bool symbolic : {true, false})
+            for (const bool linkFirst : {false, true})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1: %2 link, %3 first")
+                        .arg(edition, symbolic ? "symbolic" : "hard", linkFirst ? "the link" : "the file")))
+                    << edition << symbolic << linkFirst;
+}
+
+// Two program folders reach one data file: the second folder's data file is a link to the first's. Whichever
+// starts second is refused, through the link or not, and leaves nothing behind; once the first has ended,
+// the other starts.
+void tst_startup::secondProgramThroughALinkIsRefused()
+{
+    QFETCH(QString, edition);
+    QFETCH(bool, symbolic);
+    QFETCH(bool, linkFirst);
+    const shell::Edition &ed = editionNamed(edition);
+    TempProgram p(true, &ed);
+    p.addTimetable(QStringLiteral("正在排的课表"));
+    p.db.close();
+    p.db.unlock();
+    TempProgram linked(false, &ed);
+    if (symbolic)
+        QVERIFY(QFile::link(p.st.datafile, linked.st.datafile));
+    else
+        QVERIFY(::link(QFile::encodeName(p.st.datafile).constData(),
+                       QFile::encodeName(linked.st.datafile).constData()) == 0);
+    const QByteArray before = bytes(p.st.datafile);
+    TempProgram &first = linkFirst ? linked : p;
+    TempProgram &second = linkFirst ? p : linked;
+
+    std::unique_ptr<QProcess> running = testing::startHelper({"hold", first.folder(), edition});
+    QVERIFY(testing::waitReady(*running));
+    const QStringList beforeSecond =
+        QDir(second.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // A program started in the second folder, and a second connection of this one.
+    std::unique_ptr<QProcess> refused = testing::startHelper({"start", second.folder(), edition});
+    QVERIFY(refused->waitForFinished(120000));
+    QCOMPARE(refused->exitCode(), 3);
+    const QString said = QString::fromUtf8(refused->readAllStandardOutput()).trimmed();
+    QVERIFY(!shell::opendb(second.st, second.folder()));
+    QCOMPARE(second.prompter.texts(), QStringList{said});
+    QCOMPARE(second.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY2(said.startsWith(QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用")
+                                 .arg(QDir::toNativeSeparators(second.st.datafile))),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("请先关闭那个程序")), qPrintable(said));
+    QVERIFY(!second.db.isOpen());
+    QCOMPARE(QDir(second.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             beforeSecond);
+    QCOMPARE(bytes(p.st.datafile), before);
+    QCOMPARE(running->state(), QProcess::Running);
+
+    running->kill();
+    QVERIFY(running->waitForFinished(60000));
+    second.prompter.clear();
+    QVERIFY(shell::opendb(second.st, second.folder()));
+    QVERIFY(second.prompter.shown().isEmpty());
+    QCOMPARE(second.db.scalar(QStringLiteral("select title from info")).toString(),
+             QStringLiteral("正在排的课表"));
+    // And now the first folder's program is the second one.
+    QVERIFY(!shell::opendb(first.st, first.folder()));
+    QVERIFY(first.prompter.last().startsWith(QStringLiteral("本系统已经在运行")));
+}
+
 void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut_data()
 {
     QTest::addColumn<bool>("duringCreation");
@@ -459,8 +541,7 @@ void tst_startup::lockFileOfNoRunningProgram()
     QFETCH(QString, content);
     QFETCH(int, answer);
     QFETCH(bool, started);
-    const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const shell::Edition &ed = editionNamed(edition);
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     const QByteArray dataBefore = bytes(p.st.datafile);
@@ -538,21 +619,24 @@ void tst_startup::lockFileOfNoRunningProgram()
 void tst_startup::unreadableLockOfAnotherUsersProgram_data()
 {
     QTest::addColumn<QString>("edition");
-    QTest::addColumn<bool>("yes"); // the answer to the question about the lock
+    QTest::addColumn<bool>("running"); // the first user's program still runs
+    QTest::addColumn<bool>("yes");     // the answer to the question about the lock
     for (const char *edition : {"ulvix", "odrix"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1: Yes").arg(edition))) << edition << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1: No").arg(edition))) << edition << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: ended, Yes").arg(edition))) << edition << false << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1: ended, No").arg(edition))) << edition << false << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1: running, Yes").arg(edition))) << edition << true << true;
     }
 }
 
 // Two users share the program folder. The first user's program runs with a private umask, so its lock file
-// is for that user only; the second user's start cannot read it and must not take it for a stale one.
+// is for that user only; the second user's start cannot read it and must not take it for a stale one. Only
+// the user can tell whether that program has ended, unless it holds the data file itself: then it runs.
 void tst_startup::unreadableLockOfAnotherUsersProgram()
 {
     QFETCH(QString, edition);
+    QFETCH(bool, running);
     QFETCH(bool, yes);
-    const shell::Edition &ed =
-        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const shell::Edition &ed = editionNamed(edition);
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     // Every user may write in the folder and the data file.
@@ -574,12 +658,31 @@ void tst_startup::unreadableLockOfAnotherUsersProgram()
     QCOMPARE(QFileInfo(lock).owner(), QStringLiteral("daemon"));
     QVERIFY(!(QFileInfo(lock).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
     const QByteArray dataBefore = bytes(p.st.datafile);
+    if (!running) {
+        // The first program was ended without letting its lock file go: by its user's log-out, a crash.
+        first->kill();
+        QVERIFY(first->waitForFinished(60000));
+    }
 
     QStringList args = {"start", p.folder(), edition, "unprivileged"};
     if (yes) args << "yes";
     std::unique_ptr<QProcess> second = testing::startHelper(args);
     QVERIFY(second->waitForFinished(120000));
     const QString said = QString::fromUtf8(second->readAllStandardOutput()).trimmed();
+    if (running) {
+        // The program that holds the data file runs: nothing is asked, the start is refused.
+        QCOMPARE(second->exitCode(), 3);
+        QVERIFY2(said.startsWith(QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用")
+                                     .arg(QDir::toNativeSeparators(p.st.datafile))),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("如果确定")), qPrintable(said));
+        QCOMPARE(QFileInfo(lock).owner(), QStringLiteral("daemon"));
+        QCOMPARE(bytes(p.st.datafile), dataBefore);
+        QCOMPARE(first->state(), QProcess::Running);
+        first->kill();
+        QVERIFY(first->waitForFinished(60000));
+        return;
+    }
     // One question names the data file, the lock file and its owner, and asks whether that program ended.
     for (const QString &part : {QDir::toNativeSeparators(p.st.datafile), QDir::toNativeSeparators(lock),
                                 QStringLiteral("用户 daemon")})
@@ -593,15 +696,12 @@ void tst_startup::unreadableLockOfAnotherUsersProgram()
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(!QFile::exists(lock));
     } else {
-        // No ends the program; the other program keeps its lock and the data file is as it was.
+        // No ends the program; the other program's lock stays and the data file is as it was.
         QCOMPARE(second->exitCode(), 3);
         QCOMPARE(QFileInfo(lock).owner(), QStringLiteral("daemon"));
         QCOMPARE(bytes(p.st.datafile), dataBefore);
     }
     QVERIFY(!QFile::exists(lock + QStringLiteral(".rmlock")));
-    QCOMPARE(first->state(), QProcess::Running);
-    first->kill();
-    QVERIFY(first->waitForFinished(60000));
 }
 
 void tst_startup::readOnlyFilesAreNamed_data()
@@ -732,6 +832,56 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     QVERIFY(frame);
     QCOMPARE(asked, 1);
     QCOMPARE(p.st.schoolname, school);
+}
+
+void tst_startup::unreadableSettingsAreToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a line that is no key and value")
+        << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
+}
+
+// The settings' file cannot be read: the start says so once and goes on with the defaults; it asks for no
+// names it could not keep, and the end of the program neither writes over the file nor says it again.
+void tst_startup::unreadableSettingsAreToldOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempProgram p(false);
+    const QString file = p.path(QStringLiteral("settings.ini"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    else
+        writeFile(file, "[Settings]\nset1001=东湖中学\n这一行写坏了\n");
+    p.settings = std::make_unique<platform::Settings>(QStringLiteral("test"), file);
+    p.st.settings = p.settings.get();
+    const QByteArray before = bytes(file);
+    const QString told =
+        QStringLiteral(
+            "无法读取设置文件 %1：%2。\n本次运行使用默认的设置；为了不覆盖这个文件，所做的设置都不会保存。")
+            .arg(QDir::toNativeSeparators(file), reason);
+
+    shell::Services services;
+    int asked = 0;
+    auto frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
+        ++asked;
+        return false;
+    });
+    QVERIFY(frame);
+    QCOMPARE(asked, 0);
+    QCOMPARE(p.prompter.texts(), QStringList{told});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
+
+    platform::rememberExportFolder(p.st.settings, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
+    p.prompter.answerYes();
+    QVERIFY(frame->close());
+    QCOMPARE(p.prompter.texts(), (QStringList{told, QStringLiteral("您确定要退出系统吗？")}));
+    frame.reset();
+    QCOMPARE(bytes(file), before);
+    QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
 }
 
 void tst_startup::createkcbAndTableexists()

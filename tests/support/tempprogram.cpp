@@ -276,6 +276,21 @@ int saveFile(const QStringList &a)
     return e.file ? 3 : 4;
 }
 
+int saveSettings(const QStringList &a)
+{
+    if (a.size() < 4) return 2;
+    platform::Settings store(QStringLiteral("test"), a.at(1));
+    if (!store.unreadable().isEmpty()) print(store.unreadable());
+    for (int i = 0; i < a.at(3).toInt(); ++i) {
+        store.set(QStringLiteral("Option"), a.at(2) + QString::number(i), QStringLiteral("值 %1").arg(i));
+        if (!store.sync()) {
+            print(store.errorText());
+            return 3;
+        }
+    }
+    return 0;
+}
+
 int writeIgnoringTheLock(const QStringList &a)
 {
     if (a.size() < 2) return 2;
@@ -325,6 +340,7 @@ int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own)
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
     if (a.first() == QLatin1String("save")) return saveFile(a);
+    if (a.first() == QLatin1String("settings")) return saveSettings(a);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
     if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
     if (a.first() == QLatin1String("killed")) return killedWhileCopying(a);

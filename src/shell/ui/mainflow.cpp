@@ -84,6 +84,7 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 {
     // The data file first: a second program on the same file ends before it asks anything.
     if (!opendb(st, folder)) return nullptr;
+    tellUnreadableSettings(st);
     if (askNames && namesMissing(st)) {
         QString school, user;
         if (!askNames(school, user)) school = user = QString();
