@@ -1,6 +1,5 @@
 #include "conditions/djdict.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "conditions/djcodes.h"

@@ -1,6 +1,5 @@
 #include "manual/takeout.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "engine/checks.h"

@@ -1,7 +1,6 @@
 #include "reports/zbrows.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "engine/checks.h"

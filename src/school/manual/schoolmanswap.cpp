@@ -1,6 +1,5 @@
 #include "school/manual/schoolmanswap.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
