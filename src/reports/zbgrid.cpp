@@ -3,6 +3,7 @@
 #include "platform/reportpage.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -35,7 +36,7 @@ void setCorner(platform::GridModel &fgd, int zblx)
 
 void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx)
 {
-    const int nper = st.periodsPerDay();
+    const int nper = shell::WeekShape::of(st).periodsPerDay();
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
     fgd.setCols(nper * st.ndays + 1);
     fgd.setRows(2);

@@ -21,6 +21,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace school
