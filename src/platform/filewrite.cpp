@@ -119,10 +119,18 @@ DiskSteps &diskSteps()
     return steps;
 }
 
+// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
+// must be forced; a device or pipe that cannot be is written all the same. fd is closed in every case.
 int syncAndClose(int fd, bool regular)
 {
     const DiskSteps &steps = diskSteps();
-    return steps.syncAndClose ? steps.syncAndClose(fd, regular) : systemSyncAndClose(fd, regular);
+    int code = 0;
+    if ((steps.fsync ? steps.fsync(fd) : ::fsync(fd)) != 0 &&
+        (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
+        code = errno;
+    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
+    if ((steps.close ? steps.close(fd) : ::close(fd)) != 0 && errno != EINTR && code == 0) code = errno;
+    return code;
 }
 
 void syncFolder(const QString &folder)
@@ -341,18 +349,6 @@ DiskSteps useDiskSteps(DiskSteps steps)
 {
     std::swap(steps, diskSteps());
     return steps;
-}
-
-// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
-// must be forced; a device or pipe that cannot be is written all the same.
-int systemSyncAndClose(int fd, bool regular)
-{
-    int code = 0;
-    if (::fsync(fd) != 0 && (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
-        code = errno;
-    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
-    if (::close(fd) != 0 && errno != EINTR && code == 0) code = errno;
-    return code;
 }
 
 // The folder's entry of a renamed file on the disk too; a file system that cannot say so is left as it is.

@@ -59,16 +59,18 @@ QString whyNotWritable(const QString &path, qint64 size);
 void guardDataFile(const QString &dataPath, const QString &lockPath);
 void releaseDataFile(const QString &dataPath);
 
-// The steps that put a written file on the disk, for tests that fail them (a disk that fails only when the
-// file is closed) or watch them. Empty members are the system's own steps.
+// The system calls that put a written file on the disk, for tests that fail them (a disk that fails when the
+// file is forced onto it, or only when it is closed) or watch them. Each behaves as the system's call: 0, or
+// -1 with the error number in errno; a close that fails has let the descriptor go all the same. Empty
+// members are the system's own calls.
 struct DiskSteps {
-    std::function<int(int fd, bool regular)> syncAndClose; // 0 or the system's error number; fd is closed
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
     std::function<void(const QString &folder)> syncFolder;
 };
 // The steps from here on; hands back the ones used so far.
 DiskSteps useDiskSteps(DiskSteps steps);
-// The system's own steps.
-int systemSyncAndClose(int fd, bool regular);
+// The system's own step for a folder.
 void systemSyncFolder(const QString &folder);
 
 // writeFileFrom with the content at hand.

@@ -201,50 +201,76 @@ void tst_filewrite::fullDisk()
 
 void tst_filewrite::failedFlushOrClose_data()
 {
-    QTest::addColumn<QString>("via"); // write: the bytes at hand; copy: a copy of a file
-    QTest::addColumn<int>("code");    // the error of forcing the file onto the disk or closing it
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("via");   // write: the bytes at hand; copy: a copy of a file; device: /dev/null
+    QTest::addColumn<int>("fsyncCode"); // the error of forcing the file onto the disk (0: none)
+    QTest::addColumn<int>("closeCode"); // the error of closing it (0: none)
+    QTest::addColumn<QString>("reason"); // empty: written
+    const QString eio = QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
+    const QString full = QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
     for (const char *via : {"write", "copy"}) {
-        QTest::addRow("%s: the disk fails when the file is forced onto it", via)
-            << via << EIO << QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
-        QTest::addRow("%s: the disk is full when the file is closed", via)
-            << via << ENOSPC << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
+        QTest::addRow("%s: the disk fails when the file is forced onto it", via) << via << EIO << 0 << eio;
+        QTest::addRow("%s: the disk fails when the file is closed", via) << via << 0 << EIO << eio;
+        QTest::addRow("%s: the disk is full when the file is closed", via) << via << 0 << ENOSPC << full;
+        QTest::addRow("%s: both fail, the first is told", via) << via << EIO << ENOSPC << eio;
+        QTest::addRow("%s: a file system that cannot force a file", via)
+            << via << EINVAL << 0 << QStringLiteral("写入文件时出错（%1）").arg(qt_error_string(EINVAL));
+        QTest::addRow("%s: a close interrupted by a signal has closed the file", via)
+            << via << 0 << EINTR << QString();
     }
+    QTest::newRow("device: one that cannot be forced onto a disk") << "device" << EINVAL << 0 << QString();
+    QTest::newRow("device: the close fails") << "device" << 0 << EIO << eio;
 }
 
 void tst_filewrite::failedFlushOrClose()
 {
-    // Every byte was taken, but the file could not be forced onto the disk or closed (a network disk, a
-    // quota counted late): it is not written; the older file stays byte for byte and nothing is left beside.
+    // Every byte was taken, but the system's call that forces the file onto the disk, or the one that closes
+    // it, failed (a network disk, a quota counted late): the file is not written; the older file stays byte
+    // for byte, nothing is left beside, and the reason is the failed call's. The file is closed in any case.
     QFETCH(QString, via);
-    QFETCH(int, code);
+    QFETCH(int, fsyncCode);
+    QFETCH(int, closeCode);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("课程总表.xlsx"));
+    const QString path = via == QLatin1String("device") ? QStringLiteral("/dev/null")
+                                                        : dir.filePath(QStringLiteral("课程总表.xlsx"));
     const QByteArray older(3000, 'o');
-    QVERIFY(platform::writeWholeFile(path, older));
+    if (via != QLatin1String("device")) QVERIFY(platform::writeWholeFile(path, older));
     const QString source = dir.filePath(QStringLiteral("made.xlsx"));
-    QVERIFY(platform::writeWholeFile(source, QByteArray(20000, 'n')));
+    const QByteArray content(20000, 'n');
+    QVERIFY(platform::writeWholeFile(source, content));
 
-    int steps = 0;
-    const platform::DiskSteps usual = platform::useDiskSteps({[&](int fd, bool regular) {
-                                                                  ++steps;
-                                                                  platform::systemSyncAndClose(fd, regular);
-                                                                  return code;
-                                                              },
-                                                              {}});
+    // Each step is the system's call, made and then failed with the row's error (none for 0); the
+    // descriptors it was made on are kept.
+    const auto failedWith = [](int code, int (*call)(int), QList<int> *made) {
+        return [=](int fd) {
+            *made << fd;
+            const int done = call(fd);
+            if (code == 0) return done;
+            errno = code;
+            return -1;
+        };
+    };
+    QList<int> forced, closed;
+    platform::DiskSteps failing;
+    failing.fsync = failedWith(fsyncCode, ::fsync, &forced);
+    failing.close = failedWith(closeCode, ::close, &closed);
+    const platform::DiskSteps usual = platform::useDiskSteps(failing);
     SaveError e;
-    const bool written = via == QLatin1String("write")
-                             ? platform::writeWholeFile(path, QByteArray(20000, 'n'), &e)
-                             : platform::copyWholeFile(source, path, &e);
+    const bool written = via == QLatin1String("copy") ? platform::copyWholeFile(source, path, &e)
+                                                      : platform::writeWholeFile(path, content, &e);
     platform::useDiskSteps(usual);
-    QCOMPARE(steps, 1);
-    QVERIFY(!written);
-    QVERIFY(e.file);
-    QCOMPARE(e.reason, reason);
-    QFile kept(path);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), older);
+    QCOMPARE(forced.size(), 1);
+    QCOMPARE(closed, forced);
+    QCOMPARE(written, reason.isEmpty());
+    if (via == QLatin1String("device")) {
+        if (!written) QCOMPARE(e.reason, reason);
+        return;
+    }
+    if (!written) {
+        QVERIFY(e.file);
+        QCOMPARE(e.reason, reason);
+    }
+    QCOMPARE(bytes(path), written ? content : older);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("made.xlsx"), QStringLiteral("课程总表.xlsx")}));
 }

@@ -676,11 +676,12 @@ void tst_backup::everyCopyIsRenamedOneWay()
         QStringList files;
     };
     QList<Synced> synced;
-    const platform::DiskSteps usual = platform::useDiskSteps(
-        {{}, [&](const QString &folder) {
-             synced << Synced{QDir::cleanPath(folder), QDir(folder).entryList(QDir::Files | QDir::Hidden)};
-             platform::systemSyncFolder(folder);
-         }});
+    platform::DiskSteps watched;
+    watched.syncFolder = [&](const QString &folder) {
+        synced << Synced{QDir::cleanPath(folder), QDir(folder).entryList(QDir::Files | QDir::Hidden)};
+        platform::systemSyncFolder(folder);
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(watched);
     // (folder, the copy's name, its temporary name)
     QList<std::tuple<QString, QString, QString>> renamed;
     QString error;

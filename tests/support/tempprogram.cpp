@@ -243,12 +243,13 @@ int killedWhileCopying(const QStringList &a)
     const int at = a.at(1).toInt();
     int taken = 0;
     const auto killAt = [&] {
-        platform::useDiskSteps({[&taken, at](int fd, bool regular) {
-                                    // Every byte is in the file, which is not yet renamed into place.
-                                    if (++taken == at) ::raise(SIGKILL);
-                                    return platform::systemSyncAndClose(fd, regular);
-                                },
-                                {}});
+        platform::DiskSteps steps;
+        steps.fsync = [&taken, at](int fd) {
+            // Every byte is in the file, which is not yet renamed into place.
+            if (++taken == at) ::raise(SIGKILL);
+            return ::fsync(fd);
+        };
+        platform::useDiskSteps(steps);
     };
     HelperProgram h(a.at(3));
     const bool restore = a.size() > 4;
@@ -297,7 +298,7 @@ bool isHelperRun(int argc, char **argv)
     return argc >= 3 && qstrcmp(argv[1], kHelperFlag) == 0;
 }
 
-int runHelper(int argc, char **argv)
+int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own)
 {
     QStringList a;
     for (int i = 2; i < argc; ++i)
@@ -313,6 +314,7 @@ int runHelper(int argc, char **argv)
     if (a.contains(QStringLiteral("private"))) ::umask(077);
     // A helper never outlives the test that started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (const auto step = own.constFind(a.first()); step != own.cend()) return (*step)(argc, argv, a);
     QCoreApplication app(argc, argv);
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);

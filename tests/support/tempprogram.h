@@ -2,9 +2,11 @@
 // an isolated settings store, a scripted prompter and an AppState wired to them.
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/db.h"
@@ -120,8 +122,11 @@ void failAtLastRow(TempProgram &p, const QString &table, const QString &column, 
 // EDITION is "ulvix" or "odrix". unprivileged: when started by root the helper runs as user "nobody", for
 // whom permissions hold (ends with 77 when that is impossible); colleague: likewise as user "daemon", a
 // second user without rights. private: the files the helper makes are for its own user only (umask 077).
+// A test file may add steps of its own, by name: each runs once the helper has taken its user, with the
+// helper's arguments (the step's name first), and makes the application object it needs itself.
+using HelperStep = std::function<int(int argc, char **argv, const QStringList &args)>;
 bool isHelperRun(int argc, char **argv);
-int runHelper(int argc, char **argv);
+int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own = {});
 // Starts a helper; ends the test run when it cannot start.
 std::unique_ptr<QProcess> startHelper(const QStringList &args);
 // Waits until the helper printed "ready".

@@ -95,8 +95,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
         return dlg.pupid;
     };
     showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate w(doc, this);
-        w.exec();
+        platform::rpttemplate::showModal(doc, this, m_st.prompter);
     };
     today = [] { return QDate::currentDate(); };
 }

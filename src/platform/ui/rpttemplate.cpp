@@ -1,7 +1,11 @@
 #include "platform/ui/rpttemplate.h"
 
 #include <QAction>
+#include <QByteArrayView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +16,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <cerrno>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/prompter.h"
+#include "platform/ui/messageboxprompter.h"
 
 namespace platform
 {
@@ -21,6 +32,48 @@ namespace
 const double zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 constexpr int zoomStepCount = int(sizeof(zoomSteps) / sizeof(zoomSteps[0]));
 constexpr int pageMargin = 16; // pixels of grey around the sheet
+
+// A file that lives in memory only, as long as this does, and has a path of its own: the printer draws a
+// print to a file into it, so nothing reaches the user's file before the whole of it is drawn.
+class MemoryFile
+{
+  public:
+    MemoryFile() : m_fd(::memfd_create("zorvik-print", MFD_CLOEXEC)), m_code(m_fd < 0 ? errno : 0) {}
+    ~MemoryFile()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile &) = delete;
+    MemoryFile &operator=(const MemoryFile &) = delete;
+
+    // The system's error number of a file that could not be made, else 0.
+    int error() const { return m_code; }
+    QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
+    // Everything written into it by any name; false, with the error in error(), when it cannot be read.
+    bool read(QByteArray *bytes)
+    {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0) return failed();
+        bytes->resize(qsizetype(st.st_size));
+        for (qsizetype done = 0; done < bytes->size();) {
+            const ssize_t n = ::pread(m_fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed();
+            if (n == 0) bytes->resize(done); // shorter than it was
+            done += n;
+        }
+        return true;
+    }
+
+  private:
+    bool failed()
+    {
+        m_code = errno;
+        return false;
+    }
+    int m_fd;
+    int m_code;
+};
 } // namespace
 
 // ReportPageView: one page of the document on a white sheet at the window's zoom.
@@ -267,7 +320,60 @@ bool rpttemplate::print()
         printer.setFromTo(m_doc.fromPage(), m_doc.toPage());
     }
     if (!choosePrinter || !choosePrinter(printer, m_doc.pageCount())) return false;
-    return printDocument(printer, m_doc);
+    // The print dialog has asked before a file of that name is replaced; the checked write decides whether
+    // it may be.
+    if (const QString file = printer.outputFileName(); !file.isEmpty()) {
+        SaveError failed;
+        if (printToFile(printer, &failed)) return true;
+        tell(saveFailure(file, failed));
+        return false;
+    }
+    if (printDocument(printer, m_doc)) return true;
+    tell(QStringLiteral("打印没有完成：无法使用所选的打印机。"));
+    return false;
+}
+
+bool rpttemplate::printToFile(QPrinter &printer, SaveError *error)
+{
+    const QString file = printer.outputFileName();
+    const auto notDrawn = [&](const QString &why) {
+        if (error)
+            *error =
+                SaveError{false, QStringLiteral("没有打印到文件 %1：%2")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), why)};
+        return false;
+    };
+    const auto inMemory = [](int code) {
+        return QStringLiteral("无法在内存中生成PDF内容（%1）").arg(qt_error_string(code));
+    };
+    MemoryFile drawn;
+    if (drawn.error()) return notDrawn(inMemory(drawn.error()));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(drawn.path());
+    const bool whole = printDocument(printer, m_doc);
+    printer.setOutputFileName(file);
+    QByteArray pdf;
+    if (!drawn.read(&pdf)) return notDrawn(inMemory(drawn.error()));
+    // A document the printer did not finish has no end-of-file mark.
+    if (!whole || !QByteArrayView(pdf).trimmed().endsWith("%%EOF"))
+        return notDrawn(QStringLiteral("生成的PDF内容不完整"));
+    return writeWholeFile(file, pdf, error);
+}
+
+void rpttemplate::tell(const QString &text)
+{
+    if (prompter) {
+        prompter->say(text, Prompter::Critical);
+        return;
+    }
+    MessageBoxPrompter(QGuiApplication::applicationDisplayName()).say(text, Prompter::Critical);
+}
+
+void rpttemplate::showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter)
+{
+    rpttemplate w(doc, parent);
+    w.prompter = prompter;
+    w.exec();
 }
 
 bool rpttemplate::printDocument(QPrinter &printer, const ReportDocument &doc)
@@ -284,7 +390,10 @@ bool rpttemplate::printDocument(QPrinter &printer, const ReportDocument &doc)
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     for (int i = from; i <= to; ++i) {
-        if (i > from) printer.newPage();
+        if (i > from && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
         ReportRenderer::render(painter, doc.page(i - 1), ReportRenderer::scaleFor(&printer));
     }
     return painter.end();

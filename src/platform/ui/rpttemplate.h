@@ -6,6 +6,7 @@
 #include <QList>
 #include <functional>
 
+#include "platform/filewrite.h"
 #include "platform/reportpage.h"
 
 class QAction;
@@ -18,6 +19,7 @@ class QToolBar;
 namespace platform
 {
 
+class Prompter;
 class ReportPageView;
 
 class rpttemplate : public QDialog
@@ -60,13 +62,21 @@ class rpttemplate : public QDialog
     void zoomIn();
     void zoomOut();
 
-    // Prints the pages through the print dialog, which also offers printing to a PDF file. Returns false
-    // when the user cancels or the printer cannot be opened.
+    // Prints the pages through the print dialog, which also offers printing to a PDF file. A print to a file
+    // is drawn whole in memory and then written through the checked write, as every file the user keeps: the
+    // data file in use, its lock file and a read-only file are refused, a disk without room keeps the older
+    // file, and the failure is told (through prompter) with the reason. Returns true only when every page
+    // was printed, or written to the file; false when the user cancels or the print failed.
     bool print();
     // Chooses and sets up the printer; by default the print dialog. Tests put their own here.
     std::function<bool(QPrinter &printer, int pageCount)> choosePrinter;
-    // Prints the document's pages on printer: the printer's page range when it has one, else all.
+    // Where a failed print is told; none: a message box of the window's own.
+    Prompter *prompter = nullptr;
+    // Prints the document's pages on printer: the printer's page range when it has one, else all. False when
+    // the printer could not be opened or did not take the pages.
     static bool printDocument(QPrinter &printer, const ReportDocument &doc);
+    // The report window of every printout: shows doc modally over parent, failures told through prompter.
+    static void showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter);
 
     // Reads the document again: page count, current page, view.
     void refresh();
@@ -78,6 +88,8 @@ class rpttemplate : public QDialog
     QAction *addTool(const QString &caption, const QString &tip);
     void addSeparator();
     void updatePaging();
+    bool printToFile(QPrinter &printer, SaveError *error);
+    void tell(const QString &text);
 
     ReportDocument m_doc;
     QToolBar *m_bar;

@@ -98,8 +98,7 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
     }
 
     showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate w(doc, this);
-        w.exec();
+        platform::rpttemplate::showModal(doc, this, m_st.prompter);
     };
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
     exportDesk = platform::desktopExport(this);

@@ -93,8 +93,7 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
 
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, m_variant.find, this); };
     showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate w(doc, this);
-        w.exec();
+        platform::rpttemplate::showModal(doc, this, m_st.prompter);
     };
     pageSetup = [this](ZbPaper &paper) { runPageSetup(paper, this); };
     exportDesk = platform::desktopExport(this);

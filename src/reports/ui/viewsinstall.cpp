@@ -36,8 +36,7 @@ void taskBook(shell::MDIForm1 *frame)
         shell::warnReadFailure(st, taskBookReadFailed(), doc.result());
         return;
     }
-    platform::rpttemplate w(doc.value(), frame);
-    w.exec();
+    platform::rpttemplate::showModal(doc.value(), frame, st.prompter);
 }
 
 } // namespace

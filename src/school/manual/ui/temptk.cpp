@@ -96,8 +96,7 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     fgrid->installEventFilter(this);
     glide = new CellGlide(fgrid);
     showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate w(doc, this);
-        w.exec();
+        platform::rpttemplate::showModal(doc, this, m_st.prompter);
     };
     today = [] { return QDate::currentDate(); };
 }
