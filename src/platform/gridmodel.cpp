@@ -54,6 +54,7 @@ void GridModel::reshape(int rows, int cols)
     }
     m_colWidths.resize(cols, DefaultColWidth);
     m_colAlign.resize(cols, Qt::AlignLeft | Qt::AlignVCenter);
+    m_colBack.resize(cols);
     m_mergeCols.resize(cols, false);
     m_rowHeights.resize(rows, DefaultRowHeight);
     m_mergeRows.resize(rows, false);
@@ -287,7 +288,19 @@ QColor GridModel::cellBackground(int row, int col) const
 {
     const Cell *c = cell(row, col);
     if (c && c->back.isValid()) return c->back;
-    return isFixed(row, col) ? m_backFixed : m_back;
+    if (isFixed(row, col)) return m_backFixed;
+    if (col >= 0 && col < m_cols && m_colBack.at(col).isValid()) return m_colBack.at(col);
+    return m_back;
+}
+
+QColor GridModel::colBackground(int col) const
+{
+    return col >= 0 && col < m_cols ? m_colBack.at(col) : QColor();
+}
+
+void GridModel::setColBackground(int col, const QColor &colour)
+{
+    if (col >= 0 && col < m_cols) m_colBack[col] = colour;
 }
 
 bool GridModel::hasCellBackground(int row, int col) const
@@ -356,6 +369,11 @@ QList<QRect> GridModel::spans() const
         return *columnTexts.at(qsizetype(flaggedAt.at(c)) * m_rows + r);
     };
     auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
+    // The background given to a cell, its own or its column's; invalid where it has the grid's.
+    auto painted = [this](int r, int c) {
+        if (hasCellBackground(r, c)) return cellBackground(r, c);
+        return isFixed(r, c) ? QColor() : colBackground(c);
+    };
 
     // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
     // the runs of the row above.
@@ -365,7 +383,8 @@ QList<QRect> GridModel::spans() const
         while (c < m_cols) {
             int e = c;
             const QString first = text(r, c);
-            while (e + 1 < m_cols && text(r, e + 1) == first &&
+            const QColor back = painted(r, c);
+            while (e + 1 < m_cols && text(r, e + 1) == first && painted(r, e + 1) == back &&
                    (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
                 ++e;
             if (e > c) {
@@ -400,8 +419,9 @@ QList<QRect> GridModel::spans() const
             }
             int e = r;
             const QString &first = columnText(r, c);
+            const QColor back = painted(r, c);
             while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
-                   (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
+                   painted(e + 1, c) == back && (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
                 ++e;
             if (e > r) {
                 const int id = int(rects.size());

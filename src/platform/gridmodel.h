@@ -134,17 +134,21 @@ class GridModel
     void setGridColour(const QColor &c) { m_gridColour = c; }
     void setFixedGridColour(const QColor &c) { m_gridColourFixed = c; }
     void setEmptyColour(const QColor &c) { m_empty = c; }
-    // Per cell over the grid's; an invalid colour returns the cell to the grid's colour.
+    // Per cell over the grid's; an invalid colour returns the cell to the grid's colour. A column's
+    // background is that of its cells outside the fixed rows that have none of their own, rows added later
+    // included; like the column's alignment it stays when the cells are emptied.
     QColor cellForeground(int row, int col) const;
     QColor cellBackground(int row, int col) const;
     bool hasCellBackground(int row, int col) const;
+    QColor colBackground(int col) const; // invalid: none
+    void setColBackground(int col, const QColor &c);
     void setCellForeground(int row, int col, const QColor &c);
     void setCellBackground(int row, int col, const QColor &c);
 
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on) { m_wordWrap = on; }
 
-    // Merging of equal neighbours.
+    // Merging of equal neighbours: cells of equal texts join where their backgrounds are equal too.
     MergeMode mergeCells() const { return m_mergeMode; }
     void setMergeCells(MergeMode m) { m_mergeMode = m; }
     void setMergeCells(int code); // the grid's numbers 0..4; others mean Never
@@ -195,6 +199,7 @@ class GridModel
     QList<Row> m_cells; // one per row
     QList<int> m_colWidths, m_rowHeights;
     QList<Qt::Alignment> m_colAlign;
+    QList<QColor> m_colBack;
     QList<bool> m_mergeRows, m_mergeCols;
     int m_width = 0, m_height = 0;
     GridFont m_font;

@@ -74,6 +74,9 @@ struct ToolDef {
     QString barCaption; // caption on the toolbar
     QString tooltip;    // tooltip on the toolbar
     QString dropdown;   // name of the band this tool opens (sub-menu or toolbar drop-down), else empty
+    // The image of the tool on the toolbar: its name in the desktop's icon theme ("document-new"), shown
+    // in Qt's standard image for that name where the theme has none. Empty for tools only in menus.
+    QString image = {};
 };
 
 struct BandDef {

@@ -3,6 +3,7 @@
 #include "platform/reportpage.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
 
 namespace reports
@@ -36,7 +37,8 @@ void setCorner(platform::GridModel &fgd, int zblx)
 
 void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx)
 {
-    const int nper = shell::WeekShape::of(st).periodsPerDay();
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int nper = week.periodsPerDay();
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
     fgd.setCols(nper * st.ndays + 1);
     fgd.setRows(2);
@@ -60,6 +62,8 @@ void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx)
         fgd.setAlignment(0, i, Centre);
         fgd.setAlignment(1, i, Centre);
         fgd.setColWidth(i, 12 * 90);
+        // A period the week does not have on that day: its column is closed in every row, rows to come too.
+        fgd.setColBackground(i, shell::closedColour(week, day, k));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "reports/zbgrid.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 #include "shell/options.h"
 #include "shell/weekshape.h"
 
@@ -193,7 +194,8 @@ int tableOffset(int fx, int nper)
 
 void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
 {
-    const int nper = shell::WeekShape::of(st).periodsPerDay();
+    const shell::WeekShape week = shell::WeekShape::of(st);
+    const int nper = week.periodsPerDay();
     const QString days = tableDays(fx);
     const int periods = int(days.size()) * nper;
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
@@ -221,6 +223,8 @@ void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
         fgd.setAlignment(0, i, Centre);
         fgd.setAlignment(1, i, Centre);
         fgd.setColWidth(i, 12 * 90);
+        const int day = (tableOffset(fx, nper) + i - 1) / nper + 1;
+        fgd.setColBackground(i, shell::closedColour(week, day, k));
     }
 }
 

@@ -20,6 +20,12 @@ QColor bandColour(const WeekShape &week, int xq, int p)
     }
 }
 
+QColor closedColour(const WeekShape &week, int xq, int p)
+{
+    const QColor band = bandColour(week, xq, p);
+    return band == kcbcolor::closed() ? band : QColor();
+}
+
 void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
 {
     const WeekShape week = WeekShape::of(st);
@@ -69,7 +75,7 @@ void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour)
             fgrid.setCurrent(i, j);
             const QColor band = bandColour(week, j - 1, i);
             if (colour == 0)
-                fgrid.setCellBackground(i, j, kcbcolor::plain());
+                fgrid.setCellBackground(i, j, band == kcbcolor::closed() ? band : kcbcolor::plain());
             else if (band != kcbcolor::morning())
                 fgrid.setCellBackground(i, j, band);
             else if (fgrid.hasCellBackground(i, j) && fgrid.cellBackground(i, j) == kcbcolor::closed())

@@ -14,9 +14,10 @@ namespace shell
 struct kcbcolor {
     static QColor afternoon() { return QColor(255, 255, 192); }
     static QColor evening() { return QColor(224, 224, 224); }
-    // A slot the week does not have (its day or part of the day switched off): grey as the evening band, so
-    // that a switched-off afternoon looks as unusable as a switched-off evening.
-    static QColor closed() { return evening(); }
+    // A slot the week does not have (its day or part of the day switched off): a dark grey that no band,
+    // mark or printed cell has, so that it cannot be taken for a slot to use, an evening that is switched on
+    // least of all.
+    static QColor closed() { return QColor(128, 128, 128); }
     // The morning band.
     static QColor morning() { return QColor(255, 255, 255); }
     static QColor candidate() { return QColor(150, 250, 150); }
@@ -26,16 +27,20 @@ struct kcbcolor {
 };
 
 // The band colour of the cell of weekday xq and period p: the morning, afternoon or evening band of the
-// period's part, closed() for a slot the week does not have.
+// period's part, closed() for a slot the week does not have. Every grid that shows the week asks it.
 QColor bandColour(const WeekShape &week, int xq, int p);
+// The colour of that cell in a grid without part-of-day bands (a printed grid, the master tables): closed()
+// for a slot the week does not have, none (an invalid colour) for the others.
+QColor closedColour(const WeekShape &week, int xq, int p);
 
 // setkcbgrid: lays fgrid out as the weekly timetable of the open timetable for the grid's present width
 // and height: a header row, one row per period (st.js1 + st.js2 + st.js3), a part-of-day column, a period
-// column and st.ndays weekday columns. colour 0 paints every period cell plain (before a printed picture);
-// any other value tints the afternoon and evening rows, paints the slots the week does not have closed() and
-// leaves the other morning cells as they are (a morning cell painted closed() turns back to the morning
-// band). The texts of the weekday cells, the fixed counts and the fonts are left alone. A weekday column is
-// never narrower than its caption needs (KcbDayMin): a grid too narrow for them all scrolls sideways.
+// column and st.ndays weekday columns. colour 0 paints every period cell plain (before a printed picture)
+// but the slots the week does not have, which are closed() on paper too; any other value tints the afternoon
+// and evening rows, paints the slots the week does not have closed() and leaves the other morning cells as
+// they are (a morning cell painted closed() turns back to the morning band). The texts of the weekday cells,
+// the fixed counts and the fonts are left alone. A weekday column is never narrower than its caption needs
+// (KcbDayMin): a grid too narrow for them all scrolls sideways.
 void setkcbgrid(platform::GridModel &fgrid, const AppState &st, int colour);
 
 // The narrowest weekday column of a weekly grid, twips: its caption (星期一) shows whole.

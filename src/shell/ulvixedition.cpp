@@ -125,13 +125,14 @@ using platform::ToolDef;
 QList<ToolDef> ulvixTools()
 {
     using enum platform::ToolId;
-    return sharedTools() + QList<ToolDef>{
-                               {Out, "tb.out", {}, "导出(&U)", {}, {}, "mnuOut"},
-                               {PrintOut, "tb.printout", {}, {}, "Print...", "导出", "mnuOut"},
-                               {Classroom, "tb.CLASSROOM", {}, {}, "课室", {}, {}},
-                               {Options, {}, {}, "选项...", {}, {}, {}},
-                               {Prepk, {}, {}, "手工预排", {}, {}, {}},
-                           };
+    return sharedTools() +
+           QList<ToolDef>{
+               {Out, "tb.out", {}, "导出(&U)", {}, {}, "mnuOut"},
+               {PrintOut, "tb.printout", {}, {}, "Print...", "导出", "mnuOut", "document-print"},
+               {Classroom, "tb.CLASSROOM", {}, {}, "课室", {}, {}, "go-home"},
+               {Options, {}, {}, "选项...", {}, {}, {}},
+               {Prepk, {}, {}, "手工预排", {}, {}, {}},
+           };
 }
 
 QList<BandDef> ulvixBands()

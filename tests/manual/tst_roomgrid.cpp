@@ -226,8 +226,8 @@ void tst_roomgrid::clsGreenRestoresBands()
     QCOMPARE(f.g.cellBackground(1, 1), shell::kcbcolor::candidate()); // label columns untouched
 }
 
-// Friday has only its morning (星期五上午): its afternoon is grey as a switched-off evening, in the layout
-// and after the marks are cleared, while the other afternoons keep their band and Friday morning its own.
+// Friday has only its morning (星期五上午): its afternoon and evening are closed, in the layout and after
+// the marks are cleared, while the other afternoons and evenings keep their bands and Friday morning its own.
 void tst_roomgrid::slotsOutsideTheWeekLookClosed()
 {
     Fixture f;
@@ -238,6 +238,7 @@ void tst_roomgrid::slotsOutsideTheWeekLookClosed()
     QCOMPARE(f.g.cellBackground(5, 5), shell::kcbcolor::afternoon());
     QVERIFY(!f.g.hasCellBackground(1, 6));
     QVERIFY(shell::kcbcolor::closed() != shell::kcbcolor::afternoon());
+    QVERIFY(shell::kcbcolor::closed() != shell::kcbcolor::evening());
 
     for (int r = 1; r <= 8; ++r)
         f.g.setCellBackground(r, 6, shell::kcbcolor::candidate());

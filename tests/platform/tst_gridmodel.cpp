@@ -49,6 +49,7 @@ class tst_gridmodel : public QObject
     void cellsStayWhereWritten();
     void sizesAndHitTest();
     void formatsFallBackToTheGrid();
+    void spansKeepBackgroundsApart();
     void codes();
 };
 
@@ -277,10 +278,48 @@ void tst_gridmodel::formatsFallBackToTheGrid()
     g.setCellBackground(1, 0, QColor());
     QCOMPARE(g.cellBackground(1, 0), g.background());
 
+    // A column's background: its cells outside the fixed rows, rows added later too, under their own.
+    const QColor grey(128, 128, 128);
+    g.setColBackground(1, grey);
+    QCOMPARE(g.cellBackground(0, 1), g.fixedBackground());
+    QCOMPARE(g.cellBackground(1, 1), grey);
+    g.setRows(4);
+    QCOMPARE(g.cellBackground(3, 1), grey);
+    QCOMPARE(g.cellBackground(3, 0), g.background());
+    g.setCellBackground(3, 1, Qt::red);
+    QCOMPARE(g.cellBackground(3, 1), QColor(Qt::red));
+    g.clear();
+    QCOMPARE(g.cellBackground(3, 1), grey);
+    g.setColBackground(1, QColor());
+    QCOMPARE(g.cellBackground(3, 1), g.background());
+    g.setRows(2);
+
     // A copy is a snapshot: later changes stay out of it.
     const GridModel snap = g;
     g.setText(1, 1, QStringLiteral("later"));
     QCOMPARE(snap.text(1, 1), QString());
+}
+
+// Equal texts join only where the cells' backgrounds are equal too: a column painted apart stays apart in a
+// row's run and in a column's.
+void tst_gridmodel::spansKeepBackgroundsApart()
+{
+    GridModel g(3, 4);
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setMergeCells(platform::MergeMode::Free);
+    for (int r = 0; r < 3; ++r)
+        g.setMergeRow(r, true);
+    g.setColBackground(2, QColor(128, 128, 128));
+    QCOMPARE(g.spans(), (QList<QRect>{QRect(0, 0, 2, 1), QRect(0, 1, 2, 1), QRect(0, 2, 2, 1)}));
+    g.setColBackground(2, QColor());
+    for (int r = 0; r < 3; ++r)
+        g.setMergeRow(r, false);
+    g.setMergeCol(1, true);
+    g.setCellBackground(1, 1, Qt::yellow);
+    QCOMPARE(g.spans(), QList<QRect>());
+    g.setCellBackground(1, 1, QColor());
+    QCOMPARE(g.spans(), (QList<QRect>{QRect(1, 0, 1, 3)}));
 }
 
 void tst_gridmodel::codes()

@@ -15,6 +15,10 @@ shell::AppState state(int js1, int js2, int js3, int ndays)
     st.js2 = js2;
     st.js3 = js3;
     st.ndays = ndays;
+    // The days shown have every part that has periods; the others none.
+    for (int d = 1; d <= 7; ++d)
+        st.days[d] = d <= ndays ? QStringLiteral("%1%2%3").arg(js1 > 0).arg(js2 > 0).arg(js3 > 0)
+                                : QStringLiteral("000");
     return st;
 }
 
@@ -140,27 +144,39 @@ void tst_kcbgrid::emptyTimetable()
     QCOMPARE(small.colWidth(2), GridModel::DefaultColWidth);
 }
 
-// A day with only its afternoon: its morning cells are grey as a switched-off evening (and print plain);
-// once the day has its morning again, the next layout gives the morning back its own colour, and a mark on a
-// morning cell stays as the layout always left it.
+// A day with only its afternoon: its morning cells are closed, a dark grey that no band or mark has, on
+// screen and on paper, while the evening that is switched on keeps its light grey; once the day has its
+// morning again, the next layout gives the morning back its own colour, and a mark on a morning cell stays
+// as the layout always left it.
 void tst_kcbgrid::slotsOutsideTheWeek()
 {
+    using shell::kcbcolor;
+    for (const QColor &c : {kcbcolor::morning(), kcbcolor::afternoon(), kcbcolor::evening(),
+                            kcbcolor::plain(), kcbcolor::candidate(), kcbcolor::picked()})
+        QVERIFY(kcbcolor::closed() != c);
     GridModel g = sizedGrid(14000, 8600);
-    shell::AppState st = state(4, 3, 0, 6);
-    st.days[6] = QStringLiteral("010");
+    shell::AppState st = state(4, 3, 2, 6);
+    st.days[6] = QStringLiteral("011");
+    st.days[5] = QStringLiteral("110");
     shell::setkcbgrid(g, st, -1);
-    QCOMPARE(g.cellBackground(1, 7), QColor(224, 224, 224));
-    QCOMPARE(g.cellBackground(5, 7), QColor(255, 255, 192));
+    QCOMPARE(g.cellBackground(1, 7), kcbcolor::closed());
+    QCOMPARE(g.cellBackground(5, 7), kcbcolor::afternoon());
+    QCOMPARE(g.cellBackground(8, 7), kcbcolor::evening()); // Saturday's evening is on
+    QCOMPARE(g.cellBackground(8, 6), kcbcolor::closed());  // Friday's is not
     QVERIFY(!g.hasCellBackground(1, 6));
     shell::setkcbgrid(g, st, 0);
-    QCOMPARE(g.cellBackground(1, 7), QColor(Qt::white));
+    QCOMPARE(g.cellBackground(1, 7), kcbcolor::closed());
+    QCOMPARE(g.cellBackground(8, 6), kcbcolor::closed());
+    QCOMPARE(g.cellBackground(8, 7), kcbcolor::plain());
+    QCOMPARE(g.cellBackground(1, 6), kcbcolor::plain());
 
     shell::setkcbgrid(g, st, -1);
-    g.setCellBackground(2, 6, shell::kcbcolor::candidate());
+    g.setCellBackground(2, 6, kcbcolor::candidate());
     st.days[6] = QStringLiteral("110");
     shell::setkcbgrid(g, st, -1);
-    QCOMPARE(g.cellBackground(1, 7), shell::kcbcolor::morning());
-    QCOMPARE(g.cellBackground(2, 6), shell::kcbcolor::candidate());
+    QCOMPARE(g.cellBackground(1, 7), kcbcolor::morning());
+    QCOMPARE(g.cellBackground(8, 7), kcbcolor::closed());
+    QCOMPARE(g.cellBackground(2, 6), kcbcolor::candidate());
 }
 
 QTEST_GUILESS_MAIN(tst_kcbgrid)

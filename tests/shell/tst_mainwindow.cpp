@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "dictionary/ui/frmcondition.h"
@@ -154,6 +155,8 @@ class tst_mainwindow : public QObject
   private slots:
     void toolTable_data();
     void toolTable();
+    void toolbarShowsImagesAndChineseTips_data();
+    void toolbarShowsImagesAndChineseTips();
     void bandsInOrder();
     void loadingAndPanels();
     void windowProtocol();
@@ -303,8 +306,58 @@ void tst_mainwindow::toolTable()
     placed.first()->trigger();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().value<ToolId>(), ToolId(id));
+    // On the toolbar a tool is named by its tooltip, the kept toolbar caption only where it has none.
     for (QAction *a : placed)
-        if (qobject_cast<QToolBar *>(a->parent())) QCOMPARE(a->text(), barCaption);
+        if (qobject_cast<QToolBar *>(a->parent()))
+            QCOMPARE(a->text(), tooltip.isEmpty() ? barCaption : tooltip);
+}
+
+void tst_mainwindow::toolbarShowsImagesAndChineseTips_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("university") << false << 16;
+    QTest::newRow("school") << true << 15;
+}
+
+void tst_mainwindow::toolbarShowsImagesAndChineseTips()
+{
+    // Every toolbar tool shows an image and no text, and names itself by a Chinese tooltip: no English word
+    // ("&New", "Print...") is left on the toolbar, in its overflow menu or in its title.
+    QFETCH(bool, school);
+    QFETCH(int, buttons);
+    TempProgram p(true, school ? &school::odrixEdition() : &shell::ulvixEdition());
+    shell::Services s;
+    shell::MDIForm1 f(p.st, s);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QList<QToolBar *> bars = f.findChildren<QToolBar *>();
+    QCOMPARE(bars.size(), 1);
+    QToolBar *bar = bars.first();
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression chinese(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"));
+    QVERIFY2(!bar->windowTitle().contains(latin), qPrintable(bar->windowTitle()));
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    int seen = 0;
+    for (QAction *a : bar->actions()) {
+        auto *btn = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+        QVERIFY(btn);
+        ++seen;
+        const QString what = QString::number(int(platform::ToolTable::idOf(a)));
+        QCOMPARE(btn->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QVERIFY2(!btn->icon().isNull(), qPrintable(what));
+        QVERIFY2(!btn->icon().pixmap(16, 16).isNull(), qPrintable(what));
+        QVERIFY2(chinese.match(btn->toolTip()).hasMatch(), qPrintable(what + u' ' + btn->toolTip()));
+        QVERIFY2(!a->text().contains(latin), qPrintable(what + u' ' + a->text()));
+    }
+    QCOMPARE(seen, buttons);
+    // The buttons' images differ, so that one tool cannot be taken for another.
+    QList<QImage> images;
+    for (QAction *a : bar->actions()) {
+        const QImage image = a->icon().pixmap(16, 16).toImage();
+        QVERIFY2(!images.contains(image), qPrintable(QString::number(int(platform::ToolTable::idOf(a)))));
+        images << image;
+    }
 }
 
 void tst_mainwindow::bandsInOrder()

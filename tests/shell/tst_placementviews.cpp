@@ -20,6 +20,7 @@
 #include "shell/services.h"
 #include "shell/ui/shellinstall.h"
 #include "support/builders.h"
+#include "support/closedslots.h"
 #include "support/handmoveviews.h"
 #include "support/tempprogram.h"
 #include "support/weekviews.h"
@@ -76,6 +77,7 @@ class tst_placementviews : public QObject
   private slots:
     void viewsFollowAHandMove();
     void viewsFollowTheWeek();
+    void closedSlotsLookClosed();
     void writersRaiseTheCount_data();
     void writersRaiseTheCount();
 };
@@ -100,6 +102,20 @@ void tst_placementviews::viewsFollowTheWeek()
 {
     University u;
     testing::viewsFollowTheWeek<manual::frmman>(
+        u,
+        [](shell::Services &s) {
+            manual::install(s);
+            reports::install(s);
+        },
+        QStringLiteral("B%1").arg(u.room));
+}
+
+// A slot the week does not have is closed in every grid, on screen and on paper, and cannot be taken for
+// the evening that is switched on.
+void tst_placementviews::closedSlotsLookClosed()
+{
+    University u;
+    testing::closedSlotsLookClosed<manual::frmman>(
         u,
         [](shell::Services &s) {
             manual::install(s);

@@ -74,6 +74,29 @@ inline CellInk cellInk(const platform::ReportPage &page, double dpi = 480)
     return out;
 }
 
+// The colour a printer gives the middle of cell (row, col) of the n-th grid picture of page (counted from 0),
+// drawn at dpi; invalid when the page has no such picture or cell.
+inline QColor cellFill(const platform::ReportPage &page, int n, int row, int col, double dpi = 144)
+{
+    for (const platform::ReportOp &op : page.ops()) {
+        if (op.kind != platform::ReportOp::Grid || !op.grid || n-- > 0) continue;
+        const platform::GridModel &g = *op.grid;
+        if (!g.contains(row, col)) return {};
+        const double s = dpi / 1440.0;
+        const double kx = op.box.width() / g.pictureWidth(), ky = op.box.height() / g.pictureHeight();
+        const QPointF mid(op.box.left() + (g.colLeft(col) + g.colWidth(col) / 2.0) * kx,
+                          op.box.top() + (g.rowTop(row) + g.rowHeight(row) / 2.0) * ky);
+        QImage img(3, 3, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(1 - mid.x() * s, 1 - mid.y() * s);
+        platform::ReportRenderer::render(p, page, s);
+        p.end();
+        return img.pixelColor(1, 1);
+    }
+    return {};
+}
+
 namespace detail
 {
 // Dark pixels of img inside a rectangle given in twips of the sheet.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "conditions/djcodes.h"
 #include "conditions/djdict.h"
@@ -245,6 +246,7 @@ void frmdjcon::connectHandlers()
         Text1[i]->installEventFilter(this);
     }
     Text2->installEventFilter(this);
+    cmd[1]->installEventFilter(this);
     m_course->dropDown = [this] { return Combo1_DropDown(1); };
     m_teacher->dropDown = [this] { return Combo1_DropDown(2); };
     connect(twlesson, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { twlesson_NodeClick(n); });
@@ -385,6 +387,7 @@ void frmdjcon::setMaskText(int index, const QString &text)
 bool frmdjcon::Form_Load()
 {
     m_unloaded = false;
+    m_leftForCancel = nullptr;
     if (djmode < 2) djmode = 1;
     const bool read = initlimmit() && initban();
     if (read) {
@@ -1094,13 +1097,29 @@ bool frmdjcon::eventFilter(QObject *watched, QEvent *event)
         // A message box or a popup taking the focus is no leaving of the input.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (!m_focusBack && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int i = 0; i < 4; ++i)
-                if (watched == Combo1[i]) Combo1_LostFocus(i);
-            if (watched == Text2) Text2_LostFocus();
+            QWidget *next = QApplication::focusWidget();
+            if (watched == cmd[1]) {
+                // 取消 was pressed but not clicked: the input left for it is checked once the focus goes on
+                // to another input of the form.
+                QObject *left = std::exchange(m_leftForCancel, nullptr);
+                if (left && isVisible() && next && isAncestorOf(next)) leaveInput(left);
+            } else if (next == cmd[1]) {
+                // Leaving an input for 取消 checks nothing: the form is being left, not the input.
+                m_leftForCancel = watched;
+            } else {
+                leaveInput(watched);
+            }
             if (watched == twlesson || watched == twjs) static_cast<QWidget *>(watched)->hide();
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmdjcon::leaveInput(QObject *input)
+{
+    for (int i = 0; i < 4; ++i)
+        if (input == Combo1[i]) Combo1_LostFocus(i);
+    if (input == Text2) Text2_LostFocus();
 }
 
 } // namespace conditions

@@ -145,6 +145,8 @@ class frmdjcon : public QDialog
     void resetAfterAdd();
     void unload();
     void focusBack(QWidget *w);
+    // The leaving checks of an input (course, teacher, area, weeks) the focus has left.
+    void leaveInput(QObject *input);
 
     shell::AppState &m_st;
     DjCombo *m_course = nullptr;
@@ -152,6 +154,7 @@ class frmdjcon : public QDialog
     int m_inCode = 0;    // >0 while code changes controls whose user handlers must not run twice
     int m_focusBack = 0; // >0 while the focus is put back on a refused input
     bool m_unloaded = false;
+    QObject *m_leftForCancel = nullptr; // the input left for 取消, not checked unless the form stays open
 };
 
 } // namespace conditions

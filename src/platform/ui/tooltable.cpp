@@ -1,14 +1,52 @@
 #include "platform/ui/tooltable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace platform
 {
+
+namespace
+{
+// Qt's standard image for each name of the desktop's icon theme the tools use, shown where the theme has
+// none (a desktop without a theme, or a theme without that image).
+QStyle::StandardPixmap standardImage(const QString &themeName)
+{
+    static const QHash<QString, QStyle::StandardPixmap> images = {
+        {QStringLiteral("document-new"), QStyle::SP_FileIcon},
+        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("document-properties"), QStyle::SP_FileDialogInfoView},
+        {QStringLiteral("document-edit"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("x-office-calendar"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("x-office-spreadsheet"), QStyle::SP_DirIcon},
+        {QStringLiteral("accessories-dictionary"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("edit-cut"), QStyle::SP_ArrowDown},
+        {QStringLiteral("system-run"), QStyle::SP_MediaPlay},
+        {QStringLiteral("process-stop"), QStyle::SP_MediaStop},
+        {QStringLiteral("input-mouse"), QStyle::SP_DialogResetButton},
+        {QStringLiteral("document-print"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("go-home"), QStyle::SP_DesktopIcon},
+        {QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton},
+        {QStringLiteral("help-browser"), QStyle::SP_DialogHelpButton},
+    };
+    return images.value(themeName, QStyle::SP_FileIcon);
+}
+
+// The toolbar image of a tool: the theme's, else Qt's standard one.
+QIcon toolImage(const QString &themeName)
+{
+    return QIcon::fromTheme(themeName, QApplication::style()->standardIcon(standardImage(themeName)));
+}
+} // namespace
 
 ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QList<BandDef> &bands)
     : QObject(window), m_bands(bands), m_window(window)
@@ -23,18 +61,24 @@ ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QLi
         QList<QAction *> placed;
         QToolBar *bar = nullptr;
         if (b.kind == BandDef::Toolbar) {
-            bar = window->addToolBar(b.name);
+            // The toolbar shows images only, each named by its Chinese tooltip: the captions the tool table
+            // keeps for the toolbar ("&New", "Print...") are never shown, and its title (in the main
+            // window's toolbar menu) is Chinese too.
+            bar = window->addToolBar(QStringLiteral("工具栏"));
             bar->setObjectName(b.name);
-            bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
             m_toolbars.insert(b.name, bar);
         }
         for (const ToolId id : b.tools) {
             const ToolDef d = m_defs.value(id, ToolDef{id, {}, {}, {}, {}, {}, {}});
             QAction *a = nullptr;
             switch (b.kind) {
-            case BandDef::Toolbar:
-                a = new QAction(d.barCaption, bar);
-                a->setToolTip(d.tooltip.isEmpty() ? d.barCaption : d.tooltip);
+            case BandDef::Toolbar: {
+                const QString tip = d.tooltip.isEmpty() ? d.barCaption : d.tooltip;
+                // Its text is the tooltip too, for where a toolbar shows an action's text (the menu of the
+                // tools that do not fit).
+                a = new QAction(toolImage(d.image), tip, bar);
+                a->setToolTip(tip);
                 a->setObjectName(d.barName.isEmpty() ? d.name : d.barName);
                 if (!d.dropdown.isEmpty()) a->setMenu(menuFor(d.dropdown));
                 bar->addAction(a);
@@ -42,6 +86,7 @@ ToolTable::ToolTable(QMainWindow *window, const QList<ToolDef> &tools, const QLi
                     if (auto *btn = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
                         btn->setPopupMode(QToolButton::MenuButtonPopup);
                 break;
+            }
             case BandDef::MenuBar:
                 a = new QAction(d.caption, window->menuBar());
                 if (!d.dropdown.isEmpty()) a->setMenu(menuFor(d.dropdown));

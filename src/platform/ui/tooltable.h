@@ -1,6 +1,7 @@
 // ToolTable: the menus and toolbar of a main window, built from one table of tools (numeric ID, name,
 // caption, tooltip) arranged in bands (toolbars, the menu bar, popup lists and drop-downs). Every click
-// arrives in one signal with the tool's ID.
+// arrives in one signal with the tool's ID. A toolbar shows each tool as its image alone, named by its
+// tooltip.
 #pragma once
 
 #include <QHash>

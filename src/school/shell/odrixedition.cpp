@@ -105,7 +105,7 @@ QList<ToolDef> odrixTools()
     using enum platform::ToolId;
     return sharedTools() + QList<ToolDef>{
                                {SchoolOptions, "tb.out", {}, "选项(&S)...", {}, {}, {}},
-                               {PrintOut, "tb.printout", {}, {}, "打印", "打印", {}},
+                               {PrintOut, "tb.printout", {}, {}, "打印", "打印", {}, "document-print"},
                                {SchoolPrepk, "tb.prepk", {}, "手工预排", {}, {}, {}},
                                {SchoolTempTk, "tb.temptk", {}, "临时调课(&T)", {}, {}, {}},
                            };

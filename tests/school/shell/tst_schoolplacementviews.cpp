@@ -18,6 +18,7 @@
 #include "shell/edition.h"
 #include "shell/services.h"
 #include "shell/ui/shellinstall.h"
+#include "support/closedslots.h"
 #include "support/handmoveviews.h"
 #include "support/tempprogram.h"
 #include "support/weekviews.h"
@@ -75,6 +76,7 @@ class tst_schoolplacementviews : public QObject
   private slots:
     void viewsFollowAHandMove();
     void viewsFollowTheWeek();
+    void closedSlotsLookClosed();
     void writersRaiseTheCount_data();
     void writersRaiseTheCount();
 };
@@ -99,6 +101,20 @@ void tst_schoolplacementviews::viewsFollowTheWeek()
 {
     School u;
     testing::viewsFollowTheWeek<school::frmman>(
+        u,
+        [](shell::Services &s) {
+            school::installManual(s);
+            school::installReports(s);
+        },
+        QStringLiteral("B%1").arg(u.c1));
+}
+
+// A slot the week does not have is closed in every grid, on screen and on paper, and cannot be taken for
+// the evening that is switched on.
+void tst_schoolplacementviews::closedSlotsLookClosed()
+{
+    School u;
+    testing::closedSlotsLookClosed<school::frmman>(
         u,
         [](shell::Services &s) {
             school::installManual(s);
