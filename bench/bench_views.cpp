@@ -23,6 +23,7 @@
 #include "shell/idlist.h"
 #include "shell/kcbdoc.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 using namespace bench;
 
@@ -133,7 +134,8 @@ int main(int argc, char **argv)
         entities(QStringLiteral("select roomid,name from zdroom order by name collate zh, roomid"));
     view(QStringLiteral("workload"), [&] { return int(reports::gzlreport(st, teachers).value().size()); });
     view(QStringLiteral("room use"), [&] { return int(reports::lylreport(st, rooms).value().size()); });
-    const reports::KsSlots slot = reports::parseKsinput(QStringLiteral("3.2"), st.periodsPerDay());
+    const reports::KsSlots slot =
+        reports::parseKsinput(QStringLiteral("3.2"), shell::WeekShape::of(st).periodsPerDay());
     if (!slot.valid()) die(QStringLiteral("period text refused"));
     view(QStringLiteral("period search of every class"), [&] {
         return int(

@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +28,8 @@
 #include "platform/db.h"
 #include "platform/keptjournal.h"
 #include "platform/settings.h"
+#include "platform/sqlitehandle.h"
+#include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/createdata.h"
 #include "shell/edition.h"
@@ -52,14 +51,6 @@ inline void say(const QString &s)
 {
     std::fprintf(stderr, "%s\n", s.toUtf8().constData());
     std::exit(1);
-}
-
-// The SQLite connection under db.
-inline sqlite3 *sqliteOf(platform::Db &db)
-{
-    const QVariant handle = db.handle().driver()->handle();
-    return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data())
-                                                       : nullptr;
 }
 
 // The open-timetable state of a benchmark: an edition, an empty settings store in the temporary folder and a
@@ -87,18 +78,25 @@ inline QString millis(qint64 ns)
     return QString::number(double(ns) / 1e6, 'f', 1);
 }
 
+// A prepared insert of generated rows: its values are numbers and texts.
 struct Prepared {
-    QSqlQuery q;
-    Prepared(platform::Db &db, const QString &sql) : q(db.handle())
+    platform::Db &db;
+    platform::Statement q;
+    Prepared(platform::Db &db, const QString &sql) : db(db), q(db, sql)
     {
-        if (!q.prepare(sql)) die(q.lastError().text());
+        if (!q.isPrepared()) die(q.result().reason());
     }
+    // The id of the row added.
     int run(const QVariantList &binds)
     {
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec()) die(q.lastError().text());
-        return q.lastInsertId().toInt();
+        for (int i = 0; i < binds.size(); ++i) {
+            if (binds.at(i).typeId() == QMetaType::Int)
+                q.bind(i, binds.at(i).toInt());
+            else
+                q.bind(i, binds.at(i).toString());
+        }
+        if (!q.exec()) die(q.result().reason());
+        return int(db.lastInsertId());
     }
 };
 
@@ -161,7 +159,7 @@ class Snapshot
         platform::Db &db = *m_st.conn;
         if (const platform::DbResult opened = db.open(m_file); !opened) die(opened.reason());
         const qint64 cacheSize = db.scalar(QStringLiteral("pragma cache_size")).toLongLong();
-        sqlite3 *h = sqliteOf(db);
+        sqlite3 *h = platform::sqliteOf(db);
         // Room for the data to grow by half as much again, as a file grows a page at a time: without it the
         // first page the run adds would copy the whole database into a buffer twice its size.
         const auto size = sqlite3_int64(m_bytes.size()), room = size + size / 2;
@@ -338,7 +336,7 @@ class CommitCount
 {
   public:
     explicit CommitCount(platform::Db &db, std::function<void()> onCommit = {})
-        : m_db(sqliteOf(db)), m_onCommit(std::move(onCommit))
+        : m_db(platform::sqliteOf(db)), m_onCommit(std::move(onCommit))
     {
         if (!m_db) die(QStringLiteral("no SQLite connection"));
         sqlite3_commit_hook(m_db, &CommitCount::counted, this);

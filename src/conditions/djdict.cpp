@@ -1,12 +1,12 @@
 #include "conditions/djdict.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "conditions/djcodes.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace conditions

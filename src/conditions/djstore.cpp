@@ -1,6 +1,5 @@
 #include "conditions/djstore.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "conditions/djcodes.h"

@@ -1,6 +1,5 @@
 #include "dictionary/conditioncommands.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include "conditions/djstore.h"

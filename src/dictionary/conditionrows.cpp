@@ -1,7 +1,5 @@
 #include "dictionary/conditionrows.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 #include "engine/timecodes.h"

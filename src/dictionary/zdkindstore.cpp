@@ -1,6 +1,5 @@
 #include "dictionary/zdkindstore.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/db.h"

@@ -1,6 +1,5 @@
 #include "engine/autopk.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <utility>

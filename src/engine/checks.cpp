@@ -1,6 +1,5 @@
 #include "engine/checks.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 

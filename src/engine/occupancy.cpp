@@ -1,6 +1,5 @@
 #include "engine/occupancy.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
 

@@ -9,6 +9,7 @@
 #include "engine/rules.h"
 #include "shell/appstate.h"
 #include "shell/dbread.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace engine

@@ -1,6 +1,5 @@
 #include "engine/schedulerrun.h"
 
-#include <QSqlError>
 #include <QVariant>
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,6 @@
 #include "engine/splitcona.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
-
+#include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/progress.h"
@@ -63,12 +60,12 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     if (!conds.isActive()) return fail(conds.result().reason());
     // Read them all first: the bar needs their number, and the insert below reuses the connection.
     struct Condition {
-        QVariant conaid;
+        int conaid;
         QString patterns[3];
     };
     QList<Condition> rows;
     while (conds.next())
-        rows.append({conds.value(0),
+        rows.append({conds.value(0).toInt(),
                      {shell::Trim(conds.value(1).toString()), shell::Trim(conds.value(2).toString()),
                       shell::Trim(conds.value(3).toString())}});
     // A condition that could not be read would leave its lessons out of a decomposition reported as done.
@@ -76,25 +73,24 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     conds.finish();
 
     // One lesson per pattern digit: the row of its condition with the lesson's length and week parity.
-    QSqlQuery ins(db.handle());
-    if (!ins.prepare(QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) "
-                                    "select conaid,%2%4?,?,0,0,0,0 from %5 where conaid=?")
-                         .arg(st.conb(), columns, fixedColumns, fixedMarks, st.cona())))
-        return fail(platform::DbResult::failure(ins.lastError()).reason());
+    platform::Statement ins(db, QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) "
+                                               "select conaid,%2%4?,?,0,0,0,0 from %5 where conaid=?")
+                                    .arg(st.conb(), columns, fixedColumns, fixedMarks, st.cona()));
+    if (!ins.isPrepared()) return fail(ins.result().reason());
     const int nfixed = int(how.fixed.size());
     for (int k = 0; k < nfixed; ++k)
-        ins.bindValue(k, how.fixed.at(k).second);
+        ins.bind(k, how.fixed.at(k).second);
 
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
         const Condition &r = rows.at(i);
         if (all && progress) progress->setBar(int(float(i + 1) / float(n) * 100));
-        ins.bindValue(nfixed + 2, r.conaid);
+        ins.bind(nfixed + 2, r.conaid);
         for (int w = 0; w < 3; ++w) {
-            ins.bindValue(nfixed + 1, w);
+            ins.bind(nfixed + 1, w);
             for (const QChar c : r.patterns[w]) {
-                ins.bindValue(nfixed, shell::ValInt(QString(c)));
-                if (!ins.exec()) return fail(platform::DbResult::failure(ins.lastError()).reason());
+                ins.bind(nfixed, shell::ValInt(QString(c)));
+                if (!ins.exec()) return fail(ins.result().reason());
             }
         }
     }

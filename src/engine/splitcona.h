@@ -3,8 +3,8 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
-#include <QVariant>
 
 namespace shell
 {
@@ -23,9 +23,9 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = null
 
 // What a lesson row takes from its condition, where the editions' lesson tables differ.
 struct SplitColumns {
-    QStringList copied;                    // columns copied from the condition as they stand
-    QList<QPair<QString, QVariant>> fixed; // further columns every new lesson starts with
-    bool stateNeedsRows = false;           // state 0 moves to 1 only when a condition was read
+    QStringList copied;                   // columns copied from the condition as they stand
+    QList<QPair<QString, QString>> fixed; // further columns every new lesson starts with, as texts
+    bool stateNeedsRows = false;          // state 0 moves to 1 only when a condition was read
     static SplitColumns university();
 };
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &columns);

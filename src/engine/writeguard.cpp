@@ -1,6 +1,5 @@
 #include "engine/writeguard.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 
@@ -48,11 +47,9 @@ platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
         return {};
     }
     // Without an edition the table itself says.
-    platform::DbQuery q =
-        st.conn->query(QStringLiteral("pragma table_info(") + st.conb() + QStringLiteral(")"));
-    while (!carry && q.next())
-        carry = q.value(1).toString() == QLatin1String("weeks2");
-    return q.result();
+    const platform::Read<QStringList> columns = st.conn->columns(st.conb());
+    carry = columns.value().contains(QLatin1String("weeks2"));
+    return columns.result();
 }
 
 } // namespace

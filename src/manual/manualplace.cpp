@@ -1,6 +1,5 @@
 #include "manual/manualplace.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 

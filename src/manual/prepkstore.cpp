@@ -1,6 +1,5 @@
 #include "manual/prepkstore.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <functional>
 

@@ -4,7 +4,6 @@
 // room grids are drawn by the same code.
 #pragma once
 
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "manual/roomtree.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "shell/appstate.h"

@@ -1,6 +1,5 @@
 #include "manual/takeout.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "engine/checks.h"
@@ -108,7 +107,7 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
         guard.showFailure(takeOutFailedLead());
         return false;
     }
-    item.key = QStringLiteral("F") + QString::number(conbid);
+    item.key = LessonItem::keyFor(conbid, false);
     item.icon = 2;
     return true;
 }

@@ -162,14 +162,19 @@ bool Db::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Db::handle() const
+QSqlDatabase Db::connection() const
 {
     return QSqlDatabase::database(m_name, false);
 }
 
+sqlite3 *SqliteAccess::of(const Db &db)
+{
+    return sqliteOf(db.connection());
+}
+
 DbQuery Db::query(const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(handle());
+    QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
     if (!q.prepare(sql)) {
@@ -206,6 +211,15 @@ DbValue Db::scalar(const QString &sql, const QVariantList &binds)
     return DbValue(QVariant(), q.result());
 }
 
+Read<QStringList> Db::columns(const QString &table)
+{
+    QStringList names;
+    DbQuery q = query(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    while (q.next())
+        names << q.value(0).toString();
+    return {names, q.result()};
+}
+
 void Db::setBusyWait(int waitMs)
 {
     m_busy->waitMs = waitMs;
@@ -218,13 +232,13 @@ int Db::busyWaits()
 
 qint64 Db::lastInsertId()
 {
-    sqlite3 *db = sqliteOf(handle());
+    sqlite3 *db = sqliteOf(*this);
     return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
 DbResult Db::writeChangedPages()
 {
-    sqlite3 *db = isOpen() ? sqliteOf(handle()) : nullptr;
+    sqlite3 *db = isOpen() ? sqliteOf(*this) : nullptr;
     if (!db) return DbResult::failure(notOpen());
     const int rc = sqlite3_db_cacheflush(db);
     if (rc == SQLITE_OK) return {};
@@ -234,21 +248,21 @@ DbResult Db::writeChangedPages()
 DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
-    QSqlDatabase db = handle();
+    QSqlDatabase db = connection();
     if (!db.transaction()) return DbResult::failure(db.lastError());
     return {};
 }
 
 DbResult Db::commit()
 {
-    QSqlDatabase db = handle();
+    QSqlDatabase db = connection();
     if (!db.commit()) return DbResult::failure(db.lastError());
     return {};
 }
 
 bool Db::rollback()
 {
-    QSqlDatabase db = handle();
+    QSqlDatabase db = connection();
     return db.rollback();
 }
 
@@ -261,7 +275,7 @@ DbResult Db::commitOrRollback()
 
 DbResult Db::backupTo(const QString &target)
 {
-    sqlite3 *src = sqliteOf(handle());
+    sqlite3 *src = sqliteOf(*this);
     if (!src) return DbResult::failure(notOpen());
     sqlite3 *dst = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,

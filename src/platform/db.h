@@ -8,10 +8,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/datafilelock.h"
 
@@ -116,6 +118,32 @@ class DbValue
 static_assert(!std::is_convertible_v<DbValue, QVariant> && !std::is_base_of_v<QVariant, DbValue>,
               "a DbValue's result goes only where its value goes");
 
+// What a read gave and how it went: done, or the reason it failed. Only a read that succeeded hands a value:
+// a failed read keeps nothing of what was read before the failure (its value() is empty), so a part can
+// never be shown in place of the whole.
+template <class T> class Read
+{
+  public:
+    // A read that succeeded and found nothing.
+    Read() = default;
+    // What was read, with how the read went: kept only when the read succeeded.
+    Read(T value, DbResult result = {}) : m_result(std::move(result))
+    {
+        if (m_result.ok()) m_value = std::move(value);
+    }
+    static Read failed(const DbResult &why) { return Read(T{}, why); }
+
+    bool ok() const { return m_result.ok(); }
+    const DbResult &result() const { return m_result; }
+    // The value of a read that succeeded; empty for one that failed.
+    const T &value() const & { return m_value; }
+    T value() && { return std::move(m_value); }
+
+  private:
+    T m_value{};
+    DbResult m_result;
+};
+
 // Every call that can fail hands back its reason (DbResult, or the query or value with its result()); the
 // connection keeps no "last error" for a caller to read afterwards.
 class Db
@@ -133,8 +161,6 @@ class Db
     bool isOpen() const;
     const QString &path() const { return m_path; }
 
-    QSqlDatabase handle() const;
-
     // Prepares sql, binds the values in order to its '?' placeholders and runs it. The query's isActive()
     // tells success, its result() the reason of a failure.
     DbQuery query(const QString &sql, const QVariantList &binds = {});
@@ -142,6 +168,9 @@ class Db
     DbResult exec(const QString &sql, const QVariantList &binds = {});
     // First column of the first row, invalid when there is none or the query failed.
     DbValue scalar(const QString &sql, const QVariantList &binds = {});
+    // The names of a table's columns in their order (none for a table the file does not have), or the
+    // reason they could not be read.
+    Read<QStringList> columns(const QString &table);
     // Id the database gave the row the last insert added (0 when the data file is not open).
     qint64 lastInsertId();
 
@@ -199,6 +228,10 @@ class Db
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
   private:
+    // Statements reach the SQLite connection through platform's own header (platform/sqlitehandle.h);
+    // nothing outside platform reaches past this wrapper.
+    friend class SqliteAccess;
+    QSqlDatabase connection() const;
     LockResult takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo);
     LockResult holdFileAt(const QString &dataPath, LockHolder *holder);
 
@@ -239,9 +272,6 @@ class Transaction
     DbResult m_begun;
     bool m_open;
 };
-
-// Registers the "zh" collation on an open SQLite connection (pinyin order through QCollator).
-bool registerZhCollation(QSqlDatabase &db);
 
 // Tells whether the file at path starts with the SQLite file header (without opening it as a database).
 bool isSqliteFile(const QString &path);

@@ -18,9 +18,10 @@ bool Statement::prepare(Db &db, const QString &sql)
 {
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
+    m_texts.clear();
     m_error.clear();
     m_busy = false;
-    sqlite3 *handle = sqliteOf(db.handle());
+    sqlite3 *handle = sqliteOf(db);
     if (!handle) {
         m_error = notOpen();
         return false;
@@ -40,17 +41,24 @@ bool Statement::prepare(Db &db, const QString &sql)
 void Statement::bind(int i, int value)
 {
     sqlite3_bind_int(m_stmt, i + 1, value);
+    if (size_t(i) < m_texts.size()) m_texts[size_t(i)] = QString();
 }
 
-void Statement::bind(int i, const QString &value)
+void Statement::bind(int i, QString value)
 {
+    if (!m_stmt || i < 0 || i >= sqlite3_bind_parameter_count(m_stmt)) return;
+    if (m_texts.size() <= size_t(i)) m_texts.resize(size_t(i) + 1);
+    // Kept here until bound again, the text is read by SQLite where it stands (SQLITE_STATIC): converted
+    // at once for a file that keeps UTF-8, read at the run for one that keeps UTF-16. SQLite's own copy
+    // (SQLITE_TRANSIENT) would cost every bind an allocation and a copy before the conversion; keeping the
+    // QString costs a count, for the thousands of rooms a run's placements write as for one text.
+    QString &kept = m_texts[size_t(i)] = std::move(value);
     // A null text is bound as NULL, as Qt SQL binds it. The length is given, so the text needs no closing
     // zero (utf16() would copy a text that has none, as an empty one made from a literal).
-    if (value.isNull())
+    if (kept.isNull())
         sqlite3_bind_null(m_stmt, i + 1);
     else
-        sqlite3_bind_text16(m_stmt, i + 1, value.constData(), int(value.size() * sizeof(QChar)),
-                            SQLITE_STATIC);
+        sqlite3_bind_text16(m_stmt, i + 1, kept.constData(), int(kept.size() * sizeof(QChar)), SQLITE_STATIC);
 }
 
 void Statement::setError(int code)

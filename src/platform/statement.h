@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 #include "platform/db.h"
 
@@ -29,10 +30,12 @@ class Statement
     bool prepare(Db &db, const QString &sql);
     bool isPrepared() const { return m_stmt != nullptr; }
 
-    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again. A text is not
-    // copied: it must stay unchanged until the statement has run.
+    // Values by position from 0, as QSqlQuery::bindValue; they hold until bound again. The statement keeps
+    // the text it is given until it is bound again, prepared again or finalised, so a temporary can be
+    // bound, and a text changed by its owner after the bind is run as it was bound (a QString's copy shares
+    // its characters until one of them changes).
     void bind(int i, int value);
-    void bind(int i, const QString &value);
+    void bind(int i, QString value);
     // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
     bool exec();
     // Steps a query to its next row: false at the end, or on failure (then failed()).
@@ -54,6 +57,7 @@ class Statement
     void setError(int code);
     QByteArray blob(int column) const;
     sqlite3_stmt *m_stmt = nullptr;
+    std::vector<QString> m_texts; // the texts bound, by position: SQLite reads them where they stand
     QString m_error;
     bool m_busy = false;
 };

@@ -1,7 +1,5 @@
 #include "reports/dwitem.h"
 
-#include <QSqlQuery>
-
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 

@@ -1,7 +1,6 @@
 #include "reports/findkssearch.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <limits>

@@ -1,7 +1,5 @@
 #include "reports/findquery.h"
 
-#include <QSqlQuery>
-
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 

@@ -1,7 +1,5 @@
 #include "reports/kcbtext.h"
 
-#include <QSqlRecord>
-
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
@@ -94,20 +92,21 @@ PlacedLessons::PlacedLessons(const shell::AppState &st, const EntityLessons &of,
     m_columns << QStringLiteral("conbid");
     m_read = st.conn && st.kbid != 0;
     if (m_read) {
-        const QSqlRecord table = st.conn->handle().record(st.conb());
+        const platform::Read<QStringList> table = st.conn->columns(st.conb());
+        m_columnsRead = table.result();
         for (const QStringList &names : {read, extra})
             for (const QString &name : names)
-                if (table.contains(name) && !m_columns.contains(name)) m_columns << name;
+                if (table.value().contains(name) && !m_columns.contains(name)) m_columns << name;
+    }
+    if (m_read && m_columnsRead) {
         const QString sql = QStringLiteral("select %1 from %2 where %3flag=1 order by conbid")
                                 .arg(m_columns.join(QLatin1Char(',')), st.conb(),
                                      of.where.isEmpty() ? QString() : of.where + QStringLiteral(" and "));
         if (m_q.prepare(*st.conn, sql) && !of.where.isEmpty()) {
-            if (of.key.typeId() == QMetaType::QString) {
-                m_key = of.key.toString();
-                m_q.bind(0, m_key);
-            } else {
+            if (of.key.typeId() == QMetaType::QString)
+                m_q.bind(0, of.key.toString());
+            else
                 m_q.bind(0, of.key.toInt());
-            }
         }
     }
     m_lesson = column(QStringLiteral("lesson"));

@@ -85,9 +85,14 @@ class PlacedLessons
   public:
     PlacedLessons(const shell::AppState &st, const EntityLessons &of, const QStringList &extra = {});
     // Steps to the next lesson: false after the last one, or when the lessons cannot be read (result()).
-    bool next() { return m_read && m_q.next(); }
-    // Done, or why the lessons could not be read (the query, or a step to a later lesson, failed).
-    platform::DbResult result() const { return m_read ? m_q.result() : platform::DbResult(); }
+    bool next() { return m_read && m_columnsRead && m_q.next(); }
+    // Done, or why the lessons could not be read (the table's columns, the query, or a step to a later
+    // lesson, failed).
+    platform::DbResult result() const
+    {
+        if (!m_columnsRead) return m_columnsRead;
+        return m_read ? m_q.result() : platform::DbResult();
+    }
     // The fields of the present lesson, as stored.
     LessonFields fields() const;
     int xq() const { return number(m_xq); }
@@ -102,8 +107,8 @@ class PlacedLessons
     int number(int column) const;
     QString text(int column) const;
     platform::Statement m_q;
-    bool m_read = false; // there are lessons to read: a timetable is open
-    QString m_key;       // a bound text must outlive the statement's run
+    bool m_read = false;              // there are lessons to read: a timetable is open
+    platform::DbResult m_columnsRead; // how the read of the table's columns went
     QStringList m_columns;
     int m_lesson, m_banc, m_teacher, m_room, m_lx, m_w12, m_weeks1, m_xq, m_jieno, m_js;
 };

@@ -1,8 +1,5 @@
 #include "reports/taskbook.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"

@@ -4,6 +4,7 @@
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -36,8 +37,8 @@ void setCorner(platform::GridModel &fgd, int zblx)
 
 void setkcbhead(platform::GridModel &fgd, const shell::AppState &st, int zblx)
 {
-    const int nper = st.periodsPerDay();
     const shell::WeekShape week = shell::WeekShape::of(st);
+    const int nper = week.periodsPerDay();
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
     fgd.setCols(nper * st.ndays + 1);
     fgd.setRows(2);

@@ -7,6 +7,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -193,8 +194,8 @@ int tableOffset(int fx, int nper)
 
 void setprinthead(GridModel &fgd, const shell::AppState &st, int zblx, int fx)
 {
-    const int nper = st.periodsPerDay();
     const shell::WeekShape week = shell::WeekShape::of(st);
+    const int nper = week.periodsPerDay();
     const QString days = tableDays(fx);
     const int periods = int(days.size()) * nper;
     fgd.setMergeCells(platform::MergeMode::RestrictColumns);
@@ -236,7 +237,7 @@ constexpr int TableGap = 20;
 void fillTable(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx, int fx, int s,
                int e, const ZbzbLayout &layout, int colw)
 {
-    const int nper = st.periodsPerDay();
+    const int nper = shell::WeekShape::of(st).periodsPerDay();
     setprinthead(fgrid1, st, zblx, fx);
     if (layout.merge) fgrid1.setMergeCells(platform::MergeMode::RestrictRows);
     const int periods = fgrid1.cols() - 1;
@@ -328,7 +329,8 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     const QString label = kindLabel(zblx);
     setprinthead(fgrid1, st, zblx, 1);
     // Every table's period columns are as wide as those of the three-day tables on the page's width.
-    const int colw = int(roundHalfEven(double(w - fgrid1.colWidth(0)) / (1 + 3 * st.periodsPerDay()) - 1));
+    const int colw = int(roundHalfEven(
+        double(w - fgrid1.colWidth(0)) / (1 + 3 * shell::WeekShape::of(st).periodsPerDay()) - 1));
     // A timetable taught on Sunday (its pattern has a part on: it is the last weekday in use) prints its
     // Sunday as a third table, rather than losing those lessons.
     const int tables = st.ndays == 7 ? 3 : 2;

@@ -1,7 +1,6 @@
 #include "reports/zbrows.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "engine/checks.h"
@@ -10,6 +9,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -55,7 +55,7 @@ void writeRow(platform::GridModel &fgrid, const shell::AppState &st, const RowLo
     fgrid.setRowHeight(r, 400);
     if (lessons.isEmpty()) return;
     const double size = look.size;
-    const int nper = st.periodsPerDay();
+    const int nper = shell::WeekShape::of(st).periodsPerDay();
     for (const Placed *p : lessons) {
         const QString &text = p->text;
         for (int k = 1; k <= p->js; ++k) {

@@ -99,7 +99,6 @@ struct AppState {
     QString conc() const { return tempTablePrefix() + QString::number(kbid); }
     // The open timetable's temporary table when the edition keeps one, otherwise empty.
     QString tempTable() const;
-    int periodsPerDay() const { return js1 + js2 + js3; }
 
     // Shows a warning (exclamation icon, OK); does nothing without a prompter.
     void warn(const QString &text) const;

@@ -37,12 +37,9 @@ platform::DbResult tablesOf(platform::Db &db, QHash<QString, QSet<QString>> &out
         {}, [&names](const platform::DbQuery &t) { names << t.value(0).toString(); });
     if (!listed) return listed;
     for (const QString &name : names) {
-        QSet<QString> columns;
-        const platform::DbResult read =
-            eachRow(db, QStringLiteral("select name from pragma_table_info(?)"), {name},
-                    [&columns](const platform::DbQuery &c) { columns.insert(c.value(0).toString()); });
-        if (!read) return read;
-        out.insert(name, columns);
+        const platform::Read<QStringList> columns = db.columns(name);
+        if (!columns.ok()) return columns.result();
+        out.insert(name, QSet<QString>(columns.value().begin(), columns.value().end()));
     }
     return {};
 }

@@ -15,31 +15,8 @@ namespace shell
 
 struct AppState;
 
-// What a read gave and how it went: done, or the reason it failed. Only a read that succeeded hands a value:
-// a failed read keeps nothing of what was read before the failure (its value() is empty), so a part can
-// never be shown in place of the whole.
-template <class T> class Read
-{
-  public:
-    // A read that succeeded and found nothing.
-    Read() = default;
-    // What was read, with how the read went: kept only when the read succeeded.
-    Read(T value, platform::DbResult result = {}) : m_result(std::move(result))
-    {
-        if (m_result.ok()) m_value = std::move(value);
-    }
-    static Read failed(const platform::DbResult &why) { return Read(T{}, why); }
-
-    bool ok() const { return m_result.ok(); }
-    const platform::DbResult &result() const { return m_result; }
-    // The value of a read that succeeded; empty for one that failed.
-    const T &value() const & { return m_value; }
-    T value() && { return std::move(m_value); }
-
-  private:
-    T m_value{};
-    platform::DbResult m_result;
-};
+// What a read gave and how it went (the connection's own reads hand it back too).
+using platform::Read;
 
 // Runs sql with binds on db and hands each row to take, in order; done when every row was read, otherwise
 // the reason the query or a step to a later row failed.

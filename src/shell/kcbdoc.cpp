@@ -1,6 +1,5 @@
 #include "shell/kcbdoc.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "shell/edition.h"

@@ -1,6 +1,5 @@
 #include "shell/kcbinfo.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 #include "platform/statement.h"

@@ -5,11 +5,20 @@
 namespace shell
 {
 
+namespace
+{
+// The letter of weekday xq, H for Monday to N for Sunday; the parts of the day take the same letters, H for
+// the morning to J for the evening.
+QChar letter(int n)
+{
+    return QChar(char16_t(71 + n));
+}
+} // namespace
+
 QString slotcode(int xq, int jieno)
 {
-    const QChar day(char16_t(71 + xq));
     const QChar period = jieno >= 10 ? QChar(char16_t(55 + jieno)) : QChar(char16_t('0' + jieno));
-    return QString(day) + period;
+    return QString(letter(xq)) + period;
 }
 
 void decodeslot(const QString &code, int &xq, int &jieno)
@@ -98,6 +107,28 @@ QString timeCandidates(const QString &times, const QString &allslots)
 {
     const QString t = Trim(times);
     return restrictSlots(allslots, t.left(1), t.mid(1));
+}
+
+QList<TimeNode> timeNodes(const WeekShape &week)
+{
+    static const QString weekdays = QStringLiteral("一二三四五六日");
+    QList<TimeNode> nodes;
+    for (int d = 1; d <= 7; ++d) {
+        bool dayNamed = false; // the weekday is named once, at the first part of the day listed
+        for (const WeekShape::Part part : WeekShape::Parts) {
+            if (!week.hasPart(d, part)) continue;
+            const QString name = WeekShape::partName(part);
+            nodes.append({QStringLiteral("A") + letter(d) + letter(static_cast<int>(part)),
+                          dayNamed ? QString(6, QLatin1Char(' ')) + name
+                                   : QStringLiteral("星期") + weekdays.at(d - 1) + name,
+                          true});
+            dayNamed = true;
+            const WeekShape::Periods periods = week.periodsOf(part);
+            for (int p = periods.first; p <= periods.last; ++p)
+                nodes.append({slotcode(d, p), QStringLiteral("第%1节").arg(p), false});
+        }
+    }
+    return nodes;
 }
 
 } // namespace shell

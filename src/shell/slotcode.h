@@ -1,8 +1,11 @@
-// slotcode: the two-character name of one period of the week, lists of such names, the teaching week as
-// such a list and a time restriction's slots in it. The engine's candidates, the condition and rule trees
-// and the properties' question about restrictions a smaller week leaves without a slot all read them here.
+// slotcode: the keys of the week's periods: the two-character name of one period, lists of such names, the
+// teaching week as such a list, a time restriction's slots in it, and the nodes of the time trees with
+// their keys. The engine's candidates, the condition and rule trees and the properties' question about
+// restrictions a smaller week leaves without a slot all read them here; the week itself (shell/weekshape.h)
+// knows no keys.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "shell/weekshape.h"
@@ -42,5 +45,16 @@ QString restrictSlots(const QString &cand, const QString &kind, const QString &l
 // A time restriction (timescode, trimmed) within the teaching week allslots: "A" the listed codes the week
 // has, in the order written, "B" the week without the listed codes, anything else the week.
 QString timeCandidates(const QString &times, const QString &allslots);
+
+// One node of the time trees where a restriction or rule is ticked: a part of a day the week has (key "A",
+// the weekday letter and the part letter, AHH for Monday morning; text 星期一上午, or six blanks and the
+// part's name where an earlier part of the same day is listed), or one of its periods (key its slot code,
+// text 第3节). The nodes come weekday by weekday, each part followed by its periods.
+struct TimeNode {
+    QString key;
+    QString text;
+    bool part = false;
+};
+QList<TimeNode> timeNodes(const WeekShape &week);
 
 } // namespace shell

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shell/appstate.h"
-#include "shell/slotcode.h"
 
 namespace shell
 {
@@ -108,29 +107,6 @@ void WeekShape::applyTo(AppState &st) const
         st.days[d] = days[d];
     if (const int n = computeNdays(st); n > 0) st.ndays = n;
     if (reshaped) st.weekChanged();
-}
-
-QList<TimeNode> timeNodes(const WeekShape &week)
-{
-    static const QString weekdays = QStringLiteral("一二三四五六日");
-    QList<TimeNode> nodes;
-    for (int d = 1; d <= 7; ++d) {
-        bool dayNamed = false; // the weekday is named once, at the first part of the day listed
-        for (const WeekShape::Part part : WeekShape::Parts) {
-            if (!week.hasPart(d, part)) continue;
-            const int s = static_cast<int>(part);
-            const QString name = WeekShape::partName(part);
-            nodes.append({QStringLiteral("A") + QChar(71 + d) + QChar(71 + s),
-                          dayNamed ? QString(6, QLatin1Char(' ')) + name
-                                   : QStringLiteral("星期") + weekdays.at(d - 1) + name,
-                          true});
-            dayNamed = true;
-            const WeekShape::Periods periods = week.periodsOf(part);
-            for (int p = periods.first; p <= periods.last; ++p)
-                nodes.append({slotcode(d, p), QStringLiteral("第%1节").arg(p), false});
-        }
-    }
-    return nodes;
 }
 
 } // namespace shell

@@ -6,7 +6,6 @@
 // it; the properties of a timetable hold the week they would save against the lessons placed.
 #pragma once
 
-#include <QList>
 #include <QString>
 
 namespace shell
@@ -65,16 +64,5 @@ struct WeekShape {
     // change count, so that the windows showing it lay themselves out again.
     void applyTo(AppState &st) const;
 };
-
-// One node of the time trees where a restriction or rule is ticked: a part of a day the week has (key "A",
-// the weekday letter and the part letter, AHH for Monday morning; text 星期一上午, or six blanks and the
-// part's name where an earlier part of the same day is listed), or one of its periods (key its slot code,
-// text 第3节). The nodes come weekday by weekday, each part followed by its periods.
-struct TimeNode {
-    QString key;
-    QString text;
-    bool part = false;
-};
-QList<TimeNode> timeNodes(const WeekShape &week);
 
 } // namespace shell

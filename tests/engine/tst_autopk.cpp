@@ -1,7 +1,6 @@
 // The automatic scheduler: its choices on small fixtures, its run protocol, and a comparison with a plain
 // reference that asks the database every question on generated timetables.
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 

@@ -1,7 +1,6 @@
 // The manual scheduling window driven without a frame: room choice, drops, marks, take-out, the list menu,
 // sorting and the printed room timetable (its page operations).
 #include <QMimeData>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,7 +1,6 @@
 // Changes by hand while a scheduling run is in progress: the manual scheduling window and the fixing of
 // lessons are tried from inside a running autopk (the run yields to the caller), are refused with one
 // message and write nothing; once the run has returned, the same step goes through.
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 

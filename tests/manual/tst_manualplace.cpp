@@ -1,5 +1,4 @@
 // Placement by hand: the ordered stops and questions of chkconb and the row it writes.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "engine/candidates.h"

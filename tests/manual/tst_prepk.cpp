@@ -1,6 +1,5 @@
 // Fixing lessons in the pre-scheduling dialog's logic: the rows written, replaced and removed by a click,
 // the refusals in their order, and the pick lists.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "manual/prepkstore.h"

@@ -1,6 +1,5 @@
 // The room grid of manual scheduling: filling, part redraws, band colours, candidate marking and taking
 // lessons out, on small fixtures.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "manual/candidatemark.h"

@@ -23,6 +23,8 @@ class tst_db : public QObject
     void foreignFileIsRefusedAndUntouched();
     void statementReadsAsQtSql();
     void statementWritesAndReportsFailures();
+    void statementKeepsTheTextsBound();
+    void columnsOfATable();
     void failedStepIsKeptInResult();
     void sortKeysOrderAsSqlite_data();
     void sortKeysOrderAsSqlite();
@@ -170,6 +172,61 @@ void tst_db::statementWritesAndReportsFailures()
     platform::Statement none(closed, QStringLiteral("select 1"));
     QVERIFY(!none.isPrepared());
     QVERIFY(!none.result().reason().isEmpty());
+}
+
+// A text bound is the statement's until bound again: a temporary, or a text its owner changes before the
+// run, is written as it was when bound. In a file that keeps its texts as UTF-16 SQLite reads a bound text
+// only when the statement runs (a UTF-8 file converts it at once).
+void tst_db::statementKeepsTheTextsBound()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf16.dat"));
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    platform::Db db;
+    QVERIFY(db.open(path));
+    QVERIFY(db.exec(QStringLiteral("pragma encoding='UTF-16le'")));
+    QVERIFY(db.exec(QStringLiteral("create table t (id integer primary key, s text)")));
+    QCOMPARE(db.scalar(QStringLiteral("pragma encoding")).toString(), QStringLiteral("UTF-16le"));
+    platform::Statement ins(db, QStringLiteral("insert into t (s) values (?)"));
+    ins.bind(0, QStringLiteral("教室%1").arg(101)); // gone before the run
+    QVERIFY2(ins.exec(), qPrintable(ins.result().reason()));
+    QString owned = QStringLiteral("礼堂%1").arg(1);
+    ins.bind(0, owned);
+    owned[0] = QLatin1Char('X'); // the owner changes its text in place after the bind
+    owned.append(QString(64, QLatin1Char('y')));
+    QVERIFY(ins.exec());
+    // Bound again with a number, then with a text again: each run writes what was bound last.
+    ins.bind(0, 7);
+    QVERIFY(ins.exec());
+    ins.bind(0, QString::number(8) + QStringLiteral("号"));
+    QVERIFY(ins.exec());
+    platform::Statement find(db, QStringLiteral("select id from t where s=?"));
+    find.bind(0, QStringLiteral("礼堂") + QString::number(1));
+    QVERIFY(find.next());
+    QCOMPARE(find.toInt(0), 2);
+    QStringList texts;
+    platform::DbQuery q = db.query(QStringLiteral("select s from t order by id"));
+    while (q.next())
+        texts << q.value(0).toString();
+    QCOMPARE(texts, QStringList({"教室101", "礼堂1", "7", "8号"}));
+}
+
+// The columns of a table in their order; none for a table the file does not have; a closed connection's
+// read fails with its reason.
+void tst_db::columnsOfATable()
+{
+    testing::TempProgram p;
+    p.exec(QStringLiteral("create table t (id integer primary key, 名称 text, n integer)"));
+    const platform::Read<QStringList> t = p.db.columns(QStringLiteral("t"));
+    QVERIFY(t.ok());
+    QCOMPARE(t.value(), QStringList({"id", "名称", "n"}));
+    const platform::Read<QStringList> none = p.db.columns(QStringLiteral("nosuchtable"));
+    QVERIFY(none.ok());
+    QVERIFY(none.value().isEmpty());
+    platform::Db closed;
+    const platform::Read<QStringList> unread = closed.columns(QStringLiteral("t"));
+    QVERIFY(!unread.ok());
+    QVERIFY(!unread.result().reason().isEmpty());
 }
 
 // A row that fails half-way through the rows ends the loop as the end of the rows would; the query's result

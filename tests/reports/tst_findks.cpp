@@ -15,6 +15,7 @@
 #include "reports/findkssearch.h"
 #include "reports/findquery.h"
 #include "reports/ui/findks.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/radioclicks.h"
 #include "support/recordingviewer.h"
@@ -198,7 +199,7 @@ void TestFindks::search()
     QFETCH(bool, found);
     TempProgram p;
     const Fixture f = fixture(p);
-    const KsSlots ask = reports::parseKsinput(text, p.st.periodsPerDay());
+    const KsSlots ask = reports::parseKsinput(text, shell::WeekShape::of(p.st).periodsPerDay());
     QVERIFY(ask.valid());
     const QList<int> busy = ids(reports::searchks(p.st, ask, 0, 0, f.dept).items);
     const QList<int> free = ids(reports::searchks(p.st, ask, 0, 1, f.dept).items);

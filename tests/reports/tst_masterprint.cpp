@@ -402,7 +402,7 @@ void TestMasterPrint::fullSunday()
     TempProgram p;
     const int n = 25;
     GridModel g = table(p, n, weekdays);
-    const int nper = p.st.periodsPerDay();
+    const int nper = shell::WeekShape::of(p.st).periodsPerDay();
     for (int i = 1; i <= n; ++i)
         g.setText(i + 1, (weekdays - 1) * nper + 2, QStringLiteral("末日课%1").arg(i));
     ReportDocument doc;

@@ -1,8 +1,6 @@
 // Master-timetable layout, rows and the right-click and hide commands of the master table.
 #include <QtTest>
 
-#include <QSqlQuery>
-
 #include "reports/zbgrid.h"
 #include "reports/zbrows.h"
 #include "shell/options.h"

@@ -2,6 +2,7 @@
 // parts and periods a weekday has, and the time trees built from them.
 #include <QtTest>
 
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 using Part = shell::WeekShape::Part;

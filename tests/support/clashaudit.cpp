@@ -1,7 +1,6 @@
 #include "support/clashaudit.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
 #include <tuple>

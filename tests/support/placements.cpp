@@ -1,6 +1,5 @@
 #include "support/placements.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "support/tempprogram.h"

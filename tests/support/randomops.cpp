@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMap>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>

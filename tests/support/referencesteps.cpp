@@ -7,6 +7,7 @@
 #include "engine/weekmeet.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
+#include "shell/weekshape.h"
 
 namespace refsteps
 {
@@ -77,7 +78,7 @@ QString removeSameDay(const shell::AppState &st, int lx, int kid, const QString 
                            "order by conbid")
                 .arg(st.conb()),
             {lx, kid, bans}, [&](const platform::DbQuery &q) {
-                for (int p = 1; p <= st.periodsPerDay(); ++p)
+                for (int p = 1; p <= shell::WeekShape::of(st).periodsPerDay(); ++p)
                     out = engine::slotRemove(out, engine::slotcode(q.value(0).toInt(), p));
             });
     return out;

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -150,16 +149,14 @@ WriteLockedElsewhere::~WriteLockedElsewhere()
 void failAtLastRow(TempProgram &p, const QString &table, const QString &column, const QString &key)
 {
     const QString rows = table + QStringLiteral("_rows");
+    const platform::Read<QStringList> read = p.db.columns(table);
     QStringList columns;
-    platform::DbQuery c = p.db.query(QStringLiteral("select name from pragma_table_info(?)"), {table});
-    while (c.next()) {
-        const QString name = c.value(0).toString();
+    for (const QString &name : read.value())
         columns << (name != column ? name
                                    : QStringLiteral("case when %1<(select max(%1) from %2) then %3 "
                                                     "else abs(-9223372036854775807-1) end as %3")
                                          .arg(key, rows, column));
-    }
-    QVERIFY2(c.result() && columns.size() > 1, qPrintable(table));
+    QVERIFY2(read.ok() && columns.size() > 1, qPrintable(table));
     p.exec(QStringLiteral("alter table %1 rename to %2").arg(table, rows));
     p.exec(QStringLiteral("create view %1 as select %2 from %3")
                .arg(table, columns.join(QLatin1Char(',')), rows));

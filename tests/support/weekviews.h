@@ -18,6 +18,7 @@
 #include "shell/services.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
+#include "shell/weekshape.h"
 #include "support/tempprogram.h"
 
 namespace testing
@@ -72,7 +73,7 @@ void viewsFollowTheWeek(Fixture &u, const std::function<void(shell::Services &)>
     shell::MDIForm1 f(st, s);
     f.resize(1300, 800);
     f.show();
-    const int periods = st.periodsPerDay();
+    const int periods = shell::WeekShape::of(st).periodsPerDay();
     const QString math = QStringLiteral("数学"), sundayCaption = QStringLiteral("星期天");
 
     // The three windows open, each maximized over the others: 一班's grid in the manual window, the master

@@ -157,7 +157,7 @@ int ManWindow::selectedConbid() const
 {
     const QTreeWidgetItem *item = lv->currentItem();
     if (!item || !item->isSelected()) return 0;
-    return keyOf(item).mid(1).toInt();
+    return LessonItem::conbidOf(keyOf(item));
 }
 
 void ManWindow::fillList(const QList<LessonItem> &items)
@@ -245,17 +245,19 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     if (!item) return;
     // An item placed meanwhile elsewhere (a dialog that fixes lessons) is no lesson to place: it leaves the
     // list, and the grid shows what the table holds.
-    if (keyOf(item).startsWith(QLatin1Char('F')) && noLongerUnplaced(m_st, keyOf(item).mid(1).toInt())) {
+    const QString key = keyOf(item);
+    const int conbid = LessonItem::conbidOf(key);
+    if (LessonItem::unplaced(key) && noLongerUnplaced(m_st, conbid)) {
         removeItem(item);
         showkcb();
         return;
     }
     const int xq = col - 1, jieno = row;
-    const PlaceResult r = chkconb(keyOf(item).mid(1).toInt(), xq, jieno);
+    const PlaceResult r = chkconb(conbid, xq, jieno);
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
-        redrawBlock(keyOf(item).mid(1).toInt(), xq);
+        redrawBlock(conbid, xq);
         EndDt();
         removeItem(item);
     } else if (r == PlaceResult::Declined) {

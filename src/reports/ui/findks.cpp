@@ -20,6 +20,7 @@
 #include "reports/findquery.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -209,7 +210,7 @@ void findks::cmd_Click(int index)
         periodText->setFocus();
         return;
     }
-    if (!ksCharsValid(text) || !parseKsinput(text, m_st.periodsPerDay()).valid()) {
+    if (!ksCharsValid(text) || !parseKsinput(text, shell::WeekShape::of(m_st).periodsPerDay()).valid()) {
         m_st.warn(BadInput);
         periodText->setFocus();
         return;
@@ -234,7 +235,7 @@ void findks::cmd_Click(int index)
 
 void findks::searchks(const QString &text)
 {
-    const KsSlots ask = parseKsinput(text, m_st.periodsPerDay());
+    const KsSlots ask = parseKsinput(text, shell::WeekShape::of(m_st).periodsPerDay());
     if (!ask.valid()) {
         QApplication::restoreOverrideCursor();
         m_st.warn(BadInput);

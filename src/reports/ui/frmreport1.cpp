@@ -22,6 +22,7 @@
 #include "reports/ui/findkcb.h"
 #include "reports/workload.h"
 #include "shell/appstate.h"
+#include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 
@@ -289,14 +290,14 @@ void frmReport1::VIEW1_Click(int index)
     case 6: {
         if (variant.roomOutputOnly && lb != 2) break;
         if (lb == 0) {
-            QString k = QStringLiteral(":");
-            for (const QString &s : selectedEntries(0))
-                k += shell::Trim(s.mid(119)).remove(QLatin1Char(' ')) + QStringLiteral(":");
-            if (k.size() > 1) {
+            QList<int> classes;
+            for (const auto &entity : selectedEntities(0))
+                classes << entity.second;
+            if (!classes.isEmpty()) {
                 shell::Read<platform::ReportDocument> doc;
                 {
                     WaitCursor wait;
-                    doc = printrws(m_st, m_fgrid1, k);
+                    doc = printrws(m_st, m_fgrid1, shell::IdList::text(classes));
                 }
                 if (!doc.ok())
                     shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());

@@ -1,7 +1,5 @@
 #include "school/dictionary/schoolconditionlist.h"
 
-#include <QSqlQuery>
-
 #include "dictionary/conditioncommands.h"
 #include "platform/db.h"
 #include "school/engine/schoolsplit.h"

@@ -1,7 +1,5 @@
 #include "school/dictionary/schooldj.h"
 
-#include <QSqlQuery>
-
 #include "conditions/djcodes.h"
 #include "conditions/djstore.h"
 #include "engine/checks.h"

@@ -1,7 +1,5 @@
 #include "school/dictionary/zdzgroups.h"
 
-#include <QSqlQuery>
-
 #include "conditions/djcodes.h"
 #include "platform/db.h"
 #include "platform/prompter.h"

@@ -1,6 +1,5 @@
 #include "school/engine/schoolautopk.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <utility>
 

@@ -1,6 +1,5 @@
 #include "school/engine/schoolchecks.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "engine/checks.h"

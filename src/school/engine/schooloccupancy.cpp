@@ -1,6 +1,5 @@
 #include "school/engine/schooloccupancy.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "engine/runpace.h"

@@ -1,6 +1,5 @@
 #include "school/manual/schoolmangrid.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "shell/appstate.h"

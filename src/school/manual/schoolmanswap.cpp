@@ -1,6 +1,5 @@
 #include "school/manual/schoolmanswap.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -166,7 +165,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     manual::ClsGreen(st, g);
     pick = SwapPick{xq, jieno, picked.conbid, banid, {}};
     if (g.contains(jieno, xq + 1)) g.setCellBackground(jieno, xq + 1, shell::kcbcolor::picked());
-    const int periods = st.js1 + st.js2 + st.js3;
+    const int periods = shell::WeekShape::of(st).periodsPerDay();
     for (int d = 1; d <= 7; ++d) {
         for (int p = 1; p <= periods; ++p) {
             if (!g.contains(p, d + 1)) continue;

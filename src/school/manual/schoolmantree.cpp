@@ -1,7 +1,6 @@
 #include "school/manual/schoolmantree.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "school/manual/schoolmangrid.h"

@@ -1,6 +1,5 @@
 #include "school/manual/schooltemptable.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "platform/db.h"

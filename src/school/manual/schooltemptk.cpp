@@ -1,6 +1,5 @@
 #include "school/manual/schooltemptk.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 

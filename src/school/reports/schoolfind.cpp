@@ -1,7 +1,5 @@
 #include "school/reports/schoolfind.h"
 
-#include <QSqlQuery>
-
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"

@@ -8,6 +8,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/idlist.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 #include "support/clashaudit.h"
 #include "support/tempprogram.h"

@@ -1,7 +1,6 @@
 // The school scheduler: its choices on small hand-worked fixtures, its run protocol, and a comparison with
 // a plain reference that asks the database every question on generated school timetables.
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 

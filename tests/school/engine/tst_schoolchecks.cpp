@@ -1,6 +1,5 @@
 // The school checks asked of the database and of the scheduler's in-memory occupancy, and the school's
 // option keys with the scheduler's reading of them.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "school/engine/schoolchecks.h"

@@ -1,5 +1,4 @@
 // The school decomposition: one lesson per pattern digit, copied from its condition, and the state.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "school/engine/schoolsplit.h"

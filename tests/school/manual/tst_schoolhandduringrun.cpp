@@ -3,7 +3,6 @@
 // running scheduler, are refused with one message and write nothing; once the run has returned, the same
 // step goes through.
 #include <QListWidget>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QtTest>
 

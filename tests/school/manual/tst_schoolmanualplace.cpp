@@ -1,6 +1,5 @@
 // School manual scheduling: the cell texts of a class's or special room's grid, placing a lesson by hand
 // with its stops and questions, and the candidate marks.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "platform/gridmodel.h"

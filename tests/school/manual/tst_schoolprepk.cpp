@@ -1,6 +1,5 @@
 // School pre-scheduling: fixed lessons (lx 3) written, removed and replaced by clicks on a class's grid,
 // the teacher and own-fixed-lesson checks, and the classes of a group.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "school/manual/schoolprepk.h"

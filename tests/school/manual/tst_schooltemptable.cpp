@@ -1,6 +1,5 @@
 // Start of a temporary adjustment: its three refusals and the temporary table, one row per period, kept
 // or rebuilt by TempSavTem.
-#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 

@@ -1,6 +1,5 @@
 // Temporary adjustment on the temporary table: a class's cells, the pick-up marks with the teacher tests
 // and TempPrePk, the drop moving both rows without touching the lesson table, and the swap log.
-#include <QSqlQuery>
 #include <QtTest>
 
 #include "school/manual/schooltemptk.h"

@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include "conditions/djcodes.h"
@@ -22,6 +21,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/slotcode.h"
 #include "shell/weekshape.h"
 
 namespace school
