@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <utility>
 
 namespace engine
 {
@@ -25,8 +26,9 @@ class PaceClock
 class RunPace
 {
   public:
-    // turnMs 0: a turn at every point the run offers one, and a commit at every turn.
-    RunPace(const PaceClock &clock, int turnMs, int commitMs);
+    // turnMs 0: a turn at every point the run offers one, and a commit at every turn. inTwoTurns false:
+    // each commit comes at one turn (commitStep).
+    RunPace(const PaceClock &clock, int turnMs, int commitMs, bool inTwoTurns = true);
     const PaceClock &clock() const { return m_clock; }
     bool atEveryPoint() const { return m_turnNs == 0; }
     // Both intervals start now.
@@ -46,23 +48,24 @@ class RunPace
   private:
     const PaceClock &m_clock;
     qint64 m_turnNs, m_commitNs;
+    bool m_inTwoTurns;
     qint64 m_lastTurn = 0, m_lastCommit = 0;
     bool m_pagesWritten = false; // the pages are in the file; the commit comes at the next step
 };
 
 // The turns of a long read: turn, when given, every so many steps, for the caller to give the event loop
-// a turn when one is due.
+// a turn when one is due. It keeps its own copy of turn.
 class TurnEvery
 {
   public:
-    TurnEvery(const std::function<void()> &turn, int steps) : m_turn(turn), m_steps(steps) {}
+    TurnEvery(std::function<void()> turn, int steps) : m_turn(std::move(turn)), m_steps(steps) {}
     void step()
     {
         if (m_turn && ++m_count % m_steps == 0) m_turn();
     }
 
   private:
-    const std::function<void()> &m_turn;
+    const std::function<void()> m_turn;
     const int m_steps;
     qint64 m_count = 0;
 };

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "platform/db.h"
-#include "platform/keptjournal.h"
 #include "platform/sortkeys.h"
 #include "platform/statement.h"
 #include "support/tempprogram.h"
