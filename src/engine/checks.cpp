@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 #include "engine/weekmeet.h"
 #include "shell/appstate.h"
@@ -34,16 +35,28 @@ void addExcept(QString &sql, QVariantList &binds, int except)
     }
 }
 
-Answer freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
-              int w12, const QList<int> &except)
+// " from conb where" the placed lessons of weekday xq overlapping periods jieno..jieno+js-1 that w12 meets by
+// parity, apart from the lessons except; what (when given) is one more term, whose value comes first.
+QString placedOverlapping(const shell::AppState &st, const QString &what, QVariantList &binds, int xq,
+                          int jieno, int js, int w12, const QList<int> &except)
 {
-    QString sql = QStringLiteral("select count(*) from %1 where flag=1 and %2 and xq=?").arg(st.conb(), what);
-    QVariantList binds{id, xq};
+    QString sql = QStringLiteral(" from %1 where flag=1").arg(st.conb());
+    if (!what.isEmpty()) sql += QStringLiteral(" and ") + what;
+    sql += QStringLiteral(" and xq=?");
+    binds << xq;
     addParityFilter(sql, binds, w12);
     for (int e : except)
         addExcept(sql, binds, e);
     addOverlap(sql, binds, jieno, js);
-    return noneCounted(st, sql, binds);
+    return sql;
+}
+
+Answer freeOf(const shell::AppState &st, const QString &what, const QVariant &id, int xq, int jieno, int js,
+              int w12, const QList<int> &except)
+{
+    QVariantList binds{id};
+    const QString from = placedOverlapping(st, what, binds, xq, jieno, js, w12, except);
+    return noneCounted(st, QStringLiteral("select count(*)") + from, binds);
 }
 
 } // namespace
@@ -83,8 +96,26 @@ Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int 
 
 Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except)
 {
-    return freeOf(st, QStringLiteral("instr(bans,?)>0"), shell::IdList::framed(banid), xq, jieno, js, w12,
-                  {except});
+    QVariantList binds;
+    const QString from = placedOverlapping(st, QString(), binds, xq, jieno, js, w12, {except});
+    return noneHoldClasses(st, QStringLiteral("select bans") + from, binds, {banid});
+}
+
+bool holdsAnyOf(QStringView bans, const QList<int> &classes)
+{
+    const shell::IdList::Ids held = shell::IdList::eitherReadingIds(bans);
+    return std::any_of(classes.begin(), classes.end(), [&held](int c) { return held.contains(c); });
+}
+
+Answer noneHoldClasses(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                       const QList<int> &classes)
+{
+    if (!st.conn) return Answer::failure(noDataFile());
+    platform::DbQuery q = st.conn->query(sql, binds);
+    bool held = false;
+    while (!held && q.next())
+        held = holdsAnyOf(q.value(0).toString(), classes);
+    return q.result() ? Answer::of(!held) : Answer::failure(q.result());
 }
 
 Answer ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariantList>
 
 #include "platform/db.h"
@@ -54,6 +55,14 @@ platform::DbValue countOf(const shell::AppState &st, const QString &sql, const Q
 // Whether the count query counts none, or that it could not ask.
 Answer noneCounted(const shell::AppState &st, const QString &sql, const QVariantList &binds);
 
+// Whether class list bans holds one of classes by either reading (shell::IdList::eitherReading): the
+// question every clash check asks of a placed lesson's list, as of the list of the lesson it places.
+bool holdsAnyOf(QStringView bans, const QList<int> &classes);
+// Whether no row that sql selects holds one of classes (holdsAnyOf); the query's first column is the class
+// list. A failed read answers that it could not ask.
+Answer noneHoldClasses(const shell::AppState &st, const QString &sql, const QVariantList &binds,
+                       const QList<int> &classes);
+
 // Count checks. w12 (0 every week, 1 odd, 2 even) filters the placed lessons counted by parity alone
 // (paritiesMeet of weekmeet.h): an odd-week lesson does not count an even-week one, nor the other way round.
 // The teaching weeks are not looked at. A query that fails answers that it could not ask. except (0 none) is
@@ -67,7 +76,9 @@ Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int 
 // The same with several lessons that do not count (the two lessons of a swap, which change places).
 Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int js, int w12,
                   const QList<int> &except);
-// The same for class banid (placed lessons whose class list holds it).
+// The same for class banid: placed lessons whose class list holds it by either reading
+// (shell::IdList::eitherReading), so a list edited outside the program (":01:") holds class 1 for the other
+// lessons' checks as it does for its own.
 Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except = 0);
 // No placed lesson of the same type, course and exactly the same class list lies on weekday xq. Class lists
 // are compared without trailing blanks: a lesson changed through the condition form keeps one.

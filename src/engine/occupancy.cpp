@@ -161,7 +161,9 @@ void Occupancy::add(const PlacedLesson &l)
     OccupancyNumbers numbers = l.numbers;
     const int weeks = weekPattern(numbers, l.w12, l.weeks);
     addToGroups(BusyOf::Teacher, l.jsid, weeks, l);
-    for (const int id : shell::IdList(l.bans).ids()) {
+    // Its classes as every clash question reads a list, both ways: ":01:" is class 1 for the lessons placed
+    // after it as for itself.
+    for (const int id : shell::IdList::eitherReadingIds(l.bans)) {
         if (m_asks.banFree) m_byClass.at(id).push_back(i);
         addToGroups(BusyOf::Class, id, weeks, l);
     }

@@ -16,7 +16,7 @@ namespace engine
 struct GuardedWrite::Row {
     int id = 0;
     bool placed = false;
-    QList<int> classes; // the classes of the row's list every clash question asks about (IdList)
+    QList<int> classes; // the classes of the row's list by either reading (IdList::eitherReading)
     int jsid = 0, roomid = 0;
     int xq = 0, first = 0, last = 0;
     int w12 = 0;
@@ -236,8 +236,8 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
         if (!lessonsMeet(r.w12, r.weeks, w12, q.value(7).toString())) continue;
         const int other = q.value(0).toInt();
         const int at = std::max(r.first, q.value(4).toInt());
-        // The other row holds a class as instr(bans, ':id:') finds it.
-        const shell::IdList classes(q.value(1).toString());
+        // The other row's list is read both ways too: a class either list holds by either reading is shared.
+        const QList<int> classes = shell::IdList::eitherReading(q.value(1).toString());
         for (int c : r.classes)
             if (classes.contains(c)) out << GuardClash{ClashOf::Class, c, r.id, other, r.xq, at};
         const int jsid = q.value(2).toInt();

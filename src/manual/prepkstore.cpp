@@ -152,15 +152,22 @@ platform::DbValue fixedRowAt(const shell::AppState &st, const QString &bans, int
 }
 
 // The placed lessons of class bans covering the cell, apart from the row a fixed lesson written there takes
-// over (own, 0 none): a term and its values after "where".
-QString coveringOthers()
+// over (own, 0 none). A lesson is the class's when either reading of its list holds the class (":01:" holds
+// class 1), as for every clash question. A failed read hands back its reason.
+platform::DbResult coveringOthers(const shell::AppState &st, const QString &bans, int xq, int jieno, int own,
+                                  QList<int> &out)
 {
-    return QStringLiteral(
-        "flag=1 and instr(bans, ?)>0 and xq=? and jieno<=? and jieno+js-1>=? and conbid<>?");
-}
-QVariantList coveringBinds(const QString &bans, int xq, int jieno, int own)
-{
-    return {bans, xq, jieno, jieno, own};
+    out.clear();
+    const QList<int> classes = shell::IdList::eitherReading(bans);
+    platform::DbQuery q = st.conn->query(
+        QStringLiteral("select conbid, bans from ") + st.conb() +
+            QStringLiteral(
+                " where flag=1 and xq=? and jieno<=? and jieno+js-1>=? and conbid<>? order by conbid"),
+        {xq, jieno, jieno, own});
+    while (q.next())
+        if (engine::holdsAnyOf(q.value(1).toString(), classes)) out << q.value(0).toInt();
+    if (!q.result()) out.clear();
+    return q.result();
 }
 } // namespace
 
@@ -170,10 +177,9 @@ engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans,
     if (!st.conn) return engine::Answer::failure(engine::noDataFile());
     const platform::DbValue ownRow = fixedRowAt(st, bans, xq, jieno, rules);
     if (!ownRow.result()) return engine::Answer::failure(ownRow.result());
-    return engine::noneCounted(st,
-                               QStringLiteral("select count(*) from ") + st.conb() +
-                                   QStringLiteral(" where ") + coveringOthers(),
-                               coveringBinds(bans, xq, jieno, ownRow.toInt()));
+    QList<int> others;
+    const platform::DbResult read = coveringOthers(st, bans, xq, jieno, ownRow.toInt(), others);
+    return read ? engine::Answer::of(others.isEmpty()) : engine::Answer::failure(read);
 }
 
 namespace
@@ -342,12 +348,16 @@ PrepkOutcome ClickRun::replace() const
     const QString bans = shell::IdList::framed(current.id);
     const platform::DbValue ownRow = fixedRowAt(st, bans, click.xq, click.jieno, rules);
     if (!guard.step(ownRow.result())) return failed(guard);
-    const int own = ownRow.toInt();
-    if (!rules.refuseTakenCell &&
-        !guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
-                                      QStringLiteral(" set flag=0 where ") + coveringOthers(),
-                                  coveringBinds(bans, click.xq, click.jieno, own))))
-        return failed(guard);
+    if (!rules.refuseTakenCell) {
+        QList<int> others;
+        if (!guard.step(coveringOthers(st, bans, click.xq, click.jieno, ownRow.toInt(), others)))
+            return failed(guard);
+        for (const int conbid : std::as_const(others))
+            if (!guard.step(st.conn->exec(QStringLiteral("update ") + st.conb() +
+                                              QStringLiteral(" set flag=0 where conbid=?"),
+                                          {conbid})))
+                return failed(guard);
+    }
     if (!guard.step(prepk(st, current, click, rules, guard))) return failed(guard);
     if (!guard.commit()) return failed(guard);
     return PrepkOutcome::Replaced;

@@ -94,7 +94,8 @@ engine::Answer ChkJsPrePk(const shell::AppState &st, int jsid, int xq, int jieno
 engine::Answer ChkPrePk(const shell::AppState &st, const QString &bans, int xq, int jieno,
                         const PrepkRules &rules);
 // No placed lesson of class bans covers the cell, apart from the one fixed-lesson row of the class there
-// that a fixed lesson written at the cell takes over.
+// that a fixed lesson written at the cell takes over. A lesson whose list holds the class by either reading
+// (engine::holdsAnyOf) is the class's.
 engine::Answer classFreeForFixed(const shell::AppState &st, const QString &bans, int xq, int jieno,
                                  const PrepkRules &rules);
 // The dialog's choices at the moment of a click.

@@ -70,9 +70,11 @@ QString IdList::text(const QList<int> &ids)
     return s;
 }
 
-QList<int> IdList::readLeftToRight(QStringView text)
+namespace
 {
-    QList<int> ids;
+// Hands each id of the reading from left to right to take, in order.
+template <class Take> void eachLeftToRight(QStringView text, Take take)
+{
     qsizetype pos = text.indexOf(u':');
     while (pos >= 0) {
         // What follows the colon; the number read from it ends at the next colon at the latest.
@@ -90,20 +92,34 @@ QList<int> IdList::readLeftToRight(QStringView text)
         }
         if (!plain) id = ValInt(part.toString());
         if (id == 0) break;
-        ids.append(id);
+        take(id);
         pos = next < 0 ? -1 : pos + 1 + next;
     }
+}
+} // namespace
+
+QList<int> IdList::readLeftToRight(QStringView text)
+{
+    QList<int> ids;
+    eachLeftToRight(text, [&ids](int id) { ids.append(id); });
+    return ids;
+}
+
+IdList::Ids IdList::eitherReadingIds(QStringView text)
+{
+    Ids ids;
+    eachLeftToRight(text, [&ids](int id) {
+        if (!ids.contains(id)) ids.append(id);
+    });
+    for (const int id : IdList(text).ids())
+        if (!ids.contains(id)) ids.append(id);
     return ids;
 }
 
 QList<int> IdList::eitherReading(QStringView text)
 {
-    QList<int> ids;
-    for (const int id : readLeftToRight(text))
-        if (!ids.contains(id)) ids << id;
-    for (const int id : IdList(text).ids())
-        if (!ids.contains(id)) ids << id;
-    return ids;
+    const Ids ids = eitherReadingIds(text);
+    return QList<int>(ids.begin(), ids.end());
 }
 
 } // namespace shell

@@ -52,9 +52,12 @@ class IdList
     static QList<int> readLeftToRight(QStringView text);
     // The ids either reading finds, each once: those read from left to right, in that order, then those the
     // list holds that that reading did not reach (":5:0:2:" gives 5, 0 and 2; ":01:" gives 1). The classes
-    // every clash question asks about, by hand, in the guard and in the scheduler's runs: a class that
-    // either reading gives is never skipped, so a clash the other reading would see is refused.
+    // every clash question asks about, by hand, in the guard and in the scheduler's runs, of the lesson it
+    // places and of the placed lessons it meets alike: a class that either reading of either list gives is
+    // never skipped, so a clash the other reading would see is refused.
     static QList<int> eitherReading(QStringView text);
+    // The same without a list on the heap, for the scheduler's run, which reads every list it places.
+    static Ids eitherReadingIds(QStringView text);
 
   private:
     Ids m_ids;

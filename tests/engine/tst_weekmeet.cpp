@@ -19,6 +19,7 @@
 #include "school/manual/schooltemptk.h"
 #include "school/manual/temptklog.h"
 #include "school/shell/odrixedition.h"
+#include "support/clashaudit.h"
 #include "support/referencesteps.h"
 #include "support/tempprogram.h"
 
@@ -185,6 +186,31 @@ struct Program {
                 {id})
             .toString();
     }
+    // The lesson of class c1 at Monday period 1, picked on that class's grid in the school's swap (or the
+    // temporary adjustment) and dropped on Monday period 2: whether that cell was offered, and whether the
+    // move was written. A swap dropped there when stale is not offered stands for a marking gone stale.
+    struct Move {
+        bool offered = false, written = false;
+    };
+    Move moveOnClassGrid(bool temporary, bool stale = false)
+    {
+        platform::GridModel g(8, 8);
+        Move m;
+        if (temporary) {
+            school::TempPick pick;
+            if (!school::tempStartDt(p.st, g, c1, 1, 1, pick)) return m;
+            m.offered = pick.targets.contains(qMakePair(1, 2));
+            school::TempTkLog log;
+            m.written = m.offered && school::tempDrop(p.st, c1, pick, 1, 2, log);
+        } else {
+            school::SwapPick pick;
+            if (!school::manStartDt(p.st, g, c1, 1, 1, pick)) return m;
+            m.offered = pick.targets.contains(qMakePair(1, 2));
+            if (stale) pick.targets.insert(qMakePair(1, 2), 0);
+            m.written = (m.offered || stale) && school::manSwap(p.st, pick, 1, 2);
+        }
+        return m;
+    }
     bool refusedByGuard() const { return !p.prompter.texts().filter(engine::guardRefusalPrefix()).isEmpty(); }
 };
 
@@ -282,10 +308,10 @@ class tst_weekmeet : public QObject
 
     // Odd class lists, as only a file edited outside the program holds them. Classes 1 and 2; a lesson
     // stored with the list placed lies on Monday period 1, and a lesson of another teacher with the list
-    // placing goes there: by hand, through the guard, and in the scheduler's run. Each asks about every class
-    // either reading of placing gives (from left to right, or as instr finds it), each found in placed as
-    // instr finds it, so class 2's timetable never shows two lessons in one cell, and all three answer
-    // alike: the guard never refuses what the check by hand let through.
+    // placing goes there: by hand, through the guard, and in the scheduler's run. Both lists are read both
+    // ways (from left to right, or as instr finds it): a class either reading of each list gives is shared,
+    // so ":01:" is class 1 for the lesson placed on it as for itself, and all three answer alike: the guard
+    // never refuses what the check by hand let through.
     void classLists_data()
     {
         QTest::addColumn<QString>("placed");
@@ -294,11 +320,21 @@ class tst_weekmeet : public QObject
         QTest::newRow("same class") << ":1:"
                                     << ":1:" << true;
         QTest::newRow("stored with a leading zero") << ":01:"
-                                                    << ":1:" << false;
+                                                    << ":1:" << true;
         QTest::newRow("placing with a leading zero") << ":1:"
                                                      << ":01:" << true;
+        QTest::newRow("both with a leading zero") << ":01:"
+                                                  << ":01:" << true;
         QTest::newRow("stored with a blank") << ": 1:"
-                                             << ":1:" << false;
+                                             << ":1:" << true;
+        QTest::newRow("placing with a blank") << ":1:"
+                                              << ": 1:" << true;
+        QTest::newRow("stored with a leading zero before a class") << ":01:2:"
+                                                                   << ":1:" << true;
+        QTest::newRow("another class with a leading zero") << ":02:"
+                                                           << ":1:" << false;
+        QTest::newRow("0 first in the stored list") << ":0:1:"
+                                                    << ":1:" << true;
         QTest::newRow("0 inside the stored list") << ":1:0:2:"
                                                   << ":2:" << true;
         QTest::newRow("0 inside the list placed") << ":2:"
@@ -350,6 +386,53 @@ class tst_weekmeet : public QObject
         }
     }
 
+    // The school's swap and temporary adjustment over odd class lists: a lesson stored with the list placed
+    // lies on Monday period 2, out of sight on class 1's grid, which shows lessons as instr finds them. Class
+    // 1's lesson of another teacher, picked on Monday period 1, is offered that cell only where placed holds
+    // no class 1 by either reading; a swap there on a marking gone stale is refused by the swap's own check
+    // (the temporary move leaves that to the guard), and the guard refuses a row written there.
+    void swapClassLists_data()
+    {
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("a leading zero") << ":01:" << false;
+        QTest::newRow("a blank") << ": 1:" << false;
+        QTest::newRow("a leading zero before a class") << ":01:2:" << false;
+        QTest::newRow("another class with a leading zero") << ":02:" << true;
+        QTest::newRow("another class") << ":2:" << true;
+    }
+    void swapClassLists()
+    {
+        QFETCH(QString, placed);
+        QFETCH(bool, offered);
+        for (const bool temporary : {false, true}) {
+            Program s(true);
+            const QString table = temporary ? s.p.st.conc() : s.p.st.conb();
+            s.lesson(placed, s.t1, 0, QString(), 1, 2, temporary ? table : QString());
+            const int picked =
+                s.lesson(s.framed(s.c1), s.t2, 0, QString(), 1, 1, temporary ? table : QString());
+            const Program::Move m = s.moveOnClassGrid(temporary, true);
+            QCOMPARE(m.offered, offered);
+            QCOMPARE(m.written, offered);
+            QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
+            const AuditTable kind = temporary ? AuditTable::TemporaryLessons : AuditTable::SchoolLessons;
+            QCOMPARE(clashTexts(auditClashes(s.p.db, table, kind)), QStringList());
+            if (offered) continue;
+            // The guard, shown the picked row written onto the cell, refuses it.
+            engine::GuardedWrite guard(s.p.st, temporary ? engine::GuardedWrite::Table::Temporary
+                                                         : engine::GuardedWrite::Table::Lessons);
+            guard.touched(picked);
+            QVERIFY(
+                s.p.db.exec(QStringLiteral("update %1 set jieno=2 where %2=?")
+                                .arg(table, temporary ? QStringLiteral("concid") : QStringLiteral("conbid")),
+                            {picked}));
+            QVERIFY(!guard.commit());
+            QVERIFY(guard.refused());
+            QCOMPARE(guard.message(),
+                     engine::guardMessage(engine::ClashOf::Class, QStringLiteral("一班"), 1, 2, true));
+        }
+    }
+
     // The school's swap and temporary adjustment: a lesson of two classes picked on the first class's grid
     // may go where the second class has a lesson of the other parity only, and the move offered is written.
     void swapAndTemporary_data() { weekTable(); }
@@ -362,20 +445,7 @@ class tst_weekmeet : public QObject
             const QString both = s.framed(s.c1) + QString::number(s.c2) + QLatin1Char(':');
             s.lesson(both, s.t2, c.w12, QString(), 1, 1, table);
             s.lesson(s.framed(s.c2), s.t1, c.ow12, QString(), 1, 2, table);
-            platform::GridModel g(8, 8);
-            bool offered = false, written = false;
-            if (temporary) {
-                school::TempPick pick;
-                QVERIFY(school::tempStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                offered = pick.targets.contains(qMakePair(1, 2));
-                school::TempTkLog log;
-                written = offered && school::tempDrop(s.p.st, s.c1, pick, 1, 2, log);
-            } else {
-                school::SwapPick pick;
-                QVERIFY(school::manStartDt(s.p.st, g, s.c1, 1, 1, pick));
-                offered = pick.targets.contains(qMakePair(1, 2));
-                written = offered && school::manSwap(s.p.st, pick, 1, 2);
-            }
+            const auto [offered, written] = s.moveOnClassGrid(temporary);
             QCOMPARE(offered, !c.byParity);
             QCOMPARE(written, offered);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));

@@ -101,6 +101,7 @@ class tst_prepk : public QObject
     void refusals();
     void removeAndReplace();
     void ordinaryLessonCell();
+    void replacementTakesOutOddList();
     void afterScheduling();
     void unplacedRowIsRewritten();
     void takenOutFixedRows_data();
@@ -182,6 +183,10 @@ void tst_prepk::refusals_data()
         << 1 << "" << 2 << false << true << "此课室的此位置上已安排了课，不能在这里排！";
     QTest::newRow("several classes, one busy on a cell that shows nothing")
         << 1 << "ordinary-c1" << 2 << false << false << "此位置上已有课，不允许再在此位置上预排！";
+    QTest::newRow("a lesson whose list holds the class with a leading zero")
+        << 1 << "leading-zero-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
+    QTest::newRow("a lesson whose list holds the class after a blank")
+        << 1 << "blank-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
     QTest::newRow("a two-period lesson of the class covers the cell")
         << 1 << "double-c1" << 1 << false << false << "此位置上已有课，不允许再在此位置上预排！";
     QTest::newRow("room used by a double lesson")
@@ -210,6 +215,13 @@ void tst_prepk::refusals()
     if (setup == QLatin1String("teacher-double")) f.ordinary(1, 2, 2, f.t1, 0, f.c3);
     if (setup == QLatin1String("ordinary-c1")) f.ordinary(1, 3, 1, 0, 0, f.c1);
     if (setup == QLatin1String("double-c1")) f.ordinary(1, 2, 2, 0, 0, f.c1);
+    // Lists only a file edited outside the program holds: class c1 by one of the two readings.
+    const QString odd = setup == QLatin1String("leading-zero-c1") ? QStringLiteral(":0%1:")
+                        : setup == QLatin1String("blank-c1")      ? QStringLiteral(": %1:")
+                                                                  : QString();
+    if (!odd.isEmpty())
+        f.p.exec(QStringLiteral("update %1 set bans=? where conbid=?").arg(f.p.st.conb()),
+                 {odd.arg(f.c1), f.ordinary(1, 3, 1, 0, 0, f.c1)});
     if (setup.startsWith(QLatin1String("own-fixed"))) {
         QString c;
         QVERIFY(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2, f.t1, f.r1), 1, 3, c, uni()) ==
@@ -287,6 +299,25 @@ void tst_prepk::ordinaryLessonCell()
     QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
     QCOMPARE(flag(ord), 0);
     QCOMPARE(flag(other), 1);
+}
+
+void tst_prepk::replacementTakesOutOddList()
+{
+    Fixture f;
+    // The class's fixed lesson at the cell, and a lesson whose list holds the class only with a leading
+    // zero, as a file edited outside the program may: a confirmed replacement takes it out as the class's.
+    QString cell;
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k1), 2, 2, cell, uni()), PrepkOutcome::Fixed);
+    const int odd = f.ordinary(2, 2, 1, 0, 0, f.c1);
+    f.p.exec(QStringLiteral("update %1 set bans=? where conbid=?").arg(f.p.st.conb()),
+             {QStringLiteral(":0%1:").arg(f.c1), odd});
+    f.p.prompter.answerYes();
+    QCOMPARE(manual::prepkClick(f.p.st, f.choice({f.c1}, f.k2), 2, 2, cell, uni()), PrepkOutcome::Replaced);
+    QCOMPARE(f.fixed(), QStringList{QStringLiteral("%1 %2 0 0 2 2 1").arg(framed(f.c1)).arg(f.k2)});
+    QCOMPARE(
+        f.p.db.scalar(QStringLiteral("select flag from %1 where conbid=?").arg(f.p.st.conb()), {odd}).toInt(),
+        0);
+    QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conb(), AuditTable::UniversityLessons)), QStringList());
 }
 
 void tst_prepk::afterScheduling()

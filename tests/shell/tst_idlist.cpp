@@ -56,6 +56,8 @@ class tst_idlist : public QObject
         QCOMPARE(QList<int>(ids.ids().begin(), ids.ids().end()), held);
         QCOMPARE(shell::IdList::readLeftToRight(list), leftToRight);
         QCOMPARE(shell::IdList::eitherReading(list), either);
+        const shell::IdList::Ids eitherIds = shell::IdList::eitherReadingIds(list);
+        QCOMPARE(QList<int>(eitherIds.begin(), eitherIds.end()), either);
         // The list holds exactly the ids the query finds.
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("instr")));
         QVERIFY(q.prepare(QStringLiteral("select instr(?, ?)>0")));

@@ -30,11 +30,12 @@ enum class AuditTable {
     TemporaryLessons,  // conc<kbid> of the school: one period a row, parity
 };
 
-// Every pair of placed rows of table that share a class (an id framed in both class lists), a teacher or
-// a room (0 is none), lie on the same weekday with overlapping periods and are taught in a common week:
-// odd-week rows (w12 1) in odd weeks, even-week rows (w12 2) in even weeks, and in the university only in
-// the weeks their bitmap marks, an empty bitmap counting as every one of the term's termWeeks. Ordered by
-// the row ids and the kind.
+// Every pair of placed rows of table that share a class (a whole number above 0 between colons of both
+// class lists, leading zeros and blanks allowed: ":01:" and ": 1:" are class 1, as one of the program's
+// readings of a list takes them), a teacher or a room (0 is none), lie on the same weekday with overlapping
+// periods and are taught in a common week: odd-week rows (w12 1) in odd weeks, even-week rows (w12 2) in even
+// weeks, and in the university only in the weeks their bitmap marks, an empty bitmap counting as every one of
+// the term's termWeeks. Ordered by the row ids and the kind.
 QList<Clash> auditClashes(platform::Db &db, const QString &table, AuditTable kind, int termWeeks = 0);
 // The pairs as texts for a failure message, "12/15 teacher 3".
 QStringList clashTexts(const QList<Clash> &clashes);

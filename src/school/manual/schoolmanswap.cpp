@@ -65,16 +65,13 @@ QString allowedOf(const shell::AppState &st, const Cover &c)
 // the other parity besides the one exchanged.
 engine::Answer classesFree(const shell::AppState &st, const Cover &l, int xq, int jieno, int other)
 {
-    for (const int banid : shell::IdList::eitherReading(l.bans)) {
-        QString sql = QStringLiteral("select count(*) from ") + st.conb() +
-                      QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
-                                     "jieno+js-1>=? and conbid<>? and conbid<>?");
-        QVariantList binds{shell::IdList::framed(banid), xq, jieno, jieno, l.conbid, other};
-        engine::addParityFilter(sql, binds, l.w12);
-        const engine::Answer free = engine::noneCounted(st, sql, binds);
-        if (!free.yes()) return free;
-    }
-    return engine::Answer::of(true);
+    // Every list is read both ways, the moving lesson's and those of the lessons at the cell.
+    QString sql = QStringLiteral("select bans from ") + st.conb() +
+                  QStringLiteral(" where flag=1 and xq=? and jieno<=? and jieno+js-1>=? and conbid<>? and "
+                                 "conbid<>?");
+    QVariantList binds{xq, jieno, jieno, l.conbid, other};
+    engine::addParityFilter(sql, binds, l.w12);
+    return engine::noneHoldClasses(st, sql, binds, shell::IdList::eitherReading(l.bans));
 }
 
 // Whether lesson c may start at (xq, jieno) with its teacher free there (the rows of the swap counted).

@@ -64,17 +64,12 @@ platform::DbResult rowAt(const shell::AppState &st, int banid, int xq, int jieno
 // parity besides the one exchanged.
 engine::Answer classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
 {
-    for (const int banid : shell::IdList::eitherReading(r.bans)) {
-        QString sql =
-            QStringLiteral("select count(*) from ") + st.conc() +
-            QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno=? and concid<>? and "
-                           "concid<>?");
-        QVariantList binds{shell::IdList::framed(banid), xq, jieno, r.concid, other};
-        engine::addParityFilter(sql, binds, r.w12);
-        const engine::Answer free = engine::noneCounted(st, sql, binds);
-        if (!free.yes()) return free;
-    }
-    return engine::Answer::of(true);
+    // Every list is read both ways, the moving row's and those of the rows at the cell.
+    QString sql = QStringLiteral("select bans from ") + st.conc() +
+                  QStringLiteral(" where flag=1 and xq=? and jieno=? and concid<>? and concid<>?");
+    QVariantList binds{xq, jieno, r.concid, other};
+    engine::addParityFilter(sql, binds, r.w12);
+    return engine::noneHoldClasses(st, sql, binds, shell::IdList::eitherReading(r.bans));
 }
 
 // Teacher jsid has no row at (xq, jieno); a teacher of none (0) is always free.

@@ -184,6 +184,34 @@ class tst_schoolprepk : public QObject
         QCOMPARE(f.count("flag=1 and bans=':1:' and xq=1 and jieno=1"), 1);
     }
 
+    // Beside the class's own fixed lesson, a lesson whose list holds the class only with a leading zero or
+    // after a blank, as a file edited outside the program may: it is the class's lesson all the same, so the
+    // cell is taken, and nothing is written.
+    void oddListTakesTheCell_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("a leading zero") << ":01:";
+        QTest::newRow("a blank") << ": 1:";
+    }
+    void oddListTakesTheCell()
+    {
+        QFETCH(QString, list);
+        Fixture f;
+        f.p.exec("insert into " + f.p.st.conb() +
+                 " (conaid,lx,bans,kid,lesson,teacher,jsid,js,w12,flag,xq,jieno) values "
+                 "(0,3,':1:',5,'课5','',0,1,0,1,1,1)");
+        f.p.exec("insert into " + f.p.st.conb() +
+                     " (conaid,lx,bans,kid,jsid,js,w12,flag,xq,jieno) values (1,1,?,1,8,1,0,1,1,1)",
+                 {list});
+        QString cell = "课5";
+        f.p.prompter.answerYes();
+        QCOMPARE(manual::prepkClick(f.p.st, f.choice({1}, 6), 1, 1, cell, school::schoolPrepkRules()),
+                 PrepkOutcome::Refused);
+        QCOMPARE(f.p.prompter.last(), QString("此位置上已有课，不允许再在此位置上预排！"));
+        QCOMPARE(f.count("kid=5 and flag=1") + f.count("kid=1 and flag=1"), 2);
+        QCOMPARE(f.count("kid=6"), 0);
+    }
+
     void groupClasses()
     {
         Fixture f;
