@@ -4,6 +4,7 @@
 // event loop, stops when asked, and ends every run that got to its lessons in state 2 with the statistics.
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <functional>
