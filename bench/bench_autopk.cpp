@@ -6,7 +6,7 @@
 // scheduler and its floor on one copy and on K, the two sizes taking turns, and prints how much longer K
 // took the floor, the scheduler above the floor and the scheduler; then it times the scheduler on an
 // in-memory copy of each size's data (its own work, no disk) and prints, last, how much more CPU time of
-// its thread K took than one.
+// its thread K took than one. --one-turn-commit makes every commit come at one turn.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -242,7 +242,8 @@ struct Scaled {
     Timing floor = scheduler;
     Timing own = scheduler; // on an in-memory copy
     WindowWait window;
-    // Of every run, on the file and in memory: the window's longest wait, without a commit, after it closed.
+    // Of every run, on the file and in memory: the window's longest wait, without a commit, after the last
+    // turn.
     qint64 longestWait = 0, longestFree = 0, longestTail = 0;
 
     Scaled(const QTemporaryDir &dir, int k) : copies(k), program(shell::ulvixEdition(), dir)
@@ -265,7 +266,7 @@ struct Scaled {
             window, program.db, [&](const engine::RunContext &ctx) { engine::autopk(program.st, 0, ctx); });
         longestWait = std::max(longestWait, window.longestNs());
         longestFree = std::max(longestFree, window.longestWithoutCommitNs());
-        longestTail = std::max(longestTail, window.afterCloseNs());
+        longestTail = std::max(longestTail, window.afterLastTurnNs());
         return f.time;
     }
     // One run of the scheduler and one of the floor, each on a fresh copy.
@@ -279,7 +280,7 @@ struct Scaled {
         const auto read = [&](QVector<engine::SchedLesson> &out) {
             return engine::readLessonsToPlace(program.db, st.conb(), 0, out);
         };
-        keepBest(floor, timed([&] { floorRun(st, read, placements, engine::RunContext()); }));
+        keepBest(floor, timed([&] { floorRun(st, read, placements, runPace()); }));
     }
     // One run of the scheduler on an in-memory copy of the data: its own work, without the disk. It places
     // what the runs on the file placed.
@@ -315,8 +316,9 @@ void growth(const QTemporaryDir &dir, int copies)
         many.runInMemory();
     }
     for (const Scaled *s : {&one, &many})
-        say(QStringLiteral("x%1: autopk %2, floor %3, lessons placed: %4 of %5, the window's longest wait, "
-                           "read included: %6 ms (without a commit %7 ms); after it closed: %8 ms")
+        say(QStringLiteral(
+                "x%1: autopk %2, floor %3, lessons placed: %4 of %5, the window's longest wait, "
+                "read and end included: %6 ms (without a commit %7 ms); after the last turn: %8 ms")
                 .arg(s->copies)
                 .arg(secs(s->scheduler), secs(s->floor))
                 .arg(s->placements.size())
@@ -343,6 +345,7 @@ int main(int argc, char **argv)
     offscreenByDefault();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    readPaceOption(args);
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
 

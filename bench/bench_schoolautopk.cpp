@@ -2,7 +2,8 @@
 // generated school, against the floor of reading the same lessons as the scheduler reads them and writing
 // its placements in that order with the same transaction pacing. --scale K makes the school K copies of
 // itself (ids offset); with --write FILE it only writes the generated school, decomposed, to FILE;
-// with --data FILE --kbid N it schedules that timetable once instead.
+// with --data FILE --kbid N it schedules that timetable once instead. --one-turn-commit makes every commit
+// come at one turn.
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
     offscreenByDefault();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    readPaceOption(args);
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
 

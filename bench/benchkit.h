@@ -17,16 +17,17 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <sqlite3.h>
 #include <time.h>
 #include <utility>
 #include <vector>
 
 #include "engine/autopk.h"
-#include "engine/placementbatch.h"
+#include "engine/schedulerpolicy.h"
+#include "engine/schedulerrun.h"
+#include "engine/slotcode.h"
 #include "platform/db.h"
-#include "platform/keptjournal.h"
 #include "platform/settings.h"
 #include "platform/sqlitehandle.h"
 #include "platform/statement.h"
@@ -272,61 +273,82 @@ inline Placements placementsOf(shell::AppState &st)
     return out;
 }
 
-// The floor of a scheduler: what every run of it does at the least. It reads the lessons as the run reads
-// them (read: the same columns, rows and sort keys, through the same lesson reader) and writes the
-// placements of the scheduler's run as the run writes them, through the run's own PlacementBatch at the
-// run's pace (RunPace, with the intervals of pace): the placements of the lessons in that order (lessons
-// without one are passed over) are kept, written in the order of their rows once a turn would be due, their
-// writes counted in, and committed once a commit is due, their pages written a turn ahead. Returns the number
-// written.
-inline int floorRun(shell::AppState &st,
-                    const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read,
-                    const Placements &placements, const engine::RunContext &pace)
+// The runs' pace: the program's, or with --one-turn-commit every commit at one turn (pages and all), to
+// weigh the two-turn commit against.
+inline engine::RunContext &runPace()
 {
-    platform::Db &db = *st.conn;
-    QVector<engine::SchedLesson> lessons;
-    if (const platform::DbResult done = read(lessons); !done) die(done.reason());
-    engine::RunPace pacing(engine::PaceClock::wall(), pace.yieldIntervalMs, pace.commitIntervalMs);
-    engine::PlacementBatch batch;
-    if (!batch.prepare(db, st.conb(), false)) die(batch.result().reason());
-    int written = 0;
-    auto write = [&] {
-        if (const platform::DbResult done = batch.write(written); !done) die(done.reason());
-    };
-    auto commit = [&] {
-        if (const platform::DbResult done = db.commit(); !done) die(done.reason());
-        pacing.committed();
-    };
-    // The run keeps its journal file from one commit to the next.
-    std::optional<platform::KeptJournal> journal(std::in_place, db);
-    auto writePages = [&] {
-        if (const platform::DbResult done = db.writeChangedPages(); !done) die(done.reason());
-    };
-    if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
-    pacing.start();
-    for (const engine::SchedLesson &l : std::as_const(lessons)) {
-        const auto it = placements.constFind(l.conbid);
-        if (it == placements.constEnd()) continue;
-        batch.keep({l.conbid, it->roomid, it->xq, it->jieno, true, it->room});
-        if (!pacing.turnDue(batch.writesNs())) continue;
-        write();
-        switch (pacing.commitStep(true)) {
-        case engine::RunPace::CommitStep::WritePages:
-            writePages();
-            break;
-        case engine::RunPace::CommitStep::Commit:
-            commit();
-            if (const platform::DbResult begun = db.begin(); !begun) die(begun.reason());
-            break;
-        case engine::RunPace::CommitStep::None:
-            break;
-        }
-        pacing.turned();
+    static engine::RunContext pace;
+    return pace;
+}
+
+inline void readPaceOption(const QStringList &args)
+{
+    if (!args.contains(QStringLiteral("--one-turn-commit"))) return;
+    runPace().commitInTwoTurns = false;
+    say(QStringLiteral("every commit at one turn"));
+}
+
+// The floor's policy: every lesson goes where the scheduler's run placed it, without a question; lessons it
+// left unplaced are passed over. written counts the placements.
+class ReplayPolicy final : public engine::SchedulerPolicy
+{
+  public:
+    using Read = std::function<platform::DbResult(QVector<engine::SchedLesson> &)>;
+    ReplayPolicy(Read read, const Placements &placements, int &written)
+        : m_read(std::move(read)), m_placements(placements), m_written(written)
+    {
     }
-    write();
-    if (pacing.commitStep(true, true) == engine::RunPace::CommitStep::WritePages) writePages();
-    commit();
-    journal.reset();
+    bool decompose(shell::AppState &, shell::Progress *) override { return false; }
+    platform::DbResult readLessons(platform::Db &, const QString &, int, QVector<engine::SchedLesson> &out,
+                                   const std::function<void()> &) override
+    {
+        return m_read(out);
+    }
+    void readOptions(shell::AppState &) override {}
+    platform::DbResult load(platform::Db &, const QString &, const QString &, const shell::WeekShape &,
+                            const std::function<void()> &) override
+    {
+        return {};
+    }
+    bool roomsFor(const engine::SchedLesson &l, const std::vector<const engine::SchedRoom *> *&out) override
+    {
+        m_list.clear();
+        out = &m_list;
+        const auto it = m_placements.constFind(l.conbid);
+        if (it == m_placements.constEnd()) return true; // no room fits: not placed
+        m_room = {it->roomid, it->room};
+        m_list.push_back(&m_room);
+        return true;
+    }
+    void candidates(const engine::SchedLesson &l, QVector<engine::Code> &out) override
+    {
+        const Placement &at = m_placements.value(l.conbid);
+        out = engine::toCodes(engine::slotcode(at.xq, at.jieno));
+    }
+    void roomBusy(const engine::SchedLesson &, int, engine::BusyMask &) const override {}
+    bool accepts(const engine::SchedLesson &, const engine::CandSet &, int, int) const override
+    {
+        return true;
+    }
+    void placed(const engine::PlacedLesson &) override { ++m_written; }
+
+  private:
+    Read m_read;
+    const Placements &m_placements;
+    int &m_written;
+    engine::SchedRoom m_room;
+    std::vector<const engine::SchedRoom *> m_list;
+};
+
+// The floor of a scheduler: what every run of it does at the least. It is the run itself (the same lesson
+// read through read, writes, pace, commits and end) with a policy that knows every answer: the placements
+// of the scheduler's run, made in the order the lessons are read, without a question. Returns the number
+// written.
+inline int floorRun(shell::AppState &st, const ReplayPolicy::Read &read, const Placements &placements,
+                    const engine::RunContext &pace)
+{
+    int written = 0;
+    engine::SchedulerRun::run(st, std::make_unique<ReplayPolicy>(read, placements, written), 0, pace);
     return written;
 }
 
@@ -385,37 +407,35 @@ class CommitCount
 
 // The program's own progress window with a timer on its event loop: the timer fires at every turn the
 // loop gets, and the longest time between two turns, from the start of a run (its read of the lessons
-// included) to the window's close, is the longest the window waited. A wait during which a commit started
-// is told apart: its length is mostly the disk's, syncing the file. The time from the close to the run's
-// return (what the run leaves to free) is kept on its own. A benchmark needs a QApplication for it.
+// included) to its return (the end's commit, the window's close and what the run frees included), is the
+// longest the window waited. The return is where the event loop gets its next turn: the wait after the last
+// turn is kept on its own too. A wait during which a commit started is told apart: its length is mostly the
+// disk's, syncing the file. A benchmark needs a QApplication for it.
 class WindowWait
 {
   public:
-    WindowWait() : m_watched(*this)
+    WindowWait()
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { note(); });
     }
-    shell::Progress *window() { return &m_watched; }
+    shell::Progress *window() { return &m_window; }
     // The run starts: so does the clock.
     void start()
     {
         m_clock.start();
-        m_last = m_longest = m_longestFree = 0;
+        m_last = m_longest = m_longestFree = m_lastWait = 0;
         m_count = m_longestAt = 0;
         m_committing = false;
         m_lastCpu = cpuNs();
         m_longestCpu = 0;
-        m_closedAt = -1;
-        m_afterClose = 0;
         m_timer.start();
     }
     // The run has returned.
     void stop()
     {
         m_timer.stop();
-        if (m_closedAt < 0) note();
-        m_afterClose = m_closedAt < 0 ? 0 : m_clock.nsecsElapsed() - m_closedAt;
+        note();
     }
     // A commit starts during the current wait.
     void commitStarting() { m_committing = true; }
@@ -424,8 +444,8 @@ class WindowWait
     qint64 longestWithoutCommitNs() const { return m_longestFree; }
     // The longest in CPU time of the run's thread: the wait without what another program's load adds.
     qint64 longestCpuNs() const { return m_longestCpu; }
-    // From the window's close to the run's return.
-    qint64 afterCloseNs() const { return m_afterClose; }
+    // From the last turn to the run's return.
+    qint64 afterLastTurnNs() const { return m_lastWait; }
     // Which wait was the longest (1 the first, from the start) of how many.
     QString where() const
     {
@@ -436,49 +456,26 @@ class WindowWait
     }
 
   private:
-    // The window, watched for its close.
-    struct Watched : shell::Progress {
-        explicit Watched(WindowWait &w) : wait(w) {}
-        WindowWait &wait;
-        void show() override { wait.m_window.show(); }
-        void setLabel(const QString &t) override { wait.m_window.setLabel(t); }
-        void setLabelKeeping(const QString &cut, const QString &kept) override
-        {
-            wait.m_window.setLabelKeeping(cut, kept);
-        }
-        void setBar(int v) override { wait.m_window.setBar(v); }
-        void setBar2(int v) override { wait.m_window.setBar2(v); }
-        void setBar2Visible(bool v) override { wait.m_window.setBar2Visible(v); }
-        void letEventLoopRun() override { wait.m_window.yield(); }
-        void close() override
-        {
-            wait.m_window.close();
-            wait.note();
-            wait.m_closedAt = wait.m_clock.nsecsElapsed();
-        }
-    };
     void note()
     {
-        if (m_closedAt >= 0) return;
         const qint64 now = m_clock.nsecsElapsed(), cpu = cpuNs();
         ++m_count;
-        if (now - m_last > m_longest) {
-            m_longest = now - m_last;
+        m_lastWait = now - m_last;
+        if (m_lastWait > m_longest) {
+            m_longest = m_lastWait;
             m_longestAt = m_count;
             m_longestCommits = m_committing;
         }
-        if (!m_committing) m_longestFree = std::max(m_longestFree, now - m_last);
+        if (!m_committing) m_longestFree = std::max(m_longestFree, m_lastWait);
         m_committing = false;
         m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
         m_lastCpu = cpu;
     }
     shell::frmmsg m_window;
-    Watched m_watched;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_closedAt = -1, m_afterClose = 0;
-    qint64 m_last = 0, m_longest = 0, m_longestFree = 0, m_lastCpu = 0, m_longestCpu = 0;
+    qint64 m_last = 0, m_longest = 0, m_longestFree = 0, m_lastWait = 0, m_lastCpu = 0, m_longestCpu = 0;
     int m_count = 0, m_longestAt = 0;
     bool m_committing = false, m_longestCommits = false;
 };
@@ -494,7 +491,7 @@ struct RunFigures {
 inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
                                 const std::function<void(const engine::RunContext &)> &run)
 {
-    engine::RunContext ctx;
+    engine::RunContext ctx = runPace();
     ctx.progress = wait.window();
     RunFigures f;
     const CommitCount counted(db, [&wait] { wait.commitStarting(); });
@@ -528,10 +525,10 @@ inline void runOnData(shell::AppState &st, const QString &file, int kbid, const 
             .arg(secs(f.time))
             .arg(f.commits)
             .arg(millis(f.longestCommitNs)));
-    say(QStringLiteral("the window's longest wait, read included: %1 ms (%2; in cpu time %3 ms; without a "
-                       "commit %4 ms); after it closed: %5 ms")
+    say(QStringLiteral("the window's longest wait, read and end included: %1 ms (%2; in cpu time %3 ms; "
+                       "without a commit %4 ms); after the last turn: %5 ms")
             .arg(millis(window.longestNs()), window.where(), millis(window.longestCpuNs()),
-                 millis(window.longestWithoutCommitNs()), millis(window.afterCloseNs())));
+                 millis(window.longestWithoutCommitNs()), millis(window.afterLastTurnNs())));
     say(QStringLiteral("lessons placed: %1 of %2")
             .arg(db.scalar(QStringLiteral("select count(*) from %1 where flag=1 and conaid>0").arg(st.conb()))
                      .toInt())
@@ -573,7 +570,7 @@ inline void offscreenByDefault()
 // falls on both, and prints both, the lessons placed, the window's longest wait and, last, the ratios.
 inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, int lessons,
                              const std::function<void(const engine::RunContext &)> &run,
-                             const std::function<platform::DbResult(QVector<engine::SchedLesson> &)> &read)
+                             const ReplayPolicy::Read &read)
 {
     constexpr int runs = 5;
     const QString placedSql =
@@ -585,7 +582,6 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
     QStringList gapAt;
     int best = 0;
     Placements placements;
-    const engine::RunContext defaults;
     int written = 0;
     Timing scheduler{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
     Timing floor = scheduler;
@@ -608,13 +604,13 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         gaps.append(window.longestNs());
         cpuGaps.append(window.longestCpuNs());
         freeGaps.append(window.longestWithoutCommitNs());
-        tails.append(window.afterCloseNs());
+        tails.append(window.afterLastTurnNs());
         gapAt.append(window.where());
         // The floor writes what the scheduler placed, in the order it reads the lessons.
         if (i == 0) placements = placementsOf(st);
         decomposed.restore();
         const CommitCount counted(*st.conn);
-        if (keepBest(floor, timed([&] { written = floorRun(st, read, placements, defaults); }))) {
+        if (keepBest(floor, timed([&] { written = floorRun(st, read, placements, runPace()); }))) {
             floorCommits = counted.commits();
             floorPages = counted.pagesWritten();
         }
@@ -625,8 +621,8 @@ inline void compareWithFloor(shell::AppState &st, const Snapshot &decomposed, in
         die(QStringLiteral("the runs placed different numbers of lessons"));
     say(QStringLiteral("lessons placed: %1 of %2").arg(placed.at(best)).arg(lessons));
     const auto most = [](const QList<qint64> &l) { return millis(*std::max_element(l.begin(), l.end())); };
-    say(QStringLiteral("the window's longest wait, read included: %1 ms (fastest run, %2; all runs %3 ms; "
-                       "in cpu time %4 ms; without a commit %5 ms); after it closed: %6 ms")
+    say(QStringLiteral("the window's longest wait, read and end included: %1 ms (fastest run, %2; all runs "
+                       "%3 ms; in cpu time %4 ms; without a commit %5 ms); after the last turn: %6 ms")
             .arg(millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(freeGaps),
                  most(tails)));
     say(QStringLiteral("autopk/floor cpu ratio: %1")

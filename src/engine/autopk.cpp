@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "engine/candidates.h"
@@ -278,8 +279,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, int
 
 bool autopk(shell::AppState &st, int conbid, const RunContext &ctx)
 {
-    UniversityPolicy policy;
-    const RunOutcome out = SchedulerRun::run(st, policy, conbid, ctx);
+    const RunOutcome out = SchedulerRun::run(st, std::make_unique<UniversityPolicy>(), conbid, ctx);
     if (!out.reachedLessons || out.failed) return false;
     return conbid == 0 ? true : out.placedOne;
 }

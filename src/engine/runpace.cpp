@@ -24,9 +24,9 @@ const PaceClock &PaceClock::wall()
     return clock;
 }
 
-RunPace::RunPace(const PaceClock &clock, int turnMs, int commitMs)
+RunPace::RunPace(const PaceClock &clock, int turnMs, int commitMs, bool inTwoTurns)
     : m_clock(clock), m_turnNs(qint64(qMax(0, turnMs)) * 1000000),
-      m_commitNs(qint64(qMax(0, commitMs)) * 1000000)
+      m_commitNs(qint64(qMax(0, commitMs)) * 1000000), m_inTwoTurns(inTwoTurns)
 {
 }
 
@@ -54,7 +54,7 @@ bool RunPace::commitDue() const
 RunPace::CommitStep RunPace::commitStep(bool writeAhead, bool now)
 {
     if (!now && !commitDue()) return CommitStep::None;
-    if (writeAhead && !atEveryPoint() && !m_pagesWritten) {
+    if (writeAhead && m_inTwoTurns && !atEveryPoint() && !m_pagesWritten) {
         m_pagesWritten = true;
         return CommitStep::WritePages;
     }

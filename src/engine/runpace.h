@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <utility>
 
 namespace engine
 {
@@ -25,8 +26,9 @@ class PaceClock
 class RunPace
 {
   public:
-    // turnMs 0: a turn at every point the run offers one, and a commit at every turn.
-    RunPace(const PaceClock &clock, int turnMs, int commitMs);
+    // turnMs 0: a turn at every point the run offers one, and a commit at every turn. inTwoTurns false:
+    // each commit comes at one turn (commitStep).
+    RunPace(const PaceClock &clock, int turnMs, int commitMs, bool inTwoTurns = true);
     const PaceClock &clock() const { return m_clock; }
     bool atEveryPoint() const { return m_turnNs == 0; }
     // Both intervals start now.
@@ -39,6 +41,12 @@ class RunPace
     // What a turn does about the commit. A commit comes in two turns where writeAhead allows: the pages of
     // the placements written since the last commit go into the file at the first turn it is due (or, with
     // now, at once), and the commit follows at the next; otherwise the commit comes at once.
+    // What the two turns gain, measured with bench_autopk --data on the 120,000-lesson university (--scale 8
+    // --write), against the same run with --one-turn-commit, six runs of each taking turns on a shared
+    // machine under a load of about 28 on 8 cores: the longest commit statement, median 129 ms (99-211)
+    // against 221 ms (175-476); the window's longest wait, median 228 ms against 325 ms, most of either
+    // the machine's load (without a commit 210 against 325 ms); the wait after the last turn, median 11 ms
+    // against 23 ms. The split halves the commit the window waits for; it costs one more turn per commit.
     enum class CommitStep { None, WritePages, Commit };
     CommitStep commitStep(bool writeAhead, bool now = false);
     void committed();
@@ -46,23 +54,24 @@ class RunPace
   private:
     const PaceClock &m_clock;
     qint64 m_turnNs, m_commitNs;
+    bool m_inTwoTurns;
     qint64 m_lastTurn = 0, m_lastCommit = 0;
     bool m_pagesWritten = false; // the pages are in the file; the commit comes at the next step
 };
 
 // The turns of a long read: turn, when given, every so many steps, for the caller to give the event loop
-// a turn when one is due.
+// a turn when one is due. It keeps its own copy of turn.
 class TurnEvery
 {
   public:
-    TurnEvery(const std::function<void()> &turn, int steps) : m_turn(turn), m_steps(steps) {}
+    TurnEvery(std::function<void()> turn, int steps) : m_turn(std::move(turn)), m_steps(steps) {}
     void step()
     {
         if (m_turn && ++m_count % m_steps == 0) m_turn();
     }
 
   private:
-    const std::function<void()> &m_turn;
+    const std::function<void()> m_turn;
     const int m_steps;
     qint64 m_count = 0;
 };

@@ -1,8 +1,10 @@
 #include "engine/schedulerrun.h"
 
+#include <QThreadPool>
 #include <QVariant>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "engine/checks.h"
@@ -29,21 +31,34 @@ QString progressTail(const SchedLesson &l)
            (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) + QStringLiteral("周");
 }
 
+// Frees what a run built on a thread of the pool. At the largest sizes its lessons and occupancy are some
+// hundred thousand small blocks, longer to free than the window may wait for a turn; they hold nothing the
+// program's thread still reads. The pool is waited for when the program ends.
+template <class... T> void freeElsewhere(T &&...built)
+{
+    auto *held = new std::tuple<std::decay_t<T>...>(std::move(built)...);
+    QThreadPool::globalInstance()->start([held] { delete held; });
+}
+
 } // namespace
 
-SchedulerRun::SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx)
-    : m_st(st), m_db(*st.conn), m_policy(policy), m_ctx(ctx), m_progress(ctx.progress), m_conbid(conbid),
-      m_pace(ctx.clock ? *ctx.clock : PaceClock::wall(), ctx.yieldIntervalMs, ctx.commitIntervalMs),
+SchedulerRun::SchedulerRun(shell::AppState &st, std::unique_ptr<SchedulerPolicy> policy, int conbid,
+                           const RunContext &ctx)
+    : m_st(st), m_db(*st.conn), m_held(std::move(policy)), m_policy(*m_held), m_ctx(ctx),
+      m_progress(ctx.progress), m_conbid(conbid),
+      m_pace(ctx.clock ? *ctx.clock : PaceClock::wall(), ctx.yieldIntervalMs, ctx.commitIntervalMs,
+             ctx.commitInTwoTurns),
       m_batch(m_pace.clock())
 {
 }
 
-RunOutcome SchedulerRun::run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx)
+RunOutcome SchedulerRun::run(shell::AppState &st, std::unique_ptr<SchedulerPolicy> policy, int conbid,
+                             const RunContext &ctx)
 {
     RunOutcome out;
     if (!st.conn) return out;
     const shell::SchedulingRunScope running(st);
-    SchedulerRun r(st, policy, conbid, ctx);
+    SchedulerRun r(st, std::move(policy), conbid, ctx);
     if (!r.start()) return out;
     out.reachedLessons = true;
     r.placeAll();
@@ -90,7 +105,13 @@ bool SchedulerRun::start()
         m_progress->show();
         m_progress->setBar2Visible(true);
     }
-    m_journal.emplace(m_db);
+    // While the run commits, the journal file stays from one commit to the next (journal_mode=persist: a
+    // commit clears its header) instead of being made, synced and deleted at every commit, which costs the
+    // file system more than the pages a commit writes when it commits often. The end deletes it
+    // (journal_mode=delete). A data file in another mode (in memory) is left as it is.
+    m_journalKept =
+        m_db.scalar(QStringLiteral("pragma journal_mode")).toString() == QLatin1String("delete") &&
+        m_db.scalar(QStringLiteral("pragma journal_mode=persist")).toString() == QLatin1String("persist");
     beginBatch();
     m_pace.committed();
     return true;
@@ -252,21 +273,29 @@ bool SchedulerRun::writeKept()
 
 void SchedulerRun::finish(RunOutcome &out)
 {
+    // The end keeps the run's pace: a turn between its steps (the last writes, the pages, the commit, the
+    // journal file's removal), and what the run built is freed on another thread once the window is closed.
     writeKept();
-    windowBeforeCommit();
+    const bool committing = m_inTx;
+    if (committing) turnBetweenSteps();
     // Stopped or finished, the run leaves the timetable scheduled with what it placed (one lesson asked for
     // and not placed: in the last batch, with nothing else).
     if (m_inTx && !failed()) markScheduled();
     if (m_pace.commitStep(m_inTx && !failed(), true) == RunPace::CommitStep::WritePages) {
-        writePages();
-        windowBeforeCommit();
+        flushCache();
+        turnBetweenSteps();
     }
     commitBatch();
-    m_journal.reset();
+    if (m_journalKept) {
+        if (committing) turnBetweenSteps();
+        m_db.scalar(QStringLiteral("pragma journal_mode=delete"));
+    }
     if (m_progress) {
         m_progress->setBar2Visible(false);
         m_progress->close();
     }
+    m_current = nullptr;
+    freeElsewhere(std::move(m_lessons), std::move(m_held));
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
     out.stateWritten = m_stateKept;
@@ -330,9 +359,10 @@ void SchedulerRun::commitWhenDue()
 {
     const RunPace::CommitStep step = m_pace.commitStep(m_inTx && !failed());
     if (step == RunPace::CommitStep::None) return;
-    windowBeforeCommit();
+    // The writes of this turn and the commit's step are apart by a turn as well.
+    if (m_inTx) turnBetweenSteps();
     if (step == RunPace::CommitStep::WritePages) {
-        writePages(); // the commit comes at the next turn
+        flushCache(); // the commit comes at the next turn
         return;
     }
     commitBatch();
@@ -340,17 +370,14 @@ void SchedulerRun::commitWhenDue()
     m_pace.committed();
 }
 
-void SchedulerRun::writePages()
+void SchedulerRun::flushCache()
 {
-    if (const platform::DbResult written = m_db.writeChangedPages(); !written) fail(written.reason());
+    if (const platform::DbResult flushed = m_db.cacheFlush(); !flushed) fail(flushed.reason());
 }
 
-void SchedulerRun::windowBeforeCommit()
+void SchedulerRun::turnBetweenSteps()
 {
-    // The commit syncs the placements written since the last one to disk, which takes a few milliseconds
-    // more: at the program's pace the event loop gets a turn before it as well, so the window never waits
-    // for the writes and the commit together.
-    if (m_progress && m_inTx && !m_pace.atEveryPoint()) m_progress->yield();
+    if (m_progress && !m_pace.atEveryPoint()) m_progress->yield();
 }
 
 void SchedulerRun::beginBatch()

@@ -7,14 +7,13 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "engine/placementbatch.h"
 #include "engine/runpace.h"
 #include "engine/schedulerpolicy.h"
 #include "platform/db.h"
-#include "platform/keptjournal.h"
 
 namespace shell
 {
@@ -39,6 +38,9 @@ struct RunContext {
     int commitIntervalMs = 50;
     // The clock of both intervals; none: the wall clock (a test gives its own).
     const PaceClock *clock = nullptr;
+    // false: each commit comes at one turn, its pages and all (what RunPace weighs the two-turn commit
+    // against).
+    bool commitInTwoTurns = true;
 };
 
 // How a run ended, for the editions to turn into their result.
@@ -57,11 +59,14 @@ class SchedulerRun
     // the run before its lessons; a failed write or commit stops it. Either shows one warning,
     // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was
     // committed stays; the timetable is marked as scheduled only when something (or, in a run that did not
-    // fail, nothing at all) was kept.
-    static RunOutcome run(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx);
+    // fail, nothing at all) was kept. A run that got to its lessons frees them and the policy on a thread
+    // of its own once its window has closed.
+    static RunOutcome run(shell::AppState &st, std::unique_ptr<SchedulerPolicy> policy, int conbid,
+                          const RunContext &ctx);
 
   private:
-    SchedulerRun(shell::AppState &st, SchedulerPolicy &policy, int conbid, const RunContext &ctx);
+    SchedulerRun(shell::AppState &st, std::unique_ptr<SchedulerPolicy> policy, int conbid,
+                 const RunContext &ctx);
     bool start();
     void placeAll();
     enum class Pass { NotPlaced, Placed, Stopped };
@@ -79,16 +84,16 @@ class SchedulerRun
     // Placements go to the file in batches, each in a transaction of its own: the one way a batch starts,
     // and the one way it ends, committed or, when the commit fails, rolled back with the run stopping at
     // the reason (false). A batch after a failure is rolled back whole.
-    void windowBeforeCommit();
     void beginBatch();
     bool commitBatch();
-    // At a turn: commits the batch and begins the next one when the commit is due.
+    // At a turn, when the commit is due: its first step (RunPace::commitStep), either the batch's pages
+    // into the file (cacheflush) with the commit at the next turn, or the commit and the next batch begun.
     void commitWhenDue();
-    // A commit comes in two turns at the program's pace: at the first the pages the batch changed are
-    // written into the file, at the next the batch is committed with only the pages changed since to
-    // write, so that the window waits for half of it at a time. True when the pages were written now (the
-    // commit is to come).
-    void writePages();
+    // The pages the open batch changed go into the file (sqlite3_db_cacheflush); the run stops at a failure.
+    void flushCache();
+    // A turn of the event loop between two of the longer steps of writing and committing (at the program's
+    // pace, with a window to turn), so the window waits for one of them at a time.
+    void turnBetweenSteps();
     // The timetable marked as scheduled, in the open transaction: with the run's first placements, so that
     // the state goes to the file with them or not at all (a run that placed nothing: in its last batch).
     platform::DbResult scheduledState();
@@ -101,6 +106,7 @@ class SchedulerRun
 
     shell::AppState &m_st;
     platform::Db &m_db;
+    std::unique_ptr<SchedulerPolicy> m_held; // until the run's end hands it to be freed
     SchedulerPolicy &m_policy;
     const RunContext &m_ctx;
     shell::Progress *m_progress;
@@ -115,8 +121,7 @@ class SchedulerRun
     // file.
     RunPace m_pace;
     PlacementBatch m_batch;
-    // The journal file is kept from one commit to the next while the run commits.
-    std::optional<platform::KeptJournal> m_journal;
+    bool m_journalKept = false;   // the run set journal_mode=persist: its end sets journal_mode=delete
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already
     bool m_inTx = false;

@@ -236,7 +236,7 @@ qint64 Db::lastInsertId()
     return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
-DbResult Db::writeChangedPages()
+DbResult Db::cacheFlush()
 {
     sqlite3 *db = isOpen() ? sqliteOf(*this) : nullptr;
     if (!db) return DbResult::failure(notOpen());

@@ -186,9 +186,10 @@ class Db
     bool rollback();
     // Commits the open transaction, or rolls it back when the commit fails (the commit's reason returned).
     DbResult commitOrRollback();
-    // Writes the pages the open transaction changed into the file (the journal synced first), without
-    // committing: the commit that follows has only the pages changed since to write.
-    DbResult writeChangedPages();
+    // SQLite's sqlite3_db_cacheflush: the pages the open transaction changed go into the file now (the
+    // journal synced first), without a commit, so the commit that follows has only the pages changed since
+    // to write.
+    DbResult cacheFlush();
 
     // Writes a consistent copy of the open database into the file target (created, or overwritten) with
     // SQLite's online backup: the connection stays open, and a writer on another connection waits until

@@ -97,6 +97,52 @@ class tst_placementbatch : public QObject
         QVERIFY(everyPoint.turnDue());
         QVERIFY(everyPoint.commitDue());
     }
+
+    // A commit comes in two turns, the pages first, where the batch allows it (a transaction is open) and
+    // the pace does; in one where the pace is told so, or at every point. At the end (now) the same.
+    void commitInOneOrTwoTurns_data()
+    {
+        QTest::addColumn<int>("turnMs");
+        QTest::addColumn<bool>("inTwoTurns");
+        QTest::addColumn<bool>("writeAhead");
+        QTest::addColumn<bool>("pagesFirst");
+        QTest::newRow("two turns") << 8 << true << true << true;
+        QTest::newRow("nothing to write ahead") << 8 << true << false << false;
+        QTest::newRow("one turn") << 8 << false << true << false;
+        QTest::newRow("at every point") << 0 << true << true << false;
+    }
+    void commitInOneOrTwoTurns()
+    {
+        QFETCH(int, turnMs);
+        QFETCH(bool, inTwoTurns);
+        QFETCH(bool, writeAhead);
+        QFETCH(bool, pagesFirst);
+        using Step = engine::RunPace::CommitStep;
+        FakeClock clock;
+        engine::RunPace pace(clock, turnMs, 50, inTwoTurns);
+        pace.start();
+        clock.now += 49 * kMs;
+        if (turnMs > 0) QCOMPARE(pace.commitStep(writeAhead), Step::None);
+        clock.now += 1 * kMs;
+        for (const bool now : {false, true}) {
+            if (pagesFirst) QCOMPARE(pace.commitStep(writeAhead, now), Step::WritePages);
+            QCOMPARE(pace.commitStep(writeAhead, now), Step::Commit);
+            pace.committed();
+            if (turnMs > 0) QCOMPARE(pace.commitStep(writeAhead), Step::None);
+        }
+    }
+
+    // The turns of a long read keep their own copy of what a turn does: a lambda given to them lives on.
+    void turnEveryKeepsItsTurn()
+    {
+        int turns = 0;
+        engine::TurnEvery every([&turns] { ++turns; }, 3);
+        for (int i = 0; i < 7; ++i)
+            every.step();
+        QCOMPARE(turns, 2);
+        engine::TurnEvery none({}, 3);
+        none.step();
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_placementbatch)

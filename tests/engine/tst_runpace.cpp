@@ -2,11 +2,15 @@
 // loop gets its turns while the lessons are read and the placed ones loaded, then at every interval of the
 // run; the placements are written at every turn and committed at a pace of their own, as another connection
 // to the file sees.
+#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 
 #include "engine/autopk.h"
 #include "engine/occupancy.h"
+#include "engine/schedulerrun.h"
+#include "engine/slotcode.h"
 #include "school/engine/schoolautopk.h"
 #include "school/engine/schooloccupancy.h"
 #include "school/shell/odrixedition.h"
@@ -46,6 +50,46 @@ engine::RunContext paced(shell::Progress &window, const FakeClock &clock)
     ctx.clock = &clock;
     return ctx;
 }
+
+// A policy that places every lesson at the first period of Monday without a question, and tells on which
+// thread it is freed.
+class EveryLessonAtMonday final : public engine::SchedulerPolicy
+{
+  public:
+    explicit EveryLessonAtMonday(QThread *&freedOn) : m_freedOn(freedOn) {}
+    ~EveryLessonAtMonday() override { m_freedOn = QThread::currentThread(); }
+    bool decompose(shell::AppState &, shell::Progress *) override { return false; }
+    platform::DbResult readLessons(platform::Db &db, const QString &conb, int conbid,
+                                   QVector<engine::SchedLesson> &out,
+                                   const std::function<void()> &turn) override
+    {
+        return engine::readLessonsToPlace(db, conb, conbid, out, turn);
+    }
+    void readOptions(shell::AppState &) override {}
+    platform::DbResult load(platform::Db &, const QString &, const QString &, const shell::WeekShape &,
+                            const std::function<void()> &) override
+    {
+        return {};
+    }
+    bool roomsFor(const engine::SchedLesson &, const std::vector<const engine::SchedRoom *> *&out) override
+    {
+        out = nullptr;
+        return false;
+    }
+    void candidates(const engine::SchedLesson &, QVector<engine::Code> &out) override
+    {
+        out = engine::toCodes(engine::slotcode(1, 1));
+    }
+    void roomBusy(const engine::SchedLesson &, int, engine::BusyMask &) const override {}
+    bool accepts(const engine::SchedLesson &, const engine::CandSet &, int, int) const override
+    {
+        return true;
+    }
+    void placed(const engine::PlacedLesson &) override {}
+
+  private:
+    QThread *&m_freedOn;
+};
 
 // What a turn finds: the time on the run's clock, the placements in the file as the run's connection sees
 // them (written) and as another connection does (committed; as at the turn before when the run holds the
@@ -209,6 +253,49 @@ class tst_runpace : public QObject
             }
         QVERIFY(!QFile::exists(journal));
         QCOMPARE(p.db.scalar("pragma journal_mode").toString(), QString("delete"));
+
+        // The end keeps the pace: its last writes, the pages, the commit and the journal file's removal are
+        // apart by a turn each, and the window closes at once after them.
+        const int all = kClasses * kCourses;
+        // The end's turns: those after the turn that showed the last lesson, and before the close.
+        const qsizetype closedAt = rec.log.indexOf("close");
+        QCOMPARE(rec.log.count("close"), 1);
+        const qsizetype lastShown = rec.log.lastIndexOf(QRegularExpression("(label |bar2? \\d).*"), closedAt);
+        QVERIFY(lastShown > 0);
+        const qsizetype endTurns = rec.log.mid(lastShown, closedAt - lastShown).count("yield") - 1;
+        QCOMPARE(rec.log.mid(closedAt).count("yield"), 0);
+        QVERIFY2(endTurns >= 3, qPrintable(rec.log.mid(lastShown).join(", ")));
+        const QList<Turn> end = turns.mid(turns.size() - endTurns);
+        // The last writes are in before a turn, and the pages in the file (the run holding it) before the
+        // next; the commit is followed by a turn while the journal file is still there; the journal file's
+        // removal is the last step before the close.
+        QCOMPARE(end.first().written, all);
+        QVERIFY(std::any_of(end.begin(), end.end(), [](const Turn &t) { return t.held; }));
+        QVERIFY(!end.last().held);
+        QCOMPARE(end.last().committed, all);
+        QVERIFY(end.last().journal);
+    }
+
+    // What a run built (its lessons, and the policy with its occupancy) is freed on another thread once
+    // the window has closed: at the largest sizes that takes longer than the window may wait.
+    void whatTheRunBuiltIsFreedElsewhere()
+    {
+        TempProgram p(true);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, false, kClasses, false);
+        QThread *freedOn = nullptr;
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        const engine::RunOutcome out = engine::SchedulerRun::run(
+            p.st, std::make_unique<EveryLessonAtMonday>(freedOn), 0, paced(rec, clock));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(out.reachedLessons && !out.failed);
+        QCOMPARE(
+            p.db.scalar(QString("select count(*) from %1 where flag=1 and xq=1 and jieno=1").arg(p.st.conb()))
+                .toInt(),
+            kClasses * kCourses);
+        QVERIFY(freedOn);
+        QVERIFY(freedOn != QThread::currentThread());
     }
 };
 

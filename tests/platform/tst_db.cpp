@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include "platform/db.h"
-#include "platform/keptjournal.h"
 #include "platform/sortkeys.h"
 #include "platform/statement.h"
 #include "platform/useraction.h"

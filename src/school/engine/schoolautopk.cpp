@@ -1,6 +1,7 @@
 #include "school/engine/schoolautopk.h"
 
 #include <QVariant>
+#include <memory>
 #include <utility>
 
 #include "engine/candidates.h"
@@ -164,8 +165,7 @@ platform::DbResult readLessonsToPlace(platform::Db &db, const QString &conb, QVe
 
 bool autopk(shell::AppState &st, const engine::RunContext &ctx)
 {
-    SchoolPolicy policy;
-    const engine::RunOutcome out = engine::SchedulerRun::run(st, policy, 0, ctx);
+    const engine::RunOutcome out = engine::SchedulerRun::run(st, std::make_unique<SchoolPolicy>(), 0, ctx);
     return out.reachedLessons && !out.failed;
 }
 
