@@ -88,11 +88,10 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
                                       const std::function<void(LessonRow &, SchedLesson &)> &read,
                                       QVector<SchedLesson> &out, const std::function<void()> &turn)
 {
-    // Room for every row at once (counted without reading them): growing the list would copy it.
-    const int rows = db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
-    out.reserve(out.size() + rows);
+    // The list grows as the rows come, with turns between them: a count first would read every page of the
+    // table at once, with no turn (at the largest sizes, on a connection that has not read the table yet,
+    // longer than the window may wait). Lessons and keys grow by moving their bytes.
     platform::SortKeys sortKeys(int(keys.size()), descending);
-    sortKeys.reserve(rows);
     platform::Statement q(db, QStringLiteral("select %1,%2 from %3 where %4")
                                   .arg(columns, keys.join(QLatin1Char(',')), table, where));
     const qsizetype first = out.size();

@@ -6,11 +6,13 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+#include <sqlite3.h>
 
 #include "engine/autopk.h"
 #include "engine/occupancy.h"
 #include "engine/schedulerrun.h"
 #include "engine/slotcode.h"
+#include "platform/sqlitehandle.h"
 #include "school/engine/schoolautopk.h"
 #include "school/engine/schooloccupancy.h"
 #include "school/shell/odrixedition.h"
@@ -136,6 +138,50 @@ class tst_runpace : public QObject
         // The event loop gets its turns while the run reads, before the window shows.
         QVERIFY(rec.log.indexOf("show") > 0);
         QCOMPARE(rec.log.first(), QString("yield"));
+    }
+
+    // The first turn comes before the run has read the lesson table through: on a connection that has
+    // not read it yet (the file just opened), every page read is one the connection's cache has to get,
+    // and a read of all of them before the first turn (a count of the rows) keeps the window waiting.
+    void firstTurnBeforeTheTableIsRead_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    void firstTurnBeforeTheTableIsRead()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, 1000, false); // ten thousand lessons, some hundred pages
+        const QString file = p.db.path();
+        p.db.close();
+        QVERIFY(p.db.open(file));
+        const auto pagesRead = [&p] {
+            int now = 0, highest = 0;
+            sqlite3_db_status(platform::sqliteOf(p.db), SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 0);
+            return now;
+        };
+        const int tablePages =
+            p.db.scalar(QString("select count(*) from dbstat where name='%1'").arg(p.st.conb())).toInt();
+        QVERIFY2(tablePages > 100, qPrintable(QString::number(tablePages)));
+        p.db.close();
+        QVERIFY(p.db.open(file));
+        const int before = pagesRead();
+
+        int atFirstTurn = -1;
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        rec.onYield = [&](int yields) {
+            if (yields == 1) atFirstTurn = pagesRead();
+        };
+        school ? school::autopk(p.st, paced(rec, clock)) : engine::autopk(p.st, 0, paced(rec, clock));
+        QVERIFY(atFirstTurn >= 0);
+        QVERIFY2(atFirstTurn - before < tablePages / 4,
+                 qPrintable(QString("%1 of %2 pages read before the first turn")
+                                .arg(atFirstTurn - before)
+                                .arg(tablePages)));
     }
 
     // 停止排课 (or an exit) at a turn while the lessons are still being read: the run places nothing.
