@@ -42,11 +42,13 @@ class RunPace
     // the placements written since the last commit go into the file at the first turn it is due (or, with
     // now, at once), and the commit follows at the next; otherwise the commit comes at once.
     // What the two turns gain, measured with bench_autopk --data on the 120,000-lesson university (--scale 8
-    // --write), against the same run with --one-turn-commit, six runs of each taking turns on a shared
-    // machine under a load of about 28 on 8 cores: the longest commit statement, median 129 ms (99-211)
-    // against 221 ms (175-476); the window's longest wait, median 228 ms against 325 ms, most of either
-    // the machine's load (without a commit 210 against 325 ms); the wait after the last turn, median 11 ms
-    // against 23 ms. The split halves the commit the window waits for; it costs one more turn per commit.
+    // --write), against the same run with --one-turn-commit, five runs of each taking turns on a quiet
+    // machine (load about 2 on 8 cores): the longest commit statement, median 24 ms (23-27) against 46 ms
+    // (44-53); the window's longest wait, median 33.7 ms (32.8-34.8, never at a commit) against 46.2 ms
+    // (44.9-54.6, always at a commit); the run's time the same (2.63 against 2.64 s). On a machine under a
+    // load of about 28 the commit was 129 ms against 221 ms (medians). The split halves the commit the window
+    // waits for, which at this size is what would take the wait past 50 ms; it costs one more turn per
+    // commit.
     enum class CommitStep { None, WritePages, Commit };
     CommitStep commitStep(bool writeAhead, bool now = false);
     void committed();
