@@ -359,6 +359,15 @@ void tst_mainwindow::toolbarShowsImagesAndChineseTips()
         QVERIFY2(!images.contains(image), qPrintable(QString::number(int(platform::ToolTable::idOf(a)))));
         images << image;
     }
+    // Qt has no printer among its standard images: where the icon theme has none either, the print tool
+    // shows the program's own printer, not another tool's image such as a disk to save on.
+    if (!QIcon::hasThemeIcon(QStringLiteral("document-print"))) {
+        const QList<QAction *> print = f.tb()->actions(platform::ToolId::PrintOut);
+        QVERIFY(!print.isEmpty());
+        const QImage shown = print.first()->icon().pixmap(16, 16).toImage();
+        QCOMPARE(shown, QIcon(QStringLiteral(":/tools/printer.svg")).pixmap(16, 16).toImage());
+        QVERIFY(shown != f.style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16, 16).toImage());
+    }
 }
 
 void tst_mainwindow::bandsInOrder()

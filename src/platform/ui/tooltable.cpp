@@ -17,7 +17,8 @@ namespace platform
 namespace
 {
 // Qt's standard image for each name of the desktop's icon theme the tools use, shown where the theme has
-// none (a desktop without a theme, or a theme without that image).
+// none (a desktop without a theme, or a theme without that image). Qt has no printer: the print tool's is
+// the program's own.
 QStyle::StandardPixmap standardImage(const QString &themeName)
 {
     static const QHash<QString, QStyle::StandardPixmap> images = {
@@ -32,7 +33,6 @@ QStyle::StandardPixmap standardImage(const QString &themeName)
         {QStringLiteral("system-run"), QStyle::SP_MediaPlay},
         {QStringLiteral("process-stop"), QStyle::SP_MediaStop},
         {QStringLiteral("input-mouse"), QStyle::SP_DialogResetButton},
-        {QStringLiteral("document-print"), QStyle::SP_DialogSaveButton},
         {QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView},
         {QStringLiteral("go-home"), QStyle::SP_DesktopIcon},
         {QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton},
@@ -41,9 +41,11 @@ QStyle::StandardPixmap standardImage(const QString &themeName)
     return images.value(themeName, QStyle::SP_FileIcon);
 }
 
-// The toolbar image of a tool: the theme's, else Qt's standard one.
+// The toolbar image of a tool: the theme's, else the program's own or Qt's standard one.
 QIcon toolImage(const QString &themeName)
 {
+    if (themeName == QLatin1String("document-print"))
+        return QIcon::fromTheme(themeName, QIcon(QStringLiteral(":/tools/printer.svg")));
     return QIcon::fromTheme(themeName, QApplication::style()->standardIcon(standardImage(themeName)));
 }
 } // namespace
