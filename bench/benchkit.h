@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantList>
 #include <algorithm>
@@ -491,6 +492,9 @@ struct RunFigures {
 inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
                                 const std::function<void(const engine::RunContext &)> &run)
 {
+    // What the last run left to be freed on a thread of the pool is freed first: back to back, the two
+    // would share the processor and the allocator, as no user's clicks make them.
+    QThreadPool::globalInstance()->waitForDone();
     engine::RunContext ctx = runPace();
     ctx.progress = wait.window();
     RunFigures f;
