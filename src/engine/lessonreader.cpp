@@ -15,6 +15,13 @@
 namespace engine
 {
 
+namespace
+{
+// The most rows the reader makes room for before it reads them: ids far apart (a row edited outside the
+// program) make no larger room; more rows than that grow the list as they come.
+constexpr qint64 kMostRowsReserved = 1 << 22;
+} // namespace
+
 bool LessonRow::repeats(int column)
 {
     if (column >= int(m_state.size())) {
@@ -88,10 +95,19 @@ platform::DbResult readOrderedLessons(platform::Db &db, const QString &table, co
                                       const std::function<void(LessonRow &, SchedLesson &)> &read,
                                       QVector<SchedLesson> &out, const std::function<void()> &turn)
 {
-    // The list grows as the rows come, with turns between them: a count first would read every page of the
-    // table at once, with no turn (at the largest sizes, on a connection that has not read the table yet,
-    // longer than the window may wait). Lessons and keys grow by moving their bytes.
+    // Room for every row at once: a list that grows moves what it holds and touches all the memory of the
+    // larger list in one step, with no turn (some 30 ms at the largest sizes). The room is the range of the
+    // row ids, which bounds the number of rows and is found in a few pages; a count would read every page
+    // of the table before the first turn (some 60 ms at the largest sizes on a connection that has not read
+    // the table yet). Room the rows do not take costs no memory until it is written.
+    const qint64 range =
+        db.scalar(QStringLiteral("select (select max(rowid) from %1) - (select min(rowid) from %1) + 1")
+                      .arg(table))
+            .toLongLong();
+    const int rows = int(std::clamp<qint64>(range, 0, kMostRowsReserved));
+    out.reserve(out.size() + rows);
     platform::SortKeys sortKeys(int(keys.size()), descending);
+    sortKeys.reserve(rows);
     platform::Statement q(db, QStringLiteral("select %1,%2 from %3 where %4")
                                   .arg(columns, keys.join(QLatin1Char(',')), table, where));
     const qsizetype first = out.size();

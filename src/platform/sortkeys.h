@@ -20,6 +20,7 @@ class SortKeys
   public:
     // keys per row; key k orders downwards when bit k of descending is set.
     SortKeys(int keys, quint32 descending) : m_n(keys), m_descending(descending) {}
+    void reserve(int rows) { m_keys.reserve(size_t(rows) * size_t(m_n)); }
     // The keys of q's current row: its columns from first on.
     void append(const Statement &q, int first);
     int rows() const { return m_n == 0 ? 0 : int(m_keys.size() / size_t(m_n)); }
