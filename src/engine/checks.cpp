@@ -29,7 +29,8 @@ void addOverlap(QString &sql, QVariantList &binds, int jieno, int js)
 }
 
 // kOverlap in memory, for a placed lesson from period first to last (jieno and jieno+js-1 as the table gives
-// them). A term with no number is not true, as a comparison with null is not in the query.
+// them). A comparison with no number (numberIn) is not true, as one with a null or a text is not in the
+// query.
 bool overlaps(const std::optional<double> &first, const std::optional<double> &last, int j, int e)
 {
     auto within = [](const std::optional<double> &v, double from, double to) {

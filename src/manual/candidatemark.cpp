@@ -24,7 +24,6 @@ int markingFailed(const shell::AppState &st, platform::GridModel &g, const platf
     st.warn(QStringLiteral("标出可排位置失败：") + why.reason());
     return 0;
 }
-
 } // namespace
 
 QString noSlotLeft(const QString &times)
