@@ -8,6 +8,7 @@
 #include "shell/appstate.h"
 #include "shell/edition.h"
 #include "shell/idlist.h"
+#include "shell/weekshape.h"
 
 namespace engine
 {
@@ -52,6 +53,12 @@ platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
     return columns.result();
 }
 
+// The key of period p of weekday xq, which the week does not have, held by row id.
+QString outsideKey(int id, int xq, int p)
+{
+    return QStringLiteral("W:%1:%2:%3").arg(id).arg(xq).arg(p);
+}
+
 } // namespace
 
 QString guardRefusalPrefix()
@@ -77,6 +84,14 @@ QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool 
     return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
            (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
            QString::number(jieno) + QStringLiteral("节将同时有两节课，本次操作没有保存任何改动！");
+}
+
+QString guardOutsideMessage(int xq, int jieno)
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    return guardRefusalPrefix() + QStringLiteral("本课表没有星期") +
+           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
+           QString::number(jieno) + QStringLiteral("节这个时间位置，本次操作没有保存任何改动！");
 }
 
 GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m_table(table)
@@ -109,16 +124,21 @@ void GuardedWrite::rollback()
 void GuardedWrite::touched(int id)
 {
     if (!m_open || id <= 0) return;
-    // Without the clashes the row has now, the check could not tell the write's own from them: a read that
-    // fails ends the write.
+    // Without the clashes and the periods outside the week the row has now, the check could not tell the
+    // write's own from them: a read that fails ends the write.
+    Row r;
     QList<GuardClash> now;
-    if (const platform::DbResult read = clashesOf(id, now); !read) {
+    platform::DbResult read = readRow(id, r);
+    if (read) read = clashesOf(r, now);
+    if (!read) {
         m_failure = read.reason();
         rollback();
         return;
     }
     for (const GuardClash &c : std::as_const(now))
         m_before.insert(clashKey(c));
+    for (const int p : outsideWeek(r))
+        m_before.insert(outsideKey(id, r.xq, p));
     if (!m_rows.contains(id)) m_rows << id;
 }
 
@@ -149,10 +169,20 @@ bool GuardedWrite::commit()
 {
     if (!m_open) return false;
     for (int id : std::as_const(m_rows)) {
+        Row r;
         QList<GuardClash> found;
-        if (const platform::DbResult read = clashesOf(id, found); !read) {
+        platform::DbResult read = readRow(id, r);
+        if (read) read = clashesOf(r, found);
+        if (!read) {
             m_failure = read.reason();
             rollback();
+            return false;
+        }
+        // A period the week does not have holds no lesson: what a placement by hand refuses
+        // ("此时间位置不存在！"), no write may put there.
+        for (const int p : outsideWeek(r)) {
+            if (m_before.contains(outsideKey(id, r.xq, p))) continue;
+            refuse(guardOutsideMessage(r.xq, p));
             return false;
         }
         for (const GuardClash &c : std::as_const(found)) {
@@ -165,11 +195,7 @@ bool GuardedWrite::commit()
                 rollback();
                 return false;
             }
-            m_message = message;
-            m_failure = m_message;
-            rollback();
-            m_refused = true;
-            m_st.warn(m_message);
+            refuse(message);
             return false;
         }
     }
@@ -180,6 +206,25 @@ bool GuardedWrite::commit()
     }
     m_st.placementsChanged();
     return true;
+}
+
+void GuardedWrite::refuse(const QString &message)
+{
+    m_message = message;
+    m_failure = m_message;
+    rollback();
+    m_refused = true;
+    m_st.warn(m_message);
+}
+
+QList<int> GuardedWrite::outsideWeek(const Row &r) const
+{
+    QList<int> out;
+    if (!r.placed) return out;
+    const shell::WeekShape week = shell::WeekShape::of(m_st);
+    for (int p = r.first; p <= r.last; ++p)
+        if (!week.hasPeriod(r.xq, p)) out << p;
+    return out;
 }
 
 platform::DbResult GuardedWrite::readRow(int id, Row &r) const
@@ -206,13 +251,6 @@ platform::DbResult GuardedWrite::readRow(int id, Row &r) const
     r.w12 = q.value(7).toInt();
     r.weeks = q.value(8).toString();
     return {};
-}
-
-platform::DbResult GuardedWrite::clashesOf(int id, QList<GuardClash> &out) const
-{
-    Row r;
-    if (const platform::DbResult read = readRow(id, r); !read) return read;
-    return clashesOf(r, out);
 }
 
 platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
