@@ -53,6 +53,14 @@ platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
     return columns.result();
 }
 
+// 星期 and the weekday's character (its number past Sunday), then 第, the period and 节.
+QString dayAndPeriod(int xq, int jieno)
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    return QStringLiteral("星期") + (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) +
+           QStringLiteral("第") + QString::number(jieno) + QStringLiteral("节");
+}
+
 // The key of period p of weekday xq, which the week does not have, held by row id.
 QString outsideKey(int id, int xq, int p)
 {
@@ -68,7 +76,6 @@ QString guardRefusalPrefix()
 
 QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school)
 {
-    static const QString days = QStringLiteral("一二三四五六日");
     QString who;
     switch (kind) {
     case ClashOf::Class:
@@ -81,17 +88,14 @@ QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool 
         who = school ? QStringLiteral("专用室") : QStringLiteral("课室");
         break;
     }
-    return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
-           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
-           QString::number(jieno) + QStringLiteral("节将同时有两节课，本次操作没有保存任何改动！");
+    return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在") +
+           dayAndPeriod(xq, jieno) + QStringLiteral("将同时有两节课，本次操作没有保存任何改动！");
 }
 
 QString guardOutsideMessage(int xq, int jieno)
 {
-    static const QString days = QStringLiteral("一二三四五六日");
-    return guardRefusalPrefix() + QStringLiteral("本课表没有星期") +
-           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
-           QString::number(jieno) + QStringLiteral("节这个时间位置，本次操作没有保存任何改动！");
+    return guardRefusalPrefix() + QStringLiteral("本课表没有") + dayAndPeriod(xq, jieno) +
+           QStringLiteral("这个时间位置，本次操作没有保存任何改动！");
 }
 
 GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m_table(table)
