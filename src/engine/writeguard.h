@@ -80,6 +80,9 @@ class GuardedWrite
 
   private:
     struct Row;
+    // The table written and its key.
+    QString tableName() const;
+    QString keyName() const;
     platform::DbResult readRow(int id, Row &r) const;
     platform::DbResult clashesOf(const Row &r, QList<GuardClash> &out) const;
     platform::DbResult clashesOf(int id, QList<GuardClash> &out) const;

@@ -664,7 +664,7 @@ class tst_autopk : public QObject
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         int stats = 0;
-        ctx.showStatistics = [&] { ++stats; };
+        ctx.showStatistics = [&](const platform::Read<QString> &) { ++stats; };
         QVERIFY(engine::autopk(p.st, 0, ctx));
         QCOMPARE(rec.labels.at(0), QString("计01、计02/高等数学/2节/单周"));
         QCOMPARE(rec.labels.at(1), QString("计01、计02/高等数学/2节/单周  1/39"));

@@ -20,6 +20,13 @@ void install(Services &services)
         d.infomode = infomode;
         d.exec();
     };
+    services.showStatistics = [](MDIForm1 *f, const QString &statistics) {
+        if (f->exiting()) return;
+        info d(f->state(), f);
+        d.infomode = InfoMode::Statistics;
+        d.statistics = statistics;
+        d.exec();
+    };
     services.showOpen = [](MDIForm1 *f, OpenMode openmode) {
         openkcb d(f->state(), f);
         d.openmode = openmode;
