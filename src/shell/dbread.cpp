@@ -18,7 +18,9 @@ platform::DbResult eachRow(platform::Db &db, const QString &sql, const QVariantL
 
 platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column)
 {
-    platform::DbQuery q = db.query(QStringLiteral("select min(%1),max(%1) from %2").arg(column, table));
+    // Each end in a query of its own: SQLite looks an end up in the key's index only for a lone min or max.
+    platform::DbQuery q = db.query(
+        QStringLiteral("select (select min(%1) from %2),(select max(%1) from %2)").arg(column, table));
     if (!q.next()) return q.result();
     for (const int end : {0, 1}) {
         if (q.isNull(end)) continue;
