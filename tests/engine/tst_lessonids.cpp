@@ -1,13 +1,15 @@
 // Lesson ids beyond 32 bits, which only another program writes into the data file: the program names its
-// lessons by 32-bit ids, so what writes lessons by id refuses such a table with a message naming the id (both
-// schedulers, a guarded write by hand), or reads the ids whole (the properties taking lessons out of a
-// smaller week). No placement is reported that was not written, and no other lesson's row is written.
+// lessons by 32-bit ids, so a timetable holding such an id is not opened, and what writes lessons by id
+// refuses such a table with a message naming the id (both schedulers, a guarded write by hand), or reads the
+// ids whole (the properties taking lessons out of a smaller week). No placement is reported that was not
+// written, and no other lesson's row is written.
 #include <QtTest>
 
 #include "engine/autopk.h"
 #include "engine/writeguard.h"
 #include "school/engine/schoolautopk.h"
 #include "school/shell/odrixedition.h"
+#include "shell/kcbdoc.h"
 #include "shell/kcbinfo.h"
 #include "support/clickingprogress.h"
 #include "support/tempprogram.h"
@@ -130,6 +132,28 @@ class tst_lessonids : public QObject
         QCOMPARE(w.failure(), kBeyond.arg(id));
         QCOMPARE(rows(p), before);
         QVERIFY(p.noOpenTransaction());
+    }
+
+    void openRefuses_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    // A timetable whose lessons carry such an id is not opened: its windows would name other lessons.
+    void openRefuses()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        const int first = p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 1);
+        const qint64 id = (qint64(1) << 31) + 5;
+        addLesson(p, school, id, 1);
+        const int second = p.addTimetable(QStringLiteral("乙"), 4, 4, 0, 18, 1);
+        QCOMPARE(p.st.kbid, second);
+        QCOMPARE(shell::openTimetable(p.st, first).reason(), kBeyond.arg(id));
+        QCOMPARE(p.st.kbid, second);
+        QCOMPARE(p.st.kbtitle, QStringLiteral("乙"));
+        QVERIFY(shell::openTimetable(p.st, second));
     }
 
     void propertiesTakeOutWhole_data() { ids(); }
