@@ -47,6 +47,14 @@ void ids()
     QTest::newRow("2^32+1") << (qint64(1) << 32) + 1;
 }
 
+// Both programs.
+void editions()
+{
+    QTest::addColumn<bool>("school");
+    QTest::newRow("university") << false;
+    QTest::newRow("school") << true;
+}
+
 } // namespace
 
 class tst_lessonids : public QObject
@@ -82,12 +90,7 @@ class tst_lessonids : public QObject
         QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info")).toInt(), 1);
     }
 
-    void runStopsAtARowGone_data()
-    {
-        QTest::addColumn<bool>("school");
-        QTest::newRow("university") << false;
-        QTest::newRow("school") << true;
-    }
+    void runStopsAtARowGone_data() { editions(); }
     // A lesson whose row is gone by the time its placement is written (another program deleted it) stops
     // the run: it is not counted among the placed.
     void runStopsAtARowGone()
@@ -134,12 +137,7 @@ class tst_lessonids : public QObject
         QVERIFY(p.noOpenTransaction());
     }
 
-    void openRefuses_data()
-    {
-        QTest::addColumn<bool>("school");
-        QTest::newRow("university") << false;
-        QTest::newRow("school") << true;
-    }
+    void openRefuses_data() { editions(); }
     // A timetable whose lessons carry such an id is not opened: its windows would name other lessons.
     void openRefuses()
     {
