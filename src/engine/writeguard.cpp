@@ -6,6 +6,7 @@
 #include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/idlist.h"
 #include "shell/weekshape.h"
@@ -172,6 +173,14 @@ void GuardedWrite::showFailure(const QString &lead) const
 bool GuardedWrite::commit()
 {
     if (!m_open) return false;
+    // The windows and the write name their rows by 32-bit ids: while the table holds an id that does not
+    // fit (written by another program, or given to a row the write inserted), an id may have stood for
+    // another row, so nothing is kept.
+    if (const platform::DbResult fit = shell::idsFit(*m_st.conn, tableName(), keyName()); !fit) {
+        m_failure = fit.reason();
+        rollback();
+        return false;
+    }
     for (int id : std::as_const(m_rows)) {
         Row r;
         QList<GuardClash> found;
@@ -231,11 +240,20 @@ QList<int> GuardedWrite::outsideWeek(const Row &r) const
     return out;
 }
 
+QString GuardedWrite::tableName() const
+{
+    return m_table == Table::Temporary ? m_st.conc() : m_st.conb();
+}
+
+QString GuardedWrite::keyName() const
+{
+    return m_table == Table::Temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+}
+
 platform::DbResult GuardedWrite::readRow(int id, Row &r) const
 {
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? m_st.conc() : m_st.conb();
-    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    const QString table = tableName(), key = keyName();
     platform::DbQuery q =
         m_st.conn->query(QStringLiteral("select flag, bans, jsid, roomid, xq, jieno, %1, w12, %2 "
                                         "from %3 where %4=?")
@@ -261,8 +279,7 @@ platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out)
 {
     if (!r.placed) return {};
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? m_st.conc() : m_st.conb();
-    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    const QString table = tableName(), key = keyName();
     const QString length = temporary ? QStringLiteral("1") : QStringLiteral("max(js,1)");
     // Only the placed rows of the same weekday whose periods overlap the row's can meet it.
     platform::DbQuery q = m_st.conn->query(

@@ -81,6 +81,9 @@ class GuardedWrite
 
   private:
     struct Row;
+    // The table written and its key.
+    QString tableName() const;
+    QString keyName() const;
     platform::DbResult readRow(int id, Row &r) const;
     platform::DbResult clashesOf(const Row &r, QList<GuardClash> &out) const;
     // The periods of placed row r that the open timetable's week does not have.
