@@ -505,7 +505,7 @@ inline Timing timeDecomposition(const Snapshot &generated,
                                 const std::function<bool(shell::Progress *)> &split)
 {
     WindowWait window;
-    QList<qint64> gaps, tails;
+    QList<qint64> gaps, cpuGaps, tails;
     QStringList gapAt;
     int best = 0;
     const Timing t = bestOf(
@@ -517,17 +517,16 @@ inline Timing timeDecomposition(const Snapshot &generated,
             });
             window.stop();
             gaps.append(window.longestNs());
+            cpuGaps.append(window.longestCpuNs());
             tails.append(window.afterLastTurnNs());
             gapAt.append(window.where());
             return one;
         },
         &best);
-    say(QStringLiteral(
-            "decomposition: %1; the window's longest wait, from the click to its close: %2 ms (fastest "
-            "run, %3; all runs %4 ms); after the last turn: %5 ms")
-            .arg(secs(t), millis(gaps.at(best)), gapAt.at(best),
-                 millis(*std::max_element(gaps.begin(), gaps.end())),
-                 millis(*std::max_element(tails.begin(), tails.end()))));
+    const auto most = [](const QList<qint64> &l) { return millis(*std::max_element(l.begin(), l.end())); };
+    say(QStringLiteral("decomposition: %1; the window's longest wait, from the click to its close: %2 ms "
+                       "(fastest run, %3; all runs %4 ms; in cpu time %5 ms); after the last turn: %6 ms")
+            .arg(secs(t), millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(tails)));
     return t;
 }
 
