@@ -180,6 +180,7 @@ class tst_mainwindow : public QObject
     void duringADecomposition();
     void exitDuringADecomposition();
     void stopDuringTheRunsDecomposition();
+    void listClosedDuringItsDecomposition();
     void heldFileDuringARunIsWaitedForOnce();
     void tiling_data();
     void tiling();
@@ -1269,6 +1270,32 @@ void tst_mainwindow::stopDuringTheRunsDecomposition()
     QCOMPARE(p.st.curzt, 2);
     QCOMPARE(u.infos, QList<shell::InfoMode>{shell::InfoMode::Statistics});
     QVERIFY(!p.st.runInProgress());
+}
+
+// The condition list's own 分解条件, the list closed by its close box in a turn the decomposition gives: the
+// decomposition ends and writes every lesson, and nothing of the closed window is used after it.
+void tst_mainwindow::listClosedDuringItsDecomposition()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    University u;
+    u.s.children[Child::ConditionList] = [&](shell::MDIForm1 *f) -> shell::MdiChild * {
+        return new dictionary::frmcondition(f, p.st);
+    };
+    shell::MDIForm1 f(p.st, u.s);
+    f.openChild(Child::ConditionList);
+    QPointer<QWidget> list = f.child(Child::ConditionList);
+    QVERIFY(list);
+    clickDuringNextRun(u.s, 3, [&] {
+        f.closeChild(Child::ConditionList);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!list);
+    });
+    p.prompter.answerYes();
+    dynamic_cast<dictionary::frmcondition *>(list.data())->mcon_Click(5); // 分解条件
+    QVERIFY(!list);
+    QCOMPARE(p.st.curzt, 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
 }
 
 QTEST_MAIN(tst_mainwindow)
