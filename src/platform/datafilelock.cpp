@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -195,18 +196,31 @@ QString heldHereAs(const struct stat &target, bool *lock)
     return QString();
 }
 
-// The regular file at path is held as its data file by another program (or another connection of this
-// one): its hold byte is locked. Looked at through a descriptor open for reading only, so that a file this
-// user may only read is looked at too. Never called for a file this program holds: closing a descriptor of
-// a file lets go of the locks SQLite's own descriptor holds for the process.
-bool holdByteLocked(const QString &path)
+// What a file is, as far as a checked write must know: looked at through one descriptor open for reading
+// only, so that a file this user may only read is looked at too. Never for a file this program holds:
+// closing a descriptor of a file lets go of the locks SQLite's own descriptor holds for the process.
+struct Look {
+    bool there = false;    // a file of that name exists
+    bool database = false; // an empty file or one with the SQLite header: it may be a data file
+    bool held = false; // another program (or connection) holds it as its data file: its hold byte is locked
+};
+
+Look look(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    Look l;
     struct stat st;
-    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && heldByOther(fd);
+    l.there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return l;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        static const char header[] = "SQLite format 3";
+        char head[sizeof header] = {};
+        l.database = st.st_size == 0 || (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+                                         std::memcmp(head, header, sizeof head) == 0);
+        l.held = heldByOther(fd);
+    }
     ::close(fd);
-    return held;
+    return l;
 }
 
 // The lock file at path is held by a running program other than this process: QLockFile keeps it locked
@@ -229,19 +243,23 @@ bool lockFileHeldElsewhere(const QString &path)
 QString whyHeld(const QString &path)
 {
     struct stat target;
-    const bool there = ::stat(QFile::encodeName(path).constData(), &target) == 0;
-    if (there) {
+    if (::stat(QFile::encodeName(path).constData(), &target) == 0) {
         bool lock = false;
         if (const QString data = heldHereAs(target, &lock); !data.isEmpty())
             return lock ? lockFileInUse(data) : dataFileInUse(data);
-        if (holdByteLocked(path)) return dataFileInUse(path);
     }
+    const Look file = look(path);
+    if (file.held) return dataFileInUse(path);
     // Held by the lock file beside its name: a program that has not yet made the file there, or a file
-    // system that keeps no locks of the file itself.
-    if (lockFileHeldElsewhere(DataFileLock::lockPath(path))) return dataFileInUse(path);
+    // system that keeps no locks of the file itself. Only a file that may be a data file: another
+    // application's lock file beside a file of its own is none of the system's.
+    if ((!file.there || file.database) && lockFileHeldElsewhere(DataFileLock::lockPath(path)))
+        return dataFileInUse(path);
     const QString suffix = DataFileLock::lockPath(QString());
-    if (there && path.endsWith(suffix) && lockFileHeldElsewhere(path))
-        return lockFileInUse(path.chopped(suffix.size()));
+    if (file.there && path.endsWith(suffix) && lockFileHeldElsewhere(path)) {
+        const QString data = path.chopped(suffix.size());
+        if (const Look d = look(data); !d.there || d.database) return lockFileInUse(data);
+    }
     return QString();
 }
 

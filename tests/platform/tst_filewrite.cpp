@@ -384,7 +384,11 @@ void tst_filewrite::theDataFileInUse()
         path = p.path(QStringLiteral("副本.dat"));
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()) == 0);
     }
-    const QString cwd = QDir::currentPath();
+    // The folder the test ran in comes back, also after a failed check.
+    const struct Back {
+        QString cwd = QDir::currentPath();
+        ~Back() { QDir::setCurrent(cwd); }
+    } back;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     const QByteArray before = bytes(file);
     const QStringList files = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
@@ -414,7 +418,7 @@ void tst_filewrite::theDataFileInUse()
              QStringList{QStringLiteral("无法写入文件 %1：%2")
                              .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason)});
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QVERIFY(QDir::setCurrent(cwd));
+    QVERIFY(QDir::setCurrent(back.cwd));
 
     QCOMPARE(bytes(file), before);
     QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), files);

@@ -2,10 +2,13 @@
 // saving at once keep each other's values, a file that cannot be read is not written over, and a save the
 // disk cannot take leaves the older file as it was, with the reason told.
 #include <QColor>
+#include <QLockFile>
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "platform/settings.h"
 #include "support/olderstore.h"
@@ -67,6 +70,7 @@ class tst_settings : public QObject
     void changesOfAnotherProgramStay();
     void twoProgramsSavingAtOnceLoseNothing_data();
     void twoProgramsSavingAtOnceLoseNothing();
+    void aSaveWaitsForALockTakenAsQtTakesIt();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
     void fullDiskKeepsTheOlderFile();
@@ -267,6 +271,49 @@ void tst_settings::twoProgramsSavingAtOnceLoseNothing()
                 QStringLiteral("值 %1").arg(i))
                 lost << QLatin1String(program) + QString::number(i);
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 lost: ").arg(lost.size()) + lost.join(' ')));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
+}
+
+void tst_settings::aSaveWaitsForALockTakenAsQtTakesIt()
+{
+    // Qt's settings class holds <file>.lock from the moment it has made it, naming its program, until it
+    // removes it, whether its lock of the file's own is on yet or already let go. A save of the store waits
+    // for such a lock file, and saves once it is gone.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    const QString lock = file + QStringLiteral(".lock");
+    QByteArray named;
+    {
+        QLockFile qt(lock);
+        QVERIFY(qt.tryLock(0));
+        named = bytes(lock);
+    }
+    QVERIFY(!named.isEmpty());
+    // The lock file of a program that runs (this one), as Qt's is before it is locked and after it is let go.
+    QFile held(lock);
+    QVERIFY(held.open(QIODevice::WriteOnly));
+    QCOMPARE(held.write(named), named.size());
+    held.close();
+
+    platform::Settings store(QStringLiteral("test"), file);
+    store.set(QStringLiteral("Option"), QStringLiteral("Near"), QStringLiteral("1"));
+    std::atomic<bool> saved = false;
+    bool ok = false;
+    std::thread save([&] {
+        ok = store.sync();
+        saved = true;
+    });
+    QThread::msleep(500);
+    const bool savedWhileHeld = saved;
+    const bool writtenWhileHeld = QFileInfo::exists(file);
+    // The other program's save ends.
+    const bool removed = QFile::remove(lock);
+    save.join();
+    QVERIFY(!savedWhileHeld);
+    QVERIFY(!writtenWhileHeld);
+    QVERIFY(removed);
+    QVERIFY2(ok, qPrintable(store.errorText()));
+    QCOMPARE(qtReads(file, QStringLiteral("Option/Near")), QVariant(QStringLiteral("1")));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
 }
 

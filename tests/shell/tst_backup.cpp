@@ -795,27 +795,34 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
 void tst_backup::diskFailuresAreTold_data()
 {
     QTest::addColumn<bool>("restore");
-    QTest::addColumn<QString>("step");    // the disk step that fails: "fsync", "close" or "folder"
+    QTest::addColumn<QString>("step");    // the disk step that fails: "fsync", "close", "folder", or "safety
+                                          // close", the close of the restore's safety copy only
     QTest::addColumn<int>("code");        // with this error
-    QTest::addColumn<QString>("message"); // what is said; "%1": the file, "%2": the program folder
+    QTest::addColumn<QString>("message"); // what is said, with the name of the file: %1
+    QTest::addColumn<QString>("file");    // the file named: in the backup folder, or in the program's
     const QString eio = QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
     const QString notWritten = QStringLiteral("设备错误，操作不成功！\n无法写入文件 %1：") + eio;
     QTest::newRow("backup: the disk fails when the copy is forced onto it")
-        << false << "fsync" << EIO << notWritten;
-    QTest::newRow("backup: the disk fails when the copy is closed") << false << "close" << EIO << notWritten;
+        << false << "fsync" << EIO << notWritten << "ulvix1.bak";
+    QTest::newRow("backup: the disk fails when the copy is closed")
+        << false << "close" << EIO << notWritten << "ulvix1.bak";
     QTest::newRow("backup: the disk does not take the backup's new name")
-        << false << "folder" << EIO << notWritten;
+        << false << "folder" << EIO << notWritten << "ulvix1.bak";
     QTest::newRow("backup: a file system that cannot force a folder")
-        << false << "folder" << EINVAL << QStringLiteral("备份完成!");
-    const QString restoreFailed =
+        << false << "folder" << EINVAL << QStringLiteral("备份完成!") << "ulvix1.bak";
+    const QString keptData =
         QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。\n无法写入文件 %1：") + eio;
-    QTest::newRow("restore: the disk fails when a copy is closed") << true << "close" << EIO << restoreFailed;
+    QTest::newRow("restore: the disk fails when a copy is closed")
+        << true << "close" << EIO << keptData << "ulvix.dat.restore";
+    QTest::newRow("restore: the disk fails when the safety copy is closed")
+        << true << "safety close" << EIO << keptData << "temp.bak";
     QTest::newRow("restore: the disk does not take the data file's new name")
         << true << "folder" << EIO
         << QStringLiteral(
                "设备错误，操作不成功！恢复的数据已经在使用，但磁盘没有确认已把它保存好，请检查磁盘后再"
                "恢复一次。\n无法写入文件 %1：") +
-               eio;
+               eio
+        << "ulvix.dat";
 }
 
 void tst_backup::diskFailuresAreTold()
@@ -827,6 +834,7 @@ void tst_backup::diskFailuresAreTold()
     QFETCH(QString, step);
     QFETCH(int, code);
     QFETCH(QString, message);
+    QFETCH(QString, file);
     TempProgram p;
     QTemporaryDir store;
     const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
@@ -836,9 +844,7 @@ void tst_backup::diskFailuresAreTold()
     const int open = p.addTimetable(QStringLiteral("现在的"));
     const QByteArray dataBytes = bytes(p.st.datafile);
     const QStringList programFiles = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
-    // The file whose writing fails: the backup, or in a restore the first copy (the backup's, beside the
-    // data file) or, for the folder, the data file once it has the backup's bytes.
-    const QString failing = restore ? p.st.datafile : bak;
+    const QString named = restore ? p.path(file) : store.filePath(file);
     const auto failed = [code](int (*call)(int)) {
         return [=](int fd) {
             call(fd);
@@ -849,13 +855,17 @@ void tst_backup::diskFailuresAreTold()
     platform::DiskSteps steps;
     if (step == QLatin1String("fsync")) steps.fsync = failed(::fsync);
     if (step == QLatin1String("close")) steps.close = failed(::close);
+    if (step == QLatin1String("safety close"))
+        steps.close = [&](int fd) {
+            const QString name = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+            return name.contains(QStringLiteral("ulvix.dat.safety")) ? failed(::close)(fd) : ::close(fd);
+        };
     if (step == QLatin1String("folder"))
         steps.syncFolder = [&](const QString &folder) {
-            // Only once the file has its name and no copy of it is left beside it.
-            const QString beside =
+            // Only once the file has its name and the copy that took it is gone.
+            const QString copy =
                 restore ? p.st.datafile + QStringLiteral(".restore") : bak + QStringLiteral(".new");
-            if (QFileInfo(QDir(folder), QFileInfo(failing).fileName()).exists() && !QFile::exists(beside) &&
-                QDir::cleanPath(folder) == QFileInfo(failing).absolutePath()) {
+            if (QDir::cleanPath(folder) == QFileInfo(named).absolutePath() && !QFile::exists(copy)) {
                 errno = code;
                 return -1;
             }
@@ -868,13 +878,8 @@ void tst_backup::diskFailuresAreTold()
         p.prompter.answer({Prompter::AnswerYes});
     const Run r = backdata(p, store.path());
     platform::useDiskSteps(usual);
-    const QString told =
-        message.contains(QStringLiteral("%1"))
-            ? message.arg(QDir::toNativeSeparators(restore && step != QLatin1String("folder")
-                                                       ? p.st.datafile + QStringLiteral(".restore")
-                                                       : failing))
-            : message;
-    QCOMPARE(p.prompter.last(), told);
+    QCOMPARE(p.prompter.last(),
+             message.contains(QStringLiteral("%1")) ? message.arg(QDir::toNativeSeparators(named)) : message);
     const bool done = message == QStringLiteral("备份完成!");
     QCOMPARE(p.prompter.lastIcon(), done ? Prompter::Exclamation : Prompter::Critical);
     QCOMPARE(r.outcome, done ? BackdataOutcome::BackedUp : BackdataOutcome::Failed);
