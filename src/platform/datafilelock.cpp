@@ -92,11 +92,18 @@ bool heldByOther(int fd)
     return false;
 }
 
+// The file that a is, by its identity, is the one at path.
+bool sameFile(const struct stat &a, const QString &path)
+{
+    struct stat b;
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 bool sameFile(int fd, const QString &path)
 {
-    struct stat held, there;
-    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 &&
-           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+    struct stat held;
+    return ::fstat(fd, &held) == 0 && sameFile(held, path);
 }
 
 // The file is held by a program that no lock file beside this name tells of.
@@ -163,13 +170,6 @@ void unregisterHeld(const QString &dataPath)
             heldHere().removeAt(i);
             return;
         }
-}
-
-bool sameFile(const struct stat &a, const QString &path)
-{
-    struct stat b;
-    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
 }
 
 QString dataFileInUse(const QString &dataPath)
