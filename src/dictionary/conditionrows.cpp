@@ -5,6 +5,7 @@
 #include "engine/timecodes.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/lessonkey.h"
 
 namespace dictionary
 {
@@ -28,7 +29,7 @@ ListRow lessonRow(const platform::DbQuery &q, int curzt)
 {
     ListRow r;
     const bool placed = rowInt(q, "flag") != 0;
-    r.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(rowInt(q, "conbid"));
+    r.key = shell::lessonKey(rowInt(q, "conbid"), placed);
     r.text = lxname(rowInt(q, "lx"));
     r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
     const QVariant w12 = q.value(QStringLiteral("w12"));

@@ -1,7 +1,7 @@
 // One action of the user, one true message, in both programs with the manual window open: a command that
-// finds the data file held says so once (the manual window, behind since its own write, leaves its redraw to
-// a later action), and a restore closes the windows of the old file before it says it is done, none of them
-// reading for the timetable that is gone.
+// finds the data file held says so once (the manual window, behind since a write elsewhere, leaves its redraw
+// to a later action), and a restore closes the windows of the old file before it says it is done, none of
+// them reading for the timetable that is gone.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -89,14 +89,12 @@ struct Program {
         f.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The manual window takes the lesson out of Monday period 1: its own write, which leaves it behind the
+    // Another window takes the lesson out of Monday period 1: the manual window in front is behind the
     // placements until it is turned to again.
-    void takeOutByHand()
+    void takeOutElsewhere()
     {
-        p.prompter.answerYes();
-        manual->fgrid_DblClick(1, 2);
-        QVERIFY(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt() == 0);
-        p.prompter.clear();
+        p.exec(QStringLiteral("update %1 set flag=0,xq=0,jieno=0,roomid=0,room=''").arg(p.st.conb()));
+        p.st.placementsChanged();
     }
 
     bool school;
@@ -138,7 +136,7 @@ void tst_onemessage::heldFileOneBox_data()
 }
 
 // A click on a held data file waits once and gives one box, the command's own: the manual window in front,
-// behind since its own write, does not try to draw again in the same action and say it a second time. It
+// behind since a write elsewhere, does not try to draw again in the same action and say it a second time. It
 // draws in the next action.
 void tst_onemessage::heldFileOneBox()
 {
@@ -147,7 +145,7 @@ void tst_onemessage::heldFileOneBox()
     QFETCH(QString, lead);
     Program u(school);
     if (QTest::currentTestFailed()) return;
-    u.takeOutByHand();
+    u.takeOutElsewhere();
     const int waits = platform::Db::busyWaits();
     {
         LockedElsewhere lock(u.p);
@@ -185,7 +183,7 @@ void tst_onemessage::restoreWithWindowsOpen()
     if (QTest::currentTestFailed()) return;
     QTemporaryDir store;
     QVERIFY(shell::backupTo(u.p.st, store.path()));
-    u.takeOutByHand(); // the backup still has the lesson placed
+    u.takeOutElsewhere(); // the backup still has the lesson placed
     QVERIFY(u.f->openChild(Child::Report1));
     QVERIFY(u.f->openChild(Child::Report2));
     // The windows the user sees at each box.
