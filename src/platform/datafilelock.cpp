@@ -224,8 +224,8 @@ Look look(const QString &path)
 }
 
 // The lock file at path is held by a running program other than this process: QLockFile keeps it locked
-// (flock) for as long as it holds it, from before it writes a word into it. A lock file that names this
-// process is one of its own (the settings store's while it saves).
+// (flock) for as long as it holds it, and names its program in it. A lock file that names this process is
+// one of its own; one that names no program is the settings store's (Settings), which names none.
 bool lockFileHeldElsewhere(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -235,8 +235,8 @@ bool lockFileHeldElsewhere(const QString &path)
     if (!locked) return false;
     qint64 pid = 0;
     QString host, app;
-    return !(QLockFile(path).getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
-             host == QSysInfo::machineHostName());
+    return QLockFile(path).getLockInfo(&pid, &host, &app) &&
+           !(pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName());
 }
 } // namespace
 

@@ -1,15 +1,26 @@
 #include "platform/settings.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <algorithm>
 #include <iterator>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#include <memory>
+#endif
 
 #include "platform/filewrite.h"
 
@@ -208,38 +219,83 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it for a
-// save of the same file (QLockFile: the file made anew, exclusively, naming the program, and locked while it
-// is held), so that a program that saves the store through Qt waits for this save and this save for it. A
-// lock file whose program has ended (on this computer) is taken over at once, as Qt does, and so is one
-// older than Qt's 30 seconds.
+// Held for one save of the store: an exclusive lock (flock) on the file <store>.lock, made empty for the
+// save and removed at its end. It keeps the saves of this store apart, in this program and in the other
+// programs of the system. It does not keep them apart from a save through Qt's settings class, which takes
+// <store>.lock by making the file anew exclusively (QLockFile) and may find it here between its making and
+// its lock; the system itself never saves through Qt. An empty file takes no room on the disk: a save on a
+// full disk is told the disk's reason for the store itself. A lock file that a program killed during its
+// save left behind holds no lock: the next save takes it and removes it.
 class SaveLock
 {
   public:
-    explicit SaveLock(const QString &store) : m_lock(store + QStringLiteral(".lock")), m_store(store) {}
+    explicit SaveLock(const QString &store) : m_path(store + QStringLiteral(".lock")) {}
+    ~SaveLock()
+    {
+#ifdef Q_OS_UNIX
+        // Removed before it is let go: a save that waits for it then finds it gone and makes a new one.
+        if (m_fd >= 0) {
+            ::unlink(QFile::encodeName(m_path).constData());
+            ::close(m_fd);
+        }
+#endif
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
 
     // Waits for the lock at most waitMs; false with the reason.
     bool take(int waitMs, QString *why)
     {
-        if (m_lock.tryLock(waitMs)) return true;
-        const QString path = m_store + QStringLiteral(".lock");
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            // The lock does not say why: a file of the lock file's size is written beside it to find out.
-            const QString reason = whyNotWritable(path, 512);
-            *why = saveFailure(path,
+        const QDeadlineTimer giveUp(waitMs);
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(m_path);
+        for (;;) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+            if (fd < 0) {
+                const int code = errno;
+                const QString reason = whyNotWritable(m_path, 0);
+                *why = saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // Locked: unless the holder it waited for removed the file in the meantime.
+                struct stat held, there;
+                if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
+                    held.st_dev == there.st_dev && held.st_ino == there.st_ino) {
+                    m_fd = fd;
+                    return true;
+                }
+                ::close(fd);
+                continue;
+            }
+            ::close(fd);
+            if (giveUp.hasExpired()) break;
+            QThread::msleep(5);
+        }
+#else
+        m_lock = std::make_unique<QLockFile>(m_path);
+        if (m_lock->tryLock(int(giveUp.remainingTime()))) return true;
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            const QString reason = whyNotWritable(m_path, 0);
+            *why = saveFailure(m_path,
                                SaveError{true, reason.isEmpty() ? QStringLiteral("不能建立锁文件") : reason});
             return false;
         }
+#endif
         *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
-                   .arg(QDir::toNativeSeparators(m_store))
+                   .arg(QDir::toNativeSeparators(m_path.chopped(5)))
                    .arg(waitMs / 1000)
-                   .arg(QDir::toNativeSeparators(path));
+                   .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
 
   private:
-    QLockFile m_lock; // let go, and its file removed, when the save ends
-    QString m_store;
+    QString m_path;
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+#else
+    std::unique_ptr<QLockFile> m_lock;
+#endif
 };
 
 } // namespace

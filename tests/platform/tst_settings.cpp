@@ -70,7 +70,6 @@ class tst_settings : public QObject
     void changesOfAnotherProgramStay();
     void twoProgramsSavingAtOnceLoseNothing_data();
     void twoProgramsSavingAtOnceLoseNothing();
-    void aSaveWaitsForALockTakenAsQtTakesIt();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
     void fullDiskKeepsTheOlderFile();
@@ -271,49 +270,6 @@ void tst_settings::twoProgramsSavingAtOnceLoseNothing()
                 QStringLiteral("值 %1").arg(i))
                 lost << QLatin1String(program) + QString::number(i);
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 lost: ").arg(lost.size()) + lost.join(' ')));
-    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
-}
-
-void tst_settings::aSaveWaitsForALockTakenAsQtTakesIt()
-{
-    // Qt's settings class holds <file>.lock from the moment it has made it, naming its program, until it
-    // removes it, whether its lock of the file's own is on yet or already let go. A save of the store waits
-    // for such a lock file, and saves once it is gone.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
-    const QString lock = file + QStringLiteral(".lock");
-    QByteArray named;
-    {
-        QLockFile qt(lock);
-        QVERIFY(qt.tryLock(0));
-        named = bytes(lock);
-    }
-    QVERIFY(!named.isEmpty());
-    // The lock file of a program that runs (this one), as Qt's is before it is locked and after it is let go.
-    QFile held(lock);
-    QVERIFY(held.open(QIODevice::WriteOnly));
-    QCOMPARE(held.write(named), named.size());
-    held.close();
-
-    platform::Settings store(QStringLiteral("test"), file);
-    store.set(QStringLiteral("Option"), QStringLiteral("Near"), QStringLiteral("1"));
-    std::atomic<bool> saved = false;
-    bool ok = false;
-    std::thread save([&] {
-        ok = store.sync();
-        saved = true;
-    });
-    QThread::msleep(500);
-    const bool savedWhileHeld = saved;
-    const bool writtenWhileHeld = QFileInfo::exists(file);
-    // The other program's save ends.
-    const bool removed = QFile::remove(lock);
-    save.join();
-    QVERIFY(!savedWhileHeld);
-    QVERIFY(!writtenWhileHeld);
-    QVERIFY(removed);
-    QVERIFY2(ok, qPrintable(store.errorText()));
-    QCOMPARE(qtReads(file, QStringLiteral("Option/Near")), QVariant(QStringLiteral("1")));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
 }
 
