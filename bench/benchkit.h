@@ -29,6 +29,7 @@
 #include "engine/schedulerrun.h"
 #include "engine/slotcode.h"
 #include "platform/db.h"
+#include "platform/filewrite.h"
 #include "platform/settings.h"
 #include "platform/sqlitehandle.h"
 #include "platform/statement.h"
@@ -135,7 +136,8 @@ class Snapshot
   public:
     Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path), m_file(st.conn->path())
     {
-        if (const platform::DbResult copied = st.conn->backupTo(path); !copied) die(copied.reason());
+        if (platform::SaveError failed; !st.conn->copyTo(path, &failed))
+            die(platform::saveFailure(path, failed));
     }
     // Puts the copy back in place of the data file and opens the timetable again.
     void restore() const
