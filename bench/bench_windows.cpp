@@ -213,6 +213,20 @@ struct Best {
     Figures first; // the first run
 };
 
+// Adds the figures of one more run: the first is kept as it is, the best are the least of every run.
+void add(Best &b, const Figures &f, bool first)
+{
+    if (first) {
+        b.first = b.best = f;
+        return;
+    }
+    b.best.ns = std::min(b.best.ns, f.ns);
+    b.best.stopNs = std::min(b.best.stopNs, f.stopNs);
+    b.best.rssKb = std::min(b.best.rssKb, f.rssKb);
+    b.best.peakKb = std::min(b.best.peakKb, f.peakKb);
+    b.best.painted = b.best.painted && f.painted;
+}
+
 Best bestOf(int runs, const std::function<void()> &prepare, const std::function<void()> &click,
             const std::function<void()> &after = {})
 {
@@ -221,15 +235,7 @@ Best bestOf(int runs, const std::function<void()> &prepare, const std::function<
         if (prepare) prepare();
         const Figures f = measure(click);
         if (after) after();
-        if (i == 0) {
-            b.first = b.best = f;
-            continue;
-        }
-        b.best.ns = std::min(b.best.ns, f.ns);
-        b.best.stopNs = std::min(b.best.stopNs, f.stopNs);
-        b.best.rssKb = std::min(b.best.rssKb, f.rssKb);
-        b.best.peakKb = std::min(b.best.peakKb, f.peakKb);
-        b.best.painted = b.best.painted && f.painted;
+        add(b, f, i == 0);
     }
     return b;
 }
@@ -449,14 +455,7 @@ struct ProgramUnderTest {
                 const Figures f = measure([&] { w->fgrid_DragDrop(row, col); });
                 if (w->lv->topLevelItemCount() != before - 1)
                     say(name + QStringLiteral(" drop: not placed (%1)").arg(prompter.last));
-                if (done++ == 0) {
-                    b.first = b.best = f;
-                } else {
-                    b.best.ns = std::min(b.best.ns, f.ns);
-                    b.best.stopNs = std::min(b.best.stopNs, f.stopNs);
-                    b.best.rssKb = std::min(b.best.rssKb, f.rssKb);
-                    b.best.peakKb = std::min(b.best.peakKb, f.peakKb);
-                }
+                add(b, f, done++ == 0);
             }
             report(name, QStringLiteral("drop, with the list and grid after it"), b);
         }

@@ -4,6 +4,7 @@
 #include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/lessonkey.h"
 
 namespace dictionary
 {
@@ -29,7 +30,7 @@ ListRow lessonRow(const ListCells &q, int curzt)
     ListRow r;
     r.columns.reserve(10);
     const bool placed = q.integer("flag") != 0;
-    r.key = (placed ? QStringLiteral("T") : QStringLiteral("F")) + QString::number(q.integer("conbid"));
+    r.key = shell::lessonKey(q.integer("conbid"), placed);
     r.text = lxname(q.integer("lx"));
     r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
     r.columns << q.cell("banc") << q.cell("lesson") << q.cell("allren") << q.cell("teacher") << q.cell("js")

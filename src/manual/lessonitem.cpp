@@ -13,7 +13,7 @@ LessonItem lessonItem(const platform::DbQuery &q, int curzt, LastColumn last)
 {
     LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
-    it.key = LessonItem::keyFor(q.value(QStringLiteral("conbid")).toInt(), placed);
+    it.key = shell::lessonKey(q.value(QStringLiteral("conbid")).toInt(), placed);
     it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
     auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
     it.texts << shell::lxname(q.value(QStringLiteral("lx")).toInt()) << s("banc") << s("lesson")

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "platform/db.h"
+#include "shell/lessonkey.h"
 
 namespace shell
 {
@@ -17,19 +18,12 @@ namespace manual
 {
 
 struct LessonItem {
-    QString key;       // "T<conbid>" placed, "F<conbid>" unplaced (keyFor)
+    QString key;       // "T<conbid>" placed, "F<conbid>" unplaced (shell::lessonKey)
     int icon = 2;      // 2 not yet scheduled, 3 placed, 4 unplaced (after scheduling)
     QStringList texts; // position 0 the first column, then the sub-items
 
-    int conbid() const { return conbidOf(key); }
-    // The key of lesson conbid's item, and the lesson an item's key names back.
-    static QString keyFor(int conbid, bool placed)
-    {
-        return QString(placed ? QLatin1Char('T') : QLatin1Char('F')) + QString::number(conbid);
-    }
-    static int conbidOf(const QString &key) { return key.mid(1).toInt(); }
-    // The key is an unplaced lesson's.
-    static bool unplaced(const QString &key) { return key.startsWith(QLatin1Char('F')); }
+    // The lesson the item stands for.
+    int conbid() const { return shell::lessonKeyId(key); }
 };
 
 // The item of the lesson row q stands on. The last column is the area in the lesson list and the teaching

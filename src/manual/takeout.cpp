@@ -107,7 +107,7 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
         guard.showFailure(takeOutFailedLead());
         return false;
     }
-    item.key = LessonItem::keyFor(conbid, false);
+    item.key = shell::lessonKey(conbid, false);
     item.icon = 2;
     return true;
 }

@@ -1,6 +1,8 @@
 // The manual scheduling window driven without a frame: room choice, drops, marks, take-out, the list menu,
 // sorting and the printed room timetable (its page operations).
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -66,6 +68,19 @@ struct Fixture {
     }
     QString key(int i) const { return QStringLiteral("F%1").arg(lessons[i]); }
 };
+
+// The program's style, counting the standard pictures asked of it: each one asked is an icon whose images
+// are decoded when it is drawn.
+class CountingStyle : public QProxyStyle
+{
+  public:
+    mutable int icons = 0;
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption *opt, const QWidget *w) const override
+    {
+        ++icons;
+        return QProxyStyle::standardIcon(sp, opt, w);
+    }
+};
 } // namespace
 
 class tst_frmman : public QObject
@@ -82,6 +97,9 @@ class tst_frmman : public QObject
     void listMenu();
     void printPage();
     void pickList();
+    void picturesMadeOnce();
+    void ownChangeIsNotDrawnAgain();
+    void changeElsewhereRewritesWhatChanged();
     void splitterBar_data();
     void splitterBar();
     void listsYieldToTheWeekGrid_data();
@@ -485,3 +503,64 @@ void tst_frmman::listsYieldToTheWeekGrid()
 
 QTEST_MAIN(tst_frmman)
 #include "tst_frmman.moc"
+
+void tst_frmman::picturesMadeOnce()
+{
+    // Every row of the lists shows one of a few pictures: each is made once for the program, however
+    // many rows show it and however often the lists are filled.
+    auto *style = new CountingStyle;
+    QApplication::setStyle(style);
+    Fixture f(2);
+    f.w->refreshconb(false, 0);
+    f.w->refreshconb(false, 0);
+    QCOMPARE(f.keys().size(), 3);
+    manual::frmpupout dlg(f.p.st);
+    QList<manual::LessonItem> items;
+    QVERIFY(manual::refreshconb(f.p.st, true, 0, items).ok());
+    dlg.pupitems = items;
+    dlg.Form_Load();
+    dlg.Form_Load();
+    QCOMPARE(dlg.lv->topLevelItemCount(), 3);
+    QVERIFY2(style->icons <= 3, qPrintable(QString::number(style->icons)));
+    f.w->lv->grab(); // drawn, the rows show their pictures
+    QVERIFY(!f.w->lv->topLevelItem(0)->icon(0).isNull());
+}
+
+void tst_frmman::ownChangeIsNotDrawnAgain()
+{
+    // What the window changed itself it has drawn: back in front it reads and rewrites nothing.
+    Fixture f(2);
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
+                 QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3 "
+                                "where conbid=?"),
+             {f.room, f.lessons[1]});
+    f.w->refreshconb(false, 0);
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.p.prompter.answerYes();
+    f.w->fgrid_DblClick(3, 3);
+    QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(2), f.key(1)}));
+    QVERIFY(!f.w->followPlacements());
+
+    // A change elsewhere still is drawn.
+    f.p.exec(QStringLiteral("delete from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"),
+             {f.lessons[0]});
+    f.p.st.placementsChanged();
+    QVERIFY(f.w->followPlacements());
+    QCOMPARE(f.keys(), (QStringList{f.key(2), f.key(1)}));
+}
+
+void tst_frmman::changeElsewhereRewritesWhatChanged()
+{
+    // A lesson deleted elsewhere leaves the list; the rows that did not change are not written again.
+    Fixture f(2);
+    QSignalSpy rewritten(f.w->lv->model(), &QAbstractItemModel::dataChanged);
+    f.p.exec(QStringLiteral("delete from ") + f.p.st.conb() + QStringLiteral(" where conbid=?"),
+             {f.lessons[1]});
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set teacher='王五' where conbid=?"),
+             {f.lessons[2]});
+    f.p.st.placementsChanged();
+    QVERIFY(f.w->followPlacements());
+    QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(2)}));
+    QCOMPARE(f.w->lv->topLevelItem(1)->text(4), QStringLiteral("王五"));
+    QCOMPARE(rewritten.count(), 1); // the teacher of the changed row
+}

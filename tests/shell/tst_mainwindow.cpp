@@ -66,6 +66,9 @@ struct University {
         reports::install(s);
         testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
         s.showInfo = [this](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
+        s.showStatistics = [this](shell::MDIForm1 *, const QString &) {
+            infos << shell::InfoMode::Statistics;
+        };
         s.showOpen = [this](shell::MDIForm1 *, shell::OpenMode m) { opens << m; };
     }
 };
@@ -716,15 +719,21 @@ void tst_mainwindow::propertiesAreOnlyShownDuringAndAfterARun()
     smallTimetable(p);
     University u;
     QStringList notes;
-    u.s.showInfo = [&](shell::MDIForm1 *f, shell::InfoMode mode) {
+    const auto shown = [&](shell::MDIForm1 *f, shell::InfoMode mode,
+                           const std::optional<QString> &statistics) {
         shell::info d(f->state(), f);
         d.infomode = mode;
+        d.statistics = statistics;
         d.load();
         QVERIFY(!d.cmdOk()->isEnabled());
         QVERIFY(d.text1(1)->isReadOnly());
         QVERIFY(d.text1(1)->isEnabled()); // still readable
         QVERIFY(!d.sd(0)->isEnabled());
         notes << d.readOnlyNote()->text();
+    };
+    u.s.showInfo = [&](shell::MDIForm1 *f, shell::InfoMode mode) { shown(f, mode, std::nullopt); };
+    u.s.showStatistics = [&](shell::MDIForm1 *f, const QString &text) {
+        shown(f, shell::InfoMode::Statistics, text);
     };
     shell::MDIForm1 f(p.st, u.s);
     clickDuringNextRun(u.s, 1, [&] { f.toolClick(ToolId::Properties); });

@@ -16,6 +16,7 @@
 #include "dictionary/listprint.h"
 #include "dictionary/ui/treeprint.h"
 #include "shell/appstate.h"
+#include "shell/lessonkey.h"
 #include "shell/progress.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
@@ -237,7 +238,7 @@ void frmcondition::setItem(QTreeWidgetItem *item, const ListRow &row)
 bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
 {
     if (!item || !m_variant.lessonRowNow) return true;
-    const ListRowNow now = m_variant.lessonRowNow(m_st, keyId(keyOf(item)), m_lv2All);
+    const ListRowNow now = m_variant.lessonRowNow(m_st, shell::lessonKeyId(keyOf(item)), m_lv2All);
     if (!now.ok()) {
         shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result());
         return false;
@@ -369,10 +370,10 @@ void frmcondition::mcon2_Click(int index)
         const QString key = keyOf(item);
         if (key.startsWith(QLatin1Char('T'))) {
             m_st.warn(placedLessonWarning());
-            if (openEntry) openEntry(4, keyId(key), 1);
+            if (openEntry) openEntry(4, shell::lessonKeyId(key), 1);
         } else {
             if (refusedWhileRunning()) return;
-            if (openEntry) openEntry(3, keyId(key), 1);
+            if (openEntry) openEntry(3, shell::lessonKeyId(key), 1);
         }
         break;
     }
@@ -383,7 +384,7 @@ void frmcondition::mcon2_Click(int index)
         if (!refreshLessonItem(item)) return; // the question says whether the lesson is placed now
         const QString key = keyOf(item);
         if (!m_st.ask(m_variant.deleteLessonQuestion(key))) return;
-        if (!deleteLesson(m_st, keyId(key))) return;
+        if (!deleteLesson(m_st, shell::lessonKeyId(key))) return;
         delete item;
         break;
     }

@@ -1,15 +1,15 @@
 #include "manual/ui/frmpupout.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "manual/ui/lessonrows.h"
 #include "shell/appstate.h"
+#include "shell/lessonkey.h"
 
 namespace manual
 {
@@ -20,8 +20,7 @@ frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_
     resize(560, 240);
     auto *h = new QHBoxLayout(this);
     lv = new QTreeWidget(this);
-    lv->setRootIsDecorated(false);
-    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLessonList(lv);
     h->addWidget(lv, 1);
     auto *v = new QVBoxLayout;
     cmd[0] = new QPushButton(QStringLiteral("确定"), this);
@@ -48,16 +47,7 @@ void frmpupout::Form_Load()
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
     for (int i = 0; i < 10; ++i)
         lv->setColumnWidth(i, w / divisors[i]);
-    QStyle *st = QApplication::style();
-    for (const LessonItem &it : pupitems) {
-        auto *item = new QTreeWidgetItem(lv, it.texts);
-        item->setData(0, Qt::UserRole, it.key);
-        item->setData(0, Qt::UserRole + 1, it.icon);
-        item->setIcon(0, st->standardIcon(it.icon == 3   ? QStyle::SP_ArrowRight
-                                          : it.icon == 4 ? QStyle::SP_DialogCancelButton
-                                                         : QStyle::SP_MessageBoxInformation));
-    }
-    if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
+    fillLessonRows(lv, pupitems, picture2);
 }
 
 void frmpupout::cmd_Click(int index)
@@ -66,7 +56,7 @@ void frmpupout::cmd_Click(int index)
         const QTreeWidgetItem *item = lv->currentItem();
         // Without a selected row nothing is taken out.
         if (lv->topLevelItemCount() > 0 && item && item->isSelected())
-            pupid = item->data(0, Qt::UserRole).toString().mid(1).toInt();
+            pupid = shell::lessonKeyId(item->data(0, LessonKeyRole).toString());
     } else {
         pupid = 0;
     }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStyle>
 
 #include "manual/lessonitem.h"
 
@@ -27,6 +28,8 @@ class frmpupout : public QDialog
     // In: the rows to list (the caller's query of the cell's lessons). Out: the chosen conbid, 0 for none.
     QList<LessonItem> pupitems;
     int pupid = 0;
+    // The small picture of a lesson not yet scheduled: the manual scheduling window's own.
+    QStyle::StandardPixmap picture2 = QStyle::SP_MessageBoxInformation;
 
     void Form_Load();
     // 0 "确定" (also a double click on the list), 1 "取消".

@@ -13,10 +13,12 @@
 
 #include "manual/roomgrid.h"
 #include "manual/ui/frmpupout.h"
+#include "manual/ui/lessonrows.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
+#include "shell/lessonkey.h"
 #include "shell/options.h"
 
 namespace manual
@@ -57,8 +59,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);
     lv = new LessonList(this);
-    lv->setRootIsDecorated(false);
-    lv->setSelectionMode(QAbstractItemView::SingleSelection);
+    setUpLessonList(lv);
     lv->setDragEnabled(true);
     lv->setDragDropMode(QAbstractItemView::DragOnly);
     lv->setHeaderLabels(headers);
@@ -86,6 +87,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     pickOut = [this](const QList<LessonItem> &items) {
         frmpupout dlg(m_st, this);
         dlg.pupitems = items;
+        dlg.picture2 = m_picture2;
         dlg.Form_Load();
         if (!m_pickHeaders.isEmpty()) {
             dlg.lv->setColumnCount(int(m_pickHeaders.size()));
@@ -132,45 +134,21 @@ QTreeWidgetItem *ManWindow::findKey(const QString &key) const
     return nullptr;
 }
 
-QTreeWidgetItem *ManWindow::makeItem(const LessonItem &it) const
-{
-    auto *item = new QTreeWidgetItem;
-    setItem(item, it);
-    return item;
-}
-
-void ManWindow::setItem(QTreeWidgetItem *item, const LessonItem &it) const
-{
-    QStyle *s = QApplication::style();
-    QStyle::StandardPixmap picture = QStyle::SP_FileIcon;
-    if (it.icon == 2) picture = m_picture2;
-    if (it.icon == 3) picture = QStyle::SP_ArrowRight;
-    if (it.icon == 4) picture = QStyle::SP_DialogCancelButton;
-    for (int i = 0; i < it.texts.size(); ++i)
-        item->setText(i, it.texts.at(i));
-    item->setData(0, KeyRole, it.key);
-    item->setData(0, IconRole, it.icon);
-    item->setIcon(0, s->standardIcon(picture));
-}
-
 int ManWindow::selectedConbid() const
 {
     const QTreeWidgetItem *item = lv->currentItem();
     if (!item || !item->isSelected()) return 0;
-    return LessonItem::conbidOf(keyOf(item));
+    return shell::lessonKeyId(keyOf(item));
 }
 
 void ManWindow::fillList(const QList<LessonItem> &items)
 {
-    lv->clear();
-    for (const LessonItem &it : items)
-        lv->addTopLevelItem(makeItem(it));
-    if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
+    fillLessonRows(lv, items, m_picture2);
 }
 
 void ManWindow::appendLesson(const LessonItem &it)
 {
-    QTreeWidgetItem *item = makeItem(it);
+    QTreeWidgetItem *item = lessonRow(it, m_picture2);
     lv->addTopLevelItem(item);
     if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order); // once on, sorting places new items too
     lv->setCurrentItem(item);
@@ -246,13 +224,14 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     // An item placed meanwhile elsewhere (a dialog that fixes lessons) is no lesson to place: it leaves the
     // list, and the grid shows what the table holds.
     const QString key = keyOf(item);
-    const int conbid = LessonItem::conbidOf(key);
-    if (LessonItem::unplaced(key) && noLongerUnplaced(m_st, conbid)) {
+    const int conbid = shell::lessonKeyId(key);
+    if (shell::unplacedKey(key) && noLongerUnplaced(m_st, conbid)) {
         removeItem(item);
         showkcb();
         return;
     }
     const int xq = col - 1, jieno = row;
+    const quint64 before = m_st.placementChanges;
     const PlaceResult r = chkconb(conbid, xq, jieno);
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
@@ -260,6 +239,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
         redrawBlock(conbid, xq);
         EndDt();
         removeItem(item);
+        ownChangesShown(before);
     } else if (r == PlaceResult::Declined) {
         // A stop has said why with its own message; No to a question is answered here.
         if (dialog) m_st.warn(QStringLiteral("此位置排课不成功！"));
@@ -328,12 +308,14 @@ bool ManWindow::redrawPlacements()
             delete item;
             continue;
         }
-        setItem(item, items.at(*found));
+        rewriteLessonRow(item, items.at(*found), m_picture2);
         listed.insert(found.key());
     }
     // Lessons unplaced elsewhere follow in the table's order.
+    QList<QTreeWidgetItem *> added;
     for (const LessonItem &it : items)
-        if (!listed.contains(it.key)) lv->addTopLevelItem(makeItem(it));
+        if (!listed.contains(it.key)) added << lessonRow(it, m_picture2);
+    lv->addTopLevelItems(added);
     if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order);
     // The selected lesson stays selected; when it left, the list keeps an item selected as after a removal.
     if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
@@ -354,11 +336,13 @@ void ManWindow::takeOutAt(int row, int col)
     const QString text = g.text(row, col).trimmed();
     if (text.isEmpty()) return;
     LessonItem it;
+    const quint64 before = m_st.placementChanges;
     const int conbid = takeOut(m_st, takeOutRules(), xq, row, text, pickOut, it);
     if (conbid <= 0) return;
     appendLesson(it);
     // The lesson keeps its place when it is taken out: every part of the day its block touched is redrawn.
     redrawBlock(conbid, xq);
+    ownChangesShown(before);
 }
 
 void ManWindow::redrawBlock(int conbid, int xq)
@@ -390,12 +374,22 @@ bool ManWindow::lessonCommand(int index)
         return true;
     case 2:
         // A changed lesson would reach the table behind the back of a scheduling run.
-        if (id > 0 && openEntry && !shell::refusedWhileRunning(m_st)) openEntry(3, id);
+        if (id > 0 && openEntry && !shell::refusedWhileRunning(m_st)) {
+            // A saved change rewrites the selected item (rewriteSelectedLesson); the grid shows no unplaced
+            // lesson.
+            const quint64 before = m_st.placementChanges;
+            openEntry(3, id);
+            ownChangesShown(before);
+        }
         return true;
     case 3: {
         QTreeWidgetItem *item = lv->currentItem();
         if (lv->topLevelItemCount() == 0 || !item || id <= 0) return true;
-        if (deleteLesson(m_st, id)) removeItem(item);
+        const quint64 before = m_st.placementChanges;
+        if (deleteLesson(m_st, id)) {
+            removeItem(item);
+            ownChangesShown(before);
+        }
         return true;
     }
     default:

@@ -14,6 +14,7 @@
 #include "manual/lessonitem.h"
 #include "manual/manualplace.h"
 #include "manual/takeout.h"
+#include "manual/ui/lessonrows.h"
 #include "platform/reportpage.h"
 #include "shell/ui/mdichild.h"
 
@@ -85,8 +86,8 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) override;
 
     // The lesson list item's key and picture number are kept under these roles of column 0.
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int IconRole = Qt::UserRole + 1;
+    static constexpr int KeyRole = LessonKeyRole;
+    static constexpr int IconRole = LessonIconRole;
     static QString keyOf(const QTreeWidgetItem *item);
     QTreeWidgetItem *findKey(const QString &key) const;
     // Shows the model changes of the grid on screen.
@@ -160,8 +161,6 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     int m_row = 0, m_col = 0; // the grid's current cell
 
   private:
-    QTreeWidgetItem *makeItem(const LessonItem &it) const;
-    void setItem(QTreeWidgetItem *item, const LessonItem &it) const;
     void appendLesson(const LessonItem &it);
 
     QStringList m_pickHeaders;

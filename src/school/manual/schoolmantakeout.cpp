@@ -13,7 +13,7 @@ manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt)
 {
     manual::LessonItem it;
     const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
-    it.key = manual::LessonItem::keyFor(q.value(QStringLiteral("conbid")).toInt(), placed);
+    it.key = shell::lessonKey(q.value(QStringLiteral("conbid")).toInt(), placed);
     it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
     auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
     const int w12 = q.value(QStringLiteral("w12")).toInt();

@@ -48,6 +48,12 @@ bool MdiChild::followPlacements()
     return true;
 }
 
+void MdiChild::ownChangesShown(quint64 before)
+{
+    if (!m_placements || m_placements->kbid != m_kbid || m_drawnAt != before) return;
+    m_drawnAt = m_placements->placementChanges;
+}
+
 void MdiChild::closing()
 {
     if (m_frame) m_frame->childClosing(this);

@@ -68,6 +68,10 @@ class MdiChild : public QWidget
     // when a read failed (the reason shown): the window is not up to date and draws again the next time it
     // follows the placements.
     virtual bool redrawPlacements() { return true; }
+    // The window shows the changes it made itself since the change count was at before (an action of its
+    // own, which has drawn what it changed): when it was up to date then, it still is, and it does not draw
+    // everything again when it comes back to the front.
+    void ownChangesShown(quint64 before);
 
   private:
     MDIForm1 *m_frame;

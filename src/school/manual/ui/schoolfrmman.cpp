@@ -255,6 +255,7 @@ void frmman::fgrid_Click(int row, int col)
             ? shell::ValInt(shell::option(*m_st.settings, QStringLiteral("ManAni"), QStringLiteral("1")))
             : 1;
     bool changed = false;
+    const quint64 before = m_st.placementChanges;
     if (!manSwap(m_st, m_pick, col - 1, row, &changed)) {
         // The marks no longer say where the lesson may go: the pick-up ends and the grid shows the table.
         if (changed) {
@@ -263,6 +264,8 @@ void frmman::fgrid_Click(int row, int col)
         }
         return;
     }
+    // The glide ends with the two cells' parts of the day drawn again from the table.
+    ownChangesShown(before);
     const SwapPick done = m_pick;
     glide->showSwap(
         ani, done.srcjieno, done.srcxq + 1, row, col, [this] { EndDt(); },
