@@ -686,15 +686,7 @@ struct ProgramUnderTest {
                     t->EndDt();
                     break;
                 }
-                const Figures f = measure([&] { t->fgrid_Click(tr, tc); });
-                if (done++ == 0) {
-                    b.first = b.best = f;
-                } else {
-                    b.best.ns = std::min(b.best.ns, f.ns);
-                    b.best.stopNs = std::min(b.best.stopNs, f.stopNs);
-                    b.best.rssKb = std::min(b.best.rssKb, f.rssKb);
-                    b.best.peakKb = std::min(b.best.peakKb, f.peakKb);
-                }
+                add(b, measure([&] { t->fgrid_Click(tr, tc); }), done++ == 0);
                 // The lesson moved is picked up next time from where it went.
                 t->EndDt();
                 row = tr;
