@@ -76,6 +76,9 @@ bool SchedulerRun::start()
         m_st.warn(message);
         return false;
     };
+    // The run may be stopped from its start: the decomposition first gives the event loop its turns too,
+    // and a stop or an exit given then ends the run at its first look at the stop signal.
+    m_st.pkrunning = true;
     if (!decomposeFirst(
             m_st, m_progress,
             [this](shell::AppState &s, shell::Progress *p) { return m_policy.decompose(s, p); }, windowOpen))
@@ -87,7 +90,6 @@ bool SchedulerRun::start()
     const QString cona = m_st.cona();
     // The event loop gets its turns while the lessons are read and sorted, and the placed ones loaded, as
     // well: a stop or an exit given then ends the run before it places anything.
-    m_st.pkrunning = true;
     m_pace.start();
     const auto turn = [this] { turnIfDue(); };
     // The run reads and writes its lessons by 32-bit ids: a lesson whose id does not fit would be placed in

@@ -279,6 +279,18 @@ DbResult Db::cacheFlush()
     return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)), heldElsewhere(rc));
 }
 
+DbResult Db::syncFile()
+{
+    sqlite3 *db = isOpen() ? sqliteOf(*this) : nullptr;
+    if (!db) return DbResult::failure(notOpen());
+    sqlite3_file *file = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    // A file not opened yet has nothing to sync.
+    if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK) return {};
+    return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)), heldElsewhere(rc));
+}
+
 DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());

@@ -190,6 +190,10 @@ class Db
     // journal synced first), without a commit, so the commit that follows has only the pages changed since
     // to write.
     DbResult cacheFlush();
+    // The data file's pages written so far go to the disk (the file's sync), in a transaction or out of
+    // one: a long transaction that writes its pages ahead (cacheFlush) and syncs them as it goes leaves
+    // its commit little to sync.
+    DbResult syncFile();
 
     // Writes a consistent copy of the open database into the file target (created, or overwritten) with
     // SQLite's online backup: the connection stays open, and a writer on another connection waits until

@@ -150,9 +150,12 @@ void info::load()
             warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), read.result());
             m_tab->setTabVisible(1, false);
         }
-        // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
+        // A scheduled timetable is only shown; so is any timetable while the scheduler or a decomposition
+        // works on it.
         if (m_st.curzt >= 2)
             showReadOnly(QStringLiteral("课表已排课，不能修改课表属性。"));
+        else if (m_st.runState == AppState::RunState::Decomposing)
+            showReadOnly(QStringLiteral("正在分解条件，不能修改课表属性。"));
         else if (m_st.runInProgress())
             showReadOnly(QStringLiteral("正在自动排课，不能修改课表属性。"));
     } else {
