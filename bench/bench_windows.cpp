@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
@@ -29,10 +30,13 @@
 #include "benchkit.h"
 #include "conditions/ui/conditionsinstall.h"
 #include "dictionary/ui/dictionaryinstall.h"
+#include "dictionary/ui/frmcondition.h"
+#include "dictionary/ui/frmzd.h"
 #include "engine/autopk.h"
 #include "engine/splitcona.h"
 #include "engine/ui/engineinstall.h"
 #include "manual/takeout.h"
+#include "manual/ui/frmprepk.h"
 #include "manual/ui/manualinstall.h"
 #include "manual/ui/manwindow.h"
 #include "platform/prompter.h"
@@ -42,6 +46,7 @@
 #include "school/engine/schoolautopk.h"
 #include "school/engine/ui/schoolengineinstall.h"
 #include "school/manual/ui/schoolmanualinstall.h"
+#include "school/manual/ui/temptk.h"
 #include "school/reports/ui/schoolreportsinstall.h"
 #include "school/shell/odrixedition.h"
 #include "school/shell/ui/schoolcommands.h"
@@ -532,6 +537,164 @@ struct ProgramUnderTest {
                    w->fgrid_DblClick(row, col);
                }));
     }
+
+    // The condition list at work after a run: a condition's lessons, the fixed lessons, every lesson.
+    void conditionListAtWork()
+    {
+        closeAll();
+        frame->toolClick(ToolId::Conditions);
+        auto *w = dynamic_cast<dictionary::frmcondition *>(frame->child(shell::Child::ConditionList));
+        if (!w || w->lv1->topLevelItemCount() < 2) return;
+        QCoreApplication::processEvents();
+        const auto clear = [w] { w->lv2->clear(); };
+        if (wanted(QStringLiteral("condition list, a condition")))
+            report(name, QStringLiteral("condition list, a condition's lessons"),
+                   bestOf(runs, clear, [w] { w->lv1_ItemClick(w->lv1->topLevelItem(1)); }));
+        if (wanted(QStringLiteral("condition list, 预排课")))
+            report(name, QStringLiteral("condition list, 预排课"),
+                   bestOf(runs, clear, [w] { w->lv1_ItemClick(w->lv1->topLevelItem(0)); }));
+        if (wanted(QStringLiteral("condition list, every lesson"))) {
+            const Best b = bestOf(runs, clear, [w] { w->mcon2_Click(4); });
+            report(name, QStringLiteral("condition list, every lesson"), b, w->lv2->topLevelItemCount());
+        }
+        closeAll();
+    }
+    // The dictionary: each kind chosen (from another kind), and the entry frame of each opened.
+    void dictionaryAtWork()
+    {
+        closeAll();
+        frame->toolClick(ToolId::Dictionary);
+        auto *w = dynamic_cast<dictionary::frmzd *>(frame->child(shell::Child::Dictionary));
+        if (!w) return;
+        QCoreApplication::processEvents();
+        for (int k = 0; k < w->List1->count(); ++k) {
+            const QString kind = QStringLiteral("字典维护, ") + w->List1->item(k)->text();
+            if (!wanted(kind)) continue;
+            const Best b = bestOf(
+                runs, [w, k] { w->chooseKind(k == 0 ? 1 : 0); }, [w, k] { w->chooseKind(k); });
+            report(name, kind + QStringLiteral(" (%1 rows)").arg(w->lv->topLevelItemCount()), b);
+        }
+        // The entry of a new row: its drop-downs offer names (the classes' head teacher every teacher).
+        for (int k = 0; k < w->List1->count(); ++k) {
+            const QString kind = QStringLiteral("字典维护, 增加 in ") + w->List1->item(k)->text();
+            if (!wanted(kind)) continue;
+            w->chooseKind(k);
+            report(name, kind,
+                   bestOf(
+                       runs, [w] { w->cmd(1); }, [w] { w->menuzd(0); }, [w] { w->cmd(1); }));
+        }
+        closeAll();
+    }
+    // A modal dialog opened by its tool, and work done in it once it shows; then it is closed.
+    void inDialog(ToolId tool, const std::function<void(QDialog *)> &work)
+    {
+        watcher()->modal = nullptr;
+        QTimer poll;
+        poll.setInterval(0);
+        poll.callOnTimeout([&] {
+            QDialog *d = watcher()->modal;
+            if (!d || !d->isVisible()) return;
+            poll.stop();
+            QCoreApplication::processEvents();
+            work(d);
+            d->reject();
+        });
+        poll.start();
+        frame->toolClick(tool);
+    }
+    // The class with the most placed lessons: its id.
+    int busiestClass()
+    {
+        const QString bans =
+            db.scalar(QStringLiteral("select bans from %1 where flag=1 and bans not like '%:%:%:%' group by "
+                                     "bans order by count(*) desc limit 1")
+                          .arg(st.conb()))
+                .toString();
+        return bans.section(QLatin1Char(':'), 1, 1).toInt();
+    }
+    static QListWidgetItem *classItem(QListWidget *list, int banid)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toInt() == banid) return list->item(i);
+        return nullptr;
+    }
+    // One class chosen in a dialog's class list (from none).
+    Best chooseClass(QListWidget *list, int banid)
+    {
+        QListWidgetItem *item = classItem(list, banid);
+        if (!item) return Best{};
+        return bestOf(
+            runs, [list] { list->clearSelection(); }, [list, item] { list->setCurrentItem(item); });
+    }
+    // 手工预排: opened, and a class chosen in it.
+    void prepkAtWork()
+    {
+        const ToolId tool = school ? ToolId::SchoolPrepk : ToolId::Prepk;
+        dialog(QStringLiteral("手工预排"), tool);
+        if (!wanted(QStringLiteral("手工预排, a class"))) return;
+        const int banid = busiestClass();
+        inDialog(tool, [&](QDialog *d) {
+            auto *dlg = qobject_cast<manual::frmprepk *>(d);
+            if (dlg) report(name, QStringLiteral("手工预排, a class chosen"), chooseClass(dlg->List1, banid));
+        });
+    }
+    // 临时调课: its first start (the temporary table filled), a start again, and in it a class chosen, a
+    // pick-up and a drop.
+    void tempTkAtWork()
+    {
+        if (!wanted(QStringLiteral("临时调课"))) return;
+        // The temporary adjustment wants every lesson placed: the unplaced ones go.
+        db.exec(QStringLiteral("delete from %1 where flag=0").arg(st.conb()));
+        st.placementsChanged();
+        report(name, QStringLiteral("临时调课, first start (temporary table filled)"),
+               bestOf(
+                   runs, [&] { db.exec(QStringLiteral("delete from %1").arg(st.conc())); },
+                   [&] { frame->toolClick(ToolId::SchoolTempTk); }));
+        dialog(QStringLiteral("临时调课, again"), ToolId::SchoolTempTk);
+        const int banid = busiestClass();
+        inDialog(ToolId::SchoolTempTk, [&](QDialog *d) {
+            auto *t = qobject_cast<school::TempTk *>(d);
+            if (!t) return;
+            report(name, QStringLiteral("临时调课, a class chosen"), chooseClass(t->List1, banid));
+            // A cell of the class that holds a lesson.
+            const platform::GridModel &g = t->fgrid->grid();
+            int row = 0, col = 0;
+            for (int r = 1; r < g.rows() && !row; ++r)
+                for (int c = 2; c < g.cols(); ++c)
+                    if (!g.text(r, c).trimmed().isEmpty()) {
+                        row = r;
+                        col = c;
+                        break;
+                    }
+            if (!row) return;
+            report(name, QStringLiteral("临时调课, a pick-up"),
+                   bestOf(
+                       runs, {}, [&] { t->fgrid_Click(row, col); }, [t] { t->EndDt(); }));
+            Best b;
+            int done = 0;
+            for (int i = 0; i < runs; ++i) {
+                t->fgrid_Click(row, col);
+                int tr = 0, tc = 0;
+                for (int r = 1; r < g.rows() && !tr; ++r)
+                    for (int c = 2; c < g.cols(); ++c)
+                        if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) {
+                            tr = r;
+                            tc = c;
+                            break;
+                        }
+                if (!tr) {
+                    t->EndDt();
+                    break;
+                }
+                add(b, measure([&] { t->fgrid_Click(tr, tc); }), done++ == 0);
+                // The lesson moved is picked up next time from where it went.
+                t->EndDt();
+                row = tr;
+                col = tc;
+            }
+            report(name, QStringLiteral("临时调课, a drop"), b);
+        });
+    }
 };
 
 void measureProgram(ProgramUnderTest &p, const QString &file, int kbid)
@@ -547,6 +710,13 @@ void measureProgram(ProgramUnderTest &p, const QString &file, int kbid)
         // The generated university's rooms have no type, and the room tree shows rooms under their types.
         p.db.exec(QStringLiteral("insert into zdroomlb (name) values ('课室')"));
         p.db.exec(QStringLiteral("update zdroom set lbid=(select max(lbid) from zdroomlb)"));
+    }
+    if (!p.school && p.db.scalar(QStringLiteral("select count(*) from zdpart")).toInt() == 0) {
+        // Nor have its teachers and classes a department, and the dictionary lists them with theirs.
+        p.db.exec(
+            QStringLiteral("insert into zdpart (qyid, name) values ((select min(qyid) from zdarea), '系')"));
+        p.db.exec(QStringLiteral("update zdteacher set xbid=(select max(xbid) from zdpart)"));
+        p.db.exec(QStringLiteral("update zdban set xbid=(select max(xbid) from zdpart)"));
     }
     const int lessons = p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt();
     say(QStringLiteral("%1: %2 lessons").arg(p.name).arg(lessons));
@@ -565,15 +735,12 @@ void measureProgram(ProgramUnderTest &p, const QString &file, int kbid)
     p.manualAtWork();
     p.closeAll();
     p.window(QStringLiteral("condition list"), ToolId::Conditions, shell::Child::ConditionList);
+    p.conditionListAtWork();
     p.window(QStringLiteral("字典维护"), ToolId::Dictionary, shell::Child::Dictionary);
+    p.dictionaryAtWork();
     p.closeAll();
-    p.dialog(QStringLiteral("手工预排"), p.school ? ToolId::SchoolPrepk : ToolId::Prepk);
-    if (p.school && p.wanted(QStringLiteral("临时调课"))) {
-        // The temporary adjustment wants every lesson placed: the unplaced ones go.
-        p.db.exec(QStringLiteral("delete from %1 where flag=0").arg(p.st.conb()));
-        p.st.placementsChanged();
-        p.dialog(QStringLiteral("临时调课"), ToolId::SchoolTempTk);
-    }
+    p.prepkAtWork();
+    if (p.school) p.tempTkAtWork();
     p.closeAll();
     p.frame.reset();
     p.db.close();

@@ -1,8 +1,7 @@
 #include "dictionary/conditionrows.h"
 
-#include <QVariant>
-
 #include "engine/timecodes.h"
+#include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/lessonkey.h"
@@ -13,75 +12,123 @@ namespace dictionary
 namespace
 {
 
-ListRow conditionRow(const platform::DbQuery &q)
+ListRow conditionRow(const ListCells &q)
 {
     ListRow r;
-    r.key = QStringLiteral("A") + QString::number(rowInt(q, "conaid"));
-    r.text = lxname(rowInt(q, "lx"));
+    r.columns.reserve(11);
+    r.key = QStringLiteral("A") + QString::number(q.integer("conaid"));
+    r.text = lxname(q.integer("lx"));
     r.icon = IconCondition;
-    r.columns << rowCell(q, "banc") << rowCell(q, "lesson") << rowCell(q, "allren") << rowCell(q, "teacher")
-              << rowCell(q, "jspw") << rowCell(q, "jspw1") << rowCell(q, "jspw2") << rowCell(q, "roomc")
-              << rowTimes(q) << rowCell(q, "weeks1") << rowCell(q, "area");
+    r.columns << q.cell("banc") << q.cell("lesson") << q.cell("allren") << q.cell("teacher") << q.cell("jspw")
+              << q.cell("jspw1") << q.cell("jspw2") << q.cell("roomc") << q.times() << q.cell("weeks1")
+              << q.cell("area");
     return r;
 }
 
-ListRow lessonRow(const platform::DbQuery &q, int curzt)
+ListRow lessonRow(const ListCells &q, int curzt)
 {
     ListRow r;
-    const bool placed = rowInt(q, "flag") != 0;
-    r.key = shell::lessonKey(rowInt(q, "conbid"), placed);
-    r.text = lxname(rowInt(q, "lx"));
+    r.columns.reserve(10);
+    const bool placed = q.integer("flag") != 0;
+    r.key = shell::lessonKey(q.integer("conbid"), placed);
+    r.text = lxname(q.integer("lx"));
     r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
-    const QVariant w12 = q.value(QStringLiteral("w12"));
-    r.columns << rowCell(q, "banc") << rowCell(q, "lesson") << rowCell(q, "allren") << rowCell(q, "teacher")
-              << rowCell(q, "js") << (w12.isNull() ? QString() : w12name(w12.toInt())) << rowCell(q, "roomc")
-              << rowTimes(q) << rowCell(q, "weeks1") << rowCell(q, "area");
+    r.columns << q.cell("banc") << q.cell("lesson") << q.cell("allren") << q.cell("teacher") << q.cell("js")
+              << (q.isNull("w12") ? QString() : w12name(q.integer("w12"))) << q.cell("roomc") << q.times()
+              << q.cell("weeks1") << q.cell("area");
     return r;
 }
 
-ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds)
+ListRows lessons(const shell::AppState &st, const QString &where, const QList<int> &binds)
 {
-    return lessonRowsWhere(st, where, binds,
-                           [&st](const platform::DbQuery &q) { return lessonRow(q, st.curzt); });
+    return lessonRowsWhere(st, where, binds, [&st](const ListCells &q) { return lessonRow(q, st.curzt); });
+}
+
+// The rows of sql (with its bound ids) after those rows starts with, each made by makeRow; straight through
+// SQLite, every cell read once.
+ListRows readListRows(const shell::AppState &st, const QString &sql, const QList<int> &binds,
+                      QList<ListRow> rows, const MakeListRow &makeRow)
+{
+    platform::Statement q(*st.conn, sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bind(i, binds.at(i));
+    const ListCells cells(q);
+    while (q.next())
+        rows << makeRow(cells);
+    return {std::move(rows), q.result()};
 }
 
 } // namespace
 
-QString rowCell(const platform::DbQuery &q, const char *column)
+ListCells::ListCells(const platform::Statement &q) : m_q(q)
 {
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? QString() : v.toString();
+    for (int i = 0; i < q.columnCount(); ++i)
+        m_names << q.columnName(i).toLower();
 }
 
-int rowInt(const platform::DbQuery &q, const char *column)
+int ListCells::index(const char *column) const
 {
-    const QVariant v = q.value(QString::fromLatin1(column));
-    return v.isNull() ? 0 : v.toInt();
+    for (const auto &[name, i] : m_asked)
+        if (name == column) return i;
+    const int i = int(m_names.indexOf(QByteArray(column)));
+    m_asked.emplace_back(column, i);
+    return i;
 }
 
-QString rowTimes(const platform::DbQuery &q)
+QString ListCells::shared(int column, QHash<QByteArray, QString> &texts,
+                          const std::function<QString(const QString &)> &made) const
 {
-    const QVariant times = q.value(QStringLiteral("times"));
-    return times.isNull() ? QString() : engine::timesdesc(times.toString());
+    const platform::Statement::Type type = m_q.type(column);
+    if (type == platform::Statement::Type::Null) return QString();
+    if (type != platform::Statement::Type::Text && type != platform::Statement::Type::Integer)
+        return made(m_q.toString(column));
+    // Looked up by the bytes where SQLite holds them: a text met before is neither copied nor converted.
+    const QByteArrayView bytes = m_q.utf8(column);
+    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+    if (const auto it = texts.constFind(key); it != texts.cend()) return *it;
+    return *texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
 }
 
-ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
-                            const std::function<ListRow(const platform::DbQuery &)> &makeRow)
+QString ListCells::cell(const char *column) const
+{
+    const int i = index(column);
+    if (i < 0) return QString();
+    return shared(i, m_texts, [](const QString &text) { return text; });
+}
+
+int ListCells::integer(const char *column) const
+{
+    const int i = index(column);
+    return i < 0 ? 0 : m_q.toInt(i);
+}
+
+bool ListCells::isNull(const char *column) const
+{
+    const int i = index(column);
+    return i < 0 || m_q.isNull(i);
+}
+
+QString ListCells::times() const
+{
+    const int i = index("times");
+    if (i < 0) return QString();
+    return shared(i, m_times, [](const QString &code) { return engine::timesdesc(code); });
+}
+
+ListRows conditionRowsWhere(const shell::AppState &st, const QString &where, const MakeListRow &makeRow)
 {
     QList<ListRow> rows{ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}}};
     if (!st.conn) return rows;
-    return shell::readRows(
-        *st.conn, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where), {}, rows,
-        [&makeRow](QList<ListRow> &out, const platform::DbQuery &q) { out << makeRow(q); });
+    return readListRows(st, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where), {},
+                        rows, makeRow);
 }
 
-ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                         const std::function<ListRow(const platform::DbQuery &)> &makeRow)
+ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QList<int> &binds,
+                         const MakeListRow &makeRow)
 {
     if (!st.conn) return ListRows();
-    return shell::readRows(
-        *st.conn, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds,
-        QList<ListRow>(), [&makeRow](QList<ListRow> &out, const platform::DbQuery &q) { out << makeRow(q); });
+    return readListRows(st, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds,
+                        QList<ListRow>(), makeRow);
 }
 
 int keyId(const QString &key)

@@ -2,12 +2,15 @@
 // decomposed from them) as the list window shows them: key, type text, small icon and columns.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "shell/dbread.h"
 #include "shell/kcbcomm.h"
@@ -15,6 +18,10 @@
 namespace shell
 {
 struct AppState;
+}
+namespace platform
+{
+class Statement;
 }
 
 namespace dictionary
@@ -42,21 +49,45 @@ using shell::w12name;
 // The id a list key stands for: the number after its first letter ("A12" -> 12, "P" -> 0).
 int keyId(const QString &key);
 
-// A cell of the present row of q as the database returns it: numbers as decimal text, Null as an empty cell.
-QString rowCell(const platform::DbQuery &q, const char *column);
-// A whole-number cell, 0 for Null.
-int rowInt(const platform::DbQuery &q, const char *column);
-// The readable time restriction of the row's "times", empty for Null.
-QString rowTimes(const platform::DbQuery &q);
+// The present row of a list's read, its cells found by the names the query gives its columns. What many
+// rows show alike (a class, a course, a teacher, a time restriction, a number) is made once in a read and
+// shared by every row that shows it, so that a list of thousands of lessons holds each such text once.
+class ListCells
+{
+  public:
+    explicit ListCells(const platform::Statement &q);
+    // A cell as the database returns it: numbers as decimal text, Null as an empty cell.
+    QString cell(const char *column) const;
+    // A whole-number cell, 0 for Null.
+    int integer(const char *column) const;
+    bool isNull(const char *column) const;
+    // The readable time restriction of the row's "times", empty for Null.
+    QString times() const;
+
+  private:
+    int index(const char *column) const;
+    const platform::Statement &m_q;
+    QList<QByteArray> m_names;
+    // The columns asked for so far, by the address of the name the caller gave: every row asks with the
+    // same few names, so a column is looked up by name once per read.
+    mutable std::vector<std::pair<const char *, int>> m_asked;
+    // A text or number held as the file holds it (UTF-8, or a whole number's digits), made once into
+    // made(bytes); the other cells as the database returns them.
+    QString shared(int column, QHash<QByteArray, QString> &texts,
+                   const std::function<QString(const QString &)> &made) const;
+    mutable QHash<QByteArray, QString> m_texts; // each text read, by its bytes in the file
+    mutable QHash<QByteArray, QString> m_times; // each "times" read, readable
+};
+
+using MakeListRow = std::function<ListRow(const ListCells &)>;
 
 // The row "预排课" (key "P", the fixed lessons) and one row per registered condition that the constant
 // clause `where` selects, in table order, each made by makeRow.
-ListRows conditionRowsWhere(const shell::AppState &st, const QString &where,
-                            const std::function<ListRow(const platform::DbQuery &)> &makeRow);
-// The lessons that the constant clause `where` (with its bound values) selects, in table order, each made by
+ListRows conditionRowsWhere(const shell::AppState &st, const QString &where, const MakeListRow &makeRow);
+// The lessons that the constant clause `where` (with its bound ids) selects, in table order, each made by
 // makeRow.
-ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QVariantList &binds,
-                         const std::function<ListRow(const platform::DbQuery &)> &makeRow);
+ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QList<int> &binds,
+                         const MakeListRow &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.

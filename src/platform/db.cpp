@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -25,20 +26,49 @@ namespace
 {
 QAtomicInt g_counter;
 
+QAtomicInt g_zhKeysMade;
+
+// The "zh" collation: the Chinese locale's collator, texts equal under it in the order of their UTF-16 code
+// units. A sort by name compares every name with many others, so each text's collation key is made once and
+// kept, and a comparison of texts met before compares their keys (the collator's keys order as the collator
+// compares). The keys of the names a file holds are kept up to a bound, then made afresh.
+class ZhCollation
+{
+  public:
+    int compare(const void *s1, int len1, const void *s2, int len2)
+    {
+        const QByteArrayView a(static_cast<const char *>(s1), len1), b(static_cast<const char *>(s2), len2);
+        // Copies, cheap as the keys are shared: making the second may rehash the table.
+        const QCollatorSortKey ka = keyOf(a), kb = keyOf(b);
+        const int c = ka.compare(kb);
+        if (c != 0) return c < 0 ? -1 : 1;
+        const int t = QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseSensitive);
+        return t < 0 ? -1 : (t > 0 ? 1 : 0);
+    }
+
+  private:
+    static constexpr qsizetype MaxKept = 100000;
+    QCollatorSortKey keyOf(QByteArrayView utf8)
+    {
+        if (const auto it = m_keys.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            it != m_keys.cend())
+            return *it;
+        if (m_keys.size() >= MaxKept) m_keys.clear();
+        g_zhKeysMade.fetchAndAddRelaxed(1);
+        return *m_keys.emplace(utf8.toByteArray(), m_collator.sortKey(QString::fromUtf8(utf8)));
+    }
+    QCollator m_collator{QLocale(QLocale::Chinese, QLocale::China)};
+    QHash<QByteArray, QCollatorSortKey> m_keys; // by the text's UTF-8
+};
+
 int zhCompare(void *arg, int len1, const void *s1, int len2, const void *s2)
 {
-    auto *collator = static_cast<QCollator *>(arg);
-    const QString a = QString::fromUtf8(static_cast<const char *>(s1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(s2), len2);
-    const int c = collator->compare(a, b);
-    if (c != 0) return c;
-    // Equal under the collator but different texts still need a stable order.
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return static_cast<ZhCollation *>(arg)->compare(s1, len1, s2, len2);
 }
 
 void zhDestroy(void *arg)
 {
-    delete static_cast<QCollator *>(arg);
+    delete static_cast<ZhCollation *>(arg);
 }
 
 QString errorText(const QSqlError &e)
@@ -88,9 +118,13 @@ bool registerZhCollation(QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteOf(db);
     if (!handle) return false;
-    auto *collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
-    return sqlite3_create_collation_v2(handle, "zh", SQLITE_UTF8, collator, zhCompare, zhDestroy) ==
+    return sqlite3_create_collation_v2(handle, "zh", SQLITE_UTF8, new ZhCollation, zhCompare, zhDestroy) ==
            SQLITE_OK;
+}
+
+int zhKeysMade()
+{
+    return g_zhKeysMade.loadRelaxed();
 }
 
 bool isSqliteFile(const QString &path)

@@ -30,6 +30,9 @@ inline sqlite3 *sqliteOf(const Db &db)
 
 // Registers the "zh" collation on an open SQLite connection (pinyin order through QCollator).
 bool registerZhCollation(QSqlDatabase &db);
+// How many texts the "zh" collation has made a collation key for in this program: each text once while
+// its key is kept.
+int zhKeysMade();
 // SQLite's primary result code says another connection holds a lock (SQLITE_BUSY, SQLITE_LOCKED).
 bool heldElsewhere(int code);
 // The reason of a step on a connection that is not open.

@@ -116,6 +116,28 @@ int Statement::columnCount() const
     return sqlite3_column_count(m_stmt);
 }
 
+Statement::Type Statement::type(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Float;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+QByteArray Statement::columnName(int column) const
+{
+    const char *name = m_stmt ? sqlite3_column_name(m_stmt, column) : nullptr;
+    return name ? QByteArray(name) : QByteArray();
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

@@ -48,7 +48,12 @@ class Statement
     // done.
     DbResult result() const;
 
+    // How a column of the present row is held.
+    enum class Type { Null, Integer, Float, Text, Blob };
+    Type type(int column) const;
     int columnCount() const;
+    // The name a column has in the result (its alias, or the table's column name for "select *").
+    QByteArray columnName(int column) const;
     bool isNull(int column) const;
     int toInt(int column) const;
     QString toString(int column) const;

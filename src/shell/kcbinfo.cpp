@@ -315,16 +315,16 @@ struct LessonCounts {
 };
 
 // Counts the lesson of q's row (columns lx, js, flag) into c.
-void countLesson(const platform::DbQuery &q, LessonCounts &c)
+void countLesson(const platform::Statement &q, LessonCounts &c)
 {
-    const int lx = q.value(0).toInt();
+    const int lx = q.toInt(0);
     if (lx < 1 || lx > 3) return;
-    const long long js = q.value(1).toLongLong();
+    const long long js = q.toInt(1);
     ++c.lessons[lx];
     c.periods[lx] += js;
     ++c.allL;
     c.allP += js;
-    if (q.value(2).toInt() != 0) {
+    if (q.toInt(2) != 0) {
         ++c.placed[lx];
         c.placedPeriods[lx] += js;
         ++c.allPl;
@@ -373,10 +373,12 @@ Read<QString> setinfo(AppState &st)
 
     LessonCounts c;
     if (st.conn) {
-        const platform::DbResult read =
-            eachRow(*st.conn, QStringLiteral("select lx,js,flag from %1 order by lx").arg(st.conb()), {},
-                    [&c](const platform::DbQuery &q) { countLesson(q, c); });
-        if (!read) return Read<QString>::failed(read);
+        // Every lesson is counted once, in whatever order the table gives them: straight through SQLite,
+        // without a sort or a value object per cell, as right after a run the table is at its largest.
+        platform::Statement q(*st.conn, QStringLiteral("select lx,js,flag from %1").arg(st.conb()));
+        while (q.next())
+            countLesson(q, c);
+        if (const platform::DbResult read = q.result(); !read) return Read<QString>::failed(read);
     }
     lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")
                             : QStringLiteral("  已排过课，课程条件统计如下："))

@@ -2,6 +2,7 @@
 // lesson commands with their effects on the data file (failing writes included), import, print, splitter.
 #include <QAction>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
@@ -127,6 +128,8 @@ class tst_conditionlist : public QObject
     void clearDecomposition();
     void clearFailure();
     void listAll();
+    void listsFillInOneStepSharingTexts_data();
+    void listsFillInOneStepSharingTexts();
     void decompose();
     void importConditions();
     void importFailure();
@@ -509,6 +512,41 @@ void tst_conditionlist::listAll()
     w.mcon2_Click(4);
     QCOMPARE(w.lv2->topLevelItemCount(), 6);
     QCOMPARE(frmcondition::keyOf(w.lv2->topLevelItem(5)), QStringLiteral("T%1").arg(f.fixed));
+}
+
+void tst_conditionlist::listsFillInOneStepSharingTexts_data()
+{
+    QTest::addColumn<int>("action"); // 0 the conditions again, 1 a condition's lessons, 2 every lesson
+    QTest::newRow("conditions") << 0;
+    QTest::newRow("a condition's lessons") << 1;
+    QTest::newRow("every lesson") << 2;
+}
+
+// A list of thousands of lessons is handed to the list in one step (not a change of the list per row), and
+// what the rows show alike (here the class) is one text that every row shares, not a copy per row.
+void tst_conditionlist::listsFillInOneStepSharingTexts()
+{
+    QFETCH(int, action);
+    Fixture f(2);
+    frmcondition w(nullptr, f.p.st);
+    QTreeWidget *list = action == 0 ? w.lv1 : w.lv2;
+    QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+    if (action == 0)
+        QVERIFY(w.initcona(true));
+    else if (action == 1)
+        w.lv1_ItemClick(w.lv1->topLevelItem(1));
+    else
+        w.mcon2_Click(4);
+    QCOMPARE(inserted.size(), 1);
+    // The rows of the class (the fixed row "预排课" has none).
+    QList<const QChar *> classTexts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QString banc = list->topLevelItem(i)->text(1);
+        if (banc == QStringLiteral("计算机1班")) classTexts << banc.constData();
+    }
+    QVERIFY(classTexts.size() >= 2);
+    for (const QChar *text : std::as_const(classTexts))
+        QCOMPARE(text, classTexts.first());
 }
 
 void tst_conditionlist::decompose()

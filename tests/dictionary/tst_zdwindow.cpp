@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
@@ -68,6 +69,7 @@ class tst_zdwindow : public QObject
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void kindsAndList();
+    void kindTakesItsRowsInOneStep();
     void addChangeAndKeys();
     void recallAndTotals();
     void deleteSelectsRowAbove();
@@ -108,6 +110,22 @@ void tst_zdwindow::kindsAndList()
     QCOMPARE(rows(w), QStringList{"东区|计算机系"}); // the department without an area is not listed
     QVERIFY(!w.frameShown());
     QVERIFY(w.Frame1->isHidden());
+}
+
+// Thousands of teachers are handed to the list in one step, not one change of the list per row and cell.
+void tst_zdwindow::kindTakesItsRowsInOneStep()
+{
+    TempProgram p;
+    const int part = testing::addPart(p, QStringLiteral("计算机系"));
+    for (const QString &name : {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")})
+        testing::addTeacher(p, name, part);
+    frmzd w(p.st);
+    QSignalSpy inserted(w.lv->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(w.lv->model(), &QAbstractItemModel::dataChanged);
+    w.chooseKind(2);
+    QCOMPARE(rows(w), (QStringList{"计算机系|张三", "计算机系|李四", "计算机系|王五"}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(changed.size(), 0);
 }
 
 void tst_zdwindow::addChangeAndKeys()

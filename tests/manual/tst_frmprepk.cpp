@@ -2,6 +2,7 @@
 // and a click that fixes a lesson.
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ class tst_frmprepk : public QObject
     void warningAfterScheduling();
     void placedLessonStaysShown();
     void focusedClassNotSelected();
+    void listsTakeTheirNamesInOneStep();
     void closedCellRefused_data();
     void closedCellRefused();
 };
@@ -246,6 +248,35 @@ void tst_frmprepk::focusedClassNotSelected()
     QCOMPARE(d.fgrid->grid().text(1, 2), QStringLiteral("英语"));
     QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
              QStringList());
+}
+
+// A school of thousands of teachers and classes: each picker and the class list take their names in one
+// step, not one change per name, and no picker measures every name to size itself (a long name leaves the
+// dialog's layout as it was).
+void tst_frmprepk::listsTakeTheirNamesInOneStep()
+{
+    QSize width[2];
+    for (const bool longName : {false, true}) {
+        TempProgram p;
+        p.addTimetable();
+        for (const QString &name : {QStringLiteral("甲班"), QStringLiteral("乙班"), QStringLiteral("丙班")})
+            addClass(p, name);
+        for (const QString &name : {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")})
+            addTeacher(p, name);
+        if (longName) addTeacher(p, QString(60, QChar(0x957F)));
+        manual::frmprepk d(p.st, manual::PrepkRules::university());
+        QSignalSpy teachers(d.Combo3->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy classes(d.List1->model(), &QAbstractItemModel::rowsInserted);
+        QVERIFY(d.Form_Load());
+        QCOMPARE(d.Combo3->count(), longName ? 5 : 4);
+        QCOMPARE(d.Combo3->itemData(d.Combo3->findText(QStringLiteral("李四"))).toInt(),
+                 p.db.scalar(QStringLiteral("select jsid from zdteacher where name='李四'")).toInt());
+        QCOMPARE(teachers.size(), 1);
+        QCOMPARE(d.List1->count(), 3);
+        QCOMPARE(classes.size(), 1);
+        width[longName ? 1 : 0] = d.Combo3->sizeHint();
+    }
+    QCOMPARE(width[1], width[0]);
 }
 
 // Saturday has its morning only: a click on a cell of its afternoon or evening, painted closed, fixes

@@ -1,5 +1,6 @@
 // The connection: bound parameters, transactions, the pinyin collation, refusing foreign files, and the
 // statements run straight through SQLite reading and writing what Qt SQL would.
+#include <QCollator>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "platform/db.h"
 #include "platform/sortkeys.h"
+#include "platform/sqlitehandle.h"
 #include "platform/statement.h"
 #include "platform/useraction.h"
 #include "support/tempprogram.h"
@@ -19,6 +21,7 @@ class tst_db : public QObject
     void boundTextIsStoredExactly();
     void transactionRollsBackOnScopeExit();
     void zhCollationSortsByPinyin();
+    void zhCollationMakesEachKeyOnce();
     void foreignFileIsRefusedAndUntouched();
     void statementReadsAsQtSql();
     void statementWritesAndReportsFailures();
@@ -68,6 +71,35 @@ void tst_db::zhCollationSortsByPinyin()
     while (q.next())
         got << q.value(0).toString();
     QCOMPARE(got, QStringList({"安娜", "李四", "王五", "张三", "赵六"}));
+}
+
+// A sort by pinyin makes each name's collation key once, not once for every comparison, and a second sort
+// of the same names makes none; the order is the collator's, names equal under it in code-unit order.
+void tst_db::zhCollationMakesEachKeyOnce()
+{
+    testing::TempProgram p;
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QString(QChar(0x4E00 + 37 * i)) + QString::number(i % 7);
+    names << QStringLiteral("ａ") << QStringLiteral("a") << QStringLiteral("A");
+    for (const QString &n : std::as_const(names))
+        p.exec(QStringLiteral("insert into zdteacher (name) values (?)"), {n});
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [&collator](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (int sort = 0; sort < 2; ++sort) {
+        const int before = platform::zhKeysMade();
+        platform::DbQuery q =
+            p.db.query(QStringLiteral("select name from zdteacher order by name collate zh"));
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        QCOMPARE(got, expected);
+        QCOMPARE(platform::zhKeysMade() - before, sort == 0 ? int(names.size()) : 0);
+    }
 }
 
 void tst_db::foreignFileIsRefusedAndUntouched()

@@ -6,6 +6,7 @@
 #include "shell/edition.h"
 #include "shell/kcbinfo.h"
 #include "support/builders.h"
+#include "support/statementcount.h"
 #include "support/tempprogram.h"
 
 using shell::InfoField;
@@ -55,6 +56,7 @@ class tst_kcbinfo : public QObject
     void statisticsBeforeDecomposition();
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
+    void statisticsReadEveryLessonOnceUnsorted();
     void conditionsLeftWithoutASlot_data();
     void conditionsLeftWithoutASlot();
     void lessonPlacedElsewhereWhileAsked_data();
@@ -504,6 +506,27 @@ void tst_kcbinfo::statisticsBeforeDecomposition()
     QVERIFY(text.contains(QStringLiteral("\r\n    实操课共0条。\r\n")));
     QVERIFY(text.contains(QStringLiteral("\r\n    体育课共1条。\r\n")));
     QVERIFY(text.endsWith(QStringLiteral("\r\n  合计：3条\r\n    ")));
+}
+
+// Right after a run the statistics read every lesson: once, in the table's order, with no sort of the
+// whole table first.
+void tst_kcbinfo::statisticsReadEveryLessonOnceUnsorted()
+{
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 2);
+    for (const int lx : {3, 1, 2, 1}) {
+        testing::LessonRow l;
+        l.lx = lx;
+        l.flag = lx != 2;
+        testing::addLesson(p, l);
+    }
+    const testing::StatementCount count(p.db, p.st.conb());
+    const QString text = shell::setinfo(p.st).value();
+    QVERIFY(text.contains(
+        QStringLiteral("\r\n    讲授课：共2次课，计4课时；\r\n      成功：共2次课，计4课时；")));
+    QVERIFY(text.endsWith(QStringLiteral("成功率：75.00%")));
+    QCOMPARE(count.statements(), 1);
+    QCOMPARE(count.sorts(), 0);
 }
 
 void tst_kcbinfo::statisticsAfterDecomposition_data()

@@ -27,6 +27,7 @@ int StatementCount::ended(unsigned type, void *self, void *statement, void *)
     ++count->m_statements;
     // Reset as it is read: a statement that runs again counts only its new steps.
     count->m_scanned += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    count->m_sorts += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 1);
     return 0;
 }
 

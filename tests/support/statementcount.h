@@ -1,6 +1,6 @@
-// StatementCount: while it lives, counts the statements a connection runs on one table and the rows their
-// full scans of a table step through (SQLite's own count of them), so that a test bounds what an action
-// reads without timing it.
+// StatementCount: while it lives, counts the statements a connection runs on one table, the rows their
+// full scans of a table step through and the sorts they make (SQLite's own counts of them), so that a test
+// bounds what an action reads without timing it.
 #pragma once
 
 #include <QString>
@@ -28,6 +28,8 @@ class StatementCount
     int statements() const { return m_statements; }
     // The rows their full table scans stepped through.
     qint64 scannedRows() const { return m_scanned; }
+    // The sorts they made (an "order by" no index gives, a "group by", a "distinct").
+    int sorts() const { return m_sorts; }
 
   private:
     static int ended(unsigned type, void *self, void *statement, void *);
@@ -35,6 +37,7 @@ class StatementCount
     QString m_table;
     int m_statements = 0;
     qint64 m_scanned = 0;
+    int m_sorts = 0;
 };
 
 } // namespace testing

@@ -179,22 +179,60 @@ int frmcondition::iconOf(const QTreeWidgetItem *item)
     return item ? item->data(0, IconRole).toInt() : 0;
 }
 
-void frmcondition::setItem(QTreeWidgetItem *item, int columnCount, const ListRow &row)
+namespace
 {
-    item->setText(0, row.text);
-    item->setData(0, KeyRole, row.key);
-    item->setData(0, IconRole, row.icon);
-    item->setIcon(0, listIcon(row.icon));
-    for (int i = 0; i < row.columns.size() && i + 1 < columnCount; ++i)
-        item->setText(i + 1, row.columns.at(i));
-}
+// A row of either list. It holds its row as read (the texts that many rows share stay shared) and answers
+// the list from it; its small icon is the one image every row of that icon shows.
+class ListItem final : public QTreeWidgetItem
+{
+  public:
+    explicit ListItem(const ListRow &row) : QTreeWidgetItem(UserType), m_row(row) {}
+    void setRow(const ListRow &row)
+    {
+        m_row = row;
+        emitDataChanged();
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (column == 0) return m_row.text;
+            if (column > 0 && column <= m_row.columns.size()) return m_row.columns.at(column - 1);
+            return QVariant();
+        }
+        if (column == 0 && role == frmcondition::KeyRole) return m_row.key;
+        if (column == 0 && role == frmcondition::IconRole) return m_row.icon;
+        if (column == 0 && role == Qt::DecorationRole) return listIcon(m_row.icon);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0) {
+            if (column == 0) {
+                m_row.text = value.toString();
+            } else {
+                while (m_row.columns.size() < column)
+                    m_row.columns << QString();
+                m_row.columns[column - 1] = value.toString();
+            }
+        } else if (column == 0 && role == frmcondition::KeyRole) {
+            m_row.key = value.toString();
+        } else if (column == 0 && role == frmcondition::IconRole) {
+            m_row.icon = value.toInt();
+        } else {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        emitDataChanged();
+    }
 
-QTreeWidgetItem *frmcondition::addRow(QTreeWidget *list, const ListRow &row)
+  private:
+    ListRow m_row;
+};
+} // namespace
+
+void frmcondition::setItem(QTreeWidgetItem *item, const ListRow &row)
 {
-    auto *item = new QTreeWidgetItem(list);
-    setItem(item, list->columnCount(), row);
-    if (!list->currentItem()) list->setCurrentItem(item);
-    return item;
+    if (item->type() == QTreeWidgetItem::UserType) static_cast<ListItem *>(item)->setRow(row);
 }
 
 bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
@@ -205,14 +243,20 @@ bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
         shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result());
         return false;
     }
-    if (now.value()) setItem(item, lv2->columnCount(), *now.value());
+    if (now.value()) setItem(item, *now.value());
     return true;
 }
 
 void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
 {
+    // The items are made apart from the list and handed to it together: the list takes them in one step,
+    // not one change of the list per row and cell.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
     for (const ListRow &r : rows)
-        addRow(list, r);
+        items << new ListItem(r);
+    list->addTopLevelItems(items);
+    if (!list->currentItem() && !items.isEmpty()) list->setCurrentItem(items.first());
     // Keep a sort the user chose in force for rows added later.
     if (list->header()->isSortIndicatorShown())
         list->sortItems(list->header()->sortIndicatorSection(), list->header()->sortIndicatorOrder());

@@ -103,8 +103,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
 
   private:
     void setColumns(QTreeWidget *list, const QStringList &headers, const QList<int> &divisors, int width);
-    QTreeWidgetItem *addRow(QTreeWidget *list, const ListRow &row);
-    static void setItem(QTreeWidgetItem *item, int columnCount, const ListRow &row);
+    static void setItem(QTreeWidgetItem *item, const ListRow &row);
     // Rewrites a lesson item as the table holds the lesson now, so that a command decides on the lesson as
     // it is and not as it was when the list was drawn. A lesson that is gone leaves the item as it was.
     // False when the lesson could not be read (said): the command does not act on a row it could not check.

@@ -128,6 +128,8 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
     lv = new QTreeWidget(this);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setRootIsDecorated(false);
+    // Every row is one line: the list lays out thousands of rows without measuring each.
+    lv->setUniformRowHeights(true);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setSortingEnabled(false);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -288,10 +290,16 @@ void frmzd::listKind()
         Combo1[i]->hide();
     }
 
+    // The items are made apart from the list and handed to it together: thousands of teachers are one
+    // change of the list, not one per row and cell.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
     for (const ZdRow &r : std::as_const(rows)) {
-        auto *item = new QTreeWidgetItem(lv);
+        auto *item = new QTreeWidgetItem;
         fillRow(item, r);
+        items << item;
     }
+    lv->addTopLevelItems(items);
     m_sortColumn = -1;
     if (lv->topLevelItemCount() > 0) lv->setCurrentItem(lv->topLevelItem(0));
 }

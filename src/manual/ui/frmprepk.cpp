@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,23 +21,56 @@
 namespace manual
 {
 
-namespace
-{
-void fill(QComboBox *box, const QString &header, const QList<IdName> &rows)
+// The picker's items (the header first, with id 0), handed to it in one step: a picker of thousands of
+// teachers takes them as one change, not one per name.
+void fillPicker(QComboBox *box, const QString &header, const QList<IdName> &rows)
 {
     box->clear();
-    if (!header.isEmpty()) box->addItem(header, 0);
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    if (!model) {
+        if (!header.isEmpty()) box->addItem(header, 0);
+        for (const IdName &r : rows)
+            box->addItem(r.name, r.id);
+        return;
+    }
+    QList<QStandardItem *> items;
+    items.reserve(rows.size() + 1);
+    const auto add = [&items](const QString &name, int id) {
+        auto *item = new QStandardItem(name);
+        item->setData(id, Qt::UserRole);
+        items << item;
+    };
+    if (!header.isEmpty()) add(header, 0);
     for (const IdName &r : rows)
-        box->addItem(r.name, r.id);
+        add(r.name, r.id);
+    model->invisibleRootItem()->appendRows(items);
 }
-} // namespace
+
+void keepListsLight(QComboBox *box)
+{
+    // The picker is as wide as the layout makes it: it does not measure every name for its size.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    if (auto *view = qobject_cast<QListView *>(box->view())) view->setUniformItemSizes(true);
+}
+
+void keepListsLight(QListWidget *list)
+{
+    // Every row is one line of text: the list lays itself out without measuring each one.
+    list->setUniformItemSizes(true);
+}
 
 void addClassItems(QListWidget *list, const QList<IdName> &classes)
 {
-    for (const IdName &k : classes) {
-        auto *item = new QListWidgetItem(k.name, list);
-        item->setData(Qt::UserRole, k.id);
-    }
+    // Added in one step, then given their ids.
+    const int first = list->count();
+    QStringList names;
+    names.reserve(classes.size());
+    for (const IdName &k : classes)
+        names << k.name;
+    list->addItems(names);
+    for (int i = 0; i < classes.size(); ++i)
+        list->item(first + i)->setData(Qt::UserRole, classes.at(i).id);
 }
 
 bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QListWidget *list,
@@ -69,9 +104,12 @@ frmprepk::frmprepk(shell::AppState &st, const PrepkRules &rules, QWidget *parent
     Combo1 = new QComboBox(this);
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    keepListsLight(List1);
     Combo2 = new QComboBox(this);
     Combo3 = new QComboBox(this);
     Combo4 = new QComboBox(this);
+    for (QComboBox *box : {Combo1, Combo2, Combo3, Combo4})
+        keepListsLight(box);
     left->addWidget(Label1[0], 0, 0);
     left->addWidget(Combo1, 0, 1);
     left->addWidget(Label1[1], 1, 0, 1, 2);
@@ -133,10 +171,10 @@ bool frmprepk::initgroup()
             return false;
         }
     const QSignalBlocker block(Combo1);
-    fill(Combo1, QStringLiteral("<全校所有班>"), lists[0].value());
-    fill(Combo2, QString(), lists[1].value());
-    fill(Combo3, QStringLiteral("<不安排教师>"), lists[2].value());
-    fill(Combo4, QStringLiteral("<不安排课室>"), lists[3].value());
+    fillPicker(Combo1, QStringLiteral("<全校所有班>"), lists[0].value());
+    fillPicker(Combo2, QString(), lists[1].value());
+    fillPicker(Combo3, QStringLiteral("<不安排教师>"), lists[2].value());
+    fillPicker(Combo4, QStringLiteral("<不安排课室>"), lists[3].value());
     Combo1->setCurrentIndex(0);
     Combo2->setCurrentIndex(-1);
     Combo3->setCurrentIndex(0);

@@ -24,6 +24,12 @@ class GridWidget;
 namespace manual
 {
 
+// The picker's items: the header first (unless empty) with id 0, then one per row, the id under
+// Qt::UserRole; handed to it in one step.
+void fillPicker(QComboBox *box, const QString &header, const QList<IdName> &rows);
+// A picker or list of thousands of names (teachers, classes) lays itself out without measuring each.
+void keepListsLight(QComboBox *box);
+void keepListsLight(QListWidget *list);
 // Adds one item per class to a dialog's class list, its id under Qt::UserRole.
 void addClassItems(QListWidget *list, const QList<IdName> &classes);
 // The classes read for the group chosen in groups replace those of list (none listed when the group lists

@@ -13,52 +13,48 @@ using dictionary::ListRow;
 
 namespace
 {
-using dictionary::rowCell;
-using dictionary::rowInt;
+using dictionary::ListCells;
 
 // allList: the list of every lesson, where a placed lesson shows as not yet scheduled until scheduling.
-ListRow lessonRow(const platform::DbQuery &q, int curzt, bool allList)
+ListRow lessonRow(const ListCells &q, int curzt, bool allList)
 {
     ListRow r;
-    const bool placed = rowInt(q, "flag") != 0;
-    const int id = rowInt(q, "conbid");
+    const bool placed = q.integer("flag") != 0;
+    const int id = q.integer("conbid");
     if (!placed)
         r.key = QStringLiteral("F");
     else
-        r.key = rowInt(q, "lx") == 3 ? QStringLiteral("P") : QStringLiteral("T");
+        r.key = q.integer("lx") == 3 ? QStringLiteral("P") : QStringLiteral("T");
     r.key += QString::number(id);
-    r.text = rowCell(q, "banc");
+    r.text = q.cell("banc");
     if (placed)
         r.icon = allList && curzt < 2 ? dictionary::IconLesson : dictionary::IconPlaced;
     else
         r.icon = curzt < 2 ? dictionary::IconLesson : dictionary::IconUnplaced;
-    const QVariant w12 = q.value(QStringLiteral("w12"));
-    r.columns << rowCell(q, "lesson") << rowCell(q, "teacher") << rowCell(q, "js")
-              << (w12.isNull() ? QString() : shell::w12name(w12.toInt())) << rowCell(q, "roomc")
-              << dictionary::rowTimes(q);
+    r.columns << q.cell("lesson") << q.cell("teacher") << q.cell("js")
+              << (q.isNull("w12") ? QString() : shell::w12name(q.integer("w12"))) << q.cell("roomc")
+              << q.times();
     return r;
 }
 
-dictionary::ListRows lessons(const shell::AppState &st, const QString &where, const QVariantList &binds,
+dictionary::ListRows lessons(const shell::AppState &st, const QString &where, const QList<int> &binds,
                              bool allList)
 {
-    return dictionary::lessonRowsWhere(st, where, binds, [&st, allList](const platform::DbQuery &q) {
-        return lessonRow(q, st.curzt, allList);
-    });
+    return dictionary::lessonRowsWhere(
+        st, where, binds, [&st, allList](const ListCells &q) { return lessonRow(q, st.curzt, allList); });
 }
 } // namespace
 
 dictionary::ListRows conditionRows(const shell::AppState &st)
 {
     // Fixed lessons (lx 3) have the row "预排课" of their own.
-    return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const platform::DbQuery &q) {
+    return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const ListCells &q) {
         ListRow r;
-        r.key = QStringLiteral("K") + QString::number(rowInt(q, "conaid"));
-        r.text = rowCell(q, "banc");
+        r.key = QStringLiteral("K") + QString::number(q.integer("conaid"));
+        r.text = q.cell("banc");
         r.icon = dictionary::IconCondition;
-        r.columns << rowCell(q, "lesson") << rowCell(q, "teacher") << rowCell(q, "jspw")
-                  << rowCell(q, "jspw1") << rowCell(q, "jspw2") << rowCell(q, "roomc")
-                  << dictionary::rowTimes(q);
+        r.columns << q.cell("lesson") << q.cell("teacher") << q.cell("jspw") << q.cell("jspw1")
+                  << q.cell("jspw2") << q.cell("roomc") << q.times();
         return r;
     });
 }

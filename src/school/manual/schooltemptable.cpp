@@ -1,7 +1,5 @@
 #include "school/manual/schooltemptable.h"
 
-#include <QVariant>
-
 #include "platform/db.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
@@ -46,25 +44,19 @@ bool beginTempTable(const shell::AppState &st)
         fill = done && rows.toInt() == 0;
     }
     if (fill) {
-        platform::DbQuery q =
-            st.conn->query(QStringLiteral("select conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
-                                          "w12, roomid, room, xq, jieno, js from ") +
-                           conb + QStringLiteral(" order by conbid"));
-        done = q.result();
-        while (done && q.next()) {
-            const int js = q.value(13).toInt();
-            for (int k = 1; done && k <= js; ++k)
-                done = st.conn->exec(
-                    QStringLiteral("insert into ") + conc +
-                        QStringLiteral(" (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, "
-                                       "w12, roomid, room, xq, jieno) "
-                                       "values (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"),
-                    {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6),
-                     q.value(7), q.value(8), q.value(9), q.value(10), q.value(11),
-                     q.value(12).toInt() + k - 1});
-        }
-        // A lesson that cannot be read ends the rows early: the copy is not complete.
-        if (done) done = q.result();
+        // One statement copies every period of every lesson, in lesson order and within a lesson period by
+        // period (the counter numbers the rows so): a lesson of js periods from jieno on stands in the
+        // rows jieno, jieno + 1, ..., jieno + js - 1.
+        done = st.conn->exec(
+            QStringLiteral(
+                "with recursive k(n) as (select 1 union all select n+1 from k where n<(select "
+                "max(js) from %1)) "
+                "insert into %2 (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, w12, "
+                "roomid, room, xq, jieno) "
+                "select b.conbid, b.lx, b.bans, b.banc, b.kid, b.lesson, b.jsid, b.teacher, 1, b.w12, "
+                "b.roomid, b.room, b.xq, ifnull(b.jieno,0)+k.n-1 from %1 b join k on k.n<=b.js "
+                "order by b.conbid, k.n")
+                .arg(conb, conc));
     }
     if (done) done = tr.commit();
     if (!done) {

@@ -1,5 +1,7 @@
 #include "school/manual/schooltemptk.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -9,6 +11,7 @@
 #include "manual/manualplace.h"
 #include "manual/roomgrid.h"
 #include "platform/db.h"
+#include "platform/statement.h"
 #include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -51,54 +54,92 @@ platform::DbResult firstRow(const shell::AppState &st, const QString &where, con
     return q.result();
 }
 
-// The first row of the class at a cell, in table order.
-platform::DbResult rowAt(const shell::AppState &st, int banid, int xq, int jieno, Row &r)
+// What a pick-up at one cell asks of the temporary table, read in two passes however many cells the week
+// has: the class's rows, and then every row once, kept only where a check of some cell asks about it.
+class PickFacts
 {
-    return firstRow(st, QStringLiteral("instr(bans,?)>0 and xq=? and jieno=?"),
-                    {shell::IdList::framed(banid), xq, jieno}, r);
-}
+  public:
+    using Cell = QPair<int, int>; // weekday, period
 
-// Every class of row r is free at (xq, jieno) apart from the two rows that change places (the week parity
-// rule applied): a row of several classes moves for all of them, and a cell may hold a row of the other
-// parity besides the one exchanged.
-engine::Answer classesFree(const shell::AppState &st, const Row &r, int xq, int jieno, int other)
-{
-    // Every list is read both ways, the moving row's and those of the rows at the cell.
-    QString sql = QStringLiteral("select bans from ") + st.conc() +
-                  QStringLiteral(" where flag=1 and xq=? and jieno=? and concid<>? and concid<>?");
-    QVariantList binds{xq, jieno, r.concid, other};
-    engine::addParityFilter(sql, binds, r.w12);
-    return engine::noneHoldClasses(st, sql, binds, shell::IdList::eitherReading(r.bans));
-}
-
-// Teacher jsid has no row at (xq, jieno); a teacher of none (0) is always free.
-engine::Answer teacherFree(const shell::AppState &st, int jsid, int xq, int jieno)
-{
-    if (jsid <= 0) return engine::Answer::of(true);
-    return engine::noneCounted(st,
-                               QStringLiteral("select count(*) from ") + st.conc() +
-                                   QStringLiteral(" where jsid=? and xq=? and jieno=?"),
-                               {jsid, xq, jieno});
-}
-
-// Whether the picked row may go to cell (i, j) of the class, target receiving the class's row there.
-engine::Answer goesTo(const shell::AppState &st, int banid, const Row &picked, const TempPick &pick, int i,
-                      int j, Row &target)
-{
-    target = Row{};
-    if (const engine::Answer free = teacherFree(st, pick.jsid, i, j); !free.yes()) return free;
-    // What the cell holds is read from the table, whatever the grid shows.
-    if (const platform::DbResult read = rowAt(st, banid, i, j, target); !read)
-        return engine::Answer::failure(read);
-    if (target.found) {
-        if (const engine::Answer free = teacherFree(st, target.jsid, pick.srcxq, pick.srcjieno); !free.yes())
-            return free;
-        if (const engine::Answer free = classesFree(st, target, pick.srcxq, pick.srcjieno, picked.concid);
-            !free.yes())
-            return free;
+    // The class's first row (in table order) at each cell it has a row at.
+    platform::DbResult readClass(const shell::AppState &st, int banid)
+    {
+        platform::Statement q(*st.conn,
+                              QStringLiteral("select concid, jsid, lx, w12, bans, roomid, lesson, room, xq, "
+                                             "jieno from ") +
+                                  st.conc() + QStringLiteral(" where instr(bans,?)>0 order by concid"));
+        q.bind(0, shell::IdList::framed(banid));
+        while (q.next()) {
+            const Cell cell(q.toInt(8), q.toInt(9));
+            if (m_class.contains(cell)) continue;
+            m_class.insert(cell, Row{true, q.toInt(0), q.toInt(1), q.toInt(2), q.toInt(3), q.toInt(5),
+                                     q.toString(4), q.toString(6), q.toString(7)});
+        }
+        return q.result();
     }
-    return picked.found ? classesFree(st, picked, i, j, target.concid) : engine::Answer::of(true);
-}
+    Row classRowAt(const Cell &cell) const { return m_class.value(cell); }
+
+    // The rows the checks of a pick-up of picked (the class's row at source, if any) ask about: the cells
+    // where the picked teacher has a row, the rows at the source, and the placed rows of the picked row's
+    // classes.
+    platform::DbResult readRows(const shell::AppState &st, const Row &picked, const Cell &source)
+    {
+        const QList<int> classes = shell::IdList::eitherReading(picked.bans);
+        platform::Statement q(
+            *st.conn, QStringLiteral("select concid, jsid, w12, bans, xq, jieno, flag from ") + st.conc());
+        QHash<QByteArray, bool> holds; // by the class list's text: whether it holds a class of picked
+        while (q.next()) {
+            const Cell cell(q.toInt(4), q.toInt(5));
+            const int concid = q.toInt(0), jsid = q.toInt(1), w12 = q.toInt(2);
+            const bool placed = q.toInt(6) == 1;
+            if (picked.jsid > 0 && jsid == picked.jsid) m_teacherBusy.insert(cell);
+            if (cell == source) m_atSource << Held{concid, jsid, w12, placed, q.toString(3)};
+            if (!placed || !picked.found) continue;
+            const QByteArrayView bans = q.utf8(3);
+            auto it = holds.constFind(QByteArray::fromRawData(bans.data(), bans.size()));
+            if (it == holds.cend())
+                it = holds.insert(bans.toByteArray(), engine::holdsAnyOf(QString::fromUtf8(bans), classes));
+            if (*it) m_pickedClasses[cell] << Held{concid, jsid, w12, placed, QString()};
+        }
+        return q.result();
+    }
+
+    // Whether the picked row may go to cell, target being the class's row there (found or not).
+    bool goesTo(const Row &picked, const Cell &cell, const Row &target) const
+    {
+        // The picked teacher has no row there.
+        if (picked.jsid > 0 && m_teacherBusy.contains(cell)) return false;
+        if (target.found) {
+            // The target's teacher has no row at the source, and no class of the target's row a placed one
+            // there (the two rows that change places apart, the week parity rule applied).
+            const QList<int> classes = shell::IdList::eitherReading(target.bans);
+            for (const Held &h : m_atSource) {
+                if (target.jsid > 0 && h.jsid == target.jsid) return false;
+                if (h.placed && h.concid != target.concid && h.concid != picked.concid &&
+                    engine::paritiesMeet(target.w12, h.w12) && engine::holdsAnyOf(h.bans, classes))
+                    return false;
+            }
+        }
+        // No class of the picked row has a placed row there, apart from the target.
+        if (picked.found)
+            for (const Held &h : m_pickedClasses.value(cell))
+                if (h.concid != picked.concid && h.concid != target.concid &&
+                    engine::paritiesMeet(picked.w12, h.w12))
+                    return false;
+        return true;
+    }
+
+  private:
+    struct Held {
+        int concid = 0, jsid = 0, w12 = 0;
+        bool placed = false;
+        QString bans;
+    };
+    QMap<Cell, Row> m_class;
+    QSet<Cell> m_teacherBusy;
+    QList<Held> m_atSource;
+    QHash<Cell, QList<Held>> m_pickedClasses;
+};
 
 // How the temporary adjustment leads the reason of a read or write that failed.
 QString tempFailedLead()
@@ -165,15 +206,22 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
                  TempPick &pick)
 {
     if (!st.conn) return false;
-    Row picked;
-    if (const platform::DbResult read = rowAt(st, banid, xq, jieno, picked); !read) {
+    PickFacts facts;
+    if (const platform::DbResult read = facts.readClass(st, banid); !read) {
         st.warn(tempFailedLead() + read.reason());
         return false;
     }
+    const PickFacts::Cell source(xq, jieno);
+    const Row picked = facts.classRowAt(source);
     const bool noFixed = st.settings && shell::ValInt(shell::option(*st.settings, QStringLiteral("TempPrePk"),
                                                                     QStringLiteral("0"))) == 1;
     if (noFixed && picked.found && picked.lx == 3) {
         st.warn(QStringLiteral("手工预排课不允许临时调动！"));
+        return false;
+    }
+    // Targets that could not all be worked out are none: no pick-up.
+    if (const platform::DbResult read = facts.readRows(st, picked, source); !read) {
+        st.warn(tempFailedLead() + read.reason());
         return false;
     }
     TempPick found{xq, jieno, picked.concid, picked.jsid, {}};
@@ -184,14 +232,9 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
             if (!g.contains(j, i + 1)) continue;
             if (!week.hasPeriod(i, j)) continue;
             if (i == xq && j == jieno) continue;
-            Row target;
-            const engine::Answer goes = goesTo(st, banid, picked, found, i, j, target);
-            if (!goes.asked()) {
-                // Targets that could not all be worked out are none: no pick-up.
-                st.warn(tempFailedLead() + goes.result().reason());
-                return false;
-            }
-            if (goes.yes()) found.targets.insert(qMakePair(i, j), target.concid);
+            const PickFacts::Cell cell(i, j);
+            const Row target = facts.classRowAt(cell);
+            if (facts.goesTo(picked, cell, target)) found.targets.insert(cell, target.concid);
         }
     pick = found;
     tempPaintPick(g, pick);

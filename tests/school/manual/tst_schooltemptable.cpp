@@ -6,6 +6,7 @@
 #include "school/manual/schooltemptable.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "support/statementcount.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -100,6 +101,22 @@ class tst_schooltemptable : public QObject
         QVERIFY(school::beginTempTable(f.p.st));
         QCOMPARE(f.rows(), 3);
         QCOMPARE(f.p.db.scalar("select xq from " + f.conc() + " where conbid=2").toInt(), 1);
+    }
+
+    // The copy is one statement however many lessons there are, not one per period.
+    void fillTakesTheSameStatementsForAnyNumberOfLessons()
+    {
+        int statements[2] = {};
+        for (const int lessons : {1, 6}) {
+            Fixture f;
+            for (int i = 0; i < lessons; ++i)
+                f.lesson(1, 2, 1 + i % 5, 1 + 2 * (i / 5));
+            const StatementCount count(f.p.db, f.conc());
+            QVERIFY(school::beginTempTable(f.p.st));
+            QCOMPARE(f.rows(), 2 * lessons);
+            statements[lessons == 1 ? 0 : 1] = count.statements();
+        }
+        QCOMPARE(statements[1], statements[0]);
     }
 
     // Another program holds the data file's write lock (or its exclusive lock, so that nothing can be read

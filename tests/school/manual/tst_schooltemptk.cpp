@@ -7,6 +7,7 @@
 #include "shell/edition.h"
 #include "shell/kcbgrid.h"
 #include "support/clashaudit.h"
+#include "support/statementcount.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -163,6 +164,22 @@ class tst_schooltemptk : public QObject
         QCOMPARE(log.entries().size(), moved ? 2 : 0);
         QCOMPARE(clashTexts(auditClashes(f.p.db, f.p.st.conc(), AuditTable::TemporaryLessons)),
                  QStringList());
+    }
+
+    // A pick-up reads the temporary table a few times, however many cells the week has: not once or more
+    // for every cell.
+    void pickUpReadsTheTableAFewTimes()
+    {
+        Fixture f;
+        f.row(":1:", 7, 1, 1);
+        f.row(":1:2:", 8, 2, 1);
+        f.row(":3:", 7, 3, 1);
+        auto g = f.grid(1);
+        school::TempPick pick;
+        const StatementCount count(f.p.db, f.p.st.conc());
+        QVERIFY(school::tempStartDt(f.p.st, g, 1, 1, 1, pick));
+        QVERIFY2(count.statements() <= 2, qPrintable(QString::number(count.statements())));
+        QVERIFY(pick.targets.size() > 20);
     }
 
     void fixedLessons()

@@ -52,6 +52,8 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     auto *listLabel = new QLabel(QStringLiteral("组成员列表："), this);
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    manual::keepListsLight(Combo1);
+    manual::keepListsLight(List1);
     fgrid = new platform::GridWidget(this);
     fgrid->grid().setFixedRows(1);
     fgrid->grid().setFixedCols(2);
@@ -136,10 +138,7 @@ bool TempTk::initgroup(const QList<manual::IdName> &groups)
 {
     {
         const QSignalBlocker block(Combo1);
-        Combo1->clear();
-        Combo1->addItem(QStringLiteral("<全校所有班>"), 0);
-        for (const manual::IdName &g : groups)
-            Combo1->addItem(g.name, g.id);
+        manual::fillPicker(Combo1, QStringLiteral("<全校所有班>"), groups);
         Combo1->setCurrentIndex(0);
     }
     m_group = 0;
