@@ -47,6 +47,8 @@ class Statement
 
     int columnCount() const;
     bool isNull(int column) const;
+    // The file holds the column's value as a text.
+    bool isText(int column) const;
     int toInt(int column) const;
     QString toString(int column) const;
     // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.

@@ -150,7 +150,7 @@ void frmman::refreshconb()
     loadList();
 }
 
-platform::DbResult frmman::listedLessons(QList<manual::LessonItem> &out) const
+platform::DbResult frmman::listedLessons(manual::LessonRows &out) const
 {
     return manRefreshconb(m_st, out);
 }

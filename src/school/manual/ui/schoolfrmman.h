@@ -68,7 +68,7 @@ class frmman : public manual::ManWindow
     bool event(QEvent *e) override;
     // The grid losing the focus ends a pick-up (fgrid_LostFocus).
     bool eventFilter(QObject *watched, QEvent *event) override;
-    platform::DbResult listedLessons(QList<manual::LessonItem> &out) const override;
+    platform::DbResult listedLessons(manual::LessonRows &out) const override;
     bool chosen() const override { return ch.curroom != 0; }
     int markCandidates(int conbid) override;
     manual::TakeOutRules takeOutRules() const override;
