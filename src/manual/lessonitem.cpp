@@ -11,35 +11,26 @@ namespace manual
 
 namespace
 {
-// The university's lesson row as both its lists read it.
-constexpr const char *ulvixColumns =
-    "conbid,flag,lx,banc,lesson,allren,teacher,js,w12,roomc,times,area,weeks1";
+// The university's lesson row as both its lists read it; the last column shows the text at place last.
+constexpr ItemOf ulvixItem(int last)
+{
+    return {"conbid,flag,lx,banc,lesson,allren,teacher,js,w12,roomc,times,area,weeks1",
+            10,
+            {{2, Shows::TypeName},
+             {3, Shows::Text},
+             {4, Shows::Text},
+             {5, Shows::Number},
+             {6, Shows::Text},
+             {7, Shows::Number},
+             {8, Shows::WeekName},
+             {9, Shows::Text},
+             {10, Shows::TimesText},
+             {last, Shows::Text}}};
+}
 } // namespace
 
-const ItemOf lessonListItem{ulvixColumns,
-                            10,
-                            {{2, Shows::TypeName},
-                             {3, Shows::Text},
-                             {4, Shows::Text},
-                             {5, Shows::Number},
-                             {6, Shows::Text},
-                             {7, Shows::Number},
-                             {8, Shows::WeekName},
-                             {9, Shows::Text},
-                             {10, Shows::TimesText},
-                             {11, Shows::Text}}};
-const ItemOf pickListItem{ulvixColumns,
-                          10,
-                          {{2, Shows::TypeName},
-                           {3, Shows::Text},
-                           {4, Shows::Text},
-                           {5, Shows::Number},
-                           {6, Shows::Text},
-                           {7, Shows::Number},
-                           {8, Shows::WeekName},
-                           {9, Shows::Text},
-                           {10, Shows::TimesText},
-                           {12, Shows::Text}}};
+constinit const ItemOf lessonListItem = ulvixItem(11); // the area
+constinit const ItemOf pickListItem = ulvixItem(12);   // the teaching weeks as typed
 
 QString timesText(const QString &times)
 {
@@ -121,29 +112,40 @@ LessonRows::Row LessonRows::rowOf(const LessonItem &it)
     return r;
 }
 
-quint32 LessonRows::number(const platform::Statement &q, int column, Shows shows)
+quint32 LessonRows::number(const platform::Statement &q, int column, Shows shows, Last &last)
 {
     if (shows != Shows::Text && shows != Shows::TimesText) {
         const int value = q.toInt(column);
+        if (last.valid && last.shows == shows && last.value == value) return last.number;
         const quint64 key = (quint64(shows) << 32) | quint32(value);
         auto found = m_shownNumbers.constFind(key);
         if (found == m_shownNumbers.constEnd())
             found = m_shownNumbers.insert(key, number(shownNumber(shows, value)));
+        last = {{}, value, *found, shows, true};
         return *found;
     }
     // A value the file holds as a number is read as the lists read it anywhere.
     if (!q.isText(column) && !q.isNull(column)) {
+        last.valid = false;
         const QString text = q.toString(column);
         return number(shows == Shows::Text ? text : timesText(text));
     }
-    QHash<QByteArray, quint32> &numbers = shows == Shows::Text ? m_stored : m_times;
     const QByteArrayView bytes = q.utf8(column);
+    // Rows in a row are mostly lessons of one condition: a column often shows what it showed in the row
+    // before.
+    if (last.valid && last.shows == shows && QByteArrayView(last.bytes) == bytes) return last.number;
+    QHash<QByteArray, quint32> &numbers = shows == Shows::Text ? m_stored : m_times;
     // Looked up in place; kept as a copy only when new.
     auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
     if (found == numbers.constEnd()) {
         const QString text = QString::fromUtf8(bytes);
         found = numbers.insert(bytes.toByteArray(), number(shows == Shows::Text ? text : timesText(text)));
     }
+    last.bytes.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), last.bytes.begin());
+    last.number = *found;
+    last.shows = shows;
+    last.valid = true;
     return *found;
 }
 
@@ -154,7 +156,7 @@ void LessonRows::append(const platform::Statement &q, int curzt, const ItemOf &i
     r.placed = q.toInt(1) != 0;
     r.icon = qint8(lessonIcon(curzt, r.placed));
     for (int i = 0; i < itemOf.count && i < MaxTexts; ++i)
-        r.text[i] = number(q, itemOf.texts[i].column, itemOf.texts[i].shows);
+        r.text[i] = number(q, itemOf.texts[i].column, itemOf.texts[i].shows, m_last[i]);
     m_rows.append(r);
 }
 

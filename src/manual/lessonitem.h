@@ -106,8 +106,16 @@ class LessonRows
     void clear();
 
   private:
+    // What a column of the list showed in the row read last.
+    struct Last {
+        QByteArray bytes; // as stored
+        int value = 0;    // a number
+        quint32 number = 0;
+        Shows shows = Shows::Text;
+        bool valid = false;
+    };
     quint32 number(const QString &text);
-    quint32 number(const platform::Statement &q, int column, Shows shows);
+    quint32 number(const platform::Statement &q, int column, Shows shows, Last &last);
 
     QList<Row> m_rows;
     QList<QString> m_texts{QString()};
@@ -115,6 +123,7 @@ class LessonRows
     // The numbers of the texts read: by the bytes of a text as stored (and of a time code), by a number.
     QHash<QByteArray, quint32> m_stored, m_times;
     QHash<quint64, quint32> m_shownNumbers;
+    std::array<Last, MaxTexts> m_last;
 };
 
 // refreshconb: the rows of the lesson list, their texts shared with those out has. showAll lists placed

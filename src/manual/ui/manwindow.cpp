@@ -2,12 +2,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -106,11 +103,6 @@ int ManWindow::selectedConbid() const
     return shell::lessonKeyId(lv->key(row));
 }
 
-void ManWindow::removeRow(int row)
-{
-    lv->removeRow(row);
-}
-
 void ManWindow::refreshGrid()
 {
     fgrid->refresh();
@@ -176,7 +168,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     const QString key = lv->key(item);
     const int conbid = shell::lessonKeyId(key);
     if (shell::unplacedKey(key) && noLongerUnplaced(m_st, conbid)) {
-        removeRow(item);
+        lv->removeRow(item);
         showkcb();
         return;
     }
@@ -189,7 +181,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
         redrawBlock(conbid, xq);
         EndDt();
         // The row of the key: the questions of the check leave the list as it was, its order too.
-        removeRow(lv->rowOfKey(key));
+        lv->removeRow(lv->rowOfKey(key));
         ownChangesShown(before);
     } else if (r == PlaceResult::Declined) {
         // A stop has said why with its own message; No to a question is answered here.
@@ -317,7 +309,7 @@ bool ManWindow::lessonCommand(int index)
         if (lv->count() == 0 || key.isEmpty() || id <= 0) return true;
         const quint64 before = m_st.placementChanges;
         if (deleteLesson(m_st, id)) {
-            removeRow(lv->rowOfKey(key));
+            lv->removeRow(lv->rowOfKey(key));
             ownChangesShown(before);
         }
         return true;

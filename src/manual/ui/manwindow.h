@@ -149,8 +149,6 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     void takeOutAt(int row, int col);
     // The conbid of the selected item, 0 when none is selected.
     int selectedConbid() const;
-    // Removes a row from the list; the list keeps a row selected.
-    void removeRow(int row);
     // Lays the grid out for its size, with the band colours.
     void relayout();
 

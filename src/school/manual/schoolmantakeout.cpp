@@ -9,15 +9,15 @@
 namespace school
 {
 
-const manual::ItemOf manLessonItem{"conbid,flag,banc,lesson,teacher,js,w12,roomc,times",
-                                   7,
-                                   {{2, manual::Shows::Text},
-                                    {3, manual::Shows::Text},
-                                    {4, manual::Shows::Text},
-                                    {5, manual::Shows::Number},
-                                    {6, manual::Shows::WeekName},
-                                    {7, manual::Shows::Text},
-                                    {8, manual::Shows::TimesText}}};
+constinit const manual::ItemOf manLessonItem{"conbid,flag,banc,lesson,teacher,js,w12,roomc,times",
+                                             7,
+                                             {{2, manual::Shows::Text},
+                                              {3, manual::Shows::Text},
+                                              {4, manual::Shows::Text},
+                                              {5, manual::Shows::Number},
+                                              {6, manual::Shows::WeekName},
+                                              {7, manual::Shows::Text},
+                                              {8, manual::Shows::TimesText}}};
 
 QStringList manLessonHeaders()
 {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -591,6 +592,16 @@ class tst_schoolmanualwindow : public QObject
         w->tw_DblClick(loose->child(0));
         QCOMPARE(w->choice().curroom, ban3);
         QCOMPARE(w->fgrid->grid().text(1, 2), QString("语文\r\n王老师"));
+        // Back in front with groups, classes and rooms as they were, the tree stays as it is: nothing of it
+        // is made again.
+        area.setActiveSubWindow(other);
+        {
+            QSignalSpy inserted(w->tw->model(), &QAbstractItemModel::rowsInserted);
+            QSignalSpy reset(w->tw->model(), &QAbstractItemModel::modelReset);
+            area.setActiveSubWindow(own);
+            QCOMPARE(inserted.count() + reset.count(), 0);
+            QCOMPARE(w->tw->currentItem(), loose->child(0));
+        }
         // Another window takes over; a group gets the class and a new group appears.
         area.setActiveSubWindow(other);
         f.p.exec("update zdpart set member=? where name='高一'", {QString(":%1:").arg(ban3)});

@@ -89,13 +89,15 @@ struct Program {
         f.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The manual window takes the lesson out of Monday period 1: its own write, which leaves it behind the
-    // placements until it is turned to again.
+    // The manual window takes the lesson out of Monday period 1, its own write, which it shows at once;
+    // another window then changes the placements, which leaves it behind them until it is turned to again.
     void takeOutByHand()
     {
         p.prompter.answerYes();
         manual->fgrid_DblClick(1, 2);
         QVERIFY(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt() == 0);
+        QVERIFY(!manual->followPlacements());
+        p.st.placementsChanged();
         p.prompter.clear();
     }
 

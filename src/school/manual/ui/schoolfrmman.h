@@ -4,6 +4,7 @@
 // menu.
 #pragma once
 
+#include "manual/roomtree.h"
 #include "manual/ui/manwindow.h"
 #include "school/manual/schoolgridchoice.h"
 #include "school/manual/schoolmanswap.h"
@@ -81,7 +82,8 @@ class frmman : public manual::ManWindow
 
     SchoolGridChoice ch;
     bool m_treeRead = false;
-    int m_listWanted = 6500 / 15; // pixels the user gave the lists (the splitter dragged)
+    QList<manual::RoomNode> m_nodes; // what the tree shows
+    int m_listWanted = 6500 / 15;    // pixels the user gave the lists (the splitter dragged)
     SwapPick m_pick;
 };
 
