@@ -167,11 +167,6 @@ LessonRows LessonRows::emptyLike() const
     return out;
 }
 
-void LessonRows::clear()
-{
-    *this = LessonRows();
-}
-
 QString listFailedLead()
 {
     return QStringLiteral("无法列出未排的课：");

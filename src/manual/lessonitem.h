@@ -82,7 +82,6 @@ class LessonRows
     };
 
     qsizetype size() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
     const Row &at(qsizetype i) const { return m_rows.at(i); }
     QList<Row> &rows() { return m_rows; }
     const QList<Row> &rows() const { return m_rows; }
@@ -103,7 +102,6 @@ class LessonRows
     void append(const platform::Statement &q, int curzt, const ItemOf &itemOf);
     // Empty rows that share this one's texts: a row of both with the same text has the same number.
     LessonRows emptyLike() const;
-    void clear();
 
   private:
     // What a column of the list showed in the row read last.
