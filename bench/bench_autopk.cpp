@@ -6,7 +6,8 @@
 // scheduler and its floor on one copy and on K, the two sizes taking turns, and prints how much longer K
 // took the floor, the scheduler above the floor and the scheduler; then it times the scheduler on an
 // in-memory copy of each size's data (its own work, no disk) and prints, last, how much more CPU time of
-// its thread K took than one. --one-turn-commit makes every commit come at one turn.
+// its thread K took than one. --one-turn-commit makes every commit come at one turn. --decomposition times
+// only the decomposition of the university (K copies with --scale K) in the progress window.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -253,7 +254,10 @@ struct Scaled {
         shell::AppState &st = program.st;
         createData(st, folder);
         shell::openTimetable(st, generate(st, copies));
-        if (!engine::splitcona(st, 0)) die(QStringLiteral("decomposition failed"));
+        say(QStringLiteral("x%1:").arg(copies));
+        const Snapshot generated(st, folder + QStringLiteral("/generated.dat"));
+        timeDecomposition(generated,
+                          [&](shell::Progress *window) { return engine::splitcona(st, 0, window); });
         lessons = program.db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb()))
                       .toInt();
         decomposed = std::make_unique<Snapshot>(st, folder + QStringLiteral("/decomposed.dat"));
@@ -366,7 +370,8 @@ int main(int argc, char **argv)
     const int copies = scaleAt > 0 && scaleAt + 1 < args.size() ? args.at(scaleAt + 1).toInt() : 1;
     if (copies < 1) die(QStringLiteral("usage: bench_autopk [--scale K] [--write FILE]"));
     const int writeAt = int(args.indexOf(QStringLiteral("--write")));
-    if (scaleAt > 0 && writeAt < 0) {
+    const bool onlySplit = args.contains(QStringLiteral("--decomposition"));
+    if (scaleAt > 0 && writeAt < 0 && !onlySplit) {
         growth(dir, copies);
         return 0;
     }
@@ -388,10 +393,11 @@ int main(int argc, char **argv)
 
     // Every figure is the best of five runs, each on a fresh copy of the data.
     const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
-    const Timing dec = timeDecomposition(generated, [&] { return engine::splitcona(st, 0); });
+    timeDecomposition(generated, [&](shell::Progress *window) { return engine::splitcona(st, 0, window); });
     const int lessons =
         db.scalar(QStringLiteral("select count(*) from %1 where conaid>0").arg(st.conb())).toInt();
-    say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
+    say(QStringLiteral("lessons: %1").arg(lessons));
+    if (onlySplit) return 0;
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     compareWithFloor(

@@ -3,7 +3,7 @@
 // its placements in that order with the same transaction pacing. --scale K makes the school K copies of
 // itself (ids offset); with --write FILE it only writes the generated school, decomposed, to FILE;
 // with --data FILE --kbid N it schedules that timetable once instead. --one-turn-commit makes every commit
-// come at one turn.
+// come at one turn. --decomposition times only the decomposition in the progress window.
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -160,9 +160,10 @@ int main(int argc, char **argv)
 
     // Every figure is the best of five runs, each on a fresh copy of the data.
     const Snapshot generated(st, dir.filePath(QStringLiteral("generated.dat")));
-    const Timing dec = timeDecomposition(generated, [&] { return school::splitcona(st, 0); });
+    timeDecomposition(generated, [&](shell::Progress *window) { return school::splitcona(st, 0, window); });
     const int lessons = db.scalar(QStringLiteral("select count(*) from %1").arg(st.conb())).toInt();
-    say(QStringLiteral("decomposition: %1, %2 lessons").arg(secs(dec)).arg(lessons));
+    say(QStringLiteral("lessons: %1").arg(lessons));
+    if (args.contains(QStringLiteral("--decomposition"))) return 0;
     const Snapshot decomposed(st, dir.filePath(QStringLiteral("decomposed.dat")));
 
     compareWithFloor(

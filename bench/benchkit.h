@@ -29,6 +29,7 @@
 #include "engine/schedulerrun.h"
 #include "engine/slotcode.h"
 #include "platform/db.h"
+#include "platform/filewrite.h"
 #include "platform/settings.h"
 #include "platform/sqlitehandle.h"
 #include "platform/statement.h"
@@ -135,7 +136,8 @@ class Snapshot
   public:
     Snapshot(shell::AppState &st, const QString &path) : m_st(st), m_path(path), m_file(st.conn->path())
     {
-        if (const platform::DbResult copied = st.conn->backupTo(path); !copied) die(copied.reason());
+        if (platform::SaveError failed; !st.conn->copyTo(path, &failed))
+            die(platform::saveFailure(path, failed));
     }
     // Puts the copy back in place of the data file and opens the timetable again.
     void restore() const
@@ -236,16 +238,6 @@ inline Timing bestOf(int n, const Snapshot &fresh, const std::function<Timing(in
 inline QString secs(const Timing &t)
 {
     return secs(t.wall) + QStringLiteral(" (cpu ") + secs(t.cpu) + QLatin1Char(')');
-}
-
-// The decomposition (split) as the best of five runs on fresh copies of generated.
-inline Timing timeDecomposition(const Snapshot &generated, const std::function<bool()> &split)
-{
-    return bestOf(5, generated, [&](int) {
-        return timed([&] {
-            if (!split()) die(QStringLiteral("decomposition failed"));
-        });
-    });
 }
 
 // Where a scheduler's run placed a lesson.
@@ -506,6 +498,38 @@ inline RunFigures timedInWindow(WindowWait &wait, platform::Db &db,
     f.pages = counted.pagesWritten();
     f.longestCommitNs = counted.longestCommitNs();
     return f;
+}
+
+// The decomposition (split, in the progress window it is given) as the best of five runs on fresh copies of
+// generated, each in the program's progress window from the click to the window's close: prints its time
+// and the window's longest wait (of the fastest run, and of all runs), and the wait after the last turn.
+inline Timing timeDecomposition(const Snapshot &generated,
+                                const std::function<bool(shell::Progress *)> &split)
+{
+    WindowWait window;
+    QList<qint64> gaps, cpuGaps, tails;
+    QStringList gapAt;
+    int best = 0;
+    const Timing t = bestOf(
+        5, generated,
+        [&](int) {
+            window.start();
+            const Timing one = timed([&] {
+                if (!split(window.window())) die(QStringLiteral("decomposition failed"));
+            });
+            window.stop();
+            gaps.append(window.longestNs());
+            cpuGaps.append(window.longestCpuNs());
+            tails.append(window.afterLastTurnNs());
+            gapAt.append(window.where());
+            return one;
+        },
+        &best);
+    const auto most = [](const QList<qint64> &l) { return millis(*std::max_element(l.begin(), l.end())); };
+    say(QStringLiteral("decomposition: %1; the window's longest wait, from the click to its close: %2 ms "
+                       "(fastest run, %3; all runs %4 ms; in cpu time %5 ms); after the last turn: %6 ms")
+            .arg(secs(t), millis(gaps.at(best)), gapAt.at(best), most(gaps), most(cpuGaps), most(tails)));
+    return t;
 }
 
 // One run of a scheduler (run) on the timetable kbid of the data file file, as it stands, in the program's

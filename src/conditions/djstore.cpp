@@ -287,6 +287,9 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
 bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,
                const QString &gone, const QString &failPrefix, int sharedRoom)
 {
+    // A condition's patterns are read, and its columns copied into its lessons, by a decomposition under
+    // way: a change to a condition waits for it (a lesson's change goes through the guard).
+    if (!guarded && shell::refusedWhileRunning(st)) return false;
     std::optional<engine::GuardedWrite> guard;
     if (guarded) {
         guard.emplace(st);

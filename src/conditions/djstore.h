@@ -52,7 +52,8 @@ QStringList lessonColumns(const DjSaveValues &v);
 // Runs the update of one condition or lesson row and shows how it ended. A lesson's row (guarded) may be
 // placed: the update then goes through the write guard with row id touched and room sharedRoom (0 none)
 // accepted as the user let it be shared. A failure shows failPrefix with the database's reason, a row that
-// is no longer there shows gone, a refusal the guard's message; a written row "修改成功！".
+// is no longer there shows gone, a refusal the guard's message; a written row "修改成功！". A condition's
+// row is not changed while a scheduling run or a decomposition is in progress (shell::refusedWhileRunning).
 bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &binds, bool guarded, int id,
                const QString &gone, const QString &failPrefix = QString(), int sharedRoom = 0);
 

@@ -285,7 +285,7 @@ bool autopk(shell::AppState &st, int conbid, const RunContext &ctx)
 }
 
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress,
-            const std::function<void()> &showStatistics)
+            const std::function<void(const platform::Read<QString> &)> &showStatistics)
 {
     RunContext ctx;
     ctx.progress = progress;

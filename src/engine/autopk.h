@@ -23,7 +23,7 @@ namespace engine
 // lessons true after the run; for one lesson true when it was placed.
 bool autopk(shell::AppState &st, int conbid, const RunContext &ctx);
 bool autopk(shell::AppState &st, int conbid, shell::Progress *progress = nullptr,
-            const std::function<void()> &showStatistics = {});
+            const std::function<void(const platform::Read<QString> &)> &showStatistics = {});
 
 // The lessons a run reads from the lesson table conb, in the order it tries them: conbid 0 every lesson of
 // a condition waiting to be placed, otherwise that one. turn, when given, is called every few rows and

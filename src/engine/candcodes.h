@@ -88,6 +88,7 @@ struct KeepOpen : shell::Progress {
     void setBar2(int v) override { to->setBar2(v); }
     void setBar2Visible(bool v) override { to->setBar2Visible(v); }
     void letEventLoopRun() override { to->yield(); }
+    bool yieldAtEveryPoint() const override { return to->yieldAtEveryPoint(); }
 };
 
 // The start of a run on a timetable still in state 0: asks, then decomposes with split. The progress

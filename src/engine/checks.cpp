@@ -2,6 +2,8 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/weekmeet.h"
 #include "shell/appstate.h"
@@ -24,6 +26,35 @@ void addOverlap(QString &sql, QVariantList &binds, int jieno, int js)
     const int e = jieno + js - 1;
     sql += QLatin1String(kOverlap);
     binds << jieno << e << jieno << e << jieno << jieno << e << e;
+}
+
+// kOverlap in memory, for a placed lesson from period first to last (jieno and jieno+js-1 as the table gives
+// them). A comparison with no number (numberIn) is not true, as one with a null or a text is not in the
+// query.
+bool overlaps(const std::optional<double> &first, const std::optional<double> &last, int j, int e)
+{
+    auto within = [](const std::optional<double> &v, double from, double to) {
+        return v && *v >= from && *v <= to;
+    };
+    auto covers = [&](int period) { return first && last && period >= *first && period <= *last; };
+    return within(first, j, e) || within(last, j, e) || covers(j) || covers(e);
+}
+
+// A number the table holds: an integer or a real, not a text or null (a text is greater than any number in
+// the query's comparisons, and so never inside a range of periods).
+std::optional<double> numberIn(const QVariant &v)
+{
+    if (v.isNull()) return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
 }
 
 void addExcept(QString &sql, QVariantList &binds, int except)
@@ -98,6 +129,67 @@ Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js
     QVariantList binds;
     const QString from = placedOverlapping(st, QString(), binds, xq, jieno, js, w12, {except});
     return noneHoldClasses(st, QStringLiteral("select bans") + from, binds, {banid});
+}
+
+platform::Read<PeopleBusy> PeopleBusy::read(const shell::AppState &st, int jsid, const QList<int> &classes,
+                                            int w12, int except)
+{
+    PeopleBusy busy;
+    const bool teacher = jsid > 0;
+    if (!teacher && classes.isEmpty()) return busy;
+    if (!st.conn) return platform::Read<PeopleBusy>::failed(noDataFile());
+    QVariantList binds;
+    QString sql = QStringLiteral("select bans,xq,jieno,jieno+js-1");
+    if (teacher) {
+        sql += QStringLiteral(",jsid=?");
+        binds << jsid;
+    }
+    sql += QStringLiteral(" from %1 where flag=1").arg(st.conb());
+    addParityFilter(sql, binds, w12);
+    addExcept(sql, binds, except);
+    // Which rows may keep one of them busy; their class lists are then read in full below. A list holds class
+    // c by either reading only where the digits of c (without its sign) stand in it, or where blanks split
+    // them (": 1 2:" is 12 read from left to right); a number too long for an id is read as the largest one,
+    // whose digits it need not show, so for such a class every list is read.
+    QStringList who;
+    if (teacher) {
+        who << QStringLiteral("jsid=?");
+        binds << jsid;
+    }
+    if (!classes.isEmpty()) {
+        const bool largest = std::any_of(classes.begin(), classes.end(), [](int c) {
+            return c == std::numeric_limits<int>::max() || c == std::numeric_limits<int>::min();
+        });
+        if (largest) {
+            who << QStringLiteral("bans is not null");
+        } else {
+            for (int c : classes) {
+                who << QStringLiteral("instr(bans,?)>0");
+                binds << QString::number(qAbs(c)); // "-012" is -12 read from left to right
+            }
+            who << QStringLiteral("instr(bans,' ')>0");
+        }
+    }
+    sql += QStringLiteral(" and (") + who.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    platform::DbQuery q = st.conn->query(sql, binds);
+    while (q.next()) {
+        const bool byTeacher = teacher && !q.isNull(4) && q.value(4).toInt() == 1;
+        if (!byTeacher && !holdsAnyOf(q.value(0).toString(), classes)) continue;
+        const std::optional<double> xq = numberIn(q.value(1));
+        if (!xq || *xq != std::trunc(*xq) || qAbs(*xq) > std::numeric_limits<int>::max()) continue;
+        busy.m_byDay[int(*xq)].append({numberIn(q.value(2)), numberIn(q.value(3))});
+    }
+    if (!q.result()) return platform::Read<PeopleBusy>::failed(q.result());
+    return busy;
+}
+
+bool PeopleBusy::freeAt(int xq, int jieno, int js) const
+{
+    const auto day = m_byDay.constFind(xq);
+    if (day == m_byDay.constEnd()) return true;
+    const int e = jieno + js - 1;
+    return std::none_of(day->begin(), day->end(),
+                        [&](const Periods &p) { return overlaps(p.first, p.last, jieno, e); });
 }
 
 bool holdsAnyOf(QStringView bans, const QList<int> &classes)

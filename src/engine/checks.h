@@ -2,10 +2,12 @@
 // query on conb<kbid>, callable on their own (manual scheduling uses them before a placement by hand).
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -80,6 +82,28 @@ Answer IsRoomFree(const shell::AppState &st, int roomid, int xq, int jieno, int 
 // (shell::IdList::eitherReading), so a list edited outside the program (":01:") holds class 1 for the other
 // lessons' checks as it does for its own.
 Answer IsBanFree(const shell::AppState &st, int banid, int xq, int jieno, int js, int w12, int except = 0);
+// The placed lessons that keep a lesson's teacher or classes busy, read in one query: for any weekday and
+// block it answers what IsTeacherFree of the teacher and IsBanFree of each class would, without asking the
+// database again. A marking asks it of every cell of the week.
+class PeopleBusy
+{
+  public:
+    // Reads the placed lessons, apart from except (0 none), of teacher jsid (none when 0 or below) or whose
+    // class list holds one of classes (holdsAnyOf), that meet a lesson of parity w12 (as the count checks:
+    // by parity alone). A failed read hands back its reason and nothing read.
+    static platform::Read<PeopleBusy> read(const shell::AppState &st, int jsid, const QList<int> &classes,
+                                           int w12, int except = 0);
+    // No lesson read lies on weekday xq overlapping periods jieno..jieno+js-1.
+    bool freeAt(int xq, int jieno, int js) const;
+
+  private:
+    // A placed lesson's first and last period as the table gives them: none where it holds no number.
+    struct Periods {
+        std::optional<double> first, last;
+    };
+    QHash<int, QList<Periods>> m_byDay;
+};
+
 // No placed lesson of the same type, course and exactly the same class list lies on weekday xq. Class lists
 // are compared without trailing blanks: a lesson changed through the condition form keeps one.
 Answer ChkLessonDay(const shell::AppState &st, int lx, int kid, const QString &bans, int w12, int xq,

@@ -36,6 +36,12 @@ platform::DbResult PlacementBatch::write(int &written)
             done = w.result();
             break;
         }
+        // A placement counts as written only when its row took it.
+        if (w.changes() != 1) {
+            done = platform::DbResult::failure(
+                QStringLiteral("编号为%1的课已不在课表中，它的位置没有写入").arg(k.conbid));
+            break;
+        }
         ++written;
     }
     // A few writes tell little of the pace of many.

@@ -34,7 +34,7 @@ class PlacementBatch
     // The time (ns) the kept placements will take to write, at the pace learnt so far.
     qint64 writesNs() const { return qint64(m_kept.size()) * m_nsPerWrite; }
     // Writes the kept placements in the order of their rows and empties the batch; stops at the first
-    // write that fails. The number written is added to written.
+    // write that fails or finds no row of its id. The number written is added to written.
     platform::DbResult write(int &written);
     // Forgets the kept placements unwritten.
     void drop() { m_kept.clear(); }

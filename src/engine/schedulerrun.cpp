@@ -10,7 +10,9 @@
 #include "engine/checks.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
+#include "shell/kcbinfo.h"
 #include "shell/progress.h"
 
 namespace engine
@@ -74,6 +76,9 @@ bool SchedulerRun::start()
         m_st.warn(message);
         return false;
     };
+    // The run may be stopped from its start: the decomposition first gives the event loop its turns too,
+    // and a stop or an exit given then ends the run at its first look at the stop signal.
+    m_st.pkrunning = true;
     if (!decomposeFirst(
             m_st, m_progress,
             [this](shell::AppState &s, shell::Progress *p) { return m_policy.decompose(s, p); }, windowOpen))
@@ -85,9 +90,12 @@ bool SchedulerRun::start()
     const QString cona = m_st.cona();
     // The event loop gets its turns while the lessons are read and sorted, and the placed ones loaded, as
     // well: a stop or an exit given then ends the run before it places anything.
-    m_st.pkrunning = true;
     m_pace.start();
     const auto turn = [this] { turnIfDue(); };
+    // The run reads and writes its lessons by 32-bit ids: a lesson whose id does not fit would be placed in
+    // another lesson's row or in none.
+    if (const platform::DbResult fit = shell::idsFit(m_db, m_conb, QStringLiteral("conbid")); !fit)
+        return giveUp(kFailed + fit.reason());
     if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
         return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
@@ -127,7 +135,10 @@ void SchedulerRun::placeAll()
         m_bar = int(float(i) / float(n) * 100);
         tick();
         if (failed()) break;
-        if (placeLesson(l) == Pass::Stopped) break;
+        if (placeLesson(l) == Pass::Stopped) {
+            m_stopped = !failed();
+            break;
+        }
     }
 }
 
@@ -252,9 +263,10 @@ bool SchedulerRun::write(const SchedLesson &l, const SchedRoom *room, int xq, in
         m_stateInBatch = false;
         m_keptCount = 1;
         static const QString weekdays = QStringLiteral("一二三四五六日");
-        m_st.warn(QStringLiteral("此条件已成功排入到课室：") + roomName + QStringLiteral("，时间：星期") +
-                  (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
-                  QString::number(jieno) + QStringLiteral("节"));
+        m_placedText = QStringLiteral("此条件已成功排入到课室：") + roomName +
+                       QStringLiteral("，时间：星期") +
+                       (xq >= 1 && xq <= 7 ? weekdays.mid(xq - 1, 1) : QString()) + QStringLiteral("第") +
+                       QString::number(jieno) + QStringLiteral("节");
     }
     return true;
 }
@@ -299,9 +311,23 @@ void SchedulerRun::finish(RunOutcome &out)
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
     out.stateWritten = m_stateKept;
-    if (failed() && !m_failureShown) m_st.warn(kFailed + m_failure.reason() + keptText());
     if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
-    if (m_ctx.showStatistics) m_ctx.showStatistics();
+    // One box at most tells the run, and the statistics go with it: read before anything is said, so that
+    // statistics that cannot be read (the file held by another program, as it may be when the run failed)
+    // are told in the same box, with what the run did, and no empty page follows.
+    const platform::Read<QString> statistics =
+        m_ctx.showStatistics ? shell::setinfo(m_st) : platform::Read<QString>();
+    QStringList told;
+    if (failed() && !m_failureShown)
+        told << kFailed + m_failure.reason() + keptText();
+    else if (m_placedOne)
+        told << m_placedText;
+    if (!statistics.ok()) {
+        if (told.isEmpty() && !failed() && m_conbid == 0) told << endedText();
+        told << QStringLiteral("读取课表的统计数据失败，没有统计：") + statistics.result().reason();
+    }
+    if (!told.isEmpty()) m_st.warn(told.join(QLatin1Char('\n')));
+    if (m_ctx.showStatistics) m_ctx.showStatistics(statistics);
     out.failed = failed();
     out.placedOne = m_placedOne;
 }
@@ -312,6 +338,13 @@ QString SchedulerRun::keptText() const
     if (m_conbid > 0) return QString();
     if (m_keptCount == 0) return QStringLiteral("\n本次没有保存任何一节课，课表状态没有改变。");
     return QStringLiteral("\n本次已排入并保存了%1节课。").arg(m_keptCount);
+}
+
+QString SchedulerRun::endedText() const
+{
+    const QString how = m_stopped ? QStringLiteral("自动排课已停止，") : QStringLiteral("自动排课已完成，");
+    if (m_keptCount == 0) return how + QStringLiteral("本次没有排入任何一节课。");
+    return how + QStringLiteral("本次已排入并保存了%1节课。").arg(m_keptCount);
 }
 
 platform::DbResult SchedulerRun::scheduledState()

@@ -26,8 +26,11 @@ namespace engine
 
 // What a run is given besides the program state: its window, what it shows at the end, and its pace.
 struct RunContext {
-    shell::Progress *progress = nullptr;  // the progress window; nothing shown without it
-    std::function<void()> showStatistics; // the properties dialog on its statistics page, at the end
+    shell::Progress *progress = nullptr; // the progress window; nothing shown without it
+    // At the end of every run that got to its lessons: the statistics of the timetable, read then, for the
+    // properties dialog's statistics page. When they could not be read, the run's one warning has said so
+    // (with what the run did), and no page is shown.
+    std::function<void(const platform::Read<QString> &statistics)> showStatistics;
     // The event loop gets a turn (and the placements so far are written) at every lesson and before every
     // candidate slot, but at most once per interval, the writes of the placements counted in; it gets
     // turns while the lessons are read and sorted too. 0: at every point, with a commit at each (tests that
@@ -59,8 +62,10 @@ class SchedulerRun
     // the run before its lessons; a failed write or commit stops it. Either shows one warning,
     // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was
     // committed stays; the timetable is marked as scheduled only when something (or, in a run that did not
-    // fail, nothing at all) was kept. A run that got to its lessons frees them and the policy on a thread
-    // of its own once its window has closed.
+    // fail, nothing at all) was kept. At its end a run that got to its lessons reads the statistics for
+    // ctx.showStatistics; when they cannot be read, its one warning says so, with how the run ended and
+    // what it kept. A run that got to its lessons frees them and the policy on a thread of its own once its
+    // window has closed.
     static RunOutcome run(shell::AppState &st, std::unique_ptr<SchedulerPolicy> policy, int conbid,
                           const RunContext &ctx);
 
@@ -99,6 +104,8 @@ class SchedulerRun
     platform::DbResult scheduledState();
     void markScheduled();
     QString keptText() const;
+    // How a whole run that did not fail ended, for a warning that has nothing else to say of it.
+    QString endedText() const;
     // The run stops at its first failure; its reason is kept. Returns false, for the failing step to return.
     bool fail(const QString &reason);
     bool failed() const { return !m_failure.ok(); }
@@ -131,6 +138,8 @@ class SchedulerRun
     bool m_stateKept = false;    // the mark is committed
     unsigned m_ticks = 0;
     bool m_placedOne = false;
+    QString m_placedText;   // where the one lesson asked for went, said at the end
+    bool m_stopped = false; // the stop signal ended the run before its last lesson
 
     // What the progress window shows at the next yield.
     const SchedLesson *m_current = nullptr;

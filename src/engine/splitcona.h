@@ -15,11 +15,17 @@ class Progress;
 namespace engine
 {
 
+class PaceClock;
+
 // conaid 0: every condition of the open timetable, reporting through progress (shown, first bar moved,
 // closed); otherwise only that condition, without progress. All lessons are written in one transaction;
 // a timetable in state 0 moves to 1 (also when nothing was decomposed). On a failed read or write nothing
 // is kept, one warning "分解条件失败：" with the database's error text is shown and the result is false.
-bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr);
+// With progress, the decomposition of every condition gives the event loop its turns at a scheduling
+// run's pace (on clock; none: the wall clock) and is in progress (shell::AppState::runInProgress) until it
+// returns: it cannot be stopped, and the commands that wait for a run wait for it.
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr,
+               const PaceClock *clock = nullptr);
 
 // What a lesson row takes from its condition, where the editions' lesson tables differ.
 struct SplitColumns {
@@ -28,6 +34,7 @@ struct SplitColumns {
     bool stateNeedsRows = false;          // state 0 moves to 1 only when a condition was read
     static SplitColumns university();
 };
-bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &columns);
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &columns,
+               const PaceClock *clock = nullptr);
 
 } // namespace engine

@@ -6,8 +6,10 @@
 #include "engine/weekmeet.h"
 #include "platform/db.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/idlist.h"
+#include "shell/weekshape.h"
 
 namespace engine
 {
@@ -52,6 +54,20 @@ platform::DbResult lessonsCarryWeeks(const shell::AppState &st, bool &carry)
     return columns.result();
 }
 
+// 星期 and the weekday's character (its number past Sunday), then 第, the period and 节.
+QString dayAndPeriod(int xq, int jieno)
+{
+    static const QString days = QStringLiteral("一二三四五六日");
+    return QStringLiteral("星期") + (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) +
+           QStringLiteral("第") + QString::number(jieno) + QStringLiteral("节");
+}
+
+// The key of period p of weekday xq, which the week does not have, held by row id.
+QString outsideKey(int id, int xq, int p)
+{
+    return QStringLiteral("W:%1:%2:%3").arg(id).arg(xq).arg(p);
+}
+
 } // namespace
 
 QString guardRefusalPrefix()
@@ -61,7 +77,6 @@ QString guardRefusalPrefix()
 
 QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school)
 {
-    static const QString days = QStringLiteral("一二三四五六日");
     QString who;
     switch (kind) {
     case ClashOf::Class:
@@ -74,9 +89,14 @@ QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool 
         who = school ? QStringLiteral("专用室") : QStringLiteral("课室");
         break;
     }
-    return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在星期") +
-           (xq >= 1 && xq <= 7 ? days.mid(xq - 1, 1) : QString::number(xq)) + QStringLiteral("第") +
-           QString::number(jieno) + QStringLiteral("节将同时有两节课，本次操作没有保存任何改动！");
+    return guardRefusalPrefix() + who + QStringLiteral("“") + name + QStringLiteral("”在") +
+           dayAndPeriod(xq, jieno) + QStringLiteral("将同时有两节课，本次操作没有保存任何改动！");
+}
+
+QString guardOutsideMessage(int xq, int jieno)
+{
+    return guardRefusalPrefix() + QStringLiteral("本课表没有") + dayAndPeriod(xq, jieno) +
+           QStringLiteral("这个时间位置，本次操作没有保存任何改动！");
 }
 
 GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m_table(table)
@@ -109,16 +129,21 @@ void GuardedWrite::rollback()
 void GuardedWrite::touched(int id)
 {
     if (!m_open || id <= 0) return;
-    // Without the clashes the row has now, the check could not tell the write's own from them: a read that
-    // fails ends the write.
+    // Without the clashes and the periods outside the week the row has now, the check could not tell the
+    // write's own from them: a read that fails ends the write.
+    Row r;
     QList<GuardClash> now;
-    if (const platform::DbResult read = clashesOf(id, now); !read) {
+    platform::DbResult read = readRow(id, r);
+    if (read) read = clashesOf(r, now);
+    if (!read) {
         m_failure = read.reason();
         rollback();
         return;
     }
     for (const GuardClash &c : std::as_const(now))
         m_before.insert(clashKey(c));
+    for (const int p : outsideWeek(r))
+        m_before.insert(outsideKey(id, r.xq, p));
     if (!m_rows.contains(id)) m_rows << id;
 }
 
@@ -148,11 +173,29 @@ void GuardedWrite::showFailure(const QString &lead) const
 bool GuardedWrite::commit()
 {
     if (!m_open) return false;
+    // The windows and the write name their rows by 32-bit ids: while the table holds an id that does not
+    // fit (written by another program, or given to a row the write inserted), an id may have stood for
+    // another row, so nothing is kept.
+    if (const platform::DbResult fit = shell::idsFit(*m_st.conn, tableName(), keyName()); !fit) {
+        m_failure = fit.reason();
+        rollback();
+        return false;
+    }
     for (int id : std::as_const(m_rows)) {
+        Row r;
         QList<GuardClash> found;
-        if (const platform::DbResult read = clashesOf(id, found); !read) {
+        platform::DbResult read = readRow(id, r);
+        if (read) read = clashesOf(r, found);
+        if (!read) {
             m_failure = read.reason();
             rollback();
+            return false;
+        }
+        // A period the week does not have holds no lesson: what a placement by hand refuses
+        // ("此时间位置不存在！"), no write may put there.
+        for (const int p : outsideWeek(r)) {
+            if (m_before.contains(outsideKey(id, r.xq, p))) continue;
+            refuse(guardOutsideMessage(r.xq, p));
             return false;
         }
         for (const GuardClash &c : std::as_const(found)) {
@@ -165,11 +208,7 @@ bool GuardedWrite::commit()
                 rollback();
                 return false;
             }
-            m_message = message;
-            m_failure = m_message;
-            rollback();
-            m_refused = true;
-            m_st.warn(m_message);
+            refuse(message);
             return false;
         }
     }
@@ -182,11 +221,39 @@ bool GuardedWrite::commit()
     return true;
 }
 
+void GuardedWrite::refuse(const QString &message)
+{
+    m_message = message;
+    m_failure = m_message;
+    rollback();
+    m_refused = true;
+    m_st.warn(m_message);
+}
+
+QList<int> GuardedWrite::outsideWeek(const Row &r) const
+{
+    QList<int> out;
+    if (!r.placed) return out;
+    const shell::WeekShape week = shell::WeekShape::of(m_st);
+    for (int p = r.first; p <= r.last; ++p)
+        if (!week.hasPeriod(r.xq, p)) out << p;
+    return out;
+}
+
+QString GuardedWrite::tableName() const
+{
+    return m_table == Table::Temporary ? m_st.conc() : m_st.conb();
+}
+
+QString GuardedWrite::keyName() const
+{
+    return m_table == Table::Temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+}
+
 platform::DbResult GuardedWrite::readRow(int id, Row &r) const
 {
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? m_st.conc() : m_st.conb();
-    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    const QString table = tableName(), key = keyName();
     platform::DbQuery q =
         m_st.conn->query(QStringLiteral("select flag, bans, jsid, roomid, xq, jieno, %1, w12, %2 "
                                         "from %3 where %4=?")
@@ -208,19 +275,11 @@ platform::DbResult GuardedWrite::readRow(int id, Row &r) const
     return {};
 }
 
-platform::DbResult GuardedWrite::clashesOf(int id, QList<GuardClash> &out) const
-{
-    Row r;
-    if (const platform::DbResult read = readRow(id, r); !read) return read;
-    return clashesOf(r, out);
-}
-
 platform::DbResult GuardedWrite::clashesOf(const Row &r, QList<GuardClash> &out) const
 {
     if (!r.placed) return {};
     const bool temporary = m_table == Table::Temporary;
-    const QString table = temporary ? m_st.conc() : m_st.conb();
-    const QString key = temporary ? QStringLiteral("concid") : QStringLiteral("conbid");
+    const QString table = tableName(), key = keyName();
     const QString length = temporary ? QStringLiteral("1") : QStringLiteral("max(js,1)");
     // Only the placed rows of the same weekday whose periods overlap the row's can meet it.
     platform::DbQuery q = m_st.conn->query(

@@ -41,7 +41,8 @@ struct GuardClash {
 //                                       // refused (the message shown) or failed: nothing written
 // commit() reads every touched and added row as it now stands and the placed rows on its weekday that it
 // overlaps. A clash it did not have before the write, and that was not accepted, rolls everything back and
-// is named in one message. A committed write raises the open timetable's change count.
+// is named in one message; so does a period the open timetable's week does not have, which the row did not
+// hold before. A committed write raises the open timetable's change count.
 class GuardedWrite
 {
   public:
@@ -80,9 +81,15 @@ class GuardedWrite
 
   private:
     struct Row;
+    // The table written and its key.
+    QString tableName() const;
+    QString keyName() const;
     platform::DbResult readRow(int id, Row &r) const;
     platform::DbResult clashesOf(const Row &r, QList<GuardClash> &out) const;
-    platform::DbResult clashesOf(int id, QList<GuardClash> &out) const;
+    // The periods of placed row r that the open timetable's week does not have.
+    QList<int> outsideWeek(const Row &r) const;
+    // Rolls the write back and shows message, the refusal.
+    void refuse(const QString &message);
     // The refusal message of clash c, naming its class, teacher or room.
     platform::DbResult describe(const GuardClash &c, QString &message) const;
     void rollback();
@@ -102,6 +109,8 @@ class GuardedWrite
 // The text of a refusal: who would be in two lessons, on which weekday and period, and that nothing was
 // saved.
 QString guardMessage(ClashOf kind, const QString &name, int xq, int jieno, bool school);
+// The text of a refusal of a placement in period jieno of weekday xq, which the week does not have.
+QString guardOutsideMessage(int xq, int jieno);
 // How the text of every refusal begins.
 QString guardRefusalPrefix();
 

@@ -1,5 +1,7 @@
 #include "manual/candidatemark.h"
 
+#include <optional>
+
 #include "engine/checks.h"
 #include "engine/slotcode.h"
 #include "engine/timecodes.h"
@@ -21,21 +23,6 @@ int markingFailed(const shell::AppState &st, platform::GridModel &g, const platf
     ClsGreen(st, g);
     st.warn(QStringLiteral("标出可排位置失败：") + why.reason());
     return 0;
-}
-
-// The lesson's teacher and every one of its classes are free for its block from (d, p).
-engine::Answer peopleFree(const shell::AppState &st, const HandLesson &l, const QList<int> &classes, int d,
-                          int p)
-{
-    if (l.jsid > 0) {
-        const engine::Answer free = engine::IsTeacherFree(st, l.jsid, d, p, l.js, l.w12, l.conbid);
-        if (!free.yes()) return free;
-    }
-    for (int banid : classes) {
-        const engine::Answer free = engine::IsBanFree(st, banid, d, p, l.js, l.w12, l.conbid);
-        if (!free.yes()) return free;
-    }
-    return engine::Answer::of(true);
 }
 } // namespace
 
@@ -61,7 +48,9 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
         return 0;
     }
     if (!rules.marksGrid(l)) return 0;
-    const QList<int> classes = shell::IdList::eitherReading(l.bans);
+    // The placed lessons of its teacher and classes are read once, at the first cell that asks, and every
+    // cell is answered from them: one read of the lesson table however many cells the week has.
+    std::optional<engine::PeopleBusy> busy;
     const shell::WeekShape shape = shell::WeekShape::of(st);
     const int periods = shape.periodsPerDay();
     int found = 0;
@@ -71,9 +60,13 @@ int markCandidates(const shell::AppState &st, platform::GridModel &g, int conbid
             if (!g.text(p, d + 1).trimmed().isEmpty()) continue;
             if (!shape.hasPeriod(d, p) || !shape.inOnePart(p, l.js)) continue;
             if (!engine::slotIn(allowed, engine::slotcode(d, p))) continue;
-            const engine::Answer free = peopleFree(st, l, classes, d, p);
-            if (!free.asked()) return markingFailed(st, g, free.result());
-            if (free.no()) continue;
+            if (!busy) {
+                platform::Read<engine::PeopleBusy> read = engine::PeopleBusy::read(
+                    st, l.jsid, shell::IdList::eitherReading(l.bans), l.w12, l.conbid);
+                if (!read.ok()) return markingFailed(st, g, read.result());
+                busy = std::move(read).value();
+            }
+            if (!busy->freeAt(d, p, l.js)) continue;
             ++found;
             for (int r = p; r <= p + l.js - 1; ++r)
                 if (g.contains(r, d + 1) && (!rules.emptyCellsOnly || g.text(r, d + 1).trimmed().isEmpty()))

@@ -7,6 +7,7 @@
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
+#include "shell/weekshape.h"
 
 namespace manual
 {
@@ -294,6 +295,10 @@ QString ClickRun::checks(const std::function<bool(const engine::Answer &)> &yes)
 {
     const bool after = st.curzt >= 2;
     const bool several = c.classes.size() >= 2;
+    // A cell painted closed is a period the week does not have: no lesson can be held there, and the week's
+    // next change would delete a fixed lesson put there.
+    if (!shell::WeekShape::of(st).hasPeriod(click.xq, click.jieno))
+        return QStringLiteral("此时间位置不存在！");
     if (after && several) return QStringLiteral("已排过课，不能再对多班进行预排！");
     if (several && c.teacherChosen) return QStringLiteral("一个教师不能在同一时间内上几个班！");
     // One room cannot hold the fixed lessons of several classes at once.

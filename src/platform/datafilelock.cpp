@@ -1,23 +1,22 @@
-// One program per data file: the lock file beside its name and the file itself, taken and held by the
-// connection.
-#include "platform/db.h"
+// One program per data file: the lock file beside its name and the file itself, and what a checked write
+// asks before it writes over a file.
+#include "platform/datafilelock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QLockFile>
+#include <QMutex>
 #include <QSysInfo>
 
 #include <cerrno>
-
-#ifdef Q_OS_UNIX
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-#include "platform/filewrite.h"
 
 namespace platform
 {
@@ -47,20 +46,14 @@ bool onAnotherComputer(const LockHolder &h, const QByteArray &machineId)
 // A lock file that exists but that this user may not read: what it says of its program is hidden.
 bool unreadable(const QString &path)
 {
-#ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
         return false;
     }
     return errno == EACCES || errno == EPERM;
-#else
-    QFile f(path);
-    return !f.open(QIODevice::ReadOnly) && f.exists();
-#endif
 }
 
-#ifdef Q_OS_UNIX
 // SQLite locks the bytes from its pending byte (1 GiB) on: one byte, its reserved byte and 510 shared bytes.
 // The hold locks the byte past them, far beyond any data a data file of this size holds (a lock of bytes the
 // file does not have is allowed).
@@ -81,35 +74,37 @@ struct flock holdRange(short type)
 // it cannot, EAGAIN or EACCES when another holds it.
 int lockHoldByte(int fd)
 {
-#ifdef F_OFD_SETLK
     struct flock l = holdRange(F_WRLCK);
     const int r = ::fcntl(fd, F_OFD_SETLK, &l);
-    // A system without locks of the open file: the whole file locked with flock, which SQLite does not use.
+    // A kernel without locks of the open file: the whole file locked with flock, which SQLite does not use.
     if (r == 0 || errno != EINVAL) return r;
-#endif
     return ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 // Another open file holds the file open as fd (which may be open for reading only).
 bool heldByOther(int fd)
 {
-#ifdef F_OFD_GETLK
     struct flock l = holdRange(F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &l) == 0) return l.l_type != F_UNLCK;
     if (errno != EINVAL) return false;
-#endif
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
     ::flock(fd, LOCK_UN);
     return false;
 }
 
+// The file that a is, by its identity, is the one at path.
+bool sameFile(const struct stat &a, const QString &path)
+{
+    struct stat b;
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 bool sameFile(int fd, const QString &path)
 {
-    struct stat held, there;
-    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 &&
-           held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+    struct stat held;
+    return ::fstat(fd, &held) == 0 && sameFile(held, path);
 }
-#endif
 
 // The file is held by a program that no lock file beside this name tells of.
 LockHolder heldByAnotherName()
@@ -126,7 +121,6 @@ enum class Removal { Removed, StillHeld, Failed };
 // that cannot be locked belongs to a program that runs, however empty it looks.
 Removal removeLockFile(const QString &path)
 {
-#ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return Removal::Removed;
@@ -139,10 +133,135 @@ Removal removeLockFile(const QString &path)
         return r;
     }
     // A lock file this user may not even read was never written by a program of this user.
-#endif
     return QFile::remove(path) || !QFileInfo::exists(path) ? Removal::Removed : Removal::Failed;
 }
+
+// The data files this program holds, each with its lock file (one entry per lock taken: two connections of
+// this program on one file keep one each).
+struct Held {
+    QString data;
+    QString lock;
+};
+
+QMutex &heldMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QList<Held> &heldHere()
+{
+    static QList<Held> list;
+    return list;
+}
+
+void registerHeld(const QString &dataPath, const QString &lockPath)
+{
+    QMutexLocker locked(&heldMutex());
+    heldHere().append(Held{QFileInfo(dataPath).absoluteFilePath(), QFileInfo(lockPath).absoluteFilePath()});
+}
+
+void unregisterHeld(const QString &dataPath)
+{
+    const QString data = QFileInfo(dataPath).absoluteFilePath();
+    QMutexLocker locked(&heldMutex());
+    for (qsizetype i = 0; i < heldHere().size(); ++i)
+        if (heldHere().at(i).data == data) {
+            heldHere().removeAt(i);
+            return;
+        }
+}
+
+QString dataFileInUse(const QString &dataPath)
+{
+    return QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖")
+        .arg(QDir::toNativeSeparators(dataPath));
+}
+
+QString lockFileInUse(const QString &dataPath)
+{
+    return QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖")
+        .arg(QDir::toNativeSeparators(dataPath));
+}
+
+// The file at path, by whatever name, is a data file this program holds or the lock file of one: the data
+// file's name, else empty. *lock: it is the lock file.
+QString heldHereAs(const struct stat &target, bool *lock)
+{
+    QMutexLocker locked(&heldMutex());
+    for (const Held &h : heldHere()) {
+        *lock = sameFile(target, h.lock);
+        if (*lock || sameFile(target, h.data)) return h.data;
+    }
+    return QString();
+}
+
+// What a file is, as far as a checked write must know: looked at through one descriptor open for reading
+// only, so that a file this user may only read is looked at too. Never for a file this program holds:
+// closing a descriptor of a file lets go of the locks SQLite's own descriptor holds for the process.
+struct Look {
+    bool there = false;    // a file of that name exists
+    bool database = false; // an empty file or one with the SQLite header: it may be a data file
+    bool held = false; // another program (or connection) holds it as its data file: its hold byte is locked
+};
+
+Look look(const QString &path)
+{
+    Look l;
+    struct stat st;
+    l.there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return l;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        static const char header[] = "SQLite format 3";
+        char head[sizeof header] = {};
+        l.database = st.st_size == 0 || (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+                                         std::memcmp(head, header, sizeof head) == 0);
+        l.held = heldByOther(fd);
+    }
+    ::close(fd);
+    return l;
+}
+
+// The lock file at path is held by a running program other than this process: QLockFile keeps it locked
+// (flock) for as long as it holds it, and names its program in it. A lock file that names this process is
+// one of its own; one that names no program is the settings store's (Settings), which names none.
+bool lockFileHeldElsewhere(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!locked) return false;
+    qint64 pid = 0;
+    QString host, app;
+    return QLockFile(path).getLockInfo(&pid, &host, &app) &&
+           !(pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName());
+}
 } // namespace
+
+QString whyHeld(const QString &path)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) == 0) {
+        bool lock = false;
+        if (const QString data = heldHereAs(target, &lock); !data.isEmpty())
+            return lock ? lockFileInUse(data) : dataFileInUse(data);
+    }
+    const Look file = look(path);
+    if (file.held) return dataFileInUse(path);
+    // Held by the lock file beside its name: a program that has not yet made the file there, or a file
+    // system that keeps no locks of the file itself. Only a file that may be a data file: another
+    // application's lock file beside a file of its own is none of the system's.
+    if ((!file.there || file.database) && lockFileHeldElsewhere(DataFileLock::lockPath(path)))
+        return dataFileInUse(path);
+    const QString suffix = DataFileLock::lockPath(QString());
+    if (file.there && path.endsWith(suffix) && lockFileHeldElsewhere(path)) {
+        const QString data = path.chopped(suffix.size());
+        if (const Look d = look(data); !d.there || d.database) return lockFileInUse(data);
+    }
+    return QString();
+}
 
 FileHold &FileHold::operator=(FileHold &&other) noexcept
 {
@@ -157,7 +276,6 @@ FileHold &FileHold::operator=(FileHold &&other) noexcept
 FileHold::Result FileHold::take(const QString &path)
 {
     release();
-#ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -183,41 +301,37 @@ FileHold::Result FileHold::take(const QString &path)
     }
     m_fd = fd;
     return Result::Held;
-#else
-    Q_UNUSED(path);
-    return Result::NotHeld;
-#endif
 }
 
 void FileHold::release()
 {
-#ifdef Q_OS_UNIX
     if (m_fd >= 0) ::close(m_fd);
-#endif
     m_fd = -1;
 }
 
 bool FileHold::holds(const QString &path) const
 {
-#ifdef Q_OS_UNIX
     return m_fd >= 0 && sameFile(m_fd, path);
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
 }
 
-Db::LockResult Db::lock(const QString &dataPath, LockHolder *holder)
+DataFileLock::DataFileLock() = default;
+
+DataFileLock::~DataFileLock()
 {
-    return takeLock(dataPath, holder, false);
+    unlock();
 }
 
-Db::LockResult Db::takeOverLock(const QString &dataPath, LockHolder *holder)
+DataFileLock::Result DataFileLock::lock(const QString &dataPath, LockHolder *holder)
 {
-    return takeLock(dataPath, holder, true);
+    return take(dataPath, holder, false);
 }
 
-Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo)
+DataFileLock::Result DataFileLock::takeOver(const QString &dataPath, LockHolder *holder)
+{
+    return take(dataPath, holder, true);
+}
+
+DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *holder, bool userLetGo)
 {
     const QString path = lockPath(dataPath);
     if (m_lock && m_lockPath == path && m_lock->isLocked()) return holdFileAt(dataPath, holder);
@@ -239,22 +353,23 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
                 // No program holds this name: the one that holds the file came to it by another.
                 lf->unlock();
                 if (holder) *holder = heldByAnotherName();
-                return LockResult::HeldByOther;
+                return Result::HeldByOther;
             }
             m_lock = std::move(lf);
             m_lockPath = path;
+            m_dataPath = dataPath;
             m_file = std::move(file);
             // No save of the program may write over the file it holds, nor over its lock file.
-            guardDataFile(dataPath, path);
-            return LockResult::Locked;
+            registerHeld(dataPath, path);
+            return Result::Locked;
         }
         switch (lf->error()) {
         case QLockFile::LockFailedError:
             break;
         case QLockFile::PermissionError:
-            return LockResult::NotWritable;
+            return Result::NotWritable;
         default:
-            return LockResult::Failed;
+            return Result::Failed;
         }
         LockHolder h;
         const bool named = lf->getLockInfo(&h.pid, &h.hostname, &h.appname);
@@ -267,60 +382,60 @@ Db::LockResult Db::takeLock(const QString &dataPath, LockHolder *holder, bool us
         }
         if (holder) *holder = h;
         // Removed a moment ago and taken by another program since.
-        if (guard) return LockResult::HeldByOther;
+        if (guard) return Result::HeldByOther;
         // QLockFile has already taken over the lock of a program of this computer that has ended.
-        if (named && !onAnotherComputer(h, machineIdIn(path))) return LockResult::HeldByOther;
+        if (named && !onAnotherComputer(h, machineIdIn(path))) return Result::HeldByOther;
         // Of a program of another computer or another user only the file itself tells whether it runs: when
         // it holds the file, nobody is asked whether it has ended.
-        if (fileHeld) return LockResult::HeldByOther;
-        if (named && !userLetGo) return LockResult::HeldByOtherComputer;
-        if (hidden && !userLetGo) return LockResult::Unreadable;
+        if (fileHeld) return Result::HeldByOther;
+        if (named && !userLetGo) return Result::HeldByOtherComputer;
+        if (hidden && !userLetGo) return Result::Unreadable;
         // An empty or garbled lock file names no program that could be waited for: it is removed, as is
         // the lock of the other computer's or the other user's program that the user let go.
         guard = std::make_unique<QLockFile>(path + QStringLiteral(".rmlock"));
         if (!guard->tryLock(0)) {
             if (guard->error() == QLockFile::PermissionError) {
-                return LockResult::NotWritable;
+                return Result::NotWritable;
             }
-            return LockResult::HeldByOther; // another program is taking it over this moment
+            return Result::HeldByOther; // another program is taking it over this moment
         }
         switch (removeLockFile(path)) {
         case Removal::Removed:
             break;
         case Removal::StillHeld:
-            return LockResult::HeldByOther;
+            return Result::HeldByOther;
         case Removal::Failed:
-            return LockResult::Failed;
+            return Result::Failed;
         }
     }
 }
 
-Db::LockResult Db::holdFileAt(const QString &dataPath, LockHolder *holder)
+DataFileLock::Result DataFileLock::holdFileAt(const QString &dataPath, LockHolder *holder)
 {
     if (m_file.holds(dataPath)) {
         m_next.release();
-        return LockResult::Locked;
+        return Result::Locked;
     }
     if (m_next.holds(dataPath)) {
         m_file = std::move(m_next);
-        return LockResult::Locked;
+        return Result::Locked;
     }
     FileHold now;
     if (now.take(dataPath) == FileHold::Result::HeldElsewhere) {
         if (holder) *holder = heldByAnotherName();
-        return LockResult::HeldByOther;
+        return Result::HeldByOther;
     }
     m_file = std::move(now);
     m_next.release();
-    return LockResult::Locked;
+    return Result::Locked;
 }
 
-void Db::holdReplacement(const QString &file)
+void DataFileLock::holdReplacement(const QString &file)
 {
     if (m_lock) m_next.take(file);
 }
 
-bool Db::holdsLock(const QString &dataPath) const
+bool DataFileLock::holds(const QString &dataPath) const
 {
     if (!m_lock || !m_lock->isLocked() || m_lockPath != lockPath(dataPath)) return false;
     // Someone may have removed or replaced the lock file since it was taken.
@@ -329,12 +444,13 @@ bool Db::holdsLock(const QString &dataPath) const
     return m_lock->getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid();
 }
 
-void Db::unlock()
+void DataFileLock::unlock()
 {
-    if (m_lock && !m_lockPath.isEmpty()) releaseDataFile(m_lockPath.chopped(lockPath(QString()).size()));
+    if (m_lock) unregisterHeld(m_dataPath);
     if (m_lock) m_lock->unlock();
     m_lock.reset();
     m_lockPath.clear();
+    m_dataPath.clear();
     m_file.release();
     m_next.release();
 }

@@ -1,10 +1,14 @@
-// LockHolder: who holds a data file's lock, as its lock file tells. FileHold: the data file itself held,
-// whatever name it is reached by. The lock itself is taken and held by the connection (Db::lock, in
-// datafilelock.cpp).
+// One program per data file. DataFileLock: the lock file beside the data file's name and the data file
+// itself, taken and held while the program runs. LockHolder: who holds a data file's lock, as its lock file
+// tells. FileHold: the data file itself held, whatever name it is reached by. whyHeld: why a file may not be
+// written over because a program of the system holds it as its data file.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
+
+class QLockFile;
 
 namespace platform
 {
@@ -28,8 +32,8 @@ struct LockHolder {
 // locks (SQLite's pending, reserved and shared bytes are the 512 from 1 GiB): it leaves SQLite's own locking
 // of the file alone, in this program and in others, and, unlike a lock of the process, it is not let go when
 // SQLite closes its own descriptor of the file. The system lets it go when the program ends, however it
-// ends, so a killed program never leaves it behind. Where the system has no such lock, the whole file is
-// locked with flock, which SQLite does not use either.
+// ends, so a killed program never leaves it behind. Where the kernel has no such lock (before Linux 3.15),
+// the whole file is locked with flock, which SQLite does not use either.
 class FileHold
 {
   public:
@@ -58,5 +62,62 @@ class FileHold
   private:
     int m_fd = -1;
 };
+
+// The lock file beside a data file's name (<data file>.lock, QLockFile: it names the program, its computer
+// and its process, and covers a file not yet made) and the data file itself (FileHold), held together from
+// lock() until unlock() or the end of this object. The connection owns one (Db::hold()) and closes before it
+// lets the file go: see FileHold::release. While held, no checked write of this program may write over the
+// data file or its lock file (whyHeld).
+class DataFileLock
+{
+  public:
+    DataFileLock();
+    ~DataFileLock();
+    DataFileLock(const DataFileLock &) = delete;
+    DataFileLock &operator=(const DataFileLock &) = delete;
+
+    // Takes the exclusive lock file beside dataPath (lockPath()), and the file itself (FileHold) when it is
+    // there. A file held by another program is HeldByOther whatever name that program reached it by (a
+    // symbolic or a hard link, another folder): *holder then says byAnotherName when no lock file beside this
+    // name tells which program it is. A lock left by a program that no longer runs on this computer is taken
+    // over, and so is a lock file that names no program at all (empty or garbled); age alone never makes a
+    // lock stale. A lock that names a program of another computer is HeldByOtherComputer: whether that
+    // program still runs cannot be told from here. Nor can it for a lock file this user may not read
+    // (Unreadable): a program of another user, started with a private umask, may be running on the file.
+    // Taking a lock this object already holds succeeds at once, and holds the file now at dataPath, which
+    // may have been made or replaced since (call it with the connection closed: see FileHold::release).
+    // *holder names the program that holds it.
+    enum class Result { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
+    Result lock(const QString &dataPath, LockHolder *holder = nullptr);
+    // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
+    // over too: the user has said that program has ended. A lock file that a running program of this
+    // computer is known to hold open is never removed (HeldByOther).
+    Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
+    // True while this object holds the lock of dataPath and the lock file still names this process.
+    bool holds(const QString &dataPath) const;
+    // The file about to be renamed over the data file this object holds: held from now on too, so that the
+    // file at the data file's name is held at every moment of the replacement. The next lock() keeps the
+    // hold of whichever file has the name then and lets the other go.
+    void holdReplacement(const QString &file);
+    void unlock();
+    static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
+
+  private:
+    Result take(const QString &dataPath, LockHolder *holder, bool userLetGo);
+    Result holdFileAt(const QString &dataPath, LockHolder *holder);
+
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    QString m_dataPath;
+    FileHold m_file; // the data file itself
+    FileHold m_next; // the file about to replace it
+};
+
+// Why no file may be written at path, which names a file as it is (links already followed): it is a data
+// file that a program of the system holds, this one or another, by whatever name (its identity, not its
+// name, is held), or the lock file of one; also a name whose lock file a running program holds before it
+// has made its data file there. The reason in the user's words ("它是本系统正在使用的数据文件 <path>，不能被
+// 覆盖"); empty when no program holds it.
+QString whyHeld(const QString &path);
 
 } // namespace platform

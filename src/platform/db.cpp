@@ -2,18 +2,17 @@
 
 #include <QAtomicInt>
 #include <QCollator>
-#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLockFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
 
 #include <sqlite3.h>
 
-#include <cerrno>
+#include <algorithm>
 
 #include "platform/busywait.h"
 #include "platform/filewrite.h"
@@ -112,7 +111,7 @@ Db::~Db()
 {
     close();
     QSqlDatabase::removeDatabase(m_name);
-    unlock();
+    m_hold.unlock();
 }
 
 DbResult Db::open(const QString &path)
@@ -245,6 +244,18 @@ DbResult Db::cacheFlush()
     return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)), heldElsewhere(rc));
 }
 
+DbResult Db::syncFile()
+{
+    sqlite3 *db = isOpen() ? sqliteOf(*this) : nullptr;
+    if (!db) return DbResult::failure(notOpen());
+    sqlite3_file *file = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    // A file not opened yet has nothing to sync.
+    if (rc == SQLITE_OK && file && file->pMethods) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK) return {};
+    return DbResult::failure(QString::fromUtf8(sqlite3_errstr(rc)), heldElsewhere(rc));
+}
+
 DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
@@ -273,44 +284,55 @@ DbResult Db::commitOrRollback()
     return done;
 }
 
-DbResult Db::backupTo(const QString &target)
+bool Db::copyTo(const QString &target, SaveError *error)
 {
-    sqlite3 *src = sqliteOf(*this);
-    if (!src) return DbResult::failure(notOpen());
-    sqlite3 *dst = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : "out of memory");
-        sqlite3_close(dst);
-        return DbResult::failure(why);
-    }
-    sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
-    if (!b) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(dst));
-        sqlite3_close(dst);
-        return DbResult::failure(why);
-    }
-    // All pages in one step, so the copy is one snapshot. A writer of another connection in the middle of
-    // its commit makes the step busy; it is tried again for a while.
-    QDeadlineTimer deadline(15000);
-    int rc;
-    for (;;) {
-        rc = sqlite3_backup_step(b, -1);
-        if (rc == SQLITE_DONE || (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || deadline.hasExpired()) break;
-        sqlite3_sleep(20);
-    }
-    sqlite3_backup_finish(b);
-    // The system's reason of a failed write of the copy: SQLite's alone says less. SQLite keeps no error
-    // number for a full disk; writing a copy, its "full" is the disk's.
-    const int system = rc == SQLITE_FULL             ? ENOSPC
-                       : (rc & 0xff) == SQLITE_IOERR ? sqlite3_system_errno(dst)
-                                                     : 0;
-    const int closed = sqlite3_close(dst);
-    // Told as the checked write tells it: "磁盘空间不足（No space left on device）".
-    if (rc != SQLITE_DONE)
-        return DbResult::failure(system ? writeFailure(system) : QString::fromUtf8(sqlite3_errstr(rc)));
-    if (closed != SQLITE_OK) return DbResult::failure(QString::fromUtf8(sqlite3_errstr(closed)));
-    return {};
+    const auto unreadable = [&](const QString &why) {
+        return QStringLiteral("无法读取数据文件 %1：%2")
+            .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()), why);
+    };
+    const auto unread = [&](const QString &why) {
+        if (error) *error = SaveError{false, unreadable(why)};
+        return false;
+    };
+    sqlite3 *db = sqliteOf(*this);
+    if (!db) return unread(notOpen());
+    // A file in WAL mode keeps committed pages beside it, where a copy of the file would miss them: it is
+    // made an ordinary one first. The program never sets that mode; a restored file may come with it.
+    if (scalar(QStringLiteral("pragma journal_mode")).toString() == QLatin1String("wal") &&
+        scalar(QStringLiteral("pragma journal_mode=delete")).toString() != QLatin1String("delete"))
+        return unread(QStringLiteral("不能结束它的 WAL 日志模式"));
+    // The read takes SQLite's shared lock and the transaction keeps it to the end: no writer can then put
+    // pages into the file, and the pages of a writer that died half-way have been rolled back.
+    if (const DbResult begun = begin(); !begun) return unread(begun.reason());
+    struct ReadEnds {
+        Db &db;
+        ~ReadEnds() { db.rollback(); }
+    } readEnds{*this};
+    if (const DbValue read = scalar(QStringLiteral("select count(*) from sqlite_master"));
+        !read.result().ok())
+        return unread(read.result().reason());
+    sqlite3_file *file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return unread(QStringLiteral("它不是磁盘上的文件"));
+    sqlite3_int64 at = 0;
+    return writeFileFrom(
+        target, size,
+        [&](QByteArray *chunk, QString *why) {
+            const int n = int(std::min<sqlite3_int64>(size - at, 1 << 20));
+            if (n == 0) return true;
+            chunk->resize(n);
+            if (const int rc = file->pMethods->xRead(file, chunk->data(), n, at); rc != SQLITE_OK) {
+                const int code = sqlite3_system_errno(db);
+                *why = unreadable(code ? QStringLiteral("读取文件时出错（%1）").arg(qt_error_string(code))
+                                       : QString::fromUtf8(sqlite3_errstr(rc)));
+                return false;
+            }
+            at += n;
+            return true;
+        },
+        error);
 }
 
 DbValue Db::checkIntegrity(bool quick)

@@ -17,12 +17,11 @@
 
 #include "platform/datafilelock.h"
 
-class QLockFile;
-
 namespace platform
 {
 
 class BusyWait;
+struct SaveError;
 
 // How a step that reads or writes the file went: done, or failed with the database's reason. Handed back by
 // the steps a caller gives up at, so that the reason it shows is the one of this failure.
@@ -190,59 +189,41 @@ class Db
     // journal synced first), without a commit, so the commit that follows has only the pages changed since
     // to write.
     DbResult cacheFlush();
+    // The data file's pages written so far go to the disk (the file's sync), in a transaction or out of
+    // one: a long transaction that writes its pages ahead (cacheFlush) and syncs them as it goes leaves
+    // its commit little to sync.
+    DbResult syncFile();
 
-    // Writes a consistent copy of the open database into the file target (created, or overwritten) with
-    // SQLite's online backup: the connection stays open, and a writer on another connection waits until
-    // the copy is complete.
-    DbResult backupTo(const QString &target);
+    // Writes a byte-for-byte copy of the open data file as the whole file target through the checked write
+    // (writeFileFrom): forced onto the disk, its close checked, and only then renamed over an older file,
+    // which otherwise stays as it was. The bytes are read through SQLite's own descriptor of the file, under
+    // a read transaction of this connection, so that the copy holds whole transactions: no other
+    // connection's changes reach the file while it is read, and no descriptor of the file is opened and
+    // closed beside SQLite's (a close would let go of its locks). The connection stays open and must have
+    // no transaction open. False with the reason in *error (error->file false when the data file could not
+    // be read, or another connection held it past the wait).
+    bool copyTo(const QString &target, SaveError *error = nullptr);
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check
     // found (its first lines) or why it could not run.
     // The integrity check's findings ("ok" for a sound file), or the reason the check could not be read.
     DbValue checkIntegrity(bool quick);
 
-    // One program per data file: takes the exclusive lock file beside dataPath (lockPath()), and the file
-    // itself (FileHold) when it is there, and holds both until unlock() or the end of this object, whether
-    // the connection is open or not. A file held by another program is HeldByOther whatever name that program
-    // reached it by (a symbolic or a hard link, another folder): *holder then says byAnotherName when no
-    // lock file beside this name tells which program it is. A lock left by a
-    // program that no longer runs on this computer is taken over, and so is a lock file that names no
-    // program at all (empty or garbled); age alone never makes a lock stale. A lock that names a program of
-    // another computer is HeldByOtherComputer: whether that program still runs cannot be told from here.
-    // Nor can it for a lock file this user may not read (Unreadable): a program of another user, started
-    // with a private umask, may be running on the file. Taking a lock this object already holds succeeds at
-    // once, and holds the file now at dataPath, which may have been made or replaced since (call it with the
-    // connection closed: see FileHold::release). *holder names the program that holds it.
-    enum class LockResult { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
-    LockResult lock(const QString &dataPath, LockHolder *holder = nullptr);
-    // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
-    // over too: the user has said that program has ended. A lock file that a running program of this
-    // computer is known to hold open is never removed (HeldByOther).
-    LockResult takeOverLock(const QString &dataPath, LockHolder *holder = nullptr);
-    // True while this object holds the lock of dataPath and the lock file still names this process.
-    bool holdsLock(const QString &dataPath) const;
-    // The file about to be renamed over the data file this object holds: held from now on too, so that the
-    // file at the data file's name is held at every moment of the replacement. The next lock() keeps the
-    // hold of whichever file has the name then and lets the other go.
-    void holdReplacement(const QString &file);
-    void unlock();
-    static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
+    // One program per data file: the lock file beside the data file and the file itself, held by the
+    // connection whether it is open or not, and let go only after it has closed (see FileHold::release).
+    DataFileLock &hold() { return m_hold; }
+    const DataFileLock &hold() const { return m_hold; }
 
   private:
     // Statements reach the SQLite connection through platform's own header (platform/sqlitehandle.h);
     // nothing outside platform reaches past this wrapper.
     friend class SqliteAccess;
     QSqlDatabase connection() const;
-    LockResult takeLock(const QString &dataPath, LockHolder *holder, bool userLetGo);
-    LockResult holdFileAt(const QString &dataPath, LockHolder *holder);
 
     QString m_name;
     QString m_path;
     std::unique_ptr<BusyWait> m_busy;
-    std::unique_ptr<QLockFile> m_lock;
-    QString m_lockPath;
-    FileHold m_file; // the data file itself
-    FileHold m_next; // the file about to replace it
+    DataFileLock m_hold;
 };
 
 // Rolls back on scope exit unless commit() succeeded.

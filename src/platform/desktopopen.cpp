@@ -1,11 +1,9 @@
 #include "platform/desktopopen.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace platform
 {
@@ -16,18 +14,7 @@ QPointer<QObject> openOnDesktop(const QString &path, QObject *context, OpenFaile
     auto fail = [&failed](const QString &reason) {
         if (failed) failed(reason);
     };
-#if defined(Q_OS_WIN)
-    // The shell answers at once whether it opened the file.
-    Q_UNUSED(context);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(native)))
-        fail(QStringLiteral("系统没有可以打开它的程序"));
-    return nullptr;
-#else
-#if defined(Q_OS_MACOS)
-    const QString opener = QStringLiteral("open");
-#else
     const QString opener = QStringLiteral("xdg-open");
-#endif
     const QString program = QStandardPaths::findExecutable(opener);
     if (program.isEmpty()) {
         fail(QStringLiteral("没有找到 %1").arg(opener));
@@ -64,7 +51,6 @@ QPointer<QObject> openOnDesktop(const QString &path, QObject *context, OpenFaile
     });
     process->start();
     return running;
-#endif
 }
 
 QString desktopOpenFailure(const QString &what, const QString &path, const QString &reason)

@@ -16,12 +16,12 @@ namespace platform
 using OpenFailed = std::function<void(const QString &reason)>;
 
 // Opens path (a file or a folder) with the desktop's program for it and returns at once: nothing waits for
-// the desktop in the window's thread. On Linux and the other free desktops this starts xdg-open, found on
-// PATH. An opener that is missing or cannot start calls failed before this returns; one that ends with a
-// code other than 0, or crashes, calls it from the event loop when it ends. An opener still running is
-// running the program that shows the file (many desktops' openers wait for it): that is an opening, and it is
-// left running. failed is not called once context (when given) is gone. The result is the opener while it
-// runs (null when none started, and once it has ended).
+// the desktop in the window's thread. It starts xdg-open, found on PATH. An opener that is missing or cannot
+// start calls failed before this returns; one that ends with a code other than 0, or crashes, calls it from
+// the event loop when it ends. An opener still running is running the program that shows the file (many
+// desktops' openers wait for it): that is an opening, and it is left running. failed is not called once
+// context (when given) is gone. The result is the opener while it runs (null when none started, and once it
+// has ended).
 QPointer<QObject> openOnDesktop(const QString &path, QObject *context, OpenFailed failed);
 
 // "桌面无法打开<what> <path>（<reason>）。": the file or folder the desktop could not open, and why. what is

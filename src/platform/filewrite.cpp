@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/datafilelock.h"
 
 namespace platform
 {
@@ -33,9 +33,7 @@ QString because(const QString &words, int code)
 QString diskReason(int code)
 {
     switch (code) {
-#ifdef EDQUOT
     case EDQUOT:
-#endif
     case ENOSPC:
         return QStringLiteral("磁盘空间不足");
     case EROFS:
@@ -133,13 +131,14 @@ int syncAndClose(int fd, bool regular)
     return code;
 }
 
-void syncFolder(const QString &folder)
+// 0 once the folder's entries are on the disk, or the system's error number. A file system that cannot force
+// a folder at all says EINVAL: it keeps its entries as it keeps them, and nothing is told.
+int syncFolder(const QString &folder)
 {
     const DiskSteps &steps = diskSteps();
-    if (steps.syncFolder)
-        steps.syncFolder(folder);
-    else
-        systemSyncFolder(folder);
+    if ((steps.syncFolder ? steps.syncFolder(folder) : systemSyncFolder(folder)) == 0 || errno == EINVAL)
+        return 0;
+    return errno;
 }
 
 // The content once fd was opened on the file: put in, forced onto the disk, closed.
@@ -158,22 +157,14 @@ bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &nex
     const bool regular = target.isFile();
     const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return fail(error, openReason(errno, target));
-#ifdef Q_OS_LINUX
     if (regular && size > target.size()) {
         const int code = ::posix_fallocate(fd, 0, off_t(size));
         // A file system that cannot reserve room is written all the same.
-        if (code == ENOSPC || code == EFBIG
-#ifdef EDQUOT
-            || code == EDQUOT
-#endif
-        ) {
+        if (code == ENOSPC || code == EFBIG || code == EDQUOT) {
             ::close(fd);
             return fail(error, writeFailure(code));
         }
     }
-#else
-    (void)size;
-#endif
     Put put = putContent(fd, next);
     if (put.ok() && regular && ::ftruncate(fd, off_t(put.written)) != 0) put.code = errno;
     return finish(fd, put, regular, error);
@@ -213,47 +204,6 @@ QString renameReason(int code)
     }
 }
 
-// The program's data files in use, each with its lock file.
-struct Guarded {
-    QString data;
-    QString lock;
-};
-
-QMutex &guardMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-QList<Guarded> &guarded()
-{
-    static QList<Guarded> list;
-    return list;
-}
-
-bool sameFile(const struct stat &a, const QString &path)
-{
-    struct stat b;
-    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-// Why path may not be written: it is, by whatever name, a data file this program holds or its lock file.
-// Empty otherwise.
-QString inUse(const QString &path)
-{
-    struct stat target;
-    if (::stat(QFile::encodeName(path).constData(), &target) != 0) return QString();
-    QMutexLocker locked(&guardMutex());
-    for (const Guarded &g : guarded()) {
-        if (sameFile(target, g.data))
-            return QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖").arg(native(g.data));
-        if (sameFile(target, g.lock))
-            return QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖").arg(native(g.data));
-    }
-    return QString();
-}
-
 // A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
 bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
 {
@@ -291,7 +241,11 @@ bool renameOver(const QString &from, const QString &to, SaveError *error)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return fail(error, renameReason(errno));
-    syncFolder(QFileInfo(to).absolutePath());
+    if (const int code = syncFolder(QFileInfo(to).absolutePath()); code != 0) {
+        fail(error, writeFailure(code));
+        if (error) error->renamed = true;
+        return false;
+    }
     return true;
 }
 
@@ -327,37 +281,21 @@ QString whyNotWritable(const QString &path, qint64 size)
     return written ? QString() : e.reason;
 }
 
-void guardDataFile(const QString &dataPath, const QString &lockPath)
-{
-    QMutexLocker locked(&guardMutex());
-    guarded().append(Guarded{QFileInfo(dataPath).absoluteFilePath(), QFileInfo(lockPath).absoluteFilePath()});
-}
-
-void releaseDataFile(const QString &dataPath)
-{
-    const QString data = QFileInfo(dataPath).absoluteFilePath();
-    QMutexLocker locked(&guardMutex());
-    // One guard per lock taken: a second connection on the same file keeps its own.
-    for (qsizetype i = 0; i < guarded().size(); ++i)
-        if (guarded().at(i).data == data) {
-            guarded().removeAt(i);
-            return;
-        }
-}
-
 DiskSteps useDiskSteps(DiskSteps steps)
 {
     std::swap(steps, diskSteps());
     return steps;
 }
 
-// The folder's entry of a renamed file on the disk too; a file system that cannot say so is left as it is.
-void systemSyncFolder(const QString &folder)
+int systemSyncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return 0;
+    const int synced = ::fsync(fd);
+    const int code = errno;
     ::close(fd);
+    errno = code;
+    return synced;
 }
 
 QString saveFailure(const QString &path, const SaveError &error)
@@ -373,7 +311,7 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     const QFileInfo given(path);
     const QFileInfo target(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
     if (target.fileName().isEmpty()) return fail(error, QStringLiteral("没有给出文件名"));
-    if (const QString why = inUse(target.absoluteFilePath()); !why.isEmpty()) return fail(error, why);
+    if (const QString why = whyHeld(target.absoluteFilePath()); !why.isEmpty()) return fail(error, why);
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
         return fail(error, QStringLiteral("文件夹 %1 不存在").arg(native(folder.absoluteFilePath())));

@@ -17,6 +17,9 @@ namespace platform
 struct SaveError {
     bool file = false; // true: the file itself could not be written
     QString reason;    // in Chinese, for the user
+    // The new file took its name, but the disk did not take the folder's new entry: the name may still
+    // lead to the older file after the system stops (renameOver).
+    bool renamed = false;
 };
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file
@@ -37,8 +40,10 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
 
 // Renames the finished file from over to in one step (to is afterwards either still the old file or the whole
 // new one) and puts the folder's new entry on the disk. False with the reason in words and the system's text
-// in error (error->file true). The one rename of every finished copy: the checked write's, the backup's, the
-// restore's and its safety copy's, the new data file's.
+// in error (error->file true), also when the rename was done but the folder could not be forced onto the
+// disk (error->renamed); a file system that cannot force a folder at all (EINVAL) counts as done. The one
+// rename of every finished copy: the checked write's, the backup's, the restore's and its safety copy's,
+// the new data file's.
 bool renameOver(const QString &from, const QString &to, SaveError *error = nullptr);
 
 // True when fileName is the name the checked write gives the file it writes beside a file named finalName
@@ -53,25 +58,24 @@ QString writeFailure(int code);
 // the disk, closed and removed again): the reason as the checked write tells it; empty when it could.
 QString whyNotWritable(const QString &path, qint64 size);
 
-// The data file this program holds and its lock file: while guarded, a write onto either, however its path
-// is spelled (a link, a relative path, another hard link), is refused with the reason that it is the data
-// file in use, and nothing is written. The connection guards the data file it locks, until it lets it go.
-void guardDataFile(const QString &dataPath, const QString &lockPath);
-void releaseDataFile(const QString &dataPath);
+// A file that a program of the system holds as its data file (this program or another, by whatever name),
+// or the lock file of one, is never written: the write is refused before anything is written, with the
+// reason that it is the data file in use (whyHeld, datafilelock.h).
 
 // The system calls that put a written file on the disk, for tests that fail them (a disk that fails when the
-// file is forced onto it, or only when it is closed) or watch them. Each behaves as the system's call: 0, or
-// -1 with the error number in errno; a close that fails has let the descriptor go all the same. Empty
-// members are the system's own calls.
+// file is forced onto it, only when it is closed, or when the folder's new entry is forced onto it) or watch
+// them. Each behaves as the system's call: 0, or -1 with the error number in errno; a close that fails has
+// let the descriptor go all the same. Empty members are the system's own calls.
 struct DiskSteps {
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
-    std::function<void(const QString &folder)> syncFolder;
+    std::function<int(const QString &folder)> syncFolder;
 };
 // The steps from here on; hands back the ones used so far.
 DiskSteps useDiskSteps(DiskSteps steps);
-// The system's own step for a folder.
-void systemSyncFolder(const QString &folder);
+// The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
+// program may not open for reading cannot be forced and counts as done.
+int systemSyncFolder(const QString &folder);
 
 // writeFileFrom with the content at hand.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);

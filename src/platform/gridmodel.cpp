@@ -343,106 +343,175 @@ void GridModel::setMergeCol(int col, bool on)
     if (col >= 0 && col < m_cols) m_mergeCols[col] = on;
 }
 
-QList<QRect> GridModel::spans() const
+// The joined rectangles of one call of spans(), built pass by pass: the horizontal runs of the flagged rows,
+// then the vertical runs of the blocks that start in each column, which may take the place of horizontal
+// runs; the result leaves the replaced ones out.
+class GridModel::SpanBuilder
 {
-    if (m_mergeMode == MergeMode::Never || m_rows == 0 || m_cols == 0) return {};
-    const bool restrictCols =
-        m_mergeMode == MergeMode::RestrictColumns || m_mergeMode == MergeMode::RestrictAll;
-    const bool restrictRows = m_mergeMode == MergeMode::RestrictAll;
+  public:
+    explicit SpanBuilder(const GridModel &g);
+    void joinRows();
+    void joinColumns();
+    QList<QRect> result() const;
 
-    QList<QRect> rects;                               // index = span id; null rect = dropped
-    QList<int> owner(qsizetype(m_rows) * m_cols, -1); // span id of each cell
-    auto at = [&](int r, int c) -> int & { return owner[qsizetype(r) * m_cols + c]; };
+  private:
+    // The span id of cell (r, c), -1 for none.
+    int &owner(int r, int c) { return m_owner[qsizetype(r) * m_g.m_cols + c]; }
+    int owner(int r, int c) const { return m_owner.at(qsizetype(r) * m_g.m_cols + c); }
+    // Two cells lie in one span.
+    bool joined(int r1, int c1, int r2, int c2) const
+    {
+        return owner(r1, c1) >= 0 && owner(r1, c1) == owner(r2, c2);
+    }
+    // The background given to a cell, its own or its column's; invalid where it has the grid's.
+    QColor painted(int r, int c) const;
+    // The text of cell (r, c) of a flagged column.
+    const QString &columnText(int r, int c) const
+    {
+        return *m_columnTexts.at(qsizetype(m_flaggedAt.at(c)) * m_g.m_rows + r);
+    }
+    // The width of the block that starts at cell (r, c): 1 for a cell in no span, its run's width where a
+    // run starts, 0 where the block starts further left.
+    int blockWidth(int r, int c) const;
+    // Every column of c .. c + w - 1 is flagged.
+    bool flagged(int c, int w) const;
+    // The last column of the horizontal run in row r from column c.
+    int rowRunEnd(int r, int c) const;
+    // The last row of the vertical run of blocks w wide in column c from row r.
+    int columnRunEnd(int r, int c, int w) const;
+    // Records the span rect over its cells; cells of the spans it covers leave those (dropped) spans.
+    void add(const QRect &rect);
+
+    const GridModel &m_g;
+    const bool m_restrictCols, m_restrictRows;
+    QList<QRect> m_rects; // index = span id; null rect = dropped
+    QList<int> m_owner;   // span id of each cell
     // The texts of the flagged columns, column by column, gathered in one pass over the rows: the vertical
     // runs compare each of their cells with the one below it.
-    const QString none;
-    QList<int> flaggedAt(m_cols, -1);
-    int flaggedCols = 0;
-    for (int c = 0; c < m_cols; ++c)
-        if (m_mergeCols.at(c)) flaggedAt[c] = flaggedCols++;
-    QList<const QString *> columnTexts(qsizetype(flaggedCols) * m_rows, &none);
-    for (int r = 0; r < m_rows && flaggedCols > 0; ++r)
-        for (const Cell &cell : m_cells.at(r))
-            if (flaggedAt.at(cell.col) >= 0)
-                columnTexts[qsizetype(flaggedAt.at(cell.col)) * m_rows + r] = &cell.text;
-    auto columnText = [&](int r, int c) -> const QString & {
-        return *columnTexts.at(qsizetype(flaggedAt.at(c)) * m_rows + r);
-    };
-    auto joined = [&](int r1, int c1, int r2, int c2) { return at(r1, c1) >= 0 && at(r1, c1) == at(r2, c2); };
-    // The background given to a cell, its own or its column's; invalid where it has the grid's.
-    auto painted = [this](int r, int c) {
-        if (hasCellBackground(r, c)) return cellBackground(r, c);
-        return isFixed(r, c) ? QColor() : colBackground(c);
-    };
+    const QString m_none;
+    QList<int> m_flaggedAt; // index of a flagged column among them, -1 for the others
+    QList<const QString *> m_columnTexts;
+};
 
-    // Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at
-    // the runs of the row above.
-    for (int r = 0; r < m_rows; ++r) {
-        if (!m_mergeRows.at(r)) continue;
-        int c = 0;
-        while (c < m_cols) {
-            int e = c;
-            const QString first = text(r, c);
-            const QColor back = painted(r, c);
-            while (e + 1 < m_cols && text(r, e + 1) == first && painted(r, e + 1) == back &&
-                   (!restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
-                ++e;
-            if (e > c) {
-                const int id = int(rects.size());
-                rects.append(QRect(c, r, e - c + 1, 1));
-                for (int k = c; k <= e; ++k)
-                    at(r, k) = id;
-            }
+GridModel::SpanBuilder::SpanBuilder(const GridModel &g)
+    : m_g(g),
+      m_restrictCols(g.m_mergeMode == MergeMode::RestrictColumns || g.m_mergeMode == MergeMode::RestrictAll),
+      m_restrictRows(g.m_mergeMode == MergeMode::RestrictAll), m_owner(qsizetype(g.m_rows) * g.m_cols, -1),
+      m_flaggedAt(g.m_cols, -1)
+{
+    int flaggedCols = 0;
+    for (int c = 0; c < g.m_cols; ++c)
+        if (g.m_mergeCols.at(c)) m_flaggedAt[c] = flaggedCols++;
+    m_columnTexts = QList<const QString *>(qsizetype(flaggedCols) * g.m_rows, &m_none);
+    for (int r = 0; r < g.m_rows && flaggedCols > 0; ++r)
+        for (const Cell &cell : g.m_cells.at(r))
+            if (m_flaggedAt.at(cell.col) >= 0)
+                m_columnTexts[qsizetype(m_flaggedAt.at(cell.col)) * g.m_rows + r] = &cell.text;
+}
+
+QColor GridModel::SpanBuilder::painted(int r, int c) const
+{
+    if (m_g.hasCellBackground(r, c)) return m_g.cellBackground(r, c);
+    return m_g.isFixed(r, c) ? QColor() : m_g.colBackground(c);
+}
+
+int GridModel::SpanBuilder::blockWidth(int r, int c) const
+{
+    const int id = owner(r, c);
+    if (id < 0) return 1;
+    return m_rects.at(id).left() == c ? m_rects.at(id).width() : 0;
+}
+
+bool GridModel::SpanBuilder::flagged(int c, int w) const
+{
+    for (int k = c; k < c + w; ++k)
+        if (!m_g.m_mergeCols.at(k)) return false;
+    return true;
+}
+
+void GridModel::SpanBuilder::add(const QRect &rect)
+{
+    const int id = int(m_rects.size());
+    m_rects.append(rect);
+    for (int r = rect.top(); r <= rect.bottom(); ++r)
+        for (int c = rect.left(); c <= rect.right(); ++c) {
+            if (const int was = owner(r, c); was >= 0) m_rects[was] = QRect();
+            owner(r, c) = id;
+        }
+}
+
+int GridModel::SpanBuilder::rowRunEnd(int r, int c) const
+{
+    int e = c;
+    const QString first = m_g.text(r, c);
+    const QColor back = painted(r, c);
+    while (e + 1 < m_g.m_cols && m_g.text(r, e + 1) == first && painted(r, e + 1) == back &&
+           (!m_restrictRows || r == 0 || joined(r - 1, e, r - 1, e + 1)))
+        ++e;
+    return e;
+}
+
+// Horizontal runs of equal texts in flagged rows, top to bottom so that a restricted row can look at the
+// runs of the row above.
+void GridModel::SpanBuilder::joinRows()
+{
+    for (int r = 0; r < m_g.m_rows; ++r) {
+        if (!m_g.m_mergeRows.at(r)) continue;
+        for (int c = 0; c < m_g.m_cols;) {
+            const int e = rowRunEnd(r, c);
+            if (e > c) add(QRect(c, r, e - c + 1, 1));
             c = e + 1;
         }
     }
+}
 
-    // Vertical runs, column by column from the left, of blocks that start in that column: a single cell,
-    // or a horizontal run of the same width in every row of the run.
-    auto blockWidth = [&](int r, int c) -> int {
-        const int id = at(r, c);
-        if (id < 0) return 1;
-        return rects.at(id).left() == c ? rects.at(id).width() : 0; // 0: the block starts further left
-    };
-    auto flagged = [&](int c, int w) {
-        for (int k = c; k < c + w; ++k)
-            if (!m_mergeCols.at(k)) return false;
-        return true;
-    };
-    for (int c = 0; c < m_cols; ++c) {
-        int r = 0;
-        while (r < m_rows) {
+int GridModel::SpanBuilder::columnRunEnd(int r, int c, int w) const
+{
+    int e = r;
+    const QString &first = columnText(r, c);
+    const QColor back = painted(r, c);
+    while (e + 1 < m_g.m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
+           painted(e + 1, c) == back && (!m_restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
+        ++e;
+    return e;
+}
+
+// Vertical runs, column by column from the left, of blocks that start in that column: a single cell, or a
+// horizontal run of the same width in every row of the run, which the vertical run replaces.
+void GridModel::SpanBuilder::joinColumns()
+{
+    for (int c = 0; c < m_g.m_cols; ++c) {
+        for (int r = 0; r < m_g.m_rows;) {
             const int w = blockWidth(r, c);
             if (w == 0 || !flagged(c, w)) {
                 ++r;
                 continue;
             }
-            int e = r;
-            const QString &first = columnText(r, c);
-            const QColor back = painted(r, c);
-            while (e + 1 < m_rows && blockWidth(e + 1, c) == w && columnText(e + 1, c) == first &&
-                   painted(e + 1, c) == back && (!restrictCols || c == 0 || joined(e, c - 1, e + 1, c - 1)))
-                ++e;
-            if (e > r) {
-                const int id = int(rects.size());
-                rects.append(QRect(c, r, w, e - r + 1));
-                for (int rr = r; rr <= e; ++rr) {
-                    if (at(rr, c) >= 0) rects[at(rr, c)] = QRect();
-                    for (int k = c; k < c + w; ++k)
-                        at(rr, k) = id;
-                }
-            }
+            const int e = columnRunEnd(r, c, w);
+            if (e > r) add(QRect(c, r, w, e - r + 1));
             r = e + 1;
         }
     }
+}
 
+QList<QRect> GridModel::SpanBuilder::result() const
+{
     QList<QRect> out;
-    for (const QRect &q : rects)
+    for (const QRect &q : m_rects)
         if (!q.isNull()) out.append(q);
     std::sort(out.begin(), out.end(), [](const QRect &a, const QRect &b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
     return out;
+}
+
+QList<QRect> GridModel::spans() const
+{
+    if (m_mergeMode == MergeMode::Never || m_rows == 0 || m_cols == 0) return {};
+    SpanBuilder b(*this);
+    b.joinRows();
+    b.joinColumns();
+    return b.result();
 }
 
 QRect GridModel::spanAt(int row, int col) const

@@ -174,6 +174,7 @@ class GridModel
     }
 
   private:
+    class SpanBuilder;
     struct Cell {
         explicit Cell(int column) : col(column) {}
         int col;

@@ -219,12 +219,13 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: an exclusive lock on the file <store>.lock, made empty for the save and
-// removed at its end. Qt's settings class takes its lock on the same file, through its lock file, with the
-// same kind of lock (flock), so a program that saves the store through Qt waits for this save and this save
-// for it. An empty file takes no room on the disk: a save on a full disk is told the disk's reason for the
-// store itself. A lock file that a program killed during its save left behind holds no lock: the next save
-// takes it and removes it.
+// Held for one save of the store: an exclusive lock (flock) on the file <store>.lock, made empty for the
+// save and removed at its end. It keeps the saves of this store apart, in this program and in the other
+// programs of the system. It does not keep them apart from a save through Qt's settings class, which takes
+// <store>.lock by making the file anew exclusively (QLockFile) and may find it here between its making and
+// its lock; the system itself never saves through Qt. An empty file takes no room on the disk: a save on a
+// full disk is told the disk's reason for the store itself. A lock file that a program killed during its
+// save left behind holds no lock: the next save takes it and removes it.
 class SaveLock
 {
   public:

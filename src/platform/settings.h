@@ -3,9 +3,9 @@
 // whole by the store's own writer through the checked write (filewrite), not by Qt's, because Qt's writer
 // does not look at the result of forcing the file onto the disk: a save that failed there would be reported
 // as done. So a write that fails, on a full disk or otherwise, leaves the older file as it was and is told
-// with its reason. Every save reads the file, puts this store's changes over it and writes it, under the
-// lock file Qt's settings class takes for the same (<file>.lock), so that two programs saving at once keep
-// each other's values.
+// with its reason. Every save reads the file, puts this store's changes over it and writes it, under a lock
+// on <file>.lock, so that two programs of the system saving at once keep each other's values (a save through
+// Qt's settings class is not kept apart by it).
 #pragma once
 
 #include <QMap>

@@ -44,6 +44,12 @@ void Statement::bind(int i, int value)
     if (size_t(i) < m_texts.size()) m_texts[size_t(i)] = QString();
 }
 
+void Statement::bind(int i, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, i + 1, value);
+    if (size_t(i) < m_texts.size()) m_texts[size_t(i)] = QString();
+}
+
 void Statement::bind(int i, QString value)
 {
     if (!m_stmt || i < 0 || i >= sqlite3_bind_parameter_count(m_stmt)) return;
@@ -76,6 +82,11 @@ bool Statement::exec()
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) setError(rc);
     sqlite3_reset(m_stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+int Statement::changes() const
+{
+    return m_stmt ? sqlite3_changes(sqlite3_db_handle(m_stmt)) : 0;
 }
 
 bool Statement::next()

@@ -35,9 +35,12 @@ class Statement
     // bound, and a text changed by its owner after the bind is run as it was bound (a QString's copy shares
     // its characters until one of them changes).
     void bind(int i, int value);
+    void bind(int i, qint64 value);
     void bind(int i, QString value);
     // Runs a statement that returns no rows and makes it ready for the next values. False on failure.
     bool exec();
+    // The rows the last exec() of an update or delete changed.
+    int changes() const;
     // Steps a query to its next row: false at the end, or on failure (then failed()).
     bool next();
     bool failed() const { return !m_error.isEmpty(); }

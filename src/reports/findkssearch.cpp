@@ -10,6 +10,8 @@
 #include "reports/kcbtext.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
+#include "shell/slotcode.h"
+#include "shell/weekshape.h"
 
 namespace reports
 {
@@ -127,6 +129,32 @@ KsSlots parseKsinput(const QString &text, int nper)
     return r;
 }
 
+bool ksInWeek(const KsSlots &ask, const shell::WeekShape &week)
+{
+    switch (ask.form) {
+    case KsSlots::Day:
+        return week.periodsOn(ask.d) > 0;
+    case KsSlots::Period:
+        // A period past the day's last is none the week has (and no whole number to ask it of).
+        return ask.p <= week.periodsPerDay() && week.hasPeriod(ask.d, int(std::floor(ask.p))) &&
+               week.hasPeriod(ask.d, int(std::ceil(ask.p)));
+    case KsSlots::Range: {
+        const QString taught = engine::allslots(week);
+        for (int k = 0; k < engine::slotCount(taught); ++k)
+            if (engine::slotIn(ask.codes, engine::slotAt(taught, k))) return true;
+        return false;
+    }
+    case KsSlots::None:
+        break;
+    }
+    return false;
+}
+
+QString ksOutsideWeekMessage(const QString &text)
+{
+    return QStringLiteral("课时“%1”不在本课表的一周之内！").arg(text);
+}
+
 QList<KsColumn> ksColumns(int kslx)
 {
     if (kslx == 0)
@@ -236,14 +264,16 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         return r;
     }
     if (!ask.valid()) return r;
+    if (!ksInWeek(ask, shell::WeekShape::of(st))) {
+        r.outsideWeek = true;
+        return r;
+    }
     platform::DbQuery q = st.conn->query(sql, binds);
     if (!q.isActive()) {
         r.error = q.result().reason();
         return r;
     }
-    // The placed lessons are read once, at the first entity (none is read for no entity, nor for a range
-    // of no slot).
-    const bool needsLessons = !(ask.form == KsSlots::Range && ask.codes.isEmpty());
+    // The placed lessons are read once, at the first entity (none is read for no entity).
     KsBusy busy;
     bool lessonsRead = false;
     const int fields = q.record().count() - 1;
@@ -252,7 +282,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         it.id = q.value(0).toInt();
         for (int f = 1; f <= fields; ++f)
             it.fields << q.value(f).toString();
-        if (needsLessons && !lessonsRead) {
+        if (!lessonsRead) {
             if (const platform::DbResult read = ksBusy(st, ask, kslx, busy); !read) {
                 r.items.clear();
                 r.error = read.reason();
@@ -260,7 +290,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
             }
             lessonsRead = true;
         }
-        if ((needsLessons && busy.has(it.id)) == (ksmode == 0)) r.items.append(it);
+        if (busy.has(it.id) == (ksmode == 0)) r.items.append(it);
     }
     if (!q.result()) {
         r.items.clear();

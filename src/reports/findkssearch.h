@@ -13,7 +13,8 @@
 namespace shell
 {
 struct AppState;
-}
+struct WeekShape;
+} // namespace shell
 
 namespace reports
 {
@@ -40,6 +41,13 @@ bool ksCharsValid(const QString &text);
 // text, however long and whatever numbers it holds, is parsed at once into a list of at most a week's slots.
 KsSlots parseKsinput(const QString &text, int nper);
 
+// Whether the week has one of the periods asked: a weekday it teaches on, the period of a weekday (both
+// periods around a period typed with a fraction), or one slot of a range. A search of periods the week does
+// not have would call every class, teacher and room free there: it is refused with ksOutsideWeekMessage.
+bool ksInWeek(const KsSlots &ask, const shell::WeekShape &week);
+// "课时“<text>”不在本课表的一周之内！", text being what was typed.
+QString ksOutsideWeekMessage(const QString &text);
+
 // One column of the result list: header and width as a fraction of the list's width.
 struct KsColumn {
     QString header;
@@ -57,13 +65,15 @@ struct KsItem {
 // counting the entity as free (or busy) would answer wrongly without a word.
 struct KsResult {
     QList<KsItem> items;
-    QString error; // the reason a read failed; empty when the search ran to its end
+    QString error;            // the reason a read failed; empty when the search ran to its end
+    bool outsideWeek = false; // no period asked is one the week has (ksInWeek): nothing was searched
     bool ok() const { return error.isEmpty(); }
 };
 
 // The entities of a query (columns id, then the item's fields) with (ksmode 0) or without (ksmode 1) a placed
 // lesson in the asked slots, in the query's order. Without an open timetable, or when a read fails, the
-// result holds the reason and no entity.
+// result holds the reason and no entity; when the open timetable's week has none of the asked periods, it
+// says so and holds no entity.
 KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int ksmode, const QString &sql,
                    const QVariantList &binds);
 

@@ -4,6 +4,7 @@
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
 
 namespace reports
@@ -100,6 +101,9 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
             g.setFontSize(9);
             if (r == 0 && c > 0) g.setText(0, c, shell::WeekShape::partName(week.partOf(c)));
             if (r == 1 && c > 0) g.setText(1, c, QString::number(c));
+            // A period the week does not have on that day is closed in its lesson and room rows, as in
+            // every grid that shows the week.
+            if (r >= 2 && c > 0) g.setCellBackground(r, c, shell::closedColour(week, day, c));
             if (c > 0 && p > 0) {
                 const int cw = tw((w - g.colWidth(0)) / p);
                 if (cw >= 0) g.setColWidth(c, cw);

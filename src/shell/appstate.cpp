@@ -37,7 +37,7 @@ void setstatus(AppState &st, const QString &s)
 SchedulingRunScope::~SchedulingRunScope()
 {
     m_st.runState = m_outer;
-    if (m_outer == AppState::RunState::Running) return;
+    if (m_outer != AppState::RunState::Idle) return;
     m_st.pkrunning = false;
     if (m_st.hooks.runEnded) m_st.hooks.runEnded();
 }
@@ -60,7 +60,10 @@ int computeNdays(const AppState &st)
 bool refusedWhileRunning(const AppState &st)
 {
     if (!st.runInProgress()) return false;
-    st.warn(QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
+    // A decomposition cannot be stopped: it is waited for.
+    st.warn(st.runState == AppState::RunState::Decomposing
+                ? QStringLiteral("正在分解条件，请等分解完成后再进行此项操作！")
+                : QStringLiteral("正在自动排课，请先停止排课后再进行此项操作！"));
     return true;
 }
 

@@ -46,8 +46,9 @@ struct AppState {
     // looks at it at each turn of the event loop. It does not say whether a run is in progress.
     bool pkrunning = false;
     // The run state: Running from the start of autopk until it returns, on every path out (kept by
-    // SchedulingRunScope). Commands that must wait for a run ask runInProgress().
-    enum class RunState { Idle, Running };
+    // SchedulingRunScope); Decomposing while a decomposition of every condition gives the event loop its
+    // turns. Commands that must wait for either ask runInProgress().
+    enum class RunState { Idle, Running, Decomposing };
     RunState runState = RunState::Idle;
     // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
     // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
@@ -69,8 +70,9 @@ struct AppState {
         if (hooks.placementsWatch) hooks.placementsWatch();
     }
 
-    // A scheduling run is in progress: from the start of autopk until it returns, on every path out.
-    bool runInProgress() const { return runState == RunState::Running; }
+    // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
+    // decomposition that gives turns, which writes the lesson table as a run does.
+    bool runInProgress() const { return runState != RunState::Idle; }
 
     // Who is told of what happens to the state: the main window sets the first three, a test may set any of
     // them in its place. Each is unset when nobody listens.
@@ -107,13 +109,14 @@ struct AppState {
 
 // A scheduling run's scope: the run is in progress for the scope's lifetime. At its end (finished, stopped,
 // failed or declined) the stop signal is cleared too, so nothing reads a stale "running", and whatever waited
-// for the run's end (runEnded) follows.
+// for the run's end (runEnded) follows. A decomposition that gives turns holds one as Decomposing.
 class SchedulingRunScope
 {
   public:
-    explicit SchedulingRunScope(AppState &st) : m_st(st), m_outer(st.runState)
+    explicit SchedulingRunScope(AppState &st, AppState::RunState kind = AppState::RunState::Running)
+        : m_st(st), m_outer(st.runState)
     {
-        m_st.runState = AppState::RunState::Running;
+        m_st.runState = kind;
     }
     ~SchedulingRunScope();
     SchedulingRunScope(const SchedulingRunScope &) = delete;
@@ -121,7 +124,7 @@ class SchedulingRunScope
 
   private:
     AppState &m_st;
-    AppState::RunState m_outer; // a run inside another one leaves the outer one running
+    AppState::RunState m_outer; // a run (or decomposition) inside another one leaves the outer one running
 };
 
 // The status text of the open timetable in panel 1.
@@ -136,8 +139,9 @@ void readNearflag(AppState &st);
 int computeNdays(const AppState &st);
 
 // Shows "正在自动排课，请先停止排课后再进行此项操作！" and returns true while a scheduling run is in
-// progress; false (nothing shown) otherwise. What the run reads at its start, or keeps in memory while it
-// runs (the occupancy, the options, the conditions), changes only once it has returned.
+// progress (during a decomposition: "正在分解条件，请等分解完成后再进行此项操作！"); false (nothing shown)
+// otherwise. What the run reads at its start, or keeps in memory while it runs (the occupancy, the
+// options, the conditions), changes only once it has returned.
 bool refusedWhileRunning(const AppState &st);
 
 } // namespace shell

@@ -37,8 +37,14 @@ QString markerOf(const AppState &st)
 // go with it: SQLite would play it back into the next copy of that name.
 bool removePart(const QString &part, QString *error)
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
-        const QString f = part + QLatin1String(suffix);
+    const QFileInfo info(part);
+    QStringList files;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        files << part + QLatin1String(suffix);
+    // And what the checked write of the part left of it, killed half-way.
+    for (const QString &name : info.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (platform::isUnfinishedWrite(name, info.fileName())) files << info.absoluteDir().filePath(name);
+    for (const QString &f : files) {
         if (QFileInfo(f).exists() && !QFile::remove(f)) {
             if (error)
                 *error = QStringLiteral("不能删除上次未写完的文件 %1。").arg(QDir::toNativeSeparators(f));
@@ -61,41 +67,45 @@ bool copyFile(const QString &src, const QString &dst, QString *error)
 // Backup and restore act on the data file only while this program owns it.
 bool holdsDataFile(AppState &st, QString *error)
 {
-    if (st.conn->holdsLock(st.datafile)) return true;
+    if (st.conn->hold().holds(st.datafile)) return true;
     if (error)
         *error =
             QStringLiteral("本程序已不再独占数据文件 %1（锁文件 %2 被删除或改动），为了数据的安全，不能备份"
                            "或恢复。请退出本系统后重新启动。")
                 .arg(QDir::toNativeSeparators(st.datafile),
-                     QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+                     QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)));
     return false;
 }
 
-// Renames the whole copy from over to; false with the reason, in the user's words, in *error.
-bool renameCopy(const QString &from, const QString &to, QString *error)
+// Renames the whole copy from over to; false with the reason, in the user's words, in *error. *renamed:
+// the copy has the name, though the disk did not take the folder's new entry.
+bool renameCopy(const QString &from, const QString &to, QString *error, bool *renamed = nullptr)
 {
     platform::SaveError failed;
-    if (platform::renameOver(from, to, &failed)) return true;
-    if (error) *error = platform::saveFailure(to, failed);
-    return false;
+    const bool done = platform::renameOver(from, to, &failed);
+    if (renamed) *renamed = done || failed.renamed;
+    if (!done && error) *error = platform::saveFailure(to, failed);
+    return done;
 }
 
 // Renames the whole copy from over the data file, which stays held throughout: the copy is held before it
 // takes the data file's name, and the file of that name afterwards, whether the rename succeeded or not.
-// The connection is closed.
-bool replaceDataFile(AppState &st, const QString &from, QString *error)
+// The connection is closed. *renamed: the copy has the data file's name, whatever the disk said.
+bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *renamed)
 {
-    st.conn->holdReplacement(from);
-    const bool renamed = renameCopy(from, st.datafile, error);
+    st.conn->hold().holdReplacement(from);
+    const bool done = renameCopy(from, st.datafile, error, renamed);
     // Only a file this program itself wrote, and held before the rename, can have the name now: the lock
     // cannot find it held by another.
-    st.conn->lock(st.datafile);
-    return renamed;
+    st.conn->hold().lock(st.datafile);
+    return done;
 }
 
-// Writes a copy of the open data file to target: the online backup goes into the part file, in target's
-// folder, which (when checked is set) must pass the integrity check and hold the edition's tables before it
-// is renamed over target. On failure target stays as it was and the part file is gone.
+// Writes a copy of the open data file to target: the file's bytes go into the part file, in target's folder,
+// through the checked write (on the disk, the close checked), which (when checked is set) must pass the
+// integrity check and hold the edition's tables before it is renamed over target. On failure target stays
+// as it was and the part file is gone, unless the disk failed to take the folder's entry after the rename:
+// target is then the new copy, and the failure is told all the same.
 bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error)
 {
     if (!removePart(part, error)) return false;
@@ -121,8 +131,8 @@ bool writeCopy(AppState &st, const QString &target, const QString &part, bool ch
                                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
                                     created.errorString()));
     created.close();
-    if (const platform::DbResult copied = st.conn->backupTo(part); !copied)
-        return done(false, platform::saveFailure(target, platform::SaveError{true, copied.reason()}));
+    if (platform::SaveError failed; !st.conn->copyTo(part, &failed))
+        return done(false, platform::saveFailure(target, failed));
     QString why;
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
@@ -157,7 +167,7 @@ void removeUnfinishedCopies(const AppState &st)
     QStringList copies;
     for (const CopyBeside kind : kCopiesBeside)
         copies << QFileInfo(copyBeside(st, kind)).fileName();
-    QStringList written = {QFileInfo(platform::Db::lockPath(st.datafile)).fileName()};
+    QStringList written = {QFileInfo(platform::DataFileLock::lockPath(st.datafile)).fileName()};
     if (!st.edition->templateCopy.isEmpty() && QFileInfo(st.createfile).absoluteDir() == folder)
         written << st.edition->templateCopy;
     const auto unfinished = [&](const QString &name) {
@@ -228,7 +238,11 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         return RestoreResult::Failed;
     }
     st.conn->close();
-    if (!replaceDataFile(st, staged, error)) {
+    // Why the disk did not take the data file's new name, when it has it all the same.
+    QString unsynced;
+    bool renamed = false;
+    if (!replaceDataFile(st, staged, &unsynced, &renamed) && !renamed) {
+        if (error) *error = unsynced;
         QFile::remove(staged);
         reopen(st, nullptr);
         return RestoreResult::Failed;
@@ -241,7 +255,11 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         const platform::DbResult completed = c.kind == DataFileCheck::Incomplete
                                                  ? completeDataFile(*st.conn, c.missing)
                                                  : platform::DbResult();
-        if (completed) return RestoreResult::Done;
+        if (completed && unsynced.isEmpty()) return RestoreResult::Done;
+        if (completed) {
+            if (error) *error = unsynced;
+            return RestoreResult::NotOnDisk;
+        }
         why = completed.reason();
         st.conn->close();
     }
@@ -249,7 +267,8 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;
     const QString back = copyBeside(st, CopyBeside::PutBack);
-    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) || !replaceDataFile(st, back, nullptr)) {
+    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) ||
+        (!replaceDataFile(st, back, nullptr, &renamed) && !renamed)) {
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }
@@ -292,7 +311,8 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
         st.warn(QStringLiteral("备份完成!"));
         return BackdataOutcome::BackedUp;
     }
-    switch (restoreFrom(st, folder, &error)) {
+    const RestoreResult restored = restoreFrom(st, folder, &error);
+    switch (restored) {
     case RestoreResult::NoBackup:
         report(st, QStringLiteral("此文件夹没有备份文件，恢复不成功！"), platform::Prompter::Critical);
         return BackdataOutcome::Failed;
@@ -312,6 +332,7 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
                platform::Prompter::Critical);
         return BackdataOutcome::Failed;
     case RestoreResult::Done:
+    case RestoreResult::NotOnDisk:
         break;
     }
     // The timetable that was open is gone with the old file: no timetable is open, and the windows of the
@@ -321,6 +342,15 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
     // The title panel would otherwise still name a timetable of the old file.
     setstatus(st, QString());
     if (closeWindows) closeWindows();
+    if (restored == RestoreResult::NotOnDisk) {
+        report(st,
+               device +
+                   QStringLiteral(
+                       "恢复的数据已经在使用，但磁盘没有确认已把它保存好，请检查磁盘后再恢复一次。\n") +
+                   error,
+               platform::Prompter::Critical);
+        return BackdataOutcome::Failed;
+    }
     st.warn(QStringLiteral("恢复完成!"));
     return BackdataOutcome::Restored;
 }

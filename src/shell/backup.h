@@ -11,11 +11,12 @@ namespace shell
 
 struct Edition;
 
-// Writes a checked copy of the open data file to folder + the backup name ("ulvix1.bak"). The copy is made
-// with the database's online backup while the connection stays open, written to a file of one fixed name
-// beside the backup ("ulvix1.bak.new", replacing what a copy killed half-way left), checked (integrity,
-// the edition's tables) and only then renamed over an older backup, which otherwise stays as it was. Runs
-// only while this program holds the data file's lock. False with the reason in *error, in the user's words.
+// Writes a checked copy of the open data file to folder + the backup name ("ulvix1.bak"). The copy is the
+// data file's bytes, read while the connection stays open (Db::copyTo), written by the checked write to a
+// file of one fixed name beside the backup ("ulvix1.bak.new", replacing what a copy killed half-way left),
+// checked (integrity, the edition's tables) and only then renamed over an older backup, which otherwise
+// stays as it was. Runs only while this program holds the data file's lock. False with the reason in
+// *error, in the user's words, also when the disk did not take the backup's new name in its folder.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
 
 // Removes what copies killed half-way left: beside the data file, every copy of the names copyBeside()
@@ -26,8 +27,9 @@ bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
 void removeUnfinishedCopies(const AppState &st);
 
 // Failed: nothing changed. SafetyCopyOnly: the backup could not be used and the previous data file could
-// not be put back either; it is in "temp.bak".
-enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly };
+// not be put back either; it is in "temp.bak". NotOnDisk: the backup's data file is in use, but the disk
+// did not take the folder's new entry of it (the reason in *error).
+enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly, NotOnDisk };
 
 // Replaces the data file by the backup in folder. The backup must be a sound data file of this edition;
 // the data file as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a

@@ -125,7 +125,7 @@ bool buildDataFile(const AppState &st, QString *error)
     }
     if (!why.isEmpty()) return fail(why);
     // The new file is held before it takes the data file's name: no program reaches it unheld.
-    st.conn->holdReplacement(fresh);
+    st.conn->hold().holdReplacement(fresh);
     platform::SaveError renamed;
     if (!platform::renameOver(fresh, st.datafile, &renamed))
         return fail(platform::saveFailure(st.datafile, renamed) + QStringLiteral("。"));

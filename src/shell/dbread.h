@@ -34,6 +34,14 @@ Read<T> readRows(platform::Db &db, const QString &sql, const QVariantList &binds
     return {std::move(value), read};
 }
 
+// The ids of column of table all fit the program's 32-bit ids: done, or the id that does not as the reason
+// (or why the ids could not be read). The program gives no larger id, but another program may have written
+// one into the data file: read into a 32-bit id it would stand for another row or for none, and a write by
+// it would change that row or nothing. Such a timetable is not opened, and what writes rows by id (a
+// scheduling run, a guarded write) refuses to while one does not fit. Two lookups of a few pages when column
+// is the table's key.
+platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column);
+
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows.
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);

@@ -34,9 +34,24 @@ void loadInfoRow(AppState &st, const platform::DbQuery &row)
     week.applyTo(st);
 }
 
+namespace
+{
+// The lessons of timetable id, and the school's temporary rows, carry ids the program can name them by
+// (idsFit): a timetable whose rows another program gave larger ids is not opened, since its windows would
+// show, change and delete other rows under those ids.
+platform::DbResult idsOfTimetableFit(AppState &st, int id)
+{
+    platform::DbResult fit = idsFit(*st.conn, QStringLiteral("conb%1").arg(id), QStringLiteral("conbid"));
+    if (fit && !st.tempTable().isEmpty())
+        fit = idsFit(*st.conn, AppState::tempTablePrefix() + QString::number(id), QStringLiteral("concid"));
+    return fit;
+}
+} // namespace
+
 platform::DbResult openTimetable(AppState &st, int id)
 {
     if (st.conn) {
+        if (const platform::DbResult fit = idsOfTimetableFit(st, id); !fit) return fit;
         platform::DbQuery q = st.conn->query(QStringLiteral("select * from info where kbid=?"), {id});
         if (q.next()) loadInfoRow(st, q);
         if (!q.result()) return q.result();

@@ -41,10 +41,11 @@ int periodCount(const QString &text)
 // hand could place them again); the school's temporary rows, which follow the week as the lessons do; and
 // the conditions whose time restriction keeps no slot of the week, whose lessons no run and no hand can
 // place until the restriction is changed (they stay as they are).
+// The ids are read whole: a row another program wrote with an id beyond 32 bits is taken out as itself.
 struct OutsideLessons {
-    QList<int> conbids;     // placed lessons taken out
-    QList<int> fixed;       // fixed lessons deleted
-    QList<int> concids;     // rows of the temporary table deleted
+    QList<qint64> conbids;  // placed lessons taken out
+    QList<qint64> fixed;    // fixed lessons deleted
+    QList<qint64> concids;  // rows of the temporary table deleted
     QStringList conditions; // conditions left without a slot, as "classes《course》"
     bool movesLessons() const { return !conbids.isEmpty() || !fixed.isEmpty() || !concids.isEmpty(); }
     bool isEmpty() const { return !movesLessons() && conditions.isEmpty(); }
@@ -87,14 +88,15 @@ platform::DbResult placedOutside(const AppState &st, const WeekShape &week, Outs
                            .arg(st.edition->fixedLesson, st.conb()));
     while (q.next()) {
         if (week.holds(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt())) continue;
-        (q.value(4).toInt() != 0 ? out.fixed : out.conbids) << q.value(0).toInt();
+        (q.value(4).toInt() != 0 ? out.fixed : out.conbids) << q.value(0).toLongLong();
     }
     platform::DbResult done = q.result();
     if (const QString conc = st.tempTable(); done && !conc.isEmpty()) {
         platform::DbQuery t =
             st.conn->query(QStringLiteral("select concid,xq,jieno from %1 order by concid").arg(conc));
         while (t.next())
-            if (!week.holds(t.value(1).toInt(), t.value(2).toInt(), 1)) out.concids << t.value(0).toInt();
+            if (!week.holds(t.value(1).toInt(), t.value(2).toInt(), 1))
+                out.concids << t.value(0).toLongLong();
         done = t.result();
     }
     return done;
@@ -120,11 +122,11 @@ platform::DbResult conditionsOutside(const AppState &st, const WeekShape &before
 }
 
 // Runs sql once for every id; the reason of the first failure.
-platform::DbResult eachId(platform::Db &db, const QString &sql, const QList<int> &ids)
+platform::DbResult eachId(platform::Db &db, const QString &sql, const QList<qint64> &ids)
 {
     if (ids.isEmpty()) return {};
     platform::Statement s(db, sql);
-    for (int id : ids) {
+    for (const qint64 id : ids) {
         s.bind(0, id);
         if (!s.exec()) return s.result();
     }

@@ -85,6 +85,9 @@ struct Services {
     // The timetable dialogs, shown modally by start-up, by commands and by the scheduler at its end. Each
     // returns after the dialog closed.
     std::function<void(MDIForm1 *, InfoMode)> showInfo; // properties dialog
+    // The properties dialog on its statistics page (InfoMode::Statistics), showing the statistics text a
+    // scheduling run read at its end.
+    std::function<void(MDIForm1 *, const QString &statistics)> showStatistics;
     std::function<void(MDIForm1 *, OpenMode)> showOpen; // open, delete and pick dialog
 
     // The progress window of long operations (shown by the operation, closed when it is destroyed).

@@ -29,7 +29,7 @@ void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
 bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
 {
     st.conn->close();
-    st.conn->unlock();
+    st.conn->hold().unlock();
     say(st, QString::fromUtf8(kDriverBroken) + QLatin1Char('\n') + QStringLiteral("原因：") + reason, icon);
     return false;
 }
@@ -50,7 +50,7 @@ QString inUse(const AppState &st, const platform::LockHolder &h)
     return QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用%2。\n"
                           "同一个数据文件只能由一个程序使用，请先关闭那个程序，再启动本系统。\n锁文件：%3")
         .arg(QDir::toNativeSeparators(st.datafile), who,
-             QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+             QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)));
 }
 
 // The lock names a program of another computer: a program folder copied while the program ran, or a folder
@@ -66,7 +66,7 @@ QString onOtherComputer(const AppState &st, const platform::LockHolder &h)
         .arg(QDir::toNativeSeparators(st.datafile), h.hostname.isEmpty() ? QStringLiteral("?") : h.hostname,
              program)
         .arg(h.pid)
-        .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)));
+        .arg(QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)));
 }
 
 // The lock file may not be read: another user's program made it for its own user only, and it may be running
@@ -83,14 +83,14 @@ QString unreadableLock(const AppState &st, const platform::LockHolder &h)
                           "或者几台计算机共用这个文件夹。同一个数据文件只能由一个程序使用。\n"
                           "如果确定该计算机上的程序已经退出，是否解除锁定并继续？")
         .arg(QDir::toNativeSeparators(st.datafile), owner,
-             QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)), written);
+             QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)), written);
 }
 
 // Why the lock file could not be made: the lock does not say, so a file of its size is written beside it to
 // find the reason (a full disk, no right to write ...).
 QString whyNoLockFile(const AppState &st)
 {
-    const QString lock = platform::Db::lockPath(st.datafile);
+    const QString lock = platform::DataFileLock::lockPath(st.datafile);
     if (const QString why = platform::whyNotWritable(lock, 512); !why.isEmpty()) return why;
     if (QFileInfo::exists(lock)) return QStringLiteral("原有的锁文件不能删除");
     return QStringLiteral("系统没有说明原因");
@@ -102,31 +102,34 @@ QString whyNoLockFile(const AppState &st)
 bool lockDataFile(AppState &st)
 {
     platform::LockHolder holder;
-    platform::Db::LockResult r = st.conn->lock(st.datafile, &holder);
-    if (r == platform::Db::LockResult::HeldByOtherComputer || r == platform::Db::LockResult::Unreadable) {
-        const QString question = r == platform::Db::LockResult::Unreadable ? unreadableLock(st, holder)
-                                                                           : onOtherComputer(st, holder);
+    platform::DataFileLock::Result r = st.conn->hold().lock(st.datafile, &holder);
+    if (r == platform::DataFileLock::Result::HeldByOtherComputer ||
+        r == platform::DataFileLock::Result::Unreadable) {
+        const QString question = r == platform::DataFileLock::Result::Unreadable
+                                     ? unreadableLock(st, holder)
+                                     : onOtherComputer(st, holder);
         if (!st.ask(question)) return false;
-        r = st.conn->takeOverLock(st.datafile, &holder);
+        r = st.conn->hold().takeOver(st.datafile, &holder);
     }
     switch (r) {
-    case platform::Db::LockResult::Locked:
+    case platform::DataFileLock::Result::Locked:
         return true;
-    case platform::Db::LockResult::HeldByOther:
-    case platform::Db::LockResult::HeldByOtherComputer:
-    case platform::Db::LockResult::Unreadable:
+    case platform::DataFileLock::Result::HeldByOther:
+    case platform::DataFileLock::Result::HeldByOtherComputer:
+    case platform::DataFileLock::Result::Unreadable:
         say(st, inUse(st, holder), platform::Prompter::Exclamation);
         return false;
-    case platform::Db::LockResult::NotWritable:
+    case platform::DataFileLock::Result::NotWritable:
         return refuse(st, platform::Prompter::Critical,
                       QStringLiteral("程序文件夹 %1 是只读的，本系统不能在其中写入。")
                           .arg(QDir::toNativeSeparators(st.apppath)));
-    case platform::Db::LockResult::Failed:
+    case platform::DataFileLock::Result::Failed:
         break;
     }
-    return refuse(st, platform::Prompter::Critical,
-                  QStringLiteral("不能建立锁文件 %1：%2。")
-                      .arg(QDir::toNativeSeparators(platform::Db::lockPath(st.datafile)), whyNoLockFile(st)));
+    return refuse(
+        st, platform::Prompter::Critical,
+        QStringLiteral("不能建立锁文件 %1：%2。")
+            .arg(QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)), whyNoLockFile(st)));
 }
 } // namespace
 
@@ -189,7 +192,7 @@ bool opendb(AppState &st, const QString &folder)
     QString why;
     switch (createdb(st, &why)) {
     case CreateResult::TemplateMissing:
-        st.conn->unlock();
+        st.conn->hold().unlock();
         say(st, QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);
         return false;
     case CreateResult::Failed:
@@ -200,8 +203,8 @@ bool opendb(AppState &st, const QString &folder)
     // The data file may have been made, or made anew, since it was locked: the file now of that name is
     // held.
     if (platform::LockHolder holder;
-        st.conn->lock(st.datafile, &holder) != platform::Db::LockResult::Locked) {
-        st.conn->unlock();
+        st.conn->hold().lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
+        st.conn->hold().unlock();
         say(st, inUse(st, holder), platform::Prompter::Exclamation);
         return false;
     }

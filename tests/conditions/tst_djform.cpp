@@ -15,6 +15,7 @@
 #include "conditions/ui/nameditems.h"
 #include "engine/autopk.h"
 #include "engine/splitcona.h"
+#include "shell/appstate.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -138,6 +139,7 @@ class tst_djform : public QObject
     void addOnDecomposedTimetable();
     void failedWriteTouchesNothing();
     void changeCondition();
+    void changeConditionWaitsForADecomposition();
     void changeLesson();
     void changeOfLessonPlacedMeanwhile_data();
     void changeOfLessonPlacedMeanwhile();
@@ -886,6 +888,38 @@ void tst_djform::changeCondition()
     QVERIFY(!x.p.prompter.texts().contains("修改成功！"));
     QVERIFY(!k->unloaded());
     QCOMPARE(sink.rewrittenConditions.size(), 1);
+}
+
+// A decomposition under way reads the conditions' patterns and copies their columns into the lessons as
+// it makes them: a change saved meanwhile (from the form opened in one of its turns) waits for it.
+void tst_djform::changeConditionWaitsForADecomposition()
+{
+    Fixture x;
+    testing::ConditionRow r;
+    r.bans = ":" + QString::number(x.cs1) + ":";
+    r.banc = "计科1班";
+    r.kid = x.ds;
+    r.lesson = "数据结构";
+    r.jsid = x.zhang;
+    r.teacher = "张三";
+    r.qyid = x.north;
+    r.area = "北区";
+    const int conaid = testing::addCondition(x.p, r);
+    Sink sink;
+    auto f = x.open(2, conaid, 0, &sink);
+    f->setCombo1Index(0, 1);
+    const QString lx = "select lx from " + x.p.st.cona() + " where conaid=" + QString::number(conaid);
+    {
+        const shell::SchedulingRunScope decomposing(x.p.st, shell::AppState::RunState::Decomposing);
+        f->cmd_Click(0);
+        QCOMPARE(x.p.prompter.last(), QString("正在分解条件，请等分解完成后再进行此项操作！"));
+        QVERIFY(!f->unloaded());
+        QCOMPARE(x.value(lx).toInt(), 1);
+        QVERIFY(sink.rewrittenConditions.isEmpty());
+    }
+    f->cmd_Click(0);
+    QCOMPARE(x.p.prompter.last(), QString("修改成功！"));
+    QCOMPARE(x.value(lx).toInt(), 2);
 }
 
 void tst_djform::changeLesson()

@@ -304,7 +304,7 @@ class tst_autopk : public QObject
             QString("update %1 set flag=0,roomid=0,room=null,xq=0,jieno=0 where conaid>0").arg(p.st.conb()));
         QCOMPARE(placements(p), before);
         bool shown = false;
-        QVERIFY(engine::autopk(p.st, 0, nullptr, [&] { shown = true; }));
+        QVERIFY(engine::autopk(p.st, 0, nullptr, [&](const platform::Read<QString> &) { shown = true; }));
         QVERIFY(shown);
         const QList<Placement> got = placements(p);
         QCOMPARE(got.size(), expected.size());
@@ -508,11 +508,11 @@ class tst_autopk : public QObject
         hopeless.times = "A";
         const int other = addLesson(p, hopeless);
         int stats = 0;
-        QVERIFY(engine::autopk(p.st, id, nullptr, [&] { ++stats; }));
+        QVERIFY(engine::autopk(p.st, id, nullptr, [&](const platform::Read<QString> &) { ++stats; }));
         QCOMPARE(p.prompter.last(), QString("此条件已成功排入到课室：A101，时间：星期三第3节"));
         QCOMPARE(stats, 1);
         p.prompter.clear();
-        QVERIFY(!engine::autopk(p.st, other, nullptr, [&] { ++stats; }));
+        QVERIFY(!engine::autopk(p.st, other, nullptr, [&](const platform::Read<QString> &) { ++stats; }));
         QVERIFY(p.prompter.shown().isEmpty());
         QCOMPARE(stats, 2);
         QCOMPARE(p.st.curzt, 2);
@@ -664,7 +664,7 @@ class tst_autopk : public QObject
         ctx.progress = &rec;
         ctx.yieldIntervalMs = 0;
         int stats = 0;
-        ctx.showStatistics = [&] { ++stats; };
+        ctx.showStatistics = [&](const platform::Read<QString> &) { ++stats; };
         QVERIFY(engine::autopk(p.st, 0, ctx));
         QCOMPARE(rec.labels.at(0), QString("计01、计02/高等数学/2节/单周"));
         QCOMPARE(rec.labels.at(1), QString("计01、计02/高等数学/2节/单周  1/39"));
@@ -786,7 +786,7 @@ class tst_autopk : public QObject
             failAtLastRow(p, name, column, key);
         ProgressRecorder rec;
         int stats = 0;
-        QVERIFY(!engine::autopk(p.st, 0, &rec, [&] { ++stats; }));
+        QVERIFY(!engine::autopk(p.st, 0, &rec, [&](const platform::Read<QString> &) { ++stats; }));
         const QString reason = column.isEmpty() ? "no such table: " + name : "integer overflow";
         QCOMPARE(p.prompter.texts(), QStringList{"自动排课失败：" + reason});
         QCOMPARE(rec.shows, 0);

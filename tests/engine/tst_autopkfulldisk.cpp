@@ -85,7 +85,7 @@ class tst_autopkfulldisk : public QObject
         ctx.progress = &rec;
         ctx.yieldIntervalMs = yieldMs;
         int statistics = 0;
-        ctx.showStatistics = [&] { ++statistics; };
+        ctx.showStatistics = [&](const platform::Read<QString> &) { ++statistics; };
         const bool ok = school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx);
 
         QVERIFY(!ok);

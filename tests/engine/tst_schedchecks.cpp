@@ -9,6 +9,7 @@
 #include "engine/slotcode.h"
 #include "platform/db.h"
 #include "platform/statement.h"
+#include "shell/idlist.h"
 #include "support/builders.h"
 #include "support/referencesteps.h"
 #include "support/tempprogram.h"
@@ -359,6 +360,63 @@ class tst_schedchecks : public QObject
         QVERIFY(engine::ChkSpread(p.st, 5, 2, 3).no()); // same period as the first Thursday lesson
     }
 
+    // The placed lessons of a teacher and of classes read once answer every weekday and block as the count
+    // checks ask them one by one: over odd class lists (read either way), parities stored or not, and
+    // periods the table holds as no number, a fraction or a text.
+    void peopleBusyAnswersAsTheQueries()
+    {
+        TempProgram p;
+        p.addTimetable();
+        const QVariantList lists = {
+            ":1:",   ":2:",           ":1:2:",        ":12:",   ":01:",    ": 1:",
+            ":1 2:", ":0:2:",         ":5:0:2:",      ":-012:", ":-12:",   ":2:-1:",
+            ":3",    ":99999999999:", ":2147483647:", "1:",     QString(), QVariant()};
+        const QVariantList days = {1, 1, 2, 2, 3, QVariant(), 2.5, "x"};
+        const QVariantList periods = {1, 2, 3, 4, 5, 6, QVariant(), 2.5, "x"};
+        const QVariantList lengths = {1, 1, 2, 3, 0, QVariant()};
+        const QVariantList parities = {0, 0, 1, 2, 3, QVariant()};
+        const QVariantList teachers = {1, 1, 2, QVariant()};
+        QRandomGenerator rnd(7);
+        auto any = [&rnd](const QVariantList &from) { return from.at(rnd.bounded(int(from.size()))); };
+        QList<int> ids;
+        for (int i = 0; i < 60; ++i) {
+            p.exec(QStringLiteral("insert into %1 (conaid,lx,kid,bans,jsid,w12,flag,xq,jieno,js) values "
+                                  "(1,1,1,?,?,?,?,?,?,?)")
+                       .arg(p.st.conb()),
+                   {any(lists), any(teachers), any(parities), rnd.bounded(6) == 0 ? 0 : 1, any(days),
+                    any(periods), any(lengths)});
+            ids << int(p.db.lastInsertId());
+        }
+        for (int asked = 0; asked < 40; ++asked) {
+            const int jsid = rnd.bounded(3);
+            const int w12 = rnd.bounded(3);
+            const int except = rnd.bounded(2) ? ids.at(rnd.bounded(int(ids.size()))) : 0;
+            const QString bans = any(lists).toString();
+            const QList<int> classes = shell::IdList::eitherReading(bans);
+            const platform::Read<engine::PeopleBusy> busy =
+                engine::PeopleBusy::read(p.st, jsid, classes, w12, except);
+            QVERIFY(busy.ok());
+            for (int xq = 1; xq <= 3; ++xq)
+                for (int jieno = 1; jieno <= 6; ++jieno)
+                    for (int js = 1; js <= 3; ++js) {
+                        bool free =
+                            jsid <= 0 || engine::IsTeacherFree(p.st, jsid, xq, jieno, js, w12, except).yes();
+                        for (int c : classes)
+                            free = free && engine::IsBanFree(p.st, c, xq, jieno, js, w12, except).yes();
+                        QVERIFY2(busy.value().freeAt(xq, jieno, js) == free,
+                                 qPrintable(
+                                     QString("teacher %1, classes '%2', parity %3, except %4 at %5/%6 for %7")
+                                         .arg(jsid)
+                                         .arg(bans)
+                                         .arg(w12)
+                                         .arg(except)
+                                         .arg(xq)
+                                         .arg(jieno)
+                                         .arg(js)));
+                    }
+        }
+    }
+
     // A check that could not read the placed lessons answers neither "busy" nor "free", and hands back the
     // database's reason.
     void unreadableIsNeitherBusyNorFree()
@@ -379,6 +437,9 @@ class tst_schedchecks : public QObject
             QVERIFY(!a.yes() && !a.no());
             QCOMPARE(a.result().reason(), LockedElsewhere::reason());
         }
+        const platform::Read<engine::PeopleBusy> busy = engine::PeopleBusy::read(p.st, 1, {1}, 0);
+        QVERIFY(!busy.ok());
+        QCOMPARE(busy.result().reason(), LockedElsewhere::reason());
     }
 };
 

@@ -2,7 +2,12 @@
 #include <QtTest>
 
 #include "engine/splitcona.h"
+#include "school/engine/schoolsplit.h"
+#include "school/shell/odrixedition.h"
+#include "shell/appstate.h"
+#include "shell/edition.h"
 #include "support/builders.h"
+#include "support/fakeclock.h"
 #include "support/progressrecorder.h"
 #include "support/tempprogram.h"
 
@@ -24,6 +29,82 @@ class tst_splitcona : public QObject
 {
     Q_OBJECT
   private slots:
+    // The decomposition of every condition gives the event loop its turns at a scheduling run's pace, in
+    // both programs: one every turn interval of its work (8 ms on its clock), the conditions' read included;
+    // the lessons' pages go into the file ahead of the one commit, and the end's steps (the last inserts,
+    // the last pages and their sync, the commit) are apart by a turn each, the window closing right after
+    // the commit. The commands that wait for a run wait for it meanwhile.
+    void turnsAtTheRunsPace_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    void turnsAtTheRunsPace()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable();
+        const int conditions = 300;
+        {
+            platform::Transaction tx(p.db);
+            for (int i = 1; i <= conditions; ++i)
+                p.exec(QString("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
+                               "roomc,times) values (1,?,?,1,'课',1,'师','11',' ',' ','C','','C')")
+                           .arg(p.st.cona()),
+                       {QString(":%1:").arg(i), QString("班%1").arg(i)});
+            QVERIFY(tx.commit());
+        }
+        const int all = 2 * conditions;
+        platform::Db other;
+        QVERIFY(other.open(p.db.path()));
+        other.setBusyWait(0);
+        const QString lessonsSql = QString("select count(*) from %1").arg(p.st.conb());
+
+        // What a turn finds: the time on the clock, the lessons written as the decomposition's connection
+        // sees them, whether the file is held (its pages written ahead of the commit), and whether the
+        // decomposition is in progress.
+        struct Turn {
+            qint64 at;
+            int written;
+            bool held, inProgress;
+        };
+        QList<Turn> turns;
+        FakeClock clock(1 * kMs);
+        ProgressRecorder rec;
+        rec.onYield = [&](int) {
+            const platform::DbValue committed = other.scalar(lessonsSql);
+            const bool held = committed.result().busy();
+            QVERIFY2(held || committed.toInt() == 0, qPrintable(committed.result().reason()));
+            turns.append({clock.now, p.db.scalar(lessonsSql).toInt(), held, p.st.runInProgress()});
+        };
+        QVERIFY(school ? school::splitcona(p.st, 0, &rec, &clock) : engine::splitcona(p.st, 0, &rec, &clock));
+        QCOMPARE(other.scalar(lessonsSql).toInt(), all);
+        QCOMPARE(p.st.curzt, 1);
+        QVERIFY(!p.st.runInProgress());
+
+        QVERIFY2(turns.size() > 50, qPrintable(QString::number(turns.size())));
+        QVERIFY(std::all_of(turns.begin(), turns.end(), [](const Turn &t) { return t.inProgress; }));
+        // No wait much longer than the turn interval (a few readings of the clock at a turn).
+        qint64 longest = turns.first().at;
+        for (qsizetype i = 1; i < turns.size(); ++i)
+            longest = std::max(longest, turns.at(i).at - turns.at(i - 1).at);
+        QVERIFY2(longest <= 12 * kMs, qPrintable(QString::number(longest)));
+        // The read of the conditions gives turns before the first lesson is written.
+        QCOMPARE(turns.first().written, 0);
+        // Pages are written ahead while lessons are still being made.
+        QVERIFY(std::any_of(turns.begin(), turns.end(),
+                            [all](const Turn &t) { return t.held && t.written > 0 && t.written < all; }));
+        // The end: the last inserts, the last pages and their sync are a turn apart, and the commit follows
+        // the last turn, the window closing right after it.
+        QVERIFY(turns.size() >= 3);
+        for (const Turn &t : turns.mid(turns.size() - 3)) {
+            QCOMPARE(t.written, all);
+            QVERIFY(t.held);
+        }
+        QCOMPARE(rec.log.mid(rec.log.size() - 2), (QStringList{"yield", "close"}));
+    }
+
     void patternsMakeLessons()
     {
         TempProgram p;
@@ -96,7 +177,9 @@ class tst_splitcona : public QObject
         QCOMPARE(count(p), 0);
         QCOMPARE(p.st.curzt, 1);
         QCOMPARE(infoState(p), 1);
-        QCOMPARE(rec.log, (QStringList{"label 正在分解条件，请稍候...", "show", "close"}));
+        // Even with nothing to write, the end's steps (the pages, their sync, the commit) are a turn apart.
+        QCOMPARE(rec.log,
+                 (QStringList{"label 正在分解条件，请稍候...", "show", "yield", "yield", "yield", "close"}));
     }
 
     void missingCondition()

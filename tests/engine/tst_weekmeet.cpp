@@ -10,6 +10,7 @@
 #include "engine/occupancy.h"
 #include "engine/weekmeet.h"
 #include "engine/writeguard.h"
+#include "manual/candidatemark.h"
 #include "manual/manualplace.h"
 #include "platform/gridmodel.h"
 #include "school/engine/schoolautopk.h"
@@ -19,6 +20,7 @@
 #include "school/manual/schooltemptk.h"
 #include "school/manual/temptklog.h"
 #include "school/shell/odrixedition.h"
+#include "shell/kcbgrid.h"
 #include "support/clashaudit.h"
 #include "support/referencesteps.h"
 #include "support/tempprogram.h"
@@ -169,6 +171,24 @@ struct Program {
         ms.curnode = QStringLiteral("[不安排课室]");
         return manual::chkconb(p.st, ms, id, 1, 1);
     }
+    // Whether marking lesson id offers Monday period 1: the university's on the node of lessons without a
+    // room, the school's on the special room's grid (the lesson made one for that room while it is marked).
+    bool marks(int id)
+    {
+        platform::GridModel g(8, 8);
+        if (school) {
+            const QString sql = QStringLiteral("update %1 set rooms=? where conbid=?").arg(p.st.conb());
+            p.exec(sql, {QStringLiteral("B") + framed(room), id});
+            school::manBeginChk(p.st, g, {room, QStringLiteral("C101")}, id);
+            p.exec(sql, {QStringLiteral("A"), id});
+        } else {
+            manual::ManState ms;
+            ms.curroom = -1;
+            ms.curnode = QStringLiteral("[不安排课室]");
+            manual::BeginChk(p.st, g, ms, id);
+        }
+        return g.cellBackground(1, 2) == shell::kcbcolor::candidate();
+    }
     // The scheduler's run of the program over every unplaced lesson.
     bool run()
     {
@@ -270,6 +290,9 @@ class tst_weekmeet : public QObject
                 QCOMPARE(school::ChkLessonDay(s.p.st, 1, s.framed(s.c1), c.w12, 1).yes(), !c.byParity);
             else
                 QCOMPARE(engine::ChkLessonDay(s.p.st, 1, 1, s.framed(s.c1), c.w12, 1).yes(), !c.byParity);
+            // Marking offers the cell where those checks find the teacher, and the class, free.
+            QCOMPARE(s.marks(s.lesson(s.framed(s.c2), s.t1, c.w12, c.weeks, 0, 0)), !c.byParity);
+            QCOMPARE(s.marks(s.lesson(s.framed(s.c1), s.t2, c.w12, c.weeks, 0, 0)), !c.byParity);
         }
     }
 
@@ -347,6 +370,12 @@ class tst_weekmeet : public QObject
                                           << ":1:2:" << true;
         QTest::newRow("a longer id") << ":12:"
                                      << ":1:2:" << false;
+        QTest::newRow("a blank inside a stored id") << ":1 2:"
+                                                    << ":12:" << true;
+        QTest::newRow("a zero after the sign") << ":-012:"
+                                               << ":-12:" << true;
+        QTest::newRow("a number past the largest id") << ":99999999999:"
+                                                      << ":2147483647:" << true;
     }
     void classLists()
     {
@@ -370,6 +399,8 @@ class tst_weekmeet : public QObject
             Program s(isSchool);
             s.lesson(placed, s.t1, 0, QString(), 1, 1);
             const int id = s.lesson(placing, s.t2, 0, QString(), 0, 0);
+            // Marking offers the cell where placing by hand does not stop.
+            QCOMPARE(s.marks(id), !refused);
             const manual::PlaceResult r = s.placeByHand(id);
             QVERIFY2(!s.refusedByGuard(), qPrintable(s.p.prompter.last()));
             QCOMPARE(r, refused ? manual::PlaceResult::Refused : manual::PlaceResult::Placed);

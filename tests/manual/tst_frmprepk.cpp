@@ -7,6 +7,8 @@
 
 #include "manual/ui/frmprepk.h"
 #include "platform/ui/gridwidget.h"
+#include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/clashaudit.h"
 #include "support/tempprogram.h"
@@ -23,6 +25,8 @@ class tst_frmprepk : public QObject
     void warningAfterScheduling();
     void placedLessonStaysShown();
     void focusedClassNotSelected();
+    void closedCellRefused_data();
+    void closedCellRefused();
 };
 
 void tst_frmprepk::opening()
@@ -242,6 +246,50 @@ void tst_frmprepk::focusedClassNotSelected()
     QCOMPARE(d.fgrid->grid().text(1, 2), QStringLiteral("英语"));
     QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::UniversityLessons, p.st.weeks)),
              QStringList());
+}
+
+// Saturday has its morning only: a click on a cell of its afternoon or evening, painted closed, fixes
+// nothing there and says so as placing by hand does, before or after automatic scheduling.
+void tst_frmprepk::closedCellRefused_data()
+{
+    QTest::addColumn<int>("curzt");
+    QTest::addColumn<int>("jieno");
+    QTest::newRow("afternoon") << 1 << 5;
+    QTest::newRow("evening, after scheduling") << 2 << 9;
+}
+
+void tst_frmprepk::closedCellRefused()
+{
+    QFETCH(int, curzt);
+    QFETCH(int, jieno);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, curzt);
+    shell::WeekShape week = shell::WeekShape::of(p.st);
+    week.days[6] = QStringLiteral("100");
+    week.applyTo(p.st);
+    addClass(p, QStringLiteral("计算机1班"));
+    addCourse(p, QStringLiteral("大学英语"));
+
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
+    d.Form_Load();
+    d.Timer1->stop();
+    p.prompter.clear();
+    platform::GridModel &g = d.fgrid->grid();
+    QCOMPARE(g.cellBackground(jieno, 7), shell::kcbcolor::closed());
+    d.List1->setCurrentItem(d.List1->item(0));
+    d.List1->item(0)->setSelected(true);
+    d.Combo2->setCurrentIndex(0);
+    d.fgrid_Click(jieno, 7);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("此时间位置不存在！")});
+    QCOMPARE(g.text(jieno, 7), QString());
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb()).toInt(), 0);
+    // The open morning of the same day takes the lesson.
+    d.fgrid_Click(4, 7);
+    QCOMPARE(g.text(4, 7), QStringLiteral("大学英语"));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() +
+                         QStringLiteral(" where xq=6 and jieno=4 and flag=1"))
+                 .toInt(),
+             1);
 }
 
 QTEST_MAIN(tst_frmprepk)

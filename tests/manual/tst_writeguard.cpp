@@ -478,6 +478,52 @@ class tst_writeguard : public QObject
             QCOMPARE(u.p.prompter.last(), engine::guardMessage(engine::ClashOf::Teacher,
                                                                QStringLiteral("张老师"), 1, period, false));
     }
+
+    // A period the week does not have holds no lesson: a write that puts a row there, or lets a block run
+    // into it, is refused as a clash is, whatever window wrote it; a row that lay there before the write
+    // may still be changed where it stands. Saturday has its morning only, the day ten periods.
+    void closedPeriodRefused_data()
+    {
+        QTest::addColumn<bool>("before"); // the row lies at its place before the write
+        QTest::addColumn<int>("jieno");
+        QTest::addColumn<int>("js");
+        QTest::addColumn<int>("closed"); // the period the refusal names; 0: saved
+        QTest::newRow("into the closed afternoon") << false << 5 << 1 << 5;
+        QTest::newRow("a block into the closed afternoon") << false << 4 << 2 << 5;
+        QTest::newRow("past the day") << false << 11 << 1 << 11;
+        QTest::newRow("the open morning") << false << 4 << 1 << 0;
+        QTest::newRow("changed where it stood") << true << 5 << 1 << 0;
+    }
+    void closedPeriodRefused()
+    {
+        QFETCH(bool, before);
+        QFETCH(int, jieno);
+        QFETCH(int, js);
+        QFETCH(int, closed);
+        Uni u;
+        u.p.st.days[6] = QStringLiteral("100");
+        const int id = before ? u.lesson(u.c1, 0, 6, jieno, 0, js) : u.lesson(u.c1, 0);
+        const QString table = u.rows();
+        const quint64 count = u.p.st.placementChanges;
+        bool written = false;
+        {
+            engine::GuardedWrite guard(u.p.st);
+            guard.touched(id);
+            QVERIFY(guard.step(u.p.db.exec(QStringLiteral("update ") + u.p.st.conb() +
+                                               QStringLiteral(" set flag=1, xq=6, jieno=?, js=?, jsid=? "
+                                                              "where conbid=?"),
+                                           {jieno, js, u.t1, id})));
+            written = guard.commit();
+            QCOMPARE(guard.refused(), closed > 0);
+        }
+        QCOMPARE(written, closed == 0);
+        if (closed > 0) {
+            QCOMPARE(u.p.prompter.texts(), QStringList{engine::guardOutsideMessage(6, closed)});
+            QCOMPARE(u.rows(), table);
+            QCOMPARE(u.p.st.placementChanges, count);
+        }
+        QVERIFY(u.p.noOpenTransaction());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_writeguard)

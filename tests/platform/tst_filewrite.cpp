@@ -1,6 +1,8 @@
 // Writing an exported file: the reasons a write fails, in the user's words, how an export reports a file
 // that could not be written apart from a writer that failed, and where its save dialog starts.
+#include <QLockFile>
 #include <QtTest>
+#include <cstdio>
 #include <unistd.h>
 
 #include "platform/exportfile.h"
@@ -36,6 +38,8 @@ class tst_filewrite : public QObject
     void fullDisk();
     void failedFlushOrClose_data();
     void failedFlushOrClose();
+    void failedFolderSync_data();
+    void failedFolderSync();
     void theDataFileInUse_data();
     void theDataFileInUse();
     void exportMessages_data();
@@ -275,27 +279,96 @@ void tst_filewrite::failedFlushOrClose()
              (QStringList{QStringLiteral("made.xlsx"), QStringLiteral("课程总表.xlsx")}));
 }
 
+void tst_filewrite::failedFolderSync_data()
+{
+    QTest::addColumn<int>("code");       // the error of forcing the folder's entries onto the disk
+    QTest::addColumn<QString>("reason"); // empty: written
+    QTest::newRow("the disk fails") << EIO << QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
+    QTest::newRow("the disk is full")
+        << ENOSPC << QStringLiteral("磁盘空间不足（%1）").arg(qt_error_string(ENOSPC));
+    QTest::newRow("a file system that cannot force a folder") << EINVAL << QString();
+}
+
+void tst_filewrite::failedFolderSync()
+{
+    // The whole file took its name, but the disk did not take the folder's new entry: after the system
+    // stops, the name may still lead to the older file. The write is not taken for done, and the reason is
+    // the failed call's. A file system that cannot force a folder at all keeps its entries as it does.
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("教师课表.txt"));
+    QVERIFY(platform::writeWholeFile(path, QByteArray(3000, 'o')));
+    QStringList synced;
+    platform::DiskSteps failing;
+    failing.syncFolder = [&](const QString &folder) {
+        synced << QDir::cleanPath(folder);
+        errno = code;
+        return -1;
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(failing);
+    SaveError e;
+    const bool written = platform::writeWholeFile(path, QByteArrayLiteral("new"), &e);
+    platform::useDiskSteps(usual);
+    QCOMPARE(synced, QStringList{QDir::cleanPath(dir.path())});
+    QCOMPARE(written, reason.isEmpty());
+    if (!written) {
+        QVERIFY(e.file);
+        QVERIFY(e.renamed);
+        QCOMPARE(e.reason, reason);
+        QCOMPARE(platform::saveFailure(path, e),
+                 QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason));
+    }
+    // The file has its new content either way; nothing is left beside it.
+    QCOMPARE(bytes(path), QByteArrayLiteral("new"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("教师课表.txt")});
+}
+
 void tst_filewrite::theDataFileInUse_data()
 {
+    QTest::addColumn<QString>("holder");  // "this program", or "another program": a second process
     QTest::addColumn<QString>("spelled"); // how the target names the file
     QTest::addColumn<bool>("lock");       // the lock file, else the data file
-    QTest::newRow("the data file") << "path" << false;
-    QTest::newRow("the data file by a relative path") << "relative" << false;
-    QTest::newRow("the data file through a link") << "link" << false;
-    QTest::newRow("the data file through a linked folder") << "linked folder" << false;
-    QTest::newRow("the data file by another hard link") << "hard link" << false;
-    QTest::newRow("the lock file") << "path" << true;
-    QTest::newRow("the lock file through a link") << "link" << true;
+    for (const char *holder : {"this program", "another program"}) {
+        QTest::addRow("%s: the data file", holder) << holder << "path" << false;
+        QTest::addRow("%s: the data file by a relative path", holder) << holder << "relative" << false;
+        QTest::addRow("%s: the data file through a link", holder) << holder << "link" << false;
+        QTest::addRow("%s: the data file through a linked folder", holder)
+            << holder << "linked folder" << false;
+        QTest::addRow("%s: the data file by another hard link", holder) << holder << "hard link" << false;
+        QTest::addRow("%s: the lock file", holder) << holder << "path" << true;
+        QTest::addRow("%s: the lock file through a link", holder) << holder << "link" << true;
+    }
+    // A program that holds the lock file beside the name, before it has made its data file there.
+    QTest::newRow("another program, its data file not yet made") << "lock file only"
+                                                                 << "path" << false;
 }
 
 void tst_filewrite::theDataFileInUse()
 {
-    // 另存为 or an export onto the program's own data file, or its lock file, however the path is spelled:
-    // refused with the reason that it is the data file in use, and nothing is written.
+    // 另存为, an export or a print to a file onto a data file that a program of the system holds (this one,
+    // or another program), or onto its lock file, however the path is spelled: refused with the reason that
+    // it is the data file in use, before anything is written.
+    QFETCH(QString, holder);
     QFETCH(QString, spelled);
     QFETCH(bool, lock);
+    const bool here = holder == QLatin1String("this program");
     testing::TempProgram p;
-    const QString file = lock ? platform::Db::lockPath(p.st.datafile) : p.st.datafile;
+    std::unique_ptr<QProcess> other;
+    if (!here) {
+        // The program of another folder, started on this data file: this process lets it go first.
+        p.db.close();
+        p.db.hold().unlock();
+        if (holder == QLatin1String("lock file only")) {
+            QVERIFY(QFile::remove(p.st.datafile));
+            other = testing::startHelper({"lockfile", platform::DataFileLock::lockPath(p.st.datafile)});
+        } else {
+            other = testing::startHelper({"hold", p.folder(), "ulvix"});
+        }
+        QVERIFY(testing::waitReady(*other));
+    }
+    const QString file = lock ? platform::DataFileLock::lockPath(p.st.datafile) : p.st.datafile;
     const QString name = QFileInfo(file).fileName();
     QTemporaryDir elsewhere;
     QString path = file;
@@ -311,20 +384,27 @@ void tst_filewrite::theDataFileInUse()
         path = p.path(QStringLiteral("副本.dat"));
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()) == 0);
     }
-    const QString cwd = QDir::currentPath();
+    // The folder the test ran in comes back, also after a failed check.
+    const struct Back {
+        QString cwd = QDir::currentPath();
+        ~Back() { QDir::setCurrent(cwd); }
+    } back;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     const QByteArray before = bytes(file);
     const QStringList files = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
-    const QString reason = lock ? QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖")
-                                : QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖");
+    // The data file by the name this program holds it by; another program's by the name it has here.
+    const QString dataFile = !here && spelled == QLatin1String("hard link") ? path : p.st.datafile;
+    const QString reason = (lock ? QStringLiteral("它是本系统正在使用的数据文件 %1 的锁文件，不能被覆盖")
+                                 : QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖"))
+                               .arg(QDir::toNativeSeparators(dataFile));
 
     SaveError e;
     QVERIFY(!platform::writeWholeFile(path, QByteArrayLiteral("an export"), &e));
     QVERIFY(e.file);
-    QCOMPARE(e.reason, reason.arg(QDir::toNativeSeparators(p.st.datafile)));
+    QCOMPARE(e.reason, reason);
     e = SaveError();
     QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), path, &e));
-    QCOMPARE(e.reason, reason.arg(QDir::toNativeSeparators(p.st.datafile)));
+    QCOMPARE(e.reason, reason);
     // The export tells it, with the name the user chose.
     testing::ScriptedPrompter prompter;
     testing::GivenDesk given;
@@ -336,18 +416,23 @@ void tst_filewrite::theDataFileInUse()
              platform::ExportOutcome::Failed);
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral("无法写入文件 %1：%2")
-                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-                                  reason.arg(QDir::toNativeSeparators(p.st.datafile)))});
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason)});
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QVERIFY(QDir::setCurrent(cwd));
+    QVERIFY(QDir::setCurrent(back.cwd));
 
     QCOMPARE(bytes(file), before);
     QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), files);
-    QVERIFY(p.db.holdsLock(p.st.datafile));
-    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('写入')")));
-    // Once the program has let its data file go, the file is one like any other.
-    p.db.close();
-    p.db.unlock();
+    if (here) {
+        QVERIFY(p.db.hold().holds(p.st.datafile));
+        QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('写入')")));
+        // Once the program has let its data file go, the file is one like any other.
+        p.db.close();
+        p.db.hold().unlock();
+    } else {
+        QCOMPARE(other->state(), QProcess::Running);
+        other->kill();
+        QVERIFY(other->waitForFinished(60000));
+    }
     QVERIFY(platform::writeWholeFile(absolute, QByteArrayLiteral("an export"), &e));
 }
 
@@ -481,7 +566,20 @@ void tst_filewrite::openTheFolder()
 
 int main(int argc, char *argv[])
 {
-    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    // lockfile FILE: holds the lock file FILE as a program holds its data file's lock before it has made the
+    // data file; "ready", until killed.
+    const testing::HelperStep lockFile = [](int argc, char **argv, const QStringList &args) {
+        QCoreApplication app(argc, argv);
+        QLockFile held(args.value(1));
+        if (!held.tryLock(0)) return 3;
+        std::puts("ready");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        return 0;
+    };
+    if (testing::isHelperRun(argc, argv))
+        return testing::runHelper(argc, argv, {{QStringLiteral("lockfile"), lockFile}});
     QCoreApplication app(argc, argv);
     tst_filewrite tc;
     return QTest::qExec(&tc, argc, argv);

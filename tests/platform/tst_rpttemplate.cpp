@@ -248,7 +248,7 @@ void tst_rpttemplate::printToAFile()
     if (target == QLatin1String("data file")) {
         path = p.st.datafile;
     } else if (target == QLatin1String("lock file")) {
-        path = platform::Db::lockPath(p.st.datafile);
+        path = platform::DataFileLock::lockPath(p.st.datafile);
     } else if (target == QLatin1String("link")) {
         QVERIFY(QFile::link(p.st.datafile, path));
     } else if (target.endsWith(QLatin1String("disk"))) {
@@ -315,7 +315,7 @@ void tst_rpttemplate::printToAFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
     // The program's data file is as it was and still in use.
     QCOMPARE(bytes(p.st.datafile), data);
-    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
     QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('打印后')")));
 }
 

@@ -2,10 +2,13 @@
 // saving at once keep each other's values, a file that cannot be read is not written over, and a save the
 // disk cannot take leaves the older file as it was, with the reason told.
 #include <QColor>
+#include <QLockFile>
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "platform/settings.h"
 #include "support/olderstore.h"
@@ -65,6 +68,7 @@ class tst_settings : public QObject
     void valuesReadBackAsTheyWere_data();
     void valuesReadBackAsTheyWere();
     void changesOfAnotherProgramStay();
+    void twoProgramsSavingAtOnceLoseNothing_data();
     void twoProgramsSavingAtOnceLoseNothing();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
@@ -234,18 +238,27 @@ void tst_settings::changesOfAnotherProgramStay()
     QVERIFY(!QFileInfo::exists(file));
 }
 
+void tst_settings::twoProgramsSavingAtOnceLoseNothing_data()
+{
+    QTest::addColumn<QString>(
+        "second"); // how the second program saves: "settings" (the store) or "qtsettings"
+    QTest::newRow("both through the store") << "settings";
+    QTest::newRow("one through Qt's settings class") << "qtsettings";
+}
+
 void tst_settings::twoProgramsSavingAtOnceLoseNothing()
 {
-    // Two programs save the same store over and over at the same time, each a key more every time: every
-    // save of each is kept, and nothing is left beside the store.
+    // Two programs save the same store over and over at the same time, each a key more every time, the
+    // second through the store or through Qt's settings class: every save of each is kept, and nothing is
+    // left beside the store.
+    QFETCH(QString, second);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
     const int saves = 150;
     std::unique_ptr<QProcess> first =
         testing::startHelper({"settings", file, "first", QString::number(saves)});
-    std::unique_ptr<QProcess> second =
-        testing::startHelper({"settings", file, "second", QString::number(saves)});
-    for (QProcess *p : {first.get(), second.get()}) {
+    std::unique_ptr<QProcess> other = testing::startHelper({second, file, "second", QString::number(saves)});
+    for (QProcess *p : {first.get(), other.get()}) {
         QVERIFY(p->waitForFinished(300000));
         QVERIFY2(p->exitCode() == 0, p->readAllStandardOutput().constData());
     }

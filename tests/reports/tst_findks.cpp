@@ -104,6 +104,8 @@ class TestFindks : public QObject
     void search_data();
     void search();
     void searchBeyondTheWeek();
+    void outsideTheWeek_data();
+    void outsideTheWeek();
     void failedRead();
     void kindsAndFilter();
     void output();
@@ -189,7 +191,7 @@ void TestFindks::search_data()
     QTest::addColumn<bool>("found");
     for (const char *t : {"1.2", "1.3", "1.4", "1", "1.4-1.6", "1.1-2.1"})
         QTest::newRow(t) << t << true;
-    for (const char *t : {"1.5", "2.2", "1.1", "2", "8", "1.5-1.7"})
+    for (const char *t : {"1.5", "2.2", "1.1", "2", "1.5-1.7"})
         QTest::newRow(t) << t << false;
 }
 
@@ -218,16 +220,81 @@ void TestFindks::searchBeyondTheWeek()
 {
     TempProgram p;
     const Fixture f = fixture(p);
-    // A range running far past the day still finds Monday's lesson; one that asks no slot finds nobody busy.
+    // A range running far past the day still finds Monday's lesson; one that asks no slot of the week is
+    // not searched: nobody is listed, busy or free.
     const KsSlots far = reports::parseKsinput(QStringLiteral("1.4-1.") + QString(400, u'9'), 7);
     QCOMPARE(ids(reports::searchks(p.st, far, 0, 0, f.dept).items), QList<int>{f.busy});
     const KsSlots none = reports::parseKsinput(QStringLiteral("9.1-9.") + QString(50, u'9'), 7);
     QVERIFY(none.valid());
     QVERIFY(reports::searchks(p.st, none, 0, 0, 0).items.isEmpty());
-    QCOMPARE(reports::searchks(p.st, none, 0, 1, f.dept).items.size(), 3);
+    QVERIFY(reports::searchks(p.st, none, 0, 1, f.dept).items.isEmpty());
+    QVERIFY(reports::searchks(p.st, none, 0, 1, f.dept).outsideWeek);
     const KsSlots huge = reports::parseKsinput(QStringLiteral("1.") + QString(400, u'9'), 7);
     QVERIFY(reports::searchks(p.st, huge, 0, 0, 0).ok());
     QVERIFY(reports::searchks(p.st, huge, 0, 0, 0).items.isEmpty());
+    QVERIFY(reports::searchks(p.st, huge, 0, 1, 0).outsideWeek);
+}
+
+// Friday without its afternoon: a search of periods the week does not have lists nobody, neither busy nor
+// free, and the window says so, before it opens its list and, after a search, keeping that search's list.
+// A search that reaches one period of the week runs.
+void TestFindks::outsideTheWeek_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inWeek");
+    QTest::newRow("Friday's closed afternoon") << "5.5" << false;
+    QTest::newRow("Saturday") << "6" << false;
+    QTest::newRow("weekday 8") << "8" << false;
+    QTest::newRow("past the day") << "1.8" << false;
+    QTest::newRow("a range of closed periods") << "5.5-5.7" << false;
+    QTest::newRow("a range over the weekend") << "6.1-7.3" << false;
+    QTest::newRow("Friday's morning") << "5.4" << true;
+    QTest::newRow("a range into the closed afternoon") << "5.4-5.6" << true;
+    QTest::newRow("Friday") << "5" << true;
+}
+
+void TestFindks::outsideTheWeek()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inWeek);
+    TempProgram p;
+    fixture(p);
+    shell::WeekShape week = shell::WeekShape::of(p.st);
+    week.days[5] = QStringLiteral("100");
+    week.applyTo(p.st);
+    const KsSlots ask = reports::parseKsinput(text, week.periodsPerDay());
+    QVERIFY(ask.valid());
+    QCOMPARE(reports::ksInWeek(ask, week), inWeek);
+    for (int mode : {0, 1}) {
+        const reports::KsResult r = reports::searchks(p.st, ask, 0, mode, 0);
+        QVERIFY(r.ok());
+        QCOMPARE(r.outsideWeek, !inWeek);
+        if (!inWeek) QVERIFY(r.items.isEmpty());
+    }
+
+    reports::findks w(p.st);
+    w.Option2[1]->setChecked(true); // 无课
+    w.periodText->setText(text);
+    w.cmd_Click(0);
+    if (inWeek) {
+        QCOMPARE(p.prompter.texts(), QStringList());
+        QVERIFY(w.lv->topLevelItemCount() > 0);
+        return;
+    }
+    QCOMPARE(p.prompter.texts(), QStringList{reports::ksOutsideWeekMessage(text)});
+    QVERIFY(w.lv->isHidden());
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
+    w.periodText->setText(QStringLiteral("1.1"));
+    w.cmd_Click(0);
+    const int listed = w.lv->topLevelItemCount();
+    QVERIFY(listed > 0);
+    const QString status = w.statusText();
+    w.periodText->setText(text);
+    w.cmd_Click(0);
+    QCOMPARE(p.prompter.last(), reports::ksOutsideWeekMessage(text));
+    QCOMPARE(w.lv->topLevelItemCount(), listed);
+    QCOMPARE(w.statusText(), status);
+    QCOMPARE(w.cmd[0]->text(), QStringLiteral("开始"));
 }
 
 void TestFindks::failedRead()
@@ -431,9 +498,9 @@ void TestFindks::windowSortAndOutput()
     QVERIFY(viewer.shown.isEmpty());
 
     w.Option2[1]->setChecked(true);
-    w.periodText->setText(QStringLiteral("8"));
+    w.periodText->setText(QStringLiteral("3"));
     w.cmd_Click(0);
-    QCOMPARE(w.lv->topLevelItemCount(), 10); // weekday 8 matches nothing: every class with a department
+    QCOMPARE(w.lv->topLevelItemCount(), 10); // nothing on Wednesday: every class with a department
     auto first = [&] { return w.lv->topLevelItem(0)->text(0); };
     w.lv_ColumnClick(0); // descending
     const QString top = first();
@@ -447,7 +514,7 @@ void TestFindks::windowSortAndOutput()
     QCOMPARE(viewer.shown.size(), 1);
     QCOMPARE(viewer.titles, QStringList{QStringLiteral("课时查询")});
     const QStringList lines = viewer.shown[0].split(QStringLiteral("\r\n"));
-    QCOMPARE(lines[0], QStringLiteral("课时：8  班别  无课  搜索：<全部系别>"));
+    QCOMPARE(lines[0], QStringLiteral("课时：3  班别  无课  搜索：<全部系别>"));
     QCOMPARE(lines[1], QString(60, QChar(0x2014)));
     QVERIFY(lines[2].startsWith(QStringLiteral("班名     ")));
     QCOMPARE(lines[4].left(w.lv->topLevelItem(0)->text(0).size()), w.lv->topLevelItem(0)->text(0));

@@ -132,6 +132,10 @@ class tst_backup : public QObject
     void everyCopyIsRenamedOneWay();
     void unfinishedCopiesBesideTheDataFile_data();
     void unfinishedCopiesBesideTheDataFile();
+    void diskFailuresAreTold_data();
+    void diskFailuresAreTold();
+    void theHoldFollowsTheNewDataFile_data();
+    void theHoldFollowsTheNewDataFile();
 };
 
 // A backup written before a base table existed opens at start-up (the table is added); it restores too.
@@ -463,7 +467,7 @@ void tst_backup::onlyWhileTheProgramHoldsTheFile()
     const QByteArray backupBytes = bytes(store.filePath(QStringLiteral("ulvix1.bak")));
     const QByteArray dataBytes = bytes(p.st.datafile);
     // Someone removed the lock file: another program may have the data file now.
-    QVERIFY(QFile::remove(platform::Db::lockPath(p.st.datafile)));
+    QVERIFY(QFile::remove(platform::DataFileLock::lockPath(p.st.datafile)));
 
     p.prompter.answer({Prompter::AnswerYes});
     QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
@@ -575,7 +579,7 @@ void tst_backup::killedCopyIsCleanedUp()
         // A second program backs the data file up and is killed while its copy is being written: this
         // process holds the data file locked for writing, so the copy cannot finish before the kill.
         p.db.close();
-        p.db.unlock();
+        p.db.hold().unlock();
         std::unique_ptr<QProcess> other = testing::startHelper({"backup", p.folder(), "ulvix", store.path()});
         QVERIFY(testing::waitReady(*other));
         platform::Db writer;
@@ -607,7 +611,7 @@ void tst_backup::killedCopyIsCleanedUp()
         journal.close();
         if (then == QLatin1String("start")) {
             p.db.close();
-            p.db.unlock();
+            p.db.hold().unlock();
         }
     }
     QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden) != before, "nothing was left to clean up");
@@ -623,7 +627,7 @@ void tst_backup::killedCopyIsCleanedUp()
         QCOMPARE(dump(store.filePath(QStringLiteral("ulvix1.bak"))), dump(p.st.datafile));
     }
     QVERIFY(p.prompter.shown().isEmpty());
-    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
     // Nothing of the copy is named beside the data file any more.
     QCOMPARE(QDir(p.folder()).entryList({QStringLiteral("ulvix.dat.*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("ulvix.dat.lock")});
@@ -679,7 +683,7 @@ void tst_backup::everyCopyIsRenamedOneWay()
     platform::DiskSteps watched;
     watched.syncFolder = [&](const QString &folder) {
         synced << Synced{QDir::cleanPath(folder), QDir(folder).entryList(QDir::Files | QDir::Hidden)};
-        platform::systemSyncFolder(folder);
+        return platform::systemSyncFolder(folder);
     };
     const platform::DiskSteps usual = platform::useDiskSteps(watched);
     // (folder, the copy's name, its temporary name)
@@ -754,7 +758,7 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
         QVERIFY(shell::backupTo(p.st, store.path()));
     }
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
     // Files that only look like copies, and a copy that is not beside the data file.
     const QStringList lookalikes = {
         QStringLiteral("ulvix.dat.restore.notes"), QStringLiteral("ulvix.dat.new.Ab12Cde"),
@@ -786,6 +790,166 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
     QCOMPARE(copiesLeft(), started == killed ? QStringList() : left);
     for (const QString &name : lookalikes)
         QVERIFY2(QFileInfo::exists(p.path(name)), qPrintable(name));
+}
+
+void tst_backup::diskFailuresAreTold_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("step");    // the disk step that fails: "fsync", "close", "folder", or "safety
+                                          // close", the close of the restore's safety copy only
+    QTest::addColumn<int>("code");        // with this error
+    QTest::addColumn<QString>("message"); // what is said, with the name of the file: %1
+    QTest::addColumn<QString>("file");    // the file named: in the backup folder, or in the program's
+    const QString eio = QStringLiteral("磁盘读写出错（%1）").arg(qt_error_string(EIO));
+    const QString notWritten = QStringLiteral("设备错误，操作不成功！\n无法写入文件 %1：") + eio;
+    QTest::newRow("backup: the disk fails when the copy is forced onto it")
+        << false << "fsync" << EIO << notWritten << "ulvix1.bak";
+    QTest::newRow("backup: the disk fails when the copy is closed")
+        << false << "close" << EIO << notWritten << "ulvix1.bak";
+    QTest::newRow("backup: the disk does not take the backup's new name")
+        << false << "folder" << EIO << notWritten << "ulvix1.bak";
+    QTest::newRow("backup: a file system that cannot force a folder")
+        << false << "folder" << EINVAL << QStringLiteral("备份完成!") << "ulvix1.bak";
+    const QString keptData =
+        QStringLiteral("设备错误，操作不成功！数据仍是恢复前的数据。\n无法写入文件 %1：") + eio;
+    QTest::newRow("restore: the disk fails when a copy is closed")
+        << true << "close" << EIO << keptData << "ulvix.dat.restore";
+    QTest::newRow("restore: the disk fails when the safety copy is closed")
+        << true << "safety close" << EIO << keptData << "temp.bak";
+    QTest::newRow("restore: the disk does not take the data file's new name")
+        << true << "folder" << EIO
+        << QStringLiteral(
+               "设备错误，操作不成功！恢复的数据已经在使用，但磁盘没有确认已把它保存好，请检查磁盘后再"
+               "恢复一次。\n无法写入文件 %1：") +
+               eio
+        << "ulvix.dat";
+}
+
+void tst_backup::diskFailuresAreTold()
+{
+    // The disk fails under the copy, through the checked write's own steps: the copy is not said to be
+    // done. A copy that did not reach the disk is not put in place: the older backup, or the data file,
+    // stays byte for byte, with nothing left beside it. A new name the disk did not take is told too.
+    QFETCH(bool, restore);
+    QFETCH(QString, step);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QString, file);
+    TempProgram p;
+    QTemporaryDir store;
+    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    p.addTimetable(QStringLiteral("备份里的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray oldBackup = bytes(bak);
+    const int open = p.addTimetable(QStringLiteral("现在的"));
+    const QByteArray dataBytes = bytes(p.st.datafile);
+    const QStringList programFiles = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+    const QString named = restore ? p.path(file) : store.filePath(file);
+    const auto failed = [code](int (*call)(int)) {
+        return [=](int fd) {
+            call(fd);
+            errno = code;
+            return -1;
+        };
+    };
+    platform::DiskSteps steps;
+    if (step == QLatin1String("fsync")) steps.fsync = failed(::fsync);
+    if (step == QLatin1String("close")) steps.close = failed(::close);
+    if (step == QLatin1String("safety close"))
+        steps.close = [&](int fd) {
+            const QString name = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+            return name.contains(QStringLiteral("ulvix.dat.safety")) ? failed(::close)(fd) : ::close(fd);
+        };
+    if (step == QLatin1String("folder"))
+        steps.syncFolder = [&](const QString &folder) {
+            // Only once the file has its name and the copy that took it is gone.
+            const QString copy =
+                restore ? p.st.datafile + QStringLiteral(".restore") : bak + QStringLiteral(".new");
+            if (QDir::cleanPath(folder) == QFileInfo(named).absolutePath() && !QFile::exists(copy)) {
+                errno = code;
+                return -1;
+            }
+            return platform::systemSyncFolder(folder);
+        };
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    if (restore)
+        p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    else
+        p.prompter.answer({Prompter::AnswerYes});
+    const Run r = backdata(p, store.path());
+    platform::useDiskSteps(usual);
+    QCOMPARE(p.prompter.last(),
+             message.contains(QStringLiteral("%1")) ? message.arg(QDir::toNativeSeparators(named)) : message);
+    const bool done = message == QStringLiteral("备份完成!");
+    QCOMPARE(p.prompter.lastIcon(), done ? Prompter::Exclamation : Prompter::Critical);
+    QCOMPARE(r.outcome, done ? BackdataOutcome::BackedUp : BackdataOutcome::Failed);
+    QVERIFY(p.db.isOpen());
+    if (!restore) {
+        // The backup is written, or the older one stays; the data file is untouched.
+        if (step != QLatin1String("folder"))
+            QCOMPARE(bytes(bak), oldBackup);
+        else
+            QCOMPARE(dump(bak), dump(p.st.datafile));
+        QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+        QCOMPARE(p.st.kbid, open);
+        return;
+    }
+    if (step == QLatin1String("folder")) {
+        // The backup's data is in use; no timetable of the old file is open.
+        QCOMPARE(timetables(p), 1);
+        QCOMPARE(p.st.kbid, 0);
+        QVERIFY(p.db.hold().holds(p.st.datafile));
+        return;
+    }
+    QCOMPARE(bytes(p.st.datafile), dataBytes);
+    QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), programFiles);
+    QCOMPARE(timetables(p), 2);
+    QCOMPARE(p.st.kbid, open);
+}
+
+void tst_backup::theHoldFollowsTheNewDataFile_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("made"); // how the data file now of the name came about
+    for (const char *edition : {"ulvix", "odrix"}) {
+        QTest::addRow("%s: the first start built it", edition) << edition << "built";
+        QTest::addRow("%s: a restore put the backup in its place", edition) << edition << "restored";
+    }
+}
+
+void tst_backup::theHoldFollowsTheNewDataFile()
+{
+    // The program holds the file that has the data file's name, not the one it held before: once the start
+    // has built the data file, or a restore has put another file in its place, a second program that
+    // reaches it through a link from another folder is refused.
+    QFETCH(QString, edition);
+    QFETCH(QString, made);
+    const shell::Edition &ed =
+        edition == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
+    const bool restored = made == QLatin1String("restored");
+    TempProgram p(restored, &ed);
+    QTemporaryDir store;
+    if (restored) {
+        p.addTimetable(QStringLiteral("备份里的"));
+        QVERIFY(shell::backupTo(p.st, store.path()));
+        p.addTimetable(QStringLiteral("现在的"));
+        QString error;
+        QCOMPARE(shell::restoreFrom(p.st, store.path(), &error), shell::RestoreResult::Done);
+    } else {
+        QVERIFY(!QFile::exists(p.st.datafile));
+        QVERIFY(shell::opendb(p.st, p.folder()));
+    }
+    TempProgram linked(false, &ed);
+    QVERIFY(QFile::link(p.st.datafile, linked.st.datafile));
+    std::unique_ptr<QProcess> second = testing::startHelper({"start", linked.folder(), edition});
+    QVERIFY(second->waitForFinished(120000));
+    const QString said = QString::fromUtf8(second->readAllStandardOutput()).trimmed();
+    QCOMPARE(second->exitCode(), 3);
+    QVERIFY2(said.startsWith(QStringLiteral("本系统已经在运行：数据文件 %1 正由另一个程序使用")
+                                 .arg(QDir::toNativeSeparators(linked.st.datafile))),
+             qPrintable(said));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), restored ? 1 : 0);
 }
 
 int main(int argc, char *argv[])

@@ -66,6 +66,9 @@ struct University {
         reports::install(s);
         testing::installFakeChildren(s, &log, QStringLiteral("当前[总课表]"));
         s.showInfo = [this](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
+        s.showStatistics = [this](shell::MDIForm1 *, const QString &) {
+            infos << shell::InfoMode::Statistics;
+        };
         s.showOpen = [this](shell::MDIForm1 *, shell::OpenMode m) { opens << m; };
     }
 };
@@ -176,6 +179,11 @@ class tst_mainwindow : public QObject
     void exitDuringARun_data();
     void exitDuringARun();
     void exitDuringARunStartedElsewhere();
+    void duringADecomposition_data();
+    void duringADecomposition();
+    void exitDuringADecomposition();
+    void stopDuringTheRunsDecomposition();
+    void listClosedDuringItsDecomposition();
     void heldFileDuringARunIsWaitedForOnce();
     void tiling_data();
     void tiling();
@@ -716,15 +724,21 @@ void tst_mainwindow::propertiesAreOnlyShownDuringAndAfterARun()
     smallTimetable(p);
     University u;
     QStringList notes;
-    u.s.showInfo = [&](shell::MDIForm1 *f, shell::InfoMode mode) {
+    const auto shown = [&](shell::MDIForm1 *f, shell::InfoMode mode,
+                           const std::optional<QString> &statistics) {
         shell::info d(f->state(), f);
         d.infomode = mode;
+        d.statistics = statistics;
         d.load();
         QVERIFY(!d.cmdOk()->isEnabled());
         QVERIFY(d.text1(1)->isReadOnly());
         QVERIFY(d.text1(1)->isEnabled()); // still readable
         QVERIFY(!d.sd(0)->isEnabled());
         notes << d.readOnlyNote()->text();
+    };
+    u.s.showInfo = [&](shell::MDIForm1 *f, shell::InfoMode mode) { shown(f, mode, std::nullopt); };
+    u.s.showStatistics = [&](shell::MDIForm1 *f, const QString &text) {
+        shown(f, shell::InfoMode::Statistics, text);
     };
     shell::MDIForm1 f(p.st, u.s);
     clickDuringNextRun(u.s, 1, [&] { f.toolClick(ToolId::Properties); });
@@ -1145,6 +1159,152 @@ void tst_mainwindow::shippedHelp()
         QCOMPARE(helpWindows(), 1);
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
     }
+}
+
+namespace
+{
+// A timetable still in state 0 with two conditions of four lessons each.
+int registeredTimetable(TempProgram &p)
+{
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 0);
+    testing::addRoom(p, QStringLiteral("A101"), 60);
+    for (int c = 1; c <= 2; ++c) {
+        testing::ConditionRow r;
+        r.bans = QStringLiteral(":%1:").arg(c);
+        r.banc = QStringLiteral("班%1").arg(c);
+        r.kid = c;
+        r.lesson = QStringLiteral("课%1").arg(c);
+        r.jsid = c;
+        r.teacher = QStringLiteral("师%1").arg(c);
+        r.jspw = QStringLiteral("22");
+        r.jspw2 = QStringLiteral("11");
+        testing::addCondition(p, r);
+    }
+    return 8;
+}
+
+const QString kDecomposing = QStringLiteral("正在分解条件，请等分解完成后再进行此项操作！");
+} // namespace
+
+void tst_mainwindow::duringADecomposition_data()
+{
+    QTest::addColumn<int>("id");
+    // New, open, clear, import, backup, a second decomposition, a run, options and pre-scheduling wait for
+    // the decomposition, which cannot be stopped.
+    for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115})
+        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id;
+}
+
+// The decomposition of every condition gives the event loop its turns, as a run does: what a run waits for
+// waits for it, with a message of its own, and it writes every lesson.
+void tst_mainwindow::duringADecomposition()
+{
+    QFETCH(int, id);
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    bool inProgress = false;
+    clickDuringNextRun(u.s, 3, [&] {
+        inProgress = p.st.runInProgress();
+        p.prompter.answerYes(3);
+        f.toolClick(ToolId::Stop); // nothing to stop
+        f.toolClick(ToolId(id));
+    });
+    p.prompter.answerYes();
+    f.toolClick(ToolId::Decompose);
+
+    QVERIFY(inProgress);
+    QCOMPARE(p.prompter.texts().mid(1), QStringList{kDecomposing});
+    QVERIFY(u.log.isEmpty());
+    QVERIFY(u.infos.isEmpty());
+    QVERIFY(u.opens.isEmpty());
+    QVERIFY(!p.st.runInProgress());
+    QCOMPARE(p.st.curzt, 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
+    QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info")).toInt(), 1);
+}
+
+// An exit asked for during a decomposition ends the program once it has written every lesson.
+void tst_mainwindow::exitDuringADecomposition()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    const QString file = p.st.datafile;
+    University u;
+    auto *f = new shell::MDIForm1(p.st, u.s);
+    f->show();
+    bool endedWhenItReturned = false;
+    clickDuringNextRun(
+        u.s, 3,
+        [&] {
+            p.prompter.answerYes();
+            f->toolClick(ToolId::Exit);
+            QVERIFY(f->exitPending());
+            QVERIFY(p.db.isOpen());
+        },
+        [&] { endedWhenItReturned = f->exitConfirmed() && !p.db.isOpen(); });
+    p.prompter.answerYes();
+    f->toolClick(ToolId::Decompose);
+    QVERIFY(endedWhenItReturned);
+    QVERIFY(!f->isVisible());
+    platform::Db check;
+    QVERIFY(check.open(file));
+    QCOMPARE(check.scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(check.scalar(QStringLiteral("select curzt from info")).toInt(), 1);
+    QCOMPARE(check.scalar(QStringLiteral("select count(*) from conb1")).toInt(), lessons);
+    check.close();
+    delete f;
+    letEventLoopsRunAgain();
+}
+
+// 停止排课 while a run decomposes first: the decomposition cannot stop, the run stops at its first look at
+// the stop signal, placing nothing, and ends as a stopped run does.
+void tst_mainwindow::stopDuringTheRunsDecomposition()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    University u;
+    shell::MDIForm1 f(p.st, u.s);
+    bool decomposing = false;
+    clickDuringNextRun(u.s, 2, [&] {
+        decomposing = p.st.curzt == 0 && p.st.runInProgress();
+        f.toolClick(ToolId::Stop);
+    });
+    p.prompter.answerYes(); // decompose first
+    f.toolClick(ToolId::Auto);
+    QVERIFY(decomposing);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
+    QCOMPARE(placed(p), 0);
+    QCOMPARE(p.st.curzt, 2);
+    QCOMPARE(u.infos, QList<shell::InfoMode>{shell::InfoMode::Statistics});
+    QVERIFY(!p.st.runInProgress());
+}
+
+// The condition list's own 分解条件, the list closed by its close box in a turn the decomposition gives: the
+// decomposition ends and writes every lesson, and nothing of the closed window is used after it.
+void tst_mainwindow::listClosedDuringItsDecomposition()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    University u;
+    u.s.children[Child::ConditionList] = [&](shell::MDIForm1 *f) -> shell::MdiChild * {
+        return new dictionary::frmcondition(f, p.st);
+    };
+    shell::MDIForm1 f(p.st, u.s);
+    f.openChild(Child::ConditionList);
+    QPointer<QWidget> list = f.child(Child::ConditionList);
+    QVERIFY(list);
+    clickDuringNextRun(u.s, 3, [&] {
+        f.closeChild(Child::ConditionList);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!list);
+    });
+    p.prompter.answerYes();
+    dynamic_cast<dictionary::frmcondition *>(list.data())->mcon_Click(5); // 分解条件
+    QVERIFY(!list);
+    QCOMPARE(p.st.curzt, 1);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
 }
 
 QTEST_MAIN(tst_mainwindow)

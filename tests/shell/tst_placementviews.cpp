@@ -110,8 +110,8 @@ void tst_placementviews::viewsFollowTheWeek()
         QStringLiteral("B%1").arg(u.room));
 }
 
-// A slot the week does not have is closed in every grid, on screen and on paper, and cannot be taken for
-// the evening that is switched on.
+// A slot the week does not have is closed in every grid, on screen and on paper (the task book's
+// timetable too), and cannot be taken for the evening that is switched on.
 void tst_placementviews::closedSlotsLookClosed()
 {
     University u;
@@ -121,7 +121,7 @@ void tst_placementviews::closedSlotsLookClosed()
             manual::install(s);
             reports::install(s);
         },
-        QStringLiteral("B%1").arg(u.room));
+        QStringLiteral("B%1").arg(u.room), true);
 }
 
 // Each write of lessons besides the hand writes (which the guard counts) raises the count once when it is

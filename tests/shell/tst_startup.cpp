@@ -140,7 +140,7 @@ void tst_startup::firstStartCreatesTheTenTables()
     QCOMPARE(p.st.days[7], QStringLiteral("000"));
     // The file was built aside and renamed into place; the program holds it.
     QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".new")));
-    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
 
     QCOMPARE(tablesOf(p.db), kUlvixTables);
     const QHash<QString, QStringList> expected = {
@@ -185,7 +185,7 @@ void tst_startup::missingTemplateEndsTheProgram()
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
     QCOMPARE(QFile::exists(p.st.datafile), dataFilePresent);
     QVERIFY(!p.db.isOpen());
-    QVERIFY(!p.db.holdsLock(p.st.datafile));
+    QVERIFY(!p.db.hold().holds(p.st.datafile));
 }
 
 void tst_startup::fileNotOursIsRefusedWithItsReason_data()
@@ -240,7 +240,7 @@ void tst_startup::fileNotOursIsRefusedWithItsReason()
     QCOMPARE(bytes(p.st.datafile), before);
     QVERIFY(!p.db.isOpen());
     // The refused program lets the file go: nothing else is locked out by it.
-    QVERIFY(!QFile::exists(platform::Db::lockPath(p.st.datafile)));
+    QVERIFY(!QFile::exists(platform::DataFileLock::lockPath(p.st.datafile)));
 }
 
 void tst_startup::fileThatHoldsNothingIsBuiltAfresh_data()
@@ -280,7 +280,7 @@ void tst_startup::missingBaseTablesAreCreated()
     p.exec(QStringLiteral("drop table rule"));
     p.exec(QStringLiteral("drop table zdroom"));
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
 
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
@@ -369,10 +369,10 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
     const QString said = QString::fromUtf8(second->readAllStandardOutput());
     QVERIFY2(said.startsWith(inUse), qPrintable(said));
     QVERIFY(said.contains(QStringLiteral("请先关闭那个程序")));
-    QVERIFY2(said.contains(QDir::toNativeSeparators(platform::Db::lockPath(p.st.datafile))),
+    QVERIFY2(said.contains(QDir::toNativeSeparators(platform::DataFileLock::lockPath(p.st.datafile))),
              qPrintable(said));
     QCOMPARE(bytes(p.st.datafile), before);
-    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
 
     // The same inside one process: a second connection gets the same answer and the first keeps working.
     shell::AppState st2 = p.st;
@@ -389,9 +389,9 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
 
     // Once the first program has ended, the next start goes ahead.
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
     QVERIFY(shell::opendb(st2, p.folder()));
-    QVERIFY(db2.holdsLock(p.st.datafile));
+    QVERIFY(db2.hold().holds(p.st.datafile));
 }
 
 void tst_startup::secondProgramThroughALinkIsRefused_data()
@@ -420,7 +420,7 @@ void tst_startup::secondProgramThroughALinkIsRefused()
     TempProgram p(true, &ed);
     p.addTimetable(QStringLiteral("正在排的课表"));
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
     TempProgram linked(false, &ed);
     if (symbolic)
         QVERIFY(QFile::link(p.st.datafile, linked.st.datafile));
@@ -483,7 +483,7 @@ void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut()
     QVERIFY(first->waitForFinished(60000));
 
     // The killed program's lock is still there and names it.
-    QLockFile left(platform::Db::lockPath(p.st.datafile));
+    QLockFile left(platform::DataFileLock::lockPath(p.st.datafile));
     qint64 pid = 0;
     QString host, app;
     QVERIFY(left.getLockInfo(&pid, &host, &app));
@@ -502,7 +502,7 @@ void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut()
 
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
-    QVERIFY(p.db.holdsLock(p.st.datafile));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
     QCOMPARE(tablesOf(p.db), kUlvixTables);
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdteacher")).toInt(), duringCreation ? 0 : 1);
 }
@@ -545,7 +545,7 @@ void tst_startup::lockFileOfNoRunningProgram()
     TempProgram p(false, &ed);
     makeDataFile(p.st.datafile, ed);
     const QByteArray dataBefore = bytes(p.st.datafile);
-    const QString lock = platform::Db::lockPath(p.st.datafile);
+    const QString lock = platform::DataFileLock::lockPath(p.st.datafile);
     std::unique_ptr<QProcess> holder;
     if (content == QLatin1String("held")) {
         // A program that runs holds the lock; its lock file has lost what it said.
@@ -601,7 +601,7 @@ void tst_startup::lockFileOfNoRunningProgram()
         QVERIFY(p.prompter.last().contains(QDir::toNativeSeparators(lock)));
     }
     if (started) {
-        QVERIFY(p.db.holdsLock(p.st.datafile));
+        QVERIFY(p.db.hold().holds(p.st.datafile));
         QCOMPARE(p.db.scalar(QStringLiteral("select name from zdteacher")).toString(),
                  QStringLiteral("张三"));
     } else {
@@ -644,7 +644,7 @@ void tst_startup::unreadableLockOfAnotherUsersProgram()
     QVERIFY(QFile::setPermissions(p.st.createfile, kReadOnly));
     QVERIFY(QFile::setPermissions(p.st.datafile, kReadWrite));
     QVERIFY(QFile::setPermissions(dir, kReadWrite | kEnter));
-    const QString lock = platform::Db::lockPath(p.st.datafile);
+    const QString lock = platform::DataFileLock::lockPath(p.st.datafile);
 
     // Root reads every file: both programs run as users for whom permissions hold.
     std::unique_ptr<QProcess> first =
@@ -763,7 +763,7 @@ void tst_startup::lockFileThatCannotBeMadeIsToldWhy()
     testing::SmallDisk disk(1024 * 1024);
     if (blocker == QLatin1String("disk")) SMALLDISK_OR_SKIP(disk);
     TempProgram p(false, nullptr, blocker == QLatin1String("disk") ? disk.path() : QString());
-    const QString lock = platform::Db::lockPath(p.st.datafile);
+    const QString lock = platform::DataFileLock::lockPath(p.st.datafile);
     if (blocker == QLatin1String("disk"))
         QVERIFY(disk.fill(0));
     else
@@ -824,7 +824,7 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
 
     // The next start asks nothing.
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
     frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
         ++asked;
         return false;

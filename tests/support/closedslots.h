@@ -2,7 +2,7 @@
 // the week does not have in the closed colour, which no usable slot has: not the grey of an evening that is
 // switched on, not the white of a plain cell. The grids are the timetable view, the manual window and the
 // master table, their prints (the view's shown and selected timetables, the manual window's, the master
-// table's full and simplified ones), as both programs have them.
+// table's full and simplified ones), as both programs have them, and the university's task book on paper.
 #pragma once
 
 #include <QAction>
@@ -39,10 +39,11 @@ inline QColor screenColour(platform::GridWidget &grid, int row, int col)
 
 // The fixture u has 一班 (u.c1) in its TempProgram u.p, with nothing placed on Monday and Tuesday from
 // period 5 on nor on Saturday. install adds the edition's windows besides the shell's; node is the manual
-// window's tree node of a grid to show. Fails through QTest and returns; the caller's test ends with it.
+// window's tree node of a grid to show; taskBook: the program has the task book, whose timetable of 一班
+// is looked at too. Fails through QTest and returns; the caller's test ends with it.
 template <class Window, class Fixture>
 void closedSlotsLookClosed(Fixture &u, const std::function<void(shell::Services &)> &install,
-                           const QString &node)
+                           const QString &node, bool taskBook = false)
 {
     // Four periods in the morning, three in the afternoon, two in the evening. Monday has its evening,
     // Tuesday to Friday have none, Saturday only its morning.
@@ -115,6 +116,20 @@ void closedSlotsLookClosed(Fixture &u, const std::function<void(shell::Services 
     weekly(QStringLiteral("view after printing"), view->fgrid, nullptr, 0);
     if (QTest::currentTestFailed()) return;
     shown.clear();
+
+    if (taskBook) {
+        // The task book's output command on the class tab: its timetable, the page's second grid, has a row
+        // of lessons and one of rooms a weekday and a column a period.
+        view->VIEW1_Click(6);
+        QCOMPARE(shown.size(), 1);
+        for (const Slot &sl : probes)
+            for (const int row : {2 * sl.xq, 2 * sl.xq + 1}) {
+                const QColor c = cellFill(shown[0].page(0), 1, row, sl.period);
+                QVERIFY2((c == closed) == sl.closed, qPrintable(QStringLiteral("task book, ") +
+                                                                QLatin1String(sl.what) + u' ' + c.name()));
+            }
+        shown.clear();
+    }
 
     // The manual window, after its marks are cleared, and its print.
     auto *man = qobject_cast<Window *>(f.openChild(shell::Child::Manual));

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -73,7 +74,7 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition, const
 TempProgram::~TempProgram()
 {
     db.close();
-    db.unlock(); // before the folder with the lock file goes
+    db.hold().unlock(); // before the folder with the lock file goes
 }
 
 QString TempProgram::folder() const
@@ -288,6 +289,21 @@ int saveSettings(const QStringList &a)
     return 0;
 }
 
+int saveThroughQt(const QStringList &a)
+{
+    if (a.size() < 4) return 2;
+    QSettings qt(a.at(1), QSettings::IniFormat);
+    for (int i = 0; i < a.at(3).toInt(); ++i) {
+        qt.setValue(QStringLiteral("Option/") + a.at(2) + QString::number(i), QStringLiteral("值 %1").arg(i));
+        qt.sync();
+        if (qt.status() != QSettings::NoError) {
+            print(QStringLiteral("Qt's settings class could not save, status %1").arg(int(qt.status())));
+            return 3;
+        }
+    }
+    return 0;
+}
+
 int writeIgnoringTheLock(const QStringList &a)
 {
     if (a.size() < 2) return 2;
@@ -338,6 +354,7 @@ int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own)
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
     if (a.first() == QLatin1String("save")) return saveFile(a);
     if (a.first() == QLatin1String("settings")) return saveSettings(a);
+    if (a.first() == QLatin1String("qtsettings")) return saveThroughQt(a);
     if (a.first() == QLatin1String("write")) return writeIgnoringTheLock(a);
     if (a.first() == QLatin1String("backup")) return backupOnRequest(a);
     if (a.first() == QLatin1String("killed")) return killedWhileCopying(a);

@@ -119,6 +119,8 @@ void failAtLastRow(TempProgram &p, const QString &table, const QString &column, 
 //                           opens the settings store FILE (printing why it cannot be read, if so) and saves
 //                           it N times, each time with one more key PREFIX<i> of section Option; ends with 0
 //                           when every save succeeded, else prints the reason and ends with 3
+//   qtsettings FILE PREFIX N
+//                           as settings, saving through Qt's settings class (QSettings) instead of the store
 //   write DATAFILE          writes into the data file through a connection of its own, ignoring its lock:
 //                           transaction i adds two teachers and sets xbid of every class to i, with its
 //                           changes in the file well before its commit; "ready" after the first, until

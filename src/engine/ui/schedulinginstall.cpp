@@ -3,6 +3,7 @@
 #include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/progress.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
@@ -32,10 +33,11 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                               ctx.progress = progress.get();
                               if (progress && progress->yieldAtEveryPoint()) ctx.yieldIntervalMs = 0;
                               bool ended = false; // the run got to its lessons and came to its end
-                              ctx.showStatistics = [frame, &ended] {
+                              ctx.showStatistics = [frame, &ended](const shell::Read<QString> &statistics) {
                                   ended = true;
-                                  if (frame->services().showInfo && !frame->exiting())
-                                      frame->services().showInfo(frame, shell::InfoMode::Statistics);
+                                  if (statistics.ok() && frame->services().showStatistics &&
+                                      !frame->exiting())
+                                      frame->services().showStatistics(frame, statistics.value());
                               };
                               // A run that failed half-way still leaves what it placed, scheduled: the
                               // windows show it whatever the run answers. A run with nothing to place (or

@@ -13,6 +13,7 @@
 #include "manual/roomtree.h"
 #include "platform/ui/gridwidget.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbgrid.h"
 #include "shell/ui/mdiform1.h"
 
@@ -75,8 +76,9 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
         shell::MDIForm1 *f = this->frame();
         std::unique_ptr<shell::Progress> progress;
         if (f && f->services().progressWindow) progress = f->services().progressWindow(f);
-        return engine::autopk(m_st, conbid, progress.get(), [f] {
-            if (f && f->services().showInfo) f->services().showInfo(f, shell::InfoMode::Statistics);
+        return engine::autopk(m_st, conbid, progress.get(), [f](const shell::Read<QString> &statistics) {
+            if (f && statistics.ok() && f->services().showStatistics)
+                f->services().showStatistics(f, statistics.value());
         });
     };
 

@@ -210,8 +210,9 @@ void findks::cmd_Click(int index)
         periodText->setFocus();
         return;
     }
-    if (!ksCharsValid(text) || !parseKsinput(text, shell::WeekShape::of(m_st).periodsPerDay()).valid()) {
-        m_st.warn(BadInput);
+    if (const QString refused = refusal(ksCharsValid(text) ? asked(text) : KsSlots(), text);
+        !refused.isEmpty()) {
+        m_st.warn(refused);
         periodText->setFocus();
         return;
     }
@@ -233,12 +234,25 @@ void findks::cmd_Click(int index)
     cmd[0]->setText(Start);
 }
 
+KsSlots findks::asked(const QString &text) const
+{
+    return parseKsinput(text, shell::WeekShape::of(m_st).periodsPerDay());
+}
+
+QString findks::refusal(const KsSlots &ask, const QString &text) const
+{
+    if (!ask.valid()) return BadInput;
+    // Periods the week does not have would list every class as free there.
+    if (!ksInWeek(ask, shell::WeekShape::of(m_st))) return ksOutsideWeekMessage(text);
+    return QString();
+}
+
 void findks::searchks(const QString &text)
 {
-    const KsSlots ask = parseKsinput(text, shell::WeekShape::of(m_st).periodsPerDay());
-    if (!ask.valid()) {
+    const KsSlots ask = asked(text);
+    if (const QString refused = refusal(ask, shell::Trim(text)); !refused.isEmpty()) {
         QApplication::restoreOverrideCursor();
-        m_st.warn(BadInput);
+        m_st.warn(refused);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         periodText->setFocus();
         return;

@@ -49,8 +49,9 @@ class findks : public QDialog
     void Option2_Click(int index);
     // A node of the filter list chosen.
     void tw_NodeClick(int index);
-    // Parses the period text and fills the list, or shows the input message. A read that fails empties the
-    // list and says why ("查询失败，没有列出结果：" and the reason).
+    // Parses the period text and fills the list, or shows the input message (or that the week has none of
+    // the periods asked: the list is kept). A read that fails empties the list and says why
+    // ("查询失败，没有列出结果：" and the reason).
     void searchks(const QString &text);
     // Sorts by a column, reversing the order in force.
     void lv_ColumnClick(int column);
@@ -93,6 +94,11 @@ class findks : public QDialog
 
   private:
     void layoutRules();
+    // The slots the period text asks, in the open timetable's day.
+    KsSlots asked(const QString &text) const;
+    // The warning that refuses a search of ask (typed as text): a text of no form, or periods the week does
+    // not have; empty when the search may run.
+    QString refusal(const KsSlots &ask, const QString &text) const;
     shell::AppState &m_st;
     QLabel *m_status = nullptr;
     int m_filterId = 0;

@@ -5,7 +5,7 @@
 namespace school
 {
 
-bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const engine::PaceClock *clock)
 {
     // The school lesson table has no areas, student numbers or teaching weeks, and a lesson starts with
     // an empty room name.
@@ -19,7 +19,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress)
         c.stateNeedsRows = true;
         return c;
     }();
-    return engine::splitcona(st, conaid, progress, columns);
+    return engine::splitcona(st, conaid, progress, columns, clock);
 }
 
 } // namespace school

@@ -7,6 +7,11 @@ struct AppState;
 class Progress;
 } // namespace shell
 
+namespace engine
+{
+class PaceClock;
+} // namespace engine
+
 namespace school
 {
 
@@ -14,7 +19,9 @@ namespace school
 // condition. One lesson per digit of the three period patterns, copied from the condition, unplaced and
 // with an empty room name. State 0 moves to 1 when at least one condition was read. All lessons are
 // written in one transaction; on a failed read or write nothing is kept, "分解条件失败：" with the
-// database's reason is shown and the result is false.
-bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr);
+// database's reason is shown and the result is false. With progress, every condition's decomposition gives
+// the event loop its turns at a scheduling run's pace, on clock (none: the wall clock).
+bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress = nullptr,
+               const engine::PaceClock *clock = nullptr);
 
 } // namespace school

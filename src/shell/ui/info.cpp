@@ -142,14 +142,20 @@ void info::load()
             m_sd[i]->setChecked(all.at(i) == QLatin1Char('1'));
         m_combo1->setEditText(QString::number(m_st.weeks));
         if (infomode == InfoMode::Statistics) m_tab->setCurrentIndex(1);
-        const Read<QString> statistics = setinfo();
-        if (statistics.ok())
-            m_text2->setPlainText(statistics.value());
-        else
-            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), statistics.result());
-        // A scheduled timetable is only shown; so is any timetable while the scheduler works on it.
+        // Statistics that cannot be read are told once, and their page is not shown empty.
+        const Read<QString> read = statistics ? Read<QString>(*statistics) : setinfo();
+        if (read.ok()) {
+            m_text2->setPlainText(read.value());
+        } else {
+            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), read.result());
+            m_tab->setTabVisible(1, false);
+        }
+        // A scheduled timetable is only shown; so is any timetable while the scheduler or a decomposition
+        // works on it.
         if (m_st.curzt >= 2)
             showReadOnly(QStringLiteral("课表已排课，不能修改课表属性。"));
+        else if (m_st.runState == AppState::RunState::Decomposing)
+            showReadOnly(QStringLiteral("正在分解条件，不能修改课表属性。"));
         else if (m_st.runInProgress())
             showReadOnly(QStringLiteral("正在自动排课，不能修改课表属性。"));
     } else {

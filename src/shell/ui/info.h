@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "shell/appstate.h"
 #include "shell/dbread.h"
@@ -26,6 +27,8 @@ class info : public QDialog
     explicit info(AppState &st, QWidget *parent = nullptr);
 
     InfoMode infomode = InfoMode::Create;
+    // The statistics text, read already (by a scheduling run at its end); none: load() reads it.
+    std::optional<QString> statistics;
 
     // Fills the inputs for the current mode; exec() runs it first.
     void load();

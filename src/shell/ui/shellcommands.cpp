@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/useraction.h"
 #include "shell/appstate.h"
 #include "shell/clearpk.h"
 #include "shell/edition.h"
@@ -180,7 +181,11 @@ Command autopkCommand(std::function<bool(MDIForm1 *)> run)
 {
     return {.run =
                 [run](MDIForm1 *f) {
-                    if (run(f) && !f->exiting()) f->refreshTimetableWindows();
+                    // Once the run's action has found the file held (and said so), the windows are not
+                    // closed to be opened again: their reads would fail and say it again, and they would
+                    // be gone. They draw what the run placed in a later action.
+                    if (run(f) && !f->exiting() && !platform::UserAction::waitSpent())
+                        f->refreshTimetableWindows();
                 },
             .needsTimetable = true,
             .refusedWhileRunning = true};

@@ -11,14 +11,25 @@
 namespace shell
 {
 
+namespace
+{
+// The properties dialog in infomode, with the statistics text when it has been read already.
+void showInfoDialog(MDIForm1 *f, InfoMode infomode, const std::optional<QString> &statistics)
+{
+    // A run that stops because the program is ending shows no statistics.
+    if (f->exiting()) return;
+    info d(f->state(), f);
+    d.infomode = infomode;
+    d.statistics = statistics;
+    d.exec();
+}
+} // namespace
+
 void install(Services &services)
 {
-    services.showInfo = [](MDIForm1 *f, InfoMode infomode) {
-        // A run that stops because the program is ending shows no statistics.
-        if (f->exiting()) return;
-        info d(f->state(), f);
-        d.infomode = infomode;
-        d.exec();
+    services.showInfo = [](MDIForm1 *f, InfoMode infomode) { showInfoDialog(f, infomode, std::nullopt); };
+    services.showStatistics = [](MDIForm1 *f, const QString &statistics) {
+        showInfoDialog(f, InfoMode::Statistics, statistics);
     };
     services.showOpen = [](MDIForm1 *f, OpenMode openmode) {
         openkcb d(f->state(), f);

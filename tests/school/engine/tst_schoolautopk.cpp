@@ -79,7 +79,7 @@ struct School {
         engine::RunContext ctx;
         ctx.progress = rec;
         ctx.yieldIntervalMs = yieldMs;
-        ctx.showStatistics = [this] { ++statistics; };
+        ctx.showStatistics = [this](const platform::Read<QString> &) { ++statistics; };
         return school::autopk(p.st, ctx);
     }
     // "xq/jieno roomid room" of a lesson, or "-" when it is unplaced.

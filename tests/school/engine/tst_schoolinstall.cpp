@@ -30,6 +30,9 @@ class tst_schoolinstall : public QObject
         QVERIFY(s.commands.contains(platform::ToolId::SchoolOptions));
         QList<int> infomodes;
         s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode mode) { infomodes << int(mode); };
+        s.showStatistics = [&](shell::MDIForm1 *, const QString &) {
+            infomodes << int(shell::InfoMode::Statistics);
+        };
         shell::MDIForm1 f(p.st, s);
 
         p.prompter.answerYes();

@@ -326,7 +326,7 @@ class Run : public RandomOps
     {
         bool ended = false;
         engine::RunContext ctx;
-        ctx.showStatistics = [&ended] { ended = true; };
+        ctx.showStatistics = [&ended](const platform::Read<QString> &) { ended = true; };
         const bool placed = school::autopk(p.st, ctx);
         audit(QStringLiteral("automatic scheduling"));
         return placed || ended;

@@ -11,6 +11,8 @@
 #include "school/manual/ui/schoolprepkform.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/kcbgrid.h"
+#include "shell/weekshape.h"
 #include "support/clashaudit.h"
 #include "support/tempprogram.h"
 
@@ -80,6 +82,37 @@ class tst_schoolprepkform : public QObject
         dlg.fgrid_Click(1, 2);
         QCOMPARE(p.prompter.texts(), QStringList{"此位置上已有课，不允许再在此位置上预排！"});
         QCOMPARE(clashTexts(auditClashes(p.db, p.st.conb(), AuditTable::SchoolLessons)), QStringList());
+    }
+
+    // Friday without its afternoon: a click on a cell of it, painted closed, fixes nothing there and says
+    // so as placing by hand does; the morning beside it takes the lesson.
+    void closedCellRefused()
+    {
+        TempProgram p{true, &school::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, 1);
+        shell::WeekShape week = shell::WeekShape::of(p.st);
+        week.days[5] = "100";
+        week.applyTo(p.st);
+        p.exec("insert into zdban (name) values ('一班')");
+        p.exec("insert into zdlesson (name) values ('语文')");
+        manual::frmprepk dlg(p.st, school::schoolPrepkRules());
+        school::schoolPrepkForm(dlg, p.st);
+        dlg.Form_Load();
+        dlg.Timer1->stop();
+        platform::GridModel &g = dlg.fgrid->grid();
+        QCOMPARE(g.cellBackground(6, 6), shell::kcbcolor::closed());
+        dlg.List1->item(0)->setSelected(true);
+        dlg.List1->setCurrentItem(dlg.List1->item(0));
+        dlg.Combo2->setCurrentIndex(0);
+        dlg.fgrid_Click(6, 6);
+        QCOMPARE(p.prompter.texts(), QStringList{"此时间位置不存在！"});
+        QCOMPARE(g.text(6, 6), QString());
+        QCOMPARE(p.db.scalar("select count(*) from " + p.st.conb()).toInt(), 0);
+        dlg.fgrid_Click(4, 6);
+        QCOMPARE(g.text(4, 6), QString("语文"));
+        QCOMPARE(
+            p.db.scalar("select count(*) from " + p.st.conb() + " where lx=3 and xq=5 and jieno=4").toInt(),
+            1);
     }
 };
 

@@ -86,8 +86,10 @@ void tst_schoolks::search()
     QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("3", 8), 0, 1, ":x:1:")),
              QStringList({"乙班"}));
     QCOMPARE(names(school::schoolSearchks(p.st, reports::parseKsinput("3", 8), 0, 1, ":x:")), QStringList());
-    // Weekday 8 matches nothing: every class is free.
-    QCOMPARE(school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "").items.size(), 3);
+    // Weekday 8 is no day of the week: nobody is listed, busy or free, and the search says why.
+    const reports::KsResult eighth = school::schoolSearchks(p.st, reports::parseKsinput("8", 8), 0, 1, "");
+    QVERIFY(eighth.ok() && eighth.outsideWeek);
+    QCOMPARE(eighth.items.size(), 0);
     // The lessons cannot be read: the search stops with the reason, nobody is called free.
     p.exec(QStringLiteral("alter table %1 rename to conb_gone").arg(p.st.conb()));
     const reports::KsResult failed = school::schoolSearchks(p.st, reports::parseKsinput("2", 8), 0, 1, "");

@@ -2,6 +2,7 @@
 // and the school's search behind the start button.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "school/reports/ui/schoolreportsinstall.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/weekshape.h"
 #include "support/radioclicks.h"
 #include "support/tempprogram.h"
 
@@ -18,6 +20,7 @@ class tst_schoolksdialog : public QObject
     Q_OBJECT
   private slots:
     void dialog();
+    void closedAfternoon();
 };
 
 void tst_schoolksdialog::dialog()
@@ -62,6 +65,33 @@ void tst_schoolksdialog::dialog()
     std::unique_ptr<reports::findks> fresh(school::newSchoolFindks(p.st, nullptr));
     fresh->show();
     QCOMPARE(testing::radioSetsApart(*fresh), QString());
+}
+
+// Friday without its afternoon: 5.5 is no period of the week, and the dialog says so instead of listing
+// every class as free there; Friday's morning is searched.
+void tst_schoolksdialog::closedAfternoon()
+{
+    testing::TempProgram p(true, &school::odrixEdition());
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 0, 2);
+    shell::WeekShape week = shell::WeekShape::of(p.st);
+    week.days[5] = QStringLiteral("100");
+    week.applyTo(p.st);
+    p.exec("insert into zdban (name,xbid) values ('甲班',0)");
+    p.exec("insert into zdban (name,xbid) values ('乙班',0)");
+    std::unique_ptr<reports::findks> d(school::newSchoolFindks(p.st, nullptr));
+    d->Option2[1]->setChecked(true); // 无课
+    d->periodText->setText(QStringLiteral("5.5"));
+    d->cmd_Click(0);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("课时“5.5”不在本课表的一周之内！")});
+    QVERIFY(d->lv->isHidden());
+    d->periodText->setText(QStringLiteral("5.4"));
+    d->cmd_Click(0);
+    QCOMPARE(p.prompter.texts().size(), 1);
+    QCOMPARE(d->lv->topLevelItemCount(), 2);
+    d->searchks(QStringLiteral("5.6-5.7"));
+    QCOMPARE(p.prompter.last(), QStringLiteral("课时“5.6-5.7”不在本课表的一周之内！"));
+    QCOMPARE(d->lv->topLevelItemCount(), 2);
+    QCOMPARE(d->statusText(), QStringLiteral("共查询到2条记录"));
 }
 
 QTEST_MAIN(tst_schoolksdialog)

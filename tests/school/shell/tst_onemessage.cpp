@@ -1,12 +1,16 @@
 // One action of the user, one true message, in both programs with the manual window open: a command that
-// finds the data file held says so once (the manual window, behind since its own write, leaves its redraw to
-// a later action), and a restore closes the windows of the old file before it says it is done, none of them
+// finds the data file held says so once (the manual window, behind since a write elsewhere, leaves its redraw
+// to a later action), a scheduling run that meets a held file tells how it ended in one box and shows no
+// empty statistics, and a restore closes the windows of the old file before it says it is done, none of them
 // reading for the timetable that is gone.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 
 #include "dictionary/ui/dictionaryinstall.h"
 #include "engine/ui/engineinstall.h"
@@ -22,6 +26,7 @@
 #include "school/shell/ui/schoolcommands.h"
 #include "shell/backup.h"
 #include "shell/ui/backupcommand.h"
+#include "shell/ui/info.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
 #include "support/builders.h"
@@ -89,16 +94,28 @@ struct Program {
         f.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The manual window takes the lesson out of Monday period 1, its own write, which it shows at once;
-    // another window then changes the placements, which leaves it behind them until it is turned to again.
-    void takeOutByHand()
+    // Lessons of one period for the class, waiting to be placed: no teacher, and in the university no room.
+    void addLessonsToPlace(int n)
     {
-        p.prompter.answerYes();
-        manual->fgrid_DblClick(1, 2);
-        QVERIFY(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt() == 0);
-        QVERIFY(!manual->followPlacements());
+        const QString bans = p.db.scalar(QStringLiteral("select bans from %1").arg(p.st.conb())).toString();
+        for (int k = 1; k <= n; ++k)
+            p.exec(
+                QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,"
+                               "roomc,times,flag,roomid,room,xq,jieno) values (2,1,?,'甲班',?,?,0,'',1,0,?,"
+                               "'','C',0,0,'',0,0)")
+                    .arg(p.st.conb()),
+                {bans, 10 + k, QStringLiteral("课%1").arg(k), school ? "A" : "D"});
+    }
+    int placed()
+    {
+        return p.db.scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt();
+    }
+    // Another window takes the lesson out of Monday period 1: the manual window in front is behind the
+    // placements until it is turned to again.
+    void takeOutElsewhere()
+    {
+        p.exec(QStringLiteral("update %1 set flag=0,xq=0,jieno=0,roomid=0,room=''").arg(p.st.conb()));
         p.st.placementsChanged();
-        p.prompter.clear();
     }
 
     bool school;
@@ -106,6 +123,47 @@ struct Program {
     shell::Services s;
     std::unique_ptr<shell::MDIForm1> f;
     manual::ManWindow *manual = nullptr;
+};
+
+// The progress window of a run that, as another program would, takes the data file's exclusive lock at one
+// of the run's turns of the event loop (at > 0) or as the window closes at the run's end (at 0).
+class HoldingProgress : public shell::Progress
+{
+  public:
+    HoldingProgress(int at, std::function<void()> hold) : m_at(at), m_hold(std::move(hold)) {}
+    void close() override
+    {
+        if (m_at == 0) m_hold();
+    }
+    bool yieldAtEveryPoint() const override { return true; }
+
+  protected:
+    void letEventLoopRun() override
+    {
+        if (++m_turns == m_at) m_hold();
+    }
+
+  private:
+    int m_at, m_turns = 0;
+    std::function<void()> m_hold;
+};
+
+// What the properties dialogs showed while they were open: the text of the statistics page, or "-" where
+// the page was not shown. Each is closed as soon as it is seen.
+struct ShownDialogs {
+    QStringList pages;
+    QTimer timer;
+    ShownDialogs()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *d = qobject_cast<shell::info *>(QApplication::activeModalWidget());
+            if (!d) return;
+            pages << (d->sstab1()->isTabVisible(1) ? d->text2()->toPlainText() : QStringLiteral("-"));
+            d->reject();
+        });
+        timer.start();
+    }
 };
 
 } // namespace
@@ -116,6 +174,8 @@ class tst_onemessage : public QObject
   private slots:
     void heldFileOneBox_data();
     void heldFileOneBox();
+    void heldDuringARun_data();
+    void heldDuringARun();
     void restoreWithWindowsOpen_data();
     void restoreWithWindowsOpen();
 };
@@ -140,7 +200,7 @@ void tst_onemessage::heldFileOneBox_data()
 }
 
 // A click on a held data file waits once and gives one box, the command's own: the manual window in front,
-// behind since its own write, does not try to draw again in the same action and say it a second time. It
+// behind since a write elsewhere, does not try to draw again in the same action and say it a second time. It
 // draws in the next action.
 void tst_onemessage::heldFileOneBox()
 {
@@ -149,7 +209,7 @@ void tst_onemessage::heldFileOneBox()
     QFETCH(QString, lead);
     Program u(school);
     if (QTest::currentTestFailed()) return;
-    u.takeOutByHand();
+    u.takeOutElsewhere();
     const int waits = platform::Db::busyWaits();
     {
         LockedElsewhere lock(u.p);
@@ -171,6 +231,68 @@ void tst_onemessage::heldFileOneBox()
     QCOMPARE(u.manual->lv->count(), 1);
 }
 
+void tst_onemessage::heldDuringARun_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<int>("holdAt"); // the run's turn at which the file is taken; 0 as the run ends, -1 never
+    for (const bool school : {false, true}) {
+        const char *program = school ? "odrix" : "ulvix";
+        QTest::addRow("%s, free", program) << school << -1;
+        QTest::addRow("%s, held during the run", program) << school << 3;
+        QTest::addRow("%s, held as the run ends", program) << school << 0;
+    }
+}
+
+// 自动排课 in the main window with the manual window open, while another program takes the data file's
+// exclusive lock: one box says how the run ended and what it kept, and that the statistics could not be read;
+// no statistics page is shown empty, and no window reads again in the same action to say it once more.
+// Without the hold the run is reported by its statistics page alone. With the file free again the manual
+// window draws in the next action.
+void tst_onemessage::heldDuringARun()
+{
+    QFETCH(bool, school);
+    QFETCH(int, holdAt);
+    Program u(school);
+    if (QTest::currentTestFailed()) return;
+    u.addLessonsToPlace(6);
+    std::optional<LockedElsewhere> lock;
+    u.s.progressWindow = [&](shell::MDIForm1 *) -> std::unique_ptr<shell::Progress> {
+        return std::make_unique<HoldingProgress>(holdAt, [&] { lock.emplace(u.p); });
+    };
+    const int waits = platform::Db::busyWaits();
+    ShownDialogs dialogs;
+    u.f->toolClick(ToolId::Auto);
+    QCoreApplication::processEvents();
+    const bool held = lock.has_value();
+    lock.reset();                    // what the test does next is another action
+    const int kept = u.placed() - 1; // the lesson placed before the run
+    const QString statistics =
+        QStringLiteral("读取课表的统计数据失败，没有统计：") + LockedElsewhere::reason();
+    if (holdAt < 0) {
+        QCOMPARE(u.p.prompter.texts(), QStringList());
+        QCOMPARE(dialogs.pages.size(), 1);
+        QVERIFY2(dialogs.pages.at(0).contains(QStringLiteral("已排过课，课程条件统计如下：")),
+                 qPrintable(dialogs.pages.at(0)));
+        QCOMPARE(kept, 6);
+        return;
+    }
+    QVERIFY(held);
+    const QString run = holdAt > 0 ? QStringLiteral("自动排课失败：%1\n本次已排入并保存了%2节课。")
+                                         .arg(LockedElsewhere::reason())
+                                         .arg(kept)
+                                   : QStringLiteral("自动排课已完成，本次已排入并保存了%1节课。").arg(kept);
+    QCOMPARE(u.p.prompter.texts(), QStringList{run + QLatin1Char('\n') + statistics});
+    QCOMPARE(dialogs.pages, QStringList());
+    QCOMPARE(platform::Db::busyWaits() - waits, 1);
+    QVERIFY(holdAt > 0 ? kept > 0 && kept < 6 : kept == 6);
+
+    // The next click: with the file free, the manual window draws, and nothing is said.
+    u.p.prompter.clear();
+    u.f->toolClick(ToolId::WindowManual);
+    QCOMPARE(u.p.prompter.texts(), QStringList());
+    QCOMPARE(dialogs.pages, QStringList());
+}
+
 void tst_onemessage::restoreWithWindowsOpen_data()
 {
     QTest::addColumn<bool>("school");
@@ -187,7 +309,7 @@ void tst_onemessage::restoreWithWindowsOpen()
     if (QTest::currentTestFailed()) return;
     QTemporaryDir store;
     QVERIFY(shell::backupTo(u.p.st, store.path()));
-    u.takeOutByHand(); // the backup still has the lesson placed
+    u.takeOutElsewhere(); // the backup still has the lesson placed
     QVERIFY(u.f->openChild(Child::Report1));
     QVERIFY(u.f->openChild(Child::Report2));
     // The windows the user sees at each box.

@@ -207,6 +207,7 @@ void tst_schoolmainwindow::duringASchoolRun()
     installFakes(s, &log);
     QList<shell::InfoMode> infos;
     s.showInfo = [&](shell::MDIForm1 *, shell::InfoMode m) { infos << m; };
+    s.showStatistics = [&](shell::MDIForm1 *, const QString &) { infos << shell::InfoMode::Statistics; };
     s.showOpen = [&](shell::MDIForm1 *, shell::OpenMode) { log << QStringLiteral("open"); };
     shell::MDIForm1 f(p.st, s);
     testing::clickDuringNextRun(s, 3, [&] {

@@ -156,7 +156,7 @@ void tst_schoolstartup::missingSchoolTablesAreCreated()
     p.exec(QStringLiteral("drop table zdroom"));
     p.exec(QStringLiteral("drop table zdpart"));
     p.db.close();
-    p.db.unlock();
+    p.db.hold().unlock();
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
     QCOMPARE(columnsOf(p.db, QStringLiteral("zdpart")), QStringList({"xbid", "name", "member"}));
