@@ -66,8 +66,10 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     const shell::Read<QList<manual::RoomNode>> nodes = schoolManTree(m_st);
     m_treeRead =
         manual::showTree(m_st, tw, nodes, QStringLiteral("读取班别和专用室失败，没有打开手工排课："), false);
-    if (m_treeRead) m_nodes = nodes.value();
-    if (m_treeRead) refreshconb();
+    if (m_treeRead) {
+        m_nodes = nodes.value();
+        refreshconb();
+    }
     relayout();
     watchPlacements(m_st);
 }
