@@ -348,7 +348,7 @@ struct ProgramUnderTest {
     int listed() const
     {
         const manual::ManWindow *w = manualWindow();
-        return w ? w->lv->topLevelItemCount() : -1;
+        return w ? w->lv->count() : -1;
     }
     // A window opened by its tool, afresh every run.
     void window(const QString &window, ToolId tool, shell::Child kind, bool lessons = false)
@@ -418,10 +418,10 @@ struct ProgramUnderTest {
             for (int c = 2; c < g.cols(); ++c) {
                 const QString text = g.text(r, c).trimmed();
                 if (text.isEmpty() || !manual::singleLessonText(text)) continue;
-                const int before = w->lv->topLevelItemCount();
+                const int before = w->lv->count();
                 w->setCurrentCell(r, c);
                 w->fgrid_DblClick(r, c);
-                if (w->lv->topLevelItemCount() != before + 1) continue;
+                if (w->lv->count() != before + 1) continue;
                 w->lv_DblClick();
                 if (candidateCell(w, row, col)) return true;
             }
@@ -451,9 +451,9 @@ struct ProgramUnderTest {
             int done = 0;
             for (int i = 0; i < runs; ++i) {
                 if (!takeOutAndMark(w, row, col)) break;
-                const int before = w->lv->topLevelItemCount();
+                const int before = w->lv->count();
                 const Figures f = measure([&] { w->fgrid_DragDrop(row, col); });
-                if (w->lv->topLevelItemCount() != before - 1)
+                if (w->lv->count() != before - 1)
                     say(name + QStringLiteral(" drop: not placed (%1)").arg(prompter.last));
                 add(b, f, done++ == 0);
             }

@@ -1,6 +1,7 @@
 #include "manual/roomtree.h"
 
 #include <QVariant>
+#include <algorithm>
 
 #include "shell/appstate.h"
 
@@ -64,6 +65,13 @@ bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key0, co
     }
     ms.curnode = text;
     return true;
+}
+
+bool sameNodes(const QList<RoomNode> &a, const QList<RoomNode> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RoomNode &x, const RoomNode &y) {
+        return x.key == y.key && x.text == y.text && sameNodes(x.children, y.children);
+    });
 }
 
 } // namespace manual

@@ -21,6 +21,8 @@ struct RoomNode {
     QString text; // "[不安排课室]", the type's name, or "name[seats座][area]"
     QList<RoomNode> children;
 };
+// The two lists are the same nodes, with the same keys, texts and children in the same order.
+bool sameNodes(const QList<RoomNode> &a, const QList<RoomNode> &b);
 
 // The root nodes: "[不安排课室]" first, then the room types by name, each with its rooms by name. Rooms
 // whose area is missing from zdarea are left out. A tree that cannot be read whole hands back the reason.

@@ -15,10 +15,11 @@ platform::DbResult cellLessons(const shell::AppState &st, const GridLessons &sho
     out.clear();
     if (!st.conn) return engine::noDataFile();
     if (shown.term.isEmpty() || xq <= 0 || row <= 0) return {};
-    platform::DbQuery q = st.conn->query(
-        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where flag=1 and ") + shown.term +
-            QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
-        {shown.bind, xq, row, row});
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select ") + QLatin1String(itemOf.columns) + QStringLiteral(" from ") +
+                           st.conb() + QStringLiteral(" where flag=1 and ") + shown.term +
+                           QStringLiteral(" and xq=? and ?>=jieno and ?<=jieno+js-1 order by conbid"),
+                       {shown.bind, xq, row, row});
     while (q.next())
         out << itemOf(q, st.curzt);
     if (!q.result()) out.clear();
@@ -89,8 +90,10 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
 {
     // Every way of taking a lesson out ends here: none while a run holds the occupancy in memory.
     if (!st.conn || shell::refusedWhileRunning(st)) return false;
-    platform::DbQuery q = st.conn->query(
-        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+    platform::DbQuery q =
+        st.conn->query(QStringLiteral("select ") + QLatin1String(itemOf.columns) + QStringLiteral(" from ") +
+                           st.conb() + QStringLiteral(" where conbid=?"),
+                       {conbid});
     if (!q.next()) {
         if (!q.result()) st.warn(takeOutFailedLead() + q.result().reason());
         return false;

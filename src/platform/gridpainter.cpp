@@ -89,8 +89,22 @@ QString GridPainter::elideLines(const QString &text, const QFont &font, double w
 {
     if (width <= 0 || text.isEmpty()) return text;
     const QFontMetricsF fm(font, device);
+    auto lineHeight = [&](const QString &line) {
+        QTextLayout layout(line, font, device);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        if (l.isValid()) l.setLineWidth(1e6);
+        const double h = l.isValid() ? l.height() : fm.height();
+        layout.endLayout();
+        return h;
+    };
     QStringList paragraphs; // as drawn: one with a word cut into its lines, the others as they are
     QStringList lines;      // every line drawn
+    // The lines that fit the height whole (the first one always) show; the paragraphs after the first line
+    // that does not fit are not laid out (a cell of a few hundred lessons shows a few of them).
+    qsizetype shown = 0;
+    double used = 0;
+    bool full = false;
     for (const QString &para : text.split(QLatin1Char('\n'))) {
         // The lines the cell makes of the paragraph; a line wider than the cell is a word too long for it.
         QTextLayout layout(para, font, device);
@@ -114,24 +128,19 @@ QString GridPainter::elideLines(const QString &text, const QFont &font, double w
         if (wrap && !cut) cut = noCharacterAlone(parts, fm, width);
         lines << parts;
         paragraphs << (cut ? parts.join(QLatin1Char('\n')) : para);
+        if (height <= 0) continue;
+        for (; shown < lines.size(); ++shown) {
+            const double h = lineHeight(lines.at(shown));
+            if (shown > 0 && used + h > height) {
+                full = true;
+                break;
+            }
+            used += h;
+        }
+        if (full) break;
     }
-    if (height <= 0) return paragraphs.join(QLatin1Char('\n'));
-    // The lines that fit the height whole (the first one always) show; when some go, the last one shown
-    // ends in "…".
-    auto lineHeight = [&](const QString &line) {
-        QTextLayout layout(line, font, device);
-        layout.beginLayout();
-        QTextLine l = layout.createLine();
-        if (l.isValid()) l.setLineWidth(1e6);
-        const double h = l.isValid() ? l.height() : fm.height();
-        layout.endLayout();
-        return h;
-    };
-    qsizetype shown = 1;
-    double used = lineHeight(lines.first());
-    while (shown < lines.size() && used + lineHeight(lines.at(shown)) <= height)
-        used += lineHeight(lines.at(shown++));
-    if (shown == lines.size()) return paragraphs.join(QLatin1Char('\n'));
+    // When some lines go, the last one shown ends in "…".
+    if (!full) return paragraphs.join(QLatin1Char('\n'));
     lines.resize(shown);
     QString &last = lines.last();
     if (!last.endsWith(QChar(0x2026))) last = cutRight(last.trimmed(), fm, width);

@@ -143,6 +143,11 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+bool Statement::isText(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
+}
+
 int Statement::toInt(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

@@ -55,6 +55,8 @@ class Statement
     // The name a column has in the result (its alias, or the table's column name for "select *").
     QByteArray columnName(int column) const;
     bool isNull(int column) const;
+    // The file holds the column's value as a text.
+    bool isText(int column) const;
     int toInt(int column) const;
     QString toString(int column) const;
     // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.

@@ -59,13 +59,7 @@ struct Fixture {
         w->openEntry = [this](int mode, int id) { entries << qMakePair(mode, id); };
     }
     platform::GridModel &g() { return w->fgrid->grid(); }
-    QStringList keys() const
-    {
-        QStringList out;
-        for (int i = 0; i < w->lv->topLevelItemCount(); ++i)
-            out << manual::frmman::keyOf(w->lv->topLevelItem(i));
-        return out;
-    }
+    QStringList keys() const { return w->lv->keys(); }
     QString key(int i) const { return QStringLiteral("F%1").arg(lessons[i]); }
 };
 
@@ -113,10 +107,10 @@ void tst_frmman::loadAndChoose()
     QCOMPARE(f.w->windowTitle(), QStringLiteral("手工排课"));
     QCOMPARE(f.w->tab1->tabText(0), QStringLiteral("未排条件"));
     QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(1), f.key(2)}));
-    QCOMPARE(f.w->lv->topLevelItem(0)->data(0, manual::frmman::IconRole).toInt(), 4);
-    QCOMPARE(f.w->lv->topLevelItem(1)->text(0), QStringLiteral("实操课"));
-    QCOMPARE(f.w->lv->topLevelItem(2)->text(6), QStringLiteral("单周"));
-    QVERIFY(f.w->lv->topLevelItem(0)->isSelected());
+    QCOMPARE(f.w->lv->picture(0), 4);
+    QCOMPARE(f.w->lv->text(1, 0), QStringLiteral("实操课"));
+    QCOMPARE(f.w->lv->text(2, 6), QStringLiteral("单周"));
+    QVERIFY(f.w->lv->isRowSelected(0));
 
     QVERIFY(f.w->chooseNodeByKey(QStringLiteral("D")));
     QCOMPARE(f.w->state().curroom, -1);
@@ -131,7 +125,7 @@ void tst_frmman::dropPlaces()
     shell::setOption(*f.p.settings, QStringLiteral("ManDialog"), QStringLiteral("1"));
     f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
     f.g().setCellBackground(7, 3, shell::kcbcolor::candidate());
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(0))); // the double lecture
+    f.w->lv->selectKey(f.key(0)); // the double lecture
     f.p.prompter.answerYes();
     f.w->show();
     QMimeData data;
@@ -152,7 +146,7 @@ void tst_frmman::dropPlaces()
     f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=':999:' where conbid=?"),
              {f.lessons[2]});
     f.p.prompter.clear();
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(2)));
+    f.w->lv->selectKey(f.key(2));
     f.p.prompter.answerYes(2); // the room is shared; final
     f.w->fgrid_DragDrop(3, 3);
     QCOMPARE(f.p.prompter.texts(),
@@ -175,7 +169,7 @@ void tst_frmman::dropRefusedOrIgnored()
     f.w->fgrid_DragDrop(3, 3); // needs a room
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此课程需要安排课室，请先选择一间课室！")});
     f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(0))); // the double lecture
+    f.w->lv->selectKey(f.key(0)); // the double lecture
     f.p.prompter.clear();
     f.w->fgrid_DragDrop(10, 3); // its second period would lie past the day's last
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("此时间位置不存在！")});
@@ -211,13 +205,13 @@ void tst_frmman::blockAcrossParts()
             if (plain(f.g().text(r, 2)) != plain(drawn.text(r, 2))) rows << r;
         return rows;
     };
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.w->lv->selectKey(f.key(0));
     f.p.prompter.answerYes(2);
     f.w->fgrid_DragDrop(4, 2); // Monday periods 4 and 5
     QCOMPARE(f.p.prompter.texts().first(), QStringLiteral("此位置不能放下连续的2节课，您仍然希望继续吗？"));
     QCOMPARE(f.g().text(5, 2), QStringLiteral("课1\r\n一班"));
     QCOMPARE(differing(), QList<int>());
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(1)));
+    f.w->lv->selectKey(f.key(1));
     f.p.prompter.answerYes();
     f.w->fgrid_DragDrop(6, 2);
     QCOMPARE(f.keys(), QStringList{f.key(2)});
@@ -284,7 +278,7 @@ void tst_frmman::takeOutByDoubleClick()
     QCOMPARE(offered[0].key, QStringLiteral("T%1").arg(f.lessons[0]));
     QVERIFY(f.p.prompter.texts().isEmpty());
     QCOMPARE(f.keys(), QStringList{f.key(1)});
-    QCOMPARE(f.w->lv->currentItem()->data(0, manual::frmman::IconRole).toInt(), 2);
+    QCOMPARE(f.w->lv->picture(f.w->lv->currentRow()), 2);
 
     // The pick list cancelled: nothing.
     f.w->pickOut = [](const QList<manual::LessonItem> &) { return 0; };
@@ -319,7 +313,7 @@ void tst_frmman::marksAndSorting()
     f.w->lv_DblClick();
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("您尚未选择课室！")});
     f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.w->lv->selectKey(f.key(0));
     f.w->lv_DblClick();
     QCOMPARE(f.g().cellBackground(1, 2), shell::kcbcolor::candidate());
     f.w->lv_ColumnClick(2); // sorting clears the marks
@@ -341,8 +335,8 @@ void tst_frmman::listMenu()
     f.w->mcon_Click(2);
     QCOMPARE(f.entries, (QList<QPair<int, int>>{{4, f.lessons[1]}, {3, f.lessons[1]}}));
     f.w->rewriteSelectedLesson(QStringLiteral("讲授课"), QStringList{QStringLiteral("二班")});
-    QCOMPARE(f.w->lv->currentItem()->text(0), QStringLiteral("讲授课"));
-    QCOMPARE(f.w->lv->currentItem()->text(1), QStringLiteral("二班"));
+    QCOMPARE(f.w->lv->text(f.w->lv->currentRow(), 0), QStringLiteral("讲授课"));
+    QCOMPARE(f.w->lv->text(f.w->lv->currentRow(), 1), QStringLiteral("二班"));
     f.p.prompter.answerYes();
     f.w->mcon_Click(3);
     QVERIFY(f.keys().isEmpty());
@@ -356,14 +350,14 @@ void tst_frmman::listMenu()
     f.w->prepareListMenu();
     QVERIFY(f.w->mcon[3]->isEnabled());
     f.w->runAutopk = [](int) { return false; };
-    f.w->lv->setCurrentItem(f.w->lv->topLevelItem(1));
+    f.w->lv->setCurrentRow(1);
     f.w->mcon_Click(10);
     QCOMPARE(f.p.prompter.last(), QStringLiteral("此课没有排成功！"));
     QCOMPARE(f.keys().size(), 2);
     f.w->runAutopk = [](int) { return true; };
     f.w->mcon_Click(10);
     QCOMPARE(f.keys(), QStringList{f.key(0)});
-    QVERIFY(f.w->lv->topLevelItem(0)->isSelected());
+    QVERIFY(f.w->lv->isRowSelected(0));
     f.w->mcon_Click(10);
     QVERIFY(f.keys().isEmpty());
 }
@@ -376,7 +370,7 @@ void tst_frmman::printPage()
     QVERIFY(f.printed.isEmpty());
 
     f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
-    f.w->lv->setCurrentItem(f.w->findKey(f.key(0)));
+    f.w->lv->selectKey(f.key(0));
     f.w->lv_DblClick();
     QCOMPARE(f.g().cellBackground(1, 2), shell::kcbcolor::candidate());
     const int width = f.g().width();
@@ -421,16 +415,16 @@ void tst_frmman::pickList()
                   manual::LessonItem{QStringLiteral("T9"), 3, {QStringLiteral("实操课")}}};
     d.Form_Load();
     QCOMPARE(d.windowTitle(), QStringLiteral("调出课次"));
-    QCOMPARE(d.lv->headerItem()->text(9), QStringLiteral("起止周"));
+    QCOMPARE(d.lv->headerText(9), QStringLiteral("起止周"));
     QCOMPARE(d.pupid, 0);
     d.cmd_Click(0); // without touching the list: the first row
     QCOMPARE(d.pupid, 7);
     d.Form_Load();
-    d.lv->setCurrentItem(d.lv->topLevelItem(1));
+    d.lv->setCurrentRow(1);
     d.cmd_Click(1);
     QCOMPARE(d.pupid, 0);
     d.Form_Load();
-    d.lv->setCurrentItem(d.lv->topLevelItem(1));
+    d.lv->setCurrentRow(1);
     QTest::keyClick(d.lv, Qt::Key_Escape);
     QTest::keyClick(d.lv, Qt::Key_Return);
     QCOMPARE(d.pupid, 0);
@@ -520,10 +514,10 @@ void tst_frmman::picturesMadeOnce()
     dlg.pupitems = items;
     dlg.Form_Load();
     dlg.Form_Load();
-    QCOMPARE(dlg.lv->topLevelItemCount(), 3);
+    QCOMPARE(dlg.lv->count(), 3);
     QVERIFY2(style->icons <= 3, qPrintable(QString::number(style->icons)));
     f.w->lv->grab(); // drawn, the rows show their pictures
-    QVERIFY(!f.w->lv->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(!f.w->lv->icon(0).isNull());
 }
 
 void tst_frmman::ownChangeIsNotDrawnAgain()
@@ -561,6 +555,6 @@ void tst_frmman::changeElsewhereRewritesWhatChanged()
     f.p.st.placementsChanged();
     QVERIFY(f.w->followPlacements());
     QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(2)}));
-    QCOMPARE(f.w->lv->topLevelItem(1)->text(4), QStringLiteral("王五"));
+    QCOMPARE(f.w->lv->text(1, 4), QStringLiteral("王五"));
     QCOMPARE(rewritten.count(), 1); // the teacher of the changed row
 }

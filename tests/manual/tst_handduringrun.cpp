@@ -69,7 +69,7 @@ struct Fixture {
                     {conbid})
             .toInt();
     }
-    void selectUnplaced() { w->lv->setCurrentItem(w->findKey(QStringLiteral("F%1").arg(unplaced))); }
+    void selectUnplaced() { w->lv->selectKey(QStringLiteral("F%1").arg(unplaced)); }
     void act(int op)
     {
         switch (op) {
@@ -144,11 +144,11 @@ void tst_handduringrun::waitsForTheRun()
     case Drop:
     case ScheduleOne:
         QCOMPARE(f.flag(f.unplaced), 1);
-        QVERIFY(!f.w->findKey(QStringLiteral("F%1").arg(f.unplaced)));
+        QVERIFY(f.w->lv->rowOfKey(QStringLiteral("F%1").arg(f.unplaced)) < 0);
         break;
     case TakeOut:
         QCOMPARE(f.flag(f.placed), 0);
-        QVERIFY(f.w->findKey(QStringLiteral("F%1").arg(f.placed)));
+        QVERIFY(f.w->lv->rowOfKey(QStringLiteral("F%1").arg(f.placed)) >= 0);
         break;
     case Fix:
         QCOMPARE(f.p.db
@@ -158,7 +158,7 @@ void tst_handduringrun::waitsForTheRun()
                  1);
         break;
     case Delete:
-        QVERIFY(!f.w->findKey(QStringLiteral("F%1").arg(f.unplaced)));
+        QVERIFY(f.w->lv->rowOfKey(QStringLiteral("F%1").arg(f.unplaced)) < 0);
         break;
     case Change:
         QCOMPARE(f.entries, (QList<QPair<int, int>>{{3, f.unplaced}}));

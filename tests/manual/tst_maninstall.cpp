@@ -93,7 +93,7 @@ void tst_maninstall::fixedAgainLeavesTheList()
     f.toolClick(ToolId::WindowManual);
     auto *w = qobject_cast<manual::frmman *>(f.child(shell::Child::Manual));
     QVERIFY(w);
-    auto listed = [w](int id) { return w->findKey(QStringLiteral("F%1").arg(id)) != nullptr; };
+    auto listed = [w](int id) { return w->lv->rowOfKey(QStringLiteral("F%1").arg(id)) >= 0; };
     QVERIFY(listed(ids[0]) && listed(ids[1]));
 
     // Through the dialog, Monday period 1.
@@ -134,7 +134,7 @@ void tst_maninstall::fixedAgainLeavesTheList()
              manual::PrepkOutcome::Fixed);
     QVERIFY(listed(ids[1]));
     QVERIFY(w->chooseNodeByKey(QStringLiteral("B%1").arg(room)));
-    w->lv->setCurrentItem(w->findKey(QStringLiteral("F%1").arg(ids[1])));
+    w->lv->selectKey(QStringLiteral("F%1").arg(ids[1]));
     p.prompter.clear();
     p.prompter.answerYes(3);
     w->fgrid_DragDrop(2, 2);

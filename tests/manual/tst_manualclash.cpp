@@ -265,7 +265,7 @@ class Run : public RandomOps
     void scheduleOne()
     {
         if (!selectLesson(w->lv)) return;
-        const QString key = manual::ManWindow::keyOf(w->lv->currentItem());
+        const QString key = w->lv->currentKey();
         w->mcon_Click(10);
         fresh = false; // the grid shows it from its next drawing
         audit(QStringLiteral("schedule ") + key);

@@ -1,5 +1,7 @@
 // The grid on screen: joined cells, sizes in pixels, hit tests and drops, long texts cut at their ends.
 #include <QMimeData>
+#include <QPaintDevice>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,6 +13,53 @@
 using platform::GridCellRef;
 using platform::GridWidget;
 
+namespace
+{
+// A device of the screen's resolution that counts how often a text laid out for it asks its resolution:
+// once for every line measured.
+class CountingDevice : public QPaintDevice
+{
+  public:
+    mutable int asked = 0;
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        if (m == PdmDpiY) ++asked;
+        switch (m) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 1000;
+        }
+    }
+};
+
+// The program's style, keeping the longest text it was asked to place an item's text for.
+class PlacingStyle : public QProxyStyle
+{
+  public:
+    mutable qsizetype longest = 0;
+    QRect subElementRect(SubElement e, const QStyleOption *opt, const QWidget *w) const override
+    {
+        if (e == SE_ItemViewItemText)
+            if (const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(opt))
+                longest = std::max(longest, v->text.size());
+        return QProxyStyle::subElementRect(e, opt, w);
+    }
+};
+} // namespace
+
 class tst_gridwidget : public QObject
 {
     Q_OBJECT
@@ -20,6 +69,7 @@ class tst_gridwidget : public QObject
     void longTextEndsInEllipsis_data();
     void longTextEndsInEllipsis();
     void lowRowShowsItsTopLines();
+    void fullCellLaysOutWhatItShows();
     void noCharacterAloneOnALine_data();
     void noCharacterAloneOnALine();
     void bandCaptionKeepsItsCharacters_data();
@@ -173,6 +223,43 @@ void tst_gridwidget::lowRowShowsItsTopLines()
         for (const QString &line : shown)
             QVERIFY2(drawn.texts().contains(line), qPrintable(drawn.texts().join(u'|')));
     }
+}
+
+void tst_gridwidget::fullCellLaysOutWhatItShows()
+{
+    // The cell of the lessons without a room at a busy period holds hundreds of lines, of which it shows a
+    // few: it lays out those, and the place of its text is asked for without its length.
+    QStringList lessons;
+    for (int i = 0; i < 400; ++i)
+        lessons << QStringLiteral("高等数学%1\n计科%1班(单)").arg(i);
+    const QString text = lessons.join(u'\n');
+    const QString few = lessons.mid(0, 5).join(u'\n');
+    const QFont font(QStringLiteral("宋体"), 9);
+    CountingDevice full, shortOne;
+    const QString shown = platform::GridPainter::elideLines(text, font, 80, true, &full, 60);
+    QCOMPARE(shown, platform::GridPainter::elideLines(few, font, 80, true, &shortOne, 60));
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY2(full.asked <= shortOne.asked,
+             qPrintable(QStringLiteral("%1 %2").arg(full.asked).arg(shortOne.asked)));
+
+    auto *style = new PlacingStyle;
+    QApplication::setStyle(style);
+    GridWidget w;
+    platform::GridModel &g = w.grid();
+    g.setRows(2);
+    g.setCols(2);
+    g.setWordWrap(true);
+    g.setColWidth(1, 1500);
+    g.setRowHeight(1, 900);
+    g.setText(1, 1, text);
+    w.refresh();
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    testing::DrawnTexts drawn(w.size());
+    w.render(&drawn);
+    QVERIFY(w.shownText(1, 1).startsWith(QStringLiteral("高等数学0")));
+    QVERIFY2(style->longest < 10, qPrintable(QString::number(style->longest)));
 }
 
 // The first line of a text broken into lines that holds one Chinese character alone, where the column holds

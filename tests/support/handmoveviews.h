@@ -37,15 +37,6 @@ template <class Window> struct HandMoveEdition {
         placeElsewhere;
 };
 
-// The keys of the lesson list's items, in order.
-inline QStringList listKeys(const QTreeWidget *lv)
-{
-    QStringList out;
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        out << manual::ManWindow::keyOf(lv->topLevelItem(i));
-    return out;
-}
-
 // The list key of a lesson.
 inline QString lessonKey(int conbid)
 {
@@ -104,10 +95,10 @@ template <class Window, class Fixture> void viewsFollowAHandMove(Fixture &u, con
     const Placement out = placementOf(u.p, u.math); // the place is kept, the flag cleared
     QCOMPARE(out.flag, 0);
     QCOMPARE(qMakePair(out.xq, out.jieno), qMakePair(1, 1));
-    man->lv->setCurrentItem(man->findKey(lessonKey(u.math)));
+    man->lv->selectKey(lessonKey(u.math));
     man->fgrid_DragDrop(3, 4);
     QCOMPARE(placeOf(u.p, u.math), qMakePair(3, 3));
-    QVERIFY(!man->findKey(lessonKey(u.math)));
+    QVERIFY(man->lv->rowOfKey(lessonKey(u.math)) < 0);
 
     // Activated, the view shows the lesson where it is, the class and the cell still chosen.
     QCOMPARE(f.openChild(shell::Child::Report1), view);
@@ -129,12 +120,12 @@ template <class Window, class Fixture> void viewsFollowAHandMove(Fixture &u, con
     QCOMPARE(mg.col(), 7);
 
     // A lesson placed elsewhere leaves the manual window's list; the selected one stays selected.
-    man->lv->setCurrentItem(man->findKey(lessonKey(u.unplaced[1])));
+    man->lv->selectKey(lessonKey(u.unplaced[1]));
     QCOMPARE(e.placeElsewhere(u.p.st, *man, u.unplaced[0], 4, 1), manual::PlaceResult::Placed);
-    QCOMPARE(listKeys(man->lv), (QStringList{lessonKey(u.unplaced[0]), lessonKey(u.unplaced[1])}));
+    QCOMPARE(man->lv->keys(), (QStringList{lessonKey(u.unplaced[0]), lessonKey(u.unplaced[1])}));
     QCOMPARE(f.openChild(shell::Child::Manual), man);
-    QCOMPARE(listKeys(man->lv), QStringList{lessonKey(u.unplaced[1])});
-    QCOMPARE(manual::ManWindow::keyOf(man->lv->currentItem()), lessonKey(u.unplaced[1]));
+    QCOMPARE(man->lv->keys(), QStringList{lessonKey(u.unplaced[1])});
+    QCOMPARE(man->lv->currentKey(), lessonKey(u.unplaced[1]));
     QVERIFY(man->fgrid->grid().text(1, 5).contains(QStringLiteral("物理")));
 
     // A view that cannot read the placements when the user turns to it says so once and keeps what it
@@ -161,7 +152,7 @@ template <class Window, class Fixture> void viewsFollowAHandMove(Fixture &u, con
     f.toolClick(platform::ToolId::TileVertically);
     QCOMPARE(f.mdiArea()->currentSubWindow()->widget(), man);
     man->fgrid_DblClick(3, 4);
-    man->lv->setCurrentItem(man->findKey(lessonKey(u.math)));
+    man->lv->selectKey(lessonKey(u.math));
     man->fgrid_DragDrop(5, 6);
     QCOMPARE(placeOf(u.p, u.math), qMakePair(5, 5));
     QTRY_VERIFY(vg.text(5, 6).contains(math));

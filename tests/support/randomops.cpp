@@ -70,10 +70,10 @@ QPair<int, int> RandomOps::greenOrAny(const platform::GridModel &g, int anyIn)
     return randomCell(g, false);
 }
 
-bool RandomOps::selectLesson(QTreeWidget *lv)
+bool RandomOps::selectLesson(manual::LessonList *lv)
 {
-    if (lv->topLevelItemCount() == 0) return false;
-    lv->setCurrentItem(lv->topLevelItem(rnd.bounded(lv->topLevelItemCount())));
+    if (lv->count() == 0) return false;
+    lv->setCurrentRow(rnd.bounded(lv->count()));
     return true;
 }
 
@@ -126,7 +126,7 @@ void RandomOps::dropLesson(int anyIn)
 {
     manual::ManWindow &w = window();
     if (!selectLesson(w.lv)) return;
-    const QString key = manual::ManWindow::keyOf(w.lv->currentItem());
+    const QString key = w.lv->currentKey();
     const auto [row, col] = greenOrAny(w.fgrid->grid(), anyIn);
     w.fgrid_DragDrop(row, col);
     const QString op = QStringLiteral("drop %1 on %2,%3").arg(key).arg(row).arg(col);
@@ -139,7 +139,7 @@ void RandomOps::markLesson()
     manual::ManWindow &w = window();
     if (!selectLesson(w.lv)) return;
     w.lv_DblClick();
-    audit(QStringLiteral("mark ") + manual::ManWindow::keyOf(w.lv->currentItem()));
+    audit(QStringLiteral("mark ") + w.lv->currentKey());
 }
 
 void RandomOps::takeOutCell()
@@ -157,7 +157,7 @@ void RandomOps::deleteListed()
 {
     manual::ManWindow &w = window();
     if (!selectLesson(w.lv)) return;
-    const QString key = manual::ManWindow::keyOf(w.lv->currentItem());
+    const QString key = w.lv->currentKey();
     w.lessonCommand(3); // 删除
     audit(QStringLiteral("delete ") + key);
 }
@@ -167,7 +167,7 @@ void RandomOps::changeLesson()
     if (rnd.bounded(2)) {
         manual::ManWindow &w = window();
         if (!selectLesson(w.lv)) return;
-        const QString key = manual::ManWindow::keyOf(w.lv->currentItem());
+        const QString key = w.lv->currentKey();
         w.lessonCommand(2); // 修改
         return audit(QStringLiteral("change ") + key);
     }
@@ -281,9 +281,7 @@ void RandomOps::dropOn(int conbid, const QString &node, int xq, int jieno)
     w.EndDt();
     if (!w.chooseNodeByKey(node)) return;
     fresh = true;
-    QTreeWidgetItem *item = w.findKey(QStringLiteral("F%1").arg(conbid));
-    if (!item) return;
-    w.lv->setCurrentItem(item);
+    if (!w.lv->selectKey(QStringLiteral("F%1").arg(conbid))) return;
     w.fgrid_DragDrop(jieno, xq + 1);
     const QString op =
         QStringLiteral("drop lesson %1 on %2,%3 of %4").arg(conbid).arg(jieno).arg(xq + 1).arg(node);
@@ -378,9 +376,7 @@ void RandomOps::fixedMadeLonger()
     const int id = ids.at(rnd.bounded(int(ids.size())));
     if (!takeOutLesson(id) || QTest::currentTestFailed()) return;
     manual::ManWindow &w = window();
-    QTreeWidgetItem *item = w.findKey(QStringLiteral("F%1").arg(id));
-    if (!item) return;
-    w.lv->setCurrentItem(item);
+    if (!w.lv->selectKey(QStringLiteral("F%1").arg(id))) return;
     pendingLength = 2 + rnd.bounded(2);
     w.lessonCommand(2); // 修改
     audit(QStringLiteral("make fixed lesson %1 %2 periods long").arg(id).arg(pendingLength));

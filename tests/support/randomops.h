@@ -14,7 +14,6 @@
 #include "support/tempprogram.h"
 
 class QListWidget;
-class QTreeWidget;
 
 namespace platform
 {
@@ -26,6 +25,7 @@ struct Edition;
 }
 namespace manual
 {
+class LessonList;
 class ManWindow;
 class frmprepk;
 struct LessonItem;
@@ -63,7 +63,7 @@ class RandomOps
     // A cell marked as a candidate, except one time in anyIn (or when none is marked): any cell.
     QPair<int, int> greenOrAny(const platform::GridModel &g, int anyIn);
     // Makes a random item of a lesson list current; false when the list is empty.
-    bool selectLesson(QTreeWidget *lv);
+    bool selectLesson(manual::LessonList *lv);
     // Selects n random items of a list, the first of them current. With focusApart, one time in four one
     // more item gets the focus and loses its selection again (a ctrl-click twice): the list's current item
     // is then not a selected one.

@@ -116,7 +116,7 @@ void frmman::refreshconb(bool showAll, int lx)
     loadList();
 }
 
-platform::DbResult frmman::listedLessons(QList<LessonItem> &out) const
+platform::DbResult frmman::listedLessons(LessonRows &out) const
 {
     return manual::refreshconb(m_st, m_showAll, m_lx, out);
 }
@@ -249,20 +249,16 @@ void frmman::mcon_Click(int index)
         refreshconb(false, 0);
         break;
     case 10: {
-        QTreeWidgetItem *item = lv->currentItem();
         const int id = selectedConbid();
-        if (!item || id <= 0 || !runAutopk || shell::refusedWhileRunning(m_st)) break;
-        const int p = lv->indexOfTopLevelItem(item) + 1;
+        if (lv->currentRow() < 0 || id <= 0 || !runAutopk || shell::refusedWhileRunning(m_st)) break;
+        const int p = lv->currentRow() + 1;
         const bool placed = runAutopk(id);
         // A run stopped by the exit ends the program with it: nothing more is shown.
         if (frame() && frame()->exiting()) break;
         if (placed) {
-            delete lv->takeTopLevelItem(p - 1);
+            lv->lessons()->removeRowAt(p - 1);
             lv->clearSelection();
-            if (p > 1)
-                lv->setCurrentItem(lv->topLevelItem(p - 2));
-            else
-                lv->setCurrentItem(nullptr);
+            lv->setCurrentRow(p - 2);
         } else {
             m_st.warn(QStringLiteral("此课没有排成功！"));
         }

@@ -72,7 +72,7 @@ class frmman : public ManWindow
   protected:
     void resizeEvent(QResizeEvent *e) override;
     void layoutPanes() override { placePanes(); }
-    platform::DbResult listedLessons(QList<LessonItem> &out) const override;
+    platform::DbResult listedLessons(LessonRows &out) const override;
     bool chosen() const override { return ms.curroom != 0; }
     int markCandidates(int conbid) override;
     TakeOutRules takeOutRules() const override;

@@ -4,10 +4,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "manual/ui/lessonrows.h"
+#include "manual/ui/lessonlist.h"
 #include "shell/appstate.h"
 #include "shell/lessonkey.h"
 
@@ -19,8 +18,7 @@ frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("调出课次"));
     resize(560, 240);
     auto *h = new QHBoxLayout(this);
-    lv = new QTreeWidget(this);
-    setUpLessonList(lv);
+    lv = new LessonList(pickHeaders(), picture2, this);
     h->addWidget(lv, 1);
     auto *v = new QVBoxLayout;
     cmd[0] = new QPushButton(QStringLiteral("确定"), this);
@@ -34,29 +32,31 @@ frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_
     h->addLayout(v);
     connect(cmd[0], &QPushButton::clicked, this, [this] { cmd_Click(0); });
     connect(cmd[1], &QPushButton::clicked, this, [this] { cmd_Click(1); });
-    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { cmd_Click(0); });
+    connect(lv, &QAbstractItemView::doubleClicked, this, [this] { cmd_Click(0); });
 }
 
 void frmpupout::Form_Load()
 {
     pupid = 0;
     if (const QScreen *s = screen()) move(s->availableGeometry().right() - width(), 2000 / 15);
-    lv->clear();
-    lv->setHeaderLabels(pickHeaders());
+    lv->setHeaders(headers);
+    lv->lessons()->setPicture2(picture2);
     const int w = lv->width();
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10 && i < lv->columnCount(); ++i)
         lv->setColumnWidth(i, w / divisors[i]);
-    fillLessonRows(lv, pupitems, picture2);
+    LessonRows rows;
+    for (const LessonItem &it : std::as_const(pupitems))
+        rows.append(it);
+    lv->fill(std::move(rows));
 }
 
 void frmpupout::cmd_Click(int index)
 {
     if (index == 0) {
-        const QTreeWidgetItem *item = lv->currentItem();
+        const int row = lv->currentRow();
         // Without a selected row nothing is taken out.
-        if (lv->topLevelItemCount() > 0 && item && item->isSelected())
-            pupid = shell::lessonKeyId(item->data(0, LessonKeyRole).toString());
+        if (lv->count() > 0 && lv->isRowSelected(row)) pupid = shell::lessonKeyId(lv->key(row));
     } else {
         pupid = 0;
     }

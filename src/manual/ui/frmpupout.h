@@ -9,7 +9,6 @@
 #include "manual/lessonitem.h"
 
 class QPushButton;
-class QTreeWidget;
 
 namespace shell
 {
@@ -18,6 +17,8 @@ struct AppState;
 
 namespace manual
 {
+
+class LessonList;
 
 class frmpupout : public QDialog
 {
@@ -30,12 +31,14 @@ class frmpupout : public QDialog
     int pupid = 0;
     // The small picture of a lesson not yet scheduled: the manual scheduling window's own.
     QStyle::StandardPixmap picture2 = QStyle::SP_MessageBoxInformation;
+    // The column headers (the school's list has its own).
+    QStringList headers = pickHeaders();
 
     void Form_Load();
     // 0 "确定" (also a double click on the list), 1 "取消".
     void cmd_Click(int index);
 
-    QTreeWidget *lv = nullptr;
+    LessonList *lv = nullptr;
     QPushButton *cmd[2] = {};
 
   protected:

@@ -2,18 +2,14 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "manual/roomgrid.h"
 #include "manual/ui/frmpupout.h"
-#include "manual/ui/lessonrows.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
 #include "shell/appstate.h"
@@ -24,32 +20,6 @@
 namespace manual
 {
 
-namespace
-{
-// The lesson list: items are dragged onto the grid; a right click opens the list menu.
-class LessonList : public QTreeWidget
-{
-  public:
-    explicit LessonList(ManWindow *owner) : QTreeWidget(owner), m_owner(owner) {}
-
-  protected:
-    // A lesson is only ever copied onto the grid: a move would let the view drop the item by itself, while
-    // the list follows the placement's outcome instead.
-    void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        QTreeWidget::mousePressEvent(e);
-        if (e->button() == Qt::RightButton) {
-            m_owner->prepareListMenu();
-            m_owner->POP1->popup(e->globalPosition().toPoint());
-        }
-    }
-
-  private:
-    ManWindow *m_owner;
-};
-} // namespace
-
 ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
                      const QList<int> &divisors, const QStringList &pickHeaders,
                      QStyle::StandardPixmap picture2)
@@ -58,11 +28,13 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
 {
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);
-    lv = new LessonList(this);
-    setUpLessonList(lv);
+    lv = new LessonList(headers, picture2, this);
     lv->setDragEnabled(true);
     lv->setDragDropMode(QAbstractItemView::DragOnly);
-    lv->setHeaderLabels(headers);
+    lv->rightPressed = [this](const QPoint &at) {
+        prepareListMenu();
+        POP1->popup(at);
+    };
     for (int i = 0; i < divisors.size(); ++i)
         lv->setColumnWidth(i, int(6500.0 / divisors.at(i) / 15));
     lv->header()->setSectionsClickable(true);
@@ -77,7 +49,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
 
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
     connect(lv->header(), &QHeaderView::sectionClicked, this, [this](int c) { lv_ColumnClick(c); });
-    connect(lv, &QTreeWidget::itemDoubleClicked, this, [this] { lv_DblClick(); });
+    connect(lv, &QAbstractItemView::doubleClicked, this, [this] { lv_DblClick(); });
     connect(fgrid, &platform::GridWidget::dropped, this,
             [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
     connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
@@ -88,11 +60,8 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
         frmpupout dlg(m_st, this);
         dlg.pupitems = items;
         dlg.picture2 = m_picture2;
+        if (!m_pickHeaders.isEmpty()) dlg.headers = m_pickHeaders;
         dlg.Form_Load();
-        if (!m_pickHeaders.isEmpty()) {
-            dlg.lv->setColumnCount(int(m_pickHeaders.size()));
-            dlg.lv->setHeaderLabels(m_pickHeaders);
-        }
         dlg.exec();
         return dlg.pupid;
     };
@@ -127,37 +96,11 @@ QString ManWindow::keyOf(const QTreeWidgetItem *item)
     return item ? item->data(0, KeyRole).toString() : QString();
 }
 
-QTreeWidgetItem *ManWindow::findKey(const QString &key) const
-{
-    for (int i = 0; i < lv->topLevelItemCount(); ++i)
-        if (keyOf(lv->topLevelItem(i)) == key) return lv->topLevelItem(i);
-    return nullptr;
-}
-
 int ManWindow::selectedConbid() const
 {
-    const QTreeWidgetItem *item = lv->currentItem();
-    if (!item || !item->isSelected()) return 0;
-    return shell::lessonKeyId(keyOf(item));
-}
-
-void ManWindow::fillList(const QList<LessonItem> &items)
-{
-    fillLessonRows(lv, items, m_picture2);
-}
-
-void ManWindow::appendLesson(const LessonItem &it)
-{
-    QTreeWidgetItem *item = lessonRow(it, m_picture2);
-    lv->addTopLevelItem(item);
-    if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order); // once on, sorting places new items too
-    lv->setCurrentItem(item);
-}
-
-void ManWindow::removeItem(QTreeWidgetItem *item)
-{
-    delete item;
-    if (lv->topLevelItemCount() > 0 && !lv->currentItem()) lv->setCurrentItem(lv->topLevelItem(0));
+    const int row = lv->currentRow();
+    if (!lv->isRowSelected(row)) return 0;
+    return shell::lessonKeyId(lv->key(row));
 }
 
 void ManWindow::refreshGrid()
@@ -204,10 +147,9 @@ bool ManWindow::chooseNodeByKey(const QString &key)
 void ManWindow::lv_ColumnClick(int column)
 {
     m_order = m_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sortColumn = column;
-    lv->sortItems(column, m_order);
     lv->header()->setSortIndicatorShown(true);
     lv->header()->setSortIndicator(column, m_order);
+    lv->lessons()->sort(column, m_order);
 }
 
 void ManWindow::fgrid_DragDrop(int row, int col)
@@ -219,14 +161,14 @@ void ManWindow::fgrid_DragDrop(int row, int col)
         m_st.warn(QStringLiteral("尚没有选择课室！"));
         return;
     }
-    QTreeWidgetItem *item = lv->currentItem();
-    if (!item) return;
+    const int item = lv->currentRow();
+    if (item < 0) return;
     // An item placed meanwhile elsewhere (a dialog that fixes lessons) is no lesson to place: it leaves the
     // list, and the grid shows what the table holds.
-    const QString key = keyOf(item);
+    const QString key = lv->key(item);
     const int conbid = shell::lessonKeyId(key);
     if (shell::unplacedKey(key) && noLongerUnplaced(m_st, conbid)) {
-        removeItem(item);
+        lv->removeRow(item);
         showkcb();
         return;
     }
@@ -238,7 +180,8 @@ void ManWindow::fgrid_DragDrop(int row, int col)
         if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
         redrawBlock(conbid, xq);
         EndDt();
-        removeItem(item);
+        // The row of the key: the questions of the check leave the list as it was, its order too.
+        lv->removeRow(lv->rowOfKey(key));
         ownChangesShown(before);
     } else if (r == PlaceResult::Declined) {
         // A stop has said why with its own message; No to a question is answered here.
@@ -258,25 +201,25 @@ void ManWindow::lv_DblClick()
 {
     EndDt();
     const int id = selectedConbid();
-    if (lv->topLevelItemCount() > 0 && id > 0) BeginChk(id);
+    if (lv->count() > 0 && id > 0) BeginChk(id);
 }
 
 void ManWindow::addbanlesson(int conbid)
 {
     LessonItem it;
-    if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) appendLesson(it);
+    if (manual::addbanlesson(m_st, conbid, it, takeOutRules().listItem)) lv->add(it);
 }
 
 void ManWindow::loadList()
 {
-    QList<LessonItem> items;
-    const platform::DbResult read = listedLessons(items);
+    LessonRows rows;
+    const platform::DbResult read = listedLessons(rows);
     m_listRead = read.ok();
     if (!read) {
         m_st.warn(listFailedLead() + read.reason());
         return;
     }
-    fillList(items);
+    lv->fill(std::move(rows));
 }
 
 bool ManWindow::gridRead(const platform::DbResult &read) const
@@ -289,37 +232,16 @@ bool ManWindow::redrawPlacements()
 {
     // Marks and a pick-up were worked out on the table as it was.
     EndDt();
-    QList<LessonItem> items;
+    LessonRows rows = lv->lessons()->rows().emptyLike();
     // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
-    if (const platform::DbResult read = listedLessons(items); !read) {
+    if (const platform::DbResult read = listedLessons(rows); !read) {
         m_st.warn(listFailedLead() + read.reason());
         return false;
     }
-    QHash<QString, qsizetype> now; // key -> index in items
-    for (qsizetype i = 0; i < items.size(); ++i)
-        now.insert(items.at(i).key, i);
-    const bool hadCurrent = lv->currentItem() != nullptr;
-    // What the list holds keeps its place and takes its present texts; what is no longer unplaced leaves.
-    QSet<QString> listed;
-    for (int i = lv->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem *item = lv->topLevelItem(i);
-        const auto found = now.constFind(keyOf(item));
-        if (found == now.constEnd()) {
-            delete item;
-            continue;
-        }
-        rewriteLessonRow(item, items.at(*found), m_picture2);
-        listed.insert(found.key());
-    }
-    // Lessons unplaced elsewhere follow in the table's order.
-    QList<QTreeWidgetItem *> added;
-    for (const LessonItem &it : items)
-        if (!listed.contains(it.key)) added << lessonRow(it, m_picture2);
-    lv->addTopLevelItems(added);
-    if (m_sortColumn >= 0) lv->sortItems(m_sortColumn, m_order);
-    // The selected lesson stays selected; when it left, the list keeps an item selected as after a removal.
-    if (hadCurrent && !lv->currentItem() && lv->topLevelItemCount() > 0)
-        lv->setCurrentItem(lv->topLevelItem(0));
+    // What the list holds keeps its place and takes its present texts; what is no longer unplaced leaves;
+    // lessons unplaced elsewhere follow in the table's order. The selected lesson stays selected; when it
+    // left, the list keeps a row selected as after a removal.
+    lv->merge(std::move(rows));
 
     // The panes and the grid take the week as it now is, each period the colour of its part of the day.
     layoutPanes();
@@ -339,7 +261,7 @@ void ManWindow::takeOutAt(int row, int col)
     const quint64 before = m_st.placementChanges;
     const int conbid = takeOut(m_st, takeOutRules(), xq, row, text, pickOut, it);
     if (conbid <= 0) return;
-    appendLesson(it);
+    lv->add(it);
     // The lesson keeps its place when it is taken out: every part of the day its block touched is redrawn.
     redrawBlock(conbid, xq);
     ownChangesShown(before);
@@ -360,7 +282,7 @@ void ManWindow::redrawBlock(int conbid, int xq)
 
 void ManWindow::prepareListMenu()
 {
-    const bool any = lv->topLevelItemCount() > 0;
+    const bool any = lv->count() > 0;
     for (QAction *a : m_lessonCommands)
         a->setEnabled(any);
 }
@@ -383,11 +305,11 @@ bool ManWindow::lessonCommand(int index)
         }
         return true;
     case 3: {
-        QTreeWidgetItem *item = lv->currentItem();
-        if (lv->topLevelItemCount() == 0 || !item || id <= 0) return true;
+        const QString key = lv->currentKey();
+        if (lv->count() == 0 || key.isEmpty() || id <= 0) return true;
         const quint64 before = m_st.placementChanges;
         if (deleteLesson(m_st, id)) {
-            removeItem(item);
+            lv->removeRow(lv->rowOfKey(key));
             ownChangesShown(before);
         }
         return true;
@@ -399,11 +321,10 @@ bool ManWindow::lessonCommand(int index)
 
 void ManWindow::rewriteSelectedLesson(const QString &typeName, const QStringList &columns)
 {
-    QTreeWidgetItem *item = lv->currentItem();
-    if (!item) return;
-    item->setText(0, typeName);
-    for (int i = 0; i < columns.size() && i + 1 < lv->columnCount(); ++i)
-        item->setText(i + 1, columns.at(i));
+    const int row = lv->currentRow();
+    if (row < 0) return;
+    const QStringList texts = (QStringList{typeName} + columns).mid(0, lv->columnCount());
+    lv->lessons()->setTexts(row, texts);
 }
 
 } // namespace manual

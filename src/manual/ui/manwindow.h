@@ -14,7 +14,7 @@
 #include "manual/lessonitem.h"
 #include "manual/manualplace.h"
 #include "manual/takeout.h"
-#include "manual/ui/lessonrows.h"
+#include "manual/ui/lessonlist.h"
 #include "platform/reportpage.h"
 #include "shell/ui/mdichild.h"
 
@@ -85,11 +85,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     void rewriteSelectedCondition(const QStringList &) override {}
     void rewriteSelectedLesson(const QString &typeName, const QStringList &columns) override;
 
-    // The lesson list item's key and picture number are kept under these roles of column 0.
+    // A tree node's key is kept under this role of its column 0.
     static constexpr int KeyRole = LessonKeyRole;
-    static constexpr int IconRole = LessonIconRole;
     static QString keyOf(const QTreeWidgetItem *item);
-    QTreeWidgetItem *findKey(const QString &key) const;
     // Shows the model changes of the grid on screen.
     void refreshGrid();
     // Focus moved to another control of the window; a message box or a popup menu over the grid does not
@@ -97,7 +95,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     static bool lostFocus(QEvent *event);
 
     QTabWidget *tab1 = nullptr;
-    QTreeWidget *lv = nullptr;
+    LessonList *lv = nullptr;
     QTreeWidget *tw = nullptr;
     platform::GridWidget *fgrid = nullptr;
     QMenu *POP1 = nullptr;
@@ -116,7 +114,8 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
 
     // The lessons the list offers as the table holds them now (the list's fill); a failed read hands back
     // its reason.
-    virtual platform::DbResult listedLessons(QList<LessonItem> &out) const = 0;
+    // The rows are read with their texts shared with those out already has.
+    virtual platform::DbResult listedLessons(LessonRows &out) const = 0;
     // Fills the list anew; when it cannot be read the list stays as it was and the reason is shown.
     void loadList();
     // Whether a grid's read went: when it failed the reason is shown (the grid holds none of it).
@@ -146,14 +145,10 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
                       const std::function<void(int)> &handler);
     // The list menu items that act on the selected lesson.
     void setLessonCommands(const QList<QAction *> &commands) { m_lessonCommands = commands; }
-    // Refills the list; the first item selected.
-    void fillList(const QList<LessonItem> &items);
     // Takes the lesson of cell (row, col) out of the grid.
     void takeOutAt(int row, int col);
     // The conbid of the selected item, 0 when none is selected.
     int selectedConbid() const;
-    // Removes item from the list; the list keeps an item selected.
-    void removeItem(QTreeWidgetItem *item);
     // Lays the grid out for its size, with the band colours.
     void relayout();
 
@@ -161,12 +156,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     int m_row = 0, m_col = 0; // the grid's current cell
 
   private:
-    void appendLesson(const LessonItem &it);
-
     QStringList m_pickHeaders;
     QStyle::StandardPixmap m_picture2;
     QList<QAction *> m_lessonCommands;
-    int m_sortColumn = -1;                      // sorting is on once a header was clicked
     Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
 
   private:

@@ -135,8 +135,11 @@ class GridCellDelegate : public QStyledItemDelegate
         const QStyle *style = w ? w->style() : QApplication::style();
         // Inside the style's text rectangle less the focus frame's margin on each side, as the style puts it.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        s.box =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &option, w).adjusted(margin, 0, -margin, 0);
+        // Where the style puts a text does not depend on its length, while the style measures all of it
+        // first: the place is asked for a text of one character (a cell may hold hundreds of lines).
+        QStyleOptionViewItem place = option;
+        place.text = QStringLiteral("X");
+        s.box = style->subElementRect(QStyle::SE_ItemViewItemText, &place, w).adjusted(margin, 0, -margin, 0);
         s.wrap = option.features & QStyleOptionViewItem::WrapText;
         // The item's lines come separated by line separators.
         QString text = option.text;

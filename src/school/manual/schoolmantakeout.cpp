@@ -9,19 +9,15 @@
 namespace school
 {
 
-manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt)
-{
-    manual::LessonItem it;
-    const bool placed = q.value(QStringLiteral("flag")).toInt() != 0;
-    it.key = shell::lessonKey(q.value(QStringLiteral("conbid")).toInt(), placed);
-    it.icon = curzt < 2 ? 2 : (placed ? 3 : 4);
-    auto s = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
-    const int w12 = q.value(QStringLiteral("w12")).toInt();
-    it.texts << s("banc") << s("lesson") << s("teacher")
-             << QString::number(q.value(QStringLiteral("js")).toInt())
-             << QStringLiteral("  单周双周").mid(w12 * 2, 2) << s("roomc") << engine::timesdesc(s("times"));
-    return it;
-}
+constinit const manual::ItemOf manLessonItem{"conbid,flag,banc,lesson,teacher,js,w12,roomc,times",
+                                             7,
+                                             {{2, manual::Shows::Text},
+                                              {3, manual::Shows::Text},
+                                              {4, manual::Shows::Text},
+                                              {5, manual::Shows::Number},
+                                              {6, manual::Shows::WeekName},
+                                              {7, manual::Shows::Text},
+                                              {8, manual::Shows::TimesText}}};
 
 QStringList manLessonHeaders()
 {
@@ -31,6 +27,11 @@ QStringList manLessonHeaders()
 }
 
 platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out)
+{
+    return manual::refreshconb(st, false, 0, out, manLessonItem);
+}
+
+platform::DbResult manRefreshconb(const shell::AppState &st, manual::LessonRows &out)
 {
     return manual::refreshconb(st, false, 0, out, manLessonItem);
 }

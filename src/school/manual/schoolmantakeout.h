@@ -20,11 +20,13 @@ namespace school
 
 // The item of the lesson row q stands on: key "T"/"F" and conbid; texts class names, course, teacher,
 // periods, week text, room text, time text; picture 2 before scheduling, then 3 placed, 4 unplaced.
-manual::LessonItem manLessonItem(const platform::DbQuery &q, int curzt);
+extern const manual::ItemOf manLessonItem;
 // Column headers of the lesson list and of the pick list.
 QStringList manLessonHeaders();
 // refreshconb: every unplaced lesson of the open timetable, in the order they were added.
 platform::DbResult manRefreshconb(const shell::AppState &st, QList<manual::LessonItem> &out);
+// The same as the rows of the list, their texts shared with those out has.
+platform::DbResult manRefreshconb(const shell::AppState &st, manual::LessonRows &out);
 // The placed lessons of the shown grid on weekday xq whose periods cover period row; a failed read hands
 // back its reason.
 platform::DbResult manCellLessons(const shell::AppState &st, const SchoolGridChoice &ch, int xq, int row,

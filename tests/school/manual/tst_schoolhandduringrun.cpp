@@ -94,7 +94,7 @@ struct Fixture {
     {
         switch (op) {
         case Drop:
-            w->lv->setCurrentItem(w->findKey(QString("F%1").arg(unplaced)));
+            w->lv->selectKey(QString("F%1").arg(unplaced));
             w->fgrid_DragDrop(3, 2); // Monday, period 3
             break;
         case TakeOut:
@@ -118,7 +118,7 @@ struct Fixture {
             temp->fgrid_Click(2, 2); // Monday period 1 of the temporary timetable to period 2
             break;
         case Delete:
-            w->lv->setCurrentItem(w->findKey(QString("F%1").arg(unplaced)));
+            w->lv->selectKey(QString("F%1").arg(unplaced));
             w->MCON_Click(3);
             break;
         }

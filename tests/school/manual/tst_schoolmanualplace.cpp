@@ -294,6 +294,13 @@ class tst_schoolmanualplace : public QObject
         QList<manual::LessonItem> unplaced;
         QVERIFY(school::manRefreshconb(s.p.st, unplaced));
         QCOMPARE(unplaced.size(), 1);
+        // The window's list reads the same lesson straight from the file.
+        manual::LessonRows rows;
+        QVERIFY(school::manRefreshconb(s.p.st, rows));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.item(0).key, unplaced[0].key);
+        QCOMPARE(rows.item(0).icon, unplaced[0].icon);
+        QCOMPARE(rows.item(0).texts, unplaced[0].texts);
         QVERIFY(!school::manAddbanlesson(s.p.st, 999, it));
     }
 };

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -96,7 +97,7 @@ class tst_schoolmanualwindow : public QObject
         Fixture f;
         const int id = f.lesson(f.ban1, 2);
         school::frmman w(nullptr, f.p.st);
-        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(w.lv->count(), 1);
         w.fgrid_DragDrop(1, 2);
         QCOMPARE(f.p.prompter.last(), QString("尚没有选择课室！"));
         QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
@@ -104,7 +105,7 @@ class tst_schoolmanualwindow : public QObject
         w.fgrid_DragDrop(1, 2);
         QCOMPARE(f.p.prompter.last(), QString("此位置排课成功！"));
         QCOMPARE(f.flag(id), 1);
-        QCOMPARE(w.lv->topLevelItemCount(), 0);
+        QCOMPARE(w.lv->count(), 0);
         QCOMPARE(w.fgrid->grid().text(2, 2), QString("语文\r\n王老师"));
         // Double click on the second period: the question names the double period; No keeps it.
         f.p.prompter.answerNo();
@@ -114,8 +115,8 @@ class tst_schoolmanualwindow : public QObject
         f.p.prompter.answerYes();
         w.fgrid_DblClick(2, 2);
         QCOMPARE(f.flag(id), 0);
-        QCOMPARE(w.lv->topLevelItemCount(), 1);
-        QCOMPARE(school::frmman::keyOf(w.lv->currentItem()), QString("F%1").arg(id));
+        QCOMPARE(w.lv->count(), 1);
+        QCOMPARE(w.lv->currentKey(), QString("F%1").arg(id));
         QCOMPARE(w.fgrid->grid().text(1, 2), QString());
         // Empty cells and header cells take nothing out and ask nothing.
         const int boxes = f.p.prompter.texts().size();
@@ -155,11 +156,11 @@ class tst_schoolmanualwindow : public QObject
         const QString before = rowsOf(f.p, "select * from " + f.p.st.conb());
         school::frmman w(nullptr, f.p.st);
         QVERIFY(w.chooseNodeByKey(onRoom ? QString("C%1").arg(f.room) : QString("B%1").arg(f.ban1)));
-        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(w.lv->count(), 1);
         w.fgrid_DragDrop(1, 2);
         QCOMPARE(f.p.prompter.texts(), texts);
         QCOMPARE(rowsOf(f.p, "select * from " + f.p.st.conb()), before);
-        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(w.lv->count(), 1);
         QCOMPARE(w.fgrid->grid().text(1, 2), QString());
     }
 
@@ -212,11 +213,11 @@ class tst_schoolmanualwindow : public QObject
         school::frmman w(nullptr, f.p.st);
         f.p.prompter.answerNo();
         w.MCON_Click(3);
-        QCOMPARE(w.lv->topLevelItemCount(), 1);
+        QCOMPARE(w.lv->count(), 1);
         f.p.prompter.answerYes();
         w.MCON_Click(3);
         QCOMPARE(f.p.prompter.last(), QString("您确定要删除此条记录吗？"));
-        QCOMPARE(w.lv->topLevelItemCount(), 0);
+        QCOMPARE(w.lv->count(), 0);
         QCOMPARE(f.p.db.scalar("select count(*) from " + f.p.st.conb() + " where conbid=?", {id}).toInt(), 0);
     }
     void swapInGrid()
@@ -289,7 +290,7 @@ class tst_schoolmanualwindow : public QObject
         f.p.exec("update " + f.p.st.conb() + " set jsid=40 where conbid=?", {loose});
         school::frmman w(nullptr, f.p.st);
         QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
-        w.lv->setCurrentItem(w.lv->topLevelItem(0));
+        w.lv->setCurrentRow(0);
         w.lv_DblClick();
         const auto &g = w.fgrid->grid();
         QCOMPARE(g.cellBackground(1, 3), shell::kcbcolor::candidate());
@@ -591,6 +592,16 @@ class tst_schoolmanualwindow : public QObject
         w->tw_DblClick(loose->child(0));
         QCOMPARE(w->choice().curroom, ban3);
         QCOMPARE(w->fgrid->grid().text(1, 2), QString("语文\r\n王老师"));
+        // Back in front with groups, classes and rooms as they were, the tree stays as it is: nothing of it
+        // is made again.
+        area.setActiveSubWindow(other);
+        {
+            QSignalSpy inserted(w->tw->model(), &QAbstractItemModel::rowsInserted);
+            QSignalSpy reset(w->tw->model(), &QAbstractItemModel::modelReset);
+            area.setActiveSubWindow(own);
+            QCOMPARE(inserted.count() + reset.count(), 0);
+            QCOMPARE(w->tw->currentItem(), loose->child(0));
+        }
         // Another window takes over; a group gets the class and a new group appears.
         area.setActiveSubWindow(other);
         f.p.exec("update zdpart set member=? where name='高一'", {QString(":%1:").arg(ban3)});
@@ -686,7 +697,7 @@ class tst_schoolmanualwindow : public QObject
         frame.toolClick(ToolId::WindowManual);
         auto *w = qobject_cast<school::frmman *>(frame.child(shell::Child::Manual));
         QVERIFY(w);
-        auto listed = [w](int id) { return w->findKey(QString("F%1").arg(id)) != nullptr; };
+        auto listed = [w](int id) { return w->lv->rowOfKey(QString("F%1").arg(id)) >= 0; };
         QVERIFY(listed(ids[0]) && listed(ids[1]));
 
         // Through the dialog, Monday period 1 (the class's grid shows its fixed lesson there, taken out or
@@ -725,7 +736,7 @@ class tst_schoolmanualwindow : public QObject
                  manual::PrepkOutcome::Replaced);
         QVERIFY(listed(ids[1]));
         QVERIFY(w->chooseNodeByKey(QString("B%1").arg(f.ban1)));
-        w->lv->setCurrentItem(w->findKey(QString("F%1").arg(ids[1])));
+        w->lv->selectKey(QString("F%1").arg(ids[1]));
         f.p.prompter.clear();
         f.p.prompter.answerYes(3);
         w->fgrid_DragDrop(2, 2);

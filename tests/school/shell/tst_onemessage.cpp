@@ -228,7 +228,7 @@ void tst_onemessage::heldFileOneBox()
     u.p.prompter.clear();
     u.f->toolClick(ToolId::WindowManual);
     QCOMPARE(u.p.prompter.texts(), QStringList());
-    QCOMPARE(u.manual->lv->topLevelItemCount(), 1);
+    QCOMPARE(u.manual->lv->count(), 1);
 }
 
 void tst_onemessage::heldDuringARun_data()

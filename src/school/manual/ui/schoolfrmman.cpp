@@ -63,9 +63,13 @@ frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     };
 
     // Form_Load: a window without its classes and rooms does not open, and reads no further.
-    m_treeRead = manual::showTree(m_st, tw, schoolManTree(m_st),
-                                  QStringLiteral("读取班别和专用室失败，没有打开手工排课："), false);
-    if (m_treeRead) refreshconb();
+    const shell::Read<QList<manual::RoomNode>> nodes = schoolManTree(m_st);
+    m_treeRead =
+        manual::showTree(m_st, tw, nodes, QStringLiteral("读取班别和专用室失败，没有打开手工排课："), false);
+    if (m_treeRead) {
+        m_nodes = nodes.value();
+        refreshconb();
+    }
     relayout();
     watchPlacements(m_st);
 }
@@ -108,12 +112,15 @@ void frmman::Form_Activate()
         m_treeRead = false;
         return;
     }
+    // Nothing changed: the tree stays as the user left it, nothing of it made again.
+    if (m_treeRead && manual::sameNodes(nodes.value(), m_nodes)) return;
     auto base = [](const QTreeWidgetItem *item) { return keyOf(item).section(QLatin1Char('T'), 0, 0); };
     const QString was = tw->currentItem() ? base(tw->currentItem()) : QString();
     QSet<QString> open;
     for (int i = 0; i < tw->topLevelItemCount(); ++i)
         if (tw->topLevelItem(i)->isExpanded()) open.insert(keyOf(tw->topLevelItem(i)));
     m_treeRead = manual::showTree(m_st, tw, nodes, QString(), false);
+    if (m_treeRead) m_nodes = nodes.value();
     for (int i = 0; i < tw->topLevelItemCount(); ++i)
         if (open.contains(keyOf(tw->topLevelItem(i)))) tw->topLevelItem(i)->setExpanded(true);
     if (was.isEmpty()) return;
@@ -150,7 +157,7 @@ void frmman::refreshconb()
     loadList();
 }
 
-platform::DbResult frmman::listedLessons(QList<manual::LessonItem> &out) const
+platform::DbResult frmman::listedLessons(manual::LessonRows &out) const
 {
     return manRefreshconb(m_st, out);
 }

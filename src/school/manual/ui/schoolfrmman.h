@@ -4,6 +4,7 @@
 // menu.
 #pragma once
 
+#include "manual/roomtree.h"
 #include "manual/ui/manwindow.h"
 #include "school/manual/schoolgridchoice.h"
 #include "school/manual/schoolmanswap.h"
@@ -68,7 +69,7 @@ class frmman : public manual::ManWindow
     bool event(QEvent *e) override;
     // The grid losing the focus ends a pick-up (fgrid_LostFocus).
     bool eventFilter(QObject *watched, QEvent *event) override;
-    platform::DbResult listedLessons(QList<manual::LessonItem> &out) const override;
+    platform::DbResult listedLessons(manual::LessonRows &out) const override;
     bool chosen() const override { return ch.curroom != 0; }
     int markCandidates(int conbid) override;
     manual::TakeOutRules takeOutRules() const override;
@@ -81,7 +82,8 @@ class frmman : public manual::ManWindow
 
     SchoolGridChoice ch;
     bool m_treeRead = false;
-    int m_listWanted = 6500 / 15; // pixels the user gave the lists (the splitter dragged)
+    QList<manual::RoomNode> m_nodes; // what the tree shows
+    int m_listWanted = 6500 / 15;    // pixels the user gave the lists (the splitter dragged)
     SwapPick m_pick;
 };
 
