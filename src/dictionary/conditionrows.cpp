@@ -25,6 +25,11 @@ ListRow conditionRow(const ListCells &q)
     return r;
 }
 
+// The columns lessonRow shows: a lesson table has three times as many, and a list of every lesson would
+// read them all.
+constexpr const char *kLessonColumns =
+    "conbid,flag,lx,banc,lesson,allren,teacher,js,w12,roomc,times,weeks1,area";
+
 ListRow lessonRow(const ListCells &q, int curzt)
 {
     ListRow r;
@@ -41,7 +46,8 @@ ListRow lessonRow(const ListCells &q, int curzt)
 
 ListRows lessons(const shell::AppState &st, const QString &where, const QList<int> &binds)
 {
-    return lessonRowsWhere(st, where, binds, [&st](const ListCells &q) { return lessonRow(q, st.curzt); });
+    return lessonRowsWhere(st, kLessonColumns, where, binds,
+                           [&st](const ListCells &q) { return lessonRow(q, st.curzt); });
 }
 
 // The rows of sql (with its bound ids) after those rows starts with, each made by makeRow; straight through
@@ -64,6 +70,7 @@ ListCells::ListCells(const platform::Statement &q) : m_q(q)
 {
     for (int i = 0; i < q.columnCount(); ++i)
         m_names << q.columnName(i).toLower();
+    m_last.resize(m_names.size());
 }
 
 int ListCells::index(const char *column) const
@@ -82,11 +89,36 @@ QString ListCells::shared(int column, QHash<QByteArray, QString> &texts,
     if (type == platform::Statement::Type::Null) return QString();
     if (type != platform::Statement::Type::Text && type != platform::Statement::Type::Integer)
         return made(m_q.toString(column));
-    // Looked up by the bytes where SQLite holds them: a text met before is neither copied nor converted.
-    const QByteArrayView bytes = m_q.utf8(column);
-    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-    if (const auto it = texts.constFind(key); it != texts.cend()) return *it;
-    return *texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
+    Last &last = m_last[size_t(column)];
+    QString text;
+    if (type == platform::Statement::Type::Integer) {
+        // A number is compared as a number: asking SQLite for its text would make the text in every row.
+        const qint64 number = m_q.toInt64(column);
+        if (last.set && last.integer && last.number == number) return last.text;
+        const QByteArray digits = QByteArray::number(number);
+        if (const auto it = texts.constFind(digits); it != texts.cend())
+            text = *it;
+        else
+            text = *texts.insert(digits, made(QString::fromLatin1(digits)));
+        last.number = number;
+    } else {
+        // Looked up by the bytes where SQLite holds them: a text met before is neither copied nor converted.
+        const QByteArrayView bytes = m_q.utf8(column);
+        if (last.set && !last.integer && bytes == last.bytes) return last.text;
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (const auto it = texts.constFind(key); it != texts.cend()) {
+            text = *it;
+            last.bytes = it.key();
+        } else {
+            const auto made_ = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
+            text = *made_;
+            last.bytes = made_.key();
+        }
+    }
+    last.set = true;
+    last.integer = type == platform::Statement::Type::Integer;
+    last.text = text;
+    return text;
 }
 
 QString ListCells::cell(const char *column) const
@@ -123,12 +155,14 @@ ListRows conditionRowsWhere(const shell::AppState &st, const QString &where, con
                         rows, makeRow);
 }
 
-ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QList<int> &binds,
-                         const MakeListRow &makeRow)
+ListRows lessonRowsWhere(const shell::AppState &st, const char *columns, const QString &where,
+                         const QList<int> &binds, const MakeListRow &makeRow)
 {
     if (!st.conn) return ListRows();
-    return readListRows(st, QStringLiteral("select * from %1%2 order by conbid").arg(st.conb(), where), binds,
-                        QList<ListRow>(), makeRow);
+    return readListRows(
+        st,
+        QStringLiteral("select %1 from %2%3 order by conbid").arg(QLatin1String(columns), st.conb(), where),
+        binds, QList<ListRow>(), makeRow);
 }
 
 int keyId(const QString &key)

@@ -77,6 +77,16 @@ class ListCells
                    const std::function<QString(const QString &)> &made) const;
     mutable QHash<QByteArray, QString> m_texts; // each text read, by its bytes in the file
     mutable QHash<QByteArray, QString> m_times; // each "times" read, readable
+    // What each column showed in the row before: the rows of one condition follow each other and show
+    // the same class, course and teacher, so most cells are that text again and need no look-up.
+    struct Last {
+        bool set = false;
+        bool integer = false;
+        qint64 number = 0;
+        QByteArray bytes;
+        QString text;
+    };
+    mutable std::vector<Last> m_last;
 };
 
 using MakeListRow = std::function<ListRow(const ListCells &)>;
@@ -85,9 +95,9 @@ using MakeListRow = std::function<ListRow(const ListCells &)>;
 // clause `where` selects, in table order, each made by makeRow.
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where, const MakeListRow &makeRow);
 // The lessons that the constant clause `where` (with its bound ids) selects, in table order, each made by
-// makeRow.
-ListRows lessonRowsWhere(const shell::AppState &st, const QString &where, const QList<int> &binds,
-                         const MakeListRow &makeRow);
+// makeRow from the constant list of columns it shows (a cell of a column not read is empty).
+ListRows lessonRowsWhere(const shell::AppState &st, const char *columns, const QString &where,
+                         const QList<int> &binds, const MakeListRow &makeRow);
 
 // Column headers of the condition list (12) and of the lesson list (11), and their width divisors: a
 // column is (inner width / divisor) wide when the window opens.

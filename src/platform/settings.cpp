@@ -12,15 +12,10 @@
 #include <algorithm>
 #include <iterator>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QLockFile>
-#include <memory>
-#endif
 
 #include "platform/filewrite.h"
 
@@ -232,13 +227,11 @@ class SaveLock
     explicit SaveLock(const QString &store) : m_path(store + QStringLiteral(".lock")) {}
     ~SaveLock()
     {
-#ifdef Q_OS_UNIX
         // Removed before it is let go: a save that waits for it then finds it gone and makes a new one.
         if (m_fd >= 0) {
             ::unlink(QFile::encodeName(m_path).constData());
             ::close(m_fd);
         }
-#endif
     }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
@@ -247,7 +240,6 @@ class SaveLock
     bool take(int waitMs, QString *why)
     {
         const QDeadlineTimer giveUp(waitMs);
-#ifdef Q_OS_UNIX
         const QByteArray name = QFile::encodeName(m_path);
         for (;;) {
             const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
@@ -272,16 +264,6 @@ class SaveLock
             if (giveUp.hasExpired()) break;
             QThread::msleep(5);
         }
-#else
-        m_lock = std::make_unique<QLockFile>(m_path);
-        if (m_lock->tryLock(int(giveUp.remainingTime()))) return true;
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            const QString reason = whyNotWritable(m_path, 0);
-            *why = saveFailure(m_path,
-                               SaveError{true, reason.isEmpty() ? QStringLiteral("不能建立锁文件") : reason});
-            return false;
-        }
-#endif
         *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
                    .arg(QDir::toNativeSeparators(m_path.chopped(5)))
                    .arg(waitMs / 1000)
@@ -291,11 +273,7 @@ class SaveLock
 
   private:
     QString m_path;
-#ifdef Q_OS_UNIX
     int m_fd = -1;
-#else
-    std::unique_ptr<QLockFile> m_lock;
-#endif
 };
 
 } // namespace

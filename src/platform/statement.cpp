@@ -148,6 +148,11 @@ bool Statement::isText(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
 }
 
+qint64 Statement::toInt64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
 int Statement::toInt(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

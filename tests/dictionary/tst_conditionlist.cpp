@@ -81,6 +81,10 @@ struct Fixture {
         l.conaid = a1;
         l.banc = c.banc;
         l.lesson = QStringLiteral("数学");
+        l.teacher = QStringLiteral("张三");
+        l.area = QStringLiteral("东区");
+        l.roomc = QStringLiteral("任何课室");
+        l.weeks1 = QStringLiteral("1-16");
         testing::addLesson(p, l);
         l.w12 = 1;
         l.flag = true;
@@ -186,11 +190,16 @@ void tst_conditionlist::lessonsByState()
     const QStringList k = keys(w.lv2);
     QVERIFY(k.at(0).startsWith('F'));
     QCOMPARE(k.at(1), QStringLiteral("T%1").arg(f.placed));
-    QCOMPARE(w.lv2->topLevelItem(0)->text(6), QStringLiteral("  "));
+    const QStringList shown{QStringLiteral("讲授课"), QStringLiteral("计算机1班"),
+                            QStringLiteral("数学"),   "40",
+                            QStringLiteral("张三"),   "2",
+                            QStringLiteral("  "),     QStringLiteral("任何课室"),
+                            engine::timesdesc("C"),   QStringLiteral("1-16"),
+                            QStringLiteral("东区")};
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(w.lv2->topLevelItem(0)->text(i), shown.at(i));
     QCOMPARE(w.lv2->topLevelItem(1)->text(6), QStringLiteral("单周"));
     QCOMPARE(w.lv2->topLevelItem(2)->text(6), QStringLiteral("双周"));
-    QCOMPARE(w.lv2->topLevelItem(0)->text(5), QStringLiteral("2"));
-    QCOMPARE(w.lv2->topLevelItem(0)->text(3), QStringLiteral("40"));
 
     // "预排课" lists the fixed lessons.
     w.lv1_ItemClick(w.lv1->topLevelItem(0));

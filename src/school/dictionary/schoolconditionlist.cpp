@@ -41,7 +41,8 @@ dictionary::ListRows lessons(const shell::AppState &st, const QString &where, co
                              bool allList)
 {
     return dictionary::lessonRowsWhere(
-        st, where, binds, [&st, allList](const ListCells &q) { return lessonRow(q, st.curzt, allList); });
+        st, "conbid,flag,lx,banc,lesson,teacher,js,w12,roomc,times", where, binds,
+        [&st, allList](const ListCells &q) { return lessonRow(q, st.curzt, allList); });
 }
 } // namespace
 

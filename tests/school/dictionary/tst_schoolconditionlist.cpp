@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "dictionary/ui/frmcondition.h"
+#include "engine/timecodes.h"
 #include "school/dictionary/schoolconditionlist.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
@@ -119,9 +120,15 @@ void tst_schoolconditionlist::rowsAndLessonsBeforeDecomposition()
     QCOMPARE(keys(w.lv2), QStringList{QStringLiteral("P%1").arg(fixed)});
     w.lv1_ItemClick(w.lv1->topLevelItem(1));
     QCOMPARE(keys(w.lv2), QStringList{QStringLiteral("F%1").arg(odd)});
-    QCOMPARE(w.lv2->topLevelItem(0)->text(0), QStringLiteral("一班"));
-    QCOMPARE(w.lv2->topLevelItem(0)->text(3), QStringLiteral("2"));
-    QCOMPARE(w.lv2->topLevelItem(0)->text(4), QStringLiteral("单周"));
+    const QStringList shown{QStringLiteral("一班"),
+                            QStringLiteral("语文"),
+                            QStringLiteral("张三"),
+                            QStringLiteral("2"),
+                            QStringLiteral("单周"),
+                            QStringLiteral("<使用本班课室>"),
+                            engine::timesdesc(QStringLiteral("C"))};
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(w.lv2->topLevelItem(0)->text(i), shown.at(i));
 
     // Enter on the fixed row opens nothing; F2 adds a condition, as the university's list does, and the
     // menu names the key.
