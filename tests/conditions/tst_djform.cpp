@@ -81,6 +81,23 @@ struct Fixture {
         return f;
     }
     QVariant value(const QString &sql, const QVariantList &b = {}) { return p.db.scalar(sql, b).value(); }
+    // A stored condition: 计科1班 learns 数据结构 from 张三 in 北区; `blank` ends the class list, the
+    // class names and the teacher with a trailing blank, as some stored files have them.
+    int addDataStructures(const QString &blank = QString(), int man = 20, int woman = 20)
+    {
+        testing::ConditionRow r;
+        r.bans = ":" + QString::number(cs1) + ":" + blank;
+        r.banc = "计科1班" + blank;
+        r.kid = ds;
+        r.lesson = "数据结构";
+        r.jsid = zhang;
+        r.teacher = "张三" + blank;
+        r.qyid = north;
+        r.area = "北区";
+        r.man = man;
+        r.woman = woman;
+        return testing::addCondition(p, r);
+    }
 };
 
 QTreeWidgetItem *node(QTreeWidget *t, const QString &key)
@@ -827,18 +844,7 @@ void tst_djform::failedWriteTouchesNothing()
 void tst_djform::changeCondition()
 {
     Fixture x;
-    testing::ConditionRow r;
-    r.bans = ":" + QString::number(x.cs1) + ": ";
-    r.banc = "计科1班 ";
-    r.kid = x.ds;
-    r.lesson = "数据结构";
-    r.jsid = x.zhang;
-    r.teacher = "张三 ";
-    r.qyid = x.north;
-    r.area = "北区";
-    r.man = 30;
-    r.woman = 25;
-    const int conaid = testing::addCondition(x.p, r);
+    const int conaid = x.addDataStructures(" ", 30, 25);
     Sink sink;
     auto f = x.open(2, conaid, 0, &sink);
     QCOMPARE(f->cmd[0]->text(), QString("修改"));
@@ -895,16 +901,7 @@ void tst_djform::changeCondition()
 void tst_djform::changeConditionWaitsForADecomposition()
 {
     Fixture x;
-    testing::ConditionRow r;
-    r.bans = ":" + QString::number(x.cs1) + ":";
-    r.banc = "计科1班";
-    r.kid = x.ds;
-    r.lesson = "数据结构";
-    r.jsid = x.zhang;
-    r.teacher = "张三";
-    r.qyid = x.north;
-    r.area = "北区";
-    const int conaid = testing::addCondition(x.p, r);
+    const int conaid = x.addDataStructures();
     Sink sink;
     auto f = x.open(2, conaid, 0, &sink);
     f->setCombo1Index(0, 1);

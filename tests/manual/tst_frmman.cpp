@@ -61,6 +61,15 @@ struct Fixture {
     platform::GridModel &g() { return w->fgrid->grid(); }
     QStringList keys() const { return w->lv->keys(); }
     QString key(int i) const { return QStringLiteral("F%1").arg(lessons[i]); }
+    // The second lesson placed in the room on weekday 2, period 3, the list read again and the room shown.
+    void placeSecondInTheRoom()
+    {
+        p.exec(QStringLiteral("update ") + p.st.conb() +
+                   QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3 where conbid=?"),
+               {room, lessons[1]});
+        w->refreshconb(false, 0);
+        w->chooseNodeByKey(QStringLiteral("B%1").arg(room));
+    }
 };
 
 // The program's style, counting the standard pictures asked of it: each one asked is an icon whose images
@@ -232,12 +241,7 @@ void tst_frmman::blockAcrossParts()
 void tst_frmman::unreadableTableIsSaid()
 {
     Fixture f(2);
-    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
-                 QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3 "
-                                "where conbid=?"),
-             {f.room, f.lessons[1]});
-    f.w->refreshconb(false, 0);
-    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.placeSecondInTheRoom();
     QCOMPARE(f.g().text(3, 3), QStringLiteral("课2\r\n一班(实)"));
     const QStringList listed = f.keys();
     QCOMPARE(listed.size(), 2);
@@ -524,12 +528,7 @@ void tst_frmman::ownChangeIsNotDrawnAgain()
 {
     // What the window changed itself it has drawn: back in front it reads and rewrites nothing.
     Fixture f(2);
-    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
-                 QStringLiteral(" set flag=1, roomid=?, xq=2, jieno=3 "
-                                "where conbid=?"),
-             {f.room, f.lessons[1]});
-    f.w->refreshconb(false, 0);
-    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.placeSecondInTheRoom();
     f.p.prompter.answerYes();
     f.w->fgrid_DblClick(3, 3);
     QCOMPARE(f.keys(), (QStringList{f.key(0), f.key(2), f.key(1)}));
