@@ -322,6 +322,8 @@ void SchedulerRun::finish(RunOutcome &out)
         told << kFailed + m_failure.reason() + keptText();
     else if (m_placedOne)
         told << m_placedText;
+    else if (m_conbid > 0 && !failed())
+        told << QStringLiteral("此课没有排成功！");
     if (!statistics.ok()) {
         if (told.isEmpty() && !failed() && m_conbid == 0) told << endedText();
         told << QStringLiteral("读取课表的统计数据失败，没有统计：") + statistics.result().reason();

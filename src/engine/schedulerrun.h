@@ -57,7 +57,8 @@ struct RunOutcome {
 class SchedulerRun
 {
   public:
-    // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed.
+    // conbid 0: every lesson the policy reads; otherwise that one lesson, with a message once it is placed
+    // and "此课没有排成功！" when it could not be.
     // The run is in progress (st.runInProgress()) until this returns, on every path out. A failed read ends
     // the run before its lessons; a failed write or commit stops it. Either shows one warning,
     // "自动排课失败：" and the database's reason; a whole run adds how many lessons it kept. What was

@@ -513,7 +513,7 @@ class tst_autopk : public QObject
         QCOMPARE(stats, 1);
         p.prompter.clear();
         QVERIFY(!engine::autopk(p.st, other, nullptr, [&](const platform::Read<QString> &) { ++stats; }));
-        QVERIFY(p.prompter.shown().isEmpty());
+        QCOMPARE(p.prompter.texts(), QStringList{"此课没有排成功！"});
         QCOMPARE(stats, 2);
         QCOMPARE(p.st.curzt, 2);
         QCOMPARE(p.db.scalar(QString("select count(*) from %1 where flag=1").arg(p.st.conb())).toInt(), 1);

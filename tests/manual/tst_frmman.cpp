@@ -348,15 +348,17 @@ void tst_frmman::listMenu()
     f.w->prepareListMenu();
     QVERIFY(!f.w->mcon[0]->isEnabled() && !f.w->mcon[10]->isEnabled() && f.w->mcon[5]->isEnabled());
 
-    // The scheduler on one lesson: removed on success, the one above selected; a warning otherwise.
+    // The scheduler on one lesson: removed on success, the one above selected; kept otherwise (the run
+    // says so itself).
     f.w->mcon_Click(8);
     QCOMPARE(f.keys().size(), 2);
     f.w->prepareListMenu();
     QVERIFY(f.w->mcon[3]->isEnabled());
     f.w->runAutopk = [](int) { return false; };
     f.w->lv->setCurrentRow(1);
+    f.p.prompter.clear();
     f.w->mcon_Click(10);
-    QCOMPARE(f.p.prompter.last(), QStringLiteral("此课没有排成功！"));
+    QCOMPARE(f.p.prompter.texts(), QStringList());
     QCOMPARE(f.keys().size(), 2);
     f.w->runAutopk = [](int) { return true; };
     f.w->mcon_Click(10);

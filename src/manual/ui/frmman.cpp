@@ -252,6 +252,8 @@ void frmman::mcon_Click(int index)
         const int id = selectedConbid();
         if (lv->currentRow() < 0 || id <= 0 || !runAutopk || shell::refusedWhileRunning(m_st)) break;
         const int p = lv->currentRow() + 1;
+        // The run tells in one box how it went (placed, not placed, failed), with statistics it could not
+        // read: nothing is added here.
         const bool placed = runAutopk(id);
         // A run stopped by the exit ends the program with it: nothing more is shown.
         if (frame() && frame()->exiting()) break;
@@ -259,8 +261,6 @@ void frmman::mcon_Click(int index)
             lv->lessons()->removeRowAt(p - 1);
             lv->clearSelection();
             lv->setCurrentRow(p - 2);
-        } else {
-            m_st.warn(QStringLiteral("此课没有排成功！"));
         }
         break;
     }

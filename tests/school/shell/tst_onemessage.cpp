@@ -176,6 +176,8 @@ class tst_onemessage : public QObject
     void heldFileOneBox();
     void heldDuringARun_data();
     void heldDuringARun();
+    void oneLessonNotPlaced_data();
+    void oneLessonNotPlaced();
     void restoreWithWindowsOpen_data();
     void restoreWithWindowsOpen();
 };
@@ -291,6 +293,43 @@ void tst_onemessage::heldDuringARun()
     u.f->toolClick(ToolId::WindowManual);
     QCOMPARE(u.p.prompter.texts(), QStringList());
     QCOMPARE(dialogs.pages, QStringList());
+}
+
+void tst_onemessage::oneLessonNotPlaced_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("free") << false;
+    QTest::newRow("held as the run ends") << true;
+}
+
+// The scheduler on one lesson from the manual window's list, a lesson no period allows: one box says it was
+// not placed, with the statistics it could not read when another program took the file as the run ended.
+void tst_onemessage::oneLessonNotPlaced()
+{
+    QFETCH(bool, held);
+    Program u(false);
+    if (QTest::currentTestFailed()) return;
+    u.addLessonsToPlace(1);
+    u.p.exec(QStringLiteral("update %1 set times='A' where flag=0").arg(u.p.st.conb()));
+    auto *w = qobject_cast<manual::frmman *>(u.manual);
+    QVERIFY(w);
+    w->refreshconb(false, 0);
+    QCOMPARE(w->lv->count(), 1);
+    w->lv->setCurrentRow(0);
+    std::optional<LockedElsewhere> lock;
+    u.s.progressWindow = [&](shell::MDIForm1 *) -> std::unique_ptr<shell::Progress> {
+        return std::make_unique<HoldingProgress>(held ? 0 : -1, [&] { lock.emplace(u.p); });
+    };
+    ShownDialogs dialogs;
+    w->mcon_Click(10);
+    QCoreApplication::processEvents();
+    QCOMPARE(lock.has_value(), held);
+    lock.reset();
+    QString told = QStringLiteral("此课没有排成功！");
+    if (held) told += QStringLiteral("\n读取课表的统计数据失败，没有统计：") + LockedElsewhere::reason();
+    QCOMPARE(u.p.prompter.texts(), QStringList{told});
+    QCOMPARE(dialogs.pages.size(), held ? 0 : 1);
+    QCOMPARE(w->lv->count(), 1);
 }
 
 void tst_onemessage::restoreWithWindowsOpen_data()
