@@ -16,12 +16,14 @@ ListRow conditionRow(const ListCells &q)
 {
     ListRow r;
     r.columns.reserve(11);
-    r.key = QStringLiteral("A") + QString::number(q.integer("conaid"));
+    r.setKey(QLatin1Char('A'), q.integer("conaid"));
     r.text = lxname(q.integer("lx"));
     r.icon = IconCondition;
-    r.columns << q.cell("banc") << q.cell("lesson") << q.cell("allren") << q.cell("teacher") << q.cell("jspw")
-              << q.cell("jspw1") << q.cell("jspw2") << q.cell("roomc") << q.times() << q.cell("weeks1")
-              << q.cell("area");
+    for (const char *column : {"banc", "lesson", "allren", "teacher", "jspw", "jspw1", "jspw2", "roomc"})
+        r.columns.append(q.cell(column));
+    r.columns.append(q.times());
+    r.columns.append(q.cell("weeks1"));
+    r.columns.append(q.cell("area"));
     return r;
 }
 
@@ -35,12 +37,16 @@ ListRow lessonRow(const ListCells &q, int curzt)
     ListRow r;
     r.columns.reserve(10);
     const bool placed = q.integer("flag") != 0;
-    r.key = shell::lessonKey(q.integer("conbid"), placed);
+    r.setKey(shell::lessonKeyLetter(placed), q.integer("conbid"));
     r.text = lxname(q.integer("lx"));
     r.icon = curzt < 2 ? IconLesson : (placed ? IconPlaced : IconUnplaced);
-    r.columns << q.cell("banc") << q.cell("lesson") << q.cell("allren") << q.cell("teacher") << q.cell("js")
-              << (q.isNull("w12") ? QString() : w12name(q.integer("w12"))) << q.cell("roomc") << q.times()
-              << q.cell("weeks1") << q.cell("area");
+    for (const char *column : {"banc", "lesson", "allren", "teacher", "js"})
+        r.columns.append(q.cell(column));
+    r.columns.append(q.isNull("w12") ? QString() : w12name(q.integer("w12")));
+    r.columns.append(q.cell("roomc"));
+    r.columns.append(q.times());
+    r.columns.append(q.cell("weeks1"));
+    r.columns.append(q.cell("area"));
     return r;
 }
 
@@ -60,7 +66,7 @@ ListRows readListRows(const shell::AppState &st, const QString &sql, const QList
         q.bind(i, binds.at(i));
     const ListCells cells(q);
     while (q.next())
-        rows << makeRow(cells);
+        rows.push_back(makeRow(cells));
     return {std::move(rows), q.result()};
 }
 
@@ -75,57 +81,57 @@ ListCells::ListCells(const platform::Statement &q) : m_q(q)
 
 int ListCells::index(const char *column) const
 {
-    for (const auto &[name, i] : m_asked)
-        if (name == column) return i;
+    if (m_next < m_asked.size() && m_asked[m_next].first == column) {
+        const int i = m_asked[m_next].second;
+        m_next = m_next + 1 == m_asked.size() ? 0 : m_next + 1;
+        return i;
+    }
+    for (size_t k = 0; k < m_asked.size(); ++k)
+        if (m_asked[k].first == column) {
+            m_next = k + 1 == m_asked.size() ? 0 : k + 1;
+            return m_asked[k].second;
+        }
     const int i = int(m_names.indexOf(QByteArray(column)));
     m_asked.emplace_back(column, i);
+    m_next = 0;
     return i;
 }
 
-QString ListCells::shared(int column, QHash<QByteArray, QString> &texts,
-                          const std::function<QString(const QString &)> &made) const
+QString ListCells::shared(int column, QHash<QByteArray, QString> &texts, QHash<qint64, QString> &numbers,
+                          QString (*made)(const QString &)) const
 {
     const platform::Statement::Type type = m_q.type(column);
     if (type == platform::Statement::Type::Null) return QString();
     if (type != platform::Statement::Type::Text && type != platform::Statement::Type::Integer)
         return made(m_q.toString(column));
     Last &last = m_last[size_t(column)];
-    QString text;
     if (type == platform::Statement::Type::Integer) {
         // A number is compared as a number: asking SQLite for its text would make the text in every row.
         const qint64 number = m_q.toInt64(column);
         if (last.set && last.integer && last.number == number) return last.text;
-        const QByteArray digits = QByteArray::number(number);
-        if (const auto it = texts.constFind(digits); it != texts.cend())
-            text = *it;
-        else
-            text = *texts.insert(digits, made(QString::fromLatin1(digits)));
+        auto it = numbers.constFind(number);
+        if (it == numbers.cend()) it = numbers.insert(number, made(QString::number(number)));
         last.number = number;
+        last.text = *it;
     } else {
         // Looked up by the bytes where SQLite holds them: a text met before is neither copied nor converted.
         const QByteArrayView bytes = m_q.utf8(column);
         if (last.set && !last.integer && bytes == last.bytes) return last.text;
-        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        if (const auto it = texts.constFind(key); it != texts.cend()) {
-            text = *it;
-            last.bytes = it.key();
-        } else {
-            const auto made_ = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
-            text = *made_;
-            last.bytes = made_.key();
-        }
+        auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it == texts.cend()) it = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
+        last.bytes = it.key();
+        last.text = *it;
     }
     last.set = true;
     last.integer = type == platform::Statement::Type::Integer;
-    last.text = text;
-    return text;
+    return last.text;
 }
 
 QString ListCells::cell(const char *column) const
 {
     const int i = index(column);
     if (i < 0) return QString();
-    return shared(i, m_texts, [](const QString &text) { return text; });
+    return shared(i, m_texts, m_numbers, [](const QString &text) { return text; });
 }
 
 int ListCells::integer(const char *column) const
@@ -144,12 +150,13 @@ QString ListCells::times() const
 {
     const int i = index("times");
     if (i < 0) return QString();
-    return shared(i, m_times, [](const QString &code) { return engine::timesdesc(code); });
+    return shared(i, m_times, m_timeNumbers, [](const QString &code) { return engine::timesdesc(code); });
 }
 
 ListRows conditionRowsWhere(const shell::AppState &st, const QString &where, const MakeListRow &makeRow)
 {
-    QList<ListRow> rows{ListRow{QStringLiteral("P"), QStringLiteral("预排课"), IconCondition, {}}};
+    QList<ListRow> rows(1);
+    rows.first().text = QStringLiteral("预排课");
     if (!st.conn) return rows;
     return readListRows(st, QStringLiteral("select * from %1%2 order by conaid").arg(st.cona(), where), {},
                         rows, makeRow);
@@ -163,6 +170,12 @@ ListRows lessonRowsWhere(const shell::AppState &st, const char *columns, const Q
         st,
         QStringLiteral("select %1 from %2%3 order by conbid").arg(QLatin1String(columns), st.conb(), where),
         binds, QList<ListRow>(), makeRow);
+}
+
+QString ListRow::key() const
+{
+    if (!numbered) return QString(keyLetter);
+    return keyLetter + QString::number(keyId);
 }
 
 int keyId(const QString &key)

@@ -28,13 +28,30 @@ namespace dictionary
 {
 
 // One list item: its key ("P", "A<conaid>", "T<conbid>", "F<conbid>"), its text (column 0), its small icon
-// (1 condition, 2 lesson not yet scheduled, 3 placed lesson, 4 unplaced lesson) and columns 1..n.
+// (1 condition, 2 lesson not yet scheduled, 3 placed lesson, 4 unplaced lesson) and columns 1..n. A list of
+// every lesson holds thousands of these: the key is kept as its letter and number and written out only when
+// asked for.
 struct ListRow {
-    QString key;
-    QString text;
+    QChar keyLetter = QLatin1Char('P');
+    bool numbered = false; // the key has a number after its letter
+    int keyId = 0;
     int icon = 1;
+    QString text;
     QStringList columns;
+
+    QString key() const;
+    void setKey(QChar letter, int id)
+    {
+        keyLetter = letter;
+        numbered = true;
+        keyId = id;
+    }
 };
+
+} // namespace dictionary
+Q_DECLARE_TYPEINFO(dictionary::ListRow, Q_RELOCATABLE_TYPE);
+namespace dictionary
+{
 
 // The rows of a list, or why they could not be read.
 using ListRows = shell::Read<QList<ListRow>>;
@@ -73,17 +90,21 @@ class ListCells
     mutable std::vector<std::pair<const char *, int>> m_asked;
     // A text or number held as the file holds it (UTF-8, or a whole number's digits), made once into
     // made(bytes); the other cells as the database returns them.
-    QString shared(int column, QHash<QByteArray, QString> &texts,
-                   const std::function<QString(const QString &)> &made) const;
-    mutable QHash<QByteArray, QString> m_texts; // each text read, by its bytes in the file
-    mutable QHash<QByteArray, QString> m_times; // each "times" read, readable
+    QString shared(int column, QHash<QByteArray, QString> &texts, QHash<qint64, QString> &numbers,
+                   QString (*made)(const QString &)) const;
+    mutable QHash<QByteArray, QString> m_texts;   // each text read, by its bytes in the file
+    mutable QHash<qint64, QString> m_numbers;     // each whole number read, as its digits
+    mutable QHash<QByteArray, QString> m_times;   // each "times" read, readable
+    mutable QHash<qint64, QString> m_timeNumbers; // each "times" held as a number, readable
+    // Where the next column asked for most likely stands in m_asked: every row asks in the same order.
+    mutable size_t m_next = 0;
     // What each column showed in the row before: the rows of one condition follow each other and show
     // the same class, course and teacher, so most cells are that text again and need no look-up.
     struct Last {
         bool set = false;
         bool integer = false;
         qint64 number = 0;
-        QByteArray bytes;
+        QByteArrayView bytes; // the key of the text in its table, which keeps it
         QString text;
     };
     mutable std::vector<Last> m_last;

@@ -10,10 +10,16 @@
 namespace shell
 {
 
+// The letter of a lesson's key.
+inline QChar lessonKeyLetter(bool placed)
+{
+    return placed ? QLatin1Char('T') : QLatin1Char('F');
+}
+
 // The key of lesson conbid's item.
 inline QString lessonKey(int conbid, bool placed)
 {
-    return QString(placed ? QLatin1Char('T') : QLatin1Char('F')) + QString::number(conbid);
+    return lessonKeyLetter(placed) + QString::number(conbid);
 }
 
 // The lesson a key names: the number after its first letter (0 when there is none).

@@ -186,10 +186,11 @@ namespace
 class ListItem final : public QTreeWidgetItem
 {
   public:
-    explicit ListItem(const ListRow &row) : QTreeWidgetItem(UserType), m_row(row) {}
+    explicit ListItem(ListRow row) : QTreeWidgetItem(UserType), m_row(std::move(row)) {}
     void setRow(const ListRow &row)
     {
         m_row = row;
+        m_ownKey = false;
         emitDataChanged();
     }
     QVariant data(int column, int role) const override
@@ -199,7 +200,7 @@ class ListItem final : public QTreeWidgetItem
             if (column > 0 && column <= m_row.columns.size()) return m_row.columns.at(column - 1);
             return QVariant();
         }
-        if (column == 0 && role == frmcondition::KeyRole) return m_row.key;
+        if (column == 0 && role == frmcondition::KeyRole && !m_ownKey) return m_row.key();
         if (column == 0 && role == frmcondition::IconRole) return m_row.icon;
         if (column == 0 && role == Qt::DecorationRole) return listIcon(m_row.icon);
         return QTreeWidgetItem::data(column, role);
@@ -214,11 +215,11 @@ class ListItem final : public QTreeWidgetItem
                     m_row.columns << QString();
                 m_row.columns[column - 1] = value.toString();
             }
-        } else if (column == 0 && role == frmcondition::KeyRole) {
-            m_row.key = value.toString();
         } else if (column == 0 && role == frmcondition::IconRole) {
             m_row.icon = value.toInt();
         } else {
+            // A key given as a text is kept as given.
+            if (column == 0 && role == frmcondition::KeyRole) m_ownKey = true;
             QTreeWidgetItem::setData(column, role, value);
             return;
         }
@@ -227,6 +228,7 @@ class ListItem final : public QTreeWidgetItem
 
   private:
     ListRow m_row;
+    bool m_ownKey = false;
 };
 } // namespace
 
@@ -247,14 +249,15 @@ bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
     return true;
 }
 
-void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
+void frmcondition::setRow(QTreeWidget *list, QList<ListRow> rows)
 {
     // The items are made apart from the list and handed to it together: the list takes them in one step,
     // not one change of the list per row and cell.
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
-    for (const ListRow &r : rows)
-        items << new ListItem(r);
+    for (ListRow &r : rows)
+        items << new ListItem(std::move(r));
+    rows.clear();
     list->addTopLevelItems(items);
     if (!list->currentItem() && !items.isEmpty()) list->setCurrentItem(items.first());
     // Keep a sort the user chose in force for rows added later.
@@ -262,13 +265,13 @@ void frmcondition::setRow(QTreeWidget *list, const QList<ListRow> &rows)
         list->sortItems(list->header()->sortIndicatorSection(), list->header()->sortIndicatorOrder());
 }
 
-bool frmcondition::setRead(QTreeWidget *list, const ListRows &rows, const QString &lead)
+bool frmcondition::setRead(QTreeWidget *list, ListRows rows, const QString &lead)
 {
     if (!rows.ok()) {
         shell::warnReadFailure(m_st, lead, rows.result());
         return false;
     }
-    setRow(list, rows.value());
+    setRow(list, std::move(rows).value());
     return true;
 }
 
@@ -282,20 +285,20 @@ QString lessonsReadFailed()
 
 bool frmcondition::initcona(bool fresh)
 {
-    const ListRows rows = m_variant.conditionRows(m_st);
+    ListRows rows = m_variant.conditionRows(m_st);
     if (fresh && rows.ok()) lv1->clear();
-    return setRead(lv1, rows, QStringLiteral("读取条件失败，没有列出条件："));
+    return setRead(lv1, std::move(rows), QStringLiteral("读取条件失败，没有列出条件："));
 }
 
 void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
 {
     if ((m_st.curzt == 0 && !m_variant.lessonsBeforeSplit) || !item) return;
-    const ListRows rows = m_variant.lessonRowsOf(m_st, keyOf(item));
+    ListRows rows = m_variant.lessonRowsOf(m_st, keyOf(item));
     if (rows.ok()) {
         lv2->clear();
         m_lv2All = false;
     }
-    setRead(lv2, rows, lessonsReadFailed());
+    setRead(lv2, std::move(rows), lessonsReadFailed());
 }
 
 void frmcondition::lvColumnClick(QTreeWidget *list, int column)
@@ -397,12 +400,12 @@ void frmcondition::mcon2_Click(int index)
         break;
     case 4: {
         if (lv1->topLevelItemCount() < 1) return;
-        const ListRows rows = m_variant.allLessonRows(m_st);
+        ListRows rows = m_variant.allLessonRows(m_st);
         if (rows.ok()) {
             lv2->clear();
             m_lv2All = true;
         }
-        setRead(lv2, rows, lessonsReadFailed());
+        setRead(lv2, std::move(rows), lessonsReadFailed());
         break;
     }
     default:
@@ -432,7 +435,12 @@ void frmcondition::prepareMenu2()
 
 void frmcondition::appendCondition(int conaid, const QString &typeName, const QStringList &columns)
 {
-    setRow(lv1, {ListRow{QStringLiteral("K") + QString::number(conaid), typeName, IconCondition, columns}});
+    ListRow r;
+    r.setKey(QLatin1Char('K'), conaid);
+    r.text = typeName;
+    r.icon = IconCondition;
+    r.columns = columns;
+    setRow(lv1, {std::move(r)});
 }
 
 void frmcondition::rewriteSelectedCondition(const QStringList &columns)

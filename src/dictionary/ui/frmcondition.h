@@ -108,10 +108,10 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     // it is and not as it was when the list was drawn. A lesson that is gone leaves the item as it was.
     // False when the lesson could not be read (said): the command does not act on a row it could not check.
     bool refreshLessonItem(QTreeWidgetItem *item);
-    void setRow(QTreeWidget *list, const QList<ListRow> &rows);
+    void setRow(QTreeWidget *list, QList<ListRow> rows);
     // Appends rows read to list; rows that could not be read are told with lead (false) and nothing is
     // appended.
-    bool setRead(QTreeWidget *list, const ListRows &rows, const QString &lead);
+    bool setRead(QTreeWidget *list, ListRows rows, const QString &lead);
     bool refusedWhileRunning() const;
     void paintBar(const QColor &color);
     void moveBar(int top);

@@ -19,21 +19,23 @@ using dictionary::ListCells;
 ListRow lessonRow(const ListCells &q, int curzt, bool allList)
 {
     ListRow r;
+    r.columns.reserve(6);
     const bool placed = q.integer("flag") != 0;
     const int id = q.integer("conbid");
     if (!placed)
-        r.key = QStringLiteral("F");
+        r.setKey(QLatin1Char('F'), id);
     else
-        r.key = q.integer("lx") == 3 ? QStringLiteral("P") : QStringLiteral("T");
-    r.key += QString::number(id);
+        r.setKey(q.integer("lx") == 3 ? QLatin1Char('P') : QLatin1Char('T'), id);
     r.text = q.cell("banc");
     if (placed)
         r.icon = allList && curzt < 2 ? dictionary::IconLesson : dictionary::IconPlaced;
     else
         r.icon = curzt < 2 ? dictionary::IconLesson : dictionary::IconUnplaced;
-    r.columns << q.cell("lesson") << q.cell("teacher") << q.cell("js")
-              << (q.isNull("w12") ? QString() : shell::w12name(q.integer("w12"))) << q.cell("roomc")
-              << q.times();
+    for (const char *column : {"lesson", "teacher", "js"})
+        r.columns.append(q.cell(column));
+    r.columns.append(q.isNull("w12") ? QString() : shell::w12name(q.integer("w12")));
+    r.columns.append(q.cell("roomc"));
+    r.columns.append(q.times());
     return r;
 }
 
@@ -51,11 +53,13 @@ dictionary::ListRows conditionRows(const shell::AppState &st)
     // Fixed lessons (lx 3) have the row "预排课" of their own.
     return dictionary::conditionRowsWhere(st, QStringLiteral(" where lx<3"), [](const ListCells &q) {
         ListRow r;
-        r.key = QStringLiteral("K") + QString::number(q.integer("conaid"));
+        r.columns.reserve(7);
+        r.setKey(QLatin1Char('K'), q.integer("conaid"));
         r.text = q.cell("banc");
         r.icon = dictionary::IconCondition;
-        r.columns << q.cell("lesson") << q.cell("teacher") << q.cell("jspw") << q.cell("jspw1")
-                  << q.cell("jspw2") << q.cell("roomc") << q.times();
+        for (const char *column : {"lesson", "teacher", "jspw", "jspw1", "jspw2", "roomc"})
+            r.columns.append(q.cell(column));
+        r.columns.append(q.times());
         return r;
     });
 }
