@@ -110,9 +110,9 @@ QString ListCells::shared(int column, QHash<QByteArray, QString> &texts,
             text = *it;
             last.bytes = it.key();
         } else {
-            const auto made_ = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
-            text = *made_;
-            last.bytes = made_.key();
+            const auto added = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));
+            text = *added;
+            last.bytes = added.key();
         }
     }
     last.set = true;
