@@ -88,8 +88,8 @@ class ListCells
     // The columns asked for so far, by the address of the name the caller gave: every row asks with the
     // same few names, so a column is looked up by name once per read.
     mutable std::vector<std::pair<const char *, int>> m_asked;
-    // A text or number held as the file holds it (UTF-8, or a whole number's digits), made once into
-    // made(bytes); the other cells as the database returns them.
+    // A text or whole number held as the file holds it, made once into made(its text) and kept by its
+    // bytes (texts) or its value (numbers); the other cells as the database returns them.
     QString shared(int column, QHash<QByteArray, QString> &texts, QHash<qint64, QString> &numbers,
                    QString (*made)(const QString &)) const;
     mutable QHash<QByteArray, QString> m_texts;   // each text read, by its bytes in the file
