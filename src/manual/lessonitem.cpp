@@ -1,6 +1,7 @@
 #include "manual/lessonitem.h"
 
 #include <QVariant>
+#include <cstring>
 
 #include "engine/timecodes.h"
 #include "shell/appstate.h"
@@ -114,8 +115,10 @@ LessonRows::Row LessonRows::rowOf(const LessonItem &it)
 
 quint32 LessonRows::number(const platform::Statement &q, int column, Shows shows, Last &last)
 {
+    using Type = platform::Statement::Type;
+    const platform::Statement::Cell cell = q.cell(column);
     if (shows != Shows::Text && shows != Shows::TimesText) {
-        const int value = q.toInt(column);
+        const int value = cell.toInt();
         if (last.valid && last.shows == shows && last.value == value) return last.number;
         const quint64 key = (quint64(shows) << 32) | quint32(value);
         auto found = m_shownNumbers.constFind(key);
@@ -125,24 +128,25 @@ quint32 LessonRows::number(const platform::Statement &q, int column, Shows shows
         return *found;
     }
     // A value the file holds as a number is read as the lists read it anywhere.
-    if (!q.isText(column) && !q.isNull(column)) {
+    if (const Type type = cell.type(); type != Type::Text && type != Type::Null) {
         last.valid = false;
         const QString text = q.toString(column);
         return number(shows == Shows::Text ? text : timesText(text));
     }
-    const QByteArrayView bytes = q.utf8(column);
+    const QByteArrayView bytes = cell.utf8();
     // Rows in a row are mostly lessons of one condition: a column often shows what it showed in the row
     // before.
-    if (last.valid && last.shows == shows && QByteArrayView(last.bytes) == bytes) return last.number;
+    if (last.valid && last.shows == shows && last.bytes.size() == bytes.size() &&
+        (bytes.isEmpty() || std::memcmp(last.bytes.constData(), bytes.data(), size_t(bytes.size())) == 0))
+        return last.number;
     QHash<QByteArray, quint32> &numbers = shows == Shows::Text ? m_stored : m_times;
-    // Looked up in place; kept as a copy only when new.
+    // Looked up in place; kept as a copy only when new, and the column's last value shares the copy.
     auto found = numbers.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
     if (found == numbers.constEnd()) {
         const QString text = QString::fromUtf8(bytes);
         found = numbers.insert(bytes.toByteArray(), number(shows == Shows::Text ? text : timesText(text)));
     }
-    last.bytes.resize(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), last.bytes.begin());
+    last.bytes = found.key();
     last.number = *found;
     last.shows = shows;
     last.valid = true;
@@ -152,8 +156,8 @@ quint32 LessonRows::number(const platform::Statement &q, int column, Shows shows
 void LessonRows::append(const platform::Statement &q, int curzt, const ItemOf &itemOf)
 {
     Row r;
-    r.conbid = q.toInt(0);
-    r.placed = q.toInt(1) != 0;
+    r.conbid = q.cell(0).toInt();
+    r.placed = q.cell(1).toInt() != 0;
     r.icon = qint8(lessonIcon(curzt, r.placed));
     for (int i = 0; i < itemOf.count && i < MaxTexts; ++i)
         r.text[i] = number(q, itemOf.texts[i].column, itemOf.texts[i].shows, m_last[i]);

@@ -111,6 +111,54 @@ QByteArrayView Statement::utf8(int column) const
     return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
 }
 
+Statement::Cell Statement::cell(int column) const
+{
+    return Cell(*this, column, sqlite3_column_value(m_stmt, column));
+}
+
+namespace
+{
+Statement::Type typeOf(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+        return Statement::Type::Integer;
+    case SQLITE_FLOAT:
+        return Statement::Type::Float;
+    case SQLITE_TEXT:
+        return Statement::Type::Text;
+    case SQLITE_BLOB:
+        return Statement::Type::Blob;
+    default:
+        return Statement::Type::Null;
+    }
+}
+} // namespace
+
+Statement::Type Statement::Cell::type() const
+{
+    return typeOf(sqlite3_value_type(m_value));
+}
+
+int Statement::Cell::toInt() const
+{
+    switch (sqlite3_value_type(m_value)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_value_int64(m_value));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return m_q.toInt(m_column);
+    }
+}
+
+QByteArrayView Statement::Cell::utf8() const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    if (!text) return QByteArrayView();
+    return QByteArrayView(text, sqlite3_value_bytes(m_value));
+}
+
 int Statement::columnCount() const
 {
     return sqlite3_column_count(m_stmt);
@@ -118,18 +166,7 @@ int Statement::columnCount() const
 
 Statement::Type Statement::type(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return Type::Integer;
-    case SQLITE_FLOAT:
-        return Type::Float;
-    case SQLITE_TEXT:
-        return Type::Text;
-    case SQLITE_BLOB:
-        return Type::Blob;
-    default:
-        return Type::Null;
-    }
+    return typeOf(sqlite3_column_type(m_stmt, column));
 }
 
 QByteArray Statement::columnName(int column) const

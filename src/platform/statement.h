@@ -8,6 +8,7 @@
 #include "platform/db.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace platform
 {
@@ -63,6 +64,29 @@ class Statement
     QString toString(int column) const;
     // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
     QByteArrayView utf8(int column) const;
+
+    // A column of the present row, valid until the next step, found with one call into SQLite. Every call
+    // for a column takes the connection's lock: a loop that reads every column of a term's lessons spends
+    // more time in those calls than in its own work when it asks for a column's type and then its value.
+    class Cell
+    {
+      public:
+        Type type() const;
+        // As Statement::toInt.
+        int toInt() const;
+        // A Text or Null as utf8() gives it.
+        QByteArrayView utf8() const;
+
+      private:
+        friend class Statement;
+        Cell(const Statement &q, int column, sqlite3_value *value) : m_q(q), m_column(column), m_value(value)
+        {
+        }
+        const Statement &m_q;
+        int m_column;
+        sqlite3_value *m_value;
+    };
+    Cell cell(int column) const;
 
   private:
     friend class SortKeys;
