@@ -190,7 +190,6 @@ class ListItem final : public QTreeWidgetItem
     void setRow(const ListRow &row)
     {
         m_row = row;
-        m_ownKey = false;
         emitDataChanged();
     }
     QVariant data(int column, int role) const override
@@ -200,7 +199,7 @@ class ListItem final : public QTreeWidgetItem
             if (column > 0 && column <= m_row.columns.size()) return m_row.columns.at(column - 1);
             return QVariant();
         }
-        if (column == 0 && role == frmcondition::KeyRole && !m_ownKey) return m_row.key();
+        if (column == 0 && role == frmcondition::KeyRole) return m_row.key();
         if (column == 0 && role == frmcondition::IconRole) return m_row.icon;
         if (column == 0 && role == Qt::DecorationRole) return listIcon(m_row.icon);
         return QTreeWidgetItem::data(column, role);
@@ -218,8 +217,7 @@ class ListItem final : public QTreeWidgetItem
         } else if (column == 0 && role == frmcondition::IconRole) {
             m_row.icon = value.toInt();
         } else {
-            // A key given as a text is kept as given.
-            if (column == 0 && role == frmcondition::KeyRole) m_ownKey = true;
+            // The key is the row's own: it is made from the row's letter and id, never set apart.
             QTreeWidgetItem::setData(column, role, value);
             return;
         }
@@ -228,7 +226,6 @@ class ListItem final : public QTreeWidgetItem
 
   private:
     ListRow m_row;
-    bool m_ownKey = false;
 };
 } // namespace
 
