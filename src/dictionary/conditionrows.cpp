@@ -100,14 +100,15 @@ int ListCells::index(const char *column) const
 QString ListCells::shared(int column, QHash<QByteArray, QString> &texts, QHash<qint64, QString> &numbers,
                           QString (*made)(const QString &)) const
 {
-    const platform::Statement::Type type = m_q.type(column);
+    const platform::Statement::Cell value = m_q.cell(column);
+    const platform::Statement::Type type = value.type();
     if (type == platform::Statement::Type::Null) return QString();
     if (type != platform::Statement::Type::Text && type != platform::Statement::Type::Integer)
         return made(m_q.toString(column));
     Last &last = m_last[size_t(column)];
     if (type == platform::Statement::Type::Integer) {
         // A number is compared as a number: asking SQLite for its text would make the text in every row.
-        const qint64 number = m_q.toInt64(column);
+        const qint64 number = value.toInt64();
         if (last.set && last.integer && last.number == number) return last.text;
         auto it = numbers.constFind(number);
         if (it == numbers.cend()) it = numbers.insert(number, made(QString::number(number)));
@@ -115,7 +116,7 @@ QString ListCells::shared(int column, QHash<QByteArray, QString> &texts, QHash<q
         last.text = *it;
     } else {
         // Looked up by the bytes where SQLite holds them: a text met before is neither copied nor converted.
-        const QByteArrayView bytes = m_q.utf8(column);
+        const QByteArrayView bytes = value.utf8();
         if (last.set && !last.integer && bytes == last.bytes) return last.text;
         auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (it == texts.cend()) it = texts.insert(bytes.toByteArray(), made(QString::fromUtf8(bytes)));

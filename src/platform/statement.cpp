@@ -152,6 +152,11 @@ int Statement::Cell::toInt() const
     }
 }
 
+qint64 Statement::Cell::toInt64() const
+{
+    return sqlite3_value_int64(m_value);
+}
+
 QByteArrayView Statement::Cell::utf8() const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
@@ -183,11 +188,6 @@ bool Statement::isNull(int column) const
 bool Statement::isText(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
-}
-
-qint64 Statement::toInt64(int column) const
-{
-    return sqlite3_column_int64(m_stmt, column);
 }
 
 int Statement::toInt(int column) const

@@ -59,8 +59,6 @@ class Statement
     // The file holds the column's value as a text.
     bool isText(int column) const;
     int toInt(int column) const;
-    // A column the file holds as a whole number, as it holds it (64 bits).
-    qint64 toInt64(int column) const;
     QString toString(int column) const;
     // The column as text the way the file holds it (UTF-8), valid until the next step; null for a null.
     QByteArrayView utf8(int column) const;
@@ -74,6 +72,8 @@ class Statement
         Type type() const;
         // As Statement::toInt.
         int toInt() const;
+        // An Integer as the file holds it (64 bits).
+        qint64 toInt64() const;
         // A Text or Null as utf8() gives it.
         QByteArrayView utf8() const;
 
