@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include "manual/ui/frmprepk.h"
+#include "manual/ui/frmpupout.h"
+#include "manual/ui/lessonlist.h"
 #include "platform/ui/gridwidget.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanswap.h"
@@ -214,6 +216,35 @@ class tst_schoolmanualwindow : public QObject
         QVERIFY(g.cellBackground(1, 2) != shell::kcbcolor::candidate());
         QCOMPARE(g.cellBackground(2, 2), shell::kcbcolor::candidate());
         QVERIFY(f.p.prompter.texts().isEmpty());
+    }
+
+    // Before a run the pick list shows its rows with the information picture, whatever picture the
+    // window's own list gives a lesson not yet scheduled.
+    void pickListPicture()
+    {
+        Fixture f;
+        f.lesson(f.ban1, 1, 1, true, 1, 1);
+        f.lesson(f.ban1, 1, 2, true, 1, 1);
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+        const QImage information =
+            image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
+        QList<QImage> shown;
+        bool seen = false;
+        QTimer::singleShot(0, &w, [&] {
+            auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen = true;
+            for (int r = 0; r < d->lv->model()->rowCount(); ++r)
+                shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
+            d->cmd_Click(1);
+        });
+        w.fgrid_DblClick(1, 2);
+        QVERIFY(seen);
+        QCOMPARE(shown.size(), 2);
+        for (const QImage &i : std::as_const(shown))
+            QVERIFY(i == information);
     }
 
     void menus()
