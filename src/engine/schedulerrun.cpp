@@ -14,6 +14,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbinfo.h"
 #include "shell/progress.h"
+#include "shell/termwork.h"
 
 namespace engine
 {
@@ -70,18 +71,18 @@ RunOutcome SchedulerRun::run(shell::AppState &st, std::unique_ptr<SchedulerPolic
 
 bool SchedulerRun::start()
 {
-    bool windowOpen = false; // left open by the decomposition
     auto giveUp = [&](const QString &message) {
-        if (windowOpen) m_progress->close();
+        if (m_shown) m_progress->close();
         m_st.warn(message);
         return false;
     };
     // The run may be stopped from its start: the decomposition first gives the event loop its turns too,
     // and a stop or an exit given then ends the run at its first look at the stop signal.
     m_st.pkrunning = true;
+    m_startNs = m_pace.clock().nowNs();
     if (!decomposeFirst(
             m_st, m_progress,
-            [this](shell::AppState &s, shell::Progress *p) { return m_policy.decompose(s, p); }, windowOpen))
+            [this](shell::AppState &s, shell::Progress *p) { return m_policy.decompose(s, p); }, m_shown))
         return false;
 
     // The run stays on the timetable that was open when it started.
@@ -110,7 +111,8 @@ bool SchedulerRun::start()
         return giveUp(kFailed + m_batch.result().reason());
 
     if (m_progress) {
-        m_progress->show();
+        if (!m_shown) m_progress->show();
+        m_shown = true;
         m_progress->setBar2Visible(true);
     }
     // While the run commits, the journal file stays from one commit to the next (journal_mode=persist: a
@@ -386,6 +388,13 @@ void SchedulerRun::yieldNow()
 void SchedulerRun::turnIfDue()
 {
     if (!m_progress || m_pace.atEveryPoint() || !m_pace.turnDue()) return;
+    // A read that takes longer than a moment (a large term) shows the window while it reads, as work on the
+    // whole term does: the clerk sees the run begin, and may stop it, within the moment of the click.
+    if (!m_shown && m_pace.clock().nowNs() - m_startNs >= qint64(shell::TermWork::ShowAfterMs) * 1000000) {
+        m_progress->setLabel(QStringLiteral("正在读取排课条件，请稍候..."));
+        m_progress->show();
+        m_shown = true;
+    }
     m_progress->yield();
     m_pace.turned();
 }

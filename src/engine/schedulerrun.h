@@ -129,6 +129,8 @@ class SchedulerRun
     // file.
     RunPace m_pace;
     PlacementBatch m_batch;
+    qint64 m_startNs = 0;         // the run's start on its clock: its window shows a moment after it
+    bool m_shown = false;         // the window is shown (from the decomposition, while reading, or to place)
     bool m_journalKept = false;   // the run set journal_mode=persist: its end sets journal_mode=delete
     platform::DbResult m_failure; // the first failed read, write or commit; the run stops at it
     bool m_failureShown = false;  // the guard has shown its refusal already

@@ -182,8 +182,43 @@ DbResult Db::open(const QString &path)
     return {};
 }
 
+void Db::setWriteGate(std::function<bool()> mayWrite)
+{
+    m_writeGate = std::move(mayWrite);
+    if (sqlite3 *db = sqliteOf(*this))
+        sqlite3_set_authorizer(db, m_writeGate ? &Db::authorize : nullptr, this);
+}
+
+int Db::authorize(void *self, int action, const char *, const char *, const char *database, const char *)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    // A temporary table lives outside the file.
+    if (database && qstrcmp(database, "temp") == 0) return SQLITE_OK;
+    const auto &gate = static_cast<Db *>(self)->m_writeGate;
+    return !gate || gate() ? SQLITE_OK : SQLITE_DENY;
+}
+
 void Db::close()
 {
+    if (m_writeGate) setWriteGate({});
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) db.close();

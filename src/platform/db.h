@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -209,6 +210,11 @@ class Db
     // The integrity check's findings ("ok" for a sound file), or the reason the check could not be read.
     DbValue checkIntegrity(bool quick);
 
+    // Until the file is known to be sound, a statement that would write it (not a temporary table) asks
+    // mayWrite when it is prepared; false refuses it ("not authorized"), and nothing of it is written. The
+    // gate holds until the connection closes (an empty function lifts it).
+    void setWriteGate(std::function<bool()> mayWrite);
+
     // One program per data file: the lock file beside the data file and the file itself, held by the
     // connection whether it is open or not, and let go only after it has closed (see FileHold::release).
     DataFileLock &hold() { return m_hold; }
@@ -220,9 +226,13 @@ class Db
     friend class SqliteAccess;
     QSqlDatabase connection() const;
 
+    static int authorize(void *self, int action, const char *, const char *, const char *database,
+                         const char *);
+
     QString m_name;
     QString m_path;
     std::unique_ptr<BusyWait> m_busy;
+    std::function<bool()> m_writeGate;
     DataFileLock m_hold;
 };
 

@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+#include "platform/checkaside.h"
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -70,6 +72,13 @@ struct AppState {
         if (hooks.placementsWatch) hooks.placementsWatch();
     }
 
+    // The whole check of the data file, running aside from the start (opendb) while the program goes on;
+    // every write waits for its findings. Empty when none was started, or it was given up (a restore
+    // replaced the file).
+    std::shared_ptr<platform::CheckAside> fileCheck;
+    // The check aside found the data file damaged: the clerk was told, nothing is written, the program ends.
+    bool dataFileRefused = false;
+
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
     // decomposition that gives turns, which writes the lesson table as a run does.
     bool runInProgress() const { return runState != RunState::Idle; }
@@ -88,6 +97,8 @@ struct AppState {
         // Runs as a guarded write by hand opens, before its transaction (engine::GuardedWrite): lets a test
         // change the table between a window's checks and its write, as another window would.
         std::function<void()> beforeGuardedWrite;
+        // The data file was found damaged after the start (the check aside): the program ends.
+        std::function<void()> endProgram;
     };
     Hooks hooks;
 

@@ -199,23 +199,33 @@ QString whyNotADatabase(const QString &path, platform::Db &db)
     return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, opened.reason());
 }
 
-DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full)
+DataFileCheck integrityFindings(const platform::DbValue &findings, const QString &name)
 {
-    const Edition &edition = *st.edition;
     DataFileCheck r;
-    // A file that cannot be read is not told to be damaged or foreign: the reason is the read's own.
-    const auto unread = [&](const platform::DbResult &failed) {
+    if (const platform::DbResult &failed = findings.result(); !failed) {
+        // A file that cannot be read is not told to be damaged: the reason is the read's own.
         r.kind = DataFileCheck::Unreadable;
         r.reason = failed.busy() ? heldElsewhere(name, failed)
                                  : QStringLiteral("无法读取 %1（%2）。").arg(name, failed.reason());
-        return r;
-    };
-    const platform::DbValue integrity = db.checkIntegrity(!full);
-    if (!integrity.result()) return unread(integrity.result());
-    if (integrity.toString() != QLatin1String("ok")) {
+    } else if (findings.toString() != QLatin1String("ok")) {
         r.kind = DataFileCheck::Damaged;
-        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, integrity.toString());
-        return r;
+        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, findings.toString());
+    }
+    return r;
+}
+
+DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, Integrity integrity)
+{
+    const Edition &edition = *st.edition;
+    DataFileCheck r;
+    const auto unread = [&](const platform::DbResult &failed) {
+        return integrityFindings(platform::DbValue(QVariant(), failed), name);
+    };
+    // A file checked aside has been opened all the same: SQLite refuses one that lacks pages its header
+    // counts (a copy cut short) at its first read.
+    if (integrity != Integrity::Aside) {
+        r = integrityFindings(db.checkIntegrity(integrity == Integrity::Quick), name);
+        if (r.kind != DataFileCheck::Ours) return r;
     }
     QHash<QString, QSet<QString>> tables;
     if (const platform::DbResult read = tablesOf(db, tables); !read) return unread(read);

@@ -40,10 +40,24 @@ struct DataFileCheck {
     QList<TableDef> missing;
 };
 
+// How much of a file's integrity a look at it checks: the whole check (pragma integrity_check), the quick
+// one, or none, where the check runs aside while the program goes on (integrityFindings tells its
+// findings).
+enum class Integrity { Whole, Quick, Aside };
+
 // Looks at the open database db as a data file of st's edition (a file of st.otherEdition is told apart by
-// that program's title), without changing it. full runs the whole integrity check, otherwise the quick one.
-// name names the file in the reason.
-DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full);
+// that program's title), without changing it, checking its integrity as far as integrity says. name names
+// the file in the reason.
+DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, Integrity integrity);
+// full: the whole check, otherwise the quick one.
+inline DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const QString &name, bool full)
+{
+    return checkDataFile(db, st, name, full ? Integrity::Whole : Integrity::Quick);
+}
+
+// What an integrity check's findings (Db::checkIntegrity) say of the file named name: Ours when it is sound,
+// otherwise Damaged, or Unreadable when the check could not run.
+DataFileCheck integrityFindings(const platform::DbValue &findings, const QString &name);
 
 // Why the file at path cannot be opened as a database at all (not a file, not an SQLite database, cannot
 // be read), in the user's words; empty when it opens.

@@ -26,11 +26,17 @@ void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
 }
 
 // The start cannot go on: the usual message, with the real reason on the line below it; the file is let go.
+QString refusal(const QString &reason)
+{
+    return QString::fromUtf8(kDriverBroken) + QLatin1Char('\n') + QStringLiteral("原因：") + reason;
+}
+
 bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
 {
+    st.fileCheck.reset();
     st.conn->close();
     st.conn->hold().unlock();
-    say(st, QString::fromUtf8(kDriverBroken) + QLatin1Char('\n') + QStringLiteral("原因：") + reason, icon);
+    say(st, refusal(reason), icon);
     return false;
 }
 
@@ -131,6 +137,33 @@ bool lockDataFile(AppState &st)
         QStringLiteral("不能建立锁文件 %1：%2。")
             .arg(QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)), whyNoLockFile(st)));
 }
+// The whole check of the data file (pragma quick_check, seconds at the largest sizes: a third of the start)
+// runs aside, on a connection and a thread of its own, while the first window shows and the clerk reads.
+// What must not come before its findings is a write: every statement that would write the file waits for
+// them (Db::setWriteGate), and a file found damaged is refused as at the start, with the reason, and nothing
+// written into it; the program then ends. A check only after an unclean end would miss a file damaged while
+// the program was not running (a damaged copy put in its place, a failing disk), and a check in pieces on
+// the window's thread would still hold up the window for every piece. A copy cut short is found at once:
+// SQLite refuses it at the first read.
+void checkAside(AppState &st)
+{
+    const QString name = QFileInfo(st.datafile).fileName();
+    AppState *const state = &st;
+    auto check =
+        std::make_shared<platform::CheckAside>(st.datafile, [state, name](const platform::DbValue &f) {
+            const DataFileCheck found = integrityFindings(f, name);
+            if (found.kind == DataFileCheck::Ours || state->dataFileRefused) return;
+            state->dataFileRefused = true;
+            say(*state, refusal(found.reason), platform::Prompter::Critical);
+            if (state->hooks.endProgram) state->hooks.endProgram();
+        });
+    const std::weak_ptr<platform::CheckAside> aside = check;
+    st.conn->setWriteGate([aside, name] {
+        const std::shared_ptr<platform::CheckAside> c = aside.lock();
+        return !c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours;
+    });
+    st.fileCheck = std::move(check);
+}
 } // namespace
 
 void getschool(AppState &st)
@@ -217,11 +250,16 @@ bool opendb(AppState &st, const QString &folder)
     if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
     // A file that is not one of ours is refused and left exactly as it is; the edition's own file that lacks
     // some of its base tables gets them.
-    const DataFileCheck check = checkDataFile(*st.conn, st, name, false);
+    const DataFileCheck check = checkDataFile(*st.conn, st, name, Integrity::Aside);
+    if (check.kind == DataFileCheck::Ours || check.kind == DataFileCheck::Incomplete) checkAside(st);
     switch (check.kind) {
     case DataFileCheck::Ours:
         break;
     case DataFileCheck::Incomplete:
+        // The tables are made only in a sound file.
+        if (const DataFileCheck found = integrityFindings(st.fileCheck->wait(), name);
+            found.kind != DataFileCheck::Ours)
+            return refuse(st, platform::Prompter::Critical, found.reason);
         if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
             return refuse(st, platform::Prompter::Critical,
                           QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));

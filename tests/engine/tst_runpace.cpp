@@ -140,6 +140,37 @@ class tst_runpace : public QObject
         QCOMPARE(rec.log.first(), QString("yield"));
     }
 
+    // A read that takes longer than a moment shows the window while it still reads, before the first
+    // lesson's line: the clerk sees the run begin, and the read's turns follow in the window.
+    void windowShowsWhileReading_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::newRow("university") << false;
+        QTest::newRow("school") << true;
+    }
+    void windowShowsWhileReading()
+    {
+        QFETCH(bool, school);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable("节奏", 4, 4, 2, 18, 1);
+        addLessons(p, school, kClasses, false);
+        FakeClock clock(20 * kMs);
+        ProgressRecorder rec;
+        QVERIFY(school ? school::autopk(p.st, paced(rec, clock))
+                       : engine::autopk(p.st, 0, paced(rec, clock)));
+        const qsizetype shown = rec.log.indexOf("show");
+        const auto lesson = std::find_if(rec.log.cbegin(), rec.log.cend(),
+                                         [](const QString &e) { return e.startsWith("label 班"); });
+        QVERIFY(shown > 0);
+        QVERIFY(lesson != rec.log.cend());
+        const qsizetype firstLesson = lesson - rec.log.cbegin();
+        QVERIFY2(firstLesson > shown, qPrintable(rec.log.mid(0, 12).join(", ")));
+        QCOMPARE(rec.log.at(shown - 1), QString("label 正在读取排课条件，请稍候..."));
+        QVERIFY(rec.log.mid(shown, firstLesson - shown).count("yield") >= 2);
+        QCOMPARE(rec.shows, 1);
+        QCOMPARE(rec.closes, 1);
+    }
+
     // The first turn comes before the run has read the lesson table through: on a connection that has
     // not read it yet (the file just opened), every page read is one the connection's cache has to get,
     // and a read of all of them before the first turn (a count of the rows) keeps the window waiting.

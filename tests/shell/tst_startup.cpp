@@ -97,6 +97,8 @@ class tst_startup : public QObject
     void missingTemplateEndsTheProgram();
     void fileNotOursIsRefusedWithItsReason_data();
     void fileNotOursIsRefusedWithItsReason();
+    void damagedFileIsRefusedBeforeTheFirstWrite_data();
+    void damagedFileIsRefusedBeforeTheFirstWrite();
     void fileThatHoldsNothingIsBuiltAfresh_data();
     void fileThatHoldsNothingIsBuiltAfresh();
     void missingBaseTablesAreCreated();
@@ -241,6 +243,68 @@ void tst_startup::fileNotOursIsRefusedWithItsReason()
     QVERIFY(!p.db.isOpen());
     // The refused program lets the file go: nothing else is locked out by it.
     QVERIFY(!QFile::exists(platform::DataFileLock::lockPath(p.st.datafile)));
+}
+
+void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite_data()
+{
+    QTest::addColumn<bool>("incomplete");
+    QTest::newRow("every base table there") << false;
+    QTest::newRow("a base table missing") << true;
+}
+
+// A data file with a torn page in the middle, as a failing disk leaves it, its header and its tables'
+// list sound: the check cannot read the page. The start does not wait for the whole check, but nothing is
+// written into the file before the check has found it sound: a damaged file is refused before the first
+// write, with its reason, and the program ends. A file that lacks a base table is made complete only when it
+// is sound.
+void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
+{
+    QFETCH(bool, incomplete);
+    TempProgram p(false);
+    {
+        TempProgram other;
+        other.exec(QStringLiteral("create table notes (x blob)"));
+        other.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                           "insert into notes select randomblob(200) from n"));
+        if (incomplete) other.exec(QStringLiteral("drop table rule"));
+        const int page = other.db
+                             .scalar(QStringLiteral("select pageno from dbstat where name='notes' and "
+                                                    "pagetype='leaf' order by pageno limit 1 offset 20"))
+                             .toInt();
+        const int pageSize = other.db.scalar(QStringLiteral("pragma page_size")).toInt();
+        QVERIFY(page > 1);
+        other.db.close();
+        QVERIFY(QFile::copy(other.st.datafile, p.st.datafile));
+        QFile f(p.st.datafile);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * pageSize));
+        QCOMPARE(f.write(QByteArray(pageSize, '\xff')), qint64(pageSize));
+    }
+    const QByteArray before = bytes(p.st.datafile);
+
+    if (incomplete) {
+        QVERIFY(!shell::opendb(p.st, p.folder()));
+        checkRefusal(p, QStringLiteral("ulvix.dat（database disk image is malformed）"));
+        QCOMPARE(bytes(p.st.datafile), before);
+        return;
+    }
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    bool ended = false;
+    p.st.hooks.endProgram = [&ended] { ended = true; };
+    QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')")));
+    QVERIFY(!p.db.exec(QStringLiteral("create table more (x integer)")));
+    QCOMPARE(bytes(p.st.datafile), before);
+    // The findings reach the window's thread through its event loop.
+    QCoreApplication::sendPostedEvents();
+    checkRefusal(p, QStringLiteral("ulvix.dat（database disk image is malformed）"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    QVERIFY(p.st.dataFileRefused);
+    QVERIFY(ended);
+    // A temporary table is no write into the file.
+    QVERIFY(p.db.exec(QStringLiteral("create temp table scratch (x integer)")));
+    QVERIFY(p.db.exec(QStringLiteral("insert into scratch values (1)")));
+    QCOMPARE(bytes(p.st.datafile), before);
 }
 
 void tst_startup::fileThatHoldsNothingIsBuiltAfresh_data()

@@ -108,6 +108,8 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
         if (services.showOpen) services.showOpen(frame.get(), OpenMode::Start);
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }
+    // The check aside found the file damaged while the first dialog was up: the program ends.
+    if (st.dataFileRefused) return nullptr;
     return frame;
 }
 
@@ -135,11 +137,14 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
     for (const auto &folder : installs)
         folder(services);
 
+    // A data file the check aside finds damaged ends the program, whatever window is up then.
+    st.hooks.endProgram = [] { QCoreApplication::exit(1); };
     auto frame = Main(st, services, QCoreApplication::applicationDirPath(), namesDialog(st));
     if (!frame) return 1;
     textviewer.setOwner(frame.get());
     const int rc = app.exec();
     frame.reset();
+    st.fileCheck.reset();
     db.close();
     return rc;
 }

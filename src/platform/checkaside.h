@@ -1,0 +1,50 @@
+// CheckAside: the integrity check of a data file (pragma quick_check) on a connection and a thread of its
+// own, while the program goes on reading the file on its own connection. A large file takes seconds to
+// check: the first window does not wait for it, only the first write does (Db::setWriteGate).
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/db.h"
+
+struct sqlite3;
+
+namespace platform
+{
+
+class CheckAside
+{
+  public:
+    // Starts the check of the file at path. done runs on the thread that made the check, from its event
+    // loop, once the findings are in (not when the check was given up because this object went first).
+    CheckAside(const QString &path, std::function<void(const DbValue &findings)> done);
+    // A check still running is interrupted and waited for.
+    ~CheckAside();
+    CheckAside(const CheckAside &) = delete;
+    CheckAside &operator=(const CheckAside &) = delete;
+
+    // Waits for the check's end: "ok" for a sound file, otherwise what the check found, or why it could not
+    // run (result()).
+    DbValue wait();
+    bool finished() const;
+
+  private:
+    void run(const QString &path);
+
+    std::function<void(const DbValue &)> m_done;
+    QObject m_context; // the queued call to done is dropped with it
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::optional<DbValue> m_findings;
+    sqlite3 *m_handle = nullptr; // the check's connection while it runs, for an interrupt
+    bool m_givenUp = false;
+    std::thread m_thread;
+};
+
+} // namespace platform
