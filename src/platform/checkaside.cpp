@@ -1,5 +1,6 @@
 #include "platform/checkaside.h"
 
+#include <chrono>
 #include <sqlite3.h>
 
 #include "platform/sqlitehandle.h"
@@ -7,8 +8,8 @@
 namespace platform
 {
 
-CheckAside::CheckAside(const QString &path, std::function<void(const DbValue &)> done)
-    : m_done(std::move(done)), m_thread([this, path] { run(path); })
+CheckAside::CheckAside(const QString &path, std::function<void(const DbValue &)> done, bool quick)
+    : m_done(std::move(done)), m_thread([this, path, quick] { run(path, quick); })
 {
 }
 
@@ -22,7 +23,7 @@ CheckAside::~CheckAside()
     m_thread.join();
 }
 
-void CheckAside::run(const QString &path)
+void CheckAside::run(const QString &path, bool quick)
 {
     std::optional<DbValue> findings;
     {
@@ -35,7 +36,7 @@ void CheckAside::run(const QString &path)
                 m_handle = sqliteOf(db);
                 if (m_givenUp) sqlite3_interrupt(m_handle);
             }
-            findings.emplace(db.checkIntegrity(true));
+            findings.emplace(db.checkIntegrity(quick));
             const std::lock_guard lock(m_mutex);
             m_handle = nullptr;
         }
@@ -63,6 +64,12 @@ DbValue CheckAside::wait()
     std::unique_lock lock(m_mutex);
     m_ended.wait(lock, [this] { return m_findings.has_value(); });
     return *m_findings;
+}
+
+bool CheckAside::waitFor(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_findings.has_value(); });
 }
 
 bool CheckAside::finished() const

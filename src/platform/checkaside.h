@@ -21,9 +21,10 @@ namespace platform
 class CheckAside
 {
   public:
-    // Starts the check of the file at path. done runs on the thread that made the check, from its event
-    // loop, once the findings are in (not when the check was given up because this object went first).
-    CheckAside(const QString &path, std::function<void(const DbValue &findings)> done);
+    // Starts the check of the file at path (quick: pragma quick_check, otherwise the whole integrity_check).
+    // done, when given, runs on the thread that made the check, from its event loop, once the findings are
+    // in (not when the check was given up because this object went first).
+    CheckAside(const QString &path, std::function<void(const DbValue &findings)> done, bool quick = true);
     // A check still running is interrupted and waited for.
     ~CheckAside();
     CheckAside(const CheckAside &) = delete;
@@ -33,9 +34,11 @@ class CheckAside
     // run (result()).
     DbValue wait();
     bool finished() const;
+    // Waits at most ms for the check's end; true once it has ended.
+    bool waitFor(int ms);
 
   private:
-    void run(const QString &path);
+    void run(const QString &path, bool quick);
 
     std::function<void(const DbValue &)> m_done;
     QObject m_context; // the queued call to done is dropped with it

@@ -353,7 +353,7 @@ DbResult Db::commitOrRollback()
     return done;
 }
 
-bool Db::copyTo(const QString &target, SaveError *error)
+bool Db::copyTo(const QString &target, SaveError *error, const std::function<bool()> &step)
 {
     const auto unreadable = [&](const QString &why) {
         return QStringLiteral("无法读取数据文件 %1：%2")
@@ -394,6 +394,10 @@ bool Db::copyTo(const QString &target, SaveError *error)
         [&](QByteArray *chunk, QString *why) {
             const int n = int(std::min<sqlite3_int64>(size - at, 1 << 20));
             if (n == 0) return true;
+            if (step && !step()) {
+                *why = stoppedCopy();
+                return false;
+            }
             chunk->resize(n);
             if (const int rc = file->pMethods->xRead(file, chunk->data(), n, at); rc != SQLITE_OK) {
                 const int code = sqlite3_system_errno(db);

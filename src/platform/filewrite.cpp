@@ -345,7 +345,13 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
         error);
 }
 
-bool copyWholeFile(const QString &from, const QString &to, SaveError *error)
+QString stoppedCopy()
+{
+    return QStringLiteral("复制已停止");
+}
+
+bool copyWholeFile(const QString &from, const QString &to, SaveError *error,
+                   const std::function<bool()> &step)
 {
     QFile in(from);
     const auto unreadable = [&] {
@@ -356,6 +362,10 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error)
     return writeFileFrom(
         to, in.size(),
         [&](QByteArray *chunk, QString *why) {
+            if (step && !in.atEnd() && !step()) {
+                *why = stoppedCopy();
+                return false;
+            }
             *chunk = in.read(qint64(1) << 20);
             if (in.error() == QFileDevice::NoError) return true;
             *why = unreadable();

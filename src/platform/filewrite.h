@@ -86,6 +86,11 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
 
 // writeFileFrom with the content of the file from: a copy of it at to. A source that cannot be read is told
 // as "无法读取文件 <from>：<reason>" (error->file false).
-bool copyWholeFile(const QString &from, const QString &to, SaveError *error = nullptr);
+// step, when given, comes before every chunk: false stops the copy (to as it was, the reason stoppedCopy()).
+bool copyWholeFile(const QString &from, const QString &to, SaveError *error = nullptr,
+                   const std::function<bool()> &step = {});
+
+// The reason of a copy its step stopped.
+QString stoppedCopy();
 
 } // namespace platform

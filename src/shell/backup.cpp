@@ -54,12 +54,19 @@ bool removePart(const QString &part, QString *error)
     return true;
 }
 
+// A copy's step: a turn of the work, false once the clerk stopped it (none without a work).
+std::function<bool()> stepsOf(TermWork *work)
+{
+    if (!work) return {};
+    return [work] { return work->step(); };
+}
+
 // Copies src to dst, which is either the old file or the whole new one, on the disk. Only for files no
 // connection has open.
-bool copyFile(const QString &src, const QString &dst, QString *error)
+bool copyFile(const QString &src, const QString &dst, QString *error, TermWork *work = nullptr)
 {
     platform::SaveError failed;
-    if (platform::copyWholeFile(src, dst, &failed)) return true;
+    if (platform::copyWholeFile(src, dst, &failed, stepsOf(work))) return true;
     if (error) *error = platform::saveFailure(dst, failed);
     return false;
 }
@@ -110,7 +117,7 @@ bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *re
 // target is then the new copy, and the failure is told all the same. *held: another program's hold stood
 // in the way (SaveError::held).
 bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error,
-               bool *held = nullptr)
+               bool *held = nullptr, TermWork *work = nullptr)
 {
     if (!removePart(part, error)) return false;
     // Written before the part file exists and removed once it is gone; a marker that could not be written
@@ -135,12 +142,12 @@ bool writeCopy(AppState &st, const QString &target, const QString &part, bool ch
                                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
                                     created.errorString()));
     created.close();
-    if (platform::SaveError failed; !st.conn->copyTo(part, &failed)) {
+    if (platform::SaveError failed; !st.conn->copyTo(part, &failed, stepsOf(work))) {
         if (held) *held = failed.held;
         return done(false, platform::saveFailure(target, failed));
     }
     QString why;
-    if (checked && !isDataFile(part, st, &why))
+    if (checked && !isDataFile(part, st, &why, false, work))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!renameCopy(part, target, &why)) return done(false, why);
@@ -198,12 +205,24 @@ void removeUnfinishedCopies(const AppState &st)
     QFile::remove(markerOf(st));
 }
 
-bool isDataFile(const QString &path, const AppState &st, QString *why, bool allowIncomplete)
+bool isDataFile(const QString &path, const AppState &st, QString *why, bool allowIncomplete, TermWork *work)
 {
+    const QString name = QFileInfo(path).fileName();
     platform::Db db;
     QString reason = whyNotADatabase(path, db);
     if (reason.isEmpty()) {
-        const DataFileCheck c = checkDataFile(db, st, QFileInfo(path).fileName(), true);
+        // The whole check reads every page of the file, the longest part of a backup and of a restore: it
+        // runs on a connection and a thread of its own while the work gives the window its turns, and a
+        // stop ends it at once.
+        platform::CheckAside check(path, {}, false);
+        while (!check.waitFor(TermWork::TurnMs))
+            if (!termStep(work)) {
+                db.close();
+                if (why) *why = QString();
+                return false;
+            }
+        DataFileCheck c = integrityFindings(check.wait(), name);
+        if (c.kind == DataFileCheck::Ours) c = checkDataFile(db, st, name, Integrity::Aside);
         if (c.kind != DataFileCheck::Ours && !(allowIncomplete && c.kind == DataFileCheck::Incomplete))
             reason = c.reason;
     }
@@ -212,14 +231,19 @@ bool isDataFile(const QString &path, const AppState &st, QString *why, bool allo
     return reason.isEmpty();
 }
 
-bool backupTo(AppState &st, const QString &folder, QString *error, bool *held)
+bool backupTo(AppState &st, const QString &folder, QString *error, bool *held, TermWork *work)
 {
     const QString target = programFolder(folder) + st.edition->backupFile;
-    return holdsDataFile(st, error, held) && writeCopy(st, target, partOf(target), true, error, held);
+    return holdsDataFile(st, error, held) && writeCopy(st, target, partOf(target), true, error, held, work);
 }
 
-RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
+RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, TermWork *work)
 {
+    // Until the data file is replaced, a stop leaves it as it was: what was copied beside it goes.
+    const auto stopped = [&](const QString &made) {
+        QFile::remove(made);
+        return RestoreResult::Stopped;
+    };
     if (!holdsDataFile(st, error, nullptr)) return RestoreResult::Held;
     const QString backup = programFolder(folder) + st.edition->backupFile;
     if (!QFile::exists(backup)) return RestoreResult::NoBackup;
@@ -227,38 +251,51 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     // The backup is copied beside the data file first and checked there, so the data file is replaced
     // only by a complete copy of a sound data file.
     const QString staged = copyBeside(st, CopyBeside::Restored);
-    if (!copyFile(backup, staged, error)) {
+    if (!copyFile(backup, staged, error, work)) {
+        if (work && work->stopped()) return stopped(staged);
         QFile::remove(staged);
         return RestoreResult::Failed;
     }
     // A backup of an older data file may lack base tables added since: start-up accepts such a file and
     // adds them, so a restore does too.
-    if (!isDataFile(staged, st, error, true)) {
+    if (!isDataFile(staged, st, error, true, work)) {
+        if (work && work->stopped()) return stopped(staged);
         QFile::remove(staged);
         return RestoreResult::NotADataFile;
     }
     // The data file as it is now is kept as temp.bak, copied while the connection is still open; it is kept
     // even when it fails the check, since a damaged file is just what a restore may replace.
-    if (bool held = false;
-        !writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false, error, &held)) {
+    if (bool held = false; !writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false,
+                                      error, &held, work)) {
+        if (work && work->stopped()) return stopped(staged);
         QFile::remove(staged);
         return held ? RestoreResult::Held : RestoreResult::Failed;
     }
+    // From here on the work goes to its end: the data file is replaced, or put back. The start's check of
+    // the file being replaced is given up (a file that fails the restore is put back and checked again).
+    const bool checking = st.fileCheck != nullptr;
+    st.fileCheck.reset();
     st.conn->close();
+    const auto reopenOld = [&] {
+        reopen(st, nullptr);
+        if (checking && st.conn->isOpen()) checkAside(st);
+    };
     // Why the disk did not take the data file's new name, when it has it all the same.
     QString unsynced;
     bool renamed = false;
     if (!replaceDataFile(st, staged, &unsynced, &renamed) && !renamed) {
         if (error) *error = unsynced;
         QFile::remove(staged);
-        reopen(st, nullptr);
+        reopenOld();
         return RestoreResult::Failed;
     }
     // Whatever follows, the data file is another one.
     st.placementsChanged();
     QString why;
     if (reopen(st, &why)) {
-        const DataFileCheck c = checkDataFile(*st.conn, st, QFileInfo(st.datafile).fileName(), false);
+        // The file is the copy that passed the whole check above, renamed.
+        const DataFileCheck c =
+            checkDataFile(*st.conn, st, QFileInfo(st.datafile).fileName(), Integrity::Aside);
         const platform::DbResult completed = c.kind == DataFileCheck::Incomplete
                                                  ? completeDataFile(*st.conn, c.missing)
                                                  : platform::DbResult();
@@ -279,12 +316,12 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }
-    reopen(st, nullptr);
+    reopenOld();
     return RestoreResult::Failed;
 }
 
 BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder,
-                         const std::function<void()> &closeWindows)
+                         const std::function<void()> &closeWindows, const TermWork::MakeWindow &window)
 {
     if (!st.prompter) return BackdataOutcome::Nothing;
     const QString question = QStringLiteral("    为了您的数据的安全，请注意及时进行备份，本备份程序完成"
@@ -309,9 +346,16 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
 
     QString error;
     const QString device = QString::fromUtf8(kDeviceError);
+    // A stop says nothing: the backup, or the data file, is as it was.
+    TermWork work(window, restore ? QStringLiteral("正在恢复数据，请稍候...")
+                                  : QStringLiteral("正在备份数据，请稍候..."));
     if (!restore) {
         // Success is reported only for a backup that was written whole and passed its check.
-        if (bool held = false; !backupTo(st, folder, &error, &held)) {
+        bool held = false;
+        const bool backedUp = backupTo(st, folder, &error, &held, &work);
+        work.finish();
+        if (work.stopped()) return BackdataOutcome::Stopped;
+        if (!backedUp) {
             report(st, (held ? QStringLiteral("备份不成功！") : device) + QLatin1Char('\n') + error,
                    platform::Prompter::Critical);
             return BackdataOutcome::Failed;
@@ -319,8 +363,11 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
         st.warn(QStringLiteral("备份完成!"));
         return BackdataOutcome::BackedUp;
     }
-    const RestoreResult restored = restoreFrom(st, folder, &error);
+    const RestoreResult restored = restoreFrom(st, folder, &error, &work);
+    work.finish();
     switch (restored) {
+    case RestoreResult::Stopped:
+        return BackdataOutcome::Stopped;
     case RestoreResult::NoBackup:
         report(st, QStringLiteral("此文件夹没有备份文件，恢复不成功！"), platform::Prompter::Critical);
         return BackdataOutcome::Failed;

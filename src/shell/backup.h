@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "shell/appstate.h"
+#include "shell/termwork.h"
 
 namespace shell
 {
@@ -19,7 +20,10 @@ struct Edition;
 // *error, in the user's words, also when the disk did not take the backup's new name in its folder; *held
 // when a hold stood in the way (another connection held the data file past the wait, the backup's name is a
 // data file in use, or this program no longer holds its own), not the disk.
-bool backupTo(AppState &st, const QString &folder, QString *error = nullptr, bool *held = nullptr);
+// With a work, the copy and its check give the window their turns, and a stop leaves the older backup as it
+// was (false, with work->stopped()).
+bool backupTo(AppState &st, const QString &folder, QString *error = nullptr, bool *held = nullptr,
+              TermWork *work = nullptr);
 
 // Removes what copies killed half-way left: beside the data file, every copy of the names copyBeside()
 // gives (a restore's, a safety copy's, a new data file's ...), the checked write's unfinished files of them
@@ -31,27 +35,33 @@ void removeUnfinishedCopies(const AppState &st);
 // Failed: nothing changed. Held: nothing changed, as a hold stood in the way, not the disk (see backupTo).
 // SafetyCopyOnly: the backup could not be used and the previous data file could
 // not be put back either; it is in "temp.bak". NotOnDisk: the backup's data file is in use, but the disk
-// did not take the folder's new entry of it (the reason in *error).
-enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, Held, SafetyCopyOnly, NotOnDisk };
+// did not take the folder's new entry of it (the reason in *error). Stopped: the clerk stopped the work
+// before the data file was replaced; nothing changed.
+enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, Held, SafetyCopyOnly, NotOnDisk, Stopped };
 
 // Replaces the data file by the backup in folder. The backup must be a sound data file of this edition;
 // the data file as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a
 // complete copy; the connection is always reopened. On Failed and Held the previous data file is in place.
 // Runs only while this program holds the data file's lock. Does not touch the open-timetable state.
-RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr);
+// With a work, the copies and the check give the window their turns, and a stop is seen until the data file
+// is replaced.
+RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr,
+                          TermWork *work = nullptr);
 
 // True when path is a sound, complete data file of st's edition (with allowIncomplete, one that only lacks
-// some base tables counts too); otherwise the reason is in *why.
-bool isDataFile(const QString &path, const AppState &st, QString *why = nullptr,
-                bool allowIncomplete = false);
+// some base tables counts too); otherwise the reason is in *why (empty when the work was stopped).
+bool isDataFile(const QString &path, const AppState &st, QString *why = nullptr, bool allowIncomplete = false,
+                TermWork *work = nullptr);
 
 // What the backup command came to.
-enum class BackdataOutcome { Nothing, BackedUp, Restored, Failed };
+enum class BackdataOutcome { Nothing, BackedUp, Restored, Failed, Stopped };
 
 // The backup command with its questions: getfolder chooses the folder ("" = cancelled). After a restore no
 // timetable is open, and closeWindows closes every window that shows data of the old file, before the
-// message that the restore is done (Restored).
+// message that the restore is done (Restored). The copying shows the progress window window makes, after a
+// moment (TermWork); the clerk may stop it there (Stopped: nothing said, nothing changed).
 BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder,
-                         const std::function<void()> &closeWindows = {});
+                         const std::function<void()> &closeWindows = {},
+                         const TermWork::MakeWindow &window = {});
 
 } // namespace shell

@@ -137,33 +137,6 @@ bool lockDataFile(AppState &st)
         QStringLiteral("不能建立锁文件 %1：%2。")
             .arg(QDir::toNativeSeparators(platform::DataFileLock::lockPath(st.datafile)), whyNoLockFile(st)));
 }
-// The whole check of the data file (pragma quick_check, seconds at the largest sizes: a third of the start)
-// runs aside, on a connection and a thread of its own, while the first window shows and the clerk reads.
-// What must not come before its findings is a write: every statement that would write the file waits for
-// them (Db::setWriteGate), and a file found damaged is refused as at the start, with the reason, and nothing
-// written into it; the program then ends. A check only after an unclean end would miss a file damaged while
-// the program was not running (a damaged copy put in its place, a failing disk), and a check in pieces on
-// the window's thread would still hold up the window for every piece. A copy cut short is found at once:
-// SQLite refuses it at the first read.
-void checkAside(AppState &st)
-{
-    const QString name = QFileInfo(st.datafile).fileName();
-    AppState *const state = &st;
-    auto check =
-        std::make_shared<platform::CheckAside>(st.datafile, [state, name](const platform::DbValue &f) {
-            const DataFileCheck found = integrityFindings(f, name);
-            if (found.kind == DataFileCheck::Ours || state->dataFileRefused) return;
-            state->dataFileRefused = true;
-            say(*state, refusal(found.reason), platform::Prompter::Critical);
-            if (state->hooks.endProgram) state->hooks.endProgram();
-        });
-    const std::weak_ptr<platform::CheckAside> aside = check;
-    st.conn->setWriteGate([aside, name] {
-        const std::shared_ptr<platform::CheckAside> c = aside.lock();
-        return !c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours;
-    });
-    st.fileCheck = std::move(check);
-}
 } // namespace
 
 void getschool(AppState &st)
@@ -207,6 +180,34 @@ QString programFolder(const QString &folder)
     QString p = folder;
     if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
     return p;
+}
+
+// The whole check of the data file (pragma quick_check, seconds at the largest sizes: a third of the start)
+// runs aside, on a connection and a thread of its own, while the first window shows and the clerk reads.
+// What must not come before its findings is a write: every statement that would write the file waits for
+// them (Db::setWriteGate), and a file found damaged is refused as at the start, with the reason, and nothing
+// written into it; the program then ends. A check only after an unclean end would miss a file damaged while
+// the program was not running (a damaged copy put in its place, a failing disk), and a check in pieces on
+// the window's thread would still hold up the window for every piece. A copy cut short is found at once:
+// SQLite refuses it at the first read.
+void checkAside(AppState &st)
+{
+    const QString name = QFileInfo(st.datafile).fileName();
+    AppState *const state = &st;
+    auto check =
+        std::make_shared<platform::CheckAside>(st.datafile, [state, name](const platform::DbValue &f) {
+            const DataFileCheck found = integrityFindings(f, name);
+            if (found.kind == DataFileCheck::Ours || state->dataFileRefused) return;
+            state->dataFileRefused = true;
+            say(*state, refusal(found.reason), platform::Prompter::Critical);
+            if (state->hooks.endProgram) state->hooks.endProgram();
+        });
+    const std::weak_ptr<platform::CheckAside> aside = check;
+    st.conn->setWriteGate([aside, name] {
+        const std::shared_ptr<platform::CheckAside> c = aside.lock();
+        return !c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours;
+    });
+    st.fileCheck = std::move(check);
 }
 
 bool opendb(AppState &st, const QString &folder)

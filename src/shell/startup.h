@@ -34,6 +34,12 @@ void storeNames(AppState &st, const QString &school, const QString &user);
 // false: the program must then end. A refused start leaves the data file as it was and holds no lock.
 bool opendb(AppState &st, const QString &folder);
 
+// Starts the whole check of the open data file aside (st.fileCheck), on a connection and a thread of its
+// own, while the program goes on: every write waits for its findings, and a file found damaged is refused
+// (the clerk told why, nothing written, hooks.endProgram). opendb starts it; a restore that puts the old
+// file back starts it again.
+void checkAside(AppState &st);
+
 // The program folder with exactly one "/" at its end.
 QString programFolder(const QString &folder);
 

@@ -22,6 +22,8 @@
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellcommands.h"
 #include "shell/ui/shellinstall.h"
+#include "support/fakeclock.h"
+#include "support/progressrecorder.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
@@ -113,6 +115,8 @@ class tst_backup : public QObject
     void roundTrip();
     void backupWhileAnotherWriterIsActive();
     void failedBackupKeepsTheOldBackup();
+    void stoppedWorkLeavesEverythingAsItWas_data();
+    void stoppedWorkLeavesEverythingAsItWas();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void restoreWithoutBackup();
@@ -269,6 +273,68 @@ void tst_backup::failedBackupKeepsTheOldBackup()
     QCOMPARE(bytes(bak), oldBackup);
     QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
     QVERIFY(p.db.isOpen());
+}
+
+void tst_backup::stoppedWorkLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+}
+
+// The clerk stops a backup or a restore at each of its turns in turn, until one runs to its end: a stopped
+// backup leaves the older backup as it was and nothing beside it, a stopped restore the data file as it was
+// and nothing beside it either; neither says anything.
+void tst_backup::stoppedWorkLeavesEverythingAsItWas()
+{
+    QFETCH(bool, restore);
+    TempProgram p;
+    QTemporaryDir store;
+    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    p.addTimetable(QStringLiteral("上周的"));
+    // Enough rows that every copy comes in several chunks.
+    p.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+                          "insert into zdban (name,bzr) select '班级'||i, hex(randomblob(60)) from n"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray oldBackup = bytes(bak);
+    p.addTimetable(QStringLiteral("这周的"));
+    const QStringList data = dump(p.st.datafile);
+    const QStringList beside = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+
+    int stopAt = 1;
+    for (;; ++stopAt) {
+        QVERIFY(stopAt < 500);
+        testing::FakeClock clock(10 * testing::kMs);
+        shell::TermWork work(
+            [stopAt]() -> std::unique_ptr<shell::Progress> {
+                auto rec = std::make_unique<testing::ProgressRecorder>();
+                rec->stopAt = stopAt;
+                return rec;
+            },
+            QStringLiteral("正在备份数据，请稍候..."), clock);
+        QString error;
+        if (restore) {
+            const shell::RestoreResult r = shell::restoreFrom(p.st, store.path(), &error, &work);
+            if (r == shell::RestoreResult::Done) break;
+            QCOMPARE(r, shell::RestoreResult::Stopped);
+            QCOMPARE(dump(p.st.datafile), data);
+            QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), beside);
+        } else {
+            if (shell::backupTo(p.st, store.path(), &error, nullptr, &work)) break;
+            QVERIFY2(work.stopped(), qPrintable(error));
+            QCOMPARE(bytes(bak), oldBackup);
+        }
+        QVERIFY(work.stopped());
+        QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+        QVERIFY(p.db.isOpen());
+        QVERIFY(p.prompter.shown().isEmpty());
+    }
+    // Stopped at every turn before the last.
+    QVERIFY2(stopAt > 3, qPrintable(QString::number(stopAt)));
+    if (restore)
+        QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
+    else
+        QCOMPARE(dump(bak), dump(p.st.datafile));
 }
 
 void tst_backup::restoreRefusesForeignFiles_data()

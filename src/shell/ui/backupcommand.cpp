@@ -27,7 +27,8 @@ void backupCommand(MDIForm1 *f)
 
 void backupOrRestore(MDIForm1 *f, const std::function<QString()> &chooseFolder)
 {
-    backdata(f->state(), chooseFolder, [f] { closeDataWindows(f); });
+    backdata(
+        f->state(), chooseFolder, [f] { closeDataWindows(f); }, f->progressMaker());
 }
 
 } // namespace shell
