@@ -888,592 +888,597 @@ struct ProgramUnderTest {
         QList<Step> t;
         {
             // Before the decomposition (the generated school's file is decomposed already: both say so).
-            Step import = tool(Import, QStringLiteral("引入 (the pick of a timetable)"));
-            import.prepare = [this] { closeAll();
-        };
-        t << import;
-        Step s = tool(Decompose);
-        s.maxRuns = 1;
-        s.needed = true;
-        t << s;
-    }
-    {
-        Step s = tool(Manual, QStringLiteral("手工排课 before a run"));
-        s.prepare = [this] { closeAll(); };
-        s.listed = [this] { return listed(); };
-        t << s;
-    }
-    {
-        Step s = tool(Auto, QStringLiteral("自动排课 (its statistics shown at the end)"));
-        s.prepare = [this] { closeAll(); };
-        s.maxRuns = 1;
-        s.needed = true;
-        t << s;
-        // Right after the run, beside what the run frees in the background, as the clerk meets it.
-        Step info;
-        info.name = QStringLiteral("课表属性 with its statistics right after a run");
-        info.click = [this] { p->services.showInfo(frame(), shell::InfoMode::Statistics); };
-        info.maxRuns = 1;
-        info.waitForPool = false;
-        t << info;
-    }
-    QList<ToolId> tools;
-    QStringList menus;
-    reachable(edition(), tools, menus);
-    for (const QString &band : menus) {
-        QString caption = band;
-        for (const platform::ToolDef &d : edition().tools)
-            if (d.dropdown == band) {
-                caption = captionOf(edition(), d.id);
-                break;
-            }
-        Step s;
-        s.name = QStringLiteral("menu %1").arg(caption);
-        s.click = [this, band] { frame()->tb()->popup(band)->popup(frame()->mapToGlobal(QPoint(40, 40))); };
-        t << s;
-    }
-    // The tools measured elsewhere in the table, in their place.
-    const QList<ToolId> elsewhere{Import, Decompose, Auto, Backup, Clear, PrintOut, Indicator};
-    for (ToolId id : tools)
-        if (!elsewhere.contains(id)) t << toolStep(id);
-    t << printSteps() << viewSteps() << masterSteps() << searchSteps() << conditionListSteps()
-      << manualSteps() << dictionarySteps() << prepkSteps();
-    if (school) t << tempTkSteps();
-    t << fileSteps();
-    return t;
-}
-
-    // A tool of the menus or toolbar, clicked with what it works on in place.
-    Step toolStep(ToolId id)
-{
-    using enum ToolId;
-    Step s = tool(id);
-    const auto another = [](ToolId w) {
-        return w == WindowView ? shell::Child::Report2 : shell::Child::Report1;
-    };
-    switch (id) {
-    case Exit:
-        s.name += QStringLiteral(" (answered No)");
-        s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerNo}; };
-        break;
-    case Conditions:
-    case Manual:
-    case ViewClasses:
-    case ViewTeachers:
-    case ViewRooms:
-    case MasterClasses:
-    case MasterTeachers:
-    case MasterRooms:
-    case Dictionary:
-    case FindView:
-        s.prepare = [this] { closeAll(); };
-        if (id == Manual) {
-            s.name += QStringLiteral(" after a run");
-            s.listed = [this] { return listed(); };
+            Step pick = tool(Import, QStringLiteral("引入 (the pick of a timetable)"));
+            pick.prepare = [this] { closeAll(); };
+            t << pick;
+            Step s = tool(Decompose);
+            s.maxRuns = 1;
+            s.needed = true;
+            t << s;
         }
-        break;
-    case Find:
-        s.name += QStringLiteral(" (in 课程总表)");
-        s.prepare = [this] { master(0); };
-        break;
-    case Cascade:
-    case TileHorizontally:
-    case TileVertically:
-        s.name += QStringLiteral(" (five windows)");
-        // From another arrangement: the same one again moves nothing.
-        s.prepare = [this, id] {
-            openAll();
-            frame()->arrange(id == Cascade ? shell::Arrangement::TileVertically
-                                           : shell::Arrangement::Cascade);
-            settle();
-        };
-        break;
-    case WindowDictionary:
-    case WindowConditions:
-    case WindowManual:
-    case WindowView:
-    case WindowMaster:
-        s.name += QStringLiteral(" (back to the front)");
-        s.prepare = [this, id, another] {
-            openAll();
-            frame()->openChild(another(id));
-            settle();
-        };
-        break;
-    case TaskBook:
-        if (school) break;
-        s.prepare = [this] { chooseBusiestClass(view(0)); };
-        break;
-    default:
-        break;
-    }
-    return s;
-}
-
-// 打印 (the toolbar's) and the indicator print the window in front.
-QList<Step> printSteps()
-{
-    using enum ToolId;
-    QList<Step> t;
-    const auto shownClass = [this] {
-        reports::frmReport1 *v = view(0);
-        chooseBusiestClass(v);
-        v->VIEW1_Click(0);
-        settle();
-    };
-    {
-        Step s = tool(PrintOut, QStringLiteral("打印 (a class's timetable in 课程报表 in front)"));
-        s.prepare = shownClass;
-        t << s;
-        Step i = tool(Indicator, QStringLiteral("当前[单元课表] (the indicator: prints it too)"));
-        i.prepare = shownClass;
-        t << i;
-    }
-    {
-        Step s = tool(PrintOut, QStringLiteral("打印 (课程总表 of the classes in front: its full print)"));
-        s.prepare = [this] { master(0); };
-        t << s;
-    }
-    for (const auto &[kind, caption] : {std::pair{shell::Child::ConditionList, QStringLiteral("登记条件")},
-                                        std::pair{shell::Child::Manual, QStringLiteral("手工排课")},
-                                        std::pair{shell::Child::Dictionary, QStringLiteral("字典维护")}}) {
-        Step s = tool(PrintOut, QStringLiteral("打印 (%1 in front)").arg(caption));
-        s.prepare = [this, kind] {
-            if (kind == shell::Child::Manual) {
-                manualOnBusiest();
-            } else if (kind == shell::Child::Dictionary) {
-                // The teachers listed.
-                auto *w = child<dictionary::frmzd>(kind);
-                for (int k = 0; k < w->List1->count(); ++k)
-                    if (w->List1->item(k)->text() == QStringLiteral("教师")) w->chooseKind(k);
-            } else {
-                frame()->openChild(kind);
-            }
-            settle();
-        };
-        t << s;
-    }
-    return t;
-}
-
-// 课程报表: a class's timetable; every class's, teacher's and room's printed; the task book of every
-// class, the workload of every teacher and the use of every room; the task book in the word processor.
-QList<Step> viewSteps()
-{
-    QList<Step> t;
-    const QStringList tabs{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
-    const auto every = [&](int tab, int item, const QString &caption) {
-        Step s;
-        s.name = QStringLiteral("课程报表: every %1 selected, %2").arg(tabs.at(tab), caption);
-        s.prepare = [this, tab] { view(tab)->List[tab]->selectAll(); };
-        s.click = [this, item] {
-            dynamic_cast<reports::frmReport1 *>(frame()->child(shell::Child::Report1))->VIEW1_Click(item);
-        };
-        return s;
-    };
-    {
-        Step s;
-        s.name = QStringLiteral("课程报表: the busiest class's timetable (打开课表)");
-        s.prepare = [this] { chooseBusiestClass(view(0)); };
-        s.click = [this] { view(0)->VIEW1_Click(0); };
-        t << s;
-    }
-    for (int tab = 0; tab < 3; ++tab)
-        t << every(tab, 7, QStringLiteral("打印课表"));
-    if (!school) {
-        t << every(0, 6, QStringLiteral("预览《教学任务书》"));
-        t << every(1, 6, QStringLiteral("输出《教师工作量》"));
-    }
-    t << every(2, 6, QStringLiteral("输出《课室利用率》"));
-    if (!school) {
-        Step s;
-        s.name = QStringLiteral("课程报表: the busiest class, 打印《教学任务书》至Word");
-        s.prepare = [this] { chooseBusiestClass(view(0)); };
-        s.click = [this] { view(0)->VIEW1_Click(8); };
-        t << s;
-    }
-    return t;
-}
-
-// 课程总表: each kind (from another), and of each kind its full and simple print and the spreadsheet.
-QList<Step> masterSteps()
-{
-    QList<Step> t;
-    const QStringList kinds{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
-                            QStringLiteral("课室课程总表")};
-    for (int k = 0; k < 3; ++k) {
-        Step s;
-        s.name = QStringLiteral("课程总表: %1").arg(kinds.at(k));
-        s.prepare = [this, k] { master(k == 0 ? 1 : 0); };
-        s.click = [this, k] { master(-1)->MENUZB_Click(k); };
-        t << s;
-    }
-    const QString print = school ? QStringLiteral("打印总表") : QStringLiteral("打印课程总表");
-    for (int k = 0; k < 3; ++k)
-        for (const QString &caption :
-             {print, QStringLiteral("打印简表"), QStringLiteral("输出总表至Excel")}) {
+        {
+            Step s = tool(Manual, QStringLiteral("手工排课 before a run"));
+            s.prepare = [this] { closeAll(); };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s = tool(Auto, QStringLiteral("自动排课 (its statistics shown at the end)"));
+            s.prepare = [this] { closeAll(); };
+            s.maxRuns = 1;
+            s.needed = true;
+            t << s;
+            // Right after the run, beside what the run frees in the background, as the clerk meets it.
+            Step info;
+            info.name = QStringLiteral("课表属性 with its statistics right after a run");
+            info.click = [this] { p->services.showInfo(frame(), shell::InfoMode::Statistics); };
+            info.maxRuns = 1;
+            info.waitForPool = false;
+            t << info;
+        }
+        QList<ToolId> tools;
+        QStringList menus;
+        reachable(edition(), tools, menus);
+        for (const QString &band : menus) {
+            QString caption = band;
+            for (const platform::ToolDef &d : edition().tools)
+                if (d.dropdown == band) {
+                    caption = captionOf(edition(), d.id);
+                    break;
+                }
             Step s;
-            s.name = QStringLiteral("课程总表 (%1): %2").arg(kinds.at(k), caption);
-            s.prepare = [this, k] { master(k); };
-            s.click = [this, caption] {
-                reports::frmReport2 *m = master(-1);
-                m->MENUZB_Click(menuIndex(m, caption));
+            s.name = QStringLiteral("menu %1").arg(caption);
+            s.click = [this, band] {
+                frame()->tb()->popup(band)->popup(frame()->mapToGlobal(QPoint(40, 40)));
             };
             t << s;
         }
-    if (!school) {
-        Step s;
-        s.name = QStringLiteral("课程总表: 总表打印纸设置");
-        s.prepare = [this] { master(0); };
-        s.click = [this] {
-            reports::frmReport2 *m = master(-1);
-            m->MENUZB_Click(menuIndex(m, QStringLiteral("总表打印纸设置")));
-        };
-        t << s;
+        // The tools measured elsewhere in the table, in their place.
+        const QList<ToolId> elsewhere{Import, Decompose, Auto, Backup, Clear, PrintOut, Indicator};
+        for (ToolId id : tools)
+            if (!elsewhere.contains(id)) t << toolStep(id);
+        t << printSteps() << viewSteps() << masterSteps() << searchSteps() << conditionListSteps()
+          << manualSteps() << dictionarySteps() << prepkSteps();
+        if (school) t << tempTkSteps();
+        t << fileSteps();
+        return t;
     }
-    return t;
-}
 
-// 课时查询: every class, teacher and room with a lesson from Monday's first period to Friday's seventh.
-QList<Step> searchSteps()
-{
-    QList<Step> t;
-    const QStringList kinds{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
-    for (int k = 0; k < 3; ++k) {
-        Step s = tool(ToolId::PeriodSearch,
-                      QStringLiteral("课时查询: 开始, 有课 1.1-5.7 of every %1").arg(kinds.at(k)));
-        s.drive = [k](QDialog *d, Meter &m) {
-            auto *f = qobject_cast<reports::findks *>(d);
-            if (!f) return;
-            f->periodText->setText(QStringLiteral("1.1-5.7"));
-            f->Option1[k]->click();
-            f->Option2[0]->click();
-            QCoreApplication::processEvents();
-            m.restart();
-            f->cmd_Click(0);
-        };
-        t << s;
-    }
-    return t;
-}
-
-// The condition list after a run: a condition's lessons, the fixed lessons, every lesson.
-QList<Step> conditionListSteps()
-{
-    QList<Step> t;
-    const auto lessons = [this](const QString &name,
-                                const std::function<void(dictionary::frmcondition *)> &c) {
-        Step s;
-        s.name = QStringLiteral("登记条件: ") + name;
-        s.prepare = [this] {
-            dictionary::frmcondition *w = conditionList();
-            if (w->lv1->topLevelItemCount() < 2) unready = QStringLiteral("no condition listed");
-            w->lv2->clear();
-        };
-        s.click = [this, c] { c(conditionList()); };
-        return s;
-    };
-    t << lessons(QStringLiteral("a condition's lessons"),
-                 [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(1)); });
-    t << lessons(QStringLiteral("预排课"),
-                 [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(0)); });
-    Step all =
-        lessons(QStringLiteral("查看全部条件"), [](dictionary::frmcondition *w) { w->mcon2_Click(4); });
-    all.listed = [this] { return conditionList()->lv2->topLevelItemCount(); };
-    t << all;
-    return t;
-}
-
-// Manual scheduling after a run: marking, a drop, the window back in front, the pick list, a take-out.
-QList<Step> manualSteps()
-{
-    using enum ToolId;
-    QList<Step> t;
-    auto cell = std::make_shared<QPoint>();
+    // A tool of the menus or toolbar, clicked with what it works on in place.
+    Step toolStep(ToolId id)
     {
-        Step s;
-        s.name = QStringLiteral("手工排课: candidate marking");
-        s.setup = [this, cell] {
-            closeAll();
-            int r = 0, c = 0;
-            takeOutAndMark(manualOnBusiest(), r, c);
+        using enum ToolId;
+        Step s = tool(id);
+        const auto another = [](ToolId w) {
+            return w == WindowView ? shell::Child::Report2 : shell::Child::Report1;
         };
-        s.click = [this] { manualWindow()->lv_DblClick(); };
-        t << s;
-    }
-    {
-        Step s;
-        s.name = QStringLiteral("手工排课: drop, with the list and grid after it");
-        s.prepare = [this, cell] { takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry()); };
-        s.click = [this, cell] { manualWindow()->fgrid_DragDrop(cell->x(), cell->y()); };
-        t << s;
-    }
-    {
-        Step s = tool(WindowManual, QStringLiteral("手工排课: back to the front after its own change"));
-        s.prepare = [this, cell] {
-            takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry());
-            frame()->toolClick(Conditions);
-            settle();
-        };
-        s.listed = [this] { return listed(); };
-        t << s;
-    }
-    {
-        Step s = tool(WindowManual,
-                      QStringLiteral("手工排课: back to the front after a lesson deleted elsewhere"));
-        s.prepare = [this] {
-            manualWindow();
-            frame()->toolClick(Conditions);
-            const int id =
-                db().scalar(QStringLiteral("select max(conbid) from %1 where flag=0").arg(st().conb()))
-                    .toInt();
-            db().exec(QStringLiteral("delete from %1 where conbid=%2").arg(st().conb()).arg(id));
-            st().placementsChanged();
-            settle();
-        };
-        s.listed = [this] { return listed(); };
-        t << s;
-    }
-    {
-        Step s;
-        s.name = QStringLiteral("手工排课: the pick list of a cell of several lessons");
-        s.setup = [this, cell] { pickListCell(*cell); };
-        s.click = [this, cell] {
-            manual::ManWindow *w = manualWindow();
-            w->setCurrentCell(cell->x(), cell->y());
-            w->fgrid_DblClick(cell->x(), cell->y());
-        };
-        t << s;
-    }
-    {
-        Step s;
-        s.name = QStringLiteral("手工排课: 调出 (a lesson of the grid taken out)");
-        s.prepare = [this, cell] {
-            manual::ManWindow *w = manualOnBusiest();
-            if (!lessonCell(w->fgrid->grid(), cell->rx(), cell->ry()))
-                unready = QStringLiteral("no cell holds a lesson alone");
-            else
-                w->setCurrentCell(cell->x(), cell->y());
-        };
-        s.click = [this, cell] { manualWindow()->fgrid_DblClick(cell->x(), cell->y()); };
-        t << s;
-    }
-    return t;
-}
-// A cell holding several lessons, in the manual window's grid, as (row, column).
-void pickListCell(QPoint &cell)
-{
-    manual::ManWindow *w = manualWindow();
-    if (school) {
-        // Two lessons of one class in one period (the school's data has none by itself).
-        platform::DbQuery q = db().query(
-            QStringLiteral(
-                "select conbid,bans,xq,jieno from %1 where flag=1 and js=1 order by conbid limit 1")
-                .arg(st().conb()));
-        if (!q.next()) {
-            unready = QStringLiteral("no placed lesson");
-            return;
+        switch (id) {
+        case Exit:
+            s.name += QStringLiteral(" (answered No)");
+            s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerNo}; };
+            break;
+        case Conditions:
+        case Manual:
+        case ViewClasses:
+        case ViewTeachers:
+        case ViewRooms:
+        case MasterClasses:
+        case MasterTeachers:
+        case MasterRooms:
+        case Dictionary:
+        case FindView:
+            s.prepare = [this] { closeAll(); };
+            if (id == Manual) {
+                s.name += QStringLiteral(" after a run");
+                s.listed = [this] { return listed(); };
+            }
+            break;
+        case Find:
+            s.name += QStringLiteral(" (in 课程总表)");
+            s.prepare = [this] { master(0); };
+            break;
+        case Cascade:
+        case TileHorizontally:
+        case TileVertically:
+            s.name += QStringLiteral(" (five windows)");
+            // From another arrangement: the same one again moves nothing.
+            s.prepare = [this, id] {
+                openAll();
+                frame()->arrange(id == Cascade ? shell::Arrangement::TileVertically
+                                               : shell::Arrangement::Cascade);
+                settle();
+            };
+            break;
+        case WindowDictionary:
+        case WindowConditions:
+        case WindowManual:
+        case WindowView:
+        case WindowMaster:
+            s.name += QStringLiteral(" (back to the front)");
+            s.prepare = [this, id, another] {
+                openAll();
+                frame()->openChild(another(id));
+                settle();
+            };
+            break;
+        case TaskBook:
+            if (school) break;
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            break;
+        default:
+            break;
         }
-        const QString bans = q.value(1).toString();
-        const int xq = q.value(2).toInt(), jieno = q.value(3).toInt();
-        db().exec(QStringLiteral("update %1 set xq=%2,jieno=%3 where conbid=(select min(conbid) from %1 "
-                                 "where flag=1 and js=1 and bans='%4' and conbid<>%5)")
-                      .arg(st().conb())
-                      .arg(xq)
-                      .arg(jieno)
-                      .arg(bans)
-                      .arg(q.value(0).toInt()));
-        st().placementsChanged();
-        w->chooseNodeByKey(QStringLiteral("B") + bans.section(QLatin1Char(':'), 1, 1));
-        cell = QPoint(jieno, xq + 1);
-    } else {
-        // The lessons without a room share their periods.
-        w->chooseNodeByKey(QStringLiteral("D"));
-        const platform::GridModel &g = w->fgrid->grid();
-        cell = QPoint();
-        for (int r = 1; r < g.rows() && cell.isNull(); ++r)
-            for (int c = 2; c < g.cols(); ++c)
-                if (g.text(r, c).count(QLatin1Char('\n')) >= 3) {
-                    cell = QPoint(r, c);
-                    break;
+        return s;
+    }
+
+    // 打印 (the toolbar's) and the indicator print the window in front.
+    QList<Step> printSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        const auto shownClass = [this] {
+            reports::frmReport1 *v = view(0);
+            chooseBusiestClass(v);
+            v->VIEW1_Click(0);
+            settle();
+        };
+        {
+            Step s = tool(PrintOut, QStringLiteral("打印 (a class's timetable in 课程报表 in front)"));
+            s.prepare = shownClass;
+            t << s;
+            Step i = tool(Indicator, QStringLiteral("当前[单元课表] (the indicator: prints it too)"));
+            i.prepare = shownClass;
+            t << i;
+        }
+        {
+            Step s =
+                tool(PrintOut, QStringLiteral("打印 (课程总表 of the classes in front: its full print)"));
+            s.prepare = [this] { master(0); };
+            t << s;
+        }
+        for (const auto &[kind, caption] :
+             {std::pair{shell::Child::ConditionList, QStringLiteral("登记条件")},
+              std::pair{shell::Child::Manual, QStringLiteral("手工排课")},
+              std::pair{shell::Child::Dictionary, QStringLiteral("字典维护")}}) {
+            Step s = tool(PrintOut, QStringLiteral("打印 (%1 in front)").arg(caption));
+            s.prepare = [this, kind] {
+                if (kind == shell::Child::Manual) {
+                    manualOnBusiest();
+                } else if (kind == shell::Child::Dictionary) {
+                    // The teachers listed.
+                    auto *w = child<dictionary::frmzd>(kind);
+                    for (int k = 0; k < w->List1->count(); ++k)
+                        if (w->List1->item(k)->text() == QStringLiteral("教师")) w->chooseKind(k);
+                } else {
+                    frame()->openChild(kind);
                 }
-        if (cell.isNull()) unready = QStringLiteral("no cell with several lessons");
+                settle();
+            };
+            t << s;
+        }
+        return t;
     }
-    settle();
-}
 
-// The dictionary: each kind chosen (from another kind), and the entry of a new row of each.
-QList<Step> dictionarySteps()
-{
-    QList<Step> t;
-    closeAll();
-    auto *w = child<dictionary::frmzd>(shell::Child::Dictionary);
-    QStringList kinds;
-    for (int k = 0; k < w->List1->count(); ++k)
-        kinds << w->List1->item(k)->text();
-    closeAll();
-    const auto dict = [this] { return child<dictionary::frmzd>(shell::Child::Dictionary); };
-    for (int k = 0; k < kinds.size(); ++k) {
-        Step s;
-        s.name = QStringLiteral("字典维护: ") + kinds.at(k);
-        s.prepare = [dict, k] { dict()->chooseKind(k == 0 ? 1 : 0); };
-        s.click = [dict, k] { dict()->chooseKind(k); };
-        t << s;
-    }
-    for (int k = 0; k < kinds.size(); ++k) {
-        Step s;
-        s.name = QStringLiteral("字典维护: 增加 in ") + kinds.at(k);
-        s.prepare = [dict, k] {
-            dict()->chooseKind(k);
-            dict()->cmd(1);
-        };
-        s.click = [dict] { dict()->menuzd(0); };
-        s.after = [dict] { dict()->cmd(1); };
-        t << s;
-    }
-    return t;
-}
-
-// 手工预排: the busiest class chosen in it.
-QList<Step> prepkSteps()
-{
-    Step s = tool(school ? ToolId::SchoolPrepk : ToolId::Prepk, QStringLiteral("手工预排: a class chosen"));
-    s.drive = [this](QDialog *d, Meter &m) {
-        if (auto *dlg = qobject_cast<manual::frmprepk *>(d)) chooseClass(dlg->List1, &m);
-    };
-    return {s};
-}
-
-// 临时调课: its first start (the temporary table filled), and in it a class chosen, a pick-up and a drop.
-QList<Step> tempTkSteps()
-{
-    QList<Step> t;
+    // 课程报表: a class's timetable; every class's, teacher's and room's printed; the task book of every
+    // class, the workload of every teacher and the use of every room; the task book in the word processor.
+    QList<Step> viewSteps()
     {
-        Step s = tool(ToolId::SchoolTempTk, QStringLiteral("临时调课, first start (temporary table filled)"));
-        // The temporary adjustment wants every lesson placed: the unplaced ones go.
-        s.setup = [this] {
-            db().exec(QStringLiteral("delete from %1 where flag=0").arg(st().conb()));
+        QList<Step> t;
+        const QStringList tabs{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+        const auto every = [&](int tab, int item, const QString &caption) {
+            Step s;
+            s.name = QStringLiteral("课程报表: every %1 selected, %2").arg(tabs.at(tab), caption);
+            s.prepare = [this, tab] { view(tab)->List[tab]->selectAll(); };
+            s.click = [this, item] {
+                dynamic_cast<reports::frmReport1 *>(frame()->child(shell::Child::Report1))->VIEW1_Click(item);
+            };
+            return s;
+        };
+        {
+            Step s;
+            s.name = QStringLiteral("课程报表: the busiest class's timetable (打开课表)");
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            s.click = [this] { view(0)->VIEW1_Click(0); };
+            t << s;
+        }
+        for (int tab = 0; tab < 3; ++tab)
+            t << every(tab, 7, QStringLiteral("打印课表"));
+        if (!school) {
+            t << every(0, 6, QStringLiteral("预览《教学任务书》"));
+            t << every(1, 6, QStringLiteral("输出《教师工作量》"));
+        }
+        t << every(2, 6, QStringLiteral("输出《课室利用率》"));
+        if (!school) {
+            Step s;
+            s.name = QStringLiteral("课程报表: the busiest class, 打印《教学任务书》至Word");
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            s.click = [this] { view(0)->VIEW1_Click(8); };
+            t << s;
+        }
+        return t;
+    }
+
+    // 课程总表: each kind (from another), and of each kind its full and simple print and the spreadsheet.
+    QList<Step> masterSteps()
+    {
+        QList<Step> t;
+        const QStringList kinds{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
+                                QStringLiteral("课室课程总表")};
+        for (int k = 0; k < 3; ++k) {
+            Step s;
+            s.name = QStringLiteral("课程总表: %1").arg(kinds.at(k));
+            s.prepare = [this, k] { master(k == 0 ? 1 : 0); };
+            s.click = [this, k] { master(-1)->MENUZB_Click(k); };
+            t << s;
+        }
+        const QString print = school ? QStringLiteral("打印总表") : QStringLiteral("打印课程总表");
+        for (int k = 0; k < 3; ++k)
+            for (const QString &caption :
+                 {print, QStringLiteral("打印简表"), QStringLiteral("输出总表至Excel")}) {
+                Step s;
+                s.name = QStringLiteral("课程总表 (%1): %2").arg(kinds.at(k), caption);
+                s.prepare = [this, k] { master(k); };
+                s.click = [this, caption] {
+                    reports::frmReport2 *m = master(-1);
+                    m->MENUZB_Click(menuIndex(m, caption));
+                };
+                t << s;
+            }
+        if (!school) {
+            Step s;
+            s.name = QStringLiteral("课程总表: 总表打印纸设置");
+            s.prepare = [this] { master(0); };
+            s.click = [this] {
+                reports::frmReport2 *m = master(-1);
+                m->MENUZB_Click(menuIndex(m, QStringLiteral("总表打印纸设置")));
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // 课时查询: every class, teacher and room with a lesson from Monday's first period to Friday's seventh.
+    QList<Step> searchSteps()
+    {
+        QList<Step> t;
+        const QStringList kinds{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+        for (int k = 0; k < 3; ++k) {
+            Step s = tool(ToolId::PeriodSearch,
+                          QStringLiteral("课时查询: 开始, 有课 1.1-5.7 of every %1").arg(kinds.at(k)));
+            s.drive = [k](QDialog *d, Meter &m) {
+                auto *f = qobject_cast<reports::findks *>(d);
+                if (!f) return;
+                f->periodText->setText(QStringLiteral("1.1-5.7"));
+                f->Option1[k]->click();
+                f->Option2[0]->click();
+                QCoreApplication::processEvents();
+                m.restart();
+                f->cmd_Click(0);
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // The condition list after a run: a condition's lessons, the fixed lessons, every lesson.
+    QList<Step> conditionListSteps()
+    {
+        QList<Step> t;
+        const auto lessons = [this](const QString &name,
+                                    const std::function<void(dictionary::frmcondition *)> &c) {
+            Step s;
+            s.name = QStringLiteral("登记条件: ") + name;
+            s.prepare = [this] {
+                dictionary::frmcondition *w = conditionList();
+                if (w->lv1->topLevelItemCount() < 2) unready = QStringLiteral("no condition listed");
+                w->lv2->clear();
+            };
+            s.click = [this, c] { c(conditionList()); };
+            return s;
+        };
+        t << lessons(QStringLiteral("a condition's lessons"),
+                     [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(1)); });
+        t << lessons(QStringLiteral("预排课"),
+                     [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(0)); });
+        Step all =
+            lessons(QStringLiteral("查看全部条件"), [](dictionary::frmcondition *w) { w->mcon2_Click(4); });
+        all.listed = [this] { return conditionList()->lv2->topLevelItemCount(); };
+        t << all;
+        return t;
+    }
+
+    // Manual scheduling after a run: marking, a drop, the window back in front, the pick list, a take-out.
+    QList<Step> manualSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        auto cell = std::make_shared<QPoint>();
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: candidate marking");
+            s.setup = [this, cell] {
+                closeAll();
+                int r = 0, c = 0;
+                takeOutAndMark(manualOnBusiest(), r, c);
+            };
+            s.click = [this] { manualWindow()->lv_DblClick(); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: drop, with the list and grid after it");
+            s.prepare = [this, cell] { takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry()); };
+            s.click = [this, cell] { manualWindow()->fgrid_DragDrop(cell->x(), cell->y()); };
+            t << s;
+        }
+        {
+            Step s = tool(WindowManual, QStringLiteral("手工排课: back to the front after its own change"));
+            s.prepare = [this, cell] {
+                takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry());
+                frame()->toolClick(Conditions);
+                settle();
+            };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s = tool(WindowManual,
+                          QStringLiteral("手工排课: back to the front after a lesson deleted elsewhere"));
+            s.prepare = [this] {
+                manualWindow();
+                frame()->toolClick(Conditions);
+                const int id =
+                    db().scalar(QStringLiteral("select max(conbid) from %1 where flag=0").arg(st().conb()))
+                        .toInt();
+                db().exec(QStringLiteral("delete from %1 where conbid=%2").arg(st().conb()).arg(id));
+                st().placementsChanged();
+                settle();
+            };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: the pick list of a cell of several lessons");
+            s.setup = [this, cell] { pickListCell(*cell); };
+            s.click = [this, cell] {
+                manual::ManWindow *w = manualWindow();
+                w->setCurrentCell(cell->x(), cell->y());
+                w->fgrid_DblClick(cell->x(), cell->y());
+            };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: 调出 (a lesson of the grid taken out)");
+            s.prepare = [this, cell] {
+                manual::ManWindow *w = manualOnBusiest();
+                if (!lessonCell(w->fgrid->grid(), cell->rx(), cell->ry()))
+                    unready = QStringLiteral("no cell holds a lesson alone");
+                else
+                    w->setCurrentCell(cell->x(), cell->y());
+            };
+            s.click = [this, cell] { manualWindow()->fgrid_DblClick(cell->x(), cell->y()); };
+            t << s;
+        }
+        return t;
+    }
+    // A cell holding several lessons, in the manual window's grid, as (row, column).
+    void pickListCell(QPoint &cell)
+    {
+        manual::ManWindow *w = manualWindow();
+        if (school) {
+            // Two lessons of one class in one period (the school's data has none by itself).
+            platform::DbQuery q = db().query(
+                QStringLiteral(
+                    "select conbid,bans,xq,jieno from %1 where flag=1 and js=1 order by conbid limit 1")
+                    .arg(st().conb()));
+            if (!q.next()) {
+                unready = QStringLiteral("no placed lesson");
+                return;
+            }
+            const QString bans = q.value(1).toString();
+            const int xq = q.value(2).toInt(), jieno = q.value(3).toInt();
+            db().exec(QStringLiteral("update %1 set xq=%2,jieno=%3 where conbid=(select min(conbid) from %1 "
+                                     "where flag=1 and js=1 and bans='%4' and conbid<>%5)")
+                          .arg(st().conb())
+                          .arg(xq)
+                          .arg(jieno)
+                          .arg(bans)
+                          .arg(q.value(0).toInt()));
             st().placementsChanged();
-        };
-        s.prepare = [this] { db().exec(QStringLiteral("delete from %1").arg(st().conc())); };
-        t << s;
-    }
-    {
-        Step s = tool(ToolId::SchoolTempTk, QStringLiteral("临时调课: a class chosen"));
-        s.drive = [this](QDialog *d, Meter &m) {
-            if (auto *tk = qobject_cast<school::TempTk *>(d)) chooseClass(tk->List1, &m);
-        };
-        t << s;
-    }
-    for (const bool drop : {false, true}) {
-        Step s = tool(ToolId::SchoolTempTk,
-                      drop ? QStringLiteral("临时调课: a drop") : QStringLiteral("临时调课: a pick-up"));
-        s.drive = [this, drop](QDialog *d, Meter &m) {
-            auto *tk = qobject_cast<school::TempTk *>(d);
-            if (!tk || !chooseClass(tk->List1)) return;
-            QCoreApplication::processEvents();
-            const platform::GridModel &g = tk->fgrid->grid();
-            int row = 0, col = 0;
-            for (int r = 1; r < g.rows() && !row; ++r)
+            w->chooseNodeByKey(QStringLiteral("B") + bans.section(QLatin1Char(':'), 1, 1));
+            cell = QPoint(jieno, xq + 1);
+        } else {
+            // The lessons without a room share their periods.
+            w->chooseNodeByKey(QStringLiteral("D"));
+            const platform::GridModel &g = w->fgrid->grid();
+            cell = QPoint();
+            for (int r = 1; r < g.rows() && cell.isNull(); ++r)
                 for (int c = 2; c < g.cols(); ++c)
-                    if (!g.text(r, c).trimmed().isEmpty()) {
-                        row = r;
-                        col = c;
+                    if (g.text(r, c).count(QLatin1Char('\n')) >= 3) {
+                        cell = QPoint(r, c);
                         break;
                     }
-            if (!row) return;
-            if (drop) {
-                tk->fgrid_Click(row, col);
-                if (!candidateCell(g, row, col)) return;
-            }
-            m.restart();
-            tk->fgrid_Click(row, col);
-        };
-        t << s;
+            if (cell.isNull()) unready = QStringLiteral("no cell with several lessons");
+        }
+        settle();
     }
-    return t;
-}
 
-// 打开课表 of the file, 数据备份 and 恢复 (the folder chosen in the folder dialog), the start to the
-// first window, and 清除排课 (the data put back after each).
-QList<Step> fileSteps()
-{
-    using enum ToolId;
-    QList<Step> t;
+    // The dictionary: each kind chosen (from another kind), and the entry of a new row of each.
+    QList<Step> dictionarySteps()
     {
-        Step s = tool(Open, QStringLiteral("打开课表: 打开 (the timetable opened, its windows drawn)"));
-        // No timetable is open, as after a restore: the one chosen is opened anew.
-        s.prepare = [this] {
-            closeAll();
-            st().kbid = 0;
-            st().curzt = 0;
-        };
+        QList<Step> t;
+        closeAll();
+        auto *w = child<dictionary::frmzd>(shell::Child::Dictionary);
+        QStringList kinds;
+        for (int k = 0; k < w->List1->count(); ++k)
+            kinds << w->List1->item(k)->text();
+        closeAll();
+        const auto dict = [this] { return child<dictionary::frmzd>(shell::Child::Dictionary); };
+        for (int k = 0; k < kinds.size(); ++k) {
+            Step s;
+            s.name = QStringLiteral("字典维护: ") + kinds.at(k);
+            s.prepare = [dict, k] { dict()->chooseKind(k == 0 ? 1 : 0); };
+            s.click = [dict, k] { dict()->chooseKind(k); };
+            t << s;
+        }
+        for (int k = 0; k < kinds.size(); ++k) {
+            Step s;
+            s.name = QStringLiteral("字典维护: 增加 in ") + kinds.at(k);
+            s.prepare = [dict, k] {
+                dict()->chooseKind(k);
+                dict()->cmd(1);
+            };
+            s.click = [dict] { dict()->menuzd(0); };
+            s.after = [dict] { dict()->cmd(1); };
+            t << s;
+        }
+        return t;
+    }
+
+    // 手工预排: the busiest class chosen in it.
+    QList<Step> prepkSteps()
+    {
+        Step s =
+            tool(school ? ToolId::SchoolPrepk : ToolId::Prepk, QStringLiteral("手工预排: a class chosen"));
         s.drive = [this](QDialog *d, Meter &m) {
-            auto *o = qobject_cast<shell::openkcb *>(d);
-            if (!o) return;
-            for (int i = 0; i < o->lv()->topLevelItemCount(); ++i)
-                if (o->lv()->topLevelItem(i)->data(0, Qt::UserRole).toString().mid(1).toInt() == kbid)
-                    o->lv()->setCurrentItem(o->lv()->topLevelItem(i));
+            if (auto *dlg = qobject_cast<manual::frmprepk *>(d)) chooseClass(dlg->List1, &m);
+        };
+        return {s};
+    }
+
+    // 临时调课: its first start (the temporary table filled), and in it a class chosen, a pick-up and a drop.
+    QList<Step> tempTkSteps()
+    {
+        QList<Step> t;
+        {
+            Step s =
+                tool(ToolId::SchoolTempTk, QStringLiteral("临时调课, first start (temporary table filled)"));
+            // The temporary adjustment wants every lesson placed: the unplaced ones go.
+            s.setup = [this] {
+                db().exec(QStringLiteral("delete from %1 where flag=0").arg(st().conb()));
+                st().placementsChanged();
+            };
+            s.prepare = [this] { db().exec(QStringLiteral("delete from %1").arg(st().conc())); };
+            t << s;
+        }
+        {
+            Step s = tool(ToolId::SchoolTempTk, QStringLiteral("临时调课: a class chosen"));
+            s.drive = [this](QDialog *d, Meter &m) {
+                if (auto *tk = qobject_cast<school::TempTk *>(d)) chooseClass(tk->List1, &m);
+            };
+            t << s;
+        }
+        for (const bool drop : {false, true}) {
+            Step s = tool(ToolId::SchoolTempTk,
+                          drop ? QStringLiteral("临时调课: a drop") : QStringLiteral("临时调课: a pick-up"));
+            s.drive = [this, drop](QDialog *d, Meter &m) {
+                auto *tk = qobject_cast<school::TempTk *>(d);
+                if (!tk || !chooseClass(tk->List1)) return;
+                QCoreApplication::processEvents();
+                const platform::GridModel &g = tk->fgrid->grid();
+                int row = 0, col = 0;
+                for (int r = 1; r < g.rows() && !row; ++r)
+                    for (int c = 2; c < g.cols(); ++c)
+                        if (!g.text(r, c).trimmed().isEmpty()) {
+                            row = r;
+                            col = c;
+                            break;
+                        }
+                if (!row) return;
+                if (drop) {
+                    tk->fgrid_Click(row, col);
+                    if (!candidateCell(g, row, col)) return;
+                }
+                m.restart();
+                tk->fgrid_Click(row, col);
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // 打开课表 of the file, 数据备份 and 恢复 (the folder chosen in the folder dialog), the start to the
+    // first window, and 清除排课 (the data put back after each).
+    QList<Step> fileSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        {
+            Step s = tool(Open, QStringLiteral("打开课表: 打开 (the timetable opened, its windows drawn)"));
+            // No timetable is open, as after a restore: the one chosen is opened anew.
+            s.prepare = [this] {
+                closeAll();
+                st().kbid = 0;
+                st().curzt = 0;
+            };
+            s.drive = [this](QDialog *d, Meter &m) {
+                auto *o = qobject_cast<shell::openkcb *>(d);
+                if (!o) return;
+                for (int i = 0; i < o->lv()->topLevelItemCount(); ++i)
+                    if (o->lv()->topLevelItem(i)->data(0, Qt::UserRole).toString().mid(1).toInt() == kbid)
+                        o->lv()->setCurrentItem(o->lv()->topLevelItem(i));
+                m.restart();
+                o->cmdClick(0);
+            };
+            t << s;
+        }
+        const auto chooseFolder = [this](QDialog *d, Meter &m) {
+            auto *f = qobject_cast<QFileDialog *>(d);
+            if (!f) return;
+            f->setDirectory(backupFolder);
+            QCoreApplication::processEvents();
             m.restart();
-            o->cmdClick(0);
+            static_cast<QDialog *>(f)->accept(); // the dialog's own accept, as its button
         };
-        t << s;
+        {
+            Step s = tool(Backup, QStringLiteral("数据备份: 备份 (from the folder chosen)"));
+            s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerYes}; };
+            s.drive = chooseFolder;
+            s.after = [this] {
+                if (!QFile::exists(backupFolder + QLatin1Char('/') + edition().backupFile))
+                    unready = QStringLiteral("no backup written");
+            };
+            t << s;
+        }
+        {
+            Step s = tool(Backup, QStringLiteral("数据备份: 恢复 (from the folder chosen)"));
+            s.prepare = [this] {
+                clerk().answers = {platform::Prompter::AnswerNo, platform::Prompter::AnswerYes};
+            };
+            s.drive = chooseFolder;
+            // No timetable is open after a restore: the clerk opens it again.
+            s.after = [this] { shell::openTimetable(st(), kbid); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("启动 (the program's start to its first window)");
+            s.setup = [this] { close(); };
+            s.click = [this] {
+                started = std::make_unique<Program>(school, ini + QStringLiteral(".start"));
+                started->frame = shell::Main(started->st, started->services, folder);
+            };
+            s.after = [this] {
+                started.reset();
+                settle();
+            };
+            s.teardown = [this] { open(); };
+            t << s;
+        }
+        {
+            Step s = tool(Clear);
+            s.setup = [this] { held.take(db()); };
+            s.after = [this] {
+                closeAll();
+                held.putBack(db());
+                shell::openTimetable(st(), kbid);
+            };
+            t << s;
+        }
+        return t;
     }
-    const auto chooseFolder = [this](QDialog *d, Meter &m) {
-        auto *f = qobject_cast<QFileDialog *>(d);
-        if (!f) return;
-        f->setDirectory(backupFolder);
-        QCoreApplication::processEvents();
-        m.restart();
-        static_cast<QDialog *>(f)->accept(); // the dialog's own accept, as its button
-    };
-    {
-        Step s = tool(Backup, QStringLiteral("数据备份: 备份 (from the folder chosen)"));
-        s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerYes}; };
-        s.drive = chooseFolder;
-        s.after = [this] {
-            if (!QFile::exists(backupFolder + QLatin1Char('/') + edition().backupFile))
-                unready = QStringLiteral("no backup written");
-        };
-        t << s;
-    }
-    {
-        Step s = tool(Backup, QStringLiteral("数据备份: 恢复 (from the folder chosen)"));
-        s.prepare = [this] {
-            clerk().answers = {platform::Prompter::AnswerNo, platform::Prompter::AnswerYes};
-        };
-        s.drive = chooseFolder;
-        // No timetable is open after a restore: the clerk opens it again.
-        s.after = [this] { shell::openTimetable(st(), kbid); };
-        t << s;
-    }
-    {
-        Step s;
-        s.name = QStringLiteral("启动 (the program's start to its first window)");
-        s.setup = [this] { close(); };
-        s.click = [this] {
-            started = std::make_unique<Program>(school, ini + QStringLiteral(".start"));
-            started->frame = shell::Main(started->st, started->services, folder);
-        };
-        s.after = [this] {
-            started.reset();
-            settle();
-        };
-        s.teardown = [this] { open(); };
-        t << s;
-    }
-    {
-        Step s = tool(Clear);
-        s.setup = [this] { held.take(db()); };
-        s.after = [this] {
-            closeAll();
-            held.putBack(db());
-            shell::openTimetable(st(), kbid);
-        };
-        t << s;
-    }
-    return t;
-}
 }; // namespace
 
 // The generated data of a program in a program folder of its own, with the template and the help file the
