@@ -148,9 +148,10 @@ platform::Read<PeopleBusy> PeopleBusy::read(const shell::AppState &st, int jsid,
     addParityFilter(sql, binds, w12);
     addExcept(sql, binds, except);
     // Which rows may keep one of them busy; their class lists are then read in full below. A list holds class
-    // c by either reading only where the digits of c (without its sign) stand in it, or where blanks split
-    // them (": 1 2:" is 12 read from left to right); a number too long for an id is read as the largest one,
-    // whose digits it need not show, so for such a class every list is read.
+    // c by either reading only where the digits of c (without its sign) stand in it, where blanks split them
+    // (": 1 2:" is 12 read from left to right), or where a number with a point is read rounded up to c
+    // (":4.9999999999999999:" is 5: its fraction adds up to a whole); a number too long for an id is read as
+    // the largest one, whose digits it need not show, so for such a class every list is read.
     QStringList who;
     if (teacher) {
         who << QStringLiteral("jsid=?");
@@ -167,7 +168,7 @@ platform::Read<PeopleBusy> PeopleBusy::read(const shell::AppState &st, int jsid,
                 who << QStringLiteral("instr(bans,?)>0");
                 binds << QString::number(qAbs(c)); // "-012" is -12 read from left to right
             }
-            who << QStringLiteral("instr(bans,' ')>0");
+            who << QStringLiteral("instr(bans,' ')>0") << QStringLiteral("instr(bans,'.')>0");
         }
     }
     sql += QStringLiteral(" and (") + who.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -1,28 +1,7 @@
 #include "engine/runpace.h"
 
-#include <QElapsedTimer>
-
 namespace engine
 {
-
-namespace
-{
-class WallClock final : public PaceClock
-{
-  public:
-    WallClock() { m_since.start(); }
-    qint64 nowNs() const override { return m_since.nsecsElapsed(); }
-
-  private:
-    QElapsedTimer m_since;
-};
-} // namespace
-
-const PaceClock &PaceClock::wall()
-{
-    static const WallClock clock;
-    return clock;
-}
 
 RunPace::RunPace(const PaceClock &clock, int turnMs, int commitMs, bool inTwoTurns)
     : m_clock(clock), m_turnNs(qint64(qMax(0, turnMs)) * 1000000),

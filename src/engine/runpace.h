@@ -10,18 +10,12 @@
 #include <functional>
 #include <utility>
 
+#include "shell/paceclock.h"
+
 namespace engine
 {
 
-class PaceClock
-{
-  public:
-    virtual ~PaceClock() = default;
-    // Nanoseconds on a clock that never goes back.
-    virtual qint64 nowNs() const = 0;
-    // The monotonic wall clock.
-    static const PaceClock &wall();
-};
+using shell::PaceClock;
 
 class RunPace
 {

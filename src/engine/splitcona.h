@@ -10,12 +10,13 @@ namespace shell
 {
 struct AppState;
 class Progress;
+class PaceClock;
 } // namespace shell
 
 namespace engine
 {
 
-class PaceClock;
+using shell::PaceClock;
 
 // conaid 0: every condition of the open timetable, reporting through progress (shown, first bar moved,
 // closed); otherwise only that condition, without progress. All lessons are written in one transaction;

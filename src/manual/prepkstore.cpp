@@ -241,6 +241,8 @@ class ClickRun
 
     // The warning that refuses the click before anything is written; empty when it may go on.
     QString refusal() const;
+    // The same course and teacher as the cell shows: the click removes, and writes no lesson.
+    bool removes() const { return !old.isEmpty() && newText == old; }
     // Fixes the lesson on an empty cell, for every selected class.
     PrepkOutcome fix() const;
     // The same course and teacher on the cell: the selected classes' fixed lessons there are deleted.
@@ -296,8 +298,9 @@ QString ClickRun::checks(const std::function<bool(const engine::Answer &)> &yes)
     const bool after = st.curzt >= 2;
     const bool several = c.classes.size() >= 2;
     // A cell painted closed is a period the week does not have: no lesson can be held there, and the week's
-    // next change would delete a fixed lesson put there.
-    if (!shell::WeekShape::of(st).hasPeriod(click.xq, click.jieno))
+    // next change would delete a fixed lesson put there. Removing the fixed lesson a cell shows puts nothing
+    // there: a lesson left in a period the week has lost since can still be taken away.
+    if (!removes() && !shell::WeekShape::of(st).hasPeriod(click.xq, click.jieno))
         return QStringLiteral("此时间位置不存在！");
     if (after && several) return QStringLiteral("已排过课，不能再对多班进行预排！");
     if (several && c.teacherChosen) return QStringLiteral("一个教师不能在同一时间内上几个班！");
@@ -381,9 +384,7 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
         st.warn(refused);
         return PrepkOutcome::Refused;
     }
-    const PrepkOutcome outcome = run.old.isEmpty()        ? run.fix()
-                                 : run.newText == run.old ? run.remove()
-                                                          : run.replace();
+    const PrepkOutcome outcome = run.old.isEmpty() ? run.fix() : run.removes() ? run.remove() : run.replace();
     if (outcome == PrepkOutcome::Fixed || outcome == PrepkOutcome::Replaced) cellText = run.newText;
     if (outcome == PrepkOutcome::Removed) cellText.clear();
     return outcome;

@@ -34,9 +34,23 @@ class Progress
     // that acts at a given point, as a test's does).
     virtual bool yieldAtEveryPoint() const { return false; }
 
+    // Work the clerk may stop (shell::TermWork): the window offers 停止 (and takes Esc) and, once shown,
+    // takes the clerk's input to itself, so that nothing else starts while the work gives its turns.
+    virtual void offerStop() {}
+    // The clerk has asked to stop the work.
+    virtual bool stopAsked() const { return false; }
+    // A turn before the window is shown: the event loop paints and runs its timers, but the clerk's input
+    // waits until the window can take it.
+    void yieldWithoutInput()
+    {
+        const platform::UserAction::Turn turn;
+        letEventLoopRunWithoutInput();
+    }
+
   protected:
     // What a turn is for the window: the program's lets the event loop run.
     virtual void letEventLoopRun() {}
+    virtual void letEventLoopRunWithoutInput() { letEventLoopRun(); }
 };
 
 } // namespace shell

@@ -11,6 +11,7 @@
 #include "manual/ui/frmman.h"
 #include "manual/ui/frmpupout.h"
 #include "platform/ui/gridwidget.h"
+#include "shell/idlist.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
 #include "support/builders.h"
@@ -97,6 +98,8 @@ class tst_frmman : public QObject
     void unreadableTableIsSaid();
     void blockAcrossParts();
     void marksAndSorting();
+    void marksAsTheListsRead_data();
+    void marksAsTheListsRead();
     void listMenu();
     void printPage();
     void pickList();
@@ -327,6 +330,43 @@ void tst_frmman::marksAndSorting()
     QStringList reversed = f.keys();
     std::reverse(reversed.begin(), reversed.end());
     QCOMPARE(reversed, first);
+}
+
+// A lesson placed elsewhere whose class list (edited outside the program) is read as the marked lesson's
+// class, with a number that rounds up when read and so shows none of the class's digits: its cell is busy
+// for the class, as the drop's own check finds; the cell below it is free.
+void tst_frmman::marksAsTheListsRead_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("banid"); // the class the list is read as
+    QTest::newRow("4.9999999999999999") << QStringLiteral(":4.9999999999999999:") << 5;
+    QTest::newRow("11.999999999999999") << QStringLiteral(":11.999999999999999:") << 12;
+    QTest::newRow(".99999999999999999") << QStringLiteral(":.99999999999999999:") << 1;
+    QTest::newRow("after a class") << QStringLiteral(":7:4.9999999999999999:") << 5;
+}
+
+void tst_frmman::marksAsTheListsRead()
+{
+    QFETCH(QString, list);
+    QFETCH(int, banid);
+    QVERIFY(shell::IdList::eitherReading(list).contains(banid));
+    Fixture f;
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() + QStringLiteral(" set bans=? where conbid=?"),
+             {framed(banid), f.lessons[1]});
+    LessonRow placed;
+    placed.bans = list;
+    placed.lesson = QStringLiteral("体育");
+    placed.js = 1;
+    placed.flag = true;
+    placed.xq = 1;
+    placed.jieno = 1;
+    addLesson(f.p, placed);
+    f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room));
+    f.w->lv->selectKey(f.key(1));
+    f.w->lv_DblClick();
+    QVERIFY(f.g().cellBackground(1, 2) != shell::kcbcolor::candidate());
+    QCOMPARE(f.g().cellBackground(2, 2), shell::kcbcolor::candidate());
+    QVERIFY(f.p.prompter.texts().isEmpty());
 }
 
 void tst_frmman::listMenu()

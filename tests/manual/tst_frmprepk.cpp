@@ -29,6 +29,8 @@ class tst_frmprepk : public QObject
     void listsTakeTheirNamesInOneStep();
     void closedCellRefused_data();
     void closedCellRefused();
+    void fixedInClosedCell_data();
+    void fixedInClosedCell();
 };
 
 void tst_frmprepk::opening()
@@ -321,6 +323,68 @@ void tst_frmprepk::closedCellRefused()
                          QStringLiteral(" where xq=6 and jieno=4 and flag=1"))
                  .toInt(),
              1);
+}
+
+// A fixed lesson left in a period the week has lost since (Saturday's afternoon closed): the click with its
+// own course and teacher takes it away, which puts nothing there; any other course is refused as before.
+void tst_frmprepk::fixedInClosedCell_data()
+{
+    QTest::addColumn<int>("curzt");
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<int>("left"); // fixed lessons left in the table
+    const QStringList none;
+    const QStringList closed{QStringLiteral("此时间位置不存在！")};
+    QTest::newRow("its own course removes it") << 1 << QStringLiteral("大学英语") << none << 0;
+    QTest::newRow("its own course, after scheduling") << 2 << QStringLiteral("大学英语") << none << 0;
+    QTest::newRow("another course is refused") << 1 << QStringLiteral("高等数学") << closed << 1;
+    QTest::newRow("another course, after scheduling") << 2 << QStringLiteral("高等数学") << closed << 1;
+}
+
+void tst_frmprepk::fixedInClosedCell()
+{
+    QFETCH(int, curzt);
+    QFETCH(QString, course);
+    QFETCH(QStringList, said);
+    QFETCH(int, left);
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, curzt);
+    const int c1 = addClass(p, QStringLiteral("计算机1班"));
+    const int k = addCourse(p, QStringLiteral("大学英语"));
+    addCourse(p, QStringLiteral("高等数学"));
+    LessonRow fixed;
+    fixed.conaid = 0;
+    fixed.bans = QStringLiteral(":%1:").arg(c1);
+    fixed.kid = k;
+    fixed.lesson = QStringLiteral("大学英语");
+    fixed.js = 1;
+    fixed.flag = true;
+    fixed.xq = 6;
+    fixed.jieno = 5;
+    addLesson(p, fixed);
+    shell::WeekShape week = shell::WeekShape::of(p.st);
+    week.days[6] = QStringLiteral("100");
+    week.applyTo(p.st);
+
+    manual::frmprepk d(p.st, manual::PrepkRules::university());
+    d.Form_Load();
+    d.Timer1->stop();
+    p.prompter.clear();
+    platform::GridModel &g = d.fgrid->grid();
+    d.List1->setCurrentItem(d.List1->item(0));
+    d.List1->item(0)->setSelected(true);
+    QCOMPARE(g.text(5, 7), QStringLiteral("大学英语"));
+    QCOMPARE(g.cellBackground(5, 7), shell::kcbcolor::closed());
+    d.Combo2->setCurrentIndex(d.Combo2->findText(course));
+    p.prompter.answerYes();
+    d.fgrid_Click(5, 7);
+    QCOMPARE(p.prompter.texts(), said);
+    QCOMPARE(g.text(5, 7), left ? QStringLiteral("大学英语") : QString());
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb() +
+                         QStringLiteral(" where conaid=0 and lesson='大学英语'"))
+                 .toInt(),
+             left);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from ") + p.st.conb()).toInt(), left);
 }
 
 QTEST_MAIN(tst_frmprepk)

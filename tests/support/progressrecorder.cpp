@@ -46,4 +46,17 @@ void ProgressRecorder::letEventLoopRun()
     if (onYield) onYield(yields);
 }
 
+void ProgressRecorder::letEventLoopRunWithoutInput()
+{
+    ++quietYields;
+    ++yields;
+    log << QStringLiteral("quiet yield");
+    if (onYield) onYield(yields);
+}
+
+void ProgressRecorder::offerStop()
+{
+    log << QStringLiteral("stop offered");
+}
+
 } // namespace testing

@@ -12,14 +12,18 @@ namespace testing
 {
 
 struct ProgressRecorder : shell::Progress {
-    QStringList
-        log; // "show", "label <text>", "bar <n>", "bar2 <n>", "bar2 shown"/"bar2 hidden", "yield", "close"
+    // "show", "label <text>", "bar <n>", "bar2 <n>", "bar2 shown"/"bar2 hidden", "yield", "quiet yield",
+    // "stop offered", "close"
+    QStringList log;
     QStringList labels;
     QList<int> bars, bars2;
     QList<bool> bar2Visible;
     int shows = 0, closes = 0, yields = 0;
     // Runs at every yield with the number of yields so far: a command the user gives meanwhile.
     std::function<void(int)> onYield;
+    // The clerk asks to stop at this yield (0: never); offerStop() is logged as "stop offered".
+    int stopAt = 0;
+    int quietYields = 0; // turns before the window showed, which kept the clerk's input waiting
 
     void show() override;
     void setLabel(const QString &t) override;
@@ -28,6 +32,9 @@ struct ProgressRecorder : shell::Progress {
     void setBar2Visible(bool v) override;
     void close() override;
     void letEventLoopRun() override;
+    void letEventLoopRunWithoutInput() override;
+    void offerStop() override;
+    bool stopAsked() const override { return stopAt > 0 && yields >= stopAt; }
 };
 
 } // namespace testing

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "manual/ui/lessonlist.h"
@@ -18,7 +19,9 @@ frmpupout::frmpupout(shell::AppState &st, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("调出课次"));
     resize(560, 240);
     auto *h = new QHBoxLayout(this);
-    lv = new LessonList(pickHeaders(), picture2, this);
+    // The list's own pictures in both programs: a lesson not yet scheduled shows the information picture,
+    // whatever picture the manual scheduling window's list gives it.
+    lv = new LessonList(pickHeaders(), QStyle::SP_MessageBoxInformation, this);
     h->addWidget(lv, 1);
     auto *v = new QVBoxLayout;
     cmd[0] = new QPushButton(QStringLiteral("确定"), this);
@@ -40,7 +43,6 @@ void frmpupout::Form_Load()
     pupid = 0;
     if (const QScreen *s = screen()) move(s->availableGeometry().right() - width(), 2000 / 15);
     lv->setHeaders(headers);
-    lv->lessons()->setPicture2(picture2);
     const int w = lv->width();
     static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
     for (int i = 0; i < 10 && i < lv->columnCount(); ++i)

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QStyle>
 
 #include "manual/lessonitem.h"
 
@@ -29,8 +28,6 @@ class frmpupout : public QDialog
     // In: the rows to list (the caller's query of the cell's lessons). Out: the chosen conbid, 0 for none.
     QList<LessonItem> pupitems;
     int pupid = 0;
-    // The small picture of a lesson not yet scheduled: the manual scheduling window's own.
-    QStyle::StandardPixmap picture2 = QStyle::SP_MessageBoxInformation;
     // The column headers (the school's list has its own).
     QStringList headers = pickHeaders();
 

@@ -23,8 +23,7 @@ namespace manual
 ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
                      const QList<int> &divisors, const QStringList &pickHeaders,
                      QStyle::StandardPixmap picture2)
-    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickHeaders(pickHeaders),
-      m_picture2(picture2)
+    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickHeaders(pickHeaders)
 {
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);
@@ -59,7 +58,6 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     pickOut = [this](const QList<LessonItem> &items) {
         frmpupout dlg(m_st, this);
         dlg.pupitems = items;
-        dlg.picture2 = m_picture2;
         if (!m_pickHeaders.isEmpty()) dlg.headers = m_pickHeaders;
         dlg.Form_Load();
         dlg.exec();

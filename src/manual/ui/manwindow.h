@@ -108,7 +108,8 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
 
   protected:
     // headers and width divisors (of 6500 twips) of the lesson list's columns; pickHeaders are set on the
-    // pick list when they differ from its own. picture2 is the small picture of an item not yet scheduled.
+    // pick list when they differ from its own. picture2 is the small picture of an item not yet scheduled in
+    // the window's list (the pick list has its own).
     ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
               const QList<int> &divisors, const QStringList &pickHeaders, QStyle::StandardPixmap picture2);
 
@@ -157,7 +158,6 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
 
   private:
     QStringList m_pickHeaders;
-    QStyle::StandardPixmap m_picture2;
     QList<QAction *> m_lessonCommands;
     Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
 

@@ -5,11 +5,12 @@ namespace shell
 {
 struct AppState;
 class Progress;
+class PaceClock;
 } // namespace shell
 
 namespace engine
 {
-class PaceClock;
+using shell::PaceClock;
 } // namespace engine
 
 namespace school

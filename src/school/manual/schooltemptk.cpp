@@ -227,6 +227,9 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
     TempPick found{xq, jieno, picked.concid, picked.jsid, {}};
     const shell::WeekShape week = shell::WeekShape::of(st);
     const int periods = week.periodsPerDay();
+    // A row left in a period the week has lost since may be moved out of it, but no row may go into it: from
+    // such a cell only an empty cell is offered, where nothing comes back in exchange.
+    const bool sourceOpen = week.hasPeriod(xq, jieno);
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= periods; ++j) {
             if (!g.contains(j, i + 1)) continue;
@@ -234,6 +237,7 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
             if (i == xq && j == jieno) continue;
             const PickFacts::Cell cell(i, j);
             const Row target = facts.classRowAt(cell);
+            if (target.found && !sourceOpen) continue;
             if (facts.goesTo(picked, cell, target)) found.targets.insert(cell, target.concid);
         }
     pick = found;

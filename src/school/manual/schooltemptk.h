@@ -39,10 +39,10 @@ struct TempPick {
 };
 // StartDt at (xq, jieno) of class banid: refuses a fixed lesson with a message when TempPrePk is 1;
 // otherwise paints the source cell and every cell it may go to. True when the pick-up started. A cell
-// qualifies when its part of the day is open, the picked teacher has no row there, the teacher of the
-// class's row there has none at the source, and every class of either row is free where it goes (the two
-// rows that change places apart, the week parity rule applied). A read that fails is shown with its reason
-// and starts no pick-up.
+// qualifies when its part of the day is open, the picked teacher has no row there, the class's row there (if
+// any) may take the source (its part of the day open, its teacher without a row there), and every class of
+// either row is free where it goes (the two rows that change places apart, the week parity rule applied).
+// A read that fails is shown with its reason and starts no pick-up.
 bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, int xq, int jieno,
                  TempPick &pick);
 // Paints a pick-up onto the grid: its source cell and every cell it may go to.

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -86,6 +88,8 @@ void frmmsg::show()
         move(screen->availableGeometry().center() - rect().center());
     QFrame::show();
     raise();
+    // Esc stops a work that may be stopped: the window takes the keys.
+    if (m_stop) activateWindow();
 }
 
 void frmmsg::setLabel(const QString &text)
@@ -133,6 +137,36 @@ void frmmsg::letEventLoopRun()
 {
     // Every yield is a turn: the operation paces its yields itself.
     QCoreApplication::processEvents();
+}
+
+void frmmsg::letEventLoopRunWithoutInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmmsg::offerStop()
+{
+    if (m_stop) return;
+    // While the work gives its turns, the clerk's clicks and keys reach this window only: a command
+    // started in a turn would find the work half-made.
+    setWindowModality(Qt::ApplicationModal);
+    m_stop = new QPushButton(QStringLiteral("停止"), this);
+    m_stop->setFocusPolicy(Qt::NoFocus);
+    m_stop->resize(px(1125), px(375));
+    m_stop->move(m_proBar->geometry().right() + 1 - m_stop->width(), px(420));
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_stopAsked = true;
+        m_stop->setEnabled(false);
+    });
+}
+
+void frmmsg::keyPressEvent(QKeyEvent *event)
+{
+    if (m_stop && event->key() == Qt::Key_Escape) {
+        m_stop->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 } // namespace shell

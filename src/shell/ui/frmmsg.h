@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace shell
@@ -29,6 +30,14 @@ class frmmsg : public QFrame, public Progress
     void setBar2Visible(bool visible) override;
     void close() override;
     void letEventLoopRun() override;
+    void offerStop() override;
+    bool stopAsked() const override { return m_stopAsked; }
+
+    // 停止, shown when the work may be stopped.
+    QPushButton *stopButton() const { return m_stop; }
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void letEventLoopRunWithoutInput() override;
 
     // One second of the clock.
     void tick();
@@ -45,6 +54,8 @@ class frmmsg : public QFrame, public Progress
     QProgressBar *m_proBar;
     QProgressBar *m_proBar2;
     QTimer *m_timer;
+    QPushButton *m_stop = nullptr;
+    bool m_stopAsked = false;
     long long m_h = 0;
     int m_m = 0;
     int m_s = 0;

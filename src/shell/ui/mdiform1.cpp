@@ -145,6 +145,13 @@ MdiChild *MDIForm1::child(Child kind) const
     return it == m_children.constEnd() ? nullptr : it.value().data();
 }
 
+TermWork::MakeWindow MDIForm1::progressMaker()
+{
+    return [this]() -> std::unique_ptr<Progress> {
+        return m_services.progressWindow ? m_services.progressWindow(this) : nullptr;
+    };
+}
+
 MdiChild *MDIForm1::openChild(Child kind)
 {
     if (MdiChild *c = child(kind)) {

@@ -9,6 +9,7 @@
 
 #include "shell/appstate.h"
 #include "shell/services.h"
+#include "shell/termwork.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -51,6 +52,9 @@ class MDIForm1 : public QMainWindow
     std::optional<Child> currentKind() const { return m_current; }
     // The window the indicator names, when it is open.
     MdiChild *current() const { return m_current ? child(*m_current) : nullptr; }
+
+    // The progress window of work on the whole term (shell::TermWork).
+    TermWork::MakeWindow progressMaker();
 
     // Child windows: open (create when not open, bring to the front), close, look up.
     MdiChild *openChild(Child kind);

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include "manual/ui/frmprepk.h"
+#include "manual/ui/frmpupout.h"
+#include "manual/ui/lessonlist.h"
 #include "platform/ui/gridwidget.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanswap.h"
@@ -20,6 +22,7 @@
 #include "school/manual/ui/schoolmanualinstall.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/idlist.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
 #include "shell/services.h"
@@ -180,6 +183,68 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(offered.size(), 2);
         QCOMPARE(f.flag(odd), 0);
         QCOMPARE(w.fgrid->grid().text(1, 2), QString("语文\r\n王老师(双)"));
+    }
+
+    // A lesson of another teacher whose class list (edited outside the program) is read as the shown class,
+    // with a number that rounds up when read and so shows none of the class's digits: the class's grid does
+    // not show it, and its cell is busy for the class's lesson, as the drop's own check finds.
+    void marksAsTheListsRead_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("banid"); // the class the list is read as
+        QTest::newRow("4.9999999999999999") << ":4.9999999999999999:" << 5;
+        QTest::newRow("11.999999999999999") << ":11.999999999999999:" << 12;
+        QTest::newRow(".99999999999999999") << ":.99999999999999999:" << 1;
+        QTest::newRow("after a class") << ":7:4.9999999999999999:" << 5;
+    }
+    void marksAsTheListsRead()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, banid);
+        QVERIFY(shell::IdList::eitherReading(list).contains(banid));
+        Fixture f;
+        f.p.exec("insert or ignore into zdban (banid, name) values (?, '五班')", {banid});
+        f.lesson(banid, 1);
+        const int busy = f.lesson(banid, 1, 0, true, 1, 1);
+        f.p.exec("update " + f.p.st.conb() + " set bans=?, jsid=8 where conbid=?", {list, busy});
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(banid)));
+        QCOMPARE(w.fgrid->grid().text(1, 2), QString());
+        w.lv->setCurrentRow(0);
+        w.lv_DblClick();
+        const auto &g = w.fgrid->grid();
+        QVERIFY(g.cellBackground(1, 2) != shell::kcbcolor::candidate());
+        QCOMPARE(g.cellBackground(2, 2), shell::kcbcolor::candidate());
+        QVERIFY(f.p.prompter.texts().isEmpty());
+    }
+
+    // Before a run the pick list shows its rows with the information picture, whatever picture the
+    // window's own list gives a lesson not yet scheduled.
+    void pickListPicture()
+    {
+        Fixture f;
+        f.lesson(f.ban1, 1, 1, true, 1, 1);
+        f.lesson(f.ban1, 1, 2, true, 1, 1);
+        school::frmman w(nullptr, f.p.st);
+        QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
+        auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+        const QImage information =
+            image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
+        QList<QImage> shown;
+        bool seen = false;
+        QTimer::singleShot(0, &w, [&] {
+            auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen = true;
+            for (int r = 0; r < d->lv->model()->rowCount(); ++r)
+                shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
+            d->cmd_Click(1);
+        });
+        w.fgrid_DblClick(1, 2);
+        QVERIFY(seen);
+        QCOMPARE(shown.size(), 2);
+        for (const QImage &i : std::as_const(shown))
+            QVERIFY(i == information);
     }
 
     void menus()

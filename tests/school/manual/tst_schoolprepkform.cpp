@@ -114,6 +114,57 @@ class tst_schoolprepkform : public QObject
             p.db.scalar("select count(*) from " + p.st.conb() + " where lx=3 and xq=5 and jieno=4").toInt(),
             1);
     }
+
+    // A fixed lesson left in a period the week has lost since (Friday's afternoon closed): the click with its
+    // own course takes it away, which puts nothing there; any other course is refused as before.
+    void fixedInClosedCell_data()
+    {
+        QTest::addColumn<int>("curzt");
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<int>("left"); // fixed lessons left in the table
+        QTest::newRow("its own course removes it") << 1 << "语文" << QStringList() << 0;
+        QTest::newRow("its own course, after scheduling") << 2 << "语文" << QStringList() << 0;
+        QTest::newRow("another course is refused") << 1 << "数学" << QStringList{"此时间位置不存在！"} << 1;
+        QTest::newRow("another course, after scheduling")
+            << 2 << "数学" << QStringList{"此时间位置不存在！"} << 1;
+    }
+    void fixedInClosedCell()
+    {
+        QFETCH(int, curzt);
+        QFETCH(QString, course);
+        QFETCH(QStringList, said);
+        QFETCH(int, left);
+        TempProgram p{true, &school::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, curzt);
+        p.exec("insert into zdban (name) values ('一班')");
+        p.exec("insert into zdlesson (name) values ('语文')");
+        p.exec("insert into zdlesson (name) values ('数学')");
+        p.exec("insert into " + p.st.conb() +
+               " (conaid,lx,bans,banc,kid,lesson,teacher,jsid,js,w12,rooms,roomc,times,flag,xq,jieno) values "
+               "(0,3,':1:','一班',1,'语文','',0,1,0,'A','<本班课室>','AL6',1,5,6)");
+        shell::WeekShape week = shell::WeekShape::of(p.st);
+        week.days[5] = "100";
+        week.applyTo(p.st);
+        manual::frmprepk dlg(p.st, school::schoolPrepkRules());
+        school::schoolPrepkForm(dlg, p.st);
+        dlg.Form_Load();
+        dlg.Timer1->stop();
+        p.prompter.clear();
+        platform::GridModel &g = dlg.fgrid->grid();
+        dlg.List1->item(0)->setSelected(true);
+        dlg.List1->setCurrentItem(dlg.List1->item(0));
+        QCOMPARE(g.text(6, 6), QString("语文"));
+        QCOMPARE(g.cellBackground(6, 6), shell::kcbcolor::closed());
+        dlg.Combo2->setCurrentIndex(dlg.Combo2->findText(course));
+        p.prompter.answerYes();
+        dlg.fgrid_Click(6, 6);
+        QCOMPARE(p.prompter.texts(), said);
+        QCOMPARE(g.text(6, 6), left ? QString("语文") : QString());
+        QCOMPARE(p.db.scalar("select count(*) from " + p.st.conb() + " where lx=3 and lesson='语文'").toInt(),
+                 left);
+        QCOMPARE(p.db.scalar("select count(*) from " + p.st.conb()).toInt(), left);
+    }
 };
 
 QTEST_MAIN(tst_schoolprepkform)

@@ -13,6 +13,7 @@
 #include "shell/edition.h"
 #include "shell/kcbgrid.h"
 #include "shell/ui/mainflow.h"
+#include "shell/weekshape.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -73,6 +74,47 @@ class tst_schooltemptkwindow : public QObject
         QCOMPARE(p.db.scalar("select count(*) from conc" + QString::number(p.st.kbid)).toInt(), 0);
         QVERIFY(w.tkarray.entries().isEmpty());
         QCOMPARE(w.curbanid, 0);
+    }
+
+    // A lesson left in a period the week has lost since (Friday's afternoon closed) is picked up to be
+    // moved out: an empty open cell takes it, but a cell holding a lesson of the class is not offered, as
+    // the exchange would send that lesson into the closed period.
+    void pickFromClosedPeriod()
+    {
+        TempProgram p{true, &school::odrixEdition()};
+        p.addTimetable("课表", 4, 3, 0, 0, 2);
+        p.exec("insert into zdban (name) values ('一班')");
+        const QString row =
+            "insert into " + p.st.conb() +
+            " (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,flag,roomid,"
+            "room,xq,jieno) values (1,1,':1:','一班',1,?,0,'',1,0,'A','','C',1,0,'',?,?)";
+        p.exec(row, {"语文", 5, 6});
+        p.exec(row, {"数学", 1, 1});
+        QVERIFY(school::beginTempTable(p.st));
+        shell::WeekShape week = shell::WeekShape::of(p.st);
+        week.days[5] = "100";
+        week.applyTo(p.st);
+        school::TempTk w(p.st);
+        w.Form_Load();
+        w.List1->setCurrentItem(w.List1->item(0));
+        w.List1->item(0)->setSelected(true);
+        const platform::GridModel &g = w.fgrid->grid();
+        QCOMPARE(g.text(6, 6), QString("语文"));
+        w.fgrid_Click(6, 6);
+        QVERIFY(w.dtmode);
+        QVERIFY(g.cellBackground(1, 2) != shell::kcbcolor::candidate());
+        QCOMPARE(g.cellBackground(2, 2), shell::kcbcolor::candidate());
+        w.fgrid_Click(1, 2); // not offered: nothing happens
+        QVERIFY(w.dtmode);
+        w.fgrid_Click(2, 2);
+        QVERIFY(!w.dtmode);
+        QVERIFY(p.prompter.texts().isEmpty());
+        const QString conc = "conc" + QString::number(p.st.kbid);
+        QCOMPARE(p.db.scalar("select xq*10+jieno from " + conc + " where lesson='语文'").toInt(), 12);
+        QCOMPARE(p.db.scalar("select xq*10+jieno from " + conc + " where lesson='数学'").toInt(), 11);
+        QTRY_VERIFY(!w.glide->running());
+        QCOMPARE(g.text(2, 2), QString("语文"));
+        QCOMPARE(g.text(6, 6), QString());
     }
 
     // Whatever the animation option holds, a drop ends the pick-up and the grid ends up as the table.

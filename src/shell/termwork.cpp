@@ -1,0 +1,65 @@
+#include "shell/termwork.h"
+
+namespace shell
+{
+
+namespace
+{
+constexpr qint64 Ms = 1000000; // nanoseconds
+}
+
+TermWork::TermWork(const MakeWindow &make, const QString &label, const PaceClock &clock)
+    : m_window(make ? make() : nullptr), m_clock(clock), m_label(label)
+{
+    m_startNs = m_lastTurnNs = m_clock.nowNs();
+    if (m_window) m_window->offerStop();
+}
+
+TermWork::~TermWork()
+{
+    finish();
+}
+
+bool TermWork::step(qint64 done, qint64 total)
+{
+    if (m_stopped) return false;
+    if (!m_window) return true;
+    if (total > 0) {
+        const int bar = int(qBound(qint64(0), done * 100 / total, qint64(100)));
+        if (bar != m_bar) {
+            m_bar = bar;
+            m_window->setBar(bar);
+        }
+    }
+    const qint64 now = m_clock.nowNs();
+    const bool atEveryPoint = m_window->yieldAtEveryPoint();
+    if (!atEveryPoint && now - m_lastTurnNs < TurnMs * Ms) return true;
+    if (!m_shown && (atEveryPoint || now - m_startNs >= ShowAfterMs * Ms)) {
+        m_shown = true;
+        m_window->setLabel(m_label);
+        if (m_bar >= 0) m_window->setBar(m_bar);
+        m_window->show();
+    }
+    if (m_shown)
+        m_window->yield();
+    else
+        m_window->yieldWithoutInput();
+    m_lastTurnNs = m_clock.nowNs();
+    m_stopped = m_window->stopAsked();
+    return !m_stopped;
+}
+
+void TermWork::setLabel(const QString &label)
+{
+    m_label = label;
+    if (m_shown) m_window->setLabel(label);
+}
+
+void TermWork::finish()
+{
+    if (!m_window) return;
+    if (m_shown) m_window->close();
+    m_window.reset();
+}
+
+} // namespace shell

@@ -1,0 +1,154 @@
+// Work on the whole term: nothing shown for short work, the window after a while, turns at the run's pace
+// (without the clerk's input before the window shows), and a stop that the work sees at once.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "shell/termwork.h"
+#include "shell/ui/frmmsg.h"
+#include "support/fakeclock.h"
+#include "support/progressrecorder.h"
+
+using testing::kMs;
+
+class tst_termwork : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void pace();
+    void stop();
+    void noWindow();
+    void windowStop();
+};
+
+namespace
+{
+// A recorder that tells the test when it closes, which happens as the work lets it go.
+struct ClosingRecorder : testing::ProgressRecorder {
+    explicit ClosingRecorder(int &closed) : m_closed(closed) {}
+    void close() override
+    {
+        ProgressRecorder::close();
+        ++m_closed;
+    }
+    int &m_closed;
+};
+
+// A work of steps each taking stepMs on the fake clock; returns the steps done before it stopped.
+int work(shell::TermWork &w, testing::FakeClock &clock, int steps, qint64 stepMs)
+{
+    for (int i = 0; i < steps; ++i) {
+        clock.now += stepMs * kMs;
+        if (!w.step(i + 1, steps)) return i;
+    }
+    return steps;
+}
+} // namespace
+
+void tst_termwork::pace()
+{
+    testing::FakeClock clock;
+    testing::ProgressRecorder *rec = nullptr;
+    int closed = 0;
+    auto make = [&rec, &closed]() -> std::unique_ptr<shell::Progress> {
+        auto p = std::make_unique<ClosingRecorder>(closed);
+        rec = p.get();
+        return p;
+    };
+    {
+        // 150 ms of work: no window; turns every 8 ms without the clerk's input.
+        shell::TermWork w(make, QStringLiteral("正在打印课表，请稍候..."), clock);
+        QCOMPARE(work(w, clock, 150, 1), 150);
+        QCOMPARE(rec->shows, 0);
+        QCOMPARE(rec->yields, rec->quietYields);
+        QVERIFY2(rec->yields >= 150 / shell::TermWork::TurnMs - 1 &&
+                     rec->yields <= 150 / shell::TermWork::TurnMs,
+                 qPrintable(QString::number(rec->yields)));
+        QVERIFY(!w.shown());
+    }
+    QCOMPARE(closed, 0); // never shown, never closed on screen
+    {
+        shell::TermWork w(make, QStringLiteral("正在打印课表，请稍候..."), clock);
+        QCOMPARE(work(w, clock, 1000, 1), 1000);
+        QVERIFY(w.shown());
+        QCOMPARE(rec->shows, 1);
+        QCOMPARE(rec->labels, QStringList{QStringLiteral("正在打印课表，请稍候...")});
+        // Shown at the first turn past the delay; every turn after it lets the clerk's input through.
+        const int shownAt = int(rec->log.indexOf(QStringLiteral("show")));
+        QVERIFY(rec->log.mid(0, shownAt).count(QStringLiteral("yield")) == 0);
+        QVERIFY(rec->log.mid(shownAt).count(QStringLiteral("quiet yield")) == 0);
+        QCOMPARE(rec->quietYields, shell::TermWork::ShowAfterMs / shell::TermWork::TurnMs - 1);
+        QCOMPARE(rec->bars.last(), 100);
+        QCOMPARE(rec->log.first(), QStringLiteral("stop offered"));
+    }
+    QCOMPARE(closed, 1);
+}
+
+void tst_termwork::stop()
+{
+    testing::FakeClock clock;
+    testing::ProgressRecorder *rec = nullptr;
+    auto make = [&rec]() -> std::unique_ptr<shell::Progress> {
+        auto p = std::make_unique<testing::ProgressRecorder>();
+        p->stopAt = 30;
+        rec = p.get();
+        return p;
+    };
+    shell::TermWork w(make, QStringLiteral("x"), clock);
+    const int done = work(w, clock, 10000, 1);
+    QCOMPARE(rec->yields, 30);
+    QCOMPARE(done, 30 * shell::TermWork::TurnMs - 1);
+    QVERIFY(w.stopped());
+    QVERIFY(!w.step()); // stays stopped
+    QVERIFY(!shell::termStep(&w));
+    QCOMPARE(rec->yields, 30);
+}
+
+void tst_termwork::noWindow()
+{
+    testing::FakeClock clock;
+    shell::TermWork none({}, QStringLiteral("x"), clock);
+    QCOMPARE(work(none, clock, 1000, 5), 1000);
+    QVERIFY(!none.shown());
+    shell::TermWork nothingMade([] { return std::unique_ptr<shell::Progress>(); }, QStringLiteral("x"),
+                                clock);
+    QCOMPARE(work(nothingMade, clock, 1000, 5), 1000);
+    QVERIFY(shell::termStep(nullptr));
+}
+
+// The progress window of a work that may be stopped: 停止 and Esc stop it, and while it shows it takes the
+// clerk's input to itself.
+void tst_termwork::windowStop()
+{
+    for (const bool byKey : {false, true}) {
+        shell::frmmsg w;
+        shell::Progress &p = w;
+        QVERIFY(!w.stopButton());
+        p.offerStop();
+        QVERIFY(w.stopButton());
+        QCOMPARE(w.stopButton()->text(), QStringLiteral("停止"));
+        QCOMPARE(w.windowModality(), Qt::ApplicationModal);
+        p.show();
+        QVERIFY(w.stopButton()->isVisible());
+        // The button sits between the line and the bar, level with the bar's right edge.
+        QCOMPARE(w.stopButton()->geometry().right(), w.proBar()->geometry().right());
+        QVERIFY(w.stopButton()->geometry().bottom() < w.proBar()->geometry().top());
+        QVERIFY(w.stopButton()->geometry().top() > w.label1()->geometry().top());
+        QVERIFY(!p.stopAsked());
+        if (byKey)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+        QVERIFY(p.stopAsked());
+        QVERIFY(!w.stopButton()->isEnabled());
+        p.close();
+    }
+    // A window whose work cannot be stopped ignores Esc.
+    shell::frmmsg plain;
+    QTest::keyClick(&plain, Qt::Key_Escape);
+    QVERIFY(!static_cast<shell::Progress &>(plain).stopAsked());
+}
+
+QTEST_MAIN(tst_termwork)
+#include "tst_termwork.moc"
