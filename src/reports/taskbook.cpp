@@ -1,6 +1,7 @@
 #include "reports/taskbook.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "platform/settings.h"
 #include "shell/appstate.h"
@@ -87,32 +88,93 @@ namespace
 const QString courseColumns = QStringLiteral("lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx");
 const QString lessonColumns = QStringLiteral("xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1");
 
-// Adds the condition at q's row (its columns from first on, in the order of courseColumns) to rows.
-void addCourse(QList<CourseRow> &rows, const platform::DbQuery &q, int first, int weeks, bool trimmedMatch)
+// A condition's columns the course rows are made of (courseColumns), as read.
+struct CourseLine {
+    QString lesson, teacher, jspw, jspw1, jspw2, weeks1, weeks2;
+    int lx = 0;
+};
+
+// The condition at q's row, its columns from first on in the order of courseColumns.
+CourseLine courseLine(const platform::DbQuery &q, int first)
 {
-    const QString lesson = q.value(first).toString();
-    const int e = sumjspw(q.value(first + 2).toString());
-    const int o = sumjspw(q.value(first + 3).toString());
-    const int v = sumjspw(q.value(first + 4).toString());
-    const int lx = q.value(first + 7).toInt();
+    return {q.value(first).toString(),     q.value(first + 1).toString(), q.value(first + 2).toString(),
+            q.value(first + 3).toString(), q.value(first + 4).toString(), q.value(first + 5).toString(),
+            q.value(first + 6).toString(), q.value(first + 7).toInt()};
+}
+
+// Adds a condition to rows.
+void addCourse(QList<CourseRow> &rows, const CourseLine &c, int weeks, bool trimmedMatch)
+{
+    const int e = sumjspw(c.jspw);
+    const int o = sumjspw(c.jspw1);
+    const int v = sumjspw(c.jspw2);
     int r = -1;
-    if (lx == 2) {
+    if (c.lx == 2) {
         for (int i = 0; i < rows.size() && r < 0; ++i) {
             const QString have = trimmedMatch ? shell::Trim(rows.at(i)[0]) : rows.at(i)[0];
-            if (have == lesson) r = i;
+            if (have == c.lesson) r = i;
         }
     }
     if (r < 0) {
         rows.append(CourseRow());
         r = int(rows.size()) - 1;
-        rows[r][0] = lesson;
+        rows[r][0] = c.lesson;
     }
-    const int g = lx == 2 ? 4 : 0;
-    rows[r][1 + g] = q.value(first + 1).toString();
+    const int g = c.lx == 2 ? 4 : 0;
+    rows[r][1 + g] = c.teacher;
     rows[r][2 + g] = weekPeriods(e, o, v);
-    rows[r][3 + g] = q.value(first + 5).toString();
-    rows[r][4 + g] = termperiods(weeks, q.value(first + 6).toString(), e, o, v);
+    rows[r][3 + g] = c.weeks1;
+    rows[r][4 + g] = termperiods(weeks, c.weeks2, e, o, v);
 }
+
+// A value of a column as SQLite orders it: null, then numbers by value, then texts by their bytes, then
+// blobs.
+struct SqlOrder {
+    int kind = 0; // 0 null, 1 number, 2 text, 3 blob
+    bool integer = false;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray bytes;
+
+    explicit SqlOrder(const QVariant &v)
+    {
+        if (v.isNull()) return;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+            kind = 1;
+            integer = true;
+            i = v.toLongLong();
+            d = double(i);
+            break;
+        case QMetaType::Double:
+            kind = 1;
+            d = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            kind = 3;
+            bytes = v.toByteArray();
+            break;
+        default:
+            kind = 2;
+            bytes = v.toString().toUtf8();
+            break;
+        }
+    }
+    // <0, 0 or >0 as a is before, beside or after b.
+    static int compare(const SqlOrder &a, const SqlOrder &b)
+    {
+        if (a.kind != b.kind) return a.kind - b.kind;
+        if (a.kind == 1) {
+            if (a.integer && b.integer) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+            return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+        }
+        if (a.kind >= 2) return a.bytes.compare(b.bytes);
+        return 0;
+    }
+};
 
 // The placed lesson at q's row (its columns from first on, in the order of lessonColumns), its room not yet
 // named; roomid receives the room's id.
@@ -155,7 +217,7 @@ shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, b
                            .arg(courseColumns, st.cona()),
                        {shell::IdList::framed(banid)});
     while (q.next())
-        addCourse(rows, q, 0, st.weeks, trimmedMatch);
+        addCourse(rows, courseLine(q, 0), st.weeks, trimmedMatch);
     return {rows, q.result()};
 }
 
@@ -216,15 +278,39 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     }
     if (!st.conn || st.kbid < 1 || banids.isEmpty()) return {books, {}};
     const QSet<int> wanted(banids.begin(), banids.end());
-    QHash<int, QList<CourseRow>> rows;
+    // The conditions in the order of their key, which needs no sort: SQLite's sort of the whole table for
+    // "order by kid,lx,conaid" would keep the event loop waiting. Each class's own few are put in that
+    // order instead, as SQLite orders the values.
+    struct Condition {
+        CourseLine line;
+        SqlOrder kid, lx;
+    };
+    QList<Condition> read;
+    QHash<int, QList<qsizetype>> ofClass;
     platform::DbQuery conditions = st.conn->query(
-        QStringLiteral("select bans,%1 from %2 order by kid,lx,conaid").arg(courseColumns, st.cona()));
+        QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
     while (conditions.next()) {
         if (!shell::termStep(work)) return {};
-        for (const int id : classesOf(conditions, wanted))
-            addCourse(rows[id], conditions, 1, st.weeks, trimmedMatch);
+        const shell::IdList::Ids of = classesOf(conditions, wanted);
+        if (of.isEmpty()) continue;
+        read.append(
+            {courseLine(conditions, 1), SqlOrder(conditions.value(9)), SqlOrder(conditions.value(8))});
+        for (const int id : of)
+            ofClass[id].append(read.size() - 1);
     }
     if (!conditions.result()) return Books::failed(conditions.result());
+    QHash<int, QList<CourseRow>> rows;
+    for (auto it = ofClass.begin(); it != ofClass.end(); ++it) {
+        if (!shell::termStep(work)) return {};
+        QList<qsizetype> &order = it.value();
+        std::stable_sort(order.begin(), order.end(), [&read](qsizetype a, qsizetype b) {
+            const int byKid = SqlOrder::compare(read.at(a).kid, read.at(b).kid);
+            return byKid != 0 ? byKid < 0 : SqlOrder::compare(read.at(a).lx, read.at(b).lx) < 0;
+        });
+        QList<CourseRow> &classRows = rows[it.key()];
+        for (const qsizetype k : order)
+            addCourse(classRows, read.at(k).line, st.weeks, trimmedMatch);
+    }
 
     const shell::Read<QHash<int, QString>> rooms = roomNames(st);
     if (!rooms.ok()) return Books::failed(rooms.result());

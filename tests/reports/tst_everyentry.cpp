@@ -91,6 +91,14 @@ void oddTimetable(testing::TempProgram &p)
     // A null list, and teachers and rooms held as no integer.
     p.exec(QStringLiteral("update %1 set bans=null where conbid=3").arg(p.st.conb()));
     p.exec(QStringLiteral("update %1 set bans=null where conaid=4").arg(p.st.cona()));
+    // Courses and types that are no plain number order the conditions as the database orders them.
+    p.exec(QStringLiteral("update %1 set kid='b' where conaid in (2,11)").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set kid='A' where conaid=14").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set kid=null where conaid in (6,16)").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set kid=1.5 where conaid=10").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set kid=-3 where conaid=17").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set lx=null where conaid=3").arg(p.st.cona()));
+    p.exec(QStringLiteral("update %1 set lx='x' where conaid=8").arg(p.st.cona()));
     p.exec(QStringLiteral("update %1 set jsid='x', roomid='x' where conbid=5").arg(p.st.conb()));
     p.exec(QStringLiteral("update %1 set jsid=2.5, roomid=1.5 where conbid=7").arg(p.st.conb()));
     p.exec(
