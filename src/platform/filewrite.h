@@ -20,6 +20,8 @@ struct SaveError {
     // The new file took its name, but the disk did not take the folder's new entry: the name may still
     // lead to the older file after the system stops (renameOver).
     bool renamed = false;
+    // The clerk stopped the work that made the content: nothing was written, and nothing is to be said.
+    bool stopped = false;
 };
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file
