@@ -658,12 +658,13 @@ void TestMasterPrint::stopLeavesNothing()
     // Every reading of the clock is a turn later: each step of the work is a turn.
     for (const int stop : {stopAt, 0}) {
         testing::FakeClock clock(10 * kMs);
-        testing::ProgressRecorder *rec = nullptr;
+        // The window goes when the work finishes: what it saw is counted here.
+        int yields = 0;
         shell::TermWork work(
-            [&rec, stop]() -> std::unique_ptr<shell::Progress> {
+            [&yields, stop]() -> std::unique_ptr<shell::Progress> {
                 auto r = std::make_unique<testing::ProgressRecorder>();
                 r->stopAt = stop;
-                rec = r.get();
+                r->onYield = [&yields](int n) { yields = n; };
                 return r;
             },
             QStringLiteral("正在输出课程总表，请稍候..."), clock);
@@ -682,16 +683,15 @@ void TestMasterPrint::stopLeavesNothing()
             QVERIFY(after.open(QIODevice::ReadOnly));
             QCOMPARE(after.read(5) == "older", bool(stop));
         }
-        QVERIFY(rec);
         if (stop) {
             // Stopped: no preview, no file and not a word more.
             QVERIFY(!made);
             QVERIFY(work.stopped());
-            QCOMPARE(rec->yields, stop);
+            QCOMPARE(yields, stop);
             QVERIFY(p.prompter.texts().isEmpty());
         } else {
             QVERIFY(made);
-            QVERIFY2(rec->yields >= turns, qPrintable(QString::number(rec->yields)));
+            QVERIFY2(yields >= turns, qPrintable(QString::number(yields)));
         }
     }
 }
