@@ -324,8 +324,11 @@ bool Db::copyTo(const QString &target, SaveError *error)
         return QStringLiteral("无法读取数据文件 %1：%2")
             .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath()), why);
     };
-    const auto unread = [&](const QString &why) {
-        if (error) *error = SaveError{false, unreadable(why)};
+    const auto unread = [&](const QString &why, bool held = false) {
+        if (error) {
+            *error = SaveError{false, unreadable(why)};
+            error->held = held;
+        }
         return false;
     };
     sqlite3 *db = sqliteOf(*this);
@@ -337,14 +340,14 @@ bool Db::copyTo(const QString &target, SaveError *error)
         return unread(QStringLiteral("不能结束它的 WAL 日志模式"));
     // The read takes SQLite's shared lock and the transaction keeps it to the end: no writer can then put
     // pages into the file, and the pages of a writer that died half-way have been rolled back.
-    if (const DbResult begun = begin(); !begun) return unread(begun.reason());
+    if (const DbResult begun = begin(); !begun) return unread(begun.reason(), begun.busy());
     struct ReadEnds {
         Db &db;
         ~ReadEnds() { db.rollback(); }
     } readEnds{*this};
     if (const DbValue read = scalar(QStringLiteral("select count(*) from sqlite_master"));
         !read.result().ok())
-        return unread(read.result().reason());
+        return unread(read.result().reason(), read.result().busy());
     sqlite3_file *file = nullptr;
     sqlite3_int64 size = 0;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||

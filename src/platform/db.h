@@ -201,7 +201,7 @@ class Db
     // connection's changes reach the file while it is read, and no descriptor of the file is opened and
     // closed beside SQLite's (a close would let go of its locks). The connection stays open and must have
     // no transaction open. False with the reason in *error (error->file false when the data file could not
-    // be read, or another connection held it past the wait).
+    // be read, and error->held too when another connection held it past the wait).
     bool copyTo(const QString &target, SaveError *error = nullptr);
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check

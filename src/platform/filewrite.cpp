@@ -301,8 +301,10 @@ int systemSyncFolder(const QString &folder)
 QString saveFailure(const QString &path, const SaveError &error)
 {
     if (!error.file) return error.reason;
-    return QStringLiteral("无法写入文件 %1：%2")
-        .arg(native(QFileInfo(path).absoluteFilePath()), error.reason);
+    const QString file = native(QFileInfo(path).absoluteFilePath());
+    if (error.renamed)
+        return QStringLiteral("文件 %1 已经写入，但磁盘没有确认已把它保存好：%2").arg(file, error.reason);
+    return QStringLiteral("无法写入文件 %1：%2").arg(file, error.reason);
 }
 
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error)
@@ -311,8 +313,16 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     const QFileInfo given(path);
     const QFileInfo target(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
     if (target.fileName().isEmpty()) return fail(error, QStringLiteral("没有给出文件名"));
-    if (const QString why = whyHeld(target.absoluteFilePath()); !why.isEmpty()) return fail(error, why);
+    if (const QString why = whyHeld(target.absoluteFilePath()); !why.isEmpty()) {
+        fail(error, why);
+        if (error) error->held = true;
+        return false;
+    }
     const QFileInfo folder(target.absolutePath());
+    // A path longer than the system takes cannot be looked at either: its folder may well be there.
+    if (struct stat st;
+        ::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st) != 0 && errno == ENAMETOOLONG)
+        return fail(error, writeFailure(ENAMETOOLONG));
     if (!folder.exists())
         return fail(error, QStringLiteral("文件夹 %1 不存在").arg(native(folder.absoluteFilePath())));
     if (!folder.isDir())

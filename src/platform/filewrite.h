@@ -20,10 +20,14 @@ struct SaveError {
     // The new file took its name, but the disk did not take the folder's new entry: the name may still
     // lead to the older file after the system stops (renameOver).
     bool renamed = false;
+    // Another program's hold stood in the way, not the disk: the file is a data file a program of the
+    // system holds, or the data file to be copied was held by another connection past the wait.
+    bool held = false;
 };
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file
-// itself could not be written, else the reason alone.
+// itself could not be written, "文件 <path> 已经写入，但磁盘没有确认已把它保存好：<reason>" when it has its
+// name but the disk did not take the folder's new entry (renamed), else the reason alone.
 QString saveFailure(const QString &path, const SaveError &error);
 
 // Hands out the content of a file in chunks: the next chunk, an empty one at the end. False, with the

@@ -64,10 +64,12 @@ bool copyFile(const QString &src, const QString &dst, QString *error)
     return false;
 }
 
-// Backup and restore act on the data file only while this program owns it.
-bool holdsDataFile(AppState &st, QString *error)
+// Backup and restore act on the data file only while this program owns it. *held: it does not (another
+// program's lock, not the device, stands in the way).
+bool holdsDataFile(AppState &st, QString *error, bool *held)
 {
     if (st.conn->hold().holds(st.datafile)) return true;
+    if (held) *held = true;
     if (error)
         *error =
             QStringLiteral("本程序已不再独占数据文件 %1（锁文件 %2 被删除或改动），为了数据的安全，不能备份"
@@ -105,8 +107,10 @@ bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *re
 // through the checked write (on the disk, the close checked), which (when checked is set) must pass the
 // integrity check and hold the edition's tables before it is renamed over target. On failure target stays
 // as it was and the part file is gone, unless the disk failed to take the folder's entry after the rename:
-// target is then the new copy, and the failure is told all the same.
-bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error)
+// target is then the new copy, and the failure is told all the same. *held: another program's hold stood
+// in the way (SaveError::held).
+bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error,
+               bool *held = nullptr)
 {
     if (!removePart(part, error)) return false;
     // Written before the part file exists and removed once it is gone; a marker that could not be written
@@ -131,8 +135,10 @@ bool writeCopy(AppState &st, const QString &target, const QString &part, bool ch
                                .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
                                     created.errorString()));
     created.close();
-    if (platform::SaveError failed; !st.conn->copyTo(part, &failed))
+    if (platform::SaveError failed; !st.conn->copyTo(part, &failed)) {
+        if (held) *held = failed.held;
         return done(false, platform::saveFailure(target, failed));
+    }
     QString why;
     if (checked && !isDataFile(part, st, &why))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
@@ -206,15 +212,15 @@ bool isDataFile(const QString &path, const AppState &st, QString *why, bool allo
     return reason.isEmpty();
 }
 
-bool backupTo(AppState &st, const QString &folder, QString *error)
+bool backupTo(AppState &st, const QString &folder, QString *error, bool *held)
 {
     const QString target = programFolder(folder) + st.edition->backupFile;
-    return holdsDataFile(st, error) && writeCopy(st, target, partOf(target), true, error);
+    return holdsDataFile(st, error, held) && writeCopy(st, target, partOf(target), true, error, held);
 }
 
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
 {
-    if (!holdsDataFile(st, error)) return RestoreResult::Failed;
+    if (!holdsDataFile(st, error, nullptr)) return RestoreResult::Held;
     const QString backup = programFolder(folder) + st.edition->backupFile;
     if (!QFile::exists(backup)) return RestoreResult::NoBackup;
 
@@ -233,9 +239,10 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error)
     }
     // The data file as it is now is kept as temp.bak, copied while the connection is still open; it is kept
     // even when it fails the check, since a damaged file is just what a restore may replace.
-    if (!writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false, error)) {
+    if (bool held = false;
+        !writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false, error, &held)) {
         QFile::remove(staged);
-        return RestoreResult::Failed;
+        return held ? RestoreResult::Held : RestoreResult::Failed;
     }
     st.conn->close();
     // Why the disk did not take the data file's new name, when it has it all the same.
@@ -304,8 +311,9 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
     const QString device = QString::fromUtf8(kDeviceError);
     if (!restore) {
         // Success is reported only for a backup that was written whole and passed its check.
-        if (!backupTo(st, folder, &error)) {
-            report(st, device + QLatin1Char('\n') + error, platform::Prompter::Critical);
+        if (bool held = false; !backupTo(st, folder, &error, &held)) {
+            report(st, (held ? QStringLiteral("备份不成功！") : device) + QLatin1Char('\n') + error,
+                   platform::Prompter::Critical);
             return BackdataOutcome::Failed;
         }
         st.warn(QStringLiteral("备份完成!"));
@@ -324,7 +332,11 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
                platform::Prompter::Critical);
         return BackdataOutcome::Failed;
     case RestoreResult::Failed:
-        report(st, device + QStringLiteral("数据仍是恢复前的数据。\n") + error, platform::Prompter::Critical);
+    case RestoreResult::Held:
+        report(st,
+               (restored == RestoreResult::Held ? QStringLiteral("恢复不成功！") : device) +
+                   QStringLiteral("数据仍是恢复前的数据。\n") + error,
+               platform::Prompter::Critical);
         return BackdataOutcome::Failed;
     case RestoreResult::SafetyCopyOnly:
         report(st,
@@ -343,11 +355,7 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
     setstatus(st, QString());
     if (closeWindows) closeWindows();
     if (restored == RestoreResult::NotOnDisk) {
-        report(st,
-               device +
-                   QStringLiteral(
-                       "恢复的数据已经在使用，但磁盘没有确认已把它保存好，请检查磁盘后再恢复一次。\n") +
-                   error,
+        report(st, device + QStringLiteral("恢复的数据已经在使用，请检查磁盘后再恢复一次。\n") + error,
                platform::Prompter::Critical);
         return BackdataOutcome::Failed;
     }

@@ -16,8 +16,10 @@ struct Edition;
 // file of one fixed name beside the backup ("ulvix1.bak.new", replacing what a copy killed half-way left),
 // checked (integrity, the edition's tables) and only then renamed over an older backup, which otherwise
 // stays as it was. Runs only while this program holds the data file's lock. False with the reason in
-// *error, in the user's words, also when the disk did not take the backup's new name in its folder.
-bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
+// *error, in the user's words, also when the disk did not take the backup's new name in its folder; *held
+// when a hold stood in the way (another connection held the data file past the wait, the backup's name is a
+// data file in use, or this program no longer holds its own), not the disk.
+bool backupTo(AppState &st, const QString &folder, QString *error = nullptr, bool *held = nullptr);
 
 // Removes what copies killed half-way left: beside the data file, every copy of the names copyBeside()
 // gives (a restore's, a safety copy's, a new data file's ...), the checked write's unfinished files of them
@@ -26,14 +28,15 @@ bool backupTo(AppState &st, const QString &folder, QString *error = nullptr);
 // start, once this program holds the data file's lock.
 void removeUnfinishedCopies(const AppState &st);
 
-// Failed: nothing changed. SafetyCopyOnly: the backup could not be used and the previous data file could
+// Failed: nothing changed. Held: nothing changed, as a hold stood in the way, not the disk (see backupTo).
+// SafetyCopyOnly: the backup could not be used and the previous data file could
 // not be put back either; it is in "temp.bak". NotOnDisk: the backup's data file is in use, but the disk
 // did not take the folder's new entry of it (the reason in *error).
-enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, SafetyCopyOnly, NotOnDisk };
+enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, Held, SafetyCopyOnly, NotOnDisk };
 
 // Replaces the data file by the backup in folder. The backup must be a sound data file of this edition;
 // the data file as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a
-// complete copy; the connection is always reopened. On Failed the previous data file is in place again.
+// complete copy; the connection is always reopened. On Failed and Held the previous data file is in place.
 // Runs only while this program holds the data file's lock. Does not touch the open-timetable state.
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr);
 

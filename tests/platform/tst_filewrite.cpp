@@ -2,7 +2,9 @@
 // that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QLockFile>
 #include <QtTest>
+#include <climits>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/exportfile.h"
@@ -25,6 +27,50 @@ QByteArray bytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A folder whose path is longer than the system takes in one call (PATH_MAX): made one level at a time
+// from within the level above, and removed the same way (a path that long cannot be removed by its name).
+class DeepFolder
+{
+  public:
+    explicit DeepFolder(const QString &under) : m_under(under), m_path(under)
+    {
+        const Here here;
+        if (!QDir::setCurrent(under)) return;
+        while (m_path.size() <= PATH_MAX) {
+            if (::mkdir(kLevel, 0777) != 0 || ::chdir(kLevel) != 0) return;
+            ++m_levels;
+            m_path += QLatin1Char('/') + QLatin1String(kLevel);
+        }
+    }
+    ~DeepFolder()
+    {
+        const Here here;
+        if (!QDir::setCurrent(m_under)) return;
+        int in = 0;
+        while (in < m_levels && ::chdir(kLevel) == 0)
+            ++in;
+        for (; in > 0; --in)
+            if (::chdir("..") != 0 || ::rmdir(kLevel) != 0) return;
+    }
+    DeepFolder(const DeepFolder &) = delete;
+    DeepFolder &operator=(const DeepFolder &) = delete;
+    QString path() const { return m_path; }
+
+  private:
+    // The process's folder, back when it goes.
+    struct Here {
+        QString cwd = QDir::currentPath();
+        ~Here() { QDir::setCurrent(cwd); }
+    };
+    static constexpr char kLevel[] =
+        "folder-with-a-name-of-two-hundred-letters-"
+        "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
+        "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd";
+    QString m_under;
+    QString m_path;
+    int m_levels = 0;
+};
 } // namespace
 
 class tst_filewrite : public QObject
@@ -74,6 +120,10 @@ void tst_filewrite::failures_data()
                                                        << "%1/blocker 不是文件夹" << false;
     QTest::newRow("a folder of that name") << "sub"
                                            << "已有同名的文件夹" << false;
+    // The folder is there; only its path is longer than the system takes.
+    QTest::newRow("a path longer than the system takes")
+        << "sub/<deep>/a.odt" << QStringLiteral("文件名太长（%1）").arg(qt_error_string(ENAMETOOLONG))
+        << false;
     // The words for the user, then the system's own text.
     const QString readOnly =
         QStringLiteral("文件是只读的，没有改写它的权限（%1）").arg(qt_error_string(EACCES));
@@ -100,6 +150,12 @@ void tst_filewrite::failures()
     readonly.close();
     readonly.setPermissions(QFile::ReadOwner | QFile::ReadOther);
     if (target.startsWith(u'/') && !QFileInfo::exists(target)) QSKIP("no such device here");
+    std::unique_ptr<DeepFolder> deep;
+    if (target.contains(QStringLiteral("<deep>"))) {
+        deep = std::make_unique<DeepFolder>(dir.filePath(QStringLiteral("sub")));
+        QVERIFY(deep->path().size() > PATH_MAX);
+        target.replace(QStringLiteral("sub/<deep>"), QDir(dir.path()).relativeFilePath(deep->path()));
+    }
 
     const QString path = target.startsWith(u'/') ? target : dir.filePath(target);
     SaveError e;
@@ -316,8 +372,10 @@ void tst_filewrite::failedFolderSync()
         QVERIFY(e.file);
         QVERIFY(e.renamed);
         QCOMPARE(e.reason, reason);
+        // The user is told that the file is written, but not confirmed by the disk.
         QCOMPARE(platform::saveFailure(path, e),
-                 QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason));
+                 QStringLiteral("文件 %1 已经写入，但磁盘没有确认已把它保存好：%2")
+                     .arg(QDir::toNativeSeparators(path), reason));
     }
     // The file has its new content either way; nothing is left beside it.
     QCOMPARE(bytes(path), QByteArrayLiteral("new"));

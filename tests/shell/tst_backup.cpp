@@ -124,6 +124,8 @@ class tst_backup : public QObject
     void restoreOntoANearlyFullDisk_data();
     void restoreOntoANearlyFullDisk();
     void onlyWhileTheProgramHoldsTheFile();
+    void aHoldIsNoDeviceError_data();
+    void aHoldIsNoDeviceError();
     void restoreClosesEveryWindowOfTheOldFile();
     void killedCopyIsCleanedUp_data();
     void killedCopyIsCleanedUp();
@@ -483,6 +485,54 @@ void tst_backup::onlyWhileTheProgramHoldsTheFile()
     QCOMPARE(p.st.kbid, open);
 }
 
+void tst_backup::aHoldIsNoDeviceError_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("hold"); // "connection": another connection holds the data file (its commit);
+                                       // "lock file": this program's lock file was removed
+    for (const bool restore : {false, true})
+        for (const char *hold : {"connection", "lock file"})
+            QTest::addRow("%s, %s", restore ? "restore" : "backup", hold) << restore << hold;
+}
+
+void tst_backup::aHoldIsNoDeviceError()
+{
+    // A copy that another program's hold stands in the way of is refused with that reason, and not led by
+    // the device: nothing is wrong with the disk. Nothing changed.
+    QFETCH(bool, restore);
+    QFETCH(QString, hold);
+    TempProgram p;
+    QTemporaryDir store;
+    p.addTimetable(QStringLiteral("备份里的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray backupBytes = bytes(store.filePath(QStringLiteral("ulvix1.bak")));
+    const int open = p.addTimetable(QStringLiteral("现在的"));
+    const QByteArray dataBytes = bytes(p.st.datafile);
+    std::unique_ptr<testing::LockedElsewhere> other;
+    QString reason;
+    if (hold == QLatin1String("connection")) {
+        other = std::make_unique<testing::LockedElsewhere>(p);
+        reason = QStringLiteral("无法读取数据文件 %1：%2")
+                     .arg(QDir::toNativeSeparators(p.st.datafile), testing::LockedElsewhere::reason());
+    } else {
+        QVERIFY(QFile::remove(platform::DataFileLock::lockPath(p.st.datafile)));
+        reason = QStringLiteral("本程序已不再独占数据文件 %1").arg(QDir::toNativeSeparators(p.st.datafile));
+    }
+    if (restore) p.prompter.answerNo();
+    p.prompter.answerYes();
+    QCOMPARE(backdata(p, store.path()).outcome, BackdataOutcome::Failed);
+    const QString lead =
+        restore ? QStringLiteral("恢复不成功！数据仍是恢复前的数据。\n") : QStringLiteral("备份不成功！\n");
+    QVERIFY2(p.prompter.last().startsWith(lead + reason), qPrintable(p.prompter.last()));
+    QCOMPARE(p.prompter.lastIcon(), Prompter::Critical);
+    other.reset();
+    QCOMPARE(bytes(store.filePath(QStringLiteral("ulvix1.bak"))), backupBytes);
+    QCOMPARE(bytes(p.st.datafile), dataBytes);
+    QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+    QVERIFY(p.db.isOpen());
+    QCOMPARE(p.st.kbid, open);
+}
+
 void tst_backup::restoreClosesEveryWindowOfTheOldFile()
 {
     TempProgram p;
@@ -806,8 +856,11 @@ void tst_backup::diskFailuresAreTold_data()
         << false << "fsync" << EIO << notWritten << "ulvix1.bak";
     QTest::newRow("backup: the disk fails when the copy is closed")
         << false << "close" << EIO << notWritten << "ulvix1.bak";
+    // The file has its name, but the disk did not say it keeps it.
     QTest::newRow("backup: the disk does not take the backup's new name")
-        << false << "folder" << EIO << notWritten << "ulvix1.bak";
+        << false << "folder" << EIO
+        << QStringLiteral("设备错误，操作不成功！\n文件 %1 已经写入，但磁盘没有确认已把它保存好：") + eio
+        << "ulvix1.bak";
     QTest::newRow("backup: a file system that cannot force a folder")
         << false << "folder" << EINVAL << QStringLiteral("备份完成!") << "ulvix1.bak";
     const QString keptData =
@@ -818,9 +871,8 @@ void tst_backup::diskFailuresAreTold_data()
         << true << "safety close" << EIO << keptData << "temp.bak";
     QTest::newRow("restore: the disk does not take the data file's new name")
         << true << "folder" << EIO
-        << QStringLiteral(
-               "设备错误，操作不成功！恢复的数据已经在使用，但磁盘没有确认已把它保存好，请检查磁盘后再"
-               "恢复一次。\n无法写入文件 %1：") +
+        << QStringLiteral("设备错误，操作不成功！恢复的数据已经在使用，请检查磁盘后再恢复一次。\n"
+                          "文件 %1 已经写入，但磁盘没有确认已把它保存好：") +
                eio
         << "ulvix.dat";
 }

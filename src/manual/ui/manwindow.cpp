@@ -21,9 +21,9 @@ namespace manual
 {
 
 ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
-                     const QList<int> &divisors, const QStringList &pickHeaders,
+                     const QList<int> &divisors, const PickColumns &pickColumns,
                      QStyle::StandardPixmap picture2)
-    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickHeaders(pickHeaders)
+    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickColumns(pickColumns)
 {
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);
@@ -58,7 +58,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     pickOut = [this](const QList<LessonItem> &items) {
         frmpupout dlg(m_st, this);
         dlg.pupitems = items;
-        if (!m_pickHeaders.isEmpty()) dlg.headers = m_pickHeaders;
+        dlg.columns = m_pickColumns;
         dlg.Form_Load();
         dlg.exec();
         return dlg.pupid;
