@@ -30,10 +30,6 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     lv = new LessonList(headers, picture2, this);
     lv->setDragEnabled(true);
     lv->setDragDropMode(QAbstractItemView::DragOnly);
-    lv->rightPressed = [this](const QPoint &at) {
-        prepareListMenu();
-        POP1->popup(at);
-    };
     for (int i = 0; i < divisors.size(); ++i)
         lv->setColumnWidth(i, int(6500.0 / divisors.at(i) / 15));
     lv->header()->setSectionsClickable(true);
@@ -49,6 +45,10 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
     connect(lv->header(), &QHeaderView::sectionClicked, this, [this](int c) { lv_ColumnClick(c); });
     connect(lv, &QAbstractItemView::doubleClicked, this, [this] { lv_DblClick(); });
+    connect(lv, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        prepareListMenu();
+        POP1->popup(lv->viewport()->mapToGlobal(at));
+    });
     connect(fgrid, &platform::GridWidget::dropped, this,
             [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
     connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
