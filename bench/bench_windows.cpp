@@ -1,49 +1,77 @@
-// bench_windows: drives the windows a clerk works in, offscreen, through the program's own main window and
-// its commands, on the generated university (bench_autopk --write) and the generated school
-// (bench_schoolautopk --write), and prints for each window the time from the click to the window drawn,
-// the longest stop of the event loop in that time, and the memory it took (the growth of the resident set
-// once drawn, and of its peak). --scale K uses K copies of each; --runs N takes the best of N (3);
-// --program ulvix|odrix measures one program only; --skip a,b leaves out the windows whose names contain
-// one of the words (e.g. --skip before to leave out 手工排课 opened before a run).
+// bench_windows: every command of both programs as a clerk gives it: every entry of the menus and the
+// toolbar, clicked in the program's own main window (offscreen), and the main work inside the window or
+// dialog a command opens (every class's timetables and task book, the master tables and their prints and
+// export, the period search, the condition list's lessons, backup and restore, the opening of the file, the
+// start, the run), on the generated university (bench_autopk --write) and school (bench_schoolautopk
+// --write) in a program folder of their own. --scale K uses K copies of each; --runs N takes the best time
+// of N runs (3; a command whose first run takes over 5 s is run once); --program ulvix|odrix measures one
+// program only; --skip WORD,... leaves out the commands whose names contain one of the words, --only
+// WORD,... measures only those whose names contain one (the decomposition and the run still happen, unseen).
 //
-// "Drawn": the command has returned (a modal dialog has shown and painted instead) and the event loop has
-// then turned twice without painting anything more. A modal dialog is closed as soon as it is drawn. The
-// longest stop is the longest time between two turns of the event loop, measured by a timer that fires at
-// every turn. The memory is read from /proc/self: the resident set before the click (after the allocator has
-// given back what it could) and once drawn; the peak is reset before the click.
+// Each command is one row of one table (ProgramUnderTest::table) and is measured by one routine (Meter):
+// - from the click to drawn or done: the command has returned, or the modal dialog it shows (a preview, a
+//   box) has shown, and then the windows have come to rest: nothing painted, no layout or update asked and
+//   no timer of a widget (a view's deferred layout) fired for 100 ms and three turns of the event loop;
+//   "drawn" is the turn after the last of these. A modal dialog is closed as soon as it is drawn. Where the
+//   clerk's click is inside the dialog the command opens (the open dialog's 打开, the folder of a backup, a
+//   class chosen), the time starts at that click;
+// - the event loop's longest stop in that time (a timer fires at every turn, at most every millisecond), and
+//   the longest once the progress window (a visible shell::frmmsg window) was drawn;
+// - the window thread's CPU time in that time;
+// - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self;
+// - whether the progress window was drawn and how soon after the click.
+// Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
+// the click to drawn or done, the event loop never stopped longer; or else the progress window within
+// 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales); at most 2 KB of
+// memory per lesson a list shows. The time and stops are the least of the runs, the memory the first
+// opening's. A summary, worst first, ends each program.
+//
+// Nothing leaves the temporary folder: the program folder, the settings, exports, backups and the text
+// reports are in it; the desktop's opener is never asked and nothing is printed.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <malloc.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include "benchkit.h"
 #include "conditions/ui/conditionsinstall.h"
 #include "dictionary/ui/dictionaryinstall.h"
 #include "dictionary/ui/frmcondition.h"
 #include "dictionary/ui/frmzd.h"
-#include "engine/autopk.h"
-#include "engine/splitcona.h"
 #include "engine/ui/engineinstall.h"
 #include "manual/takeout.h"
 #include "manual/ui/frmprepk.h"
 #include "manual/ui/manualinstall.h"
 #include "manual/ui/manwindow.h"
 #include "platform/prompter.h"
+#include "platform/sqlitehandle.h"
 #include "platform/ui/gridwidget.h"
+#include "platform/ui/tooltable.h"
+#include "platform/ui/windowtextviewer.h"
+#include "reports/dwitem.h"
+#include "reports/ui/findks.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/ui/frmreport2.h"
 #include "reports/ui/reportsinstall.h"
 #include "school/dictionary/ui/schooldictionaryinstall.h"
-#include "school/engine/schoolautopk.h"
 #include "school/engine/ui/schoolengineinstall.h"
 #include "school/manual/ui/schoolmanualinstall.h"
 #include "school/manual/ui/temptk.h"
@@ -53,8 +81,12 @@
 #include "shell/appstate.h"
 #include "shell/kcbgrid.h"
 #include "shell/services.h"
+#include "shell/startup.h"
+#include "shell/ui/frmmsg.h"
+#include "shell/ui/mainflow.h"
 #include "shell/ui/mdichild.h"
 #include "shell/ui/mdiform1.h"
+#include "shell/ui/openkcb.h"
 #include "shell/ui/shellinstall.h"
 
 using namespace bench;
@@ -63,19 +95,29 @@ using platform::ToolId;
 namespace
 {
 
-// The clerk who answers every question Yes and reads every message: no box is shown.
-class YesPrompter final : public platform::Prompter
+constexpr qint64 Ms = 1000000;
+constexpr qint64 QuietNs = 100 * Ms;    // the windows are at rest after this long without activity
+constexpr qint64 GiveUpNs = 10000 * Ms; // ... or, never at rest, this long after the command returned
+constexpr qint64 OnceNs = 5000 * Ms;    // a command whose first run takes longer is run once
+
+// The clerk: answers the questions queued in answers in turn, then Yes (or OK) to every other one, never
+// presses a button beside OK (so nothing external opens), and keeps what the program said.
+class Clerk final : public platform::Prompter
 {
   public:
     Answer box(const QString &text, Buttons buttons, Icon) override
     {
-        last = text;
-        ++shown;
+        said << text;
+        if (!answers.isEmpty()) return answers.takeFirst();
         return buttons == Ok ? AnswerOk : AnswerYes;
     }
-    bool offer(const QString &, Icon, const QString &) override { return false; }
-    QString last;
-    int shown = 0;
+    bool offer(const QString &text, Icon, const QString &) override
+    {
+        said << text;
+        return false;
+    }
+    QList<Answer> answers;
+    QStringList said;
 };
 
 // Kilobytes of a line "Name:   1234 kB" of /proc/self/status.
@@ -101,171 +143,352 @@ void resetPeak()
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+QString machineLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// One run of a command.
 struct Figures {
-    qint64 ns = 0;       // click to drawn
-    qint64 stopNs = 0;   // the longest stop of the event loop
-    qint64 rssKb = 0;    // resident set growth once drawn
-    qint64 peakKb = 0;   // peak growth
-    bool painted = true; // something was painted after the click
-    bool valid = false;  // measured
+    qint64 ns = 0;                  // click to drawn or done
+    qint64 stopNs = 0;              // the event loop's longest stop in that time
+    qint64 stopAfterProgressNs = 0; // the longest once the progress window was drawn
+    qint64 cpuNs = 0;               // the window thread's CPU time in that time
+    qint64 rssKb = 0;               // the resident set's growth once drawn
+    qint64 peakKb = 0;              // its peak's growth
+    qint64 progressNs = -1;         // the progress window first drawn; -1: never
+    bool painted = false;           // something was painted after the click
+    bool quiet = true;              // the windows came to rest
+    QStringList said;               // what the program said to the clerk
 };
 
-// Watches every widget's paint and every dialog that shows.
+class Meter;
+
+// Sees every event of the program: what keeps the windows from rest (paints, layout and update requests, the
+// timers of widgets), the dialogs shown, and the progress window drawn.
 class Watcher : public QObject
 {
   public:
+    int activity = 0;
     int paints = 0;
-    QPointer<QDialog> modal;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) ++paints;
-        if (e->type() == QEvent::Show)
-            if (auto *d = qobject_cast<QDialog *>(o); d && d->isModal()) modal = d;
-        return false;
-    }
+    QList<QPointer<QDialog>> shown; // the dialogs shown since the click, in turn
+    Meter *meter = nullptr;
+    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-Watcher *watcher()
+Watcher &watcher()
 {
     static Watcher *w = [] {
         auto *x = new Watcher;
         qApp->installEventFilter(x);
         return x;
     }();
-    return w;
+    return *w;
 }
 
-// One click: click runs inside the event loop; the figures are taken until the window is drawn.
-Figures measure(const std::function<void()> &click)
+struct Step;
+
+// The one measuring routine: runs a command's click in the event loop and measures it until drawn or done.
+class Meter
 {
-    Watcher *w = watcher();
-    // What an earlier step left to be freed in the background goes first.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    malloc_trim(0);
-    Figures f;
-    const qint64 rss0 = rssKb();
-    resetPeak();
-    QElapsedTimer clock;
-    QEventLoop loop;
-    QTimer gaps;
-    gaps.setInterval(0);
-    qint64 last = 0;
-    gaps.callOnTimeout([&] {
-        const qint64 now = clock.nsecsElapsed();
-        f.stopNs = std::max(f.stopNs, now - last);
-        last = now;
-    });
-    bool commandDone = false, drawn = false;
-    int paintsAtTarget = -1, paintsAtCheck = -1;
-    QPointer<QDialog> dialog;
-    QTimer check;
-    check.setInterval(0);
-    const auto finish = [&] {
-        if (drawn) return;
-        drawn = true;
-        f.ns = clock.nsecsElapsed();
-        f.stopNs = std::max(f.stopNs, f.ns - last);
-        f.rssKb = rssKb() - rss0;
-        f.peakKb = statusKb("VmHWM") - rss0;
-        check.stop();
-        if (dialog) dialog->reject();
-    };
-    QElapsedTimer waiting;
-    check.callOnTimeout([&] {
-        if (!commandDone && !dialog && w->modal) {
-            dialog = w->modal;
-            paintsAtTarget = w->paints;
-            waiting.start();
-        }
-        if (paintsAtTarget < 0) return;
-        if (w->paints > paintsAtTarget && w->paints == paintsAtCheck) {
-            finish();
-        } else if (waiting.elapsed() > 3000) {
-            f.painted = false;
-            finish();
-        }
-        paintsAtCheck = w->paints;
-        if (drawn && commandDone) loop.quit();
-    });
-    w->modal = nullptr;
-    QTimer::singleShot(0, &loop, [&] {
-        clock.start();
-        gaps.start();
-        check.start();
-        click();
-        commandDone = true;
-        if (!dialog) {
-            paintsAtTarget = w->paints;
-            paintsAtCheck = -1;
-            waiting.start();
-        }
-        if (drawn) loop.quit();
-    });
-    loop.exec();
-    gaps.stop();
-    f.valid = true;
-    return f;
-}
+  public:
+    Figures run(const Step &s, Clerk &clerk);
+    // The clerk's click is now: a command whose click only opens the dialog the clerk then works in moves
+    // it there, and everything is measured from it again.
+    void restart();
+    void progressDrawn()
+    {
+        if (!m_finished && m_f.progressNs < 0) m_f.progressNs = now();
+    }
 
-struct Best {
-    Figures best;  // the least time, stop and memory of the runs
-    Figures first; // the first run
+  private:
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    void tick();
+    void look();
+    void settleFrom(qint64 t);
+    void finish(bool quiet);
+
+    const Step *m_step = nullptr;
+    QEventLoop *m_loop = nullptr;
+    Figures m_f;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0, m_cpu0 = 0, m_rss0 = 0;
+    qint64 m_settleStart = 0, m_settleCpu = 0, m_lastActive = -1, m_lastActiveCpu = 0;
+    int m_seen = 0, m_paints0 = 0, m_quietTicks = 0, m_looked = 0;
+    bool m_commandDone = false, m_finished = false, m_settling = false, m_driven = false,
+         m_drivePending = false;
+    QPointer<QDialog> m_target; // the modal dialog waited for, closed once drawn
 };
 
-// Adds the figures of one more run: the first is kept as it is, the best are the least of every run.
-void add(Best &b, const Figures &f, bool first)
+bool Watcher::eventFilter(QObject *o, QEvent *e)
 {
-    if (first) {
-        b.first = b.best = f;
-        return;
+    switch (e->type()) {
+    case QEvent::Paint:
+        ++paints;
+        ++activity;
+        if (meter && qobject_cast<shell::frmmsg *>(o) && static_cast<QWidget *>(o)->isWindow())
+            meter->progressDrawn();
+        break;
+    case QEvent::UpdateRequest:
+    case QEvent::LayoutRequest:
+        ++activity;
+        break;
+    case QEvent::Timer:
+        // A view's deferred layout, a header's resize: the timers of widgets (a QTimer is no widget).
+        if (o->isWidgetType()) ++activity;
+        break;
+    case QEvent::Show:
+        if (auto *d = qobject_cast<QDialog *>(o); d && d->isWindow()) shown.append(d);
+        break;
+    default:
+        break;
     }
-    b.best.ns = std::min(b.best.ns, f.ns);
-    b.best.stopNs = std::min(b.best.stopNs, f.stopNs);
-    b.best.rssKb = std::min(b.best.rssKb, f.rssKb);
-    b.best.peakKb = std::min(b.best.peakKb, f.peakKb);
-    b.best.painted = b.best.painted && f.painted;
+    return false;
 }
 
-Best bestOf(int runs, const std::function<void()> &prepare, const std::function<void()> &click,
-            const std::function<void()> &after = {})
+// One command of the table.
+struct Step {
+    QString name;
+    std::function<void()> click; // the clerk's click
+    // Once before the first run and after the last, and before and after each run: not measured. Any of
+    // them may say (ProgramUnderTest::unready) that the command cannot be measured.
+    std::function<void()> setup, prepare, after, teardown;
+    // What the clerk does in the first dialog the click shows (nullptr once it is gone); a dialog still
+    // shown afterwards is waited for and closed once drawn.
+    std::function<void(QDialog *, Meter &)> drive;
+    std::function<int()> listed; // the lessons the window's list shows
+    int maxRuns = 0;             // 0: --runs
+    bool waitForPool = true;     // what an earlier command frees in the background is freed first
+    bool needed = false;         // run even when left out (unreported): the commands after it need it
+    QList<ToolId> tools;         // the tools of the menus and toolbar it clicks
+};
+
+Figures Meter::run(const Step &s, Clerk &clerk)
 {
-    Best b;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare) prepare();
-        const Figures f = measure(click);
-        if (after) after();
-        add(b, f, i == 0);
+    if (s.waitForPool) QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    Watcher &w = watcher();
+    m_step = &s;
+    m_f = Figures{};
+    m_commandDone = m_finished = m_settling = m_driven = m_drivePending = false;
+    m_target = nullptr;
+    w.shown.clear();
+    m_looked = 0;
+    w.meter = this;
+    clerk.said.clear();
+    QEventLoop loop;
+    m_loop = &loop;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    ticks.callOnTimeout([this] { tick(); });
+    QTimer::singleShot(0, &loop, [&] {
+        restart();
+        ticks.start();
+        s.click();
+        m_commandDone = true;
+        look();
+        if (!m_finished && !m_settling && !m_drivePending) settleFrom(now());
+        if (m_finished) loop.quit();
+    });
+    loop.exec();
+    ticks.stop();
+    w.meter = nullptr;
+    m_f.said = clerk.said;
+    return m_f;
+}
+
+void Meter::restart()
+{
+    Watcher &w = watcher();
+    m_rss0 = rssKb();
+    resetPeak();
+    m_clock.start();
+    m_lastTick = 0;
+    m_cpu0 = cpuNs();
+    m_f.stopNs = m_f.stopAfterProgressNs = 0;
+    m_f.progressNs = -1;
+    m_paints0 = w.paints;
+    m_seen = w.activity;
+    m_lastActive = -1;
+    m_quietTicks = 0;
+}
+
+void Meter::tick()
+{
+    const qint64 t = now();
+    if (!m_finished) {
+        m_f.stopNs = std::max(m_f.stopNs, t - m_lastTick);
+        if (m_f.progressNs >= 0 && m_lastTick >= m_f.progressNs)
+            m_f.stopAfterProgressNs = std::max(m_f.stopAfterProgressNs, t - m_lastTick);
     }
-    return b;
+    m_lastTick = t;
+    Watcher &w = watcher();
+    if (w.activity != m_seen) {
+        m_seen = w.activity;
+        m_lastActive = t;
+        m_lastActiveCpu = cpuNs();
+        m_quietTicks = 0;
+    } else {
+        ++m_quietTicks;
+    }
+    look();
+    if (m_finished || !m_settling || m_drivePending) return;
+    if (m_quietTicks >= 3 && t - std::max(m_lastActive, m_settleStart) >= QuietNs)
+        finish(true);
+    else if (t - m_settleStart > GiveUpNs)
+        finish(false);
+}
+
+// The dialogs shown since the last look: the first is driven when the command drives one; a modal one is
+// waited for while nothing else is; any other modal one is closed at once (it would hold the click forever).
+void Meter::look()
+{
+    Watcher &w = watcher();
+    while (m_looked < w.shown.size()) {
+        const QPointer<QDialog> d = w.shown.at(m_looked++);
+        if (!d || !d->isVisible()) continue;
+        if (m_step->drive && !m_driven) {
+            m_driven = m_drivePending = true;
+            QTimer::singleShot(0, m_loop, [this, d] {
+                m_step->drive(d, *this);
+                m_drivePending = false;
+                if (m_finished) return;
+                if (d && d->isVisible() && d->isModal()) {
+                    m_target = d;
+                    settleFrom(now());
+                } else if (m_commandDone) {
+                    settleFrom(now());
+                }
+            });
+            continue;
+        }
+        if (!d->isModal()) continue;
+        if (!m_finished && !m_target && !m_drivePending) {
+            m_target = d;
+            settleFrom(now());
+        } else if (d != m_target) {
+            d->reject();
+        }
+    }
+}
+
+void Meter::settleFrom(qint64 t)
+{
+    m_settling = true;
+    m_settleStart = t;
+    m_settleCpu = cpuNs();
+    m_quietTicks = 0;
+}
+
+void Meter::finish(bool quiet)
+{
+    m_finished = true;
+    const bool later = m_lastActive > m_settleStart;
+    m_f.ns = later ? m_lastActive : m_settleStart;
+    m_f.cpuNs = (later ? m_lastActiveCpu : m_settleCpu) - m_cpu0;
+    m_f.rssKb = rssKb() - m_rss0;
+    m_f.peakKb = statusKb("VmHWM") - m_rss0;
+    m_f.painted = watcher().paints > m_paints0;
+    m_f.quiet = quiet;
+    if (m_target) m_target->reject();
+    if (m_commandDone) m_loop->quit();
+}
+
+// The goals, at scale K.
+struct Goals {
+    qint64 timeNs;                // click to drawn or done, and the longest stop: 100 ms a copy
+    qint64 paceNs;                // the longest stop once the progress window shows
+    qint64 progressNs = 300 * Ms; // the progress window drawn after the click
+    double kbPerLesson = 2.0;     // memory a listed lesson
+    explicit Goals(int scale) : timeNs(100 * Ms * scale), paceNs((scale == 1 ? 20 : 50) * Ms) {}
+};
+
+// The figures of a command's runs: the time and stops the least of them, the memory the first's.
+struct Result {
+    Figures first, best;
+    int runs = 0;
+    int listed = -1;
+};
+
+void add(Result &r, const Figures &f)
+{
+    if (r.runs++ == 0) {
+        r.first = r.best = f;
+        return;
+    }
+    r.best.ns = std::min(r.best.ns, f.ns);
+    r.best.stopNs = std::min(r.best.stopNs, f.stopNs);
+    r.best.stopAfterProgressNs = std::min(r.best.stopAfterProgressNs, f.stopAfterProgressNs);
+    r.best.cpuNs = std::min(r.best.cpuNs, f.cpuNs);
+    if (f.progressNs >= 0 && (r.best.progressNs < 0 || f.progressNs < r.best.progressNs))
+        r.best.progressNs = f.progressNs;
+    r.best.painted = r.best.painted && f.painted;
+    r.best.quiet = r.best.quiet && f.quiet;
 }
 
 QString mb(qint64 kb)
 {
-    return QString::number(double(kb) / 1024.0, 'f', 1) + QStringLiteral(" MB");
+    return (kb >= 0 ? QStringLiteral("+") : QString()) + QString::number(double(kb) / 1024.0, 'f', 1) +
+           QStringLiteral(" MB");
 }
 
-// One line of figures; rows, when given, is how many lessons the window's list shows.
-void report(const QString &program, const QString &name, const Best &b, int rows = -1)
+// A command over its goal: how far over (the largest of its figures over their goals) and its line.
+struct Offender {
+    double ratio = 0;
+    QString line;
+};
+
+// One line of figures, each over its goal marked; offender gets the line when any is.
+QString judge(const QString &name, const Result &r, const Goals &g, Offender *offender)
 {
-    if (!b.best.valid) {
-        say(QStringLiteral("%1 %2: not measured").arg(program, name));
-        return;
+    const Figures &b = r.best;
+    const auto over = [](bool is) { return is ? QStringLiteral("!!") : QString(); };
+    // A command that shows the progress window in time is held to the pace instead of the time.
+    const bool progressInTime = b.progressNs >= 0 && b.progressNs <= g.progressNs;
+    double ratio = 0;
+    const auto weigh = [&ratio](qint64 value, qint64 goal) {
+        ratio = std::max(ratio, double(value) / double(goal));
+        return true;
+    };
+    const bool slow = !progressInTime && b.ns > g.timeNs && weigh(b.ns, g.timeNs);
+    const bool stopped = !progressInTime && b.stopNs > g.timeNs && weigh(b.stopNs, g.timeNs);
+    QString line = QStringLiteral("%1: %2 ms%3").arg(name, millis(b.ns), over(slow));
+    if (r.runs > 1) line += QStringLiteral(" (first %1)").arg(millis(r.first.ns));
+    line += QStringLiteral(", longest stop %1 ms%2").arg(millis(b.stopNs), over(stopped));
+    line += QStringLiteral(", cpu %1 ms").arg(millis(b.cpuNs));
+    line += QStringLiteral(", memory %1 (peak %2)").arg(mb(r.first.rssKb), mb(r.first.peakKb));
+    if (b.progressNs >= 0) {
+        const bool late = !progressInTime && weigh(b.progressNs, g.progressNs);
+        const bool pace =
+            progressInTime && b.stopAfterProgressNs > g.paceNs && weigh(b.stopAfterProgressNs, g.paceNs);
+        line += QStringLiteral(", progress window at %1 ms%2, longest stop after it %3 ms%4")
+                    .arg(millis(b.progressNs), over(late), millis(b.stopAfterProgressNs), over(pace));
+    } else if (slow || stopped) {
+        line += QStringLiteral(", no progress window!!");
     }
-    QString line = QStringLiteral("%1 %2: %3 ms (first %4 ms), longest stop %5 ms (first %6 ms), memory %7 "
-                                  "(first %8), peak %9 (first %10)")
-                       .arg(program, name, millis(b.best.ns), millis(b.first.ns), millis(b.best.stopNs),
-                            millis(b.first.stopNs), mb(b.best.rssKb), mb(b.first.rssKb), mb(b.best.peakKb))
-                       .arg(mb(b.first.peakKb));
-    if (rows >= 0) {
-        line += QStringLiteral(", %1 lessons listed").arg(rows);
-        if (rows > 0)
-            line += QStringLiteral(", %1 KB a lesson (first %2 KB)")
-                        .arg(double(b.best.rssKb) / rows, 0, 'f', 2)
-                        .arg(double(b.first.rssKb) / rows, 0, 'f', 2);
+    if (r.listed >= 0) {
+        line += QStringLiteral(", %1 lessons listed").arg(r.listed);
+        if (r.listed > 0) {
+            const double kb = double(r.first.rssKb) / r.listed;
+            const bool heavy = kb > g.kbPerLesson && weigh(qint64(kb * 1000), qint64(g.kbPerLesson * 1000));
+            line += QStringLiteral(", %1 KB a lesson%2").arg(kb, 0, 'f', 2).arg(over(heavy));
+        }
     }
-    if (!b.best.painted || !b.first.painted) line += QStringLiteral(" (nothing painted)");
-    say(line);
+    if (r.runs == 1) line += QStringLiteral(" (1 run)");
+    if (!b.painted) line += QStringLiteral(" (nothing painted)");
+    if (!b.quiet) line += QStringLiteral(" (the windows never came to rest)");
+    if (!r.first.said.isEmpty()) {
+        // The last message, which mostly tells how the command ended.
+        QString said = r.first.said.last().simplified();
+        if (said.size() > 60) said = said.left(60) + QStringLiteral("…");
+        line += QStringLiteral(" [said: %1]").arg(said);
+    }
+    if (ratio > 1 && offender) *offender = {ratio, line};
+    return line;
 }
 
 // The generated data of a generator (bench_autopk or bench_schoolautopk) in file; its kbid.
@@ -283,29 +506,48 @@ int generate(const QString &generator, const QString &file, int scale)
     return at < 0 ? 0 : out.mid(at + 10).trimmed().toInt();
 }
 
-// One program: its state, its services as its main() installs them, its main window offscreen.
-struct ProgramUnderTest {
-    QString name;
-    bool school = false;
+// The contents of a data file held in memory while a command that changes them is measured, put back in
+// place through the open connection afterwards.
+class HeldCopy
+{
+  public:
+    ~HeldCopy() { sqlite3_close(m_copy); }
+    void take(platform::Db &db)
+    {
+        if (!m_copy && sqlite3_open(":memory:", &m_copy) != SQLITE_OK) die(QStringLiteral("no memory copy"));
+        copy(platform::sqliteOf(db), m_copy);
+    }
+    void putBack(platform::Db &db) const { copy(m_copy, platform::sqliteOf(db)); }
+
+  private:
+    static void copy(sqlite3 *from, sqlite3 *to)
+    {
+        sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+        if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE)
+            die(QStringLiteral("copy of the data: %1").arg(QString::fromUtf8(sqlite3_errmsg(to))));
+        sqlite3_backup_finish(b);
+    }
+    sqlite3 *m_copy = nullptr;
+};
+
+// A program as its main() starts it: its state and services, its text windows, its clerk.
+struct Program {
     platform::Settings settings;
     platform::Db db;
-    YesPrompter prompter;
+    Clerk clerk;
+    platform::WindowTextViewer viewer;
     shell::AppState st;
     shell::Services services;
     std::unique_ptr<shell::MDIForm1> frame;
-    QStringList skip;
-    int runs = 3;
 
-    ProgramUnderTest(const QString &name, bool school, const QTemporaryDir &dir)
-        : name(name), school(school),
-          settings(school ? school::odrixEdition().title : shell::ulvixEdition().title,
-                   dir.filePath(name + QStringLiteral(".ini")))
+    Program(bool school, const QString &ini) : settings(edition(school).title, ini), viewer(&settings)
     {
-        st.edition = school ? &school::odrixEdition() : &shell::ulvixEdition();
-        st.otherEdition = school ? &shell::ulvixEdition() : &school::odrixEdition();
+        st.edition = &edition(school);
+        st.otherEdition = &edition(!school);
         st.conn = &db;
         st.settings = &settings;
-        st.prompter = &prompter;
+        st.prompter = &clerk;
+        st.textviewer = &viewer;
         shell::install(services);
         if (school) {
             for (auto f : {school::installShell, school::installScheduling, school::installDictionary,
@@ -317,89 +559,223 @@ struct ProgramUnderTest {
                 f(services);
         }
     }
-    void open(const QString &file, int kbid)
+    static const shell::Edition &edition(bool school)
     {
-        if (const platform::DbResult opened = db.open(file); !opened) die(opened.reason());
-        shell::openTimetable(st, kbid);
-        if (st.kbid != kbid) die(QStringLiteral("no timetable %1 in %2").arg(kbid).arg(file));
-        frame = std::make_unique<shell::MDIForm1>(st, services);
-        frame->resize(1280, 900);
-        frame->show();
-        QCoreApplication::processEvents();
+        return school ? school::odrixEdition() : shell::ulvixEdition();
     }
-    bool wanted(const QString &window) const
+};
+
+QString captionOf(const shell::Edition &e, ToolId id)
+{
+    for (const platform::ToolDef &t : e.tools) {
+        if (t.id != id) continue;
+        QString c = !t.caption.isEmpty() ? t.caption : !t.barCaption.isEmpty() ? t.barCaption : t.tooltip;
+        c.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+        c.remove(QLatin1Char('&'));
+        return c.trimmed();
+    }
+    return QStringLiteral("tool %1").arg(int(id));
+}
+
+// What the clerk can reach: the toolbar and the menu bar, and the menus their tools open, in turn; the
+// tools of them all (each once) and the menus.
+void reachable(const shell::Edition &e, QList<ToolId> &tools, QStringList &menus)
+{
+    QStringList open;
+    for (const platform::BandDef &b : e.bands)
+        if (b.kind != platform::BandDef::Popup) open << b.name;
+    for (int i = 0; i < open.size(); ++i) {
+        for (const platform::BandDef &b : e.bands) {
+            if (b.name != open.at(i)) continue;
+            for (ToolId id : b.tools) {
+                if (!tools.contains(id)) tools << id;
+                for (const platform::ToolDef &t : e.tools)
+                    if (t.id == id && !t.dropdown.isEmpty() && !open.contains(t.dropdown)) {
+                        open << t.dropdown;
+                        menus << t.dropdown;
+                    }
+            }
+        }
+    }
+}
+
+// One program under test: its folder, the program started in it and its table of commands.
+struct ProgramUnderTest {
+    QString name;
+    bool school = false;
+    QString folder, backupFolder, exportFolder, ini;
+    int kbid = 0;
+    int runs = 3;
+    Goals goals{1};
+    QStringList skip, only;
+    std::unique_ptr<Program> p;
+    std::unique_ptr<Program> started; // the program the start command starts beside
+    QString unready;                  // why the command cannot be measured (set by its setup or prepare)
+    HeldCopy held;
+    Clerk spareClerk;
+    QList<Offender> offenders;
+
+    shell::MDIForm1 *frame() const { return p->frame.get(); }
+    shell::AppState &st() const { return p->st; }
+    platform::Db &db() const { return p->db; }
+    // The clerk of the program, or while it is closed (the start starts one of its own) a spare one.
+    Clerk &clerk() { return p ? p->clerk : spareClerk; }
+    const shell::Edition &edition() const { return Program::edition(school); }
+
+    // The program started in its folder, the generated timetable open, its main window shown.
+    void open()
     {
-        for (const QString &s : skip)
-            if (window.contains(s)) return false;
-        return true;
+        p = std::make_unique<Program>(school, ini);
+        if (!shell::opendb(st(), folder)) die(name + QStringLiteral(": cannot open the data file"));
+        shell::getschool(st());
+        if (const platform::DbResult opened = shell::openTimetable(st(), kbid); !opened) die(opened.reason());
+        p->frame = std::make_unique<shell::MDIForm1>(st(), p->services);
+        p->viewer.setOwner(frame());
+        frame()->resize(1280, 900);
+        frame()->show();
+        settle();
     }
-    void closeAll()
+    void close()
+    {
+        closeStrays();
+        p.reset();
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every window beside the main window closes: text windows, modeless dialogs, menus.
+    void closeStrays() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (!p || w != frame())) w->close();
+        settle();
+    }
+    void closeAll() const
     {
         for (shell::Child k : {shell::Child::ConditionList, shell::Child::Manual, shell::Child::Report1,
                                shell::Child::Report2, shell::Child::Dictionary})
-            frame->closeChild(k);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            frame()->closeChild(k);
+        settle();
     }
-    manual::ManWindow *manualWindow() const
+    template <class W> W *child(shell::Child kind) const
     {
-        return dynamic_cast<manual::ManWindow *>(frame->child(shell::Child::Manual));
+        W *w = dynamic_cast<W *>(frame()->openChild(kind));
+        settle();
+        if (!w) die(name + QStringLiteral(": a window did not open"));
+        return w;
     }
+    void openAll() const
+    {
+        for (shell::Child k : {shell::Child::Dictionary, shell::Child::ConditionList, shell::Child::Manual,
+                               shell::Child::Report1, shell::Child::Report2})
+            if (!frame()->isOpen(k)) frame()->openChild(k);
+        settle();
+    }
+    // Exports go into the temporary folder, and the desktop's opener is never asked.
+    platform::ExportDesk exportDesk() const
+    {
+        platform::ExportDesk desk;
+        const QString to = exportFolder;
+        desk.askPath = [to](const QString &suggested, const QString &) {
+            return to + QLatin1Char('/') + QFileInfo(suggested).fileName();
+        };
+        desk.open = [](const QString &, const platform::OpenFailed &) {};
+        return desk;
+    }
+    reports::frmReport1 *view(int tab) const
+    {
+        auto *v = child<reports::frmReport1>(shell::Child::Report1);
+        v->exportDesk = exportDesk();
+        v->tab1->setCurrentIndex(tab);
+        return v;
+    }
+    reports::frmReport2 *master(int kind) const
+    {
+        auto *m = child<reports::frmReport2>(shell::Child::Report2);
+        m->exportDesk = exportDesk();
+        // kind -1: as it is.
+        if (kind >= 0 && (m->zblx != kind || m->fgrid->grid().rows() <= 2)) {
+            m->MENUZB_Click(kind);
+            settle();
+        }
+        return m;
+    }
+    static int menuIndex(const reports::frmReport2 *m, const QString &caption)
+    {
+        for (int i = 0; i < m->MENUZB.size(); ++i)
+            if (m->MENUZB.at(i)->text() == caption) return i;
+        return -1;
+    }
+    manual::ManWindow *manualWindow() const { return child<manual::ManWindow>(shell::Child::Manual); }
     int listed() const
     {
-        const manual::ManWindow *w = manualWindow();
+        const auto *w = dynamic_cast<manual::ManWindow *>(frame()->child(shell::Child::Manual));
         return w ? w->lv->count() : -1;
     }
-    // A window opened by its tool, afresh every run.
-    void window(const QString &window, ToolId tool, shell::Child kind, bool lessons = false)
+    dictionary::frmcondition *conditionList() const
     {
-        if (!wanted(window)) return;
-        const Best b = bestOf(
-            runs, [&] { frame->closeChild(kind), closeAll(); }, [&] { frame->toolClick(tool); });
-        report(name, window, b, lessons ? listed() : -1);
+        return child<dictionary::frmcondition>(shell::Child::ConditionList);
     }
-    // A modal dialog opened by its tool (closed once drawn).
-    void dialog(const QString &window, ToolId tool)
+
+    // The class with the most placed lessons: its id.
+    int busiestClass() const
     {
-        if (!wanted(window)) return;
-        report(name, window, bestOf(runs, {}, [&] { frame->toolClick(tool); }));
+        const QString bans =
+            db().scalar(
+                    QStringLiteral("select bans from %1 where flag=1 and bans not like '%:%:%:%' group by "
+                                   "bans order by count(*) desc limit 1")
+                        .arg(st().conb()))
+                .toString();
+        return bans.section(QLatin1Char(':'), 1, 1).toInt();
     }
-    void scheduleAll()
+    // The node of the manual window's grid: the university's busiest room, the school's busiest class.
+    QString busiestNode() const
     {
-        QElapsedTimer t;
-        t.start();
-        if (school)
-            school::autopk(st, engine::RunContext{});
-        else
-            engine::autopk(st, 0);
-        say(QStringLiteral("%1: scheduled in %2, %3 lessons unplaced")
-                .arg(name, secs(t.nsecsElapsed()))
-                .arg(db.scalar(QStringLiteral("select count(*) from %1 where flag=0").arg(st.conb()))
-                         .toInt()));
-    }
-    // The node of the grid: the university's busiest room, the school's busiest class.
-    QString busiestNode()
-    {
-        if (school) {
-            const QString bans =
-                db.scalar(
-                      QStringLiteral("select bans from %1 where flag=1 group by bans order by count(*) desc "
-                                     "limit 1")
-                          .arg(st.conb()))
-                    .toString();
-            return QStringLiteral("B") + bans.section(QLatin1Char(':'), 1, 1);
-        }
+        if (school) return QStringLiteral("B%1").arg(busiestClass());
         return QStringLiteral("B") +
-               db.scalar(
-                     QStringLiteral("select roomid from %1 where flag=1 and roomid>0 group by roomid order "
-                                    "by count(*) desc limit 1")
-                         .arg(st.conb()))
+               db().scalar(
+                       QStringLiteral("select roomid from %1 where flag=1 and roomid>0 group by roomid order "
+                                      "by count(*) desc limit 1")
+                           .arg(st().conb()))
                    .toString();
     }
-    // The first green cell of the grid after marking the selected lesson; false when none.
-    static bool candidateCell(manual::ManWindow *w, int &row, int &col)
+    // The busiest class's entry of the view's class list made the current and only selected one.
+    void chooseBusiestClass(reports::frmReport1 *v)
     {
-        const platform::GridModel &g = w->fgrid->grid();
+        const int banid = busiestClass();
+        QListWidget *list = v->List[0];
+        list->clearSelection();
+        for (int i = 0; i < list->count(); ++i)
+            if (reports::dwitemId(list->item(i)->text()) == banid) {
+                list->setCurrentItem(list->item(i));
+                list->item(i)->setSelected(true);
+                return;
+            }
+        unready = QStringLiteral("the busiest class is not in the view's list");
+    }
+    static QListWidgetItem *classItem(QListWidget *list, int banid)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toInt() == banid) return list->item(i);
+        return nullptr;
+    }
+    // The busiest class chosen in a dialog's class list (from none); false when it is not there.
+    bool chooseClass(QListWidget *list, Meter *m = nullptr) const
+    {
+        QListWidgetItem *item = classItem(list, busiestClass());
+        if (!item) return false;
+        list->clearSelection();
+        if (m) m->restart();
+        list->setCurrentItem(item);
+        return true;
+    }
+    // The first green cell of the grid after marking the selected lesson; false when none.
+    static bool candidateCell(const platform::GridModel &g, int &row, int &col)
+    {
         for (int r = 1; r < g.rows(); ++r)
             for (int c = 2; c < g.cols(); ++c)
                 if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) {
@@ -407,6 +783,20 @@ struct ProgramUnderTest {
                     col = c;
                     return true;
                 }
+        return false;
+    }
+    // The first cell of the grid that holds one lesson alone; false when none.
+    static bool lessonCell(const platform::GridModel &g, int &row, int &col)
+    {
+        for (int r = 1; r < g.rows(); ++r)
+            for (int c = 2; c < g.cols(); ++c) {
+                const QString text = g.text(r, c).trimmed();
+                if (!text.isEmpty() && manual::singleLessonText(text)) {
+                    row = r;
+                    col = c;
+                    return true;
+                }
+            }
         return false;
     }
     // A lesson of the shown grid taken out (its cell the one that holds one lesson alone, first found), then
@@ -423,359 +813,790 @@ struct ProgramUnderTest {
                 w->fgrid_DblClick(r, c);
                 if (w->lv->count() != before + 1) continue;
                 w->lv_DblClick();
-                if (candidateCell(w, row, col)) return true;
+                if (candidateCell(w->fgrid->grid(), row, col)) return true;
             }
+        unready = QStringLiteral("no lesson of the grid has a place to go");
         return false;
     }
-    // Manual scheduling at work after a run: marking, a drop, the window back in front, the pick list.
-    void manualAtWork()
+    // The manual window on the busiest node.
+    manual::ManWindow *manualOnBusiest()
     {
-        closeAll();
-        frame->toolClick(ToolId::Manual);
         manual::ManWindow *w = manualWindow();
-        if (!w) die(name + QStringLiteral(": no manual window"));
-        if (!w->chooseNodeByKey(busiestNode())) die(name + QStringLiteral(": no node to choose"));
-        QCoreApplication::processEvents();
-        int row = 0, col = 0;
-        if (wanted(QStringLiteral("marking"))) {
-            // A lesson with somewhere to go, then marked again and again.
-            if (!takeOutAndMark(w, row, col)) {
-                say(name + QStringLiteral(" candidate marking: no lesson of the list has a place"));
-            } else {
-                report(name, QStringLiteral("candidate marking"),
-                       bestOf(runs, {}, [&] { w->lv_DblClick(); }));
-            }
-        }
-        if (wanted(QStringLiteral("drop"))) {
-            Best b;
-            int done = 0;
-            for (int i = 0; i < runs; ++i) {
-                if (!takeOutAndMark(w, row, col)) break;
-                const int before = w->lv->count();
-                const Figures f = measure([&] { w->fgrid_DragDrop(row, col); });
-                if (w->lv->count() != before - 1)
-                    say(name + QStringLiteral(" drop: not placed (%1)").arg(prompter.last));
-                add(b, f, done++ == 0);
-            }
-            report(name, QStringLiteral("drop, with the list and grid after it"), b);
-        }
-        if (wanted(QStringLiteral("front"))) {
-            // Its own change (a lesson taken out), then another window in front, then this one again.
-            report(name, QStringLiteral("back to the front after its own change"),
-                   bestOf(
-                       runs,
-                       [&] {
-                           int r = 0, c = 0;
-                           takeOutAndMark(w, r, c);
-                           frame->toolClick(ToolId::Conditions);
-                           QCoreApplication::processEvents();
-                       },
-                       [&] { frame->toolClick(ToolId::WindowManual); }),
-                   listed());
-            // A lesson deleted elsewhere.
-            report(name, QStringLiteral("back to the front after a lesson deleted elsewhere"),
-                   bestOf(
-                       runs,
-                       [&] {
-                           frame->toolClick(ToolId::Conditions);
-                           const int id =
-                               db.scalar(
-                                     QStringLiteral("select max(conbid) from %1 where flag=0").arg(st.conb()))
-                                   .toInt();
-                           db.exec(QStringLiteral("delete from %1 where conbid=%2").arg(st.conb()).arg(id));
-                           st.placementsChanged();
-                           QCoreApplication::processEvents();
-                       },
-                       [&] { frame->toolClick(ToolId::WindowManual); }),
-                   listed());
-        }
-        if (wanted(QStringLiteral("pick"))) pickList();
+        if (!w->chooseNodeByKey(busiestNode())) unready = QStringLiteral("no node to choose");
+        settle();
+        return w;
     }
-    // A cell holding several lessons opens the pick list.
-    void pickList()
+
+    bool wanted(const QString &step) const
+    {
+        for (const QString &s : skip)
+            if (step.contains(s)) return false;
+        if (only.isEmpty()) return true;
+        for (const QString &s : only)
+            if (step.contains(s)) return true;
+        return false;
+    }
+
+    // Runs a command of the table and prints its figures.
+    void measure(const Step &s)
+    {
+        const bool shown = wanted(s.name);
+        if (!shown && !s.needed) return;
+        unready.clear();
+        if (s.setup) s.setup();
+        Meter meter;
+        Result r;
+        const int n = s.maxRuns > 0 ? std::min(s.maxRuns, runs) : runs;
+        for (int i = 0; i < n && unready.isEmpty(); ++i) {
+            if (s.prepare) s.prepare();
+            if (!unready.isEmpty()) break;
+            add(r, meter.run(s, clerk()));
+            if (i == 0 && s.listed) r.listed = s.listed();
+            if (s.after) s.after();
+            // Answers the command did not ask for are not left to the next one.
+            clerk().answers.clear();
+            closeStrays();
+            if (r.first.ns > OnceNs) break;
+        }
+        if (s.teardown) s.teardown();
+        if (!shown) return;
+        const QString title = name + QLatin1Char(' ') + s.name;
+        if (r.runs == 0) {
+            say(QStringLiteral("%1: not measured (%2)").arg(title, unready));
+            return;
+        }
+        Offender o;
+        say(judge(title, r, goals, &o));
+        if (o.ratio > 0) offenders << o;
+    }
+
+    Step tool(ToolId id, const QString &name = QString()) const
+    {
+        Step s;
+        s.name = name.isEmpty() ? captionOf(edition(), id) : name;
+        s.click = [this, id] { frame()->toolClick(id); };
+        s.tools = {id};
+        return s;
+    }
+
+    // The table of commands, in the order the clerk meets them: the commands before the run, the run, every
+    // menu, every tool of the menus and toolbar, the work in the windows they open, the file commands, the
+    // start, and the clearing last.
+    QList<Step> table()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        {
+            // Before the decomposition (the generated school's file is decomposed already: both say so).
+            Step pick = tool(Import, QStringLiteral("引入 (the pick of a timetable)"));
+            pick.prepare = [this] { closeAll(); };
+            t << pick;
+            Step s = tool(Decompose);
+            s.maxRuns = 1;
+            s.needed = true;
+            t << s;
+        }
+        {
+            Step s = tool(Manual, QStringLiteral("手工排课 before a run"));
+            s.prepare = [this] { closeAll(); };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s = tool(Auto, QStringLiteral("自动排课 (its statistics shown at the end)"));
+            s.prepare = [this] { closeAll(); };
+            s.maxRuns = 1;
+            s.needed = true;
+            t << s;
+            // Right after the run, beside what the run frees in the background, as the clerk meets it.
+            Step info;
+            info.name = QStringLiteral("课表属性 with its statistics right after a run");
+            info.click = [this] { p->services.showInfo(frame(), shell::InfoMode::Statistics); };
+            info.maxRuns = 1;
+            info.waitForPool = false;
+            t << info;
+        }
+        QList<ToolId> tools;
+        QStringList menus;
+        reachable(edition(), tools, menus);
+        for (const QString &band : menus) {
+            QString caption = band;
+            for (const platform::ToolDef &d : edition().tools)
+                if (d.dropdown == band) {
+                    caption = captionOf(edition(), d.id);
+                    break;
+                }
+            Step s;
+            s.name = QStringLiteral("menu %1").arg(caption);
+            s.click = [this, band] {
+                frame()->tb()->popup(band)->popup(frame()->mapToGlobal(QPoint(40, 40)));
+            };
+            t << s;
+        }
+        // The tools measured elsewhere in the table, in their place.
+        const QList<ToolId> elsewhere{Import, Decompose, Auto, Backup, Clear, PrintOut, Indicator};
+        for (ToolId id : tools)
+            if (!elsewhere.contains(id)) t << toolStep(id);
+        t << printSteps() << viewSteps() << masterSteps() << searchSteps() << conditionListSteps()
+          << manualSteps() << dictionarySteps() << prepkSteps();
+        if (school) t << tempTkSteps();
+        t << fileSteps();
+        return t;
+    }
+
+    // A tool of the menus or toolbar, clicked with what it works on in place.
+    Step toolStep(ToolId id)
+    {
+        using enum ToolId;
+        Step s = tool(id);
+        const auto another = [](ToolId w) {
+            return w == WindowView ? shell::Child::Report2 : shell::Child::Report1;
+        };
+        switch (id) {
+        case Exit:
+            s.name += QStringLiteral(" (answered No)");
+            s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerNo}; };
+            break;
+        case Conditions:
+        case Manual:
+        case ViewClasses:
+        case ViewTeachers:
+        case ViewRooms:
+        case MasterClasses:
+        case MasterTeachers:
+        case MasterRooms:
+        case Dictionary:
+        case FindView:
+            s.prepare = [this] { closeAll(); };
+            if (id == Manual) {
+                s.name += QStringLiteral(" after a run");
+                s.listed = [this] { return listed(); };
+            }
+            break;
+        case Find:
+            s.name += QStringLiteral(" (in 课程总表)");
+            s.prepare = [this] { master(0); };
+            break;
+        case Cascade:
+        case TileHorizontally:
+        case TileVertically:
+            s.name += QStringLiteral(" (five windows)");
+            // From another arrangement: the same one again moves nothing.
+            s.prepare = [this, id] {
+                openAll();
+                frame()->arrange(id == Cascade ? shell::Arrangement::TileVertically
+                                               : shell::Arrangement::Cascade);
+                settle();
+            };
+            break;
+        case WindowDictionary:
+        case WindowConditions:
+        case WindowManual:
+        case WindowView:
+        case WindowMaster:
+            s.name += QStringLiteral(" (back to the front)");
+            s.prepare = [this, id, another] {
+                openAll();
+                frame()->openChild(another(id));
+                settle();
+            };
+            break;
+        case TaskBook:
+            if (school) break;
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            break;
+        default:
+            break;
+        }
+        return s;
+    }
+
+    // 打印 (the toolbar's) and the indicator print the window in front.
+    QList<Step> printSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        const auto shownClass = [this] {
+            reports::frmReport1 *v = view(0);
+            chooseBusiestClass(v);
+            v->VIEW1_Click(0);
+            settle();
+        };
+        {
+            Step s = tool(PrintOut, QStringLiteral("打印 (a class's timetable in 课程报表 in front)"));
+            s.prepare = shownClass;
+            t << s;
+            Step i = tool(Indicator, QStringLiteral("当前[单元课表] (the indicator: prints it too)"));
+            i.prepare = shownClass;
+            t << i;
+        }
+        {
+            Step s =
+                tool(PrintOut, QStringLiteral("打印 (课程总表 of the classes in front: its full print)"));
+            s.prepare = [this] { master(0); };
+            t << s;
+        }
+        for (const auto &[kind, caption] :
+             {std::pair{shell::Child::ConditionList, QStringLiteral("登记条件")},
+              std::pair{shell::Child::Manual, QStringLiteral("手工排课")},
+              std::pair{shell::Child::Dictionary, QStringLiteral("字典维护")}}) {
+            Step s = tool(PrintOut, QStringLiteral("打印 (%1 in front)").arg(caption));
+            s.prepare = [this, kind] {
+                if (kind == shell::Child::Manual) {
+                    manualOnBusiest();
+                } else if (kind == shell::Child::Dictionary) {
+                    // The teachers listed.
+                    auto *w = child<dictionary::frmzd>(kind);
+                    for (int k = 0; k < w->List1->count(); ++k)
+                        if (w->List1->item(k)->text() == QStringLiteral("教师")) w->chooseKind(k);
+                } else {
+                    frame()->openChild(kind);
+                }
+                settle();
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // 课程报表: a class's timetable; every class's, teacher's and room's printed; the task book of every
+    // class, the workload of every teacher and the use of every room; the task book in the word processor.
+    QList<Step> viewSteps()
+    {
+        QList<Step> t;
+        const QStringList tabs{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+        const auto every = [&](int tab, int item, const QString &caption) {
+            Step s;
+            s.name = QStringLiteral("课程报表: every %1 selected, %2").arg(tabs.at(tab), caption);
+            s.prepare = [this, tab] { view(tab)->List[tab]->selectAll(); };
+            s.click = [this, item] {
+                dynamic_cast<reports::frmReport1 *>(frame()->child(shell::Child::Report1))->VIEW1_Click(item);
+            };
+            return s;
+        };
+        {
+            Step s;
+            s.name = QStringLiteral("课程报表: the busiest class's timetable (打开课表)");
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            s.click = [this] { view(0)->VIEW1_Click(0); };
+            t << s;
+        }
+        for (int tab = 0; tab < 3; ++tab)
+            t << every(tab, 7, QStringLiteral("打印课表"));
+        if (!school) {
+            t << every(0, 6, QStringLiteral("预览《教学任务书》"));
+            t << every(1, 6, QStringLiteral("输出《教师工作量》"));
+        }
+        t << every(2, 6, QStringLiteral("输出《课室利用率》"));
+        if (!school) {
+            Step s;
+            s.name = QStringLiteral("课程报表: the busiest class, 打印《教学任务书》至Word");
+            s.prepare = [this] { chooseBusiestClass(view(0)); };
+            s.click = [this] { view(0)->VIEW1_Click(8); };
+            t << s;
+        }
+        return t;
+    }
+
+    // 课程总表: each kind (from another), and of each kind its full and simple print and the spreadsheet.
+    QList<Step> masterSteps()
+    {
+        QList<Step> t;
+        const QStringList kinds{QStringLiteral("班别课程总表"), QStringLiteral("教师课程总表"),
+                                QStringLiteral("课室课程总表")};
+        for (int k = 0; k < 3; ++k) {
+            Step s;
+            s.name = QStringLiteral("课程总表: %1").arg(kinds.at(k));
+            s.prepare = [this, k] { master(k == 0 ? 1 : 0); };
+            s.click = [this, k] { master(-1)->MENUZB_Click(k); };
+            t << s;
+        }
+        const QString print = school ? QStringLiteral("打印总表") : QStringLiteral("打印课程总表");
+        for (int k = 0; k < 3; ++k)
+            for (const QString &caption :
+                 {print, QStringLiteral("打印简表"), QStringLiteral("输出总表至Excel")}) {
+                Step s;
+                s.name = QStringLiteral("课程总表 (%1): %2").arg(kinds.at(k), caption);
+                s.prepare = [this, k] { master(k); };
+                s.click = [this, caption] {
+                    reports::frmReport2 *m = master(-1);
+                    m->MENUZB_Click(menuIndex(m, caption));
+                };
+                t << s;
+            }
+        if (!school) {
+            Step s;
+            s.name = QStringLiteral("课程总表: 总表打印纸设置");
+            s.prepare = [this] { master(0); };
+            s.click = [this] {
+                reports::frmReport2 *m = master(-1);
+                m->MENUZB_Click(menuIndex(m, QStringLiteral("总表打印纸设置")));
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // 课时查询: every class, teacher and room with a lesson from Monday's first period to Friday's seventh.
+    QList<Step> searchSteps()
+    {
+        QList<Step> t;
+        const QStringList kinds{QStringLiteral("班别"), QStringLiteral("教师"), QStringLiteral("课室")};
+        for (int k = 0; k < 3; ++k) {
+            Step s = tool(ToolId::PeriodSearch,
+                          QStringLiteral("课时查询: 开始, 有课 1.1-5.7 of every %1").arg(kinds.at(k)));
+            s.drive = [k](QDialog *d, Meter &m) {
+                auto *f = qobject_cast<reports::findks *>(d);
+                if (!f) return;
+                f->periodText->setText(QStringLiteral("1.1-5.7"));
+                f->Option1[k]->click();
+                f->Option2[0]->click();
+                QCoreApplication::processEvents();
+                m.restart();
+                f->cmd_Click(0);
+            };
+            t << s;
+        }
+        return t;
+    }
+
+    // The condition list after a run: a condition's lessons, the fixed lessons, every lesson.
+    QList<Step> conditionListSteps()
+    {
+        QList<Step> t;
+        const auto lessons = [this](const QString &name,
+                                    const std::function<void(dictionary::frmcondition *)> &c) {
+            Step s;
+            s.name = QStringLiteral("登记条件: ") + name;
+            s.prepare = [this] {
+                dictionary::frmcondition *w = conditionList();
+                if (w->lv1->topLevelItemCount() < 2) unready = QStringLiteral("no condition listed");
+                w->lv2->clear();
+            };
+            s.click = [this, c] { c(conditionList()); };
+            return s;
+        };
+        t << lessons(QStringLiteral("a condition's lessons"),
+                     [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(1)); });
+        t << lessons(QStringLiteral("预排课"),
+                     [](dictionary::frmcondition *w) { w->lv1_ItemClick(w->lv1->topLevelItem(0)); });
+        Step all =
+            lessons(QStringLiteral("查看全部条件"), [](dictionary::frmcondition *w) { w->mcon2_Click(4); });
+        all.listed = [this] { return conditionList()->lv2->topLevelItemCount(); };
+        t << all;
+        return t;
+    }
+
+    // Manual scheduling after a run: marking, a drop, the window back in front, the pick list, a take-out.
+    QList<Step> manualSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        auto cell = std::make_shared<QPoint>();
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: candidate marking");
+            s.setup = [this, cell] {
+                closeAll();
+                int r = 0, c = 0;
+                takeOutAndMark(manualOnBusiest(), r, c);
+            };
+            s.click = [this] { manualWindow()->lv_DblClick(); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: drop, with the list and grid after it");
+            s.prepare = [this, cell] { takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry()); };
+            s.click = [this, cell] { manualWindow()->fgrid_DragDrop(cell->x(), cell->y()); };
+            t << s;
+        }
+        {
+            Step s = tool(WindowManual, QStringLiteral("手工排课: back to the front after its own change"));
+            s.prepare = [this, cell] {
+                takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry());
+                frame()->toolClick(Conditions);
+                settle();
+            };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s = tool(WindowManual,
+                          QStringLiteral("手工排课: back to the front after a lesson deleted elsewhere"));
+            s.prepare = [this] {
+                manualWindow();
+                frame()->toolClick(Conditions);
+                const int id =
+                    db().scalar(QStringLiteral("select max(conbid) from %1 where flag=0").arg(st().conb()))
+                        .toInt();
+                db().exec(QStringLiteral("delete from %1 where conbid=%2").arg(st().conb()).arg(id));
+                st().placementsChanged();
+                settle();
+            };
+            s.listed = [this] { return listed(); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: the pick list of a cell of several lessons");
+            s.setup = [this, cell] { pickListCell(*cell); };
+            s.click = [this, cell] {
+                manual::ManWindow *w = manualWindow();
+                w->setCurrentCell(cell->x(), cell->y());
+                w->fgrid_DblClick(cell->x(), cell->y());
+            };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("手工排课: 调出 (a lesson of the grid taken out)");
+            s.prepare = [this, cell] {
+                manual::ManWindow *w = manualOnBusiest();
+                if (!lessonCell(w->fgrid->grid(), cell->rx(), cell->ry()))
+                    unready = QStringLiteral("no cell holds a lesson alone");
+                else
+                    w->setCurrentCell(cell->x(), cell->y());
+            };
+            s.click = [this, cell] { manualWindow()->fgrid_DblClick(cell->x(), cell->y()); };
+            t << s;
+        }
+        return t;
+    }
+    // A cell holding several lessons, in the manual window's grid, as (row, column).
+    void pickListCell(QPoint &cell)
     {
         manual::ManWindow *w = manualWindow();
-        int row = 0, col = 0;
         if (school) {
             // Two lessons of one class in one period (the school's data has none by itself).
-            platform::DbQuery q =
-                db.query(QStringLiteral("select conbid,bans,xq,jieno from %1 where flag=1 and "
-                                        "js=1 order by conbid limit 1")
-                             .arg(st.conb()));
-            if (!q.next()) return;
+            platform::DbQuery q = db().query(
+                QStringLiteral(
+                    "select conbid,bans,xq,jieno from %1 where flag=1 and js=1 order by conbid limit 1")
+                    .arg(st().conb()));
+            if (!q.next()) {
+                unready = QStringLiteral("no placed lesson");
+                return;
+            }
             const QString bans = q.value(1).toString();
             const int xq = q.value(2).toInt(), jieno = q.value(3).toInt();
-            db.exec(QStringLiteral("update %1 set xq=%2,jieno=%3 where conbid=(select min(conbid) from %1 "
-                                   "where flag=1 and js=1 and bans='%4' and conbid<>%5)")
-                        .arg(st.conb())
-                        .arg(xq)
-                        .arg(jieno)
-                        .arg(bans)
-                        .arg(q.value(0).toInt()));
+            db().exec(QStringLiteral("update %1 set xq=%2,jieno=%3 where conbid=(select min(conbid) from %1 "
+                                     "where flag=1 and js=1 and bans='%4' and conbid<>%5)")
+                          .arg(st().conb())
+                          .arg(xq)
+                          .arg(jieno)
+                          .arg(bans)
+                          .arg(q.value(0).toInt()));
+            st().placementsChanged();
             w->chooseNodeByKey(QStringLiteral("B") + bans.section(QLatin1Char(':'), 1, 1));
-            row = jieno;
-            col = xq + 1;
+            cell = QPoint(jieno, xq + 1);
         } else {
             // The lessons without a room share their periods.
             w->chooseNodeByKey(QStringLiteral("D"));
             const platform::GridModel &g = w->fgrid->grid();
-            for (int r = 1; r < g.rows() && !row; ++r)
+            cell = QPoint();
+            for (int r = 1; r < g.rows() && cell.isNull(); ++r)
                 for (int c = 2; c < g.cols(); ++c)
                     if (g.text(r, c).count(QLatin1Char('\n')) >= 3) {
-                        row = r;
-                        col = c;
+                        cell = QPoint(r, c);
                         break;
                     }
+            if (cell.isNull()) unready = QStringLiteral("no cell with several lessons");
         }
-        if (!row) {
-            say(name + QStringLiteral(" pick list: no cell with several lessons"));
-            return;
-        }
-        QCoreApplication::processEvents();
-        report(name, QStringLiteral("pick list"), bestOf(runs, {}, [&] {
-                   w->setCurrentCell(row, col);
-                   w->fgrid_DblClick(row, col);
-               }));
+        settle();
     }
 
-    // The condition list at work after a run: a condition's lessons, the fixed lessons, every lesson.
-    void conditionListAtWork()
+    // The dictionary: each kind chosen (from another kind), and the entry of a new row of each.
+    QList<Step> dictionarySteps()
     {
+        QList<Step> t;
         closeAll();
-        frame->toolClick(ToolId::Conditions);
-        auto *w = dynamic_cast<dictionary::frmcondition *>(frame->child(shell::Child::ConditionList));
-        if (!w || w->lv1->topLevelItemCount() < 2) return;
-        QCoreApplication::processEvents();
-        const auto clear = [w] { w->lv2->clear(); };
-        if (wanted(QStringLiteral("condition list, a condition")))
-            report(name, QStringLiteral("condition list, a condition's lessons"),
-                   bestOf(runs, clear, [w] { w->lv1_ItemClick(w->lv1->topLevelItem(1)); }));
-        if (wanted(QStringLiteral("condition list, 预排课")))
-            report(name, QStringLiteral("condition list, 预排课"),
-                   bestOf(runs, clear, [w] { w->lv1_ItemClick(w->lv1->topLevelItem(0)); }));
-        if (wanted(QStringLiteral("condition list, every lesson"))) {
-            const Best b = bestOf(runs, clear, [w] { w->mcon2_Click(4); });
-            report(name, QStringLiteral("condition list, every lesson"), b, w->lv2->topLevelItemCount());
+        auto *w = child<dictionary::frmzd>(shell::Child::Dictionary);
+        QStringList kinds;
+        for (int k = 0; k < w->List1->count(); ++k)
+            kinds << w->List1->item(k)->text();
+        closeAll();
+        const auto dict = [this] { return child<dictionary::frmzd>(shell::Child::Dictionary); };
+        for (int k = 0; k < kinds.size(); ++k) {
+            Step s;
+            s.name = QStringLiteral("字典维护: ") + kinds.at(k);
+            s.prepare = [dict, k] { dict()->chooseKind(k == 0 ? 1 : 0); };
+            s.click = [dict, k] { dict()->chooseKind(k); };
+            t << s;
         }
-        closeAll();
-    }
-    // The dictionary: each kind chosen (from another kind), and the entry frame of each opened.
-    void dictionaryAtWork()
-    {
-        closeAll();
-        frame->toolClick(ToolId::Dictionary);
-        auto *w = dynamic_cast<dictionary::frmzd *>(frame->child(shell::Child::Dictionary));
-        if (!w) return;
-        QCoreApplication::processEvents();
-        for (int k = 0; k < w->List1->count(); ++k) {
-            const QString kind = QStringLiteral("字典维护, ") + w->List1->item(k)->text();
-            if (!wanted(kind)) continue;
-            const Best b = bestOf(
-                runs, [w, k] { w->chooseKind(k == 0 ? 1 : 0); }, [w, k] { w->chooseKind(k); });
-            report(name, kind + QStringLiteral(" (%1 rows)").arg(w->lv->topLevelItemCount()), b);
+        for (int k = 0; k < kinds.size(); ++k) {
+            Step s;
+            s.name = QStringLiteral("字典维护: 增加 in ") + kinds.at(k);
+            s.prepare = [dict, k] {
+                dict()->chooseKind(k);
+                dict()->cmd(1);
+            };
+            s.click = [dict] { dict()->menuzd(0); };
+            s.after = [dict] { dict()->cmd(1); };
+            t << s;
         }
-        // The entry of a new row: its drop-downs offer names (the classes' head teacher every teacher).
-        for (int k = 0; k < w->List1->count(); ++k) {
-            const QString kind = QStringLiteral("字典维护, 增加 in ") + w->List1->item(k)->text();
-            if (!wanted(kind)) continue;
-            w->chooseKind(k);
-            report(name, kind,
-                   bestOf(
-                       runs, [w] { w->cmd(1); }, [w] { w->menuzd(0); }, [w] { w->cmd(1); }));
+        return t;
+    }
+
+    // 手工预排: the busiest class chosen in it.
+    QList<Step> prepkSteps()
+    {
+        Step s =
+            tool(school ? ToolId::SchoolPrepk : ToolId::Prepk, QStringLiteral("手工预排: a class chosen"));
+        s.drive = [this](QDialog *d, Meter &m) {
+            if (auto *dlg = qobject_cast<manual::frmprepk *>(d)) chooseClass(dlg->List1, &m);
+        };
+        return {s};
+    }
+
+    // 临时调课: its first start (the temporary table filled), and in it a class chosen, a pick-up and a drop.
+    QList<Step> tempTkSteps()
+    {
+        QList<Step> t;
+        {
+            Step s =
+                tool(ToolId::SchoolTempTk, QStringLiteral("临时调课, first start (temporary table filled)"));
+            // The temporary adjustment wants every lesson placed: the unplaced ones go.
+            s.setup = [this] {
+                db().exec(QStringLiteral("delete from %1 where flag=0").arg(st().conb()));
+                st().placementsChanged();
+            };
+            s.prepare = [this] { db().exec(QStringLiteral("delete from %1").arg(st().conc())); };
+            t << s;
         }
-        closeAll();
-    }
-    // A modal dialog opened by its tool, and work done in it once it shows; then it is closed.
-    void inDialog(ToolId tool, const std::function<void(QDialog *)> &work)
-    {
-        watcher()->modal = nullptr;
-        QTimer poll;
-        poll.setInterval(0);
-        poll.callOnTimeout([&] {
-            QDialog *d = watcher()->modal;
-            if (!d || !d->isVisible()) return;
-            poll.stop();
-            QCoreApplication::processEvents();
-            work(d);
-            d->reject();
-        });
-        poll.start();
-        frame->toolClick(tool);
-    }
-    // The class with the most placed lessons: its id.
-    int busiestClass()
-    {
-        const QString bans =
-            db.scalar(QStringLiteral("select bans from %1 where flag=1 and bans not like '%:%:%:%' group by "
-                                     "bans order by count(*) desc limit 1")
-                          .arg(st.conb()))
-                .toString();
-        return bans.section(QLatin1Char(':'), 1, 1).toInt();
-    }
-    static QListWidgetItem *classItem(QListWidget *list, int banid)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toInt() == banid) return list->item(i);
-        return nullptr;
-    }
-    // One class chosen in a dialog's class list (from none).
-    Best chooseClass(QListWidget *list, int banid)
-    {
-        QListWidgetItem *item = classItem(list, banid);
-        if (!item) return Best{};
-        return bestOf(
-            runs, [list] { list->clearSelection(); }, [list, item] { list->setCurrentItem(item); });
-    }
-    // 手工预排: opened, and a class chosen in it.
-    void prepkAtWork()
-    {
-        const ToolId tool = school ? ToolId::SchoolPrepk : ToolId::Prepk;
-        dialog(QStringLiteral("手工预排"), tool);
-        if (!wanted(QStringLiteral("手工预排, a class"))) return;
-        const int banid = busiestClass();
-        inDialog(tool, [&](QDialog *d) {
-            auto *dlg = qobject_cast<manual::frmprepk *>(d);
-            if (dlg) report(name, QStringLiteral("手工预排, a class chosen"), chooseClass(dlg->List1, banid));
-        });
-    }
-    // 临时调课: its first start (the temporary table filled), a start again, and in it a class chosen, a
-    // pick-up and a drop.
-    void tempTkAtWork()
-    {
-        if (!wanted(QStringLiteral("临时调课"))) return;
-        // The temporary adjustment wants every lesson placed: the unplaced ones go.
-        db.exec(QStringLiteral("delete from %1 where flag=0").arg(st.conb()));
-        st.placementsChanged();
-        report(name, QStringLiteral("临时调课, first start (temporary table filled)"),
-               bestOf(
-                   runs, [&] { db.exec(QStringLiteral("delete from %1").arg(st.conc())); },
-                   [&] { frame->toolClick(ToolId::SchoolTempTk); }));
-        dialog(QStringLiteral("临时调课, again"), ToolId::SchoolTempTk);
-        const int banid = busiestClass();
-        inDialog(ToolId::SchoolTempTk, [&](QDialog *d) {
-            auto *t = qobject_cast<school::TempTk *>(d);
-            if (!t) return;
-            report(name, QStringLiteral("临时调课, a class chosen"), chooseClass(t->List1, banid));
-            // A cell of the class that holds a lesson.
-            const platform::GridModel &g = t->fgrid->grid();
-            int row = 0, col = 0;
-            for (int r = 1; r < g.rows() && !row; ++r)
-                for (int c = 2; c < g.cols(); ++c)
-                    if (!g.text(r, c).trimmed().isEmpty()) {
-                        row = r;
-                        col = c;
-                        break;
-                    }
-            if (!row) return;
-            report(name, QStringLiteral("临时调课, a pick-up"),
-                   bestOf(
-                       runs, {}, [&] { t->fgrid_Click(row, col); }, [t] { t->EndDt(); }));
-            Best b;
-            int done = 0;
-            for (int i = 0; i < runs; ++i) {
-                t->fgrid_Click(row, col);
-                int tr = 0, tc = 0;
-                for (int r = 1; r < g.rows() && !tr; ++r)
+        {
+            Step s = tool(ToolId::SchoolTempTk, QStringLiteral("临时调课: a class chosen"));
+            s.drive = [this](QDialog *d, Meter &m) {
+                if (auto *tk = qobject_cast<school::TempTk *>(d)) chooseClass(tk->List1, &m);
+            };
+            t << s;
+        }
+        for (const bool drop : {false, true}) {
+            Step s = tool(ToolId::SchoolTempTk,
+                          drop ? QStringLiteral("临时调课: a drop") : QStringLiteral("临时调课: a pick-up"));
+            s.drive = [this, drop](QDialog *d, Meter &m) {
+                auto *tk = qobject_cast<school::TempTk *>(d);
+                if (!tk || !chooseClass(tk->List1)) return;
+                QCoreApplication::processEvents();
+                const platform::GridModel &g = tk->fgrid->grid();
+                int row = 0, col = 0;
+                for (int r = 1; r < g.rows() && !row; ++r)
                     for (int c = 2; c < g.cols(); ++c)
-                        if (g.cellBackground(r, c) == shell::kcbcolor::candidate()) {
-                            tr = r;
-                            tc = c;
+                        if (!g.text(r, c).trimmed().isEmpty()) {
+                            row = r;
+                            col = c;
                             break;
                         }
-                if (!tr) {
-                    t->EndDt();
-                    break;
+                if (!row) return;
+                if (drop) {
+                    tk->fgrid_Click(row, col);
+                    if (!candidateCell(g, row, col)) return;
                 }
-                add(b, measure([&] { t->fgrid_Click(tr, tc); }), done++ == 0);
-                // The lesson moved is picked up next time from where it went.
-                t->EndDt();
-                row = tr;
-                col = tc;
-            }
-            report(name, QStringLiteral("临时调课, a drop"), b);
-        });
+                m.restart();
+                tk->fgrid_Click(row, col);
+            };
+            t << s;
+        }
+        return t;
     }
-};
 
-void measureProgram(ProgramUnderTest &p, const QString &file, int kbid)
+    // 打开课表 of the file, 数据备份 and 恢复 (the folder chosen in the folder dialog), the start to the
+    // first window, and 清除排课 (the data put back after each).
+    QList<Step> fileSteps()
+    {
+        using enum ToolId;
+        QList<Step> t;
+        {
+            Step s = tool(Open, QStringLiteral("打开课表: 打开 (the timetable opened, its windows drawn)"));
+            // No timetable is open, as after a restore: the one chosen is opened anew.
+            s.prepare = [this] {
+                closeAll();
+                st().kbid = 0;
+                st().curzt = 0;
+            };
+            s.drive = [this](QDialog *d, Meter &m) {
+                auto *o = qobject_cast<shell::openkcb *>(d);
+                if (!o) return;
+                for (int i = 0; i < o->lv()->topLevelItemCount(); ++i)
+                    if (o->lv()->topLevelItem(i)->data(0, Qt::UserRole).toString().mid(1).toInt() == kbid)
+                        o->lv()->setCurrentItem(o->lv()->topLevelItem(i));
+                m.restart();
+                o->cmdClick(0);
+            };
+            t << s;
+        }
+        const auto chooseFolder = [this](QDialog *d, Meter &m) {
+            auto *f = qobject_cast<QFileDialog *>(d);
+            if (!f) return;
+            f->setDirectory(backupFolder);
+            QCoreApplication::processEvents();
+            m.restart();
+            static_cast<QDialog *>(f)->accept(); // the dialog's own accept, as its button
+        };
+        {
+            Step s = tool(Backup, QStringLiteral("数据备份: 备份 (from the folder chosen)"));
+            s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerYes}; };
+            s.drive = chooseFolder;
+            s.after = [this] {
+                if (!QFile::exists(backupFolder + QLatin1Char('/') + edition().backupFile))
+                    unready = QStringLiteral("no backup written");
+            };
+            t << s;
+        }
+        {
+            Step s = tool(Backup, QStringLiteral("数据备份: 恢复 (from the folder chosen)"));
+            s.prepare = [this] {
+                clerk().answers = {platform::Prompter::AnswerNo, platform::Prompter::AnswerYes};
+            };
+            s.drive = chooseFolder;
+            // No timetable is open after a restore: the clerk opens it again.
+            s.after = [this] { shell::openTimetable(st(), kbid); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("启动 (the program's start to its first window)");
+            s.setup = [this] { close(); };
+            s.click = [this] {
+                started = std::make_unique<Program>(school, ini + QStringLiteral(".start"));
+                started->frame = shell::Main(started->st, started->services, folder);
+            };
+            s.after = [this] {
+                started.reset();
+                settle();
+            };
+            s.teardown = [this] { open(); };
+            t << s;
+        }
+        {
+            Step s = tool(Clear);
+            s.setup = [this] { held.take(db()); };
+            s.after = [this] {
+                closeAll();
+                held.putBack(db());
+                shell::openTimetable(st(), kbid);
+            };
+            t << s;
+        }
+        return t;
+    }
+}; // namespace
+
+// The generated data of a program in a program folder of its own, with the template and the help file the
+// build puts beside the programs.
+void makeFolder(ProgramUnderTest &p, const QTemporaryDir &dir, int scale)
 {
-    p.open(file, kbid);
-    if (p.st.curzt == 0) {
-        QElapsedTimer t;
-        t.start();
-        if (!engine::splitcona(p.st, 0)) die(QStringLiteral("decomposition failed"));
-        say(QStringLiteral("%1: decomposed in %2").arg(p.name, secs(t.nsecsElapsed())));
-    }
-    if (!p.school && p.db.scalar(QStringLiteral("select count(*) from zdroomlb")).toInt() == 0) {
+    p.folder = dir.filePath(p.name);
+    p.backupFolder = dir.filePath(p.name + QStringLiteral("-backup"));
+    p.exportFolder = dir.filePath(p.name + QStringLiteral("-export"));
+    p.ini = dir.filePath(p.name + QStringLiteral(".ini"));
+    for (const QString &f : {p.folder, p.backupFolder, p.exportFolder})
+        QDir().mkpath(f);
+    const shell::Edition &e = p.edition();
+    const QString bin = QStringLiteral(ZORVIK_BIN);
+    for (const QString &f : {e.templateFile, e.helpFile})
+        if (!QFile::copy(bin + QLatin1Char('/') + f, p.folder + QLatin1Char('/') + f))
+            die(QStringLiteral("cannot copy %1 from %2").arg(f, bin));
+    const QString file = p.folder + QLatin1Char('/') + e.dataFile;
+    p.kbid = generate(p.school ? QStringLiteral("bench_schoolautopk") : QStringLiteral("bench_autopk"), file,
+                      scale);
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void measureProgram(ProgramUnderTest &p)
+{
+    p.open();
+    if (!p.school && p.db().scalar(QStringLiteral("select count(*) from zdroomlb")).toInt() == 0) {
         // The generated university's rooms have no type, and the room tree shows rooms under their types.
-        p.db.exec(QStringLiteral("insert into zdroomlb (name) values ('课室')"));
-        p.db.exec(QStringLiteral("update zdroom set lbid=(select max(lbid) from zdroomlb)"));
+        p.db().exec(QStringLiteral("insert into zdroomlb (name) values ('课室')"));
+        p.db().exec(QStringLiteral("update zdroom set lbid=(select max(lbid) from zdroomlb)"));
     }
-    if (!p.school && p.db.scalar(QStringLiteral("select count(*) from zdpart")).toInt() == 0) {
+    if (!p.school && p.db().scalar(QStringLiteral("select count(*) from zdpart")).toInt() == 0) {
         // Nor have its teachers and classes a department, and the dictionary lists them with theirs.
-        p.db.exec(
+        p.db().exec(
             QStringLiteral("insert into zdpart (qyid, name) values ((select min(qyid) from zdarea), '系')"));
-        p.db.exec(QStringLiteral("update zdteacher set xbid=(select max(xbid) from zdpart)"));
-        p.db.exec(QStringLiteral("update zdban set xbid=(select max(xbid) from zdpart)"));
+        p.db().exec(QStringLiteral("update zdteacher set xbid=(select max(xbid) from zdpart)"));
+        p.db().exec(QStringLiteral("update zdban set xbid=(select max(xbid) from zdpart)"));
     }
-    const int lessons = p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt();
-    say(QStringLiteral("%1: %2 lessons").arg(p.name).arg(lessons));
-    // Before a run: every lesson listed.
-    p.window(QStringLiteral("手工排课 before a run"), ToolId::Manual, shell::Child::Manual, true);
-    p.closeAll();
-    p.scheduleAll();
-    // Right after the run: its statistics, beside what the run frees in the background.
-    if (p.wanted(QStringLiteral("课表属性"))) {
-        report(p.name, QStringLiteral("课表属性 with its statistics right after a run"),
-               bestOf(1, {}, [&] { p.services.showInfo(p.frame.get(), shell::InfoMode::Statistics); }));
-        report(p.name, QStringLiteral("课表属性 (tool)"),
-               bestOf(p.runs, {}, [&] { p.frame->toolClick(ToolId::Properties); }));
+    say(QStringLiteral("%1: %2 conditions; machine load %3")
+            .arg(p.name)
+            .arg(p.db().scalar(QStringLiteral("select count(*) from %1").arg(p.st().cona())).toInt())
+            .arg(machineLoad()));
+    const QList<Step> table = p.table();
+    for (const Step &s : table) {
+        p.measure(s);
+        if (s.tools.contains(ToolId::Decompose) || s.tools.contains(ToolId::Auto))
+            say(QStringLiteral("%1: %2 lessons, %3 placed")
+                    .arg(p.name)
+                    .arg(p.db().scalar(QStringLiteral("select count(*) from %1").arg(p.st().conb())).toInt())
+                    .arg(
+                        p.db()
+                            .scalar(QStringLiteral("select count(*) from %1 where flag=1").arg(p.st().conb()))
+                            .toInt()));
     }
-    p.window(QStringLiteral("手工排课 after a run"), ToolId::Manual, shell::Child::Manual, true);
-    p.manualAtWork();
-    p.closeAll();
-    p.window(QStringLiteral("condition list"), ToolId::Conditions, shell::Child::ConditionList);
-    p.conditionListAtWork();
-    p.window(QStringLiteral("字典维护"), ToolId::Dictionary, shell::Child::Dictionary);
-    p.dictionaryAtWork();
-    p.closeAll();
-    p.prepkAtWork();
-    if (p.school) p.tempTkAtWork();
-    p.closeAll();
-    p.frame.reset();
-    p.db.close();
+    // Every tool the clerk can reach is in the table.
+    QList<ToolId> tools;
+    QStringList menus;
+    reachable(p.edition(), tools, menus);
+    for (ToolId id : tools) {
+        bool found = false;
+        for (const Step &s : table)
+            found = found || s.tools.contains(id);
+        if (!found) say(QStringLiteral("%1: %2 is not in the table").arg(p.name, captionOf(p.edition(), id)));
+    }
+    p.close();
+    say(QStringLiteral("%1: machine load %2").arg(p.name, machineLoad()));
+    std::sort(p.offenders.begin(), p.offenders.end(),
+              [](const Offender &a, const Offender &b) { return a.ratio > b.ratio; });
+    say(QStringLiteral("%1: %2 commands over the goal, worst first:").arg(p.name).arg(p.offenders.size()));
+    for (const Offender &o : std::as_const(p.offenders))
+        say(QStringLiteral("  %1x %2").arg(o.ratio, 0, 'f', 1).arg(o.line));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    offscreenByDefault();
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The per-user folders (the text reports' temp.txt among them) are in the temporary folder.
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
+    for (const char *v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(v, dir.filePath(QString::fromLatin1(v)).toUtf8());
+    offscreenByDefault();
+    QApplication app(argc, argv);
+    // A blinking cursor would keep a window from rest.
+    QApplication::setCursorFlashTime(0);
+    const QStringList args = app.arguments();
     const int scale = optionValue(args, QStringLiteral("--scale"), QStringLiteral("1")).toInt();
     const int runs = optionValue(args, QStringLiteral("--runs"), QStringLiteral("3")).toInt();
-    const QString only = optionValue(args, QStringLiteral("--program"));
-    const QStringList skip =
-        optionValue(args, QStringLiteral("--skip")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString program = optionValue(args, QStringLiteral("--program"));
+    const auto words = [&args](const char *option) {
+        return optionValue(args, QString::fromLatin1(option)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
     if (scale < 1 || runs < 1)
-        die(QStringLiteral("usage: bench_windows [--scale K] [--runs N] "
-                           "[--program ulvix|odrix] [--skip WORD,...]"));
-    say(QStringLiteral("scale x%1, best of %2").arg(scale).arg(runs));
-    // The programs' template beside the data files, as the program folder has it.
+        die(QStringLiteral("usage: bench_windows [--scale K] [--runs N] [--program ulvix|odrix] "
+                           "[--skip WORD,...] [--only WORD,...]"));
+    const Goals goals(scale);
+    say(QStringLiteral(
+            "scale x%1, best of %2; goals: %3 ms to drawn or done, or the progress window within %4 ms "
+            "and the event loop turning every %5 ms; %6 KB a listed lesson; over the goal: !!")
+            .arg(scale)
+            .arg(runs)
+            .arg(goals.timeNs / Ms)
+            .arg(goals.progressNs / Ms)
+            .arg(goals.paceNs / Ms)
+            .arg(goals.kbPerLesson));
     for (const bool school : {false, true}) {
-        const QString name = school ? QStringLiteral("odrix") : QStringLiteral("ulvix");
-        if (!only.isEmpty() && only != name) continue;
-        const QString file = dir.filePath(name + QStringLiteral(".dat"));
-        const int kbid = generate(
-            school ? QStringLiteral("bench_schoolautopk") : QStringLiteral("bench_autopk"), file, scale);
-        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        ProgramUnderTest p(name, school, dir);
+        ProgramUnderTest p;
+        p.name = school ? QStringLiteral("odrix") : QStringLiteral("ulvix");
+        if (!program.isEmpty() && program != p.name) continue;
+        p.school = school;
         p.runs = runs;
-        p.skip = skip;
-        measureProgram(p, file, kbid);
+        p.goals = goals;
+        p.skip = words("--skip");
+        p.only = words("--only");
+        shell::setUpAppearance(app, p.edition());
+        makeFolder(p, dir, scale);
+        measureProgram(p);
     }
     return 0;
 }
