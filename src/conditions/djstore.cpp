@@ -158,6 +158,16 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
         }
     }
 
+    // A timetable already decomposed gets the lessons of the conditions at once: when they could not all
+    // have ids, nothing is added.
+    if (st.curzt > 0)
+        if (const platform::DbResult left = engine::lessonIdsLeft(
+                st, entries.size() * engine::lessonsOf(v.patternTag[0], v.patternTag[1], v.patternTag[2]));
+            !left) {
+            failed(st, left);
+            return false;
+        }
+
     QList<int> ids;
     {
         platform::Transaction tx(db);

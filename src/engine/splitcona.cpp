@@ -7,6 +7,7 @@
 #include "engine/schedulerrun.h"
 #include "platform/statement.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 #include "shell/progress.h"
 
@@ -99,6 +100,16 @@ SplitColumns SplitColumns::university()
     return c;
 }
 
+qint64 lessonsOf(const QString &every, const QString &odd, const QString &even)
+{
+    return shell::Trim(every).size() + shell::Trim(odd).size() + shell::Trim(even).size();
+}
+
+platform::DbResult lessonIdsLeft(const shell::AppState &st, qint64 count)
+{
+    return shell::idsLeft(*st.conn, st.conb(), QStringLiteral("conbid"), count, QStringLiteral("课"));
+}
+
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const PaceClock *clock)
 {
     return splitcona(st, conaid, progress, SplitColumns::university(), clock);
@@ -152,6 +163,9 @@ platform::DbResult decompose(shell::AppState &st, int conaid, shell::Progress *p
         // done.
         if (read.failed()) return read.result();
     }
+
+    // A lesson the program could not name by its id is never written: the decomposition adds none.
+    if (const platform::DbResult left = lessonIdsLeft(st, qint64(conds.values.size())); !left) return left;
 
     // One lesson per pattern digit: the row of its condition with the lesson's length and week parity.
     platform::Statement ins(db, QStringLiteral("insert into %1 (conaid,%2%3js,w12,flag,roomid,xq,jieno) "

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db.h"
+
 namespace shell
 {
 struct AppState;
@@ -37,5 +39,13 @@ struct SplitColumns {
 };
 bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const SplitColumns &columns,
                const PaceClock *clock = nullptr);
+
+// The lessons a condition with these three patterns (every week, odd weeks, even weeks) decomposes into:
+// one a digit, blanks around a pattern aside.
+qint64 lessonsOf(const QString &every, const QString &odd, const QString &even);
+
+// There are ids left for count more lessons of the open timetable (shell::idsLeft): what adds lessons asks
+// before it writes anything, and a decomposition that would pass the program's highest id writes none.
+platform::DbResult lessonIdsLeft(const shell::AppState &st, qint64 count);
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/checks.h"
+#include "engine/splitcona.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -201,6 +202,8 @@ platform::DbResult prepk(const shell::AppState &st, const IdName &cls, const Pre
     if (found.isValid()) {
         guard.touched(conbid);
     } else {
+        // A row whose id the program could not name is never added.
+        if (const platform::DbResult left = engine::lessonIdsLeft(st, 1); !left) return left;
         if (const platform::DbResult added = st.conn->exec(
                 QStringLiteral("insert into ") + st.conb() +
                     QStringLiteral(" (conaid, lx, bans, banc, js, w12, rooms, roomc, times, flag, xq, jieno) "

@@ -4,6 +4,7 @@
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
+#include "shell/termwork.h"
 
 namespace reports
 {
@@ -73,8 +74,18 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 
 shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                QString &tag, int tab, const QStringList &entries,
-                                               const QDate &date, const KcbPrintLayout &layout)
+                                               const QDate &date, const KcbPrintLayout &layout,
+                                               shell::TermWork *work)
 {
+    // One read of the placed lessons for every entry: a read per entry would scan the lessons once for
+    // each class.
+    QList<int> ids;
+    for (const QString &item : entries)
+        ids << dwitemId(item);
+    const shell::Read<QHash<int, KcbCells>> cells = readKcbCells(st, tab, ids, layout.cells, work);
+    if (!cells.ok()) return shell::Read<platform::ReportDocument>::failed(cells.result());
+    if (work && work->stopped()) return {};
+
     platform::ReportDocument doc;
     if (layout.a4Portrait) {
         doc.setPaperWidth(platform::ReportDocument::A4Width);
@@ -92,8 +103,9 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     // Two timetables a page, as many pages as the selection needs.
     const int count = int(entries.size());
     platform::ReportPage page;
-    platform::DbResult read;
-    for (int k = 0; k < count && read; ++k) {
+    const KcbCells none;
+    for (int k = 0; k < count; ++k) {
+        if (!shell::termStep(work, k, count)) break;
         const int b = k % 2;
         const double dy = b == 0 ? 0 : 5 * U + h; // the lower block is the upper one moved down
         page.setFont(layout.title);
@@ -101,8 +113,7 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
         page.setFont(kai, layout.textSize, false);
         const QString &item = entries.at(k);
         const QString name = dwitemName(item);
-        read = viewkcb(st, fgrid, tab, dwitemId(item), layout.cells);
-        if (!read) break;
+        fillkcb(st, fgrid, cells.value().value(dwitemId(item), none), layout.cells);
         tag = name; // the grid holds this entry's timetable now
         applyCellFont(st, fgrid, layout);
         page.drawText(platform::units(4), tw(4.2 * U + dy), kindLabel(tab) + QStringLiteral(":") + name);
@@ -119,7 +130,7 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     fgrid.setWidth(oldW);
     fgrid.setHeight(oldH);
     shell::setkcbgrid(fgrid, st, -1);
-    if (!read) return shell::Read<platform::ReportDocument>::failed(read);
+    if (work && work->stopped()) return {};
     doc.setPrintRange(1, doc.pageCount());
     return {doc, {}};
 }

@@ -14,7 +14,8 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace reports
 {
@@ -54,12 +55,15 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
                                   int tab, const QDate &date, const KcbPrintLayout &layout = {});
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
-// into fgrid, two to a page: every entry gets its timetable, however many are selected. tag receives the
-// name of the last entry printed; fgrid keeps its timetable. When a timetable cannot be read there is no
-// document, only the reason, and tag names the timetable fgrid holds (the last one read, or as it was).
+// into fgrid, two to a page: every entry gets its timetable, however many are selected. The lessons of all
+// of them are read at once. tag receives the name of the last entry printed; fgrid keeps its timetable.
+// When the timetables cannot be read there is no document, only the reason, and fgrid and tag stay as they
+// were. A work stopped by the clerk (work->stopped()) hands back no pages, and fgrid and tag may have moved
+// on: the caller drops them with the pages.
 shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                QString &tag, int tab, const QStringList &entries,
-                                               const QDate &date, const KcbPrintLayout &layout = {});
+                                               const QDate &date, const KcbPrintLayout &layout = {},
+                                               shell::TermWork *work = nullptr);
 
 // The lead of the message of a timetable that could not be read for print.
 inline QString printReadFailed()

@@ -1,10 +1,14 @@
 #include "reports/kcbtext.h"
 
+#include <QSet>
+#include <limits>
+
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/termwork.h"
 
 namespace reports
 {
@@ -151,32 +155,72 @@ void stackCellText(platform::GridModel &grid, int row, int col, const QString &t
     grid.setText(row, col, old.isEmpty() ? text : old + cellBreak() + text);
 }
 
-platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
-                           const KcbStyle &style)
+namespace
 {
-    // The lessons are read whole before the grid changes: a read that fails leaves the grid as it was.
-    struct Cell {
-        QString text;
-        int c, jieno, js;
-    };
-    QList<Cell> cells;
-    if (st.conn && st.kbid >= 1) {
-        PlacedLessons q(st, entityLessons(lb, id));
-        const KcbSwitches sw = kcbSwitches(st.settings, lb);
-        while (q.next()) {
-            LessonFields l = q.fields();
-            l.lesson = shell::Trim(l.lesson);
-            l.banc = shell::Trim(l.banc);
-            if (style.trimNames) trimNames(l);
-            cells.append({lessonCellText(lb, sw, l, style), q.xq() + 1, q.jieno(), q.js()});
+
+// The cell of the present lesson of q in a timetable of kind lb.
+KcbCell kcbCell(const PlacedLessons &q, int lb, const KcbSwitches &sw, const KcbStyle &style)
+{
+    LessonFields l = q.fields();
+    l.lesson = shell::Trim(l.lesson);
+    l.banc = shell::Trim(l.banc);
+    if (style.trimNames) trimNames(l);
+    return {lessonCellText(lb, sw, l, style), q.xq() + 1, q.jieno(), q.js()};
+}
+
+} // namespace
+
+shell::IdList::Ids lessonEntities(const platform::Statement &q, int column, int lb)
+{
+    if (column < 0) return {};
+    if (lb == 0) return shell::IdList(q.toString(column)).ids();
+    // "jsid=?" with an integer id finds only an integer of the same value: no text, real or null, and no
+    // number beyond the ids' 32 bits.
+    const platform::Statement::Cell cell = q.cell(column);
+    if (cell.type() != platform::Statement::Type::Integer) return {};
+    const qint64 v = cell.toInt64();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return {};
+    shell::IdList::Ids one;
+    one.append(int(v));
+    return one;
+}
+
+shell::Read<QHash<int, KcbCells>> readKcbCells(const shell::AppState &st, int lb, const QList<int> &ids,
+                                               const KcbStyle &style, shell::TermWork *work)
+{
+    QHash<int, KcbCells> out;
+    if (!st.conn || st.kbid < 1 || ids.isEmpty()) return {out, {}};
+    const QSet<int> wanted(ids.begin(), ids.end());
+    const QString of = lb == 0   ? QStringLiteral("bans")
+                       : lb == 1 ? QStringLiteral("jsid")
+                                 : QStringLiteral("roomid");
+    PlacedLessons q(st, EntityLessons(), {of});
+    const int column = q.column(of);
+    const KcbSwitches sw = kcbSwitches(st.settings, lb);
+    while (q.next()) {
+        if (!shell::termStep(work)) return {out, {}};
+        const shell::IdList::Ids owners = lessonEntities(q.row(), column, lb);
+        bool made = false;
+        KcbCell cell;
+        for (const int id : owners) {
+            if (!wanted.contains(id)) continue;
+            if (!made) cell = kcbCell(q, lb, sw, style);
+            made = true;
+            out[id].append(cell);
         }
-        if (!q.result()) return q.result();
     }
+    if (!q.result()) return {{}, q.result()};
+    return {out, {}};
+}
+
+void fillkcb(const shell::AppState &st, platform::GridModel &fgrid, const KcbCells &cells,
+             const KcbStyle &style)
+{
     for (int r = 1; r < fgrid.rows(); ++r)
         for (int c = 2; c < fgrid.cols(); ++c)
             fgrid.setText(r, c, QString());
     const double size = style.cellFontSize ? style.cellFontSize(st.settings) : 0;
-    for (const Cell &cell : cells) {
+    for (const KcbCell &cell : cells) {
         if (cell.c < 2) continue;
         for (int k = 0; k < cell.js; ++k) {
             const int r = cell.jieno + k;
@@ -185,6 +229,21 @@ platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid
             stackCellText(fgrid, r, cell.c, cell.text);
         }
     }
+}
+
+platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
+                           const KcbStyle &style)
+{
+    // The lessons are read whole before the grid changes: a read that fails leaves the grid as it was.
+    KcbCells cells;
+    if (st.conn && st.kbid >= 1) {
+        PlacedLessons q(st, entityLessons(lb, id));
+        const KcbSwitches sw = kcbSwitches(st.settings, lb);
+        while (q.next())
+            cells.append(kcbCell(q, lb, sw, style));
+        if (!q.result()) return q.result();
+    }
+    fillkcb(st, fgrid, cells, style);
     return {};
 }
 

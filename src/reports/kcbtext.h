@@ -3,6 +3,8 @@
 // of one class, teacher or room.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +13,8 @@
 #include "platform/db.h"
 #include "platform/gridmodel.h"
 #include "platform/statement.h"
+#include "shell/dbread.h"
+#include "shell/idlist.h"
 
 namespace platform
 {
@@ -19,7 +23,8 @@ class Settings;
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace reports
 {
@@ -123,9 +128,33 @@ inline QString cellBreak()
 // cell is empty. Cells outside the grid are left alone.
 void stackCellText(platform::GridModel &grid, int row, int col, const QString &text);
 
-// Clears the lesson cells of fgrid (rows 1.., columns 2..) and writes the placed lessons of class, teacher
-// or room id into it, with the single timetable's switches. fgrid must have the weekly layout of setkcbgrid.
-// When the lessons cannot be read, fgrid is left as it was and the reason handed back.
+// The ids of kind lb (0 class, 1 teacher, any other room) the present lesson of a read belongs to, as the
+// condition of entityLessons finds them: the classes its id list at column holds (what instr finds), or its
+// teacher or room when column holds that id as an integer.
+shell::IdList::Ids lessonEntities(const platform::Statement &q, int column, int lb);
+
+// One placed lesson in a single timetable: its cell text, its weekday's grid column and its periods.
+struct KcbCell {
+    QString text;
+    int c = 0, jieno = 0, js = 0;
+};
+using KcbCells = QList<KcbCell>;
+
+// The single timetables of the entities ids of kind lb, by id, each lesson in conbid order as viewkcb
+// shows it, read with one pass over the placed lessons: the lessons of an entity are what entityLessons
+// finds for it. An id without lessons has no entry. A stopped work hands back what it had read (the caller
+// drops it).
+shell::Read<QHash<int, KcbCells>> readKcbCells(const shell::AppState &st, int lb, const QList<int> &ids,
+                                               const KcbStyle &style = {}, shell::TermWork *work = nullptr);
+
+// Clears the lesson cells of fgrid (rows 1.., columns 2..) and writes cells into it. fgrid must have the
+// weekly layout of setkcbgrid.
+void fillkcb(const shell::AppState &st, platform::GridModel &fgrid, const KcbCells &cells,
+             const KcbStyle &style = {});
+
+// Clears the lesson cells of fgrid and writes the placed lessons of class, teacher or room id into it, with
+// the single timetable's switches (fillkcb). When the lessons cannot be read, fgrid is left as it was and the
+// reason handed back.
 platform::DbResult viewkcb(const shell::AppState &st, platform::GridModel &fgrid, int lb, int id,
                            const KcbStyle &style = {});
 

@@ -1,9 +1,13 @@
 #include "reports/taskbook.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
+#include "shell/termwork.h"
 
 namespace reports
 {
@@ -77,39 +81,143 @@ shell::Read<TaskClass> taskClass(const shell::AppState &st, int banid)
     return {c, {}};
 }
 
+namespace
+{
+
+// The columns of a condition the course rows are made of, and of a placed lesson the book shows.
+const QString courseColumns = QStringLiteral("lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx");
+const QString lessonColumns = QStringLiteral("xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1");
+
+// A condition's columns the course rows are made of (courseColumns), as read.
+struct CourseLine {
+    QString lesson, teacher, jspw, jspw1, jspw2, weeks1, weeks2;
+    int lx = 0;
+};
+
+// The condition at q's row, its columns from first on in the order of courseColumns.
+CourseLine courseLine(const platform::DbQuery &q, int first)
+{
+    return {q.value(first).toString(),     q.value(first + 1).toString(), q.value(first + 2).toString(),
+            q.value(first + 3).toString(), q.value(first + 4).toString(), q.value(first + 5).toString(),
+            q.value(first + 6).toString(), q.value(first + 7).toInt()};
+}
+
+// Adds a condition to rows.
+void addCourse(QList<CourseRow> &rows, const CourseLine &c, int weeks, bool trimmedMatch)
+{
+    const int e = sumjspw(c.jspw);
+    const int o = sumjspw(c.jspw1);
+    const int v = sumjspw(c.jspw2);
+    int r = -1;
+    if (c.lx == 2) {
+        for (int i = 0; i < rows.size() && r < 0; ++i) {
+            const QString have = trimmedMatch ? shell::Trim(rows.at(i)[0]) : rows.at(i)[0];
+            if (have == c.lesson) r = i;
+        }
+    }
+    if (r < 0) {
+        rows.append(CourseRow());
+        r = int(rows.size()) - 1;
+        rows[r][0] = c.lesson;
+    }
+    const int g = c.lx == 2 ? 4 : 0;
+    rows[r][1 + g] = c.teacher;
+    rows[r][2 + g] = weekPeriods(e, o, v);
+    rows[r][3 + g] = c.weeks1;
+    rows[r][4 + g] = termperiods(weeks, c.weeks2, e, o, v);
+}
+
+// A value of a column as SQLite orders it: null, then numbers by value, then texts by their bytes, then
+// blobs.
+struct SqlOrder {
+    int kind = 0; // 0 null, 1 number, 2 text, 3 blob
+    bool integer = false;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray bytes;
+
+    explicit SqlOrder(const QVariant &v)
+    {
+        if (v.isNull()) return;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+            kind = 1;
+            integer = true;
+            i = v.toLongLong();
+            d = double(i);
+            break;
+        case QMetaType::Double:
+            kind = 1;
+            d = v.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            kind = 3;
+            bytes = v.toByteArray();
+            break;
+        default:
+            kind = 2;
+            bytes = v.toString().toUtf8();
+            break;
+        }
+    }
+    // <0, 0 or >0 as a is before, beside or after b.
+    static int compare(const SqlOrder &a, const SqlOrder &b)
+    {
+        if (a.kind != b.kind) return a.kind - b.kind;
+        if (a.kind == 1) {
+            if (a.integer && b.integer) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+            return a.d < b.d ? -1 : a.d > b.d ? 1 : 0;
+        }
+        if (a.kind >= 2) return a.bytes.compare(b.bytes);
+        return 0;
+    }
+};
+
+// The placed lesson at q's row (its columns from first on, in the order of lessonColumns), its room not yet
+// named; roomid receives the room's id.
+TaskLesson taskLesson(const platform::DbQuery &q, int first, bool weeks, int &roomid)
+{
+    TaskLesson l;
+    l.xq = q.value(first).toInt();
+    l.jieno = q.value(first + 1).toInt();
+    l.js = q.value(first + 2).toInt();
+    const QString banc = q.value(first + 3).toString();
+    l.text = shell::Trim(q.value(first + 4).toString());
+    if (q.value(first + 6).toInt() == 2) l.text += QStringLiteral("(实操)");
+    const int w12 = q.value(first + 7).toInt();
+    if (w12 == 1) l.text += QStringLiteral("(单)");
+    if (w12 == 2) l.text += QStringLiteral("(双)");
+    if (weeks) l.text += q.value(first + 8).toString();
+    if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
+    roomid = q.value(first + 5).toInt();
+    return l;
+}
+
+// The classes among wanted whose books the row's class list (column 0 of q) puts it in: those the list
+// holds, as instr finds them.
+shell::IdList::Ids classesOf(const platform::DbQuery &q, const QSet<int> &wanted)
+{
+    shell::IdList::Ids out;
+    for (const int id : shell::IdList(q.value(0).toString()).ids())
+        if (wanted.contains(id)) out.append(id);
+    return out;
+}
+
+} // namespace
+
 shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, bool trimmedMatch)
 {
     QList<CourseRow> rows;
     if (!st.conn || st.kbid < 1) return {rows, {}};
     platform::DbQuery q =
-        st.conn->query(QStringLiteral("select lesson,teacher,jspw,jspw1,jspw2,weeks1,weeks2,lx from %1 "
-                                      "where instr(bans,?)>0 order by kid,lx,conaid")
-                           .arg(st.cona()),
+        st.conn->query(QStringLiteral("select %1 from %2 where instr(bans,?)>0 order by kid,lx,conaid")
+                           .arg(courseColumns, st.cona()),
                        {shell::IdList::framed(banid)});
-    while (q.next()) {
-        const QString lesson = q.value(0).toString();
-        const int e = sumjspw(q.value(2).toString());
-        const int o = sumjspw(q.value(3).toString());
-        const int v = sumjspw(q.value(4).toString());
-        const int lx = q.value(7).toInt();
-        int r = -1;
-        if (lx == 2) {
-            for (int i = 0; i < rows.size() && r < 0; ++i) {
-                const QString have = trimmedMatch ? shell::Trim(rows.at(i)[0]) : rows.at(i)[0];
-                if (have == lesson) r = i;
-            }
-        }
-        if (r < 0) {
-            rows.append(CourseRow());
-            r = int(rows.size()) - 1;
-            rows[r][0] = lesson;
-        }
-        const int g = lx == 2 ? 4 : 0;
-        rows[r][1 + g] = q.value(1).toString();
-        rows[r][2 + g] = weekPeriods(e, o, v);
-        rows[r][3 + g] = q.value(5).toString();
-        rows[r][4 + g] = termperiods(st.weeks, q.value(6).toString(), e, o, v);
-    }
+    while (q.next())
+        addCourse(rows, courseLine(q, 0), st.weeks, trimmedMatch);
     return {rows, q.result()};
 }
 
@@ -118,24 +226,13 @@ shell::Read<QList<TaskLesson>> taskLessons(const shell::AppState &st, int banid,
     QList<TaskLesson> list;
     if (!st.conn || st.kbid < 1) return {list, {}};
     platform::DbQuery q =
-        st.conn->query(QStringLiteral("select xq,jieno,js,banc,lesson,roomid,lx,w12,weeks1 from %1 "
-                                      "where flag=1 and instr(bans,?)>0 order by conbid")
-                           .arg(st.conb()),
+        st.conn->query(QStringLiteral("select %1 from %2 where flag=1 and instr(bans,?)>0 order by conbid")
+                           .arg(lessonColumns, st.conb()),
                        {shell::IdList::framed(banid)});
     while (q.next()) {
-        TaskLesson l;
-        l.xq = q.value(0).toInt();
-        l.jieno = q.value(1).toInt();
-        l.js = q.value(2).toInt();
-        const QString banc = q.value(3).toString();
-        l.text = shell::Trim(q.value(4).toString());
-        if (q.value(6).toInt() == 2) l.text += QStringLiteral("(实操)");
-        const int w12 = q.value(7).toInt();
-        if (w12 == 1) l.text += QStringLiteral("(单)");
-        if (w12 == 2) l.text += QStringLiteral("(双)");
-        if (weeks) l.text += q.value(8).toString();
-        if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
-        const shell::Read<QString> room = getroomname(st, q.value(5).toInt());
+        int roomid = 0;
+        TaskLesson l = taskLesson(q, 0, weeks, roomid);
+        const shell::Read<QString> room = getroomname(st, roomid);
         if (!room.ok()) return {list, room.result()};
         l.room = room.value();
         list.append(l);
@@ -155,6 +252,88 @@ shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool tr
     const shell::Read<QList<TaskLesson>> lessons = taskLessons(st, banid, tastWeeks(st));
     book.lessons = lessons.value();
     return {book, lessons.result()};
+}
+
+shell::Read<QHash<int, QString>> roomNames(const shell::AppState &st)
+{
+    QHash<int, QString> names;
+    if (!st.conn) return {names, {}};
+    platform::DbQuery q = st.conn->query(QStringLiteral("select roomid,name from zdroom"));
+    while (q.next())
+        names.insert(q.value(0).toInt(), q.value(1).toString());
+    return {names, q.result()};
+}
+
+shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QList<int> &banids,
+                                           bool trimmedMatch, shell::TermWork *work)
+{
+    using Books = shell::Read<QList<TaskBook>>;
+    QList<TaskBook> books(banids.size());
+    // Each class's own row is found by its key; the conditions and placed lessons are read once for all.
+    for (qsizetype k = 0; k < banids.size(); ++k) {
+        if (!shell::termStep(work)) return {};
+        const shell::Read<TaskClass> cls = taskClass(st, banids.at(k));
+        if (!cls.ok()) return Books::failed(cls.result());
+        books[k].cls = cls.value();
+    }
+    if (!st.conn || st.kbid < 1 || banids.isEmpty()) return {books, {}};
+    const QSet<int> wanted(banids.begin(), banids.end());
+    // The conditions in the order of their key, which needs no sort: SQLite's sort of the whole table for
+    // "order by kid,lx,conaid" would keep the event loop waiting. Each class's own few are put in that
+    // order instead, as SQLite orders the values.
+    struct Condition {
+        CourseLine line;
+        SqlOrder kid, lx;
+    };
+    QList<Condition> read;
+    QHash<int, QList<qsizetype>> ofClass;
+    platform::DbQuery conditions = st.conn->query(
+        QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
+    while (conditions.next()) {
+        if (!shell::termStep(work)) return {};
+        const shell::IdList::Ids of = classesOf(conditions, wanted);
+        if (of.isEmpty()) continue;
+        read.append(
+            {courseLine(conditions, 1), SqlOrder(conditions.value(9)), SqlOrder(conditions.value(8))});
+        for (const int id : of)
+            ofClass[id].append(read.size() - 1);
+    }
+    if (!conditions.result()) return Books::failed(conditions.result());
+    QHash<int, QList<CourseRow>> rows;
+    for (auto it = ofClass.begin(); it != ofClass.end(); ++it) {
+        if (!shell::termStep(work)) return {};
+        QList<qsizetype> &order = it.value();
+        std::stable_sort(order.begin(), order.end(), [&read](qsizetype a, qsizetype b) {
+            const int byKid = SqlOrder::compare(read.at(a).kid, read.at(b).kid);
+            return byKid != 0 ? byKid < 0 : SqlOrder::compare(read.at(a).lx, read.at(b).lx) < 0;
+        });
+        QList<CourseRow> &classRows = rows[it.key()];
+        for (const qsizetype k : order)
+            addCourse(classRows, read.at(k).line, st.weeks, trimmedMatch);
+    }
+
+    const shell::Read<QHash<int, QString>> rooms = roomNames(st);
+    if (!rooms.ok()) return Books::failed(rooms.result());
+    const bool weeks = tastWeeks(st);
+    QHash<int, QList<TaskLesson>> lessons;
+    platform::DbQuery placed = st.conn->query(
+        QStringLiteral("select bans,%1 from %2 where flag=1 order by conbid").arg(lessonColumns, st.conb()));
+    while (placed.next()) {
+        if (!shell::termStep(work)) return {};
+        const shell::IdList::Ids of = classesOf(placed, wanted);
+        if (of.isEmpty()) continue;
+        int roomid = 0;
+        TaskLesson l = taskLesson(placed, 1, weeks, roomid);
+        l.room = rooms.value().value(roomid);
+        for (const int id : of)
+            lessons[id].append(l);
+    }
+    if (!placed.result()) return Books::failed(placed.result());
+    for (qsizetype k = 0; k < banids.size(); ++k) {
+        books[k].rows = rows.value(banids.at(k));
+        books[k].lessons = lessons.value(banids.at(k));
+    }
+    return {books, {}};
 }
 
 bool tastWeeks(const shell::AppState &st)

@@ -2,6 +2,7 @@
 // pattern, periods of the term), the class block, the course rows and the placed lessons it shows.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,8 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace reports
 {
@@ -64,6 +66,13 @@ struct TaskBook {
     QList<TaskLesson> lessons;
 };
 shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool trimmedMatch);
+// The names of the rooms by id, as getroomname gives them.
+shell::Read<QHash<int, QString>> roomNames(const shell::AppState &st);
+// The books of the classes banids, in that order, each as readTaskBook gives it, with one read of the
+// conditions and one of the placed lessons for all of them. A stopped work (work->stopped()) hands back
+// nothing.
+shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QList<int> &banids,
+                                           bool trimmedMatch, shell::TermWork *work = nullptr);
 // The lead of the message of a book that could not be read.
 inline QString taskBookReadFailed()
 {

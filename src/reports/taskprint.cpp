@@ -5,6 +5,7 @@
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
+#include "shell/termwork.h"
 #include "shell/weekshape.h"
 
 namespace reports
@@ -119,8 +120,15 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
 {
     const shell::Read<TaskBook> book = readTaskBook(st, banid, true);
     if (!book.ok()) return book.result();
+    drawTaskPage(st, g, book.value(), page);
+    return {};
+}
+
+void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskBook &book,
+                  platform::ReportPage &page)
+{
     // Heading lines and the class block.
-    const TaskClass &cls = book.value().cls;
+    const TaskClass &cls = book.cls;
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
     auto centred = [](const QString &s) { return (42 - shell::ansilen(s) / 2.0) / 2 * U; };
     page.setFont(kai, 12, false);
@@ -138,7 +146,7 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
     g.setWidth(TaskGridWidth);
     setfgrid1head(g, st, 1);
     g.setRows(3);
-    for (const CourseRow &row : book.value().rows) {
+    for (const CourseRow &row : book.rows) {
         g.addItem(QString());
         const int r = g.rows() - 1;
         for (int c = 0; c < 9; ++c)
@@ -184,7 +192,7 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
     const double h2 = heightOf(g);
     g.setHeight(int(h2));
     g.setMergeCells(platform::MergeMode::RestrictRows);
-    for (const TaskLesson &l : book.value().lessons) {
+    for (const TaskLesson &l : book.lessons) {
         const int r = 2 * l.xq;
         if (r < 2 || r + 1 >= g.rows()) continue;
         g.setMergeRow(r, true);
@@ -199,20 +207,26 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
     const double w2 = g.width();
     page.drawRect(platform::units(3) - 6, tw(21 * U + h) - 6, w2 + 30, h2 + 40);
     page.drawGrid(g, platform::units(3), tw(21 * U + h), w2, h2);
-    return {};
 }
 
 shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
-                                               const QString &keys)
+                                               const QString &keys, shell::TermWork *work)
 {
+    // One read of the conditions and of the placed lessons for every class: a read per class would scan
+    // both tables once for each.
+    const shell::Read<QList<TaskBook>> books =
+        readTaskBooks(st, shell::IdList::readLeftToRight(keys), true, work);
+    if (!books.ok()) return {{}, books.result()};
+    if (work && work->stopped()) return {};
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
-    for (const int banid : shell::IdList::readLeftToRight(keys)) {
+    const qsizetype count = books.value().size();
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!shell::termStep(work, k, count)) return {};
         platform::ReportPage page;
-        if (const platform::DbResult drawn = drawTaskPage(st, fgrid1, banid, page); !drawn)
-            return {{}, drawn};
+        drawTaskPage(st, fgrid1, books.value().at(k), page);
         doc.insertPage(doc.pageCount(), page);
     }
     doc.setPrintRange(1, doc.pageCount());

@@ -12,7 +12,8 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace reports
 {
@@ -25,14 +26,20 @@ constexpr int TaskGridWidth = 10000;
 void setfgrid1head(platform::GridModel &fgrid1, const shell::AppState &st, int mode,
                    const QColor &fixedBack = platform::vbColour(0x8000000FLL));
 
+struct TaskBook;
+
 // Draws the task book of class banid on page (course table and timetable laid out in fgrid1). A book that
 // cannot be read is not drawn: the reason is handed back.
 platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, int banid,
                                 platform::ReportPage &page);
+// Draws a book read before on page.
+void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, const TaskBook &book,
+                  platform::ReportPage &page);
 
-// The task books of the classes of keys (":12:15:"), one page each, for every class of the list; no document
-// when one of them cannot be read.
+// The task books of the classes of keys (":12:15:"), one page each, for every class of the list, read at
+// once; no document when they cannot be read. A work stopped by the clerk (work->stopped()) hands back no
+// pages.
 shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
-                                               const QString &keys);
+                                               const QString &keys, shell::TermWork *work = nullptr);
 
 } // namespace reports

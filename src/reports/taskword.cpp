@@ -43,12 +43,14 @@ void mergeRuns(platform::WordDocument &doc, int row, const QList<int> &cols)
 } // namespace
 
 platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc,
-                                     QString *className)
+                                     QString *className, shell::TermWork *work)
 {
-    const shell::Read<TaskBook> book = readTaskBook(st, banid, false);
-    if (!book.ok()) return book.result();
+    const shell::Read<QList<TaskBook>> books = readTaskBooks(st, {banid}, false, work);
+    if (!books.ok()) return books.result();
+    if (work && work->stopped()) return {};
+    const TaskBook &book = books.value().at(0);
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
-    const TaskClass &cls = book.value().cls;
+    const TaskClass &cls = book.cls;
     if (className) *className = cls.name;
     doc.addParagraph(st.schoolname, kai, 12, false, Qt::AlignHCenter);
     doc.addParagraph(QStringLiteral("教 学 任 务 书"), QStringLiteral("黑体"), 18, true, Qt::AlignHCenter);
@@ -57,7 +59,7 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
 
     // Course table: three heading rows, then one row per course.
     doc.addParagraph(QStringLiteral("二、课程安排情况："), song, 12);
-    const QList<CourseRow> &rows = book.value().rows;
+    const QList<CourseRow> &rows = book.rows;
     const int t1 =
         doc.addTable(3 + std::max<int>(1, int(rows.size())), 9, {20, 10, 10, 10, 10, 10, 10, 10, 10});
     doc.setCellText(t1, 1, 1, QStringLiteral("本学期执行教学计划情况"));
@@ -103,7 +105,7 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
         doc.setCellText(t3, 2 * d, 1, dayNames.mid(d - 1, 1));
         doc.setCellText(t3, 2 * d + 1, 1, QStringLiteral("课室"));
     }
-    for (const TaskLesson &l : book.value().lessons) {
+    for (const TaskLesson &l : book.lessons) {
         if (l.xq < 1 || l.xq > days) continue;
         const int c0 = wordPeriodColumn(l.jieno);
         int written = 0;
@@ -133,14 +135,21 @@ QString taskDocumentName(const QString &className)
     return name.isEmpty() ? QStringLiteral("教学任务书.odt") : QStringLiteral("教学任务书_%1.odt").arg(name);
 }
 
-platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk)
+platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const platform::ExportDesk &desk,
+                                const shell::TermWork::MakeWindow &progress)
 {
     if (banid == 0) return platform::ExportOutcome::Cancelled;
     platform::WordDocument doc;
     QString className;
-    if (const platform::DbResult built = buildTaskDocument(st, banid, doc, &className); !built) {
-        shell::warnReadFailure(st, taskBookReadFailed(), built);
-        return platform::ExportOutcome::Failed;
+    {
+        shell::TermWork work(progress, QStringLiteral("正在生成教学任务书，请稍候..."));
+        const platform::DbResult built = buildTaskDocument(st, banid, doc, &className, &work);
+        work.finish();
+        if (work.stopped()) return platform::ExportOutcome::Cancelled;
+        if (!built) {
+            shell::warnReadFailure(st, taskBookReadFailed(), built);
+            return platform::ExportOutcome::Failed;
+        }
     }
     return platform::exportFile(
         desk, st.prompter, st.settings, taskDocumentName(className),

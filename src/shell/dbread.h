@@ -34,13 +34,22 @@ Read<T> readRows(platform::Db &db, const QString &sql, const QVariantList &binds
     return {std::move(value), read};
 }
 
-// The ids of column of table all fit the program's 32-bit ids: done, or the id that does not as the reason
-// (or why the ids could not be read). The program gives no larger id, but another program may have written
-// one into the data file: read into a 32-bit id it would stand for another row or for none, and a write by
-// it would change that row or nothing. Such a timetable is not opened, and what writes rows by id (a
-// scheduling run, a guarded write) refuses to while one does not fit. Two lookups of a few pages when column
-// is the table's key.
+// The ids of column of table are what the program names its rows by: column is the key SQLite numbers the
+// rows by (its integer primary key: every id a whole number, one row each, and a new row given one), and
+// every id fits the program's 32-bit ids. Done, or the reason naming the row that breaks it (or why the ids
+// could not be read). The program writes no other table, but another program may have rebuilt the table or
+// written a larger id: read into a 32-bit id such an id stands for another row or for none, and a write by
+// it changes that row or nothing. Such a timetable is not opened, and what writes rows by id (a scheduling
+// run, a guarded write) refuses to. Cheap on a table of any size when column is the key: one look at the
+// schema and two lookups of a few pages; otherwise the table is read to name the row.
 platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column);
+
+// There are ids left for count more rows of table, the next ids SQLite gives them in column (one past the
+// highest the table holds or, counting its ids, ever held) within the program's 32-bit ids: done, or words
+// saying that adding them would pass the program's highest id (what names the rows, "课"). Asked before
+// rows are added, so that the program never writes an id that it would then refuse. Two lookups.
+platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString &column, qint64 count,
+                           const QString &what);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows.

@@ -4,12 +4,15 @@
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <numeric>
 
 #include "manual/roomgrid.h"
 #include "manual/ui/frmman.h"
 #include "manual/ui/frmpupout.h"
+#include "manual/ui/lessonlist.h"
 #include "platform/ui/gridwidget.h"
 #include "shell/idlist.h"
 #include "shell/kcbgrid.h"
@@ -103,6 +106,7 @@ class tst_frmman : public QObject
     void listMenu();
     void printPage();
     void pickList();
+    void pickListAsShown();
     void picturesMadeOnce();
     void ownChangeIsNotDrawnAgain();
     void changeElsewhereRewritesWhatChanged();
@@ -476,6 +480,43 @@ void tst_frmman::pickList()
     QCOMPARE(d.pupid, 0);
     d.cmd_Click(0);
     QCOMPARE(d.pupid, 9);
+}
+
+// Two lessons of one room share a cell: the pick list opened by the double click shows them with the
+// information picture before a run, its columns taking their shares of the width the list has when it is
+// shown (together wider than the list).
+void tst_frmman::pickListAsShown()
+{
+    Fixture f;
+    f.p.exec(QStringLiteral("update ") + f.p.st.conb() +
+                 QStringLiteral(" set flag=1, roomid=?, xq=1, jieno=1, js=1 where conbid<>?"),
+             {f.room, f.lessons[0]});
+    f.w->refreshconb(false, 0);
+    QVERIFY(f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room)));
+    auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage information = image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    QList<QImage> shown;
+    QList<int> widths;
+    int listWidth = 0;
+    QTimer::singleShot(0, f.w.get(), [&] {
+        auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
+        if (!d) return;
+        for (int r = 0; r < d->lv->model()->rowCount(); ++r)
+            shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
+        listWidth = d->lv->width();
+        for (int c = 0; c < d->lv->model()->columnCount(); ++c)
+            widths << d->lv->columnWidth(c);
+        d->cmd_Click(1);
+    });
+    f.w->fgrid_DblClick(1, 2);
+    QCOMPARE(shown.size(), 2);
+    for (const QImage &i : std::as_const(shown))
+        QVERIFY(i == information);
+    QList<int> shares;
+    for (const int divisor : {7, 5, 4, 10, 6, 10, 8, 4, 4, 6})
+        shares << listWidth / divisor;
+    QCOMPARE(widths, shares);
+    QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) > listWidth);
 }
 
 void tst_frmman::splitterBar_data()

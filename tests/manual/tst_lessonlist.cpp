@@ -51,6 +51,12 @@ class tst_lessonlist : public QObject
     void mergeKeepsTheSelectedLesson_data();
     void mergeKeepsTheSelectedLesson();
     void modelHoldsTogether();
+    void sortsByAnyColumn_data();
+    void sortsByAnyColumn();
+    void mergeTellsRowsLeavingAndComing_data();
+    void mergeTellsRowsLeavingAndComing();
+    void menuAskedAsQtAsks();
+    void picturesGoWithTheApplication();
 };
 
 void tst_lessonlist::readAsItemsAre_data()
@@ -246,6 +252,126 @@ void tst_lessonlist::modelHoldsTogether()
     QCOMPARE(lv.picture(1), 4);
     lv.lessons()->setTexts(1, {"z"});
     QCOMPARE(lv.text(1, 0), QStringLiteral("z"));
+}
+
+void tst_lessonlist::sortsByAnyColumn_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending"); // keys
+    QTest::addColumn<QStringList>("descending");
+    // Column 0 reads c, a, b, d; column 1 y, z, x, y; column 2 2, 3, 1, 10.
+    QTest::newRow("column 1") << 1 << QStringList{"F3", "F1", "F4", "F2"}
+                              << QStringList{"F2", "F1", "F4", "F3"};
+    QTest::newRow("column 2") << 2 << QStringList{"F3", "F4", "F1", "F2"}
+                              << QStringList{"F2", "F1", "F4", "F3"};
+}
+
+void tst_lessonlist::sortsByAnyColumn()
+{
+    // The rows sort by the texts of the column clicked, whichever it is.
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    QFETCH(QStringList, descending);
+    manual::LessonList lv({QStringLiteral("课型"), QStringLiteral("班别"), QStringLiteral("课程")},
+                          QStyle::SP_FileIcon);
+    manual::LessonRows rows;
+    const QStringList texts[] = {{"c", "y", "2"}, {"a", "z", "3"}, {"b", "x", "1"}, {"d", "y", "10"}};
+    for (int i = 0; i < 4; ++i)
+        rows.append(manual::LessonItem{QStringLiteral("F%1").arg(i + 1), 2, texts[i]});
+    lv.fill(std::move(rows));
+    lv.lessons()->sort(column, Qt::AscendingOrder);
+    QCOMPARE(lv.keys(), ascending);
+    lv.lessons()->sort(column, Qt::DescendingOrder);
+    QCOMPARE(lv.keys(), descending);
+    // Rows that come in take their places by that column too.
+    lv.lessons()->sort(column, Qt::AscendingOrder);
+    lv.add(manual::LessonItem{QStringLiteral("F9"), 2, {"a", "a", "0"}});
+    QCOMPARE(lv.keys().first(), QStringLiteral("F9"));
+}
+
+void tst_lessonlist::mergeTellsRowsLeavingAndComing_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("as read") << false;
+    QTest::newRow("sorted") << true;
+}
+
+void tst_lessonlist::mergeTellsRowsLeavingAndComing()
+{
+    // A merge tells the views of the rows that leave as rows removed, a run of neighbours at a time, and of
+    // the rows that come as rows inserted; a sorted list then sorts them in as a change of its layout.
+    QFETCH(bool, sorted);
+    manual::LessonList lv({QStringLiteral("课型"), QStringLiteral("班别")}, QStyle::SP_FileIcon);
+    QAbstractItemModelTester tester(lv.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    lv.fill(rowsOf({"a", "b", "c", "d", "e", "f", "g"}));
+    if (sorted) lv.lessons()->sort(0, Qt::DescendingOrder);
+    lv.selectKey(QStringLiteral("F3"));
+    // F2, F3 and F6 leave (F3 current), F4 changes its text, F8 and F9 come.
+    manual::LessonRows now = lv.lessons()->rows().emptyLike();
+    const QList<QPair<QString, QStringList>> fresh{{"F1", {"a", "x"}}, {"F4", {"d", "changed"}},
+                                                   {"F5", {"e", "x"}}, {"F7", {"g", "x"}},
+                                                   {"F8", {"h", "x"}}, {"F9", {"i", "x"}}};
+    for (const auto &[key, texts] : fresh)
+        now.append(manual::LessonItem{key, 2, texts});
+    QSignalSpy removed(lv.model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(lv.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy relaid(lv.model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(lv.model(), &QAbstractItemModel::dataChanged);
+    lv.merge(std::move(now));
+    const auto rangesOf = [](const QSignalSpy &spy) {
+        QList<QPair<int, int>> out;
+        for (const QList<QVariant> &signal : spy)
+            out << qMakePair(signal.at(1).toInt(), signal.at(2).toInt());
+        return out;
+    };
+    // As read, F2 and F3 are rows 1 and 2, F6 then row 3; sorted (descending), F6 is row 1, F3 and F2 then
+    // rows 3 and 4.
+    const QList<QPair<int, int>> runs =
+        sorted ? QList<QPair<int, int>>{{1, 1}, {3, 4}} : QList<QPair<int, int>>{{1, 2}, {3, 3}};
+    QCOMPARE(rangesOf(removed), runs);
+    QCOMPARE(rangesOf(inserted), (QList<QPair<int, int>>{{4, 5}}));
+    QCOMPARE(relaid.count(), sorted ? 1 : 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(lv.keys(), sorted ? (QStringList{"F9", "F8", "F7", "F5", "F4", "F1"})
+                               : (QStringList{"F1", "F4", "F5", "F7", "F8", "F9"}));
+    QCOMPARE(lv.text(lv.rowOfKey(QStringLiteral("F4")), 1), QStringLiteral("changed"));
+    // The current lesson left: the next one left after it takes its place, selected.
+    QCOMPARE(lv.currentKey(), sorted ? QStringLiteral("F1") : QStringLiteral("F4"));
+    QVERIFY(lv.isRowSelected(lv.currentRow()));
+    QCOMPARE(lv.selectionModel()->selectedRows().size(), 1);
+}
+
+void tst_lessonlist::menuAskedAsQtAsks()
+{
+    // The list's menu is asked for as Qt asks any widget's, by the mouse or by the keyboard's menu key.
+    manual::LessonList lv({QStringLiteral("课型"), QStringLiteral("班别")}, QStyle::SP_FileIcon);
+    lv.fill(rowsOf({"a", "b"}));
+    lv.resize(300, 200);
+    QSignalSpy asked(&lv, &QWidget::customContextMenuRequested);
+    const QPoint at = lv.visualRect(lv.model()->index(1, 0)).center();
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, lv.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(lv.viewport(), &byMouse);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            lv.viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(lv.viewport(), &byKey);
+    QCOMPARE(asked.count(), 2);
+    QCOMPARE(asked.at(0).at(0).toPoint(), at);
+}
+
+void tst_lessonlist::picturesGoWithTheApplication()
+{
+    // The pictures belong to the application: they go with it, and a list of a later one makes its own.
+    const QIcon first = manual::lessonPicture(3, QStyle::SP_FileIcon);
+    QVERIFY(!first.isNull());
+    QObject *pictures =
+        qApp->findChild<QObject *>(QStringLiteral("lessonPictures"), Qt::FindDirectChildrenOnly);
+    QVERIFY(pictures);
+    QCOMPARE(manual::lessonPicture(3, QStyle::SP_FileIcon).cacheKey(), first.cacheKey());
+    delete pictures; // as the application's end deletes it
+    const QIcon again = manual::lessonPicture(3, QStyle::SP_FileIcon);
+    QVERIFY(!again.isNull());
+    QVERIFY(again.cacheKey() != first.cacheKey());
+    QVERIFY(qApp->findChild<QObject *>(QStringLiteral("lessonPictures"), Qt::FindDirectChildrenOnly));
 }
 
 QTEST_MAIN(tst_lessonlist)

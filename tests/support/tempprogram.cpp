@@ -162,6 +162,17 @@ void failAtLastRow(TempProgram &p, const QString &table, const QString &column, 
                .arg(table, columns.join(QLatin1Char(',')), rows));
 }
 
+void failAtLastRowOfTable(TempProgram &p, const QString &table, const QString &column, const QString &key)
+{
+    const platform::DbValue last = p.db.scalar(QStringLiteral("select max(%1) from %2").arg(key, table));
+    QVERIFY2(last.isValid(), qPrintable(table));
+    p.exec(QStringLiteral("alter table %1 rename column %2 to %2_kept").arg(table, column));
+    p.exec(QStringLiteral("alter table %1 add column %2 generated always as (case when %3<%4 then %2_kept "
+                          "else abs(-9223372036854775807-1) end) virtual")
+               .arg(table, column, key)
+               .arg(last.toLongLong()));
+}
+
 QString rowsOf(TempProgram &p, const QString &sql)
 {
     QStringList rows;

@@ -92,6 +92,9 @@ bool tableAbsent(platform::Db &db, const QString &name);
 // "integer overflow" in the row of the greatest key: a read that steps through the rows in key order fails
 // after the first ones, as an I/O error half-way through would. Writes to the table fail.
 void failAtLastRow(TempProgram &p, const QString &table, const QString &column, const QString &key);
+// The same, table staying a table with its own key (a lesson table whose ids are not its key is refused
+// before it is read): column is worked out from a kept copy of it. Writes of column fail.
+void failAtLastRowOfTable(TempProgram &p, const QString &table, const QString &column, const QString &key);
 
 // Second programs for tests that need another process on the same files: the running test executable is
 // started again with "--helper" and the helper's arguments. A test file that uses them has its own main(),

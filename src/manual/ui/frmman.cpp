@@ -55,7 +55,7 @@ constexpr int Twips = 15; // twips a pixel
 } // namespace
 
 frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
-    : ManWindow(frame, st, parent, lessonHeaders(), {7, 5, 4, 10, 6, 10, 8, 4, 4, 6}, {},
+    : ManWindow(frame, st, parent, lessonHeaders(), {7, 5, 4, 10, 6, 10, 8, 4, 4, 6}, PickColumns(),
                 QStyle::SP_MessageBoxInformation)
 {
     Splitter = new SplitterBar(this);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -42,11 +43,12 @@ void frmpupout::Form_Load()
 {
     pupid = 0;
     if (const QScreen *s = screen()) move(s->availableGeometry().right() - width(), 2000 / 15);
-    lv->setHeaders(headers);
+    lv->setHeaders(columns.headers);
+    // The dialog is loaded before it is shown: the list's width is the one its layout will give it.
+    layout()->activate();
     const int w = lv->width();
-    static const int divisors[10] = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
-    for (int i = 0; i < 10 && i < lv->columnCount(); ++i)
-        lv->setColumnWidth(i, w / divisors[i]);
+    for (int i = 0; i < columns.divisors.size() && i < lv->columnCount(); ++i)
+        lv->setColumnWidth(i, w / columns.divisors.at(i));
     LessonRows rows;
     for (const LessonItem &it : std::as_const(pupitems))
         rows.append(it);

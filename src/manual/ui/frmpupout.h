@@ -19,6 +19,13 @@ namespace manual
 
 class LessonList;
 
+// The pick list's columns: their headers, and the divisors of the list's width that give their widths (the
+// columns together are wider than the list, which scrolls sideways). The school's list has its own.
+struct PickColumns {
+    QStringList headers = pickHeaders();
+    QList<int> divisors = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
+};
+
 class frmpupout : public QDialog
 {
     Q_OBJECT
@@ -28,8 +35,7 @@ class frmpupout : public QDialog
     // In: the rows to list (the caller's query of the cell's lessons). Out: the chosen conbid, 0 for none.
     QList<LessonItem> pupitems;
     int pupid = 0;
-    // The column headers (the school's list has its own).
-    QStringList headers = pickHeaders();
+    PickColumns columns;
 
     void Form_Load();
     // 0 "确定" (also a double click on the list), 1 "取消".

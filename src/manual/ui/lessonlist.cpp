@@ -4,12 +4,26 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 #include <numeric>
 
 namespace manual
 {
+
+namespace
+{
+// The pictures of the lists, made for the application and freed with it.
+class Pictures : public QObject
+{
+  public:
+    explicit Pictures(QObject *application) : QObject(application)
+    {
+        setObjectName(QStringLiteral("lessonPictures"));
+    }
+    QHash<int, QIcon> made;
+};
+} // namespace
 
 QIcon lessonPicture(int icon, QStyle::StandardPixmap picture2)
 {
@@ -17,8 +31,11 @@ QIcon lessonPicture(int icon, QStyle::StandardPixmap picture2)
     if (icon == 2) picture = picture2;
     if (icon == 3) picture = QStyle::SP_ArrowRight;
     if (icon == 4) picture = QStyle::SP_DialogCancelButton;
-    // One icon a picture for the program: its images are decoded once, when first drawn, and shared.
-    static QHash<int, QIcon> made;
+    // One icon a picture for the application: its images are decoded once, when first drawn, and shared.
+    // They belong to the application, whose style made them, and go with it.
+    static QPointer<Pictures> pictures;
+    if (!pictures) pictures = new Pictures(QCoreApplication::instance());
+    QHash<int, QIcon> &made = pictures->made;
     auto found = made.constFind(int(picture));
     if (found == made.constEnd())
         found = made.insert(int(picture), QApplication::style()->standardIcon(picture));
@@ -32,7 +49,12 @@ LessonModel::LessonModel(const QStringList &headers, QStyle::StandardPixmap pict
 
 int LessonModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size() - m_gap);
+}
+
+const LessonRows::Row &LessonModel::rowAt(int row) const
+{
+    return m_rows.at(row < m_gapAt ? row : row + m_gap);
 }
 
 int LessonModel::columnCount(const QModelIndex &parent) const
@@ -42,8 +64,8 @@ int LessonModel::columnCount(const QModelIndex &parent) const
 
 QVariant LessonModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    const LessonRows::Row &r = m_rows.at(index.row());
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const LessonRows::Row &r = rowAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return m_rows.text(r, index.column());
@@ -79,7 +101,7 @@ QStringList LessonModel::mimeTypes() const
 QMimeData *LessonModel::mimeData(const QModelIndexList &indexes) const
 {
     auto *data = new QMimeData;
-    if (!indexes.isEmpty()) data->setText(LessonRows::key(m_rows.at(indexes.first().row())));
+    if (!indexes.isEmpty()) data->setText(LessonRows::key(rowAt(indexes.first().row())));
     return data;
 }
 
@@ -203,43 +225,81 @@ void LessonModel::sort(int column, Qt::SortOrder order)
 
 int LessonModel::merge(LessonRows fresh, int current)
 {
+    // A row given texts after fresh was made takes their numbers among fresh's.
+    if (m_rows.textCount() > fresh.textCount()) {
+        const auto beyond = [&fresh](quint32 t) { return t >= fresh.textCount(); };
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            if (std::any_of(m_rows.at(i).text.begin(), m_rows.at(i).text.end(), beyond)) {
+                const LessonRows::Row r = fresh.rowOf(m_rows.item(i));
+                m_rows.rows()[i] = r;
+            }
+    }
     QHash<int, qsizetype> now; // conbid -> row of fresh
     now.reserve(fresh.size());
     for (qsizetype i = 0; i < fresh.size(); ++i)
         now.insert(fresh.at(i).conbid, i);
     const QList<LessonRows::Row> &was = m_rows.rows();
-    QList<LessonRows::Row> rows;
-    rows.reserve(fresh.size());
-    QList<int> moved(was.size(), -1);
+    const qsizetype n = was.size();
+    QList<int> moved(n, -1);       // row i of the list -> its row once the rows that left are gone
+    QList<qsizetype> taken(n, -1); // row i of the list -> the row of fresh it takes
     QList<bool> listed(fresh.size(), false);
-    QList<int> changed; // rows (of rows) whose texts or picture changed
-    for (qsizetype i = 0; i < was.size(); ++i) {
+    QList<int> changed; // rows (once the rows that left are gone) whose texts or picture changed
+    int kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
         const auto found = now.constFind(was.at(i).conbid);
         if (found == now.constEnd() || fresh.at(*found).placed != was.at(i).placed) continue;
         const LessonRows::Row &r = fresh.at(*found);
-        if (r.text != was.at(i).text || r.icon != was.at(i).icon) changed << int(rows.size());
-        moved[i] = int(rows.size());
-        rows << r;
+        if (r.text != was.at(i).text || r.icon != was.at(i).icon) changed << kept;
+        moved[i] = kept++;
+        taken[i] = *found;
         listed[*found] = true;
     }
     // The current row that left gives its place to the next row left after it, else to the one before.
     int replaced = -1;
-    if (current >= 0 && current < moved.size() && moved.at(current) < 0) {
-        for (qsizetype i = current + 1; i < moved.size() && replaced < 0; ++i)
+    if (current >= 0 && current < n && moved.at(current) < 0) {
+        for (qsizetype i = current + 1; i < n && replaced < 0; ++i)
             replaced = moved.at(i);
         for (qsizetype i = current - 1; i >= 0 && replaced < 0; --i)
             replaced = moved.at(i);
     }
-    for (qsizetype i = 0; i < fresh.size(); ++i)
-        if (!listed.at(i)) rows << fresh.at(i);
 
-    // Rows that leave and rows that come are one change of the list's layout.
-    emit layoutAboutToBeChanged();
-    fresh.rows() = std::move(rows);
+    // The list takes fresh's texts: they hold its own under the same numbers (fresh was made by
+    // rows().emptyLike()), so every row reads the same texts throughout.
+    QList<LessonRows::Row> freshRows = std::move(fresh.rows());
+    fresh.rows() = std::move(m_rows.rows());
     m_rows = std::move(fresh);
-    movePersistent(moved);
-    emit layoutChanged();
-    int result = current >= 0 && current < moved.size() ? moved.at(current) : -1;
+
+    // The rows that left go a run of neighbours at a time, each run told to the views; the rows kept move up
+    // over them as the runs go, the later rows read past the gap meanwhile (rowAt), and take their fresh
+    // texts as they move, outside of any run.
+    QList<LessonRows::Row> &rows = m_rows.rows();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n;) {
+        if (moved.at(r) >= 0) {
+            rows[w++] = freshRows.at(taken.at(r++));
+            m_gapAt = int(w);
+            continue;
+        }
+        qsizetype end = r;
+        while (end < n && moved.at(end) < 0)
+            ++end;
+        beginRemoveRows({}, int(w), int(w + end - r - 1));
+        m_gap += end - r;
+        r = end;
+        endRemoveRows();
+    }
+    rows.resize(w);
+    m_gapAt = 0;
+    m_gap = 0;
+    // Lessons new to the list follow in fresh's order.
+    const qsizetype added = std::count(listed.begin(), listed.end(), false);
+    if (added > 0) {
+        beginInsertRows({}, int(w), int(w + added - 1));
+        for (qsizetype i = 0; i < freshRows.size(); ++i)
+            if (!listed.at(i)) rows << freshRows.at(i);
+        endInsertRows();
+    }
+    int result = current >= 0 && current < n ? moved.at(current) : -1;
     if (result < 0) result = replaced;
 
     if (sorted()) {
@@ -274,6 +334,7 @@ LessonList::LessonList(const QStringList &headers, QStyle::StandardPixmap pictur
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setUniformRowHeights(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 QString LessonList::key(int row) const
@@ -359,21 +420,16 @@ void LessonList::merge(LessonRows fresh)
 {
     const int was = currentRow();
     const int now = m_model->merge(std::move(fresh), was);
+    // A current row that left moved the view's current row on without selecting it.
     if (was >= 0 && now < 0 && count() > 0)
         setCurrentRow(0);
-    else if (now >= 0 && now != currentRow())
+    else if (now >= 0 && (now != currentRow() || !isRowSelected(now)))
         setCurrentRow(now);
 }
 
 void LessonList::startDrag(Qt::DropActions)
 {
     QTreeView::startDrag(Qt::CopyAction);
-}
-
-void LessonList::mousePressEvent(QMouseEvent *e)
-{
-    QTreeView::mousePressEvent(e);
-    if (e->button() == Qt::RightButton && rightPressed) rightPressed(e->globalPosition().toPoint());
 }
 
 } // namespace manual

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QStyle>
 #include <QTreeView>
-#include <functional>
 
 #include "manual/lessonitem.h"
 
@@ -52,16 +51,19 @@ class LessonModel : public QAbstractTableModel
     void removeRowAt(int row);
     // The texts of row from its first column on; only the cells whose text differs are told to the view.
     void setTexts(int row, const QStringList &texts);
-    // The rows as fresh (read with texts shared with rows()) now has them: a row still there keeps its place
-    // and takes fresh's texts and picture, a row no longer there leaves, fresh's other rows follow in their
-    // order, and a sorted list sorts again. Only the rows whose texts or picture changed are told to the view
-    // as changed. current: a row of the list (or -1); returns the row it stands in now or, when it left, the
-    // row that took its place (the next row left after it, else the one before), -1 for none.
+    // The rows as fresh (made by rows().emptyLike(), its texts holding the rows' own) now has them: a row
+    // still there keeps its place and takes fresh's texts and picture, a row no longer there leaves, fresh's
+    // other rows follow in their order, and a sorted list sorts again. The views are told of the rows that
+    // leave and come as such, and of only the rows whose texts or picture changed as changed. current: a row
+    // of the list (or -1); returns the row it stands in now or, when it left, the row that took its place
+    // (the next row left after it, else the one before), -1 for none.
     int merge(LessonRows fresh, int current);
     // The row of key, -1 when the list has none.
     int rowOfKey(const QString &key) const;
 
   private:
+    // Row row of the list; while a merge takes rows out, the later rows stand past the gap.
+    const LessonRows::Row &rowAt(int row) const;
     // The rows become rows, row i of the list now row moved[i] of them (-1: it left).
     void relayout(QList<LessonRows::Row> rows, const QList<int> &moved);
     // While the layout changes: the indexes the views keep follow their rows (moved as for relayout).
@@ -75,9 +77,13 @@ class LessonModel : public QAbstractTableModel
     QStyle::StandardPixmap m_picture2;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
+    // While a merge takes rows out: the rows of the list from m_gapAt on stand m_gap rows further on.
+    int m_gapAt = 0;
+    qsizetype m_gap = 0;
 };
 
-// A list of lessons: one row per lesson, one selected at a time, every row as high as the first.
+// A list of lessons: one row per lesson, one selected at a time, every row as high as the first. Its menu
+// is asked for by customContextMenuRequested (a position of its viewport).
 class LessonList : public QTreeView
 {
     Q_OBJECT
@@ -116,13 +122,9 @@ class LessonList : public QTreeView
     // place.
     void merge(LessonRows fresh);
 
-    // Called with the global position when the list is pressed with the right button.
-    std::function<void(const QPoint &)> rightPressed;
-
   protected:
     // A lesson is only ever copied onto the grid: the list follows the placement's outcome.
     void startDrag(Qt::DropActions supportedActions) override;
-    void mousePressEvent(QMouseEvent *e) override;
 
   private:
     LessonModel *m_model;

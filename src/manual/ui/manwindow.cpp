@@ -21,19 +21,15 @@ namespace manual
 {
 
 ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
-                     const QList<int> &divisors, const QStringList &pickHeaders,
+                     const QList<int> &divisors, const PickColumns &pickColumns,
                      QStyle::StandardPixmap picture2)
-    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickHeaders(pickHeaders)
+    : shell::MdiChild(frame, shell::Child::Manual, parent), m_st(st), m_pickColumns(pickColumns)
 {
     setWindowTitle(QStringLiteral("手工排课"));
     tab1 = new QTabWidget(this);
     lv = new LessonList(headers, picture2, this);
     lv->setDragEnabled(true);
     lv->setDragDropMode(QAbstractItemView::DragOnly);
-    lv->rightPressed = [this](const QPoint &at) {
-        prepareListMenu();
-        POP1->popup(at);
-    };
     for (int i = 0; i < divisors.size(); ++i)
         lv->setColumnWidth(i, int(6500.0 / divisors.at(i) / 15));
     lv->header()->setSectionsClickable(true);
@@ -49,6 +45,10 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     connect(tw, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *n) { tw_DblClick(n); });
     connect(lv->header(), &QHeaderView::sectionClicked, this, [this](int c) { lv_ColumnClick(c); });
     connect(lv, &QAbstractItemView::doubleClicked, this, [this] { lv_DblClick(); });
+    connect(lv, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        prepareListMenu();
+        POP1->popup(lv->viewport()->mapToGlobal(at));
+    });
     connect(fgrid, &platform::GridWidget::dropped, this,
             [this](int r, int c, const QMimeData *) { fgrid_DragDrop(r, c); });
     connect(fgrid, &platform::GridWidget::cellDoubleClicked, this,
@@ -58,7 +58,7 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
     pickOut = [this](const QList<LessonItem> &items) {
         frmpupout dlg(m_st, this);
         dlg.pupitems = items;
-        if (!m_pickHeaders.isEmpty()) dlg.headers = m_pickHeaders;
+        dlg.columns = m_pickColumns;
         dlg.Form_Load();
         dlg.exec();
         return dlg.pupid;

@@ -14,6 +14,7 @@
 #include "manual/lessonitem.h"
 #include "manual/manualplace.h"
 #include "manual/takeout.h"
+#include "manual/ui/frmpupout.h"
 #include "manual/ui/lessonlist.h"
 #include "platform/reportpage.h"
 #include "shell/ui/mdichild.h"
@@ -107,11 +108,11 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     std::function<QDate()> today;
 
   protected:
-    // headers and width divisors (of 6500 twips) of the lesson list's columns; pickHeaders are set on the
-    // pick list when they differ from its own. picture2 is the small picture of an item not yet scheduled in
-    // the window's list (the pick list has its own).
+    // headers and width divisors (of 6500 twips) of the lesson list's columns; pickColumns are the pick
+    // list's. picture2 is the small picture of an item not yet scheduled in the window's list (the pick list
+    // has its own).
     ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent, const QStringList &headers,
-              const QList<int> &divisors, const QStringList &pickHeaders, QStyle::StandardPixmap picture2);
+              const QList<int> &divisors, const PickColumns &pickColumns, QStyle::StandardPixmap picture2);
 
     // The lessons the list offers as the table holds them now (the list's fill); a failed read hands back
     // its reason.
@@ -157,7 +158,7 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     int m_row = 0, m_col = 0; // the grid's current cell
 
   private:
-    QStringList m_pickHeaders;
+    PickColumns m_pickColumns;
     QList<QAction *> m_lessonCommands;
     Qt::SortOrder m_order = Qt::AscendingOrder; // reversed before every sort
 

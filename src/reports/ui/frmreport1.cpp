@@ -25,6 +25,7 @@
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
+#include "shell/ui/mdiform1.h"
 
 namespace reports
 {
@@ -102,6 +103,7 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
     };
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
     exportDesk = platform::desktopExport(this);
+    if (frame) progressWindow = frame->progressMaker();
 
     // One message for lists that cannot be read, not one a list.
     m_listsRead = m_st.kbid < 1 || m_st.curzt < 1 || (refreshdw(0) && refreshdw(1) && refreshdw(2));
@@ -294,11 +296,11 @@ void frmReport1::VIEW1_Click(int index)
             for (const auto &entity : selectedEntities(0))
                 classes << entity.second;
             if (!classes.isEmpty()) {
-                shell::Read<platform::ReportDocument> doc;
-                {
-                    WaitCursor wait;
-                    doc = printrws(m_st, m_fgrid1, shell::IdList::text(classes));
-                }
+                shell::TermWork work(progressWindow, QStringLiteral("正在生成教学任务书，请稍候..."));
+                const shell::Read<platform::ReportDocument> doc =
+                    printrws(m_st, m_fgrid1, shell::IdList::text(classes), &work);
+                work.finish();
+                if (work.stopped()) break; // a stopped book shows nothing
                 if (!doc.ok())
                     shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
@@ -315,7 +317,7 @@ void frmReport1::VIEW1_Click(int index)
         break;
     case 8: {
         if (variant.roomOutputOnly) break;
-        wordrws(m_st, id, exportDesk);
+        wordrws(m_st, id, exportDesk, progressWindow);
         break;
     }
     default:
@@ -347,12 +349,13 @@ void frmReport1::printkcb()
     // shown, its name and its kind as they were, so that printing the one shown names the one on screen.
     platform::GridModel g = fgrid->grid();
     QString tag = m_tag;
-    shell::Read<platform::ReportDocument> doc;
-    {
-        WaitCursor wait;
-        doc = variant.printSelected ? variant.printSelected(g, tag, lb, printed)
-                                    : reports::printkcb(m_st, g, tag, lb, printed, QDate::currentDate());
-    }
+    shell::TermWork work(progressWindow, QStringLiteral("正在打印课表，请稍候..."));
+    const shell::Read<platform::ReportDocument> doc =
+        variant.printSelected ? variant.printSelected(g, tag, lb, printed, &work)
+                              : reports::printkcb(m_st, g, tag, lb, printed, QDate::currentDate(), {}, &work);
+    work.finish();
+    // A stopped print shows nothing and leaves the view as it was.
+    if (work.stopped()) return;
     if (!doc.ok()) {
         shell::warnReadFailure(m_st, printReadFailed(), doc.result());
         return;

@@ -12,6 +12,7 @@
 #include "platform/reportpage.h"
 #include "reports/findquery.h"
 #include "shell/dbread.h"
+#include "shell/termwork.h"
 #include "shell/ui/mdichild.h"
 
 class QAction;
@@ -90,6 +91,9 @@ class frmReport1 : public shell::MdiChild
     std::function<FindQuery(int &lb)> findDialog;
     // Asks where the task book in the word processor goes and opens it (default: the desktop's).
     platform::ExportDesk exportDesk;
+    // Makes the progress window of work on every selected entry (default: the main window's, none without
+    // one). Tests put their own here.
+    shell::TermWork::MakeWindow progressWindow;
 
     // What an edition puts in place of the university's lists, timetables and printouts; an unset member
     // keeps the university's. roomOutputOnly: the output item on the room tab only and no task book item.
@@ -99,7 +103,8 @@ class frmReport1 : public shell::MdiChild
         std::function<platform::ReportDocument(platform::GridModel &fgrid, const QString &tag, int tab)>
             printShown;
         std::function<shell::Read<platform::ReportDocument>(platform::GridModel &fgrid, QString &tag, int tab,
-                                                            const QStringList &entries)>
+                                                            const QStringList &entries,
+                                                            shell::TermWork *work)>
             printSelected;
         bool roomOutputOnly = false;
     };

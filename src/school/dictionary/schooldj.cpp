@@ -3,6 +3,7 @@
 #include "conditions/djcodes.h"
 #include "conditions/djstore.h"
 #include "engine/checks.h"
+#include "engine/splitcona.h"
 #include "engine/timecodes.h"
 #include "manual/manualplace.h"
 #include "platform/db.h"
@@ -209,6 +210,15 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
         st.warn(QStringLiteral("请选择上课的班别！"));
         return false;
     }
+    // A timetable already decomposed gets the lessons of the conditions at once: when they could not all
+    // have ids, nothing is added.
+    if (st.curzt > 0 && split)
+        if (const platform::DbResult left = engine::lessonIdsLeft(
+                st, entries.size() * engine::lessonsOf(v.pattern[0], v.pattern[1], v.pattern[2]));
+            !left) {
+            failed(st, left);
+            return false;
+        }
     const int kid = itemId(in.courseItem);
     for (const DjEntry &e : entries) {
         const platform::DbValue dup = st.conn->scalar(

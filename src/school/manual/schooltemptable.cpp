@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 #include "shell/options.h"
 
@@ -46,17 +47,26 @@ bool beginTempTable(const shell::AppState &st)
     if (fill) {
         // One statement copies every period of every lesson, in lesson order and within a lesson period by
         // period (the counter numbers the rows so): a lesson of js periods from jieno on stands in the
-        // rows jieno, jieno + 1, ..., jieno + js - 1.
-        done = st.conn->exec(
-            QStringLiteral(
-                "with recursive k(n) as (select 1 union all select n+1 from k where n<(select "
-                "max(js) from %1)) "
-                "insert into %2 (conbid, lx, bans, banc, kid, lesson, jsid, teacher, flag, w12, "
-                "roomid, room, xq, jieno) "
-                "select b.conbid, b.lx, b.bans, b.banc, b.kid, b.lesson, b.jsid, b.teacher, 1, b.w12, "
-                "b.roomid, b.room, b.xq, ifnull(b.jieno,0)+k.n-1 from %1 b join k on k.n<=b.js "
-                "order by b.conbid, k.n")
-                .arg(conb, conc));
+        // rows jieno, jieno + 1, ..., jieno + js - 1. Rows whose ids the program could not name are never
+        // written: when the periods would pass its highest id, none is copied.
+        const QString periods =
+            QStringLiteral("with recursive k(n) as (select 1 union all select n+1 from k where n<(select "
+                           "max(js) from %1)) %2 from %1 b join k on k.n<=b.js")
+                .arg(conb);
+        const platform::DbValue count = st.conn->scalar(periods.arg(QStringLiteral("select count(*)")));
+        done = count.result();
+        if (done)
+            done = shell::idsLeft(*st.conn, conc, QStringLiteral("concid"), count.toLongLong(),
+                                  QStringLiteral("临时课表中的课"));
+        if (done)
+            done = st.conn->exec(
+                periods.arg(
+                    QStringLiteral("insert into %1 (conbid, lx, bans, banc, kid, lesson, jsid, teacher, "
+                                   "flag, w12, roomid, room, xq, jieno) "
+                                   "select b.conbid, b.lx, b.bans, b.banc, b.kid, b.lesson, b.jsid, "
+                                   "b.teacher, 1, b.w12, b.roomid, b.room, b.xq, ifnull(b.jieno,0)+k.n-1")
+                        .arg(conc)) +
+                QStringLiteral(" order by b.conbid, k.n"));
     }
     if (done) done = tr.commit();
     if (!done) {

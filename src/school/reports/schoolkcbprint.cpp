@@ -30,9 +30,9 @@ platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::Gri
 
 shell::Read<platform::ReportDocument> schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                      QString &tag, int tab, const QStringList &entries,
-                                                     const QDate &date)
+                                                     const QDate &date, shell::TermWork *work)
 {
-    return reports::printkcb(st, fgrid, tag, tab, entries, date, schoolKcbPrint());
+    return reports::printkcb(st, fgrid, tag, tab, entries, date, schoolKcbPrint(), work);
 }
 
 } // namespace school

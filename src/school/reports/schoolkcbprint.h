@@ -14,7 +14,8 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace school
 {
@@ -27,9 +28,10 @@ platform::ReportDocument schoolCurprint(const shell::AppState &st, platform::Gri
                                         const QString &tag, int tab, const QDate &date);
 
 // The pages of the timetables of entries (entry texts, in list order) of kind tab, filled one after another
-// into fgrid; tag receives the name of the last entry printed. No paper or orientation is set.
+// into fgrid; tag receives the name of the last entry printed. No paper or orientation is set. As
+// reports::printkcb, stopped with work.
 shell::Read<platform::ReportDocument> schoolPrintkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                      QString &tag, int tab, const QStringList &entries,
-                                                     const QDate &date);
+                                                     const QDate &date, shell::TermWork *work = nullptr);
 
 } // namespace school

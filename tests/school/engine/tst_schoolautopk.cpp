@@ -808,6 +808,8 @@ class tst_schoolautopk : public QObject
         const QString name = table == "conb" ? s.p.st.conb() : table;
         if (column.isEmpty())
             s.p.exec(QString("alter table %1 rename to gone").arg(name));
+        else if (table == "conb")
+            failAtLastRowOfTable(s.p, name, column, key);
         else
             failAtLastRow(s.p, name, column, key);
         ProgressRecorder rec;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <numeric>
 
 #include "manual/ui/frmprepk.h"
 #include "manual/ui/frmpupout.h"
@@ -219,8 +220,9 @@ class tst_schoolmanualwindow : public QObject
     }
 
     // Before a run the pick list shows its rows with the information picture, whatever picture the
-    // window's own list gives a lesson not yet scheduled.
-    void pickListPicture()
+    // window's own list gives a lesson not yet scheduled; its columns take their shares of the width the list
+    // has when it is shown (together wider than the list).
+    void pickListAsShown()
     {
         Fixture f;
         f.lesson(f.ban1, 1, 1, true, 1, 1);
@@ -231,20 +233,27 @@ class tst_schoolmanualwindow : public QObject
         const QImage information =
             image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
         QList<QImage> shown;
-        bool seen = false;
+        QList<int> widths;
+        int listWidth = 0;
         QTimer::singleShot(0, &w, [&] {
             auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
             if (!d) return;
-            seen = true;
             for (int r = 0; r < d->lv->model()->rowCount(); ++r)
                 shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
+            listWidth = d->lv->width();
+            for (int c = 0; c < d->lv->model()->columnCount(); ++c)
+                widths << d->lv->columnWidth(c);
             d->cmd_Click(1);
         });
         w.fgrid_DblClick(1, 2);
-        QVERIFY(seen);
         QCOMPARE(shown.size(), 2);
         for (const QImage &i : std::as_const(shown))
             QVERIFY(i == information);
+        QList<int> shares;
+        for (const int divisor : {3, 5, 6, 10, 8, 4, 4})
+            shares << listWidth / divisor;
+        QCOMPARE(widths, shares);
+        QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) > listWidth);
     }
 
     void menus()

@@ -30,8 +30,9 @@ reports::frmReport1 *newSchoolReport1(shell::AppState &st, shell::MDIForm1 *fram
     v.printShown = [s](platform::GridModel &g, const QString &tag, int tab) {
         return schoolCurprint(*s, g, tag, tab, QDate::currentDate());
     };
-    v.printSelected = [s](platform::GridModel &g, QString &tag, int tab, const QStringList &entries) {
-        return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate());
+    v.printSelected = [s](platform::GridModel &g, QString &tag, int tab, const QStringList &entries,
+                          shell::TermWork *work) {
+        return schoolPrintkcb(*s, g, tag, tab, entries, QDate::currentDate(), work);
     };
     v.roomOutputOnly = true;
     auto *w = new reports::frmReport1(st, v, frame);
