@@ -45,6 +45,7 @@ ExportOutcome exportFile(const ExportDesk &desk, Prompter *prompter, Settings *s
 
     SaveError error;
     if (!write(path, &error)) {
+        if (error.stopped) return ExportOutcome::Stopped;
         // failure tells of the part that makes the content; a file that could not be written is told as
         // such, with its place, so that the user looks at the folder and the disk, not the office suite.
         const QString text = error.file               ? saveFailure(path, error)

@@ -38,11 +38,13 @@ void rememberExportFolder(Settings *settings, const QString &savedPath);
 enum class ExportOutcome {
     Cancelled, // the user cancelled the save dialog: nothing written, nothing said
     Failed,    // the file could not be written: failure and the reason were shown
-    Saved      // written; the notice named the file
+    Saved,     // written; the notice named the file
+    Stopped    // the clerk stopped the work (write set error->stopped): nothing written, nothing said
 };
 
 // Asks where to save fileName (a name without the suffix of fileName gets it), writes the file through write
-// (false with the reason in error) and remembers the folder. A file that could not be written is reported as
+// (false with the reason in error, or with error->stopped when the clerk stopped it) and remembers the
+// folder. A file that could not be written is reported as
 // "无法写入文件 <path>：<reason>"; any other failure of write as failure and the reason. A written file is
 // named in the notice "文件已保存在：\n<path>" whose button "打开所在文件夹" opens the folder through
 // desk.open; a folder the desktop cannot open is said so when the desktop answers, as the desktop's failure,

@@ -23,6 +23,8 @@ struct SaveError {
     // Another program's hold stood in the way, not the disk: the file is a data file a program of the
     // system holds, or the data file to be copied was held by another connection past the wait.
     bool held = false;
+    // The clerk stopped the work that made the content: nothing was written, and nothing is to be said.
+    bool stopped = false;
 };
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file

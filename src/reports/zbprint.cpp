@@ -7,6 +7,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
+#include "shell/termwork.h"
 #include "shell/weekshape.h"
 
 namespace reports
@@ -117,13 +118,13 @@ bool hasZbRows(const GridModel &fgrid, const shell::AppState &st)
 }
 
 bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
-             ReportDocument &doc)
+             ReportDocument &doc, shell::TermWork *work)
 {
-    return printjb(fgrid, fgrid1, st, zblx, today, doc, ZbjbLayout{jbTexts()});
+    return printjb(fgrid, fgrid1, st, zblx, today, doc, ZbjbLayout{jbTexts()}, work);
 }
 
 bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int zblx, const QDate &today,
-             ReportDocument &doc, const ZbjbLayout &layout)
+             ReportDocument &doc, const ZbjbLayout &layout, shell::TermWork *work)
 {
     if (!hasZbRows(fgrid, st)) return false;
     const QString marker = st.settings
@@ -146,6 +147,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
     const int pages = (n - 1) / 20 + 1;
     const QString label = kindLabel(zblx);
     for (int p = 1; p <= pages; ++p) {
+        if (!shell::termStep(work, p - 1, pages)) return false;
         const int f = (p - 1) * 20 + 1;
         const int l = p == pages ? n : f + 19;
         fgrid1.setRows(2); // nothing of an earlier page's rows carries over
@@ -298,7 +300,7 @@ void shareWithSunday(ZbzbLayout &layout, int head)
 } // namespace
 
 bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
-             const ZbPaper &paper, const QDate &today, ReportDocument &doc)
+             const ZbPaper &paper, const QDate &today, ReportDocument &doc, shell::TermWork *work)
 {
     if (!hasZbRows(fgrid, st)) return false;
     paper.applyTo(doc);
@@ -316,12 +318,11 @@ bool printzb(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &s
     else if (layout.recs > 0) // paper lower than the margins: no room
         layout.rowHeight = std::max(0.0, (sheet.height() - 4000) / (2.0 * layout.recs));
     fitRowsToPaper(layout, sheet.height());
-    printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc);
-    return true;
+    return printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc, work);
 }
 
-void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
-                  const ZbzbLayout &layout, const QDate &today, ReportDocument &doc)
+bool printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState &st, int zblx,
+                  const ZbzbLayout &layout, const QDate &today, ReportDocument &doc, shell::TermWork *work)
 {
     fgrid1.setWidth(layout.width);
     const int w = fgrid1.width();
@@ -339,6 +340,7 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     if (fit.recs > 0) {
         const int pages = (n - 1) / fit.recs + 1;
         for (int p = 1; p <= pages; ++p) {
+            if (!shell::termStep(work, p - 1, pages)) return false;
             const int s = (p - 1) * fit.recs + 1;
             const int e = p == pages ? n : s + fit.recs - 1;
             // The header is laid out before its height is taken, so that every print (also the first one
@@ -364,6 +366,7 @@ void printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
         }
     }
     doc.setPrintRange(1, doc.pageCount());
+    return true;
 }
 
 } // namespace reports

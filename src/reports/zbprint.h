@@ -16,7 +16,8 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace reports
 {
@@ -75,11 +76,13 @@ ZbPageTexts zbTexts(int u);
 
 // printjb: the simplified master table of fgrid, built page by page in fgrid1 (laid out again for kind
 // zblx), into doc (landscape): every row, as many pages as it takes. Returns false after the message
-// "没有需要输出的课表！" when fgrid has no data rows.
+// "没有需要输出的课表！" when fgrid has no data rows, and without a word when the clerk stopped work (a
+// page at a time): doc is then no whole print and is not to be shown.
 bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
-             const QDate &today, platform::ReportDocument &doc);
+             const QDate &today, platform::ReportDocument &doc, shell::TermWork *work = nullptr);
 bool printjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st, int zblx,
-             const QDate &today, platform::ReportDocument &doc, const ZbjbLayout &layout);
+             const QDate &today, platform::ReportDocument &doc, const ZbjbLayout &layout,
+             shell::TermWork *work = nullptr);
 
 // setprinthead: lays fgd out as the header of one table of the full print: fx 1 Monday to Wednesday, 3
 // Sunday alone, any other value Thursday to Saturday.
@@ -89,12 +92,16 @@ void setprinthead(platform::GridModel &fgd, const shell::AppState &st, int zblx,
 // row, as many pages as it takes, each page holding as many rows as fit on it. Each page shows its rows in
 // a table for Monday to Wednesday and one for Thursday to Saturday; when the open timetable is taught on
 // Sunday, in a third one for Sunday under them, the rows of the three sharing the room of two. Returns
-// false after the message "没有需要输出的课表！" when fgrid has no data rows.
+// false after the message "没有需要输出的课表！" when fgrid has no data rows, and without a word when the
+// clerk stopped work (a page at a time): doc is then no whole print and is not to be shown.
 bool printzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
-             int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc);
-// The pages of the full print in layout into doc, whose paper is set; fgrid must have data rows.
-void printzbPages(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
-                  int zblx, const ZbzbLayout &layout, const QDate &today, platform::ReportDocument &doc);
+             int zblx, const ZbPaper &paper, const QDate &today, platform::ReportDocument &doc,
+             shell::TermWork *work = nullptr);
+// The pages of the full print in layout into doc, whose paper is set; fgrid must have data rows. False when
+// the clerk stopped work.
+bool printzbPages(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
+                  int zblx, const ZbzbLayout &layout, const QDate &today, platform::ReportDocument &doc,
+                  shell::TermWork *work = nullptr);
 
 // False after the message "没有需要输出的课表！" when fgrid has no data rows.
 bool hasZbRows(const platform::GridModel &fgrid, const shell::AppState &st);

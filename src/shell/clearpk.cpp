@@ -34,7 +34,8 @@ bool clearpk(AppState &st)
     }
     st.curzt = 1;
     st.placementsChanged();
-    st.warn(QStringLiteral("清除排课成功！"));
+    // It went through: no warning.
+    if (st.prompter) st.prompter->say(QStringLiteral("清除排课成功！"), platform::Prompter::Information);
     return true;
 }
 

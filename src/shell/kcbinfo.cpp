@@ -300,7 +300,9 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     week.applyTo(st);
     if (outside.movesLessons()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
-        st.warn(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
+        if (st.prompter)
+            st.prompter->say(QStringLiteral("《") + title + QStringLiteral("》建立成功！"),
+                             platform::Prompter::Information);
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));
     }
     return true;

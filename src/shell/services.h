@@ -52,6 +52,9 @@ struct Command {
     // The command changes the open timetable or opens another: while a scheduling run is in progress it is
     // refused until the run has stopped.
     bool refusedWhileRunning = false;
+    // The command reads the open timetable's lessons: while a decomposition writes them it is refused until
+    // the decomposition has ended (a scheduling run does not stop it).
+    bool refusedWhileDecomposing = false;
 };
 
 // The command table: tool id -> command. Each folder registers the commands of its windows and

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -135,6 +136,12 @@ void tst_zdwindow::addChangeAndKeys()
     w.resize(1000, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // The popup names its keys as the condition list's popup does: F2, F3 and Del.
+    QStringList keys;
+    for (const QAction *a : w.mzd->actions())
+        if (!a->isSeparator()) keys << a->text().section(QLatin1Char(' '), -1);
+    QCOMPARE(keys, (QStringList{"F2", "F3", "Del"}));
 
     // F2 in an empty list does nothing; the popup's 增加 still adds.
     QTest::keyClick(w.lv, Qt::Key_F2);

@@ -6,12 +6,15 @@
 #include "reports/zbgrid.h"
 #include "reports/zbprint.h"
 #include "shell/options.h"
+#include "shell/termwork.h"
 #include "shell/weekshape.h"
 #include "support/builders.h"
 #include "support/drawntexts.h"
+#include "support/fakeclock.h"
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
 #include "support/pagepixels.h"
+#include "support/progressrecorder.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
 
@@ -105,6 +108,8 @@ class TestMasterPrint : public QObject
     void longNameEndsInEllipsis();
     void exportWorkbook();
     void exportFailures();
+    void stopLeavesNothing_data();
+    void stopLeavesNothing();
 };
 
 void TestMasterPrint::emptyTableGivesMessage()
@@ -616,6 +621,78 @@ void TestMasterPrint::exportFailures()
         QVERIFY(p.prompter.last().contains(QStringLiteral("文件已经保存好")));
         QVERIFY(!p.prompter.last().contains(failure));
         QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    }
+}
+
+void TestMasterPrint::stopLeavesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("stopAt"); // the turn of the event loop at which the clerk stops
+    QTest::addColumn<int>("turns");  // the turns the work gives when it is not stopped, at least
+    // 25 rows: three pages of the full print (ten a page), two of the simplified one (twenty a page); the
+    // export fills a row a turn (27 with the header rows), then gives turns while the file is made.
+    QTest::newRow("full print, before the second page") << QStringLiteral("full") << 2 << 3;
+    QTest::newRow("simplified print, before the second page") << QStringLiteral("simple") << 2 << 2;
+    QTest::newRow("export, while the rows are filled in") << QStringLiteral("export") << 5 << 28;
+    QTest::newRow("export, while the file is made") << QStringLiteral("export") << 28 << 28;
+}
+
+void TestMasterPrint::stopLeavesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(int, stopAt);
+    QFETCH(int, turns);
+    if (command == QStringLiteral("export") && !platform::Workbook::available())
+        QSKIP("built without the spreadsheet writer");
+    TempProgram p;
+    const GridModel g = table(p, 25);
+    testing::TempHome home;
+    GivenDesk given;
+    given.path = p.path(QStringLiteral("总表.xlsx"));
+    // A file the clerk had there before stays as it was.
+    QFile before(given.path);
+    QVERIFY(before.open(QIODevice::WriteOnly));
+    before.write("older");
+    before.close();
+    p.prompter.answerYes();
+    // Every reading of the clock is a turn later: each step of the work is a turn.
+    for (const int stop : {stopAt, 0}) {
+        testing::FakeClock clock(10 * kMs);
+        // The window goes when the work finishes: what it saw is counted here.
+        int yields = 0;
+        shell::TermWork work(
+            [&yields, stop]() -> std::unique_ptr<shell::Progress> {
+                auto r = std::make_unique<testing::ProgressRecorder>();
+                r->stopAt = stop;
+                r->onYield = [&yields](int n) { yields = n; };
+                return r;
+            },
+            QStringLiteral("正在输出课程总表，请稍候..."), clock);
+        GridModel g1;
+        ReportDocument doc;
+        bool made = false;
+        if (command == QStringLiteral("full")) {
+            made = reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc, &work);
+        } else if (command == QStringLiteral("simple")) {
+            made = reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), doc, &work);
+        } else {
+            const platform::ExportOutcome out = reports::outExcel(g, p.st, given.desk(), &work);
+            made = out == platform::ExportOutcome::Saved;
+            QCOMPARE(out, stop ? platform::ExportOutcome::Stopped : platform::ExportOutcome::Saved);
+            QFile after(given.path);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.read(5) == "older", bool(stop));
+        }
+        if (stop) {
+            // Stopped: no preview, no file and not a word more.
+            QVERIFY(!made);
+            QVERIFY(work.stopped());
+            QCOMPARE(yields, stop);
+            QVERIFY(p.prompter.texts().isEmpty());
+        } else {
+            QVERIFY(made);
+            QVERIFY2(yields >= turns, qPrintable(QString::number(yields)));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The look both programs share: Qt's standard buttons and dialogs in Chinese, one interface face that
 // holds the Chinese and the Latin digits alike, and each edition's own icon.
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -125,6 +126,11 @@ void tst_appearance::folderChooserReadsChinese()
     QVERIFY(!labels.isEmpty());
     for (const QString &l : std::as_const(labels))
         QVERIFY2(l.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), qPrintable(l));
+    // The type column of its list, which Qt's translation leaves English.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QAbstractFileIconProvider types;
+    QCOMPARE(types.type(QFileInfo(folder.path())), QStringLiteral("文件夹"));
 }
 
 void tst_appearance::missingTranslationKeepsEnglish()

@@ -86,6 +86,7 @@ void tst_clearpk::clears()
              QStringList({"清除排课，将会把自动排课及手工排课的所有结果清除，您确定要清除排课吗？",
                           "清除排课成功！"}));
     QCOMPARE(p.prompter.shown().first().icon, platform::Prompter::Question);
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information); // it went through: no warning
 }
 
 void tst_clearpk::refusals()

@@ -1,10 +1,44 @@
 // The progress window: its clock, bars, fixed size and top-most placement, and a turn of the event loop at
 // every yield.
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
+#include <functional>
 
+#include "platform/ui/messageboxprompter.h"
 #include "shell/ui/frmmsg.h"
+
+namespace
+{
+// Runs seen on the modal dialog that opens next, once it is up, and closes it.
+void onNextModal(const std::function<void(QWidget *)> &seen)
+{
+    QTimer::singleShot(0, qApp, [seen] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d) {
+            onNextModal(seen);
+            return;
+        }
+        seen(d);
+        d->reject();
+    });
+}
+
+// The window the next modal dialog stands on when it shows, opened by open.
+QWindow *standsOn(const std::function<void()> &open)
+{
+    QWindow *on = nullptr;
+    onNextModal([&on](QWidget *d) { on = d->windowHandle()->transientParent(); });
+    open();
+    return on;
+}
+} // namespace
 
 class tst_frmmsg : public QObject
 {
@@ -15,6 +49,7 @@ class tst_frmmsg : public QObject
     void everyYieldIsATurn();
     void longClassListGivesWay_data();
     void longClassListGivesWay();
+    void boxesStandInFront();
 };
 
 void tst_frmmsg::clock()
@@ -117,4 +152,33 @@ void tst_frmmsg::longClassListGivesWay()
 }
 
 QTEST_MAIN(tst_frmmsg)
+// A box or dialog shown while the window is up (a refusal or a question in a turn of the work) stands in
+// front of it, not under this top-most window; once it is gone, each stands on its own window again.
+void tst_frmmsg::boxesStandInFront()
+{
+    QWidget frame;
+    frame.show();
+    frame.activateWindow();
+    shell::frmmsg w;
+    w.show();
+    platform::MessageBoxPrompter prompter(QStringLiteral("ulvix"));
+    auto box = [&prompter] { prompter.warn(QStringLiteral("正在分解条件，请等分解完成后再进行此项操作！")); };
+    auto question = [&prompter] { prompter.ask(QStringLiteral("您确定要退出系统吗？")); };
+    auto offer = [&prompter] {
+        prompter.offer(QStringLiteral("已保存"), platform::Prompter::Information, "打开");
+    };
+    QDialog dialog(&frame);
+    dialog.setModal(true);
+    auto own = [&dialog] { dialog.exec(); };
+    QFileDialog chooser(&frame);
+    auto folder = [&chooser] { chooser.exec(); };
+    const std::function<void()> opens[] = {box, question, offer, own, folder};
+    for (const auto &open : opens)
+        QCOMPARE(standsOn(open), w.windowHandle());
+
+    w.close();
+    QCOMPARE(standsOn(own), frame.windowHandle());
+    QCOMPARE(standsOn(folder), frame.windowHandle());
+}
+
 #include "tst_frmmsg.moc"

@@ -219,7 +219,7 @@ void tst_kcbinfo::createMakesRowTablesAndState()
     QCOMPARE(p.st.days[7], QStringLiteral("110"));
     QCOMPARE(p.st.ndays, 7);
     QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("《春季课表》建立成功！")});
-    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information); // it went through: no warning
     QCOMPARE(panel, QStringLiteral("《春季课表》"));
     platform::DbQuery q = p.db.query(
         QStringLiteral("select title,near,js1,js2,js3,day1,day7,weeks,curzt from info where kbid=?"),

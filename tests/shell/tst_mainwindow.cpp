@@ -1,6 +1,7 @@
 // The main window: tool table, status panels, indicator and window protocol, exit question, start-up flow,
 // the dispatcher's preconditions, and what the program allows during and after a real scheduling run.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,18 +10,24 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "dictionary/ui/frmcondition.h"
 #include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
+#include "manual/ui/frmman.h"
+#include "manual/ui/lessonlist.h"
 #include "manual/ui/manualinstall.h"
 #include "platform/exportfile.h"
 #include "platform/ui/gridwidget.h"
+#include "platform/ui/messageboxprompter.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/textwindow.h"
 #include "platform/ui/tooltable.h"
@@ -30,6 +37,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
 #include "shell/startup.h"
+#include "shell/ui/frmmsg.h"
 #include "shell/ui/info.h"
 #include "shell/ui/mainflow.h"
 #include "shell/ui/mdichild.h"
@@ -182,6 +190,8 @@ class tst_mainwindow : public QObject
     void duringADecomposition_data();
     void duringADecomposition();
     void exitDuringADecomposition();
+    void manualWindowWaitsForADecomposition();
+    void refusalStandsInFrontOfTheProgressWindow();
     void stopDuringTheRunsDecomposition();
     void listClosedDuringItsDecomposition();
     void heldFileDuringARunIsWaitedForOnce();
@@ -1190,8 +1200,9 @@ void tst_mainwindow::duringADecomposition_data()
 {
     QTest::addColumn<int>("id");
     // New, open, clear, import, backup, a second decomposition, a run, options and pre-scheduling wait for
-    // the decomposition, which cannot be stopped.
-    for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115})
+    // the decomposition, which cannot be stopped; so does the manual window (16, and its window entry 108),
+    // which would read the lessons written so far.
+    for (int id : {1, 2, 3, 4, 6, 12, 14, 114, 115, 16, 108})
         QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(id))) << id;
 }
 
@@ -1223,6 +1234,83 @@ void tst_mainwindow::duringADecomposition()
     QCOMPARE(p.st.curzt, 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
     QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info")).toInt(), 1);
+}
+
+// 手工排课 clicked while a decomposition writes the lessons: the manual window does not open on the lessons
+// written so far; it waits, as every other command does, and opens afterwards on all of them.
+void tst_mainwindow::manualWindowWaitsForADecomposition()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    shell::Services s;
+    shell::install(s);
+    engine::install(s);
+    manual::install(s); // the real manual window
+    shell::MDIForm1 f(p.st, s);
+    bool openedDuring = true;
+    clickDuringNextRun(s, 3, [&] {
+        f.toolClick(ToolId::Manual);
+        openedDuring = f.child(Child::Manual) != nullptr;
+    });
+    p.prompter.answerYes();
+    f.toolClick(ToolId::Decompose);
+    QVERIFY(!openedDuring);
+    QCOMPARE(p.prompter.texts().mid(1), QStringList{kDecomposing});
+
+    f.toolClick(ToolId::Manual);
+    auto *w = qobject_cast<manual::frmman *>(f.child(Child::Manual));
+    QVERIFY(w);
+    QCOMPARE(w->lv->count(), lessons);
+    QCOMPARE(p.prompter.texts().size(), 2);
+}
+
+// 分解条件 → 是, then 自动排课 in a turn of the decomposition, with the program's own progress window and
+// message boxes: the refusal stands in front of the top-most progress window, where it can be answered.
+void tst_mainwindow::refusalStandsInFrontOfTheProgressWindow()
+{
+    TempProgram p;
+    const int lessons = registeredTimetable(p);
+    University u; // the program's own progress window
+    platform::MessageBoxPrompter boxes(p.st.title());
+    p.st.prompter = &boxes;
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    QStringList texts;
+    QWindow *progress = nullptr; // while it is up
+    bool inFront = false;
+    // Each box as it opens: its text, the window it stands on, and the answer.
+    std::function<void()> answerNext = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, &f, answerNext);
+            return;
+        }
+        texts << box->text();
+        if (texts.size() == 1) { // the question: 是, then 自动排课 in the decomposition's first turn
+            std::function<void()> click = [&] {
+                if (!p.st.runInProgress()) {
+                    QTimer::singleShot(0, &f, click);
+                    return;
+                }
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (qobject_cast<shell::frmmsg *>(t) && t->isVisible()) progress = t->windowHandle();
+                QTimer::singleShot(0, &f, answerNext);
+                f.toolClick(ToolId::Auto);
+            };
+            QTimer::singleShot(0, &f, click);
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        inFront = progress && box->windowHandle()->transientParent() == progress;
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, &f, answerNext);
+    f.toolClick(ToolId::Decompose);
+    QCOMPARE(texts.mid(1), QStringList{kDecomposing});
+    QVERIFY(progress);
+    QVERIFY(inFront);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(p.st.conb())).toInt(), lessons);
+    p.st.prompter = &p.prompter;
 }
 
 // An exit asked for during a decomposition ends the program once it has written every lesson.

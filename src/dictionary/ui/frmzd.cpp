@@ -174,7 +174,7 @@ frmzd::frmzd(shell::AppState &st, shell::MDIForm1 *frame, QWidget *parent, const
     mzd = new QMenu(this);
     mzd->setObjectName(QStringLiteral("mzd"));
     const QStringList items = {QStringLiteral("增加        F2"), QString(), QStringLiteral("修改        F3"),
-                               QStringLiteral("删除        Delete")};
+                               QStringLiteral("删除        Del")};
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i).isEmpty()) {
             mzd->addSeparator()->setData(i);

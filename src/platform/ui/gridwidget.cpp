@@ -160,6 +160,18 @@ class GridCellDelegate : public QStyledItemDelegate
     }
 };
 
+// Sizes the first n sections of a header. A header that draws itself finds a resized section's place at
+// once, and that place is counted anew after each resize: over the rows of a whole term that is quadratic.
+// With its updates off the header only records each size, and the view places its rows once, after.
+template <class Size> static void sizeSections(QHeaderView *h, int n, const Size &size)
+{
+    const bool updates = h->updatesEnabled();
+    h->setUpdatesEnabled(false);
+    for (int i = 0; i < n; ++i)
+        h->resizeSection(i, size(i));
+    h->setUpdatesEnabled(updates);
+}
+
 // A table view showing the grid's cells as the grid control does: no headers, the sizes the model gives,
 // texts drawn by the cell delegate, not edited; the current cell shows by its focus frame only, so that cell
 // colours (bands, candidate marks) stay visible under it.
@@ -202,10 +214,9 @@ class GridFixedPane : public QTableView
         clearSpans();
         for (const QRect &s : spans)
             setSpan(s.top(), s.left(), s.height(), s.width());
-        for (int c = 0; c < model()->columnCount(); ++c)
-            setColumnWidth(c, grid.columnWidth(c));
-        for (int r = 0; r < model()->rowCount(); ++r)
-            setRowHeight(r, grid.rowHeight(r));
+        sizeSections(horizontalHeader(), model()->columnCount(),
+                     [&grid](int c) { return grid.columnWidth(c); });
+        sizeSections(verticalHeader(), model()->rowCount(), [&grid](int r) { return grid.rowHeight(r); });
         setWordWrap(grid.wordWrap());
         setPalette(grid.palette());
         setFont(grid.font());
@@ -280,10 +291,10 @@ void GridWidget::refresh()
     for (const QRect &s : m_spans)
         setSpan(s.top(), s.left(), s.height(), s.width());
     const double perPixel = TwipsPerPixel;
-    for (int c = 0; c < m_grid.cols(); ++c)
-        setColumnWidth(c, qRound(m_grid.colWidth(c) / perPixel));
-    for (int r = 0; r < m_grid.rows(); ++r)
-        setRowHeight(r, qRound(m_grid.rowHeight(r) / perPixel));
+    sizeSections(horizontalHeader(), m_grid.cols(),
+                 [this, perPixel](int c) { return qRound(m_grid.colWidth(c) / perPixel); });
+    sizeSections(verticalHeader(), m_grid.rows(),
+                 [this, perPixel](int r) { return qRound(m_grid.rowHeight(r) / perPixel); });
     setWordWrap(m_grid.wordWrap());
     QPalette p = palette();
     p.setColor(QPalette::Base, m_grid.emptyColour());

@@ -272,10 +272,15 @@ void findks::searchks(const QString &text)
     m_searched = QStringLiteral("课时：%1  %2  %3")
                      .arg(shell::Trim(text), Option1[kslx]->text(), Option2[ksmode]->text());
     if (Combo1->isVisibleTo(this)) m_searched += QStringLiteral("  搜索：") + Combo1->currentText();
+    // The items go to the list together: one change of the list, not one a row.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(found.items.size());
     for (const KsItem &it : found.items) {
-        auto *item = new QTreeWidgetItem(lv, it.fields);
+        auto *item = new QTreeWidgetItem(it.fields);
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(it.id));
+        items << item;
     }
+    lv->addTopLevelItems(items);
     m_status->setText(ksStatus(int(found.items.size())));
 }
 

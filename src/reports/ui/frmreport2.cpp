@@ -14,6 +14,8 @@
 #include "reports/zbprint.h"
 #include "reports/zbrows.h"
 #include "shell/appstate.h"
+#include "shell/termwork.h"
+#include "shell/ui/mdiform1.h"
 
 namespace reports
 {
@@ -99,14 +101,16 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
     exportDesk = platform::desktopExport(this);
     if (!m_variant.printFull)
         m_variant.printFull = [](const platform::GridModel &g, platform::GridModel &g1, shell::AppState &st,
-                                 int zblx, const QDate &today, platform::ReportDocument &doc) {
+                                 int zblx, const QDate &today, platform::ReportDocument &doc,
+                                 shell::TermWork *work) {
             const ZbPaper paper = st.settings ? ZbPaper::load(*st.settings) : ZbPaper();
-            return printzb(g, g1, st, zblx, paper, today, doc);
+            return printzb(g, g1, st, zblx, paper, today, doc, work);
         };
     if (!m_variant.printSimple)
         m_variant.printSimple = [](const platform::GridModel &g, platform::GridModel &g1, shell::AppState &st,
-                                   int zblx, const QDate &today, platform::ReportDocument &doc) {
-            return printjb(g, g1, st, zblx, today, doc);
+                                   int zblx, const QDate &today, platform::ReportDocument &doc,
+                                   shell::TermWork *work) {
+            return printjb(g, g1, st, zblx, today, doc, work);
         };
 
     platform::GridModel &g = fgrid->grid();
@@ -116,6 +120,11 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
     zblx = 0;
     refreshGrid();
     watchPlacements(m_st);
+}
+
+shell::TermWork::MakeWindow frmReport2::progressMaker() const
+{
+    return frame() ? frame()->progressMaker() : shell::TermWork::MakeWindow();
 }
 
 void frmReport2::refreshGrid()
@@ -190,16 +199,20 @@ void frmReport2::MENUZB_Click(int index)
         platform::ReportDocument doc;
         bool made = false;
         {
-            Busy busy;
+            // Every row of the term on paper: the progress window after a moment, and a stop that shows no
+            // preview.
+            shell::TermWork work(progressMaker(), QStringLiteral("正在打印课程总表，请稍候..."));
             const Print &print = m_commands[index] == PrintFull ? m_variant.printFull : m_variant.printSimple;
-            made = print(g, fgrid1, m_st, zblx, QDate::currentDate(), doc);
+            made = print(g, fgrid1, m_st, zblx, QDate::currentDate(), doc, &work);
         }
         if (made && showReport) showReport(doc);
         break;
     }
-    case Export:
-        outExcel(g, m_st, exportDesk);
+    case Export: {
+        shell::TermWork work(progressMaker(), QStringLiteral("正在输出课程总表，请稍候..."));
+        outExcel(g, m_st, exportDesk, &work);
         break;
+    }
     case None:
         break;
     }

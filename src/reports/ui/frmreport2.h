@@ -16,6 +16,7 @@
 #include "reports/zbgrid.h"
 #include "reports/zbpaper.h"
 #include "reports/zbrows.h"
+#include "shell/termwork.h"
 #include "shell/ui/mdichild.h"
 
 class QAction;
@@ -37,10 +38,10 @@ class frmReport2 : public shell::MdiChild
 {
     Q_OBJECT
   public:
-    // A printout of the shown table (fgrid, the print grid, kind, date) into a report; false when it made
-    // none.
+    // A printout of the shown table (fgrid, the print grid, kind, date) into a report, its pages made
+    // under the work (which may be null); false when it made none or the clerk stopped it.
     using Print = std::function<bool(const platform::GridModel &, platform::GridModel &, shell::AppState &,
-                                     int, const QDate &, platform::ReportDocument &)>;
+                                     int, const QDate &, platform::ReportDocument &, shell::TermWork *)>;
     // What an edition puts in place of the university's popup items, rows, search and prints. paperSetup:
     // the popup offers "总表打印纸设置" before the prints; a null print is the university's.
     struct Variant {
@@ -97,6 +98,8 @@ class frmReport2 : public shell::MdiChild
   private:
     enum Command { Kind, Find, PaperSetup, PrintFull, PrintSimple, Export, None };
     void refreshGrid();
+    // The progress window of work on the whole term, the frame's (none without a frame).
+    shell::TermWork::MakeWindow progressMaker() const;
     shell::AppState &m_st;
     Variant m_variant;
     QList<Command> m_commands; // the command of each item of MENUZB

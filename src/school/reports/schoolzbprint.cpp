@@ -35,7 +35,7 @@ void schoolPageLine(reports::ZbPageTexts &t)
 } // namespace
 
 bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
-                   int zblx, const QDate &today, platform::ReportDocument &doc)
+                   int zblx, const QDate &today, platform::ReportDocument &doc, shell::TermWork *work)
 {
     if (!reports::hasZbRows(fgrid, st)) return false;
     doc.setOrientation(platform::ReportDocument::Landscape);
@@ -52,18 +52,17 @@ bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1
     if (layout.recs > 0) layout.rowHeight = 4000.0 / layout.recs;
     layout.merge = shell::Val(optionText(st, "zbmerge", QStringLiteral("1"))) == 1;
     layout.cellSize = kbfontsize(st.settings);
-    reports::printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc);
-    return true;
+    return reports::printzbPages(fgrid, fgrid1, st, zblx, layout, today, doc, work);
 }
 
 bool schoolPrintjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st,
-                   int zblx, const QDate &today, platform::ReportDocument &doc)
+                   int zblx, const QDate &today, platform::ReportDocument &doc, shell::TermWork *work)
 {
     reports::ZbjbLayout layout{reports::jbTexts(), false, false};
     layout.texts.makerLeft = [](const QString &s) { return ending(s, 52); };
     layout.texts.dateLeft = 43.4;
     schoolPageLine(layout.texts);
-    return reports::printjb(fgrid, fgrid1, st, zblx, today, doc, layout);
+    return reports::printjb(fgrid, fgrid1, st, zblx, today, doc, layout, work);
 }
 
 } // namespace school

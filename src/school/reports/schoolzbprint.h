@@ -13,20 +13,24 @@
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace school
 {
 
 // The full master table of fgrid into doc, built half by half in fgrid1. Returns false after the message
-// "没有需要输出的课表！" when fgrid has no data rows. A rows-a-page option below 5 or no number prints 5 a
-// page.
+// "没有需要输出的课表！" when fgrid has no data rows, and without a word when the clerk stopped work. A
+// rows-a-page option below 5 or no number prints 5 a page.
 bool schoolPrintzb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, const shell::AppState &st,
-                   int zblx, const QDate &today, platform::ReportDocument &doc);
+                   int zblx, const QDate &today, platform::ReportDocument &doc,
+                   shell::TermWork *work = nullptr);
 
 // The simplified master table of fgrid into doc, built page by page in fgrid1 (laid out for the whole week
-// of kind zblx). Returns false after the message "没有需要输出的课表！" when fgrid has no data rows.
+// of kind zblx). Returns false after the message "没有需要输出的课表！" when fgrid has no data rows, and
+// without a word when the clerk stopped work.
 bool schoolPrintjb(const platform::GridModel &fgrid, platform::GridModel &fgrid1, shell::AppState &st,
-                   int zblx, const QDate &today, platform::ReportDocument &doc);
+                   int zblx, const QDate &today, platform::ReportDocument &doc,
+                   shell::TermWork *work = nullptr);
 
 } // namespace school

@@ -1,5 +1,6 @@
 #include "shell/ui/frmmsg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace shell
 {
@@ -58,7 +60,10 @@ frmmsg::frmmsg(QWidget *parent, int widthTwips)
     m_timer->start();
 }
 
-frmmsg::~frmmsg() = default;
+frmmsg::~frmmsg()
+{
+    releaseDialogs();
+}
 
 QString frmmsg::clockText() const
 {
@@ -88,6 +93,10 @@ void frmmsg::show()
         move(screen->availableGeometry().center() - rect().center());
     QFrame::show();
     raise();
+    if (!m_watching) {
+        m_watching = true;
+        qApp->installEventFilter(this);
+    }
     // Esc stops a work that may be stopped: the window takes the keys.
     if (m_stop) activateWindow();
 }
@@ -130,7 +139,37 @@ void frmmsg::setBar2Visible(bool visible)
 void frmmsg::close()
 {
     m_timer->stop();
+    releaseDialogs();
     QFrame::close();
+}
+
+bool frmmsg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || watched == this || !isVisible()) return false;
+    // A box or dialog stands on the window it was opened from: below this window, which stays above
+    // every other. Made this window's own (before it appears), the window manager keeps it in front.
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !w->isWindow() ||
+        (w->windowType() != Qt::Dialog && w->windowType() != Qt::Sheet && !w->isModal()))
+        return false;
+    QWindow *window = w->windowHandle();
+    QWindow *own = windowHandle();
+    if (!window || !own || window->transientParent() == own) return false;
+    m_dialogs.emplaceBack(window, window->transientParent());
+    window->setTransientParent(own);
+    return false;
+}
+
+void frmmsg::releaseDialogs()
+{
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    // A dialog shown again later stands on the window it was opened from, as before.
+    for (const auto &[window, before] : std::as_const(m_dialogs))
+        if (window && window->transientParent() == windowHandle()) window->setTransientParent(before);
+    m_dialogs.clear();
 }
 
 void frmmsg::letEventLoopRun()

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <utility>
 
 #include "shell/progress.h"
 
@@ -9,6 +12,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QWindow;
 
 namespace shell
 {
@@ -38,6 +42,9 @@ class frmmsg : public QFrame, public Progress
 
     void keyPressEvent(QKeyEvent *event) override;
     void letEventLoopRunWithoutInput() override;
+    // While the window is shown: a box or dialog that opens (in a turn of the work, or a refusal) is made
+    // the window's own, so that it stands in front of this top-most window rather than under it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // One second of the clock.
     void tick();
@@ -49,6 +56,9 @@ class frmmsg : public QFrame, public Progress
     QProgressBar *proBar2() const { return m_proBar2; }
 
   private:
+    // Gives the boxes and dialogs their own parents back once the window is gone.
+    void releaseDialogs();
+
     QLabel *m_label1;
     QLabel *m_label2;
     QProgressBar *m_proBar;
@@ -56,6 +66,9 @@ class frmmsg : public QFrame, public Progress
     QTimer *m_timer;
     QPushButton *m_stop = nullptr;
     bool m_stopAsked = false;
+    bool m_watching = false;
+    // The dialogs made this window's own, with the window each stood on before.
+    QList<std::pair<QPointer<QWindow>, QPointer<QWindow>>> m_dialogs;
     long long m_h = 0;
     int m_m = 0;
     int m_s = 0;

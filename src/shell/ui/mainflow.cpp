@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 
 #include "platform/ui/messageboxprompter.h"
 #include "platform/ui/windowtextviewer.h"
@@ -29,6 +30,29 @@ void installFontSubstitutions()
                                {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 
+namespace
+{
+// The texts of Qt's file dialogs that its Chinese translation lacks: the type column of the file list.
+class FileTypesChinese : public QTranslator
+{
+  public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const char *const texts[][2] = {{"Folder", "文件夹"},
+                                               {"File", "文件"},
+                                               {"%1 File", "%1 文件"},
+                                               {"Drive", "驱动器"},
+                                               {"Unknown", "未知"}};
+        for (const auto &t : texts)
+            if (qstrcmp(source, t[0]) == 0) return QString::fromUtf8(t[1]);
+        return {};
+    }
+};
+} // namespace
+
 bool installQtChinese(QCoreApplication &app, const QString &folder)
 {
     auto *translator = new QTranslator(&app);
@@ -37,7 +61,32 @@ bool installQtChinese(QCoreApplication &app, const QString &folder)
         delete translator;
         return false;
     }
+    QCoreApplication::installTranslator(new FileTypesChinese(&app));
     return true;
+}
+
+void useChineseDates()
+{
+    // Qt's system locale reads the categories from the environment when the application starts: LC_ALL
+    // before LC_TIME before LANG.
+    const QByteArray all = qgetenv("LC_ALL");
+    const QByteArray time = !all.isEmpty() ? all : qgetenv("LC_TIME");
+    const QByteArray named = !time.isEmpty() ? time : qgetenv("LANG");
+    if (named.startsWith("zh")) return;
+    if (!all.isEmpty()) {
+        // Every other category keeps the locale LC_ALL named.
+        qputenv("LANG", all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+}
+
+void keepCLibraryLocale()
+{
+    // The C library may have no Chinese locale: then the application's setlocale(LC_ALL, "") has set
+    // nothing at all. Every category but the time takes the environment's locale as it would have.
+    for (const int category : {LC_CTYPE, LC_NUMERIC, LC_COLLATE, LC_MONETARY, LC_MESSAGES})
+        std::setlocale(category, "");
 }
 
 QStringList interfaceFamilies()
@@ -114,7 +163,9 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 int runProgram(int argc, char *argv[], const Edition &edition, const Edition &otherEdition,
                std::initializer_list<void (*)(Services &)> installs)
 {
+    useChineseDates();
     QApplication app(argc, argv);
+    keepCLibraryLocale();
     setUpAppearance(app, edition);
 
     platform::MessageBoxPrompter prompter(edition.title);

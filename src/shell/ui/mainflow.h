@@ -26,6 +26,12 @@ void installFontSubstitutions();
 // texts. False when the file is missing or unreadable: the standard texts then stay English.
 bool installQtChinese(QCoreApplication &app, const QString &folder);
 
+// Makes the dates Qt's own dialogs show (a file's date in the folder chooser) Chinese, whatever the
+// machine's locale: sets the time category of the environment, before the application is made.
+void useChineseDates();
+// After the application is made: the C library's locale as the environment names it, the time aside.
+void keepCLibraryLocale();
+
 // The families of the interface font, best first: one sans-serif CJK face whose Latin letters and digits
 // match its Chinese, so that "2026/2027上学期" reads in one style.
 QStringList interfaceFamilies();

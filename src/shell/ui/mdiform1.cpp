@@ -314,7 +314,9 @@ void MDIForm1::toolClick(platform::ToolId id)
     if (!found) found = m_own.find(id);
     if (found && found->run) {
         const Command c = *found; // the command may change what the table holds while it runs
-        const bool refused = c.refusedWhileRunning && shell::refusedWhileRunning(m_st);
+        const bool waits = c.refusedWhileRunning ||
+                           (c.refusedWhileDecomposing && m_st.runState == AppState::RunState::Decomposing);
+        const bool refused = waits && shell::refusedWhileRunning(m_st);
         if (!refused && c.needsTimetable && m_st.kbid == 0)
             m_st.warn(QStringLiteral("您还没有打开课表，不能进行此项操作！"));
         else if (!refused)

@@ -132,7 +132,10 @@ Commands shellCommands()
 
     // Child windows.
     t.add({ToolId::Conditions, ToolId::WindowConditions}, window(Child::ConditionList));
-    t.add({ToolId::Manual, ToolId::WindowManual}, window(Child::Manual));
+    // The manual window reads every lesson when it opens: it waits until a decomposition has written them.
+    Command manual = window(Child::Manual);
+    manual.refusedWhileDecomposing = true;
+    t.add({ToolId::Manual, ToolId::WindowManual}, manual);
     t.add(ToolId::ViewClasses, window(Child::Report1, [](MdiChild *c) { c->selectTab(0); }));
     t.add(ToolId::ViewTeachers, window(Child::Report1, [](MdiChild *c) { c->selectTab(1); }));
     t.add(ToolId::ViewRooms, window(Child::Report1, [](MdiChild *c) { c->selectTab(2); }));
