@@ -78,8 +78,8 @@ class DataFileLock
     DataFileLock(const DataFileLock &) = delete;
     DataFileLock &operator=(const DataFileLock &) = delete;
 
-    // Takes the exclusive lock file beside dataPath (lockPath()), and the file itself (FileHold) when it is
-    // there. A file held by another program is HeldByOther whatever name that program reached it by (a
+    // Takes the exclusive lock file beside dataPath (lockPath()), and then the file itself (FileHold) when
+    // it is there. A file held by another program is HeldByOther whatever name that program reached it by (a
     // symbolic or a hard link, another folder): *holder then says byAnotherName when no lock file beside this
     // name tells which program it is. A lock left by a program that no longer runs on this computer is taken
     // over, and so is a lock file that names no program at all (empty or garbled); age alone never makes a
@@ -91,7 +91,11 @@ class DataFileLock
     // *holder names the program that holds it.
     enum class Result { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
     Result lock(const QString &dataPath, LockHolder *holder = nullptr);
-    // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
+    // As lock(), but the file itself is not held yet (a file another program holds is HeldByOther all the
+    // same): the next lock() holds it, once the program knows it runs on that file. A program that would
+    // refuse the file then never holds it, and never turns away one that would run on it.
+    Result claim(const QString &dataPath, LockHolder *holder = nullptr);
+    // As claim(), and a lock that names a program of another computer, or one that cannot be read, is taken
     // over too: the user has said that program has ended. A lock file that a running program of this
     // computer is known to hold open is never removed (HeldByOther).
     Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
@@ -106,7 +110,7 @@ class DataFileLock
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
   private:
-    Result take(const QString &dataPath, LockHolder *holder, bool userLetGo);
+    Result take(const QString &dataPath, LockHolder *holder, bool userLetGo, bool holdFile);
     Result holdFileAt(const QString &dataPath, LockHolder *holder);
 
     std::unique_ptr<QLockFile> m_lock;

@@ -154,6 +154,12 @@ DataFileLock::Result Db::lock(const QString &dataPath, LockHolder *holder)
     return m_hold.lock(dataPath, holder);
 }
 
+DataFileLock::Result Db::claim(const QString &dataPath, LockHolder *holder)
+{
+    close();
+    return m_hold.claim(dataPath, holder);
+}
+
 DataFileLock::Result Db::takeOver(const QString &dataPath, LockHolder *holder)
 {
     close();

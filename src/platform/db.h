@@ -212,9 +212,10 @@ class Db
     // One program per data file (DataFileLock): the lock file beside the data file and the file itself, held
     // by the connection whether it is open or not. Each step that lets a file go or holds another closes the
     // connection first, since a descriptor of the data file closed beside SQLite's lets go of SQLite's locks
-    // (FileHold::release); the connection is opened again by the caller. lock() and takeOver() are
+    // (FileHold::release); the connection is opened again by the caller. lock(), claim() and takeOver() are
     // DataFileLock's.
     DataFileLock::Result lock(const QString &dataPath, LockHolder *holder = nullptr);
+    DataFileLock::Result claim(const QString &dataPath, LockHolder *holder = nullptr);
     DataFileLock::Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
     void unlock();
     // Puts the whole file from in the place of the locked data file, held throughout

@@ -95,13 +95,14 @@ QString whyNoLockFile(const AppState &st)
     return QStringLiteral("系统没有说明原因");
 }
 
-// Takes the data file's lock, asking before the lock of another computer's program, or a lock that cannot be
+// Takes the lock file beside the data file's name (the file itself is held once the start has found it one
+// this program runs on), asking before the lock of another computer's program, or a lock that cannot be
 // read, is taken over. False (after its message) when the start cannot go on; No to the question ends the
 // program without more.
 bool lockDataFile(AppState &st)
 {
     platform::LockHolder holder;
-    platform::DataFileLock::Result r = st.conn->lock(st.datafile, &holder);
+    platform::DataFileLock::Result r = st.conn->claim(st.datafile, &holder);
     if (r == platform::DataFileLock::Result::HeldByOtherComputer ||
         r == platform::DataFileLock::Result::Unreadable) {
         const QString question = r == platform::DataFileLock::Result::Unreadable
@@ -184,8 +185,9 @@ bool opendb(AppState &st, const QString &folder)
     st.datafile = st.apppath + st.edition->dataFile;
     st.createfile = st.apppath + st.edition->templateFile;
 
-    // One program per data file: the lock comes before anything looks at the file, so a second program
-    // ends without touching it.
+    // One program per data file: the lock file beside the name comes before anything looks at the file, so
+    // a second program of this folder, or one that finds the file held through another name, ends without
+    // touching it.
     if (!lockDataFile(st)) return false;
 
     QString why;
@@ -199,15 +201,6 @@ bool opendb(AppState &st, const QString &folder)
     case CreateResult::Ready:
         break;
     }
-    // The data file may have been made, or made anew, since it was locked: the file now of that name is
-    // held.
-    if (platform::LockHolder holder;
-        st.conn->lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
-        st.conn->unlock();
-        say(st, inUse(st, holder), platform::Prompter::Exclamation);
-        return false;
-    }
-
     const QString name = QFileInfo(st.datafile).fileName();
     if (!QFileInfo(st.datafile).isWritable())
         return refuse(st, platform::Prompter::Critical,
@@ -219,11 +212,7 @@ bool opendb(AppState &st, const QString &folder)
     const DataFileCheck check = checkDataFile(*st.conn, st, name, false);
     switch (check.kind) {
     case DataFileCheck::Ours:
-        break;
     case DataFileCheck::Incomplete:
-        if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
-            return refuse(st, platform::Prompter::Critical,
-                          QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));
         break;
     case DataFileCheck::Unreadable:
     case DataFileCheck::Damaged:
@@ -231,6 +220,24 @@ bool opendb(AppState &st, const QString &folder)
     case DataFileCheck::Foreign:
         return refuse(st, platform::Prompter::Critical, check.reason);
     }
+
+    // Only now that this program runs on the file is the file itself held: the file now of that name, which
+    // may have been made, or made anew, since the name was locked. A program that refuses the file never
+    // holds it, so of programs started together on one file, by whatever names, the one that holds it
+    // stays and every other one is told so.
+    if (platform::LockHolder holder;
+        st.conn->lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
+        st.conn->unlock();
+        say(st, inUse(st, holder), platform::Prompter::Exclamation);
+        return false;
+    }
+    // Holding the file closed the connection.
+    why = whyNotADatabase(st.datafile, *st.conn);
+    if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
+    if (check.kind == DataFileCheck::Incomplete)
+        if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
+            return refuse(st, platform::Prompter::Critical,
+                          QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));
 
     // Nothing else works on this data file now: what a backup or restore killed half-way left can go.
     removeUnfinishedCopies(st);
