@@ -197,7 +197,8 @@ QString heldHereAs(const struct stat &target, bool *lock)
 }
 
 // What a file is, as far as a checked write must know: looked at through one descriptor open for reading
-// only, so that a file this user may only read is looked at too. Never for a file this program holds:
+// only, so that a file this user may only read is looked at too (one this user may only write, through one
+// open for writing). Never for a file this program holds:
 // closing a descriptor of a file lets go of the locks SQLite's own descriptor holds for the process.
 struct Look {
     bool there = false;    // a file of that name exists
@@ -210,7 +211,17 @@ Look look(const QString &path)
     Look l;
     struct stat st;
     l.there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES && l.there && S_ISREG(st.st_mode)) {
+        // A file this user may write but not read: the hold byte answers on a descriptor open for writing
+        // too, and its header cannot be read, so it may be a data file.
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return l;
+        l.database = true;
+        l.held = heldByOther(fd);
+        ::close(fd);
+        return l;
+    }
     if (fd < 0) return l;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         static const char header[] = "SQLite format 3";

@@ -328,6 +328,11 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     if (!folder.isDir())
         return fail(error, QStringLiteral("%1 不是文件夹").arg(native(folder.absoluteFilePath())));
     if (target.isDir()) return fail(error, QStringLiteral("已有同名的文件夹"));
+    // A pipe or socket would keep the window waiting until some other program reads it, forever if none
+    // does: it is no file to keep. A device (a printer port, /dev/null) is written as it is.
+    if (struct stat st; ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 &&
+                        (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return fail(error, QStringLiteral("%1 不是普通文件").arg(native(target.absoluteFilePath())));
     if (target.exists() && !target.isFile()) return writeInPlace(target, size, next, error);
     return replaceWith(target, size, next, error);
 }

@@ -78,6 +78,8 @@ class tst_filewrite : public QObject
     Q_OBJECT
   private slots:
     void writes();
+    void pipeNotWaitedOn();
+    void writeOnlyDataFileOfAnother();
     void failures_data();
     void failures();
     void fullDisk_data();
@@ -620,6 +622,49 @@ void tst_filewrite::openTheFolder()
     } else {
         QCOMPARE(prompter.texts(), QStringList{notice});
     }
+}
+
+// A pipe as the target: refused at once in words, instead of waiting for a reader that may never come.
+void tst_filewrite::pipeNotWaitedOn()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("课程总表.xlsx"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+    const QString reason = QStringLiteral("%1 不是普通文件").arg(QDir::toNativeSeparators(fifo));
+    SaveError e;
+    QVERIFY(!platform::writeWholeFile(fifo, QByteArrayLiteral("an export"), &e));
+    QCOMPARE(e.reason, reason);
+    e = SaveError();
+    QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), fifo, &e));
+    QCOMPARE(e.reason, reason);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// Another program's data file that this user may write but not read is still known as held, through a
+// descriptor open for writing, and is not written over.
+void tst_filewrite::writeOnlyDataFileOfAnother()
+{
+    testing::TempProgram p;
+    p.db.close();
+    p.db.hold().unlock();
+    std::unique_ptr<QProcess> other = testing::startHelper({"hold", p.folder(), "ulvix"});
+    QVERIFY(testing::waitReady(*other));
+    const QByteArray before = bytes(p.st.datafile);
+    QVERIFY(::chmod(QFile::encodeName(p.st.datafile).constData(), 0222) == 0);
+    QVERIFY(::chmod(QFile::encodeName(p.folder()).constData(), 0777) == 0);
+    // Root may read any file, so the write runs as a user with no rights of its own.
+    std::unique_ptr<QProcess> save = testing::startHelper({"save", p.st.datafile, "unprivileged"});
+    QVERIFY(save->waitForFinished(120000));
+    if (save->exitCode() == 77) QSKIP("run as root and cannot give up its rights: permissions do not apply");
+    QVERIFY2(save->exitCode() != 0, "the data file in use was written");
+    QCOMPARE(QString::fromUtf8(save->readAllStandardOutput()).trimmed(),
+             QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖")
+                 .arg(QDir::toNativeSeparators(p.st.datafile)));
+    QVERIFY(::chmod(QFile::encodeName(p.st.datafile).constData(), 0644) == 0);
+    QCOMPARE(bytes(p.st.datafile), before);
+    QCOMPARE(other->state(), QProcess::Running);
+    other->kill();
+    QVERIFY(other->waitForFinished(60000));
 }
 
 int main(int argc, char *argv[])
