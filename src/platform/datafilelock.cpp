@@ -1,6 +1,7 @@
 // One program per data file: the lock file beside its name and the file itself, and what a checked write
 // asks before it writes over a file.
 #include "platform/datafilelock.h"
+#include "platform/filewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -441,9 +442,14 @@ DataFileLock::Result DataFileLock::holdFileAt(const QString &dataPath, LockHolde
     return Result::Locked;
 }
 
-void DataFileLock::holdReplacement(const QString &file)
+bool DataFileLock::replaceWith(const QString &from, SaveError *error)
 {
-    if (m_lock) m_next.take(file);
+    if (m_lock) m_next.take(from);
+    const bool done = renameOver(from, m_dataPath, error);
+    // Only a file this program itself wrote, and held before the rename, can have the name now: the hold
+    // cannot find it held by another.
+    if (m_lock) holdFileAt(m_dataPath, nullptr);
+    return done;
 }
 
 bool DataFileLock::holds(const QString &dataPath) const

@@ -28,8 +28,7 @@ void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
 // The start cannot go on: the usual message, with the real reason on the line below it; the file is let go.
 bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
 {
-    st.conn->close();
-    st.conn->hold().unlock();
+    st.conn->unlock();
     say(st, QString::fromUtf8(kDriverBroken) + QLatin1Char('\n') + QStringLiteral("原因：") + reason, icon);
     return false;
 }
@@ -102,14 +101,14 @@ QString whyNoLockFile(const AppState &st)
 bool lockDataFile(AppState &st)
 {
     platform::LockHolder holder;
-    platform::DataFileLock::Result r = st.conn->hold().lock(st.datafile, &holder);
+    platform::DataFileLock::Result r = st.conn->lock(st.datafile, &holder);
     if (r == platform::DataFileLock::Result::HeldByOtherComputer ||
         r == platform::DataFileLock::Result::Unreadable) {
         const QString question = r == platform::DataFileLock::Result::Unreadable
                                      ? unreadableLock(st, holder)
                                      : onOtherComputer(st, holder);
         if (!st.ask(question)) return false;
-        r = st.conn->hold().takeOver(st.datafile, &holder);
+        r = st.conn->takeOver(st.datafile, &holder);
     }
     switch (r) {
     case platform::DataFileLock::Result::Locked:
@@ -192,7 +191,7 @@ bool opendb(AppState &st, const QString &folder)
     QString why;
     switch (createdb(st, &why)) {
     case CreateResult::TemplateMissing:
-        st.conn->hold().unlock();
+        st.conn->unlock();
         say(st, QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);
         return false;
     case CreateResult::Failed:
@@ -203,8 +202,8 @@ bool opendb(AppState &st, const QString &folder)
     // The data file may have been made, or made anew, since it was locked: the file now of that name is
     // held.
     if (platform::LockHolder holder;
-        st.conn->hold().lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
-        st.conn->hold().unlock();
+        st.conn->lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
+        st.conn->unlock();
         say(st, inUse(st, holder), platform::Prompter::Exclamation);
         return false;
     }

@@ -418,8 +418,7 @@ void tst_filewrite::theDataFileInUse()
     std::unique_ptr<QProcess> other;
     if (!here) {
         // The program of another folder, started on this data file: this process lets it go first.
-        p.db.close();
-        p.db.hold().unlock();
+        p.db.unlock();
         if (holder == QLatin1String("lock file only")) {
             QVERIFY(QFile::remove(p.st.datafile));
             other = testing::startHelper({"lockfile", platform::DataFileLock::lockPath(p.st.datafile)});
@@ -486,8 +485,7 @@ void tst_filewrite::theDataFileInUse()
         QVERIFY(p.db.hold().holds(p.st.datafile));
         QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('写入')")));
         // Once the program has let its data file go, the file is one like any other.
-        p.db.close();
-        p.db.hold().unlock();
+        p.db.unlock();
     } else {
         QCOMPARE(other->state(), QProcess::Running);
         other->kill();

@@ -279,8 +279,7 @@ void tst_startup::missingBaseTablesAreCreated()
     p.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
     p.exec(QStringLiteral("drop table rule"));
     p.exec(QStringLiteral("drop table zdroom"));
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
 
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
@@ -388,8 +387,7 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
 
     // Once the first program has ended, the next start goes ahead.
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     QVERIFY(shell::opendb(st2, p.folder()));
     QVERIFY(db2.hold().holds(p.st.datafile));
 }
@@ -419,8 +417,7 @@ void tst_startup::secondProgramThroughALinkIsRefused()
     const shell::Edition &ed = editionNamed(edition);
     TempProgram p(true, &ed);
     p.addTimetable(QStringLiteral("正在排的课表"));
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     TempProgram linked(false, &ed);
     if (symbolic)
         QVERIFY(QFile::link(p.st.datafile, linked.st.datafile));
@@ -823,8 +820,7 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     frame.reset();
 
     // The next start asks nothing.
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
         ++asked;
         return false;

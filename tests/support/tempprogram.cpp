@@ -73,8 +73,7 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition, const
 
 TempProgram::~TempProgram()
 {
-    db.close();
-    db.hold().unlock(); // before the folder with the lock file goes
+    db.unlock(); // before the folder with the lock file goes
 }
 
 QString TempProgram::folder() const
