@@ -643,8 +643,7 @@ void tst_filewrite::pipeNotWaitedOn()
 void tst_filewrite::writeOnlyDataFileOfAnother()
 {
     testing::TempProgram p;
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     std::unique_ptr<QProcess> other = testing::startHelper({"hold", p.folder(), "ulvix"});
     QVERIFY(testing::waitReady(*other));
     const QByteArray before = bytes(p.st.datafile);
