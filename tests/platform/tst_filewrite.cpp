@@ -84,6 +84,7 @@ class tst_filewrite : public QObject
     Q_OBJECT
   private slots:
     void writes();
+    void pipeNotWaitedOn();
     void failures_data();
     void failures();
     void fullDisk_data();
@@ -764,6 +765,22 @@ void tst_filewrite::openTheFolder()
     } else {
         QCOMPARE(prompter.texts(), QStringList{notice});
     }
+}
+
+// A pipe as the target: refused at once in words, instead of waiting for a reader that may never come.
+void tst_filewrite::pipeNotWaitedOn()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("课程总表.xlsx"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+    const QString reason = QStringLiteral("它不是普通文件，而是命名管道");
+    SaveError e;
+    QVERIFY(!platform::writeWholeFile(fifo, QByteArrayLiteral("an export"), &e));
+    QCOMPARE(e.reason, reason);
+    e = SaveError();
+    QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), fifo, &e));
+    QCOMPARE(e.reason, reason);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 int main(int argc, char *argv[])
