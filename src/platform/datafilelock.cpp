@@ -1,6 +1,7 @@
 // One program per data file: the lock file beside its name and the file itself, and what a checked write
 // asks before it writes over a file.
 #include "platform/datafilelock.h"
+#include "platform/filewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,27 @@ int lockHoldByte(int fd)
     return ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
-// Another open file holds the file open as fd (which may be open for reading only).
+// A descriptor through which the file at path is looked at, never written: open for reading, or for
+// writing where this user may only write it (a lock of the file answers a look through either). Only a
+// regular file is opened: a pipe or a device is never opened to be looked at (an open may wait, or wake a
+// program that waits at the other end). -1 when there is none.
+int openToLook(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+        fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Replaced by something else since it was looked at.
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Another open file holds the file open as fd (which may be open for reading or for writing only).
 bool heldByOther(int fd)
 {
     struct flock l = holdRange(F_WRLCK);
@@ -104,6 +125,18 @@ bool sameFile(int fd, const QString &path)
 {
     struct stat held;
     return ::fstat(fd, &held) == 0 && sameFile(held, path);
+}
+
+// Another program (or another connection of this one) holds the file at path, which is not taken here: a
+// look only, through a descriptor of its own (never for a file this connection has open: closing it would
+// let go of SQLite's locks of the file in this process).
+bool heldElsewhere(const QString &path)
+{
+    const int fd = openToLook(path);
+    if (fd < 0) return false;
+    const bool held = heldByOther(fd);
+    ::close(fd);
+    return held;
 }
 
 // The file is held by a program that no lock file beside this name tells of.
@@ -196,12 +229,13 @@ QString heldHereAs(const struct stat &target, bool *lock)
     return QString();
 }
 
-// What a file is, as far as a checked write must know: looked at through one descriptor open for reading
-// only, so that a file this user may only read is looked at too. Never for a file this program holds:
-// closing a descriptor of a file lets go of the locks SQLite's own descriptor holds for the process.
+// What a file is, as far as a checked write must know: looked at through one descriptor (openToLook), so
+// that a file this user may only read, or only write, is looked at too. Never for a file this program
+// holds: closing a descriptor of a file lets go of the locks SQLite's own descriptor holds for the process.
 struct Look {
     bool there = false;    // a file of that name exists
-    bool database = false; // an empty file or one with the SQLite header: it may be a data file
+    bool database = false; // an empty file or one with the SQLite header, or a regular file whose content
+                           // this user may not read: it may be a data file
     bool held = false; // another program (or connection) holds it as its data file: its hold byte is locked
 };
 
@@ -210,15 +244,18 @@ Look look(const QString &path)
     Look l;
     struct stat st;
     l.there = ::stat(QFile::encodeName(path).constData(), &st) == 0;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (!l.there || !S_ISREG(st.st_mode)) return l;
+    const int fd = openToLook(path);
+    // What this user may not read may be a data file.
+    l.database = true;
     if (fd < 0) return l;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY) {
         static const char header[] = "SQLite format 3";
         char head[sizeof header] = {};
         l.database = st.st_size == 0 || (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
                                          std::memcmp(head, header, sizeof head) == 0);
-        l.held = heldByOther(fd);
     }
+    l.held = heldByOther(fd);
     ::close(fd);
     return l;
 }
@@ -228,7 +265,7 @@ Look look(const QString &path)
 // one of its own; one that names no program is the settings store's (Settings), which names none.
 bool lockFileHeldElsewhere(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openToLook(path);
     if (fd < 0) return false;
     const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
@@ -277,17 +314,13 @@ FileHold::Result FileHold::take(const QString &path)
 {
     release();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        // A file this user may not write is refused by the start for that reason, unless another program
-        // holds it: a look for that lock needs the file open for reading only.
-        const int look = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (look < 0) return Result::NotHeld;
-        const bool held = heldByOther(look);
-        ::close(look);
-        return held ? Result::HeldElsewhere : Result::NotHeld;
-    }
+    // Only a regular file is opened: a pipe or a device is no data file, and opening one may wait.
     struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Result::NotHeld;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // A file this user may not write is refused by the start for that reason, unless another program
+    // holds it.
+    if (fd < 0) return heldElsewhere(path) ? Result::HeldElsewhere : Result::NotHeld;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Result::NotHeld;
@@ -323,23 +356,30 @@ DataFileLock::~DataFileLock()
 
 DataFileLock::Result DataFileLock::lock(const QString &dataPath, LockHolder *holder)
 {
-    return take(dataPath, holder, false);
+    return take(dataPath, holder, false, true);
+}
+
+DataFileLock::Result DataFileLock::claim(const QString &dataPath, LockHolder *holder)
+{
+    return take(dataPath, holder, false, false);
 }
 
 DataFileLock::Result DataFileLock::takeOver(const QString &dataPath, LockHolder *holder)
 {
-    return take(dataPath, holder, true);
+    return take(dataPath, holder, true, false);
 }
 
-DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *holder, bool userLetGo)
+DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *holder, bool userLetGo,
+                                        bool holdFile)
 {
     const QString path = lockPath(dataPath);
-    if (m_lock && m_lockPath == path && m_lock->isLocked()) return holdFileAt(dataPath, holder);
+    if (m_lock && m_lockPath == path && m_lock->isLocked())
+        return holdFile ? holdFileAt(dataPath, holder) : Result::Locked;
     unlock();
-    // The file itself, by whatever name this program and the other reach it: a program that holds it runs,
-    // whatever the lock file beside this name says.
-    FileHold file;
-    const bool fileHeld = file.take(dataPath) == FileHold::Result::HeldElsewhere;
+    // The lock file beside the name comes first and the file itself last: a program that held the file
+    // while it found the name's lock file taken would turn away the program that took it, and of programs
+    // started together each could find another's hold and none stay. Here the file is only looked at
+    // (heldElsewhere): a program that holds it runs, whatever the lock file beside this name says.
     auto lf = std::make_unique<QLockFile>(path);
     // The program holds its data file for as long as it runs, so the age of the lock means nothing.
     lf->setStaleLockTime(0);
@@ -349,7 +389,7 @@ DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *hol
     std::unique_ptr<QLockFile> guard;
     for (;;) {
         if (lf->tryLock(0)) {
-            if (fileHeld) {
+            if (heldElsewhere(dataPath)) {
                 // No program holds this name: the one that holds the file came to it by another.
                 lf->unlock();
                 if (holder) *holder = heldByAnotherName();
@@ -358,10 +398,12 @@ DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *hol
             m_lock = std::move(lf);
             m_lockPath = path;
             m_dataPath = dataPath;
-            m_file = std::move(file);
             // No save of the program may write over the file it holds, nor over its lock file.
             registerHeld(dataPath, path);
-            return Result::Locked;
+            if (!holdFile) return Result::Locked;
+            const Result held = holdFileAt(dataPath, holder);
+            if (held != Result::Locked) unlock();
+            return held;
         }
         switch (lf->error()) {
         case QLockFile::LockFailedError:
@@ -387,7 +429,7 @@ DataFileLock::Result DataFileLock::take(const QString &dataPath, LockHolder *hol
         if (named && !onAnotherComputer(h, machineIdIn(path))) return Result::HeldByOther;
         // Of a program of another computer or another user only the file itself tells whether it runs: when
         // it holds the file, nobody is asked whether it has ended.
-        if (fileHeld) return Result::HeldByOther;
+        if (heldElsewhere(dataPath)) return Result::HeldByOther;
         if (named && !userLetGo) return Result::HeldByOtherComputer;
         if (hidden && !userLetGo) return Result::Unreadable;
         // An empty or garbled lock file names no program that could be waited for: it is removed, as is
@@ -430,9 +472,14 @@ DataFileLock::Result DataFileLock::holdFileAt(const QString &dataPath, LockHolde
     return Result::Locked;
 }
 
-void DataFileLock::holdReplacement(const QString &file)
+bool DataFileLock::replaceWith(const QString &from, SaveError *error)
 {
-    if (m_lock) m_next.take(file);
+    if (m_lock) m_next.take(from);
+    const bool done = renameOver(from, m_dataPath, error);
+    // Only a file this program itself wrote, and held before the rename, can have the name now: the hold
+    // cannot find it held by another.
+    if (m_lock) holdFileAt(m_dataPath, nullptr);
+    return done;
 }
 
 bool DataFileLock::holds(const QString &dataPath) const

@@ -13,6 +13,8 @@ class QLockFile;
 namespace platform
 {
 
+struct SaveError;
+
 // The program that holds a data file's lock, as far as the lock file tells. Of a lock file this user may
 // not read, only its owner and the time it was written are known.
 struct LockHolder {
@@ -65,9 +67,9 @@ class FileHold
 
 // The lock file beside a data file's name (<data file>.lock, QLockFile: it names the program, its computer
 // and its process, and covers a file not yet made) and the data file itself (FileHold), held together from
-// lock() until unlock() or the end of this object. The connection owns one (Db::hold()) and closes before it
-// lets the file go: see FileHold::release. While held, no checked write of this program may write over the
-// data file or its lock file (whyHeld).
+// lock() until unlock() or the end of this object. The connection owns one and reaches it only with the
+// connection closed (Db::lock, Db::unlock, Db::replaceFile): see FileHold::release. While held, no checked
+// write of this program may write over the data file or its lock file (whyHeld).
 class DataFileLock
 {
   public:
@@ -76,8 +78,8 @@ class DataFileLock
     DataFileLock(const DataFileLock &) = delete;
     DataFileLock &operator=(const DataFileLock &) = delete;
 
-    // Takes the exclusive lock file beside dataPath (lockPath()), and the file itself (FileHold) when it is
-    // there. A file held by another program is HeldByOther whatever name that program reached it by (a
+    // Takes the exclusive lock file beside dataPath (lockPath()), and then the file itself (FileHold) when
+    // it is there. A file held by another program is HeldByOther whatever name that program reached it by (a
     // symbolic or a hard link, another folder): *holder then says byAnotherName when no lock file beside this
     // name tells which program it is. A lock left by a program that no longer runs on this computer is taken
     // over, and so is a lock file that names no program at all (empty or garbled); age alone never makes a
@@ -89,21 +91,26 @@ class DataFileLock
     // *holder names the program that holds it.
     enum class Result { Locked, HeldByOther, HeldByOtherComputer, Unreadable, NotWritable, Failed };
     Result lock(const QString &dataPath, LockHolder *holder = nullptr);
-    // As lock(), and a lock that names a program of another computer, or one that cannot be read, is taken
+    // As lock(), but the file itself is not held yet (a file another program holds is HeldByOther all the
+    // same): the next lock() holds it, once the program knows it runs on that file. A program that would
+    // refuse the file then never holds it, and never turns away one that would run on it.
+    Result claim(const QString &dataPath, LockHolder *holder = nullptr);
+    // As claim(), and a lock that names a program of another computer, or one that cannot be read, is taken
     // over too: the user has said that program has ended. A lock file that a running program of this
     // computer is known to hold open is never removed (HeldByOther).
     Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
     // True while this object holds the lock of dataPath and the lock file still names this process.
     bool holds(const QString &dataPath) const;
-    // The file about to be renamed over the data file this object holds: held from now on too, so that the
-    // file at the data file's name is held at every moment of the replacement. The next lock() keeps the
-    // hold of whichever file has the name then and lets the other go.
-    void holdReplacement(const QString &file);
+    // Puts the whole file from in the place of the data file this object holds, by one rename (renameOver,
+    // filewrite.h): from is held before it takes the name, so that the file at the data file's name is held
+    // at every moment of the replacement, and afterwards the file that has the name, whether the rename
+    // succeeded or not, is the one held. False with the rename's reason in *error.
+    bool replaceWith(const QString &from, SaveError *error = nullptr);
     void unlock();
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 
   private:
-    Result take(const QString &dataPath, LockHolder *holder, bool userLetGo);
+    Result take(const QString &dataPath, LockHolder *holder, bool userLetGo, bool holdFile);
     Result holdFileAt(const QString &dataPath, LockHolder *holder);
 
     std::unique_ptr<QLockFile> m_lock;

@@ -148,6 +148,36 @@ Db::~Db()
     m_hold.unlock();
 }
 
+DataFileLock::Result Db::lock(const QString &dataPath, LockHolder *holder)
+{
+    close();
+    return m_hold.lock(dataPath, holder);
+}
+
+DataFileLock::Result Db::claim(const QString &dataPath, LockHolder *holder)
+{
+    close();
+    return m_hold.claim(dataPath, holder);
+}
+
+DataFileLock::Result Db::takeOver(const QString &dataPath, LockHolder *holder)
+{
+    close();
+    return m_hold.takeOver(dataPath, holder);
+}
+
+void Db::unlock()
+{
+    close();
+    m_hold.unlock();
+}
+
+bool Db::replaceFile(const QString &from, SaveError *error)
+{
+    close();
+    return m_hold.replaceWith(from, error);
+}
+
 DbResult Db::open(const QString &path)
 {
     close();

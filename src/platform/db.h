@@ -216,9 +216,19 @@ class Db
     // gate holds until the connection closes (an empty function lifts it).
     void setWriteGate(std::function<bool()> mayWrite);
 
-    // One program per data file: the lock file beside the data file and the file itself, held by the
-    // connection whether it is open or not, and let go only after it has closed (see FileHold::release).
-    DataFileLock &hold() { return m_hold; }
+    // One program per data file (DataFileLock): the lock file beside the data file and the file itself, held
+    // by the connection whether it is open or not. Each step that lets a file go or holds another closes the
+    // connection first, since a descriptor of the data file closed beside SQLite's lets go of SQLite's locks
+    // (FileHold::release); the connection is opened again by the caller. lock(), claim() and takeOver() are
+    // DataFileLock's.
+    DataFileLock::Result lock(const QString &dataPath, LockHolder *holder = nullptr);
+    DataFileLock::Result claim(const QString &dataPath, LockHolder *holder = nullptr);
+    DataFileLock::Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
+    void unlock();
+    // Puts the whole file from in the place of the locked data file, held throughout
+    // (DataFileLock::replaceWith).
+    bool replaceFile(const QString &from, SaveError *error = nullptr);
+    // What is held, to be asked only.
     const DataFileLock &hold() const { return m_hold; }
 
   private:

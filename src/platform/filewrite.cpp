@@ -47,6 +47,8 @@ QString diskReason(int code)
         return QStringLiteral("文件太大，超出了该磁盘所能存放的大小");
     case EIO:
         return QStringLiteral("磁盘读写出错");
+    case EAGAIN:
+        return QStringLiteral("设备正忙，现在不能写入");
     default:
         return QString();
     }
@@ -69,6 +71,18 @@ bool fail(SaveError *error, const QString &reason, bool file = true)
 {
     if (error) *error = SaveError{file, reason};
     return false;
+}
+
+// Why a file of this kind is not written: a pipe or a socket would keep the program waiting for a program
+// at its other end, and a disk's device is no file the user keeps. Empty for a regular file and for a
+// character device (a terminal, /dev/null), which is written without waiting.
+QString notWritten(mode_t mode)
+{
+    if (S_ISREG(mode) || S_ISCHR(mode)) return QString();
+    if (S_ISFIFO(mode)) return QStringLiteral("它不是普通文件，而是命名管道");
+    if (S_ISSOCK(mode)) return QStringLiteral("它不是普通文件，而是套接字");
+    if (S_ISBLK(mode)) return QStringLiteral("它不是普通文件，而是磁盘设备");
+    return QStringLiteral("它不是普通文件");
 }
 
 // What became of putting the content into a file: code is the system's error number of a write that
@@ -150,13 +164,21 @@ bool finish(int fd, const Put &put, bool regular, SaveError *error)
     return true;
 }
 
-// An existing file written where it is: a device or pipe as it is, a regular file (its folder may not be
-// written) after its room on the disk was taken, so that a disk without room leaves it as it was.
+// An existing file written where it is: a character device as it is, without waiting (a device that cannot
+// take the bytes now fails), a regular file (its folder may not be written) after its room on the disk was
+// taken, so that a disk without room leaves it as it was.
 bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
 {
-    const bool regular = target.isFile();
-    const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(),
+                          O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return fail(error, openReason(errno, target));
+    // What was opened decides: the name may lead to another kind of file since it was looked at.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !notWritten(st.st_mode).isEmpty()) {
+        ::close(fd);
+        return fail(error, notWritten(st.st_mode));
+    }
+    const bool regular = S_ISREG(st.st_mode);
     if (regular && size > target.size()) {
         const int code = ::posix_fallocate(fd, 0, off_t(size));
         // A file system that cannot reserve room is written all the same.
@@ -328,7 +350,13 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     if (!folder.isDir())
         return fail(error, QStringLiteral("%1 不是文件夹").arg(native(folder.absoluteFilePath())));
     if (target.isDir()) return fail(error, QStringLiteral("已有同名的文件夹"));
-    if (target.exists() && !target.isFile()) return writeInPlace(target, size, next, error);
+    if (target.exists() && !target.isFile()) {
+        // Looked at by its name only: opening a pipe may wait for a program at its other end.
+        if (struct stat st; ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 &&
+                            !notWritten(st.st_mode).isEmpty())
+            return fail(error, notWritten(st.st_mode));
+        return writeInPlace(target, size, next, error);
+    }
     return replaceWith(target, size, next, error);
 }
 

@@ -40,8 +40,11 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // when not known), replacing an existing file. A regular file is written beside, forced onto the disk,
 // checked when closed and only then renamed over the old file, so that a failed write leaves the old file
 // as it was and nothing beside it. Where the folder may not be written but the file may, the file is written
-// in place, after its room on the disk was taken. A device or pipe is written into as it is. False with the
-// reason (error->file true) when the file could not be written, or the reason of next (error->file false).
+// in place, after its room on the disk was taken. A character device (a terminal, /dev/null) is written into
+// as it is, without waiting: one that cannot take the bytes now fails. A pipe, a socket or a disk's device
+// is never written, nor even opened ("它不是普通文件，而是命名管道"): the write would wait for a program at
+// its other end. False with the reason (error->file true) when the file could not be written, or the reason
+// of next (error->file false).
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr);
 
 // Renames the finished file from over to in one step (to is afterwards either still the old file or the whole

@@ -86,28 +86,29 @@ bool holdsDataFile(AppState &st, QString *error, bool *held)
     return false;
 }
 
-// Renames the whole copy from over to; false with the reason, in the user's words, in *error. *renamed:
-// the copy has the name, though the disk did not take the folder's new entry.
-bool renameCopy(const QString &from, const QString &to, QString *error, bool *renamed = nullptr)
+// How renaming a whole copy over to went (done, the rename's failure in failed): false with the reason, in
+// the user's words, in *error. *renamed: the copy has the name, though the disk did not take the folder's
+// new entry.
+bool renameTold(bool done, const platform::SaveError &failed, const QString &to, QString *error,
+                bool *renamed)
 {
-    platform::SaveError failed;
-    const bool done = platform::renameOver(from, to, &failed);
     if (renamed) *renamed = done || failed.renamed;
     if (!done && error) *error = platform::saveFailure(to, failed);
     return done;
 }
 
-// Renames the whole copy from over the data file, which stays held throughout: the copy is held before it
-// takes the data file's name, and the file of that name afterwards, whether the rename succeeded or not.
-// The connection is closed. *renamed: the copy has the data file's name, whatever the disk said.
+bool renameCopy(const QString &from, const QString &to, QString *error)
+{
+    platform::SaveError failed;
+    return renameTold(platform::renameOver(from, to, &failed), failed, to, error, nullptr);
+}
+
+// Renames the whole copy from over the data file, which stays held throughout (Db::replaceFile); the
+// connection is closed. *renamed: the copy has the data file's name, whatever the disk said.
 bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *renamed)
 {
-    st.conn->hold().holdReplacement(from);
-    const bool done = renameCopy(from, st.datafile, error, renamed);
-    // Only a file this program itself wrote, and held before the rename, can have the name now: the lock
-    // cannot find it held by another.
-    st.conn->hold().lock(st.datafile);
-    return done;
+    platform::SaveError failed;
+    return renameTold(st.conn->replaceFile(from, &failed), failed, st.datafile, error, renamed);
 }
 
 // Writes a copy of the open data file to target: the file's bytes go into the part file, in target's folder,
@@ -275,7 +276,6 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
     // the file being replaced is given up (a file that fails the restore is put back and checked again).
     const bool checking = st.fileCheck != nullptr;
     st.fileCheck.reset();
-    st.conn->close();
     const auto reopenOld = [&] {
         reopen(st, nullptr);
         if (checking && st.conn->isOpen()) checkAside(st);

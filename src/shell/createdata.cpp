@@ -125,9 +125,8 @@ bool buildDataFile(const AppState &st, QString *error)
     }
     if (!why.isEmpty()) return fail(why);
     // The new file is held before it takes the data file's name: no program reaches it unheld.
-    st.conn->hold().holdReplacement(fresh);
     platform::SaveError renamed;
-    if (!platform::renameOver(fresh, st.datafile, &renamed))
+    if (!st.conn->replaceFile(fresh, &renamed))
         return fail(platform::saveFailure(st.datafile, renamed) + QStringLiteral("。"));
     return true;
 }

@@ -34,8 +34,7 @@ QString refusal(const QString &reason)
 bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
 {
     st.fileCheck.reset();
-    st.conn->close();
-    st.conn->hold().unlock();
+    st.conn->unlock();
     say(st, refusal(reason), icon);
     return false;
 }
@@ -102,20 +101,21 @@ QString whyNoLockFile(const AppState &st)
     return QStringLiteral("系统没有说明原因");
 }
 
-// Takes the data file's lock, asking before the lock of another computer's program, or a lock that cannot be
+// Takes the lock file beside the data file's name (the file itself is held once the start has found it one
+// this program runs on), asking before the lock of another computer's program, or a lock that cannot be
 // read, is taken over. False (after its message) when the start cannot go on; No to the question ends the
 // program without more.
 bool lockDataFile(AppState &st)
 {
     platform::LockHolder holder;
-    platform::DataFileLock::Result r = st.conn->hold().lock(st.datafile, &holder);
+    platform::DataFileLock::Result r = st.conn->claim(st.datafile, &holder);
     if (r == platform::DataFileLock::Result::HeldByOtherComputer ||
         r == platform::DataFileLock::Result::Unreadable) {
         const QString question = r == platform::DataFileLock::Result::Unreadable
                                      ? unreadableLock(st, holder)
                                      : onOtherComputer(st, holder);
         if (!st.ask(question)) return false;
-        r = st.conn->hold().takeOver(st.datafile, &holder);
+        r = st.conn->takeOver(st.datafile, &holder);
     }
     switch (r) {
     case platform::DataFileLock::Result::Locked:
@@ -219,14 +219,15 @@ bool opendb(AppState &st, const QString &folder)
     st.datafile = st.apppath + st.edition->dataFile;
     st.createfile = st.apppath + st.edition->templateFile;
 
-    // One program per data file: the lock comes before anything looks at the file, so a second program
-    // ends without touching it.
+    // One program per data file: the lock file beside the name comes before anything looks at the file, so
+    // a second program of this folder, or one that finds the file held through another name, ends without
+    // touching it.
     if (!lockDataFile(st)) return false;
 
     QString why;
     switch (createdb(st, &why)) {
     case CreateResult::TemplateMissing:
-        st.conn->hold().unlock();
+        st.conn->unlock();
         say(st, QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);
         return false;
     case CreateResult::Failed:
@@ -234,15 +235,6 @@ bool opendb(AppState &st, const QString &folder)
     case CreateResult::Ready:
         break;
     }
-    // The data file may have been made, or made anew, since it was locked: the file now of that name is
-    // held.
-    if (platform::LockHolder holder;
-        st.conn->hold().lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
-        st.conn->hold().unlock();
-        say(st, inUse(st, holder), platform::Prompter::Exclamation);
-        return false;
-    }
-
     const QString name = QFileInfo(st.datafile).fileName();
     if (!QFileInfo(st.datafile).isWritable())
         return refuse(st, platform::Prompter::Critical,
@@ -252,11 +244,34 @@ bool opendb(AppState &st, const QString &folder)
     // A file that is not one of ours is refused and left exactly as it is; the edition's own file that lacks
     // some of its base tables gets them.
     const DataFileCheck check = checkDataFile(*st.conn, st, name, Integrity::Aside);
-    if (check.kind == DataFileCheck::Ours || check.kind == DataFileCheck::Incomplete) checkAside(st);
     switch (check.kind) {
     case DataFileCheck::Ours:
-        break;
     case DataFileCheck::Incomplete:
+        break;
+    case DataFileCheck::Unreadable:
+    case DataFileCheck::Damaged:
+    case DataFileCheck::OtherEdition:
+    case DataFileCheck::Foreign:
+        return refuse(st, platform::Prompter::Critical, check.reason);
+    }
+
+    // Only now that this program runs on the file is the file itself held: the file now of that name, which
+    // may have been made, or made anew, since the name was locked. A program that refuses the file never
+    // holds it, so of programs started together on one file, by whatever names, the one that holds it
+    // stays and every other one is told so.
+    if (platform::LockHolder holder;
+        st.conn->lock(st.datafile, &holder) != platform::DataFileLock::Result::Locked) {
+        st.conn->unlock();
+        say(st, inUse(st, holder), platform::Prompter::Exclamation);
+        return false;
+    }
+    // Holding the file closed the connection.
+    why = whyNotADatabase(st.datafile, *st.conn);
+    if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
+    // The whole check reads every page: it runs aside while the first window shows, and holds every write
+    // until it has passed.
+    checkAside(st);
+    if (check.kind == DataFileCheck::Incomplete) {
         // The tables are made only in a sound file.
         if (const DataFileCheck found = integrityFindings(st.fileCheck->wait(), name);
             found.kind != DataFileCheck::Ours)
@@ -264,12 +279,6 @@ bool opendb(AppState &st, const QString &folder)
         if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
             return refuse(st, platform::Prompter::Critical,
                           QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));
-        break;
-    case DataFileCheck::Unreadable:
-    case DataFileCheck::Damaged:
-    case DataFileCheck::OtherEdition:
-    case DataFileCheck::Foreign:
-        return refuse(st, platform::Prompter::Critical, check.reason);
     }
 
     // Nothing else works on this data file now: what a backup or restore killed half-way left can go.

@@ -27,11 +27,13 @@ void tellUnreadableSettings(AppState &st);
 // default, so the question is not asked again.
 void storeNames(AppState &st, const QString &school, const QString &user);
 
-// Sets the state defaults and paths for program folder folder, takes the data file's lock (one program per
-// data file; a lock that names a program of another computer, or one this user may not read, is taken over
-// once the user says that program has ended), makes the data file ready, opens st.conn and removes what a
-// backup killed half-way left. Reports a failure through st.prompter, with the real reason, and returns
-// false: the program must then end. A refused start leaves the data file as it was and holds no lock.
+// Sets the state defaults and paths for program folder folder, takes the lock file beside the data file's
+// name (one program per data file; a lock that names a program of another computer, or one this user may
+// not read, is taken over once the user says that program has ended), makes the data file ready, checks it
+// and only then holds the file itself (a program that refuses the file never holds it: of programs started
+// together on one file, exactly one stays), opens st.conn and removes what a backup killed half-way left.
+// Reports a failure through st.prompter, with the real reason, and returns false: the program must then end.
+// A refused start leaves the data file as it was and holds no lock.
 bool opendb(AppState &st, const QString &folder);
 
 // Starts the whole check of the open data file aside (st.fileCheck), on a connection and a thread of its

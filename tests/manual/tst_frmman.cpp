@@ -18,6 +18,7 @@
 #include "shell/kcbgrid.h"
 #include "shell/options.h"
 #include "support/builders.h"
+#include "support/picklistseen.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -493,30 +494,13 @@ void tst_frmman::pickListAsShown()
              {f.room, f.lessons[0]});
     f.w->refreshconb(false, 0);
     QVERIFY(f.w->chooseNodeByKey(QStringLiteral("B%1").arg(f.room)));
-    auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
-    const QImage information = image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    QList<QImage> shown;
-    QList<int> widths;
-    int listWidth = 0;
-    QTimer::singleShot(0, f.w.get(), [&] {
-        auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
-        if (!d) return;
-        for (int r = 0; r < d->lv->model()->rowCount(); ++r)
-            shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
-        listWidth = d->lv->width();
-        for (int c = 0; c < d->lv->model()->columnCount(); ++c)
-            widths << d->lv->columnWidth(c);
-        d->cmd_Click(1);
-    });
-    f.w->fgrid_DblClick(1, 2);
-    QCOMPARE(shown.size(), 2);
-    for (const QImage &i : std::as_const(shown))
-        QVERIFY(i == information);
-    QList<int> shares;
-    for (const int divisor : {7, 5, 4, 10, 6, 10, 8, 4, 4, 6})
-        shares << listWidth / divisor;
-    QCOMPARE(widths, shares);
-    QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) > listWidth);
+    const testing::PickListSeen seen =
+        testing::pickListOpenedBy(f.w.get(), [&f] { f.w->fgrid_DblClick(1, 2); });
+    QCOMPARE(seen.pictures.size(), 2);
+    for (const QImage &i : seen.pictures)
+        QVERIFY(i == testing::informationPicture());
+    QCOMPARE(seen.widths, seen.shares({7, 5, 4, 10, 6, 10, 8, 4, 4, 6}));
+    QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) > seen.listWidth);
 }
 
 void tst_frmman::splitterBar_data()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/db.h"
+#include "platform/filewrite.h"
 #include "platform/sortkeys.h"
 #include "platform/sqlitehandle.h"
 #include "platform/statement.h"
@@ -31,6 +32,8 @@ class tst_db : public QObject
     void sortKeysOrderAsSqlite_data();
     void sortKeysOrderAsSqlite();
     void heldFileIsWaitedForOncePerAction();
+    void theHoldIsReachedWithTheConnectionClosed_data();
+    void theHoldIsReachedWithTheConnectionClosed();
 };
 
 void tst_db::boundTextIsStoredExactly()
@@ -462,6 +465,61 @@ void tst_db::heldFileIsWaitedForOncePerAction()
         read(second);
     }
     QCOMPARE(waits(), 5);
+}
+
+// The connection hands out its hold only to be asked: every step that lets the data file go or holds
+// another is the connection's own, and it closes first.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<platform::Db &>().hold())>>,
+              "the hold is changed only through the connection's own steps");
+
+void tst_db::theHoldIsReachedWithTheConnectionClosed_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the file let go") << "unlock";
+    QTest::newRow("the file at the name held again") << "lock";
+    QTest::newRow("another file put in its place") << "replace";
+}
+
+void tst_db::theHoldIsReachedWithTheConnectionClosed()
+{
+    // In the middle of a write the step comes: the connection closes first, so its transaction ends with
+    // it (a descriptor of the file closed beside SQLite's would have let go of the write's locks while it
+    // went on). The file is whole, without the write, and held as the step says.
+    QFETCH(QString, step);
+    testing::TempProgram p;
+    p.exec(QStringLiteral("insert into zdteacher (name) values ('已提交')"));
+    const QString other = p.path(QStringLiteral("other.dat"));
+    QVERIFY(QFile::copy(p.st.datafile, other));
+    {
+        platform::Db db;
+        QVERIFY(db.open(other));
+        QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('另一个文件')")));
+    }
+    QVERIFY(p.db.begin());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('未提交')")));
+    if (step == QLatin1String("unlock")) {
+        p.db.unlock();
+        QVERIFY(!p.db.hold().holds(p.st.datafile));
+    } else if (step == QLatin1String("lock")) {
+        QCOMPARE(p.db.lock(p.st.datafile), platform::DataFileLock::Result::Locked);
+        QVERIFY(p.db.hold().holds(p.st.datafile));
+    } else {
+        platform::SaveError e;
+        QVERIFY2(p.db.replaceFile(other, &e), qPrintable(e.reason));
+        QVERIFY(p.db.hold().holds(p.st.datafile));
+        QVERIFY(!QFile::exists(other));
+    }
+    QVERIFY(!p.db.isOpen());
+    platform::Db after;
+    QVERIFY(after.open(p.st.datafile));
+    QCOMPARE(after.checkIntegrity(false).toString(), QStringLiteral("ok"));
+    platform::DbQuery names = after.query(QStringLiteral("select name from zdteacher order by jsid"));
+    QStringList teachers;
+    while (names.next())
+        teachers << names.value(0).toString();
+    QCOMPARE(teachers, step == QLatin1String("replace")
+                           ? (QStringList{QStringLiteral("已提交"), QStringLiteral("另一个文件")})
+                           : QStringList{QStringLiteral("已提交")});
 }
 
 QTEST_GUILESS_MAIN(tst_db)

@@ -4,7 +4,13 @@
 #include <QtTest>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/exportfile.h"
@@ -78,6 +84,7 @@ class tst_filewrite : public QObject
     Q_OBJECT
   private slots:
     void writes();
+    void pipeNotWaitedOn();
     void failures_data();
     void failures();
     void fullDisk_data();
@@ -88,6 +95,10 @@ class tst_filewrite : public QObject
     void failedFolderSync();
     void theDataFileInUse_data();
     void theDataFileInUse();
+    void aHeldFileThisUserMayOnlyWrite_data();
+    void aHeldFileThisUserMayOnlyWrite();
+    void notARegularFile_data();
+    void notARegularFile();
     void exportMessages_data();
     void exportMessages();
     void saveDialogStart_data();
@@ -416,8 +427,7 @@ void tst_filewrite::theDataFileInUse()
     std::unique_ptr<QProcess> other;
     if (!here) {
         // The program of another folder, started on this data file: this process lets it go first.
-        p.db.close();
-        p.db.hold().unlock();
+        p.db.unlock();
         if (holder == QLatin1String("lock file only")) {
             QVERIFY(QFile::remove(p.st.datafile));
             other = testing::startHelper({"lockfile", platform::DataFileLock::lockPath(p.st.datafile)});
@@ -484,14 +494,149 @@ void tst_filewrite::theDataFileInUse()
         QVERIFY(p.db.hold().holds(p.st.datafile));
         QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('写入')")));
         // Once the program has let its data file go, the file is one like any other.
-        p.db.close();
-        p.db.hold().unlock();
+        p.db.unlock();
     } else {
         QCOMPARE(other->state(), QProcess::Running);
         other->kill();
         QVERIFY(other->waitForFinished(60000));
     }
     QVERIFY(platform::writeWholeFile(absolute, QByteArrayLiteral("an export"), &e));
+}
+
+void tst_filewrite::aHeldFileThisUserMayOnlyWrite_data()
+{
+    QTest::addColumn<QString>("spelled"); // how the target names the data file
+    QTest::newRow("the data file") << "path";
+    QTest::newRow("the data file by another hard link") << "hard link";
+    QTest::newRow("the data file through a link") << "link";
+}
+
+void tst_filewrite::aHeldFileThisUserMayOnlyWrite()
+{
+    // Another program runs on its data file, whose mode then becomes write-only: a user who may write it
+    // but not read it prints to it. The write is refused as for any data file in use, and the data file
+    // stays byte for byte.
+    QFETCH(QString, spelled);
+    testing::TempProgram p;
+    p.db.unlock();
+    std::unique_ptr<QProcess> other = testing::startHelper({"hold", p.folder(), "ulvix"});
+    QVERIFY(testing::waitReady(*other));
+    QString path = p.st.datafile;
+    if (spelled == QLatin1String("hard link")) {
+        path = p.path(QStringLiteral("副本.dat"));
+        QVERIFY(::link(QFile::encodeName(p.st.datafile).constData(), QFile::encodeName(path).constData()) ==
+                0);
+    } else if (spelled == QLatin1String("link")) {
+        path = p.path(QStringLiteral("课程总表.pdf"));
+        QVERIFY(QFile::link(p.st.datafile, path));
+    }
+    const QByteArray before = bytes(p.st.datafile);
+    QVERIFY(QFile::setPermissions(p.st.datafile, QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    // A folder every user may write: the file could be replaced by another of its name.
+    QVERIFY(QFile::setPermissions(p.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    // Root may read any file, so the write runs as a user with no rights of its own.
+    std::unique_ptr<QProcess> save = testing::startHelper({"save", path, "unprivileged"});
+    QVERIFY(save->waitForFinished(120000));
+    if (save->exitCode() == 77) QSKIP("run as root and cannot give up its rights: permissions do not apply");
+    QCOMPARE(
+        QString::fromUtf8(save->readAllStandardOutput()).trimmed(),
+        QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖")
+            .arg(QDir::toNativeSeparators(spelled == QLatin1String("hard link") ? path : p.st.datafile)));
+    QCOMPARE(save->exitCode(), 3);
+    QVERIFY(QFile::setPermissions(p.st.datafile, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(bytes(p.st.datafile), before);
+    QCOMPARE(other->state(), QProcess::Running);
+    other->kill();
+    QVERIFY(other->waitForFinished(60000));
+}
+
+void tst_filewrite::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");   // "pipe", "socket" or "terminal"
+    QTest::addColumn<QString>("other");  // "read", "write": a second program waits at the pipe's other end
+    QTest::addColumn<bool>("link");      // the target is a symbolic link to it
+    QTest::addColumn<QString>("reason"); // what the write says
+    const QString pipe = QStringLiteral("它不是普通文件，而是命名管道");
+    QTest::newRow("a named pipe nobody reads") << "pipe"
+                                               << "" << false << pipe;
+    QTest::newRow("a named pipe a program waits to read") << "pipe"
+                                                          << "read" << false << pipe;
+    QTest::newRow("a named pipe a program waits to write into") << "pipe"
+                                                                << "write" << false << pipe;
+    QTest::newRow("a link to a named pipe") << "pipe"
+                                            << "" << true << pipe;
+    QTest::newRow("a socket") << "socket"
+                              << "" << false << QStringLiteral("它不是普通文件，而是套接字");
+    // A device is written as it is, without waiting: a terminal whose output is stopped takes nothing now.
+    QTest::newRow("a terminal whose output is stopped")
+        << "terminal"
+        << "" << false << QStringLiteral("设备正忙，现在不能写入（%1）").arg(qt_error_string(EAGAIN));
+}
+
+void tst_filewrite::notARegularFile()
+{
+    // 另存为, an export or a print to a file onto a file that is not a regular file: a pipe or a socket is
+    // refused in words before it is even opened (an open of a pipe waits for a program at its other end,
+    // or wakes one that waits there); a device is written without waiting. The program is never kept
+    // waiting, and a program at the other end gets nothing.
+    QFETCH(QString, kind);
+    QFETCH(QString, other);
+    QFETCH(bool, link);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("课程总表.pdf"));
+    std::unique_ptr<QProcess> end;
+    int socket = -1, terminal = -1, slave = -1;
+    const struct Closed {
+        int &socket, &master, &slave;
+        ~Closed()
+        {
+            for (const int fd : {socket, slave, master})
+                if (fd >= 0) ::close(fd);
+        }
+    } closed{socket, terminal, slave};
+    if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0666) == 0);
+        if (!other.isEmpty()) {
+            end = testing::startHelper({"pipe", target, other});
+            QVERIFY(testing::waitReady(*end));
+        }
+    } else if (kind == QLatin1String("socket")) {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        struct sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(target);
+        QVERIFY(socket >= 0 && size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QVERIFY(::bind(socket, reinterpret_cast<const struct sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(socket, 1) == 0);
+    } else {
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        target = QFile::decodeName(::ptsname(terminal));
+        slave = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+        QVERIFY(slave >= 0);
+        QVERIFY(::tcflow(slave, TCOOFF) == 0);
+    }
+    QString path = target;
+    if (link) {
+        path = dir.filePath(QStringLiteral("链接.pdf"));
+        QVERIFY(QFile::link(target, path));
+    }
+    // In a program of its own, so that a write that waits cannot keep the test waiting past the guard.
+    std::unique_ptr<QProcess> save = testing::startHelper({"save", path});
+    QVERIFY2(save->waitForFinished(120000), "the write waits");
+    QCOMPARE(QString::fromUtf8(save->readAllStandardOutput()).trimmed(), reason);
+    QCOMPARE(save->exitCode(), 3);
+    if (end) {
+        // The program at the other end still waits for its open: the pipe was never opened.
+        QCOMPARE(end->state(), QProcess::Running);
+        QCOMPARE(end->readAllStandardOutput(), QByteArray());
+        end->kill();
+        QVERIFY(end->waitForFinished(60000));
+    }
+    if (kind == QLatin1String("pipe")) QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile());
 }
 
 void tst_filewrite::exportMessages_data()
@@ -622,6 +767,22 @@ void tst_filewrite::openTheFolder()
     }
 }
 
+// A pipe as the target: refused at once in words, instead of waiting for a reader that may never come.
+void tst_filewrite::pipeNotWaitedOn()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("课程总表.xlsx"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+    const QString reason = QStringLiteral("它不是普通文件，而是命名管道");
+    SaveError e;
+    QVERIFY(!platform::writeWholeFile(fifo, QByteArrayLiteral("an export"), &e));
+    QCOMPARE(e.reason, reason);
+    e = SaveError();
+    QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), fifo, &e));
+    QCOMPARE(e.reason, reason);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
 int main(int argc, char *argv[])
 {
     // lockfile FILE: holds the lock file FILE as a program holds its data file's lock before it has made the
@@ -636,8 +797,22 @@ int main(int argc, char *argv[])
         }
         return 0;
     };
+    // pipe FIFO read|write: "ready", then opens the named pipe FIFO to read it (or to write into it), which
+    // waits for a program at its other end; prints what it read, or "opened" once it could write.
+    const testing::HelperStep pipe = [](int, char **, const QStringList &args) {
+        std::puts("ready");
+        std::fflush(stdout);
+        const bool reads = args.value(2) == QLatin1String("read");
+        QFile end(args.value(1));
+        if (!end.open(reads ? QIODevice::ReadOnly : QIODevice::WriteOnly)) return 3;
+        const QByteArray got = reads ? end.readAll() : QByteArray("opened");
+        std::fwrite(got.constData(), 1, size_t(got.size()), stdout);
+        std::fflush(stdout);
+        return 0;
+    };
     if (testing::isHelperRun(argc, argv))
-        return testing::runHelper(argc, argv, {{QStringLiteral("lockfile"), lockFile}});
+        return testing::runHelper(argc, argv,
+                                  {{QStringLiteral("lockfile"), lockFile}, {QStringLiteral("pipe"), pipe}});
     QCoreApplication app(argc, argv);
     tst_filewrite tc;
     return QTest::qExec(&tc, argc, argv);

@@ -694,8 +694,7 @@ void tst_backup::killedCopyIsCleanedUp()
     if (left == QLatin1String("killed")) {
         // A second program backs the data file up and is killed while its copy is being written: this
         // process holds the data file locked for writing, so the copy cannot finish before the kill.
-        p.db.close();
-        p.db.hold().unlock();
+        p.db.unlock();
         std::unique_ptr<QProcess> other = testing::startHelper({"backup", p.folder(), "ulvix", store.path()});
         QVERIFY(testing::waitReady(*other));
         platform::Db writer;
@@ -726,8 +725,7 @@ void tst_backup::killedCopyIsCleanedUp()
         journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(1024, '\0'));
         journal.close();
         if (then == QLatin1String("start")) {
-            p.db.close();
-            p.db.hold().unlock();
+            p.db.unlock();
         }
     }
     QVERIFY2(QDir(folder).entryList(QDir::Files | QDir::Hidden) != before, "nothing was left to clean up");
@@ -873,8 +871,7 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
         p.addTimetable(QStringLiteral("备份里的"));
         QVERIFY(shell::backupTo(p.st, store.path()));
     }
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     // Files that only look like copies, and a copy that is not beside the data file.
     const QStringList lookalikes = {
         QStringLiteral("ulvix.dat.restore.notes"), QStringLiteral("ulvix.dat.new.Ab12Cde"),

@@ -1,6 +1,7 @@
 // Start-up: one program per data file, the data file made from the template, its schema, files that are
 // not ours (refused with their reason and left alone), files that hold nothing, and the names.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -108,6 +109,8 @@ class tst_startup : public QObject
     void secondProgramOnTheSameFileIsRefused();
     void secondProgramThroughALinkIsRefused_data();
     void secondProgramThroughALinkIsRefused();
+    void programsStartedTogether_data();
+    void programsStartedTogether();
     void lockOfAKilledProgramDoesNotLockTheUserOut_data();
     void lockOfAKilledProgramDoesNotLockTheUserOut();
     void lockFileOfNoRunningProgram_data();
@@ -343,8 +346,7 @@ void tst_startup::missingBaseTablesAreCreated()
     p.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
     p.exec(QStringLiteral("drop table rule"));
     p.exec(QStringLiteral("drop table zdroom"));
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
 
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
@@ -452,8 +454,7 @@ void tst_startup::secondProgramOnTheSameFileIsRefused()
     QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
 
     // Once the first program has ended, the next start goes ahead.
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     QVERIFY(shell::opendb(st2, p.folder()));
     QVERIFY(db2.hold().holds(p.st.datafile));
 }
@@ -483,8 +484,7 @@ void tst_startup::secondProgramThroughALinkIsRefused()
     const shell::Edition &ed = editionNamed(edition);
     TempProgram p(true, &ed);
     p.addTimetable(QStringLiteral("正在排的课表"));
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     TempProgram linked(false, &ed);
     if (symbolic)
         QVERIFY(QFile::link(p.st.datafile, linked.st.datafile));
@@ -527,6 +527,95 @@ void tst_startup::secondProgramThroughALinkIsRefused()
     // And now the first folder's program is the second one.
     QVERIFY(!shell::opendb(first.st, first.folder()));
     QVERIFY(first.prompter.last().startsWith(QStringLiteral("本系统已经在运行")));
+}
+
+void tst_startup::programsStartedTogether_data()
+{
+    QTest::addColumn<QString>("edition");
+    // How each program reaches the one data file: "folder" from the folder that holds it, "hard" or
+    // "symbolic" from a folder of its own whose data file is such a link to it, "other edition" as the
+    // program of the other edition whose data file is a symbolic link to it (a program that refuses it).
+    QTest::addColumn<QStringList>("reach");
+    for (const char *edition : {"ulvix", "odrix"}) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(edition, name)));
+        };
+        *row("one folder") << edition << QStringList{"folder", "folder", "folder"};
+        *row("one folder and a hard link") << edition << QStringList{"folder", "folder", "hard"};
+        *row("one folder and a symbolic link") << edition << QStringList{"folder", "folder", "symbolic"};
+        *row("three folders") << edition << QStringList{"folder", "hard", "symbolic"};
+        *row("the other edition's link") << edition << QStringList{"folder", "hard", "other edition"};
+    }
+}
+
+// Programs started at one instant on one data file, by whatever names: exactly one stays, every time, and
+// each of the others ends with the reason: the file is in use, or it is the other edition's.
+void tst_startup::programsStartedTogether()
+{
+    QFETCH(QString, edition);
+    QFETCH(QStringList, reach);
+    const shell::Edition &ed = editionNamed(edition);
+    const QString otherName =
+        edition == QLatin1String("odrix") ? QStringLiteral("ulvix") : QStringLiteral("odrix");
+    TempProgram p(true, &ed);
+    p.addTimetable(QStringLiteral("正在排的课表"));
+    p.db.unlock();
+    std::vector<std::unique_ptr<TempProgram>> others;
+    QList<QStringList> starts; // the helper's folder and edition, one per program
+    for (const QString &how : reach) {
+        if (how == QLatin1String("folder")) {
+            starts << QStringList{p.folder(), edition};
+            continue;
+        }
+        const bool otherEdition = how == QLatin1String("other edition");
+        others.push_back(std::make_unique<TempProgram>(false, otherEdition ? &editionNamed(otherName) : &ed));
+        const QString name = others.back()->st.datafile;
+        if (how == QLatin1String("hard"))
+            QVERIFY(::link(QFile::encodeName(p.st.datafile).constData(),
+                           QFile::encodeName(name).constData()) == 0);
+        else
+            QVERIFY(QFile::link(p.st.datafile, name));
+        starts << QStringList{others.back()->folder(), otherEdition ? otherName : edition};
+    }
+    // One line of a helper (a guard against one that hangs, not a measure of speed).
+    const auto lineOf = [](QProcess &helper) {
+        QDeadlineTimer giveUp(120000);
+        while (!helper.canReadLine() && helper.state() == QProcess::Running && !giveUp.hasExpired())
+            helper.waitForReadyRead(1000);
+        return QString::fromUtf8(helper.readLine()).trimmed();
+    };
+    for (int round = 1; round <= 20; ++round) {
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (const QStringList &start : starts) {
+            programs.push_back(testing::startHelper({"together", start.at(0), start.at(1)}));
+            QCOMPARE(lineOf(*programs.back()), QStringLiteral("set"));
+        }
+        for (const auto &program : programs)
+            program->write("go\n");
+        for (const auto &program : programs)
+            program->waitForBytesWritten(1000);
+        QStringList said;
+        int stayed = 0;
+        for (const auto &program : programs) {
+            said << lineOf(*program);
+            if (said.last() == QLatin1String("stayed")) {
+                ++stayed;
+                continue;
+            }
+            QVERIFY2(said.last().startsWith(QStringLiteral("refused ")) &&
+                         (said.last().contains(QStringLiteral("本系统已经在运行")) ||
+                          said.last().contains(QStringLiteral("的数据文件，不能由本程序使用"))),
+                     qPrintable(said.last()));
+        }
+        QVERIFY2(stayed == 1, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(said.join(" | "))));
+        for (const auto &program : programs) {
+            program->kill();
+            QVERIFY(program->waitForFinished(60000));
+        }
+    }
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(),
+             QStringLiteral("正在排的课表"));
 }
 
 void tst_startup::lockOfAKilledProgramDoesNotLockTheUserOut_data()
@@ -887,8 +976,7 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     frame.reset();
 
     // The next start asks nothing.
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
         ++asked;
         return false;

@@ -73,8 +73,7 @@ TempProgram::TempProgram(bool withDataFile, const shell::Edition *edition, const
 
 TempProgram::~TempProgram()
 {
-    db.close();
-    db.hold().unlock(); // before the folder with the lock file goes
+    db.unlock(); // before the folder with the lock file goes
 }
 
 QString TempProgram::folder() const
@@ -239,6 +238,22 @@ int startLikeTheProgram(const QStringList &a, bool hold)
     return 0;
 }
 
+int startTogether(const QStringList &a)
+{
+    if (a.size() < 3) return 2;
+    HelperProgram h(a.at(2));
+    print(QStringLiteral("set"));
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) return 0;
+    const bool ok = shell::opendb(h.st, a.at(1));
+    print((ok ? QStringLiteral("stayed ") : QStringLiteral("refused ")) +
+          h.prompter.texts().join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (!ok) return 3;
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
 int backupOnRequest(const QStringList &a)
 {
     if (a.size() < 4) return 2;
@@ -363,6 +378,7 @@ int runHelper(int argc, char **argv, const QMap<QString, HelperStep> &own)
     QCoreApplication app(argc, argv);
     if (a.first() == QLatin1String("hold")) return startLikeTheProgram(a, true);
     if (a.first() == QLatin1String("start")) return startLikeTheProgram(a, false);
+    if (a.first() == QLatin1String("together")) return startTogether(a);
     if (a.first() == QLatin1String("save")) return saveFile(a);
     if (a.first() == QLatin1String("settings")) return saveSettings(a);
     if (a.first() == QLatin1String("qtsettings")) return saveThroughQt(a);

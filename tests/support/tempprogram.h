@@ -106,6 +106,11 @@ void failAtLastRowOfTable(TempProgram &p, const QString &table, const QString &c
 //                           starts as the program would, prints every message box and ends with 0 when the
 //                           start succeeded, 3 when it was refused; questions are answered No, or Yes with
 //                           "yes"
+//   together FOLDER EDITION
+//                           prints "set" and, at a line on its standard input, starts as the program would
+//                           in FOLDER (several helpers given their line at once start together); then prints
+//                           one line, "stayed" or "refused", followed by its message boxes, and ends with 3
+//                           when refused, else waits to be killed, holding the data file
 //   backup FOLDER EDITION BACKUPFOLDER
 //                           starts as the program would in FOLDER, prints "ready", and at a line on its
 //                           standard input backs the data file up into BACKUPFOLDER; prints "backed up" or

@@ -30,6 +30,7 @@
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
 #include "support/clashaudit.h"
+#include "support/picklistseen.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -229,31 +230,12 @@ class tst_schoolmanualwindow : public QObject
         f.lesson(f.ban1, 1, 2, true, 1, 1);
         school::frmman w(nullptr, f.p.st);
         QVERIFY(w.chooseNodeByKey(QString("B%1").arg(f.ban1)));
-        auto image = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
-        const QImage information =
-            image(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
-        QList<QImage> shown;
-        QList<int> widths;
-        int listWidth = 0;
-        QTimer::singleShot(0, &w, [&] {
-            auto *d = qobject_cast<manual::frmpupout *>(QApplication::activeModalWidget());
-            if (!d) return;
-            for (int r = 0; r < d->lv->model()->rowCount(); ++r)
-                shown << image(d->lv->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>());
-            listWidth = d->lv->width();
-            for (int c = 0; c < d->lv->model()->columnCount(); ++c)
-                widths << d->lv->columnWidth(c);
-            d->cmd_Click(1);
-        });
-        w.fgrid_DblClick(1, 2);
-        QCOMPARE(shown.size(), 2);
-        for (const QImage &i : std::as_const(shown))
-            QVERIFY(i == information);
-        QList<int> shares;
-        for (const int divisor : {3, 5, 6, 10, 8, 4, 4})
-            shares << listWidth / divisor;
-        QCOMPARE(widths, shares);
-        QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) > listWidth);
+        const testing::PickListSeen seen = testing::pickListOpenedBy(&w, [&w] { w.fgrid_DblClick(1, 2); });
+        QCOMPARE(seen.pictures.size(), 2);
+        for (const QImage &i : seen.pictures)
+            QVERIFY(i == testing::informationPicture());
+        QCOMPARE(seen.widths, seen.shares({3, 5, 6, 10, 8, 4, 4}));
+        QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) > seen.listWidth);
     }
 
     void menus()

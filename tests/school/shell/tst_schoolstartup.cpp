@@ -155,8 +155,7 @@ void tst_schoolstartup::missingSchoolTablesAreCreated()
     p.exec(QStringLiteral("insert into zdkz (name,member) values ('语文组',':1:')"));
     p.exec(QStringLiteral("drop table zdroom"));
     p.exec(QStringLiteral("drop table zdpart"));
-    p.db.close();
-    p.db.hold().unlock();
+    p.db.unlock();
     QVERIFY(shell::opendb(p.st, p.folder()));
     QVERIFY(p.prompter.shown().isEmpty());
     QCOMPARE(columnsOf(p.db, QStringLiteral("zdpart")), QStringList({"xbid", "name", "member"}));
