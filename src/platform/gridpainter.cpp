@@ -2,10 +2,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace platform
@@ -14,25 +17,51 @@ namespace platform
 namespace
 {
 // The largest pixel size (twips) up to want at which text fits box, the smallest allowed when none does.
+// found holds, in order, the sizes other texts were fitted to in a box of the same size and font: they are
+// tried first, as most texts of a table take a size another one took. A font is made once for each size
+// it is measured at, which costs far more than the measuring, and the sizes found before (and the one
+// above each, where the search for it ended) are made already.
 int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRectF &box, int flags,
-                 const QString &text)
+                 const QString &text, const QList<int> &found, QSet<QFont> &held)
 {
     auto fits = [&](int px) {
         font.setPixelSize(px);
         painter.setFont(font);
         const QRectF need = painter.boundingRect(box, flags, text);
+        held.insert(painter.font());
         return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
     };
     if (want <= least || fits(want)) return want;
     int lo = least, hi = want; // lo is taken when nothing fits; hi does not fit
-    while (hi - lo > 1) {
-        const int mid = (lo + hi) / 2;
+    // A larger size never fits where a smaller one does not (the lines only grow), so the halving may
+    // take its middles where it likes: first among the sizes found before.
+    for (;;) {
+        const auto from = std::upper_bound(found.cbegin(), found.cend(), lo);
+        const auto to = std::lower_bound(from, found.cend(), hi);
+        if (from == to) break;
+        const int mid = *(from + (to - from) / 2);
         if (fits(mid))
             lo = mid;
         else
             hi = mid;
     }
-    return lo;
+    if (lo != least && hi - lo > 1) {
+        if (fits(lo + 1))
+            ++lo;
+        else
+            hi = lo + 1;
+    }
+    // The rest by halving from the whole range, as the other texts were, so that its middles are sizes
+    // met before; a middle outside (lo, hi) is known without measuring.
+    int from = least, to = want;
+    while (to - from > 1) {
+        const int mid = (from + to) / 2;
+        if (mid <= lo || (mid < hi && fits(mid)))
+            from = mid;
+        else
+            to = mid;
+    }
+    return from;
 }
 
 // s cut at its right end to fit width with "…" after it (the character itself, whatever the font's own
@@ -147,7 +176,48 @@ QString GridPainter::elideLines(const QString &text, const QFont &font, double w
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace
+{
+// One text fitted into a box: what decides how it is drawn.
+struct FitKey {
+    QString text;
+    QString family;
+    bool bold = false;
+    int want = 0, least = 0, flags = 0;
+    double width = 0, height = 0;
+    bool operator==(const FitKey &) const = default;
+};
+
+size_t qHash(const FitKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.family, k.bold, k.want, k.least, k.flags, k.width, k.height);
+}
+
+// How it is drawn: the pixel size (twips) and the lines shown.
+struct Fitted {
+    int pixels = 0;
+    QString shown;
+};
+} // namespace
+
+struct GridPainter::Fits::Data {
+    QHash<FitKey, Fitted> found;
+    QHash<FitKey, QList<int>> sizes; // by the key without its text: the sizes found, in order
+    // The fonts measured with, made once: held, so that the font cache does not drop and make them
+    // again while the search of another text comes back to their sizes.
+    QSet<QFont> held;
+};
+
+GridPainter::Fits::Fits() : d(std::make_unique<Data>()) {}
+GridPainter::Fits::~Fits() = default;
+
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
+{
+    Fits fits;
+    paint(painter, grid, target, fits);
+}
+
+void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target, Fits &fits)
 {
     const double pw = grid.pictureWidth(), ph = grid.pictureHeight();
     if (pw <= 0 || ph <= 0 || target.width() <= 0 || target.height() <= 0) return;
@@ -211,11 +281,28 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
                 shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 const int want = std::max(1, qRound(gf.size * 20)); // a point is 20 twips
                 const int least = std::min(want, qRound(MinFontSize * 20));
-                f.setPixelSize(inner.width() > 0 && inner.height() > 0
-                                   ? fittedPixels(painter, f, want, least, inner, flags, shown)
-                                   : want);
+                const FitKey key{shown, gf.family, gf.bold,       want,
+                                 least, flags,     inner.width(), inner.height()};
+                auto known = fits.d->found.constFind(key);
+                if (known == fits.d->found.cend()) {
+                    FitKey box = key;
+                    box.text.clear();
+                    QList<int> &sizes = fits.d->sizes[box];
+                    Fitted made;
+                    made.pixels =
+                        inner.width() > 0 && inner.height() > 0
+                            ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held)
+                            : want;
+                    if (const auto at = std::lower_bound(sizes.begin(), sizes.end(), made.pixels);
+                        at == sizes.end() || *at != made.pixels)
+                        sizes.insert(at, made.pixels);
+                    f.setPixelSize(made.pixels);
+                    made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
+                    known = fits.d->found.insert(key, made);
+                }
+                f.setPixelSize(known->pixels);
                 painter.setFont(f);
-                shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
+                shown = known->shown;
                 painter.setPen(grid.cellForeground(r, c));
                 painter.save();
                 painter.setClipRect(cell, Qt::IntersectClip);

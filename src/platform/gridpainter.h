@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <memory>
 
 #include "platform/gridmodel.h"
 
@@ -17,6 +18,23 @@ namespace platform
 class GridPainter
 {
   public:
+    // How the cell texts drawn on one painter were fitted: a text met again in a cell of the same size,
+    // font and alignment (a lesson in many periods, the mark of a simplified table) is drawn as it was
+    // found the first time rather than measured again at every size. Keep one for the grids of a page.
+    class Fits
+    {
+      public:
+        Fits();
+        ~Fits();
+        Fits(const Fits &) = delete;
+        Fits &operator=(const Fits &) = delete;
+
+      private:
+        friend class GridPainter;
+        struct Data;
+        std::unique_ptr<Data> d;
+    };
+
     // Draws the grid's picture (pictureWidth() x pictureHeight() twips) scaled into target, which is in
     // the painter's present coordinates. Texts are sized so that one point is 20 units of target space
     // when target has the picture's size, as on a page laid out in twips.
@@ -24,6 +42,8 @@ class GridPainter
     // lesson in a low row), it is drawn smaller, as a printed timetable does, rather than cut at the edges.
     // A text that would not fit even at the smallest size is cut at its right end like a cell on screen.
     static void paint(QPainter &painter, const GridModel &grid, const QRectF &target);
+    // The same, the fitting shared with the other grids drawn with fits on the same painter.
+    static void paint(QPainter &painter, const GridModel &grid, const QRectF &target, Fits &fits);
     // The text a cell shows in width (units of device, or of the screen without one) in font: a line (with
     // wrap: a word) wider than the cell is cut at its right end and ends in "…", so that the start of a
     // long name stays readable rather than both its ends being cut off. A name wrapped inside a word never

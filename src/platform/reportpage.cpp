@@ -307,6 +307,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
         return pen;
     };
 
+    GridPainter::Fits fits; // the tables of a page share many texts
     for (const ReportOp &op : page.ops()) {
         switch (op.kind) {
         case ReportOp::Font:
@@ -355,7 +356,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
             if (op.grid) {
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing, false);
-                GridPainter::paint(painter, *op.grid, op.box);
+                GridPainter::paint(painter, *op.grid, op.box, fits);
                 painter.restore();
             }
             break;

@@ -74,6 +74,7 @@ class tst_gridwidget : public QObject
     void noCharacterAloneOnALine();
     void bandCaptionKeepsItsCharacters_data();
     void bandCaptionKeepsItsCharacters();
+    void cellsFitAsEachAlone();
     void drops();
     void refreshKeepsTheScrollPosition();
     void fixedRowsAndColumnsStayInPlace();
@@ -371,6 +372,56 @@ void tst_gridwidget::bandCaptionKeepsItsCharacters()
     for (const QChar ch : caption)
         if (!ch.isSpace()) QVERIFY2(all.contains(ch), qPrintable(drawn.texts().join(u'|')));
     QVERIFY2(!all.contains(u'…'), qPrintable(drawn.texts().join(u'|')));
+}
+
+void tst_gridwidget::cellsFitAsEachAlone()
+{
+    // A table on paper measures a text once for the cells of one size that show it, and starts the search
+    // for a text's size from the sizes others took: every cell is drawn exactly as if it were the only
+    // text of its grid, whatever the texts before it.
+    QStringList texts;
+    for (int n = 1; n <= 9; ++n)
+        texts << QStringLiteral("高等数学").repeated(n % 4 + 1) +
+                     QStringLiteral("\n计科%1班\nA10%2").arg(n).arg(n % 3)
+              << QStringLiteral("体育");
+    texts << texts.mid(0, 6); // met again, after texts of other sizes
+    platform::GridModel g(3, int(texts.size()));
+    g.setWordWrap(true);
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    for (int c = 0; c < texts.size(); ++c)
+        g.setColWidth(c, 560);
+    g.setRowHeight(1, 420);
+    g.setRowHeight(2, 300); // the same texts in lower cells, another size fits them
+    for (int c = 0; c < texts.size(); ++c)
+        for (int r = 1; r <= 2; ++r) {
+            g.setText(r, c, texts.at(c));
+            g.setAlignment(r, c, Qt::AlignCenter);
+            if (c % 5 == 0) g.setCellFontBold(r, c, true);
+        }
+    const double scale = 480 / 1440.0;
+    const auto picture = [&](const platform::GridModel &m) {
+        QImage image(qCeil(m.pictureWidth() * scale), qCeil(m.pictureHeight() * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        platform::GridPainter::paint(painter, m, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        return image;
+    };
+    const QImage together = picture(g);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < texts.size(); ++c) {
+            platform::GridModel alone = g;
+            alone.clear();
+            for (int rr = 0; rr < g.rows(); ++rr)
+                for (int cc = 0; cc < g.cols(); ++cc)
+                    alone.setAlignment(rr, cc, Qt::AlignCenter);
+            alone.setText(r, c, texts.at(c));
+            if (c % 5 == 0) alone.setCellFontBold(r, c, true);
+            const QRect cell(qFloor(g.colLeft(c) * scale), qFloor(g.rowTop(r) * scale),
+                             qFloor(g.colWidth(c) * scale), qFloor(g.rowHeight(r) * scale));
+            QVERIFY2(picture(alone).copy(cell) == together.copy(cell),
+                     qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
+        }
 }
 
 void tst_gridwidget::drops()
