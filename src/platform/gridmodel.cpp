@@ -203,6 +203,11 @@ GridModel::Cell *GridModel::writable(int row, int col, bool make)
     return &*at;
 }
 
+void GridModel::reserveCells(int row, int n)
+{
+    if (row >= 0 && row < m_rows) m_cells[row].reserve(std::min(n, m_cols));
+}
+
 QString GridModel::text(int row, int col) const
 {
     const Cell *c = cell(row, col);

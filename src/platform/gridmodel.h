@@ -96,6 +96,9 @@ class GridModel
     QRect cellRect(int row, int col) const; // one cell, twips
     GridCellRef cellAt(int xTwips, int yTwips) const;
 
+    // Room for n written cells in row, for a row about to be written whole (a table built for a page).
+    void reserveCells(int row, int n);
+
     // Texts. Line breaks ("\n" or "\r\n") are allowed.
     QString text(int row, int col) const;
     void setText(int row, int col, const QString &text);

@@ -156,6 +156,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
         fgrid1.setHeight(h);
         for (int r = f; r <= l; ++r) {
             const int q = r - f + 2;
+            fgrid1.reserveCells(q, fgrid1.cols()); // every cell of the row is written
             fgrid1.setRowHeight(q, 400);
             for (int col = 0; col < fgrid1.cols(); ++col) {
                 fgrid1.setAlignment(q, col, Centre);
@@ -251,6 +252,7 @@ void fillTable(const GridModel &fgrid, GridModel &fgrid1, const shell::AppState 
     const int offset = tableOffset(fx, nper);
     for (int t = s; t <= e; ++t) {
         const int q = t - s + 2;
+        fgrid1.reserveCells(q, periods + 1); // every cell of the row is written
         fgrid1.setRowHeight(q, int(roundHalfEven(layout.rowHeight)));
         fgrid1.setMergeRow(q, layout.merge);
         for (int j = 0; j <= periods; ++j) {
@@ -335,19 +337,18 @@ bool printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     // A timetable taught on Sunday (its pattern has a part on: it is the last weekday in use) prints its
     // Sunday as a third table, rather than losing those lessons.
     const int tables = st.ndays == 7 ? 3 : 2;
+    // The header is laid out (above) before its height is taken, so that every print (also the first one
+    // after the window opened) gives the table the height its rows need; no table changes it.
+    const int head = fgrid1.rowHeight(0) + fgrid1.rowHeight(1);
     ZbzbLayout fit = layout;
-    if (tables == 3) shareWithSunday(fit, fgrid1.rowHeight(0) + fgrid1.rowHeight(1));
+    if (tables == 3) shareWithSunday(fit, head);
     if (fit.recs > 0) {
         const int pages = (n - 1) / fit.recs + 1;
         for (int p = 1; p <= pages; ++p) {
             if (!shell::termStep(work, p - 1, pages)) return false;
             const int s = (p - 1) * fit.recs + 1;
             const int e = p == pages ? n : s + fit.recs - 1;
-            // The header is laid out before its height is taken, so that every print (also the first one
-            // after the window opened) gives the table the height its rows need.
-            setprinthead(fgrid1, st, zblx, 1);
-            const int hh =
-                int(roundHalfEven((e - s + 1) * fit.rowHeight)) + fgrid1.rowHeight(0) + fgrid1.rowHeight(1);
+            const int hh = int(roundHalfEven((e - s + 1) * fit.rowHeight)) + head;
             fgrid1.setHeight(hh);
             ReportPage page;
             if (fit.leadFont) page.setFont(*fit.leadFont);
