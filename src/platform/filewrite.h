@@ -44,9 +44,9 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // as it is, without waiting: one that cannot take the bytes now fails. A pipe, a socket or a disk's device
 // is never written, nor even opened ("它不是普通文件，而是命名管道"): the write would wait for a program at
 // its other end. False with the reason (error->file true) when the file could not be written, or the reason
-// of next (error->file false). whileWaiting, when given, is called every couple of milliseconds while the disk
-// takes the file's last bytes (the wait is then on a thread of its own), so that a long work's window keeps
-// its turns; what it answers is not asked here.
+// of next (error->file false). whileWaiting, when given, is called every couple of milliseconds while the
+// disk takes the file's last bytes (the wait is then on a thread of its own), so that a long work's window
+// keeps its turns; what it answers is not asked here.
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr,
                    const std::function<bool()> &whileWaiting = {});
 

@@ -57,7 +57,8 @@ bool saveTurning(const platform::Workbook &wb, const QString &path, platform::Sa
         if (error) *error = madeError;
         return false;
     }
-    // The copy into place keeps the turns, also while the disk takes it; a stop meanwhile leaves path as it was.
+    // The copy into place keeps the turns, also while the disk takes it; a stop meanwhile leaves path as it
+    // was.
     if (platform::copyWholeFile(made, path, error, [work] { return work->step(); })) return true;
     if (error && work->stopped()) error->stopped = true;
     return false;

@@ -2,8 +2,8 @@
 // that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QLockFile>
 #include <QThread>
-#include <atomic>
 #include <QtTest>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -439,8 +439,8 @@ void tst_filewrite::theDiskIsAwaitedAside()
     QVERIFY2(written, qPrintable(e.reason));
     QVERIFY(stepsWhileWaiting >= 3);
     QVERIFY(steps > 3);
-    QCOMPARE(bytes(target), bytes(copied == QLatin1String("a file") ? TempProgram::templatePath()
-                                                                     : program.st.datafile));
+    QCOMPARE(bytes(target),
+             bytes(copied == QLatin1String("a file") ? TempProgram::templatePath() : program.st.datafile));
 }
 
 void tst_filewrite::theDataFileInUse_data()
