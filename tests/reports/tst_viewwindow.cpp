@@ -2,7 +2,9 @@
 // the search hand-off, the outputs of a selection and the splitter bar.
 #include <QAction>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -19,6 +21,19 @@ using namespace reports;
 namespace
 {
 using testing::RecordingViewer;
+
+// Counts the rows a view measures: every measure of a row's size goes through its style.
+class MeasureCount : public QProxyStyle
+{
+  public:
+    mutable int rows = 0;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        if (type == CT_ItemViewItem) ++rows;
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
 } // namespace
 
 class tst_viewwindow : public QObject
@@ -35,6 +50,7 @@ class tst_viewwindow : public QObject
     void splitter();
     void listsYieldToTheGrid_data();
     void listsYieldToTheGrid();
+    void rowsMeasuredOnceDrawnWhole();
 };
 
 struct Fixture {
@@ -303,6 +319,46 @@ void tst_viewwindow::listsYieldToTheGrid()
     // Wide again: the width the bar gave the lists comes back.
     w.resize(800, 500);
     QCOMPARE(w.tab1->width(), 2655 / 15);
+}
+
+void tst_viewwindow::rowsMeasuredOnceDrawnWhole()
+{
+    // Many teachers, of both scripts and of widths that differ, the widest neither first nor last in the
+    // list's order.
+    Fixture f;
+    for (const char *name : {"A", "Featherstonehaugh-Wolfeschlegelsteinhausen", "欧阳12号", "李", "Zoe"})
+        testing::addTeacher(f.p, QString::fromUtf8(name));
+    for (int i = 1; i <= 60; ++i)
+        testing::addTeacher(f.p, QStringLiteral("教师%1").arg(i));
+    frmReport1 w(f.p.st);
+    QListWidget *list = w.List[1];
+    const int rows = list->count();
+    QCOMPARE(rows, 66);
+    MeasureCount count;
+    list->setStyle(&count);
+    w.resize(800, 500);
+    w.show();
+    w.selectTab(1);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(list->visualItemRect(list->item(rows - 1)).isValid());
+    QCoreApplication::processEvents();
+    // Opening a list of thousands measures a few rows, not each one.
+    QVERIFY2(count.rows <= 4, qPrintable(QString::number(count.rows)));
+
+    // Yet every row has at least the room it would take measured alone: drawn whole, its id at its end
+    // reached by scrolling, as before.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const QStyledItemDelegate alone;
+    for (int i = 0; i < rows; ++i) {
+        const QSize own = alone.sizeHint(option, list->model()->index(i, 0));
+        const QRect shown = list->visualItemRect(list->item(i));
+        QVERIFY2(shown.width() >= own.width() && shown.height() >= own.height(),
+                 qPrintable(dwitemName(list->item(i)->text())));
+    }
+    list->setStyle(nullptr);
 }
 
 QTEST_MAIN(tst_viewwindow)

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QDate>
 #include <QFrame>
+#include <QHash>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <algorithm>
+#include <array>
 
 #include "platform/ui/desktopexport.h"
 #include "platform/ui/gridwidget.h"
@@ -44,6 +47,79 @@ void prepareGrid(platform::GridModel &g)
     g.setFixedCols(2); // part of the day and period number
 }
 
+// The rows of the lists: one line each, every text the name, 160 blanks and the id. A list that measured
+// each row for its layout would lay out every one of those blanks, thousands of rows at a time (most of the
+// time of opening the window on a large school); so the list takes one size for all its rows
+// (setUniformItemSizes), which it asks of this delegate once whenever its rows change: as wide as its
+// widest row, so that every row is drawn whole and can be scrolled to its end as before, and as high as a
+// row of Chinese text or the widest row, whichever is higher (a row's height is its font's). The widest row
+// is found by adding up the widths of its characters, kept once each, and then measured as drawn.
+class EntryDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QAbstractItemModel *model = index.model();
+        if (!model) return QStyledItemDelegate::sizeHint(option, index);
+        if (option.font != m_font) {
+            m_font = option.font;
+            m_ascii = unknownAdvances();
+            m_advances.clear();
+        }
+        QModelIndex widest = index;
+        qint64 widestWidth = -1;
+        for (int row = 0, n = model->rowCount(index.parent()); row < n; ++row) {
+            const QModelIndex at = model->index(row, index.column(), index.parent());
+            const qint64 w = estimatedWidth(at.data(Qt::DisplayRole).toString(), option.fontMetrics);
+            if (w > widestWidth) {
+                widestWidth = w;
+                widest = at;
+            }
+        }
+        QSize size = QStyledItemDelegate::sizeHint(option, widest);
+        QStyleOptionViewItem chinese = option;
+        initStyleOption(&chinese, widest);
+        chinese.text = QStringLiteral("课表");
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        size.setHeight(
+            qMax(size.height(),
+                 style->sizeFromContents(QStyle::CT_ItemViewItem, &chinese, QSize(), widget).height()));
+        return size;
+    }
+
+  private:
+    qint64 estimatedWidth(const QString &text, const QFontMetrics &fm) const
+    {
+        qint64 w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < m_ascii.size()) { // the blanks and the id's digits, most of every text
+                if (m_ascii[u] < 0) m_ascii[u] = fm.horizontalAdvance(c);
+                w += m_ascii[u];
+                continue;
+            }
+            auto it = m_advances.constFind(u);
+            if (it == m_advances.cend()) it = m_advances.insert(u, fm.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+
+    mutable QFont m_font;
+    mutable std::array<int, 128> m_ascii = unknownAdvances();
+    mutable QHash<char16_t, int> m_advances;
+
+    static std::array<int, 128> unknownAdvances()
+    {
+        std::array<int, 128> a;
+        a.fill(-1);
+        return a;
+    }
+};
+
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -65,6 +141,8 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
     for (int i = 0; i < 3; ++i) {
         List[i] = new QListWidget;
         List[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        List[i]->setUniformItemSizes(true);
+        List[i]->setItemDelegate(new EntryDelegate(List[i]));
         List[i]->setContextMenuPolicy(Qt::CustomContextMenu);
         tab1->addTab(List[i], QString::fromUtf8(tabs[i]));
         connect(List[i], &QListWidget::itemDoubleClicked, this, [this, i](QListWidgetItem *item) {
