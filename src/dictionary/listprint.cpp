@@ -16,11 +16,22 @@ int printUnits(int twips)
     return twips / 285 + 1;
 }
 
-QString printField(const QString &s, int twips, bool whole)
+namespace
+{
+// Appends the field of s (see printField) to line: a whole report's lines are made without a string per
+// field.
+void appendField(QString &line, QStringView s, int twips, bool whole)
 {
     const int c = printUnits(twips);
-    QString t = shell::Trim(s);
-    if (!whole && shell::ansilen(t) > c) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    QStringView t = s.sliced(from, to - from);
+    int cells = shell::ansilen(t);
+    if (!whole && cells > c) {
         // Keep c characters (not cells); a surrogate pair counts as one character.
         qsizetype pos = 0;
         for (int n = 0; n < c && pos < t.size(); ++n) {
@@ -28,9 +39,27 @@ QString printField(const QString &s, int twips, bool whole)
             ++pos;
         }
         t.truncate(pos);
+        cells = shell::ansilen(t);
     }
-    const int pad = 2 * c - shell::ansilen(t);
-    if (pad > 0) t += QString(pad, QLatin1Char(' '));
+    line += t;
+    const int pad = 2 * c - cells;
+    if (pad > 0) line.resize(line.size() + pad, QLatin1Char(' '));
+}
+
+// The length of a line of the columns' fields, blanks between them, for reserving it.
+qsizetype lineSize(const QList<PrintColumn> &columns)
+{
+    qsizetype n = 0;
+    for (const PrintColumn &col : columns)
+        n += 2 * printUnits(col.twips) + 1;
+    return n;
+}
+} // namespace
+
+QString printField(const QString &s, int twips, bool whole)
+{
+    QString t;
+    appendField(t, s, twips, whole);
     return t;
 }
 
@@ -51,17 +80,22 @@ QString ruleLine(int columnCount)
 QString headerLine(const QList<PrintColumn> &columns)
 {
     QString line;
-    for (const PrintColumn &col : columns)
-        line += printField(col.header, col.twips, col.whole) + QLatin1Char(' ');
+    line.reserve(lineSize(columns));
+    for (const PrintColumn &col : columns) {
+        appendField(line, col.header, col.twips, col.whole);
+        line += QLatin1Char(' ');
+    }
     return line;
 }
 
 QString itemLine(const QList<PrintColumn> &columns, const QStringList &row)
 {
     QString line;
+    line.reserve(lineSize(columns));
     for (qsizetype j = 0; j < columns.size(); ++j) {
         if (j > 0) line += QLatin1Char(' ');
-        line += printField(j < row.size() ? row.at(j) : QString(), columns.at(j).twips, columns.at(j).whole);
+        appendField(line, j < row.size() ? QStringView(row.at(j)) : QStringView(), columns.at(j).twips,
+                    columns.at(j).whole);
     }
     return line;
 }
@@ -69,6 +103,7 @@ QString itemLine(const QList<PrintColumn> &columns, const QStringList &row)
 QStringList sectionLines(const PrintSection &section)
 {
     QStringList lines;
+    lines.reserve(section.rows.size() + 4);
     const QString rule = ruleLine(int(section.columns.size()));
     lines << section.title << rule << headerLine(section.columns) << rule;
     for (const QStringList &row : section.rows)

@@ -23,7 +23,7 @@ static int codePageBytes(QChar c)
     return bytes.size() <= 1 ? 1 : 2; // "?" for what it cannot hold
 }
 
-int ansilen(const QString &s)
+int ansilen(QStringView s)
 {
     int n = 0;
     for (const QChar c : s)

@@ -7,7 +7,7 @@ namespace shell
 {
 
 // Width of s in bytes of the Chinese code page: an ASCII character counts 1, any other character 2.
-int ansilen(const QString &s);
+int ansilen(QStringView s);
 // The widest name the dictionary and a typed teacher keep, in those bytes.
 constexpr int kNameBytes = 50;
 // "字符串内容超长，最多为25个汉字！" when s (without its outer blanks) is wider than kNameBytes; empty when

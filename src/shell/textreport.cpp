@@ -25,18 +25,23 @@ QString textReportPath()
 
 namespace
 {
-QByteArray reportBytes(const QStringList &lines)
+// The report's text: every line ended by CR LF, made in one piece (a whole term's report has tens of
+// thousands of lines).
+QString reportText(const QStringList &lines)
 {
-    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
     for (const QString &line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+        text += line;
+        text += QLatin1String("\r\n");
     }
-    return bytes;
+    return text;
 }
-} // namespace
 
-bool writeTextReport(const QString &path, const QStringList &lines, QString *error)
+bool writeReportText(const QString &path, const QString &text, QString *error)
 {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -44,18 +49,25 @@ bool writeTextReport(const QString &path, const QStringList &lines, QString *err
         return false;
     }
     platform::SaveError failed;
-    if (platform::writeWholeFile(path, reportBytes(lines), &failed)) return true;
+    if (platform::writeWholeFile(path, text.toUtf8(), &failed)) return true;
     if (error) *error = platform::saveFailure(path, failed);
     return false;
+}
+} // namespace
+
+bool writeTextReport(const QString &path, const QStringList &lines, QString *error)
+{
+    return writeReportText(path, reportText(lines), error);
 }
 
 bool showTextReport(const AppState &st, const QString &title, const QStringList &lines)
 {
     // temp.txt keeps the last report, as it always has; the window shows the text itself, so a file that
     // cannot be written (a full disk, a folder without rights) does not keep the report from the user.
-    writeTextReport(textReportPath(), lines);
+    const QString text = reportText(lines);
+    writeReportText(textReportPath(), text, nullptr);
     if (!st.textviewer) return false;
-    st.textviewer->showText(QString::fromUtf8(reportBytes(lines)), title);
+    st.textviewer->showText(text, title);
     return true;
 }
 

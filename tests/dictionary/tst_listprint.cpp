@@ -1,9 +1,9 @@
 // Fixed-width list print: fields, lines and sections against hand-worked text, and the temp.txt file.
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QtTest>
 
 #include "dictionary/listprint.h"
@@ -129,7 +129,7 @@ void tst_listprint::ownWindowWhateverTheDesktop()
     QVERIFY(prompter.texts().isEmpty());
     QVERIFY(viewer.lastWindow() && viewer.lastWindow()->isVisible());
     QCOMPARE(viewer.lastWindow()->windowTitle(), QStringLiteral("教师工作量统计表"));
-    auto *text = viewer.lastWindow()->findChild<QTextBrowser *>();
+    auto *text = viewer.lastWindow()->findChild<QPlainTextEdit *>();
     QVERIFY(text);
     QCOMPARE(text->toPlainText(), QStringLiteral("教师工作量统计表\n 王老师  32\n"));
     viewer.lastWindow()->close();
@@ -154,7 +154,7 @@ void tst_listprint::unwritableFile()
     QVERIFY(prompter.texts().isEmpty());
     QVERIFY(viewer.lastWindow() && viewer.lastWindow()->isVisible());
     QCOMPARE(viewer.lastWindow()->windowTitle(), QStringLiteral("课时查询"));
-    QCOMPARE(viewer.lastWindow()->findChild<QTextBrowser *>()->toPlainText(),
+    QCOMPARE(viewer.lastWindow()->findChild<QPlainTextEdit *>()->toPlainText(),
              QStringLiteral("课时查询\n甲班\n"));
     viewer.lastWindow()->close();
 

@@ -1,14 +1,18 @@
 // The text viewer: the program's own read-only text window with copy and save-as, titled with the report's
-// name; the help page in it; the folder its save-as starts in; that it outlives the window that opened it;
-// and the desktop's opener, started without waiting, whose failure is told when it comes.
+// name; a long report in it, laid out only where drawn; the help page in it; the folder its save-as starts
+// in; that it outlives the window that opened it; and the desktop's opener, started without waiting, whose
+// failure is told when it comes.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -25,6 +29,7 @@ class tst_textviewer : public QObject
     Q_OBJECT
   private slots:
     void ownWindow();
+    void longReport();
     void helpPage();
     void unreadableFile();
     void saveAsStartsInTheFolderUsedLast();
@@ -83,6 +88,60 @@ void tst_textviewer::ownWindow()
     QVERIFY(!viewer.lastWindow());
 }
 
+void tst_textviewer::longReport()
+{
+    // A report of a whole term: a plain text view, unwrapped in the monospaced face, that lays out the lines
+    // it draws and leaves the rest until they are scrolled to; its text, copy and save are the report's.
+    QStringList lines;
+    QByteArray written;
+    for (int i = 0; i < 20000; ++i) {
+        const QString line = QStringLiteral("%1 高一(%2)班    语文        王老师").arg(i, 5).arg(i % 30);
+        lines << line;
+        written += line.toUtf8() + "\r\n";
+    }
+    platform::WindowTextViewer viewer;
+    viewer.showText(QString::fromUtf8(written), QStringLiteral("登记条件"));
+    auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    auto *view = w->findChild<QPlainTextEdit *>();
+    QVERIFY(view);
+    QVERIFY(!w->findChild<QTextBrowser *>());
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // A Chinese character is two columns wide, as the report counts it.
+    const QFontMetricsF metrics(view->font());
+    QVERIFY(qAbs(metrics.horizontalAdvance(QStringLiteral("班")) - 2 * metrics.horizontalAdvance(u'a')) <
+            0.5);
+    QTextDocument *doc = view->document();
+    QCOMPARE(doc->blockCount(), lines.size() + 1);
+    QVERIFY(doc->firstBlock().layout()->lineCount() > 0);
+    // (The view lays out the last screen's lines too, for the scroll bar's range.)
+    QCOMPARE(doc->findBlockByNumber(int(lines.size() / 2)).layout()->lineCount(), 0);
+    QCOMPARE(w->text(), lines.join(u'\n') + u'\n');
+
+    // A selection of two lines is copied as two lines; nothing selected, the whole report.
+    QTextCursor c(doc->findBlockByNumber(1));
+    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    view->setTextCursor(c);
+    w->copyButton->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.mid(1, 2).join(u'\n'));
+    view->setTextCursor(QTextCursor(doc));
+    w->copyButton->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), w->text());
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+    QVERIFY(w->saveTo(copy));
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), written);
+    w->close();
+}
+
 void tst_textviewer::helpPage()
 {
     // A page is shown as a page: its text without the markup; save-as keeps the page.
@@ -100,6 +159,11 @@ void tst_textviewer::helpPage()
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("帮助"));
     QCOMPARE(w->text(), QStringLiteral("使用指南\n第一步"));
+    // The page keeps its rich view, which follows the links within it.
+    auto *browser = w->findChild<QTextBrowser *>();
+    QVERIFY(browser);
+    QVERIFY(browser->openLinks());
+    QVERIFY(!w->findChild<QPlainTextEdit *>());
     const QString copy = dir.filePath(QStringLiteral("copy.html"));
     QVERIFY(w->saveTo(copy));
     QFile saved(copy);

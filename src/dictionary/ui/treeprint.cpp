@@ -15,9 +15,12 @@ PrintSection printSection(const QTreeWidget *list, const QString &title)
     for (int i = 0; i < n; ++i)
         s.columns << PrintColumn{head ? head->text(i) : QString(),
                                  list->header()->sectionSize(i) * TwipsPerPixel};
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+    const int count = list->topLevelItemCount();
+    s.rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
         const QTreeWidgetItem *item = list->topLevelItem(r);
         QStringList row;
+        row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << item->text(i);
         s.rows << row;

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -28,15 +29,18 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
     askPath = [this](const QString &suggested, const QString &filter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), suggested, filter);
     };
-    view = new QTextBrowser(this);
-    view->setReadOnly(true);
+    QWidget *shown = nullptr;
     if (format == Html) {
         // The help: a page that wraps to the window, whose links within it are followed.
-        view->setOpenLinks(true);
-        view->setOpenExternalLinks(false);
-        view->setHtml(text);
+        page = new QTextBrowser(this);
+        page->setOpenLinks(true);
+        page->setOpenExternalLinks(false);
+        page->setHtml(text);
+        shown = page;
     } else {
-        view->setLineWrapMode(QTextEdit::NoWrap);
+        view = new QPlainTextEdit(this);
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
         view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         // A Chinese character takes two columns of the report: a monospaced face whose Chinese characters
         // are twice as wide as the Latin ones keeps the columns in line.
@@ -45,9 +49,9 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSize(10);
         view->setFont(font);
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        view->setPlainText(shown);
+        // The document takes CR LF as one line break: the report needs no copy with its line ends changed.
+        view->setPlainText(text);
+        shown = view;
     }
 
     copyButton = new QPushButton(QStringLiteral("复制"), this);
@@ -62,19 +66,20 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
     buttons->addWidget(saveButton);
     buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(view, 1);
+    layout->addWidget(shown, 1);
     layout->addLayout(buttons);
     resize(900, 600);
 }
 
 QString TextWindow::text() const
 {
-    return view->toPlainText();
+    return view ? view->toPlainText() : page->toPlainText();
 }
 
 void TextWindow::copy()
 {
-    const QString selected = view->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    QString selected = view ? view->textCursor().selectedText() : page->textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
     QApplication::clipboard()->setText(selected.isEmpty() ? text() : selected);
 }
 

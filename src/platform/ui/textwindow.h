@@ -2,11 +2,16 @@
 // editor): read-only, in a Chinese monospaced face (so the fixed-width columns line up), with copy and
 // save-as. The help file is shown in it too, as a page. It is a window of its own, not a part of the window
 // that opened it: it stays when that one closes, and is freed when it is closed.
+//
+// A report is shown in a plain text view, which lays out only the lines it draws: a report of a whole term
+// (tens of thousands of lines) opens as fast as a short one. Only the page needs the rich text view, for its
+// markup and links.
 #pragma once
 
 #include <QDialog>
 #include <functional>
 
+class QPlainTextEdit;
 class QTextBrowser;
 class QPushButton;
 
@@ -40,7 +45,8 @@ class TextWindow : public QDialog
     // desktop's.
     std::function<QString(const QString &suggested, const QString &filter)> askPath;
 
-    QTextBrowser *view = nullptr;
+    QPlainTextEdit *view = nullptr; // a report's view (none for a page)
+    QTextBrowser *page = nullptr;   // a page's view (none for a report)
     QPushButton *copyButton = nullptr;
     QPushButton *saveButton = nullptr;
     QPushButton *closeButton = nullptr;
