@@ -292,6 +292,12 @@ static QFont qfont(const ReportFont &f)
 
 void ReportRenderer::render(QPainter &painter, const ReportPage &page, double scale)
 {
+    GridPainter::Fits fits; // the tables of a page share many texts
+    render(painter, page, scale, fits);
+}
+
+void ReportRenderer::render(QPainter &painter, const ReportPage &page, double scale, GridPainter::Fits &fits)
+{
     painter.save();
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -307,7 +313,6 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
         return pen;
     };
 
-    GridPainter::Fits fits; // the tables of a page share many texts
     for (const ReportOp &op : page.ops()) {
         switch (op.kind) {
         case ReportOp::Font:

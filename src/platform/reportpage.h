@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/gridmodel.h"
+#include "platform/gridpainter.h"
 
 class QPainter;
 class QPaintDevice;
@@ -163,6 +164,9 @@ class ReportRenderer
     static void render(QPainter &painter, const ReportPage &page);
     // The same with an explicit number of device pixels per twip (previews with a zoom).
     static void render(QPainter &painter, const ReportPage &page, double scale);
+    // The same, the tables' texts fitted as fits found them before on the same device (a preview that draws
+    // its pages again as they are scrolled, zoomed or paged through).
+    static void render(QPainter &painter, const ReportPage &page, double scale, GridPainter::Fits &fits);
     // The page as an image of a sheet of pageSize twips at dpi dots per inch, on white.
     static QImage toImage(const ReportPage &page, const QSizeF &pageSize, double dpi = 96);
     static QImage toImage(const ReportDocument &doc, int index, double dpi = 96);

@@ -65,18 +65,26 @@ QString writerReason(lxw_error e)
 
 bool Workbook::save(const QString &path, SaveError *error) const
 {
+    // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of it, so
+    // that a file that cannot be written is told apart from a writer that failed, and a failure leaves an
+    // older file as it was.
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        if (error) *error = SaveError{false, QStringLiteral("无法建立临时文件夹")};
+        return false;
+    }
+    const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
+    return writeDraft(made, error) && copyWholeFile(made, path, error);
+}
+
+bool Workbook::writeDraft(const QString &path, SaveError *error) const
+{
     auto fail = [error](const QString &why) {
         if (error) *error = SaveError{false, why};
         return false;
     };
 #ifdef ZORVIK_HAVE_XLSXWRITER
-    // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of it, so
-    // that a file that cannot be written is told apart from a writer that failed, and a failure leaves an
-    // older file as it was.
-    QTemporaryDir temp;
-    if (!temp.isValid()) return fail(QStringLiteral("无法建立临时文件夹"));
-    const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
-    const QByteArray file = QFile::encodeName(made);
+    const QByteArray file = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) return fail(QStringLiteral("无法建立工作簿"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -94,7 +102,7 @@ bool Workbook::save(const QString &path, SaveError *error) const
     const lxw_error closed = workbook_close(wb);
     if (err != LXW_NO_ERROR) return fail(writerReason(err));
     if (closed != LXW_NO_ERROR) return fail(writerReason(closed));
-    return copyWholeFile(made, path, error);
+    return true;
 #else
     (void)path;
     return fail(QStringLiteral("本程序没有带写入Excel工作簿的组件"));

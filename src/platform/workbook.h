@@ -27,6 +27,9 @@ class Workbook
     // Writes the workbook to path, replacing the file. False with the reason in error: error->file when the
     // file itself could not be written, otherwise the spreadsheet writer failed (or this build has none).
     bool save(const QString &path, SaveError *error = nullptr) const;
+    // Writes the workbook straight into path, a file of the program's own (in a temporary folder): not
+    // written beside and forced onto the disk as a file of the user's is. False with the writer's reason.
+    bool writeDraft(const QString &path, SaveError *error = nullptr) const;
 
   private:
     QMap<QPair<int, int>, QString> m_cells;

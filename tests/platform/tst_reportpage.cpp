@@ -1,4 +1,5 @@
 // Report pages: operation lists, rounding of print units, paper and orientation, the renderer's scaling.
+#include <QPainter>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -33,6 +34,7 @@ class tst_reportpage : public QObject
     void document();
     void scaling();
     void renderShowsSomething();
+    void fitsKeptAcrossZooms();
 };
 
 void tst_reportpage::rounding_data()
@@ -157,6 +159,39 @@ void tst_reportpage::renderShowsSomething()
     QVERIFY(title.left() >= 1000 / 15 - 1);
     const QRect gridPixels(1000 / 15, 2000 / 15, grid.contentWidth() / 15, grid.contentHeight() / 15);
     QVERIFY(!inkBox(img.copy(gridPixels)).isNull());
+}
+
+void tst_reportpage::fitsKeptAcrossZooms()
+{
+    // The preview keeps how the texts of its tables were fitted while it draws its pages again: a page drawn
+    // at one zoom and then at another comes out as the page drawn at the second zoom alone.
+    platform::GridModel grid(3, 5);
+    grid.setWordWrap(true);
+    for (int c = 0; c < grid.cols(); ++c) {
+        grid.setColWidth(c, 560);
+        for (int r = 0; r < grid.rows(); ++r) {
+            grid.setRowHeight(r, 420);
+            grid.setAlignment(r, c, Qt::AlignCenter);
+            grid.setText(r, c,
+                         QStringLiteral("高等数学").repeated(c % 3 + 1) +
+                             QStringLiteral("\n计科%1班\nA101").arg(r));
+        }
+    }
+    ReportPage page;
+    page.drawGrid(grid, 300, 300, grid.contentWidth(), grid.contentHeight());
+    const auto draw = [&](double dpi, platform::GridPainter::Fits &fits) {
+        const double scale = dpi / 1440;
+        QImage img(qCeil(4000 * scale), qCeil(2000 * scale), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        ReportRenderer::render(painter, page, scale, fits);
+        return img;
+    };
+    platform::GridPainter::Fits kept;
+    for (const double dpi : {96.0, 192.0, 72.0, 96.0}) {
+        platform::GridPainter::Fits fresh;
+        QCOMPARE(draw(dpi, kept), draw(dpi, fresh));
+    }
 }
 
 QTEST_MAIN(tst_reportpage)

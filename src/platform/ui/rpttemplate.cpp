@@ -105,11 +105,13 @@ class ReportPageView : public QWidget
         if (m_index < 0 || m_index >= m_doc.pageCount()) return;
         p.translate(pageMargin, pageMargin);
         p.setClipRect(QRectF(0, 0, page.width(), page.height()));
-        ReportRenderer::render(p, m_doc.page(m_index), scale());
+        ReportRenderer::render(p, m_doc.page(m_index), scale(), m_fits);
     }
 
   private:
     const ReportDocument &m_doc;
+    // A page drawn again (scrolled, zoomed, paged back to) is not measured again.
+    GridPainter::Fits m_fits;
     int m_index = 0;
     double m_zoom = 1;
 };
