@@ -16,13 +16,26 @@ namespace platform
 
 namespace
 {
+// The sizes the texts of one box were fitted to, in order, and the one most of them took.
+struct FoundSizes {
+    QList<int> sizes;
+    QHash<int, int> texts; // by size
+    int common = -1;
+    void add(int px)
+    {
+        if (const auto at = std::lower_bound(sizes.begin(), sizes.end(), px); at == sizes.end() || *at != px)
+            sizes.insert(at, px);
+        if (++texts[px] > texts.value(common)) common = px;
+    }
+};
+
 // The largest pixel size (twips) up to want at which text fits box, the smallest allowed when none does.
-// found holds, in order, the sizes other texts were fitted to in a box of the same size and font: they are
-// tried first, as most texts of a table take a size another one took. A font is made once for each size
-// it is measured at, which costs far more than the measuring, and the sizes found before (and the one
-// above each, where the search for it ended) are made already.
+// box tells the sizes other texts were fitted to in a box of the same size and font: they are tried first,
+// the one most of them took before all, as most texts of a table take a size another one took. A font is
+// made once for each size it is measured at, which costs far more than the measuring, and the sizes found
+// before (and the one above each, where the search for it ended) are made already.
 int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRectF &box, int flags,
-                 const QString &text, const QList<int> &found, QSet<QFont> &held)
+                 const QString &text, const FoundSizes &found, QSet<QFont> &held)
 {
     auto fits = [&](int px) {
         font.setPixelSize(px);
@@ -31,13 +44,29 @@ int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRect
         held.insert(painter.font());
         return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
     };
-    if (want <= least || fits(want)) return want;
-    int lo = least, hi = want; // lo is taken when nothing fits; hi does not fit
-    // A larger size never fits where a smaller one does not (the lines only grow), so the halving may
-    // take its middles where it likes: first among the sizes found before.
+    if (want <= least) return want;
+    // A larger size never fits where a smaller one does not (the lines only grow), so the search may measure
+    // the sizes in any order.
+    int lo = least, hi = want + 1; // lo is taken when nothing fits; hi does not fit (want: not yet known)
+    if (const int common = found.common; common >= least && common < want) {
+        if (!fits(common)) {
+            hi = common;
+        } else if (!fits(common + 1)) {
+            return common;
+        } else {
+            lo = common + 1;
+        }
+    }
+    if (lo == want) return want;
+    if (hi > want) {
+        if (fits(want)) return want;
+        hi = want;
+    }
+    // Then halving with middles among the sizes found before.
+    const QList<int> &sizes = found.sizes;
     for (;;) {
-        const auto from = std::upper_bound(found.cbegin(), found.cend(), lo);
-        const auto to = std::lower_bound(from, found.cend(), hi);
+        const auto from = std::upper_bound(sizes.cbegin(), sizes.cend(), lo);
+        const auto to = std::lower_bound(from, sizes.cend(), hi);
         if (from == to) break;
         const int mid = *(from + (to - from) / 2);
         if (fits(mid))
@@ -202,7 +231,7 @@ struct Fitted {
 
 struct GridPainter::Fits::Data {
     QHash<FitKey, Fitted> found;
-    QHash<FitKey, QList<int>> sizes; // by the key without its text: the sizes found, in order
+    QHash<FitKey, FoundSizes> sizes; // by the key without its text
     // The fonts measured with, made once: held, so that the font cache does not drop and make them
     // again while the search of another text comes back to their sizes.
     QSet<QFont> held;
@@ -287,15 +316,13 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
                 if (known == fits.d->found.cend()) {
                     FitKey box = key;
                     box.text.clear();
-                    QList<int> &sizes = fits.d->sizes[box];
+                    FoundSizes &sizes = fits.d->sizes[box];
                     Fitted made;
                     made.pixels =
                         inner.width() > 0 && inner.height() > 0
                             ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held)
                             : want;
-                    if (const auto at = std::lower_bound(sizes.begin(), sizes.end(), made.pixels);
-                        at == sizes.end() || *at != made.pixels)
-                        sizes.insert(at, made.pixels);
+                    sizes.add(made.pixels);
                     f.setPixelSize(made.pixels);
                     made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
                     known = fits.d->found.insert(key, made);
