@@ -304,21 +304,20 @@ void SchedulerRun::finish(RunOutcome &out)
         if (committing) turnBetweenSteps();
         m_db.scalar(QStringLiteral("pragma journal_mode=delete"));
     }
-    if (m_progress) {
-        m_progress->setBar2Visible(false);
-        m_progress->close();
-    }
+    out.stateWritten = m_stateKept;
+    if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
+    if (m_progress) m_progress->setBar2Visible(false);
+    // One box at most tells the run, and the statistics go with it: read before anything is said, so that
+    // statistics that cannot be read (the file held by another program, as it may be when the run failed)
+    // are told in the same box, with what the run did, and no empty page follows. They count every lesson
+    // of the table: read while the window still shows, at the run's pace.
+    const platform::Read<QString> statistics =
+        m_ctx.showStatistics ? shell::setinfo(m_st, [this] { turnIfDue(); }) : platform::Read<QString>();
+    if (m_progress) m_progress->close();
     m_current = nullptr;
     freeElsewhere(std::move(m_lessons), std::move(m_held));
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
-    out.stateWritten = m_stateKept;
-    if (out.stateWritten && m_st.kbid == m_kbid) m_st.curzt = 2;
-    // One box at most tells the run, and the statistics go with it: read before anything is said, so that
-    // statistics that cannot be read (the file held by another program, as it may be when the run failed)
-    // are told in the same box, with what the run did, and no empty page follows.
-    const platform::Read<QString> statistics =
-        m_ctx.showStatistics ? shell::setinfo(m_st) : platform::Read<QString>();
     QStringList told;
     if (failed() && !m_failureShown)
         told << kFailed + m_failure.reason() + keptText();

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform
@@ -338,7 +339,14 @@ FileHold::Result FileHold::take(const QString &path)
 
 void FileHold::release()
 {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd < 0) return;
+    // A file replaced since it was held (by a restore) has no name left, and the close of its last
+    // descriptor frees its room on the disk: tens of milliseconds for a large data file, so that close is
+    // made on a thread of its own. Nothing can reach that file any more to find it held or not.
+    if (struct stat st; ::fstat(m_fd, &st) == 0 && st.st_nlink == 0)
+        std::thread([fd = m_fd] { ::close(fd); }).detach();
+    else
+        ::close(m_fd);
     m_fd = -1;
 }
 

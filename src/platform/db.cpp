@@ -438,7 +438,7 @@ bool Db::copyTo(const QString &target, SaveError *error, const std::function<boo
             at += n;
             return true;
         },
-        error);
+        error, step);
 }
 
 DbValue Db::checkIntegrity(bool quick)

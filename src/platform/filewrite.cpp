@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,15 +133,33 @@ DiskSteps &diskSteps()
     return steps;
 }
 
-// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
-// must be forced; a device or pipe that cannot be is written all the same. fd is closed in every case.
-int syncAndClose(int fd, bool regular)
+// The system's call, or the test's step in its place: 0 or the system's error number.
+int forceOntoDisk(int fd)
 {
     const DiskSteps &steps = diskSteps();
+    return (steps.fsync ? steps.fsync(fd) : ::fsync(fd)) == 0 ? 0 : errno;
+}
+
+// Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
+// must be forced; a device or pipe that cannot be is written all the same. fd is closed in every case.
+// The disk may take a large file's last bytes for a while (tens of milliseconds for a data file of a large
+// school): with whileWaiting given, the wait is on a thread of its own and whileWaiting is called every
+// couple of milliseconds until the disk has answered, so that the window showing the work keeps its turns
+// (what it answers is not asked: a stop meanwhile is seen by the work's next step).
+int syncAndClose(int fd, bool regular, const std::function<bool()> &whileWaiting)
+{
+    const DiskSteps &steps = diskSteps();
+    int forced = 0;
+    if (whileWaiting) {
+        std::future<int> done = std::async(std::launch::async, forceOntoDisk, fd);
+        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+            whileWaiting();
+        forced = done.get();
+    } else {
+        forced = forceOntoDisk(fd);
+    }
     int code = 0;
-    if ((steps.fsync ? steps.fsync(fd) : ::fsync(fd)) != 0 &&
-        (regular || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
-        code = errno;
+    if (forced != 0 && (regular || (forced != EINVAL && forced != EROFS && forced != ENOTSUP))) code = forced;
     // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
     if ((steps.close ? steps.close(fd) : ::close(fd)) != 0 && errno != EINTR && code == 0) code = errno;
     return code;
@@ -156,9 +176,10 @@ int syncFolder(const QString &folder)
 }
 
 // The content once fd was opened on the file: put in, forced onto the disk, closed.
-bool finish(int fd, const Put &put, bool regular, SaveError *error)
+bool finish(int fd, const Put &put, bool regular, SaveError *error,
+            const std::function<bool()> &whileWaiting = {})
 {
-    const int closed = syncAndClose(fd, regular);
+    const int closed = syncAndClose(fd, regular, whileWaiting);
     if (!put.unread.isEmpty()) return fail(error, put.unread, false);
     if (put.code || closed) return fail(error, writeFailure(put.code ? put.code : closed));
     return true;
@@ -167,7 +188,8 @@ bool finish(int fd, const Put &put, bool regular, SaveError *error)
 // An existing file written where it is: a character device as it is, without waiting (a device that cannot
 // take the bytes now fails), a regular file (its folder may not be written) after its room on the disk was
 // taken, so that a disk without room leaves it as it was.
-bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
+bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error,
+                  const std::function<bool()> &whileWaiting)
 {
     const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(),
                           O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -189,7 +211,7 @@ bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &nex
     }
     Put put = putContent(fd, next);
     if (put.ok() && regular && ::ftruncate(fd, off_t(put.written)) != 0) put.code = errno;
-    return finish(fd, put, regular, error);
+    return finish(fd, put, regular, error, whileWaiting);
 }
 
 // Creates a new file of a name not yet taken beside final ("<name>.XXXXXX"): its descriptor, or -errno.
@@ -227,7 +249,8 @@ QString renameReason(int code)
 }
 
 // A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
-bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error)
+bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error,
+                 const std::function<bool()> &whileWaiting)
 {
     const QByteArray final = QFile::encodeName(target.absoluteFilePath());
     // A file the user may not write stays as it is, though the folder would let it be replaced.
@@ -238,13 +261,13 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     if (fd < 0) {
         const int code = -fd;
         if ((code == EACCES || code == EPERM) && target.exists() && target.isWritable())
-            return writeInPlace(target, size, next, error);
+            return writeInPlace(target, size, next, error, whileWaiting);
         return fail(error, openReason(code, target));
     }
     // A replaced file keeps its permissions.
     struct stat old;
     if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (finish(fd, putContent(fd, next), true, error) &&
+    if (finish(fd, putContent(fd, next), true, error, whileWaiting) &&
         renameOver(QFile::decodeName(part), target.absoluteFilePath(), error))
         return true;
     ::unlink(part.constData());
@@ -329,7 +352,8 @@ QString saveFailure(const QString &path, const SaveError &error)
     return QStringLiteral("无法写入文件 %1：%2").arg(file, error.reason);
 }
 
-bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error)
+bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error,
+                   const std::function<bool()> &whileWaiting)
 {
     // A link is followed: the file it names is written, the link stays.
     const QFileInfo given(path);
@@ -355,9 +379,9 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
         if (struct stat st; ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 &&
                             !notWritten(st.st_mode).isEmpty())
             return fail(error, notWritten(st.st_mode));
-        return writeInPlace(target, size, next, error);
+        return writeInPlace(target, size, next, error, whileWaiting);
     }
-    return replaceWith(target, size, next, error);
+    return replaceWith(target, size, next, error, whileWaiting);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error)
@@ -399,7 +423,7 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error,
             *why = unreadable();
             return false;
         },
-        error);
+        error, step);
 }
 
 } // namespace platform

@@ -44,8 +44,11 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // as it is, without waiting: one that cannot take the bytes now fails. A pipe, a socket or a disk's device
 // is never written, nor even opened ("它不是普通文件，而是命名管道"): the write would wait for a program at
 // its other end. False with the reason (error->file true) when the file could not be written, or the reason
-// of next (error->file false).
-bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr);
+// of next (error->file false). whileWaiting, when given, is called every couple of milliseconds while the
+// disk takes the file's last bytes (the wait is then on a thread of its own), so that a long work's window
+// keeps its turns; what it answers is not asked here.
+bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr,
+                   const std::function<bool()> &whileWaiting = {});
 
 // Renames the finished file from over to in one step (to is afterwards either still the old file or the whole
 // new one) and puts the folder's new entry on the disk. False with the reason in words and the system's text
@@ -91,7 +94,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
 
 // writeFileFrom with the content of the file from: a copy of it at to. A source that cannot be read is told
 // as "无法读取文件 <from>：<reason>" (error->file false).
-// step, when given, comes before every chunk: false stops the copy (to as it was, the reason stoppedCopy()).
+// step, when given, comes before every chunk: false stops the copy (to as it was, the reason stoppedCopy());
+// it is also the wait's turn while the disk takes the copy (writeFileFrom's whileWaiting).
 bool copyWholeFile(const QString &from, const QString &to, SaveError *error = nullptr,
                    const std::function<bool()> &step = {});
 

@@ -57,7 +57,11 @@ bool saveTurning(const platform::Workbook &wb, const QString &path, platform::Sa
         if (error) *error = madeError;
         return false;
     }
-    return platform::copyWholeFile(made, path, error);
+    // The copy into place keeps the turns, also while the disk takes it; a stop meanwhile leaves path as it
+    // was.
+    if (platform::copyWholeFile(made, path, error, [work] { return work->step(); })) return true;
+    if (error && work->stopped()) error->stopped = true;
+    return false;
 }
 } // namespace
 

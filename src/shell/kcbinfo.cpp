@@ -335,7 +335,7 @@ void countLesson(const platform::Statement &q, LessonCounts &c)
 }
 } // namespace
 
-Read<QString> setinfo(AppState &st)
+Read<QString> setinfo(AppState &st, const std::function<void()> &turn)
 {
     // Rows counted per kind: a kind takes the rows of its lx values, or every row when it names none.
     auto sumOf = [](const LessonKind &k, const long long *perLx, long long all) {
@@ -378,8 +378,10 @@ Read<QString> setinfo(AppState &st)
         // Every lesson is counted once, in whatever order the table gives them: straight through SQLite,
         // without a sort or a value object per cell, as right after a run the table is at its largest.
         platform::Statement q(*st.conn, QStringLiteral("select lx,js,flag from %1").arg(st.conb()));
-        while (q.next())
+        for (unsigned n = 1; q.next(); ++n) {
             countLesson(q, c);
+            if (turn && n % 1024 == 0) turn();
+        }
         if (const platform::DbResult read = q.result(); !read) return Read<QString>::failed(read);
     }
     lines << (st.curzt == 1 ? QStringLiteral("  尚未排课，课程条件统计如下：")

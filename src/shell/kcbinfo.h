@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "shell/appstate.h"
 #include "shell/dbread.h"
@@ -46,7 +47,8 @@ InfoCheck checkInfo(const InfoInput &in, bool withWeeks = true);
 bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in);
 
 // The statistics text of the open timetable (lines separated by CR LF, the first one empty), or why the
-// counts could not be read.
-Read<QString> setinfo(AppState &st);
+// counts could not be read. turn, when given, is called every thousand lessons or so: a run that shows the
+// statistics of its largest table at its end reads them with its window's turns.
+Read<QString> setinfo(AppState &st, const std::function<void()> &turn = {});
 
 } // namespace shell

@@ -1,7 +1,9 @@
 // Writing an exported file: the reasons a write fails, in the user's words, how an export reports a file
 // that could not be written apart from a writer that failed, and where its save dialog starts.
 #include <QLockFile>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +95,8 @@ class tst_filewrite : public QObject
     void failedFlushOrClose();
     void failedFolderSync_data();
     void failedFolderSync();
+    void theDiskIsAwaitedAside_data();
+    void theDiskIsAwaitedAside();
     void theDataFileInUse_data();
     void theDataFileInUse();
     void aHeldFileThisUserMayOnlyWrite_data();
@@ -392,6 +396,51 @@ void tst_filewrite::failedFolderSync()
     QCOMPARE(bytes(path), QByteArrayLiteral("new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("教师课表.txt")});
+}
+
+void tst_filewrite::theDiskIsAwaitedAside_data()
+{
+    QTest::addColumn<QString>("copied"); // "a file", or "the open data file" (a backup's copy)
+    QTest::newRow("a file") << QStringLiteral("a file");
+    QTest::newRow("the open data file") << QStringLiteral("the open data file");
+}
+
+void tst_filewrite::theDiskIsAwaitedAside()
+{
+    // A large file's last bytes may keep the disk busy for a while: the copy's steps go on meanwhile, so a
+    // work's window keeps its turns, and the copy is whole once the disk has answered.
+    QFETCH(QString, copied);
+    TempProgram program;
+    const QString target = program.path(QStringLiteral("copy.bak"));
+    std::atomic<bool> waiting{false};
+    std::atomic<int> stepsWhileWaiting{0};
+    int steps = 0;
+    const auto step = [&] {
+        ++steps;
+        if (waiting) ++stepsWhileWaiting;
+        return true;
+    };
+    platform::DiskSteps slow;
+    slow.fsync = [&](int fd) {
+        // The disk answers once three steps came while it was busy, or after two seconds.
+        waiting = true;
+        QDeadlineTimer late(2000);
+        while (stepsWhileWaiting < 3 && !late.hasExpired())
+            QThread::msleep(1);
+        waiting = false;
+        return ::fsync(fd);
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(slow);
+    SaveError e;
+    const bool written = copied == QLatin1String("a file")
+                             ? platform::copyWholeFile(TempProgram::templatePath(), target, &e, step)
+                             : program.db.copyTo(target, &e, step);
+    platform::useDiskSteps(usual);
+    QVERIFY2(written, qPrintable(e.reason));
+    QVERIFY(stepsWhileWaiting >= 3);
+    QVERIFY(steps > 3);
+    QCOMPARE(bytes(target),
+             bytes(copied == QLatin1String("a file") ? TempProgram::templatePath() : program.st.datafile));
 }
 
 void tst_filewrite::theDataFileInUse_data()

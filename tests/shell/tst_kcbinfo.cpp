@@ -57,6 +57,7 @@ class tst_kcbinfo : public QObject
     void statisticsAfterDecomposition_data();
     void statisticsAfterDecomposition();
     void statisticsReadEveryLessonOnceUnsorted();
+    void statisticsGiveTurnsWhileTheyRead();
     void conditionsLeftWithoutASlot_data();
     void conditionsLeftWithoutASlot();
     void lessonPlacedElsewhereWhileAsked_data();
@@ -527,6 +528,25 @@ void tst_kcbinfo::statisticsReadEveryLessonOnceUnsorted()
     QVERIFY(text.endsWith(QStringLiteral("成功率：75.00%")));
     QCOMPARE(count.statements(), 1);
     QCOMPARE(count.sorts(), 0);
+}
+
+void tst_kcbinfo::statisticsGiveTurnsWhileTheyRead()
+{
+    // Right after a run the table is at its largest: the run's window keeps its turns while it is counted.
+    TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 2, 18, 2);
+    QVERIFY(p.db.begin());
+    for (int i = 0; i < 2100; ++i) {
+        testing::LessonRow l;
+        l.flag = i % 2 == 0;
+        testing::addLesson(p, l);
+    }
+    QVERIFY(p.db.commit());
+    int turns = 0;
+    const QString text = shell::setinfo(p.st, [&] { ++turns; }).value();
+    QCOMPARE(turns, 2);
+    QVERIFY(text.contains(
+        QStringLiteral("    讲授课：共2100次课，计4200课时；\r\n      成功：共1050次课，计2100课时；")));
 }
 
 void tst_kcbinfo::statisticsAfterDecomposition_data()

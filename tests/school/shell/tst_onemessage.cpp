@@ -131,9 +131,10 @@ class HoldingProgress : public shell::Progress
 {
   public:
     HoldingProgress(int at, std::function<void()> hold) : m_at(at), m_hold(std::move(hold)) {}
-    void close() override
+    // The run has ended once its second bar is put away; its statistics are read after that.
+    void setBar2Visible(bool visible) override
     {
-        if (m_at == 0) m_hold();
+        if (!visible && m_at == 0) m_hold();
     }
     bool yieldAtEveryPoint() const override { return true; }
 
