@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <future>
+#include <memory>
 
+#include "platform/freeelsewhere.h"
 #include "platform/workbook.h"
 #include "shell/appstate.h"
 #include "shell/termwork.h"
@@ -75,15 +77,17 @@ platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::
     return platform::exportFile(
         desk, st.prompter, st.settings, zbWorkbookName(), QStringLiteral("Excel 工作簿 (*.xlsx)"),
         [&](const QString &path, platform::SaveError *error) {
-            platform::Workbook wb;
+            auto wb = std::make_unique<platform::Workbook>();
             bool written = false;
-            if (!fillWorkbook(fgrid, wb, work)) {
+            if (!fillWorkbook(fgrid, *wb, work)) {
                 if (error) error->stopped = true;
             } else {
-                written = saveTurning(wb, path, error, work);
+                written = saveTurning(*wb, path, error, work);
             }
             // The notice or the failure that follows is not to be under the progress window.
             if (work) work->finish();
+            // A large school's teachers fill a hundred thousand cells.
+            platform::freeElsewhere(std::move(wb));
             return written;
         },
         QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
