@@ -1137,7 +1137,8 @@ struct ProgramUnderTest {
         return t;
     }
 
-    // 课时查询: every class, teacher and room with a lesson from Monday's first period to Friday's seventh.
+    // 课时查询: every class, teacher and room with a lesson from Monday's first period to Friday's seventh,
+    // and the print of the classes found.
     QList<Step> searchSteps()
     {
         QList<Step> t;
@@ -1154,6 +1155,23 @@ struct ProgramUnderTest {
                 QCoreApplication::processEvents();
                 m.restart();
                 f->cmd_Click(0);
+            };
+            t << s;
+        }
+        {
+            // Its print (the text report) of every class found.
+            Step s =
+                tool(ToolId::PeriodSearch, QStringLiteral("课时查询: 输出 of every 班别 with 有课 1.1-5.7"));
+            s.drive = [](QDialog *d, Meter &m) {
+                auto *f = qobject_cast<reports::findks *>(d);
+                if (!f) return;
+                f->periodText->setText(QStringLiteral("1.1-5.7"));
+                f->Option1[0]->click();
+                f->Option2[0]->click();
+                f->cmd_Click(0);
+                QCoreApplication::processEvents();
+                m.restart();
+                f->menuout_Click();
             };
             t << s;
         }

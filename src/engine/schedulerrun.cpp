@@ -1,14 +1,13 @@
 #include "engine/schedulerrun.h"
 
-#include <QThreadPool>
 #include <QVariant>
 #include <algorithm>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 #include "engine/checks.h"
 #include "engine/writeguard.h"
+#include "platform/freeelsewhere.h"
 #include "shell/appstate.h"
 #include "shell/dbread.h"
 #include "shell/kcbcomm.h"
@@ -32,15 +31,6 @@ QString progressTail(const SchedLesson &l)
     static const QString parity = QStringLiteral("全单双");
     return QLatin1Char('/') + l.lesson() + QLatin1Char('/') + QString::number(l.js) + QStringLiteral("节/") +
            (l.w12 >= 0 && l.w12 <= 2 ? parity.mid(l.w12, 1) : QString()) + QStringLiteral("周");
-}
-
-// Frees what a run built on a thread of the pool. At the largest sizes its lessons and occupancy are some
-// hundred thousand small blocks, longer to free than the window may wait for a turn; they hold nothing the
-// program's thread still reads. The pool is waited for when the program ends.
-template <class... T> void freeElsewhere(T &&...built)
-{
-    auto *held = new std::tuple<std::decay_t<T>...>(std::move(built)...);
-    QThreadPool::globalInstance()->start([held] { delete held; });
 }
 
 } // namespace
@@ -315,7 +305,7 @@ void SchedulerRun::finish(RunOutcome &out)
         m_ctx.showStatistics ? shell::setinfo(m_st, [this] { turnIfDue(); }) : platform::Read<QString>();
     if (m_progress) m_progress->close();
     m_current = nullptr;
-    freeElsewhere(std::move(m_lessons), std::move(m_held));
+    platform::freeElsewhere(std::move(m_lessons), std::move(m_held));
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
     QStringList told;

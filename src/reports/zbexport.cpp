@@ -1,10 +1,11 @@
 #include "reports/zbexport.h"
 
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 
+#include "platform/freeelsewhere.h"
 #include "platform/workbook.h"
 #include "shell/appstate.h"
 #include "shell/termwork.h"
@@ -31,9 +32,8 @@ namespace
 {
 // The workbook written to path. The spreadsheet writer packs the whole workbook in one call: it runs on a
 // thread of its own into a folder of ours while the work turns the event loop, and only a workbook made
-// whole and not stopped is copied to path, on a thread too (the copy is forced onto the disk), so a stop
-// leaves there what was there. The workbook's cells are let go on the writer's thread.
-bool saveTurning(platform::Workbook &&wb, const QString &path, platform::SaveError *error,
+// whole and not stopped is copied to path, so a stop leaves there what was there.
+bool saveTurning(const platform::Workbook &wb, const QString &path, platform::SaveError *error,
                  shell::TermWork *work)
 {
     if (!work) return wb.save(path, error);
@@ -43,19 +43,14 @@ bool saveTurning(platform::Workbook &&wb, const QString &path, platform::SaveErr
         return false;
     }
     const QString made = aside.filePath(QStringLiteral("workbook.xlsx"));
-    std::atomic<bool> stopped = false;
-    const auto turnUntil = [&](std::future<bool> &done) {
-        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-            if (!stopped && !work->step()) stopped = true;
-        return done.get();
-    };
     platform::SaveError madeError;
-    std::future<bool> drafted = std::async(std::launch::async, [&, book = std::move(wb)]() mutable {
-        const bool ok = book.writeDraft(made, &madeError);
-        book = platform::Workbook();
-        return ok;
-    });
-    const bool ok = turnUntil(drafted);
+    // The folder is ours: the workbook is written straight into it, not forced onto the disk, which only the
+    // copy into place is.
+    std::future<bool> saved = std::async(std::launch::async, [&] { return wb.writeDraft(made, &madeError); });
+    bool stopped = false;
+    while (saved.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        if (!stopped && !work->step()) stopped = true;
+    const bool ok = saved.get();
     if (stopped || !work->step()) {
         if (error) error->stopped = true;
         return false;
@@ -66,15 +61,10 @@ bool saveTurning(platform::Workbook &&wb, const QString &path, platform::SaveErr
         if (error) *error = madeError;
         return false;
     }
-    platform::SaveError copyError;
-    std::future<bool> copied = std::async(std::launch::async, [&] {
-        return platform::copyWholeFile(made, path, &copyError, [&] { return !stopped; });
-    });
-    if (turnUntil(copied)) return true;
-    if (error) {
-        *error = stopped ? platform::SaveError() : copyError;
-        error->stopped = stopped;
-    }
+    // The copy into place keeps the turns, also while the disk takes it; a stop meanwhile leaves path as it
+    // was.
+    if (platform::copyWholeFile(made, path, error, [work] { return work->step(); })) return true;
+    if (error && work->stopped()) error->stopped = true;
     return false;
 }
 } // namespace
@@ -89,15 +79,17 @@ platform::ExportOutcome outExcel(const platform::GridModel &fgrid, const shell::
     return platform::exportFile(
         desk, st.prompter, st.settings, zbWorkbookName(), QStringLiteral("Excel 工作簿 (*.xlsx)"),
         [&](const QString &path, platform::SaveError *error) {
-            platform::Workbook wb;
+            auto wb = std::make_unique<platform::Workbook>();
             bool written = false;
-            if (!fillWorkbook(fgrid, wb, work)) {
+            if (!fillWorkbook(fgrid, *wb, work)) {
                 if (error) error->stopped = true;
             } else {
-                written = saveTurning(std::move(wb), path, error, work);
+                written = saveTurning(*wb, path, error, work);
             }
             // The notice or the failure that follows is not to be under the progress window.
             if (work) work->finish();
+            // A large school's teachers fill a hundred thousand cells.
+            platform::freeElsewhere(std::move(wb));
             return written;
         },
         QStringLiteral("不能正确输出数据到EXCEL中，可能是您的EXCEL系统没有安装完整！"));
