@@ -22,8 +22,16 @@ TermWork::~TermWork()
 
 bool TermWork::step(qint64 done, qint64 total)
 {
-    if (m_stopped) return false;
-    if (!m_window) return true;
+    if (!m_window) return !m_stopped;
+    if (m_stopped) {
+        // A stopped work may still wait for what cannot be broken off (the disk taking a copy): its window
+        // keeps its turns meanwhile, so that the greyed 停止 and the clock are drawn rather than frozen.
+        if (m_shown && m_clock.nowNs() - m_lastTurnNs >= TurnMs * Ms) {
+            m_window->yield();
+            m_lastTurnNs = m_clock.nowNs();
+        }
+        return false;
+    }
     if (total > 0) {
         const int bar = int(qBound(qint64(0), done * 100 / total, qint64(100)));
         if (bar != m_bar) {

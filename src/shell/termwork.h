@@ -32,6 +32,7 @@ class TermWork
 
     // A point where the work may give the event loop a turn; done of total moves the bar (total 0: it
     // stays). False once the clerk has stopped the work: the caller then drops what it made and returns.
+    // A stopped work that still waits (for the disk) goes on giving the window its turns at every point.
     bool step(qint64 done = 0, qint64 total = 0);
     bool stopped() const { return m_stopped; }
     // The line of text from now on.

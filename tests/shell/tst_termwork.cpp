@@ -18,6 +18,7 @@ class tst_termwork : public QObject
   private slots:
     void pace();
     void stop();
+    void stoppedWorkStillWaiting();
     void noWindow();
     void windowStop();
 };
@@ -103,6 +104,32 @@ void tst_termwork::stop()
     QVERIFY(!w.step()); // stays stopped
     QVERIFY(!shell::termStep(&w));
     QCOMPARE(rec->yields, 30);
+}
+
+// A stopped work that still waits for what cannot be broken off (the disk taking a backup's copy) asks
+// again and again while it waits: its window keeps its turns at the pace, so that the greyed 停止 and the
+// clock are drawn, and every answer stays "stopped".
+void tst_termwork::stoppedWorkStillWaiting()
+{
+    testing::FakeClock clock;
+    testing::ProgressRecorder *rec = nullptr;
+    auto make = [&rec]() -> std::unique_ptr<shell::Progress> {
+        auto p = std::make_unique<testing::ProgressRecorder>();
+        p->stopAt = 30;
+        rec = p.get();
+        return p;
+    };
+    shell::TermWork w(make, QStringLiteral("正在备份数据，请稍候..."), clock);
+    work(w, clock, 10000, 1);
+    QVERIFY(w.stopped());
+    QCOMPARE(rec->yields, 30);
+    for (int i = 0; i < 100; ++i) {
+        clock.now += kMs;
+        QVERIFY(!w.step());
+    }
+    QCOMPARE(rec->yields, 30 + 100 / shell::TermWork::TurnMs);
+    QCOMPARE(rec->quietYields, shell::TermWork::ShowAfterMs / shell::TermWork::TurnMs - 1);
+    QVERIFY(w.stopped());
 }
 
 void tst_termwork::noWindow()
