@@ -61,24 +61,36 @@ QString TaskClass::line2() const
     return QStringLiteral("    系别：") + part;
 }
 
-shell::Read<TaskClass> taskClass(const shell::AppState &st, int banid)
+namespace
+{
+// A class's own fields with its department's name, the first in the order of the department's key.
+const QString classSource =
+    QStringLiteral("zdban.name,man,woman,bzr,zdpart.name as part from zdban left join "
+                   "zdpart on zdpart.xbid=zdban.xbid");
+
+// The class at q's row, its columns from first on in the order of classSource.
+TaskClass classAt(const platform::DbQuery &q, int first)
 {
     TaskClass c;
-    if (!st.conn) return {c, {}};
+    c.found = true;
+    c.name = q.value(first).toString();
+    c.man = q.value(first + 1).toString();
+    c.woman = q.value(first + 2).toString();
+    c.bzr = q.value(first + 3).toString();
+    c.part = q.value(first + 4).toString();
+    c.total = q.value(first + 1).toInt() + q.value(first + 2).toInt();
+    return c;
+}
+} // namespace
+
+shell::Read<TaskClass> taskClass(const shell::AppState &st, int banid)
+{
+    if (!st.conn) return {TaskClass(), {}};
     // The class's own fields come from its own row; a missing department leaves only the department empty.
     platform::DbQuery q = st.conn->query(
-        QStringLiteral("select zdban.name,man,woman,bzr,zdpart.name as part from zdban left join zdpart on "
-                       "zdpart.xbid=zdban.xbid where banid=? order by zdpart.xbid"),
-        {banid});
-    if (!q.next()) return {c, q.result()};
-    c.found = true;
-    c.name = q.value(0).toString();
-    c.man = q.value(1).toString();
-    c.woman = q.value(2).toString();
-    c.bzr = q.value(3).toString();
-    c.part = q.value(4).toString();
-    c.total = q.value(1).toInt() + q.value(2).toInt();
-    return {c, {}};
+        QStringLiteral("select %1 where banid=? order by zdpart.xbid").arg(classSource), {banid});
+    if (!q.next()) return {TaskClass(), q.result()};
+    return {classAt(q, 0), {}};
 }
 
 namespace
@@ -269,15 +281,22 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
 {
     using Books = shell::Read<QList<TaskBook>>;
     QList<TaskBook> books(banids.size());
-    // Each class's own row is found by its key; the conditions and placed lessons are read once for all.
-    for (qsizetype k = 0; k < banids.size(); ++k) {
-        if (!shell::termStep(work)) return {};
-        const shell::Read<TaskClass> cls = taskClass(st, banids.at(k));
-        if (!cls.ok()) return Books::failed(cls.result());
-        books[k].cls = cls.value();
-    }
-    if (!st.conn || st.kbid < 1 || banids.isEmpty()) return {books, {}};
+    if (!st.conn || banids.isEmpty()) return {books, {}};
     const QSet<int> wanted(banids.begin(), banids.end());
+    // The classes' own rows, the conditions and the placed lessons are each read once for all. A class's
+    // row is the first of its class in the order of the department's key, as taskClass finds it.
+    QHash<int, TaskClass> classes;
+    platform::DbQuery ownRows =
+        st.conn->query(QStringLiteral("select banid,%1 order by zdpart.xbid").arg(classSource));
+    while (ownRows.next()) {
+        if (!shell::termStep(work)) return {};
+        const int id = ownRows.value(0).toInt();
+        if (wanted.contains(id) && !classes.contains(id)) classes.insert(id, classAt(ownRows, 1));
+    }
+    if (!ownRows.result()) return Books::failed(ownRows.result());
+    for (qsizetype k = 0; k < banids.size(); ++k)
+        books[k].cls = classes.value(banids.at(k));
+    if (st.kbid < 1) return {books, {}};
     // The conditions in the order of their key, which needs no sort: SQLite's sort of the whole table for
     // "order by kid,lx,conaid" would keep the event loop waiting. Each class's own few are put in that
     // order instead, as SQLite orders the values.

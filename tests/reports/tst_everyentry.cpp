@@ -226,7 +226,7 @@ void tst_everyentry::taskBooksAsOneByOne()
 void tst_everyentry::readsDoNotGrow()
 {
     // The lessons are read once for the whole selection: 3 entries or 30 run the same statements on the
-    // lesson tables.
+    // lesson tables, and the task book on the classes' own table too.
     testing::TempProgram p;
     oddTimetable(p);
     auto printed = [&p](int lb, int n) {
@@ -252,7 +252,8 @@ void tst_everyentry::readsDoNotGrow()
         [&] { QVERIFY(printrws(p.st, g, shell::IdList::text(ids)).ok()); }();
         return count.statements();
     };
-    for (const QString &table : {p.st.cona(), p.st.conb(), QStringLiteral("zdroom")}) {
+    for (const QString &table :
+         {p.st.cona(), p.st.conb(), QStringLiteral("zdroom"), QStringLiteral("zdban")}) {
         QVERIFY(books(table, 3) > 0);
         QCOMPARE(books(table, 30), books(table, 3));
     }
