@@ -45,6 +45,16 @@ int work(shell::TermWork &w, testing::FakeClock &clock, int steps, qint64 stepMs
     }
     return steps;
 }
+// A maker of the window of a work the clerk stops at its turn at; rec is the window made.
+shell::TermWork::MakeWindow stoppedAt(int at, testing::ProgressRecorder *&rec)
+{
+    return [at, &rec]() -> std::unique_ptr<shell::Progress> {
+        auto p = std::make_unique<testing::ProgressRecorder>();
+        p->stopAt = at;
+        rec = p.get();
+        return p;
+    };
+}
 } // namespace
 
 void tst_termwork::pace()
@@ -90,12 +100,7 @@ void tst_termwork::stop()
 {
     testing::FakeClock clock;
     testing::ProgressRecorder *rec = nullptr;
-    auto make = [&rec]() -> std::unique_ptr<shell::Progress> {
-        auto p = std::make_unique<testing::ProgressRecorder>();
-        p->stopAt = 30;
-        rec = p.get();
-        return p;
-    };
+    const shell::TermWork::MakeWindow make = stoppedAt(30, rec);
     shell::TermWork w(make, QStringLiteral("x"), clock);
     const int done = work(w, clock, 10000, 1);
     QCOMPARE(rec->yields, 30);
@@ -113,12 +118,7 @@ void tst_termwork::stoppedWorkStillWaiting()
 {
     testing::FakeClock clock;
     testing::ProgressRecorder *rec = nullptr;
-    auto make = [&rec]() -> std::unique_ptr<shell::Progress> {
-        auto p = std::make_unique<testing::ProgressRecorder>();
-        p->stopAt = 30;
-        rec = p.get();
-        return p;
-    };
+    const shell::TermWork::MakeWindow make = stoppedAt(30, rec);
     shell::TermWork w(make, QStringLiteral("正在备份数据，请稍候..."), clock);
     work(w, clock, 10000, 1);
     QVERIFY(w.stopped());
