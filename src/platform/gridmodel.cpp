@@ -107,8 +107,13 @@ void GridModel::removeItem(int row)
 
 void GridModel::clear()
 {
+    // A row still shared with a copy (a page drawn from this grid keeps one) is let go rather than emptied:
+    // emptying a shared list makes a new one of the same room, a page's worth of cells every time.
     for (Row &row : m_cells)
-        row.clear();
+        if (row.isDetached())
+            row.clear();
+        else
+            row = Row();
 }
 
 int GridModel::colWidth(int col) const
