@@ -212,6 +212,22 @@ QByteArray Statement::blob(int column) const
                       sqlite3_column_bytes(m_stmt, column));
 }
 
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB:
+        return QVariant(blob(column));
+    default:
+        return QVariant(toString(column));
+    }
+}
+
 QString Statement::toString(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include "platform/db.h"
@@ -87,6 +88,9 @@ class Statement
         sqlite3_value *m_value;
     };
     Cell cell(int column) const;
+    // The column as Qt SQL's value gives it: a null QVariant, a qlonglong, a double, a QString or a
+    // QByteArray as the file holds it.
+    QVariant value(int column) const;
 
   private:
     friend class SortKeys;

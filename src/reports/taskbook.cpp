@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/settings.h"
+#include "platform/statement.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
@@ -106,12 +107,30 @@ struct CourseLine {
     int lx = 0;
 };
 
-// The condition at q's row, its columns from first on in the order of courseColumns.
-CourseLine courseLine(const platform::DbQuery &q, int first)
+// A column of a row read through Qt SQL (one class's) or straight through SQLite (every class's), as Qt
+// SQL gives it.
+int intAt(const platform::DbQuery &q, int column)
 {
-    return {q.value(first).toString(),     q.value(first + 1).toString(), q.value(first + 2).toString(),
-            q.value(first + 3).toString(), q.value(first + 4).toString(), q.value(first + 5).toString(),
-            q.value(first + 6).toString(), q.value(first + 7).toInt()};
+    return q.value(column).toInt();
+}
+int intAt(const platform::Statement &q, int column)
+{
+    return q.toInt(column);
+}
+QString textAt(const platform::DbQuery &q, int column)
+{
+    return q.value(column).toString();
+}
+QString textAt(const platform::Statement &q, int column)
+{
+    return q.toString(column);
+}
+
+// The condition at q's row, its columns from first on in the order of courseColumns.
+template <class Row> CourseLine courseLine(const Row &q, int first)
+{
+    return {textAt(q, first),     textAt(q, first + 1), textAt(q, first + 2), textAt(q, first + 3),
+            textAt(q, first + 4), textAt(q, first + 5), textAt(q, first + 6), intAt(q, first + 7)};
 }
 
 // Adds a condition to rows.
@@ -190,30 +209,30 @@ struct SqlOrder {
 
 // The placed lesson at q's row (its columns from first on, in the order of lessonColumns), its room not yet
 // named; roomid receives the room's id.
-TaskLesson taskLesson(const platform::DbQuery &q, int first, bool weeks, int &roomid)
+template <class Row> TaskLesson taskLesson(const Row &q, int first, bool weeks, int &roomid)
 {
     TaskLesson l;
-    l.xq = q.value(first).toInt();
-    l.jieno = q.value(first + 1).toInt();
-    l.js = q.value(first + 2).toInt();
-    const QString banc = q.value(first + 3).toString();
-    l.text = shell::Trim(q.value(first + 4).toString());
-    if (q.value(first + 6).toInt() == 2) l.text += QStringLiteral("(实操)");
-    const int w12 = q.value(first + 7).toInt();
+    l.xq = intAt(q, first);
+    l.jieno = intAt(q, first + 1);
+    l.js = intAt(q, first + 2);
+    const QString banc = textAt(q, first + 3);
+    l.text = shell::Trim(textAt(q, first + 4));
+    if (intAt(q, first + 6) == 2) l.text += QStringLiteral("(实操)");
+    const int w12 = intAt(q, first + 7);
     if (w12 == 1) l.text += QStringLiteral("(单)");
     if (w12 == 2) l.text += QStringLiteral("(双)");
-    if (weeks) l.text += q.value(first + 8).toString();
+    if (weeks) l.text += textAt(q, first + 8);
     if (banc.contains(QStringLiteral("、"))) l.text += QStringLiteral("\r\n") + banc;
-    roomid = q.value(first + 5).toInt();
+    roomid = intAt(q, first + 5);
     return l;
 }
 
 // The classes among wanted whose books the row's class list (column 0 of q) puts it in: those the list
 // holds, as instr finds them.
-shell::IdList::Ids classesOf(const platform::DbQuery &q, const QSet<int> &wanted)
+template <class Row> shell::IdList::Ids classesOf(const Row &q, const QSet<int> &wanted)
 {
     shell::IdList::Ids out;
-    for (const int id : shell::IdList(q.value(0).toString()).ids())
+    for (const int id : shell::IdList(textAt(q, 0)).ids())
         if (wanted.contains(id)) out.append(id);
     return out;
 }
@@ -306,8 +325,10 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     };
     QList<Condition> read;
     QHash<int, QList<qsizetype>> ofClass;
-    platform::DbQuery conditions = st.conn->query(
-        QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
+    // Both whole tables are read straight through SQLite: Qt SQL's value object for every cell would cost
+    // as much as the rest of the book.
+    platform::Statement conditions(
+        *st.conn, QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
     while (conditions.next()) {
         if (!shell::termStep(work)) return {};
         const shell::IdList::Ids of = classesOf(conditions, wanted);
@@ -317,7 +338,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         for (const int id : of)
             ofClass[id].append(read.size() - 1);
     }
-    if (!conditions.result()) return Books::failed(conditions.result());
+    if (conditions.failed() || !conditions.isPrepared()) return Books::failed(conditions.result());
     QHash<int, QList<CourseRow>> rows;
     for (auto it = ofClass.begin(); it != ofClass.end(); ++it) {
         if (!shell::termStep(work)) return {};
@@ -335,7 +356,8 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     if (!rooms.ok()) return Books::failed(rooms.result());
     const bool weeks = tastWeeks(st);
     QHash<int, QList<TaskLesson>> lessons;
-    platform::DbQuery placed = st.conn->query(
+    platform::Statement placed(
+        *st.conn,
         QStringLiteral("select bans,%1 from %2 where flag=1 order by conbid").arg(lessonColumns, st.conb()));
     while (placed.next()) {
         if (!shell::termStep(work)) return {};
@@ -347,7 +369,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         for (const int id : of)
             lessons[id].append(l);
     }
-    if (!placed.result()) return Books::failed(placed.result());
+    if (placed.failed() || !placed.isPrepared()) return Books::failed(placed.result());
     for (qsizetype k = 0; k < banids.size(); ++k) {
         books[k].rows = rows.value(banids.at(k));
         books[k].lessons = lessons.value(banids.at(k));

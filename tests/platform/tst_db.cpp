@@ -159,6 +159,12 @@ void tst_db::statementReadsAsQtSql()
         QVERIFY2(raw.toInt(0) == qt.value(0).toInt(), qPrintable(what));
         QVERIFY2(raw.toString(0) == qt.value(0).toString(), qPrintable(what));
         QVERIFY2(raw.toString(0).isNull() == qt.value(0).toString().isNull(), qPrintable(what));
+        // The value itself, where an order of values is kept as the file orders them.
+        QVERIFY2(raw.value(0).isNull() == qt.value(0).isNull(), qPrintable(what));
+        if (!qt.value(0).isNull()) {
+            QVERIFY2(raw.value(0).typeId() == qt.value(0).typeId(), qPrintable(what));
+            QVERIFY2(raw.value(0) == qt.value(0), qPrintable(what));
+        }
         QCOMPARE(raw.toInt(1), qt.value(1).toInt());
         ++rows;
     }
