@@ -35,7 +35,7 @@ struct RunContext {
     // candidate slot, but at most once per interval, the writes of the placements counted in; it gets
     // turns while the lessons are read and sorted too. 0: at every point, with a commit at each (tests that
     // stop a run at a given slot).
-    int yieldIntervalMs = 8;
+    int yieldIntervalMs = shell::TurnMs;
     // The placements written are committed at the first turn once this interval has passed since the last
     // commit, with a turn just before the commit: the window waits the turn interval, or the commit.
     int commitIntervalMs = 50;

@@ -15,13 +15,30 @@ CheckAside::CheckAside(const QString &path, std::function<void(const DbValue &)>
 
 CheckAside::~CheckAside()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_givenUp = true;
-        if (m_handle) sqlite3_interrupt(m_handle);
-    }
+    giveUp();
     m_thread.join();
 }
+
+void CheckAside::giveUp()
+{
+    const std::lock_guard lock(m_mutex);
+    m_givenUp = true;
+    if (m_handle) sqlite3_interrupt(m_handle);
+}
+
+namespace
+{
+// The check's statement looks at whether it was given up at every jump of SQLite's virtual machine past
+// this many steps: SQLite asks only at its jumps (the first comes before the check proper starts, the rest
+// close the loops over rows), so looking at each costs next to nothing. The check proper (one step, pages
+// read in SQLite's own loop) ends by the interrupt, which reaches it once it runs.
+constexpr int kStepsBetweenLooks = 1;
+
+int givenUpAt(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0;
+}
+} // namespace
 
 void CheckAside::run(const QString &path, bool quick)
 {
@@ -34,19 +51,18 @@ void CheckAside::run(const QString &path, bool quick)
             {
                 const std::lock_guard lock(m_mutex);
                 m_handle = sqliteOf(db);
-                if (m_givenUp) sqlite3_interrupt(m_handle);
             }
+            // An interrupt given before the statement runs is dropped by SQLite: the statement looks at the
+            // flag itself, from its first steps on.
+            sqlite3_progress_handler(sqliteOf(db), kStepsBetweenLooks, &givenUpAt, &m_givenUp);
             findings.emplace(db.checkIntegrity(quick));
+            sqlite3_progress_handler(sqliteOf(db), 0, nullptr, nullptr);
             const std::lock_guard lock(m_mutex);
             m_handle = nullptr;
         }
         db.close();
     }
-    bool givenUp = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        givenUp = m_givenUp;
-    }
+    const bool givenUp = m_givenUp;
     // Posted before the findings are handed to a wait(): whoever waited finds the call to done already in
     // the event queue.
     if (!givenUp && m_done)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,7 +26,7 @@ class CheckAside
     // done, when given, runs on the thread that made the check, from its event loop, once the findings are
     // in (not when the check was given up because this object went first).
     CheckAside(const QString &path, std::function<void(const DbValue &findings)> done, bool quick = true);
-    // A check still running is interrupted and waited for.
+    // A check still running is given up (giveUp()) and waited for.
     ~CheckAside();
     CheckAside(const CheckAside &) = delete;
     CheckAside &operator=(const CheckAside &) = delete;
@@ -36,6 +37,10 @@ class CheckAside
     bool finished() const;
     // Waits at most ms for the check's end; true once it has ended.
     bool waitFor(int ms);
+    // Ends the check as soon as it can, whatever step it is at: its connection still being opened, its
+    // statement not yet started, or running. The findings are then a failed result (interrupted), unless
+    // the check had already ended. done is not called.
+    void giveUp();
 
   private:
     void run(const QString &path, bool quick);
@@ -46,7 +51,9 @@ class CheckAside
     std::condition_variable m_ended;
     std::optional<DbValue> m_findings;
     sqlite3 *m_handle = nullptr; // the check's connection while it runs, for an interrupt
-    bool m_givenUp = false;
+    // Read by the check's statement between its steps (a progress handler): SQLite drops an interrupt given
+    // before a statement runs, so the flag is what stops a check given up before its statement started.
+    std::atomic<bool> m_givenUp{false};
     std::thread m_thread;
 };
 

@@ -1,7 +1,7 @@
 // One program per data file: the lock file beside its name and the file itself, and what a checked write
 // asks before it writes over a file.
 #include "platform/datafilelock.h"
-#include "platform/filewrite.h"
+#include "platform/diskstep.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -102,7 +102,7 @@ class DataFileLock
     // True while this object holds the lock of dataPath and the lock file still names this process.
     bool holds(const QString &dataPath) const;
     // Puts the whole file from in the place of the data file this object holds, by one rename (renameOver,
-    // filewrite.h): from is held before it takes the name, so that the file at the data file's name is held
+    // diskstep.h): from is held before it takes the name, so that the file at the data file's name is held
     // at every moment of the replacement, and afterwards the file that has the name, whether the rename
     // succeeded or not, is the one held. False with the rename's reason in *error.
     bool replaceWith(const QString &from, SaveError *error = nullptr);

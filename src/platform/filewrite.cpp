@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/datafilelock.h"
+#include "platform/unfinished.h"
 
 namespace platform
 {
@@ -22,38 +23,6 @@ namespace
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// The words for the user, then the system's own text of the error number code (none for 0).
-QString because(const QString &words, int code)
-{
-    return code ? QStringLiteral("%1（%2）").arg(words, qt_error_string(code)) : words;
-}
-
-// What a system error number says of the disk or the system, whatever the call that failed (empty for any
-// other number).
-QString diskReason(int code)
-{
-    switch (code) {
-    case EDQUOT:
-    case ENOSPC:
-        return QStringLiteral("磁盘空间不足");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("系统资源不足，打开的文件太多");
-    case EFBIG:
-        return QStringLiteral("文件太大，超出了该磁盘所能存放的大小");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
-    case EAGAIN:
-        return QStringLiteral("设备正忙，现在不能写入");
-    default:
-        return QString();
-    }
 }
 
 // The reason a file could not be created or opened for writing, from the system's error number of the
@@ -72,6 +41,14 @@ QString openReason(int code, const QFileInfo &target)
 bool fail(SaveError *error, const QString &reason, bool file = true)
 {
     if (error) *error = SaveError{file, reason};
+    return false;
+}
+
+// The work that made the content was stopped before the file took its place: nothing was written.
+bool stoppedBefore(SaveError *error)
+{
+    fail(error, stoppedCopy(), false);
+    if (error) error->stopped = true;
     return false;
 }
 
@@ -126,20 +103,6 @@ Put putContent(int fd, const ContentSource &next)
     }
 }
 
-// The steps a test put in place of the system's own (empty members: the system's).
-DiskSteps &diskSteps()
-{
-    static DiskSteps steps;
-    return steps;
-}
-
-// The system's call, or the test's step in its place: 0 or the system's error number.
-int forceOntoDisk(int fd)
-{
-    const DiskSteps &steps = diskSteps();
-    return (steps.fsync ? steps.fsync(fd) : ::fsync(fd)) == 0 ? 0 : errno;
-}
-
 // Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
 // must be forced; a device or pipe that cannot be is written all the same. fd is closed in every case.
 // The disk may take a large file's last bytes for a while (tens of milliseconds for a data file of a large
@@ -148,7 +111,6 @@ int forceOntoDisk(int fd)
 // (what it answers is not asked: a stop meanwhile is seen by the work's next step).
 int syncAndClose(int fd, bool regular, const std::function<bool()> &whileWaiting)
 {
-    const DiskSteps &steps = diskSteps();
     int forced = 0;
     if (whileWaiting) {
         std::future<int> done = std::async(std::launch::async, forceOntoDisk, fd);
@@ -161,18 +123,8 @@ int syncAndClose(int fd, bool regular, const std::function<bool()> &whileWaiting
     int code = 0;
     if (forced != 0 && (regular || (forced != EINVAL && forced != EROFS && forced != ENOTSUP))) code = forced;
     // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
-    if ((steps.close ? steps.close(fd) : ::close(fd)) != 0 && errno != EINTR && code == 0) code = errno;
+    if (closeFile(fd) != 0 && errno != EINTR && code == 0) code = errno;
     return code;
-}
-
-// 0 once the folder's entries are on the disk, or the system's error number. A file system that cannot force
-// a folder at all says EINVAL: it keeps its entries as it keeps them, and nothing is told.
-int syncFolder(const QString &folder)
-{
-    const DiskSteps &steps = diskSteps();
-    if ((steps.syncFolder ? steps.syncFolder(folder) : systemSyncFolder(folder)) == 0 || errno == EINVAL)
-        return 0;
-    return errno;
 }
 
 // The content once fd was opened on the file: put in, forced onto the disk, closed.
@@ -189,8 +141,10 @@ bool finish(int fd, const Put &put, bool regular, SaveError *error,
 // take the bytes now fails), a regular file (its folder may not be written) after its room on the disk was
 // taken, so that a disk without room leaves it as it was.
 bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error,
-                  const std::function<bool()> &whileWaiting)
+                  const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
 {
+    // Written where it is, the file cannot be had back from its first byte on.
+    if (lastStep && !lastStep()) return stoppedBefore(error);
     const int fd = ::open(QFile::encodeName(target.absoluteFilePath()).constData(),
                           O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return fail(error, openReason(errno, target));
@@ -228,29 +182,9 @@ int createBeside(const QByteArray &final, QByteArray *part)
     return -EEXIST;
 }
 
-// The reason renaming a finished file over its target failed.
-QString renameReason(int code)
-{
-    if (const QString disk = diskReason(code); !disk.isEmpty()) return because(disk, code);
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        return because(QStringLiteral("没有在该文件夹中替换文件的权限"), code);
-    case EISDIR:
-    case ENOTEMPTY:
-        return because(QStringLiteral("已有同名的文件夹"), code);
-    case EXDEV:
-        return because(QStringLiteral("写成的文件与原有的文件不在同一个磁盘上"), code);
-    case ENOENT:
-        return because(QStringLiteral("写成的文件已不存在"), code);
-    default:
-        return because(QStringLiteral("无法替换原有的文件，它可能正被其他程序使用"), code);
-    }
-}
-
 // A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
 bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error,
-                 const std::function<bool()> &whileWaiting)
+                 const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
 {
     const QByteArray final = QFile::encodeName(target.absoluteFilePath());
     // A file the user may not write stays as it is, though the folder would let it be replaced.
@@ -261,38 +195,26 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     if (fd < 0) {
         const int code = -fd;
         if ((code == EACCES || code == EPERM) && target.exists() && target.isWritable())
-            return writeInPlace(target, size, next, error, whileWaiting);
+            return writeInPlace(target, size, next, error, whileWaiting, lastStep);
         return fail(error, openReason(code, target));
     }
+    // Named in the program's list until it is renamed or removed: a kill meanwhile leaves it to the next
+    // start.
+    const UnfinishedMark listed(QFile::decodeName(part));
     // A replaced file keeps its permissions.
     struct stat old;
     if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (finish(fd, putContent(fd, next), true, error, whileWaiting) &&
-        renameOver(QFile::decodeName(part), target.absoluteFilePath(), error))
+    bool written = finish(fd, putContent(fd, next), true, error, whileWaiting);
+    // The rename is the last step that can be undone: a work stopped by now, while the disk took the last
+    // bytes included, leaves the older file as it was.
+    if (written && lastStep && !lastStep()) written = stoppedBefore(error);
+    if (written && renameOver(QFile::decodeName(part), target.absoluteFilePath(), error, whileWaiting))
         return true;
     ::unlink(part.constData());
     return false;
 }
 
 } // namespace
-
-QString writeFailure(int code)
-{
-    const QString disk = diskReason(code);
-    return because(disk.isEmpty() ? QStringLiteral("写入文件时出错") : disk, code);
-}
-
-bool renameOver(const QString &from, const QString &to, SaveError *error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return fail(error, renameReason(errno));
-    if (const int code = syncFolder(QFileInfo(to).absolutePath()); code != 0) {
-        fail(error, writeFailure(code));
-        if (error) error->renamed = true;
-        return false;
-    }
-    return true;
-}
 
 bool isUnfinishedWrite(const QString &fileName, const QString &finalName)
 {
@@ -313,6 +235,7 @@ QString whyNotWritable(const QString &path, qint64 size)
     QByteArray part;
     const int fd = createBeside(QFile::encodeName(target.absoluteFilePath()), &part);
     if (fd < 0) return openReason(-fd, target);
+    const UnfinishedMark listed(QFile::decodeName(part));
     const QByteArray bytes(int(size), '0');
     bool handed = false;
     const Put put = putContent(fd, [&](QByteArray *chunk, QString *) {
@@ -326,23 +249,6 @@ QString whyNotWritable(const QString &path, qint64 size)
     return written ? QString() : e.reason;
 }
 
-DiskSteps useDiskSteps(DiskSteps steps)
-{
-    std::swap(steps, diskSteps());
-    return steps;
-}
-
-int systemSyncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const int synced = ::fsync(fd);
-    const int code = errno;
-    ::close(fd);
-    errno = code;
-    return synced;
-}
-
 QString saveFailure(const QString &path, const SaveError &error)
 {
     if (!error.file) return error.reason;
@@ -353,7 +259,7 @@ QString saveFailure(const QString &path, const SaveError &error)
 }
 
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error,
-                   const std::function<bool()> &whileWaiting)
+                   const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
 {
     // A link is followed: the file it names is written, the link stays.
     const QFileInfo given(path);
@@ -379,9 +285,9 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
         if (struct stat st; ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 &&
                             !notWritten(st.st_mode).isEmpty())
             return fail(error, notWritten(st.st_mode));
-        return writeInPlace(target, size, next, error, whileWaiting);
+        return writeInPlace(target, size, next, error, whileWaiting, lastStep);
     }
-    return replaceWith(target, size, next, error, whileWaiting);
+    return replaceWith(target, size, next, error, whileWaiting, lastStep);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error)
@@ -403,7 +309,7 @@ QString stoppedCopy()
 }
 
 bool copyWholeFile(const QString &from, const QString &to, SaveError *error,
-                   const std::function<bool()> &step)
+                   const std::function<bool()> &step, const std::function<bool()> &lastStep)
 {
     QFile in(from);
     const auto unreadable = [&] {
@@ -423,7 +329,7 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error,
             *why = unreadable();
             return false;
         },
-        error, step);
+        error, step, lastStep);
 }
 
 } // namespace platform

@@ -9,23 +9,10 @@
 #include <QString>
 #include <functional>
 
+#include "platform/diskstep.h"
+
 namespace platform
 {
-
-// Why saving a file failed: the file itself could not be written (its folder, its rights, the disk), or the
-// part of the program that makes its content failed before anything was written.
-struct SaveError {
-    bool file = false; // true: the file itself could not be written
-    QString reason;    // in Chinese, for the user
-    // The new file took its name, but the disk did not take the folder's new entry: the name may still
-    // lead to the older file after the system stops (renameOver).
-    bool renamed = false;
-    // Another program's hold stood in the way, not the disk: the file is a data file a program of the
-    // system holds, or the data file to be copied was held by another connection past the wait.
-    bool held = false;
-    // The clerk stopped the work that made the content: nothing was written, and nothing is to be said.
-    bool stopped = false;
-};
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file
 // itself could not be written, "文件 <path> 已经写入，但磁盘没有确认已把它保存好：<reason>" when it has its
@@ -45,26 +32,20 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // is never written, nor even opened ("它不是普通文件，而是命名管道"): the write would wait for a program at
 // its other end. False with the reason (error->file true) when the file could not be written, or the reason
 // of next (error->file false). whileWaiting, when given, is called every couple of milliseconds while the
-// disk takes the file's last bytes (the wait is then on a thread of its own), so that a long work's window
-// keeps its turns; what it answers is not asked here.
+// disk takes the file's last bytes and the folder's new entry (the waits are then on a thread of their own),
+// so that a long work's window keeps its turns; what it answers is not asked there. lastStep, when given,
+// is asked once, at the last step that can be undone (before the rename over the old file, or before the
+// first byte written in place): false leaves the old file as it was and nothing beside it (error->stopped,
+// the reason stoppedCopy()); true means the write goes to its end (shell::TermWork::commit).
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr,
-                   const std::function<bool()> &whileWaiting = {});
+                   const std::function<bool()> &whileWaiting = {},
+                   const std::function<bool()> &lastStep = {});
 
-// Renames the finished file from over to in one step (to is afterwards either still the old file or the whole
-// new one) and puts the folder's new entry on the disk. False with the reason in words and the system's text
-// in error (error->file true), also when the rename was done but the folder could not be forced onto the
-// disk (error->renamed); a file system that cannot force a folder at all (EINVAL) counts as done. The one
-// rename of every finished copy: the checked write's, the backup's, the restore's and its safety copy's,
-// the new data file's.
-bool renameOver(const QString &from, const QString &to, SaveError *error = nullptr);
+// renameOver, writeFailure, DiskSteps and the rest of the disk's last steps: diskstep.h.
 
 // True when fileName is the name the checked write gives the file it writes beside a file named finalName
 // ("<finalName>.XXXXXX", six letters or digits): what a write killed half-way leaves.
 bool isUnfinishedWrite(const QString &fileName, const QString &finalName);
-
-// Why a write failed, from the system's error number: the words for the user and the system's own text, as
-// "磁盘空间不足（No space left on device）".
-QString writeFailure(int code);
 
 // Why a small file of size bytes could not be written at path now (a file is written beside it, forced onto
 // the disk, closed and removed again): the reason as the checked write tells it; empty when it could.
@@ -74,30 +55,16 @@ QString whyNotWritable(const QString &path, qint64 size);
 // or the lock file of one, is never written: the write is refused before anything is written, with the
 // reason that it is the data file in use (whyHeld, datafilelock.h).
 
-// The system calls that put a written file on the disk, for tests that fail them (a disk that fails when the
-// file is forced onto it, only when it is closed, or when the folder's new entry is forced onto it) or watch
-// them. Each behaves as the system's call: 0, or -1 with the error number in errno; a close that fails has
-// let the descriptor go all the same. Empty members are the system's own calls.
-struct DiskSteps {
-    std::function<int(int fd)> fsync;
-    std::function<int(int fd)> close;
-    std::function<int(const QString &folder)> syncFolder;
-};
-// The steps from here on; hands back the ones used so far.
-DiskSteps useDiskSteps(DiskSteps steps);
-// The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
-// program may not open for reading cannot be forced and counts as done.
-int systemSyncFolder(const QString &folder);
-
 // writeFileFrom with the content at hand.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
 
 // writeFileFrom with the content of the file from: a copy of it at to. A source that cannot be read is told
 // as "无法读取文件 <from>：<reason>" (error->file false).
 // step, when given, comes before every chunk: false stops the copy (to as it was, the reason stoppedCopy());
-// it is also the wait's turn while the disk takes the copy (writeFileFrom's whileWaiting).
+// it is also the wait's turn while the disk takes the copy (writeFileFrom's whileWaiting). lastStep: as
+// writeFileFrom's.
 bool copyWholeFile(const QString &from, const QString &to, SaveError *error = nullptr,
-                   const std::function<bool()> &step = {});
+                   const std::function<bool()> &step = {}, const std::function<bool()> &lastStep = {});
 
 // The reason of a copy its step stopped.
 QString stoppedCopy();

@@ -1,7 +1,8 @@
 #include "platform/workbook.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+
+#include "platform/unfinished.h"
 
 #ifdef ZORVIK_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -68,7 +69,7 @@ bool Workbook::save(const QString &path, SaveError *error) const
     // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of it, so
     // that a file that cannot be written is told apart from a writer that failed, and a failure leaves an
     // older file as it was.
-    QTemporaryDir temp;
+    const DraftFolder temp;
     if (!temp.isValid()) {
         if (error) *error = SaveError{false, QStringLiteral("无法建立临时文件夹")};
         return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/filewrite.h"
+#include "platform/unfinished.h"
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
@@ -31,6 +32,12 @@ QString partOf(const QString &target)
 QString markerOf(const AppState &st)
 {
     return st.datafile + QStringLiteral(".copying");
+}
+
+// Beside the data file: the list of what this program writes aside (platform::keepUnfinishedList).
+QString unfinishedListOf(const AppState &st)
+{
+    return st.datafile + QStringLiteral(".writing");
 }
 
 // Removes a part file and the journal files SQLite keeps beside it. A journal left by a killed copy must
@@ -97,10 +104,10 @@ bool renameTold(bool done, const platform::SaveError &failed, const QString &to,
     return done;
 }
 
-bool renameCopy(const QString &from, const QString &to, QString *error)
+bool renameCopy(const QString &from, const QString &to, QString *error, TermWork *work)
 {
     platform::SaveError failed;
-    return renameTold(platform::renameOver(from, to, &failed), failed, to, error, nullptr);
+    return renameTold(platform::renameOver(from, to, &failed, stepsOf(work)), failed, to, error, nullptr);
 }
 
 // Renames the whole copy from over the data file, which stays held throughout (Db::replaceFile); the
@@ -145,13 +152,19 @@ bool writeCopy(AppState &st, const QString &target, const QString &part, bool ch
     created.close();
     if (platform::SaveError failed; !st.conn->copyTo(part, &failed, stepsOf(work))) {
         if (held) *held = failed.held;
+        // The copy's own name in the folder not taken by the disk leaves target as it was: no new copy
+        // has target's name.
+        failed.renamed = false;
         return done(false, platform::saveFailure(target, failed));
     }
     QString why;
     if (checked && !isDataFile(part, st, &why, false, work))
         return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (!renameCopy(part, target, &why)) return done(false, why);
+    // The rename is the last step that can be undone: a stop by now, during the disk's last wait or the
+    // check's end included, leaves target as it was; from here on the work goes to its end.
+    if (!termCommit(work)) return done(false, QString());
+    if (!renameCopy(part, target, &why, work)) return done(false, why);
     return done(true, QString());
 }
 
@@ -204,6 +217,10 @@ void removeUnfinishedCopies(const AppState &st)
         marker.close();
     }
     QFile::remove(markerOf(st));
+
+    // What the checked write and the spreadsheet writer left aside when killed: files beside a clerk's
+    // exported file, draft folders in the temporary folder, as the program's own list names them.
+    platform::keepUnfinishedList(unfinishedListOf(st));
 }
 
 bool isDataFile(const QString &path, const AppState &st, QString *why, bool allowIncomplete, TermWork *work)
@@ -272,13 +289,16 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
         QFile::remove(staged);
         return held ? RestoreResult::Held : RestoreResult::Failed;
     }
-    // From here on the work goes to its end: the data file is replaced, or put back. The start's check of
-    // the file being replaced is given up (a file that fails the restore is put back and checked again).
+    // From here on (the safety copy renamed into place was the last step that could be undone) the work goes
+    // to its end: the data file is replaced, or put back. The start's check of the file being replaced is
+    // given up.
     const bool checking = st.fileCheck != nullptr;
     st.fileCheck.reset();
-    const auto reopenOld = [&] {
+    // The data file as it was, the replacement refused (checked again when the start's check had not
+    // ended), or put back from the safety copy: that copy was never checked, so it is checked as at a start.
+    const auto reopenOld = [&](bool putBack) {
         reopen(st, nullptr);
-        if (checking && st.conn->isOpen()) checkAside(st);
+        if ((checking || putBack) && st.conn->isOpen()) checkAside(st);
     };
     // Why the disk did not take the data file's new name, when it has it all the same.
     QString unsynced;
@@ -286,7 +306,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
     if (!replaceDataFile(st, staged, &unsynced, &renamed) && !renamed) {
         if (error) *error = unsynced;
         QFile::remove(staged);
-        reopenOld();
+        reopenOld(false);
         return RestoreResult::Failed;
     }
     // Whatever follows, the data file is another one.
@@ -316,7 +336,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }
-    reopenOld();
+    reopenOld(true);
     return RestoreResult::Failed;
 }
 
@@ -354,7 +374,8 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
         bool held = false;
         const bool backedUp = backupTo(st, folder, &error, &held, &work);
         work.finish();
-        if (work.stopped()) return BackdataOutcome::Stopped;
+        // A stop comes too late once the backup replaced the older one: it is told as done.
+        if (!backedUp && work.stopped()) return BackdataOutcome::Stopped;
         if (!backedUp) {
             report(st, (held ? QStringLiteral("备份不成功！") : device) + QLatin1Char('\n') + error,
                    platform::Prompter::Critical);

@@ -20,16 +20,19 @@ struct Edition;
 // *error, in the user's words, also when the disk did not take the backup's new name in its folder; *held
 // when a hold stood in the way (another connection held the data file past the wait, the backup's name is a
 // data file in use, or this program no longer holds its own), not the disk.
-// With a work, the copy and its check give the window their turns, and a stop leaves the older backup as it
-// was (false, with work->stopped()).
+// With a work, the copy, its check and the disk's waits give the window their turns, and a stop until the
+// rename over the older backup leaves it as it was (false, with work->stopped()); the rename is the last
+// step that can be undone (TermWork::commit), and from there the backup goes to its end.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr, bool *held = nullptr,
               TermWork *work = nullptr);
 
 // Removes what copies killed half-way left: beside the data file, every copy of the names copyBeside()
 // gives (a restore's, a safety copy's, a new data file's ...), the checked write's unfinished files of them
 // and SQLite's journals of them; and the unfinished copy in the backup folder, which a file beside the data
-// file names while a backup is written. Nothing else, and nothing of the other program's data file. For the
-// start, once this program holds the data file's lock.
+// file names while a backup is written; and what the checked write and the spreadsheet writer left aside
+// elsewhere (beside an exported file, in the temporary folder), as this program's list beside its data file
+// ("<data file>.writing") names it, which from now on names what is written aside. Nothing else, and nothing
+// of the other program's data file. For the start, once this program holds the data file's lock.
 void removeUnfinishedCopies(const AppState &st);
 
 // Failed: nothing changed. Held: nothing changed, as a hold stood in the way, not the disk (see backupTo).
@@ -43,8 +46,10 @@ enum class RestoreResult { Done, NoBackup, NotADataFile, Failed, Held, SafetyCop
 // the data file as it was is kept as "temp.bak" in the program folder; the replacement is a rename of a
 // complete copy; the connection is always reopened. On Failed and Held the previous data file is in place.
 // Runs only while this program holds the data file's lock. Does not touch the open-timetable state.
-// With a work, the copies and the check give the window their turns, and a stop is seen until the data file
-// is replaced.
+// With a work, the copies and the check give the window their turns, and a stop leaves the data file and
+// temp.bak as they were until the safety copy takes the name temp.bak, the last step that can be undone
+// (TermWork::commit); from there the restore goes to its end and its result is told as it came. A data
+// file put back after a replacement that could not be used is checked aside, as at a start.
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error = nullptr,
                           TermWork *work = nullptr);
 
@@ -59,7 +64,8 @@ enum class BackdataOutcome { Nothing, BackedUp, Restored, Failed, Stopped };
 // The backup command with its questions: getfolder chooses the folder ("" = cancelled). After a restore no
 // timetable is open, and closeWindows closes every window that shows data of the old file, before the
 // message that the restore is done (Restored). The copying shows the progress window window makes, after a
-// moment (TermWork); the clerk may stop it there (Stopped: nothing said, nothing changed).
+// moment (TermWork); the clerk may stop it there (Stopped: nothing said, nothing changed) until its last
+// step that can be undone, after which 停止 is greyed and the end is told as it is.
 BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder,
                          const std::function<void()> &closeWindows = {},
                          const TermWork::MakeWindow &window = {});

@@ -7,6 +7,10 @@
 namespace shell
 {
 
+// The pace of every long work's turns of the event loop, a scheduling run's and a whole-term work's
+// (TermWork) alike: a turn at most every TurnMs of work, so that a click waits no longer than that.
+inline constexpr int TurnMs = 8;
+
 class PaceClock
 {
   public:

@@ -39,6 +39,9 @@ class Progress
     virtual void offerStop() {}
     // The clerk has asked to stop the work.
     virtual bool stopAsked() const { return false; }
+    // The work is past the last step that could still be undone: 停止 is greyed (Esc no longer stops), the
+    // line of text says that the work is finishing (TermWork sets it), and the work goes to its end.
+    virtual void refuseStop() {}
     // A turn before the window is shown: the event loop paints and runs its timers, but the clerk's input
     // waits until the window can take it.
     void yieldWithoutInput()

@@ -53,8 +53,26 @@ bool TermWork::step(qint64 done, qint64 total)
     else
         m_window->yieldWithoutInput();
     m_lastTurnNs = m_clock.nowNs();
-    m_stopped = m_window->stopAsked();
+    // Past the last undoable step a click can no longer stop the work (the button is greyed).
+    if (!m_committed) m_stopped = m_window->stopAsked();
     return !m_stopped;
+}
+
+bool TermWork::commit()
+{
+    if (m_committed) return true;
+    // A click in the last turn counts: the window may have taken it since the last step asked.
+    if (m_window && !m_stopped) m_stopped = m_window->stopAsked();
+    if (m_stopped) return false;
+    m_committed = true;
+    if (m_window) m_window->refuseStop();
+    setLabel(finishingLabel());
+    return true;
+}
+
+QString TermWork::finishingLabel()
+{
+    return QStringLiteral("正在完成，不能停止...");
 }
 
 void TermWork::setLabel(const QString &label)

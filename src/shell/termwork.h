@@ -21,7 +21,7 @@ class TermWork
 {
   public:
     static constexpr int ShowAfterMs = 200; // leaves room for the work's start within 300 ms of the click
-    static constexpr int TurnMs = 8;        // the scheduling run's pace
+    static constexpr int TurnMs = shell::TurnMs; // the scheduling run's pace
 
     using MakeWindow = std::function<std::unique_ptr<Progress>()>;
     // make may be empty or make nothing: the work then gives no turns and is never stopped.
@@ -33,8 +33,16 @@ class TermWork
     // A point where the work may give the event loop a turn; done of total moves the bar (total 0: it
     // stays). False once the clerk has stopped the work: the caller then drops what it made and returns.
     // A stopped work that still waits (for the disk) goes on giving the window its turns at every point.
+    // Past commit(), the work can no longer be stopped: step() gives the turns and is always true.
     bool step(qint64 done = 0, qint64 total = 0);
     bool stopped() const { return m_stopped; }
+    // The last step that can still be undone (the rename that replaces an older file): false when the clerk
+    // has stopped the work, a click since the last turn included, and the caller then undoes what it made.
+    // Otherwise the work goes to its end from here on: 停止 is greyed, the line says FinishingLabel, and the
+    // end is told as it comes. Once committed, true at every call.
+    bool commit();
+    bool committed() const { return m_committed; }
+    static QString finishingLabel();
     // The line of text from now on.
     void setLabel(const QString &label);
     // Closes the window before the work's end, so that what follows (a preview, a message) is not under it.
@@ -51,12 +59,19 @@ class TermWork
     int m_bar = -1;
     bool m_shown = false;
     bool m_stopped = false;
+    bool m_committed = false;
 };
 
 // A step of work that may have been handed no TermWork: true when there is none (it runs to its end).
 inline bool termStep(TermWork *work, qint64 done = 0, qint64 total = 0)
 {
     return !work || work->step(done, total);
+}
+
+// TermWork::commit() of a work that may have been handed none: true when there is none.
+inline bool termCommit(TermWork *work)
+{
+    return !work || work->commit();
 }
 
 } // namespace shell

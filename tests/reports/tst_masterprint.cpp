@@ -1,6 +1,9 @@
 // Printouts of the master timetable (simplified and full) as operation lists, and the spreadsheet export.
 #include <QtTest>
+#include <atomic>
+#include <optional>
 
+#include "platform/filewrite.h"
 #include "platform/workbook.h"
 #include "reports/zbexport.h"
 #include "reports/zbgrid.h"
@@ -110,6 +113,9 @@ class TestMasterPrint : public QObject
     void exportFailures();
     void stopLeavesNothing_data();
     void stopLeavesNothing();
+    void exportWindowComesOnceTheFileIsChosen();
+    void exportStoppedWhileTheDiskTakesTheFile_data();
+    void exportStoppedWhileTheDiskTakesTheFile();
 };
 
 void TestMasterPrint::emptyTableGivesMessage()
@@ -660,23 +666,25 @@ void TestMasterPrint::stopLeavesNothing()
         testing::FakeClock clock(10 * kMs);
         // The window goes when the work finishes: what it saw is counted here.
         int yields = 0;
-        shell::TermWork work(
-            [&yields, stop]() -> std::unique_ptr<shell::Progress> {
-                auto r = std::make_unique<testing::ProgressRecorder>();
-                r->stopAt = stop;
-                r->onYield = [&yields](int n) { yields = n; };
-                return r;
-            },
-            QStringLiteral("正在输出课程总表，请稍候..."), clock);
+        const shell::TermWork::MakeWindow make = [&yields, stop]() -> std::unique_ptr<shell::Progress> {
+            auto r = std::make_unique<testing::ProgressRecorder>();
+            r->stopAt = stop;
+            r->onYield = [&yields](int n) { yields = n; };
+            return r;
+        };
+        // The prints are handed their work; the export makes its own once the file is chosen.
+        std::optional<shell::TermWork> work;
+        if (command != QStringLiteral("export"))
+            work.emplace(make, QStringLiteral("正在打印课程总表，请稍候..."), clock);
         GridModel g1;
         ReportDocument doc;
         bool made = false;
         if (command == QStringLiteral("full")) {
-            made = reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc, &work);
+            made = reports::printzb(g, g1, p.st, 0, reports::ZbPaper(), QDate(2026, 3, 5), doc, &*work);
         } else if (command == QStringLiteral("simple")) {
-            made = reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), doc, &work);
+            made = reports::printjb(g, g1, p.st, 0, QDate(2026, 3, 5), doc, &*work);
         } else {
-            const platform::ExportOutcome out = reports::outExcel(g, p.st, given.desk(), &work);
+            const platform::ExportOutcome out = reports::outExcel(g, p.st, given.desk(), make, clock);
             made = out == platform::ExportOutcome::Saved;
             QCOMPARE(out, stop ? platform::ExportOutcome::Stopped : platform::ExportOutcome::Saved);
             QFile after(given.path);
@@ -686,7 +694,7 @@ void TestMasterPrint::stopLeavesNothing()
         if (stop) {
             // Stopped: no preview, no file and not a word more.
             QVERIFY(!made);
-            QVERIFY(work.stopped());
+            QVERIFY(!work || work->stopped());
             QCOMPARE(yields, stop);
             QVERIFY(p.prompter.texts().isEmpty());
         } else {
@@ -694,6 +702,116 @@ void TestMasterPrint::stopLeavesNothing()
             QVERIFY2(yields >= turns, qPrintable(QString::number(yields)));
         }
     }
+}
+
+// The export's progress window and its clock start once the clerk has chosen the file, not over the save
+// dialog; a cancelled dialog makes none.
+void TestMasterPrint::exportWindowComesOnceTheFileIsChosen()
+{
+    if (!platform::Workbook::available()) QSKIP("built without the spreadsheet writer");
+    TempProgram p;
+    const GridModel g = table(p, 3);
+    testing::TempHome home;
+    GivenDesk given;
+    int asked = 0;
+    QList<int> askedWhenMade;
+    platform::ExportDesk desk = given.desk();
+    desk.askPath = [&](const QString &, const QString &) {
+        ++asked;
+        return given.path;
+    };
+    const shell::TermWork::MakeWindow make = [&]() -> std::unique_ptr<shell::Progress> {
+        askedWhenMade << asked;
+        return std::make_unique<testing::ProgressRecorder>();
+    };
+    QCOMPARE(reports::outExcel(g, p.st, desk, make), platform::ExportOutcome::Cancelled);
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedWhenMade, QList<int>());
+    given.path = p.path(QStringLiteral("总表.xlsx"));
+    p.prompter.answerYes();
+    QCOMPARE(reports::outExcel(g, p.st, desk, make), platform::ExportOutcome::Saved);
+    QCOMPARE(askedWhenMade, QList<int>{2});
+}
+
+void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile_data()
+{
+    QTest::addColumn<bool>("name");    // the disk is slow to take the file's name (else its last bytes)
+    QTest::addColumn<bool>("stopped"); // the stop is honoured
+    QTest::newRow("the file's last bytes") << false << true;
+    QTest::newRow("the file's new name") << true << false;
+}
+
+// A slow disk keeps the export waiting for the chosen file, and the clerk clicks 停止 meanwhile. Before
+// the rename over the clerk's older file, the older file stays and nothing is said; after it, 停止 is greyed
+// with the words that the work is finishing, and the file is said to be saved.
+void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
+{
+    QFETCH(bool, name);
+    QFETCH(bool, stopped);
+    if (!platform::Workbook::available()) QSKIP("built without the spreadsheet writer");
+    TempProgram p;
+    const GridModel g = table(p, 5);
+    testing::TempHome home;
+    QTemporaryDir out;
+    GivenDesk given;
+    given.path = out.filePath(QStringLiteral("总表.xlsx"));
+    QFile before(given.path);
+    QVERIFY(before.open(QIODevice::WriteOnly));
+    before.write("older");
+    before.close();
+    std::atomic<bool> waiting = false, clicked = false;
+    const auto slow = [&] {
+        waiting = true;
+        for (int i = 0; i < 10000 && !clicked; ++i)
+            QThread::msleep(1);
+    };
+    platform::DiskSteps steps;
+    steps.fsync = [&](int fd) {
+        if (!name && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(given.path))
+            slow();
+        return ::fsync(fd);
+    };
+    steps.syncFolder = [&](const QString &folder) {
+        if (name && QDir::cleanPath(folder) == QDir::cleanPath(out.path())) slow();
+        return platform::systemSyncFolder(folder);
+    };
+    QStringList seen;
+    const shell::TermWork::MakeWindow make = [&]() -> std::unique_ptr<shell::Progress> {
+        struct Keeping : testing::ProgressRecorder {
+            QStringList *out = nullptr;
+            ~Keeping() override { *out = log; }
+            bool yieldAtEveryPoint() const override { return true; }
+        };
+        auto rec = std::make_unique<Keeping>();
+        rec->out = &seen;
+        rec->onYield = [&, r = rec.get()](int n) {
+            if (waiting && !clicked) {
+                r->stopAt = n;
+                clicked = true;
+            }
+        };
+        return rec;
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    const platform::ExportOutcome outcome = reports::outExcel(g, p.st, given.desk(), make);
+    platform::useDiskSteps(usual);
+    QVERIFY(clicked);
+    QFile after(given.path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.read(5) == "older", stopped);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("总表.xlsx")});
+    if (stopped) {
+        QCOMPARE(outcome, platform::ExportOutcome::Stopped);
+        QVERIFY(p.prompter.texts().isEmpty());
+        QVERIFY(!seen.contains(QStringLiteral("stop refused")));
+        return;
+    }
+    QCOMPARE(outcome, platform::ExportOutcome::Saved);
+    QCOMPARE(p.prompter.texts(),
+             QStringList{QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path)});
+    const qsizetype refused = seen.indexOf(QStringLiteral("stop refused"));
+    QVERIFY2(refused >= 0, qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(seen.at(refused + 1), QStringLiteral("label ") + shell::TermWork::finishingLabel());
 }
 
 QTEST_MAIN(TestMasterPrint)

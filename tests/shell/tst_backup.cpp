@@ -12,7 +12,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
+
 #include "platform/filewrite.h"
+#include "platform/workbook.h"
 #include "school/shell/odrixedition.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
@@ -24,6 +28,7 @@
 #include "shell/ui/shellinstall.h"
 #include "support/fakeclock.h"
 #include "support/progressrecorder.h"
+#include "support/scriptedprompter.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
@@ -117,6 +122,9 @@ class tst_backup : public QObject
     void failedBackupKeepsTheOldBackup();
     void stoppedWorkLeavesEverythingAsItWas_data();
     void stoppedWorkLeavesEverythingAsItWas();
+    void stopWhileTheDiskTakesTheLastBytes_data();
+    void stopWhileTheDiskTakesTheLastBytes();
+    void aDataFilePutBackIsCheckedAgain();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void restoreWithoutBackup();
@@ -138,6 +146,7 @@ class tst_backup : public QObject
     void everyCopyIsRenamedOneWay();
     void unfinishedCopiesBesideTheDataFile_data();
     void unfinishedCopiesBesideTheDataFile();
+    void aKilledExportIsCleanedUp();
     void diskFailuresAreTold_data();
     void diskFailuresAreTold();
     void theHoldFollowsTheNewDataFile_data();
@@ -315,12 +324,19 @@ void tst_backup::stoppedWorkLeavesEverythingAsItWas()
         QString error;
         if (restore) {
             const shell::RestoreResult r = shell::restoreFrom(p.st, store.path(), &error, &work);
-            if (r == shell::RestoreResult::Done) break;
+            // Done: the stop came past the last step that could be undone, and did not count.
+            if (r == shell::RestoreResult::Done) {
+                QVERIFY(!work.stopped());
+                break;
+            }
             QCOMPARE(r, shell::RestoreResult::Stopped);
             QCOMPARE(dump(p.st.datafile), data);
             QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), beside);
         } else {
-            if (shell::backupTo(p.st, store.path(), &error, nullptr, &work)) break;
+            if (shell::backupTo(p.st, store.path(), &error, nullptr, &work)) {
+                QVERIFY(!work.stopped());
+                break;
+            }
             QVERIFY2(work.stopped(), qPrintable(error));
             QCOMPARE(bytes(bak), oldBackup);
         }
@@ -335,6 +351,155 @@ void tst_backup::stoppedWorkLeavesEverythingAsItWas()
         QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from info")).toInt(), 1);
     else
         QCOMPARE(dump(bak), dump(p.st.datafile));
+}
+
+void tst_backup::stopWhileTheDiskTakesTheLastBytes_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("waitAt"); // the disk step that is slow: the clerk clicks 停止 while it waits
+    QTest::addColumn<bool>("stopped"); // the work honours the stop (else it was past its last undoable step)
+    QTest::newRow("backup: the disk takes the copy's last bytes") << false << "ulvix1.bak.new." << true;
+    QTest::newRow("backup: the disk takes the backup's new name") << false << "name" << false;
+    QTest::newRow("restore: the disk takes the backup's copy") << true << "ulvix.dat.restore." << true;
+    QTest::newRow("restore: the disk takes the safety copy's last bytes")
+        << true << "ulvix.dat.safety." << true;
+    QTest::newRow("restore: the disk takes the safety copy's name") << true << "name" << false;
+}
+
+// A slow disk keeps the work waiting on its last steps, and the clerk clicks 停止 meanwhile. Up to the last
+// step that can be undone (the rename over the older backup, or over temp.bak) the stop is honoured: the
+// older backup, or the data file and temp.bak, stay byte for byte with nothing beside them, and nothing is
+// said. Past it, 停止 is greyed, the window says the work is finishing, and its end is told as it is.
+void tst_backup::stopWhileTheDiskTakesTheLastBytes()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, waitAt);
+    QFETCH(bool, stopped);
+    TempProgram p;
+    QTemporaryDir store;
+    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    p.addTimetable(QStringLiteral("上周的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    const QByteArray oldBackup = bytes(bak);
+    const int open = p.addTimetable(QStringLiteral("这周的"));
+    const QByteArray data = bytes(p.st.datafile);
+    const QStringList beside = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+
+    std::atomic<bool> waiting = false, clicked = false;
+    // The disk's step waits until the clerk has clicked (at most a while, so that a fault ends the test).
+    const auto slow = [&] {
+        waiting = true;
+        for (int i = 0; i < 10000 && !clicked; ++i)
+            QThread::msleep(1);
+    };
+    bool slowedOnce = false;
+    platform::DiskSteps steps;
+    steps.fsync = [&](int fd) {
+        const QString name = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        if (!slowedOnce && QFileInfo(name).fileName().startsWith(waitAt)) {
+            slowedOnce = true;
+            slow();
+        }
+        return ::fsync(fd);
+    };
+    steps.syncFolder = [&](const QString &folder) {
+        // The folder's entry of the finished file: the backup's, or temp.bak's.
+        const bool named = restore ? QDir::cleanPath(folder) == QDir::cleanPath(p.folder()) &&
+                                         QFile::exists(p.path(QStringLiteral("temp.bak"))) &&
+                                         !QFile::exists(p.st.datafile + QStringLiteral(".safety"))
+                                   : QDir::cleanPath(folder) == QDir::cleanPath(store.path()) &&
+                                         !QFile::exists(bak + QStringLiteral(".new"));
+        if (waitAt == QLatin1String("name") && named && !slowedOnce) {
+            slowedOnce = true;
+            slow();
+        }
+        return platform::systemSyncFolder(folder);
+    };
+    // The window's log, kept past the work's end; the clerk clicks at the first turn the disk keeps waiting.
+    QStringList seen;
+    const shell::TermWork::MakeWindow kept = [&]() -> std::unique_ptr<shell::Progress> {
+        struct Keeping : testing::ProgressRecorder {
+            QStringList *out = nullptr;
+            ~Keeping() override { *out = log; }
+            bool yieldAtEveryPoint() const override { return true; } // shown at once
+        };
+        auto rec = std::make_unique<Keeping>();
+        rec->out = &seen;
+        rec->onYield = [&, r = rec.get()](int n) {
+            if (waiting && !clicked) {
+                r->stopAt = n;
+                clicked = true;
+            }
+        };
+        return rec;
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    if (restore)
+        p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    else
+        p.prompter.answer({Prompter::AnswerYes});
+    const BackdataOutcome outcome = shell::backdata(
+        p.st, [&] { return store.path(); }, {}, kept);
+    platform::useDiskSteps(usual);
+    QVERIFY(clicked);
+    QVERIFY(p.db.isOpen());
+    QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+    if (stopped) {
+        QCOMPARE(outcome, BackdataOutcome::Stopped);
+        QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
+        QCOMPARE(bytes(bak), oldBackup);
+        QCOMPARE(bytes(p.st.datafile), data);
+        QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), beside);
+        QCOMPARE(p.st.kbid, open);
+        QVERIFY(!seen.contains(QStringLiteral("stop refused")));
+        return;
+    }
+    QCOMPARE(outcome, restore ? BackdataOutcome::Restored : BackdataOutcome::BackedUp);
+    QCOMPARE(p.prompter.last(), restore ? QStringLiteral("恢复完成!") : QStringLiteral("备份完成!"));
+    // Greyed, with the words, before the disk was waited for.
+    const qsizetype refused = seen.indexOf(QStringLiteral("stop refused"));
+    QVERIFY2(refused >= 0, qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(seen.at(refused + 1), QStringLiteral("label ") + shell::TermWork::finishingLabel());
+    if (restore) {
+        QCOMPARE(timetables(p), 1);
+        QCOMPARE(bytes(p.path(QStringLiteral("temp.bak"))), data);
+    } else {
+        QCOMPARE(dump(bak), dump(p.st.datafile));
+    }
+}
+
+// A restore whose new data file cannot be used puts the data file from before back from the safety copy,
+// which was never checked: the file put back is checked aside as at a start, and holds every write until it
+// has passed.
+void tst_backup::aDataFilePutBackIsCheckedAgain()
+{
+    TempProgram p;
+    QTemporaryDir store, sound;
+    p.addTimetable(QStringLiteral("备份里的"));
+    QVERIFY(shell::backupTo(p.st, store.path()));
+    QVERIFY(shell::backupTo(p.st, sound.path()));
+    // A restore that went well: the file in use is the backup's copy, checked whole, and no check runs.
+    QString error;
+    QCOMPARE(shell::restoreFrom(p.st, sound.path(), &error), shell::RestoreResult::Done);
+    {
+        // A backup from before the rule table, with an index of that name: the table cannot be added.
+        platform::Db old;
+        QVERIFY(old.open(store.filePath(QStringLiteral("ulvix1.bak"))));
+        QVERIFY(old.exec(QStringLiteral("drop table rule")));
+        QVERIFY(old.exec(QStringLiteral("create index rule on info(title)")));
+        old.close();
+    }
+    const int open = p.addTimetable(QStringLiteral("现在的"));
+    const QStringList data = dump(p.st.datafile);
+    QVERIFY(!p.st.fileCheck);
+    QCOMPARE(shell::restoreFrom(p.st, store.path(), &error), shell::RestoreResult::Failed);
+    QVERIFY2(error.contains(QStringLiteral("rule")), qPrintable(error));
+    QCOMPARE(dump(p.st.datafile), data);
+    QVERIFY(p.db.isOpen());
+    QVERIFY(p.st.fileCheck);
+    QCOMPARE(shell::integrityFindings(p.st.fileCheck->wait(), QStringLiteral("ulvix.dat")).kind,
+             shell::DataFileCheck::Ours);
+    QCOMPARE(p.st.kbid, open);
 }
 
 void tst_backup::restoreRefusesForeignFiles_data()
@@ -877,6 +1042,7 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
         QStringLiteral("ulvix.dat.restore.notes"), QStringLiteral("ulvix.dat.new.Ab12Cde"),
         QStringLiteral("ulvix.dat.restored"),      QStringLiteral("课表.xlsx.Ab12Cd"),
         QStringLiteral("odrix.dat.new.Ab12C"),     QStringLiteral("sub/ulvix.dat.new.Ab12Cd")};
+
     QVERIFY(QDir(p.folder()).mkdir(QStringLiteral("sub")));
     for (const QString &name : lookalikes) {
         QFile f(p.path(name));
@@ -896,13 +1062,71 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
     const QStringList left = copiesLeft();
     QCOMPARE(left.size(), 1);
     QVERIFY(QFileInfo(p.path(left.first())).size() > 0);
+    // The other program's whole copies (made once the killed program is gone), which only it removes.
+    const QStringList othersCopies =
+        started == QLatin1String("ulvix")
+            ? QStringList{QStringLiteral("odrix.dat.new"), QStringLiteral("odrix.dat.restore")}
+            : QStringList{QStringLiteral("ulvix.dat.new"), QStringLiteral("ulvix.dat.restore")};
+    for (const QString &name : othersCopies) {
+        QFile f(p.path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
 
     std::unique_ptr<QProcess> next = testing::startHelper({QStringLiteral("start"), p.folder(), started});
     QVERIFY(next->waitForFinished(120000));
     QCOMPARE(next->exitCode(), 0);
     QCOMPARE(copiesLeft(), started == killed ? QStringList() : left);
-    for (const QString &name : lookalikes)
+    for (const QString &name : lookalikes + othersCopies)
         QVERIFY2(QFileInfo::exists(p.path(name)), qPrintable(name));
+}
+
+// A program killed while it exports leaves the unfinished file beside the clerk's and the spreadsheet
+// writer's folder in the temporary folder. Its next start removes both, as the program's own list names
+// them, and nothing that only looks like them: the clerk's file of such a name, another folder of such a
+// name, the clerk's older file.
+void tst_backup::aKilledExportIsCleanedUp()
+{
+    TempProgram p;
+    p.db.unlock();
+    QTemporaryDir exports, temp;
+    const QByteArray usualTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString target = exports.filePath(QStringLiteral("课表.xlsx"));
+    const QStringList clerks = {QStringLiteral("课表.xlsx"), QStringLiteral("课表.xlsx.Ab12Cd")};
+    for (const QString &name : clerks) {
+        QFile f(exports.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the clerk's");
+    }
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("zorvik-draft-Ab12Cd")));
+    const auto drafts = [&] {
+        return QDir(temp.path())
+            .entryList({QStringLiteral("zorvik-draft-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const auto unfinished = [&] {
+        return QDir(exports.path())
+            .entryList(QDir::Files)
+            .filter(QRegularExpression(QStringLiteral("^课表\\.xlsx\\.[A-Za-z0-9]{6}$")));
+    };
+
+    std::unique_ptr<QProcess> killed =
+        testing::startHelper({QStringLiteral("exported"), p.folder(), QStringLiteral("ulvix"), target});
+    QVERIFY(killed->waitForFinished(120000));
+    QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(unfinished().size(), 2);
+    const bool drafted = platform::Workbook::available();
+    QCOMPARE(drafts().size(), drafted ? 2 : 1);
+
+    std::unique_ptr<QProcess> next =
+        testing::startHelper({QStringLiteral("start"), p.folder(), QStringLiteral("ulvix")});
+    QVERIFY(next->waitForFinished(120000));
+    qputenv("TMPDIR", usualTemp);
+    QCOMPARE(next->exitCode(), 0);
+    QCOMPARE(unfinished(), QStringList{QStringLiteral("课表.xlsx.Ab12Cd")});
+    QCOMPARE(drafts(), QStringList{QStringLiteral("zorvik-draft-Ab12Cd")});
+    for (const QString &name : clerks)
+        QCOMPARE(bytes(exports.filePath(name)), QByteArray("the clerk's"));
+    QVERIFY(!QFile::exists(p.st.datafile + QStringLiteral(".writing")));
 }
 
 void tst_backup::diskFailuresAreTold_data()
@@ -924,6 +1148,9 @@ void tst_backup::diskFailuresAreTold_data()
         << false << "folder" << EIO
         << QStringLiteral("设备错误，操作不成功！\n文件 %1 已经写入，但磁盘没有确认已把它保存好：") + eio
         << "ulvix1.bak";
+    // The unfinished copy's own name is not taken: no new backup exists, the older one stays.
+    QTest::newRow("backup: the disk does not take the unfinished copy's name")
+        << false << "copy folder" << EIO << notWritten << "ulvix1.bak";
     QTest::newRow("backup: a file system that cannot force a folder")
         << false << "folder" << EINVAL << QStringLiteral("备份完成!") << "ulvix1.bak";
     const QString keptData =
@@ -974,6 +1201,16 @@ void tst_backup::diskFailuresAreTold()
         steps.close = [&](int fd) {
             const QString name = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
             return name.contains(QStringLiteral("ulvix.dat.safety")) ? failed(::close)(fd) : ::close(fd);
+        };
+    if (step == QLatin1String("copy folder"))
+        steps.syncFolder = [&](const QString &folder) {
+            // The copy has just taken its own name beside the backup.
+            if (QDir::cleanPath(folder) == QFileInfo(named).absolutePath() &&
+                QFile::exists(bak + QStringLiteral(".new"))) {
+                errno = code;
+                return -1;
+            }
+            return platform::systemSyncFolder(folder);
         };
     if (step == QLatin1String("folder"))
         steps.syncFolder = [&](const QString &folder) {
@@ -1069,7 +1306,32 @@ void tst_backup::theHoldFollowsTheNewDataFile()
 
 int main(int argc, char *argv[])
 {
-    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    // exported FOLDER ulvix FILE: starts as the program would in FOLDER, then exports a workbook to FILE and
+    // is killed when its copy is whole but not yet renamed into place.
+    const testing::HelperStep exported = [](int argc, char **argv, const QStringList &a) {
+        QCoreApplication app(argc, argv);
+        shell::AppState st;
+        st.edition = &shell::ulvixEdition();
+        st.otherEdition = &school::odrixEdition();
+        platform::Db db;
+        st.conn = &db;
+        testing::ScriptedPrompter prompter;
+        st.prompter = &prompter;
+        if (!shell::opendb(st, a.value(1))) return 3;
+        platform::DiskSteps steps;
+        steps.fsync = [](int) {
+            ::raise(SIGKILL);
+            return 0;
+        };
+        platform::useDiskSteps(steps);
+        platform::Workbook wb;
+        wb.setCell(0, 0, QStringLiteral("课表"));
+        if (platform::Workbook::available()) wb.save(a.value(3));
+        platform::writeWholeFile(a.value(3), "written");
+        return 4;
+    };
+    if (testing::isHelperRun(argc, argv))
+        return testing::runHelper(argc, argv, {{QStringLiteral("exported"), exported}});
     QApplication app(argc, argv);
     tst_backup tc;
     return QTest::qExec(&tc, argc, argv);

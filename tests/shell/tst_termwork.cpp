@@ -19,6 +19,8 @@ class tst_termwork : public QObject
     void pace();
     void stop();
     void stoppedWorkStillWaiting();
+    void committedWorkGoesToItsEnd_data();
+    void committedWorkGoesToItsEnd();
     void noWindow();
     void windowStop();
 };
@@ -132,6 +134,58 @@ void tst_termwork::stoppedWorkStillWaiting()
     QVERIFY(w.stopped());
 }
 
+void tst_termwork::committedWorkGoesToItsEnd_data()
+{
+    QTest::addColumn<int>("stopAt");    // the turn the clerk clicks 停止 at (0: never)
+    QTest::addColumn<bool>("honoured"); // the stop comes before the last step that can be undone
+    QTest::newRow("never stopped") << 0 << false;
+    QTest::newRow("stopped at an earlier turn") << 3 << true;
+    QTest::newRow("stopped at the last turn before the step") << 5 << true;
+    QTest::newRow("stopped after the step") << 6 << false;
+    // The window took the click after the last turn of the work, before the step.
+    QTest::newRow("clicked since the last turn") << -1 << true;
+}
+
+// The last step that can still be undone: a stop by then, the click of the last turn included, is honoured;
+// from there 停止 is greyed, the line says the work is finishing, and the work gives its turns to its end
+// whatever is clicked.
+void tst_termwork::committedWorkGoesToItsEnd()
+{
+    QFETCH(int, stopAt);
+    QFETCH(bool, honoured);
+    testing::FakeClock clock;
+    testing::ProgressRecorder *rec = nullptr;
+    shell::TermWork w(stoppedAt(std::max(stopAt, 0), rec), QStringLiteral("正在备份数据，请稍候..."), clock);
+    // Five turns of work, the window shown by then.
+    clock.now += shell::TermWork::ShowAfterMs * kMs;
+    for (int i = 0; i < 5 && !w.stopped(); ++i) {
+        clock.now += shell::TermWork::TurnMs * kMs;
+        w.step();
+    }
+    QCOMPARE(rec->yields, stopAt == 3 ? 3 : 5);
+    if (stopAt < 0) rec->stopAt = 1;
+    QCOMPARE(w.commit(), !honoured);
+    QCOMPARE(w.stopped(), honoured);
+    QCOMPARE(w.committed(), !honoured);
+    if (honoured) {
+        QVERIFY(!rec->log.contains(QStringLiteral("stop refused")));
+        QVERIFY(!w.commit());
+        return;
+    }
+    QCOMPARE(rec->log.mid(rec->log.size() - 2),
+             (QStringList{QStringLiteral("stop refused"),
+                          QStringLiteral("label ") + shell::TermWork::finishingLabel()}));
+    for (int i = 0; i < 20; ++i) {
+        clock.now += shell::TermWork::TurnMs * kMs;
+        QVERIFY(w.step());
+    }
+    QCOMPARE(rec->yields, 25);
+    QVERIFY(!w.stopped());
+    QVERIFY(w.commit());
+    QVERIFY(shell::termCommit(&w));
+    QVERIFY(shell::termCommit(nullptr));
+}
+
 void tst_termwork::noWindow()
 {
     testing::FakeClock clock;
@@ -169,6 +223,19 @@ void tst_termwork::windowStop()
             QTest::mouseClick(w.stopButton(), Qt::LeftButton);
         QVERIFY(p.stopAsked());
         QVERIFY(!w.stopButton()->isEnabled());
+        p.close();
+    }
+    // Past the last step that can be undone, 停止 is greyed and Esc stops nothing.
+    {
+        shell::frmmsg w;
+        shell::Progress &p = w;
+        p.offerStop();
+        p.show();
+        p.refuseStop();
+        QVERIFY(!w.stopButton()->isEnabled());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+        QVERIFY(!p.stopAsked());
         p.close();
     }
     // A window whose work cannot be stopped ignores Esc.

@@ -59,4 +59,9 @@ void ProgressRecorder::offerStop()
     log << QStringLiteral("stop offered");
 }
 
+void ProgressRecorder::refuseStop()
+{
+    log << QStringLiteral("stop refused");
+}
+
 } // namespace testing

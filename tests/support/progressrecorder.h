@@ -13,7 +13,7 @@ namespace testing
 
 struct ProgressRecorder : shell::Progress {
     // "show", "label <text>", "bar <n>", "bar2 <n>", "bar2 shown"/"bar2 hidden", "yield", "quiet yield",
-    // "stop offered", "close"
+    // "stop offered", "stop refused", "close"
     QStringList log;
     QStringList labels;
     QList<int> bars, bars2;
@@ -35,6 +35,7 @@ struct ProgressRecorder : shell::Progress {
     void letEventLoopRunWithoutInput() override;
     void offerStop() override;
     bool stopAsked() const override { return stopAt > 0 && yields >= stopAt; }
+    void refuseStop() override;
 };
 
 } // namespace testing

@@ -208,11 +208,10 @@ void frmReport2::MENUZB_Click(int index)
         if (made && showReport) showReport(doc);
         break;
     }
-    case Export: {
-        shell::TermWork work(progressMaker(), QStringLiteral("正在输出课程总表，请稍候..."));
-        outExcel(g, m_st, exportDesk, &work);
+    case Export:
+        // The progress window comes once the file is chosen, not over the save dialog.
+        outExcel(g, m_st, exportDesk, progressMaker());
         break;
-    }
     case None:
         break;
     }

@@ -199,6 +199,12 @@ void frmmsg::offerStop()
     });
 }
 
+void frmmsg::refuseStop()
+{
+    // Greyed, 停止 takes no click, and Esc clicks it in vain.
+    if (m_stop) m_stop->setEnabled(false);
+}
+
 void frmmsg::keyPressEvent(QKeyEvent *event)
 {
     if (m_stop && event->key() == Qt::Key_Escape) {

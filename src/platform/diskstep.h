@@ -1,0 +1,69 @@
+// diskstep: the system's last steps of putting a written file on the disk (its bytes forced onto the disk,
+// its close, its rename into place and the folder's new entry forced after it), the words that tell why one
+// failed, and the stand-ins tests put in their place. The checked write (filewrite.h) and the replacement of
+// the data file (DataFileLock::replaceWith) both end with these steps; neither needs the other for them.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace platform
+{
+
+// Why saving a file failed: the file itself could not be written (its folder, its rights, the disk), or the
+// part of the program that makes its content failed before anything was written.
+struct SaveError {
+    bool file = false; // true: the file itself could not be written
+    QString reason;    // in Chinese, for the user
+    // The new file took its name, but the disk did not take the folder's new entry: the name may still
+    // lead to the older file after the system stops (renameOver).
+    bool renamed = false;
+    // Another program's hold stood in the way, not the disk: the file is a data file a program of the
+    // system holds, or the data file to be copied was held by another connection past the wait.
+    bool held = false;
+    // The clerk stopped the work that made the content: nothing was written, and nothing is to be said.
+    bool stopped = false;
+};
+
+// Renames the finished file from over to in one step (to is afterwards either still the old file or the whole
+// new one) and puts the folder's new entry on the disk. False with the reason in words and the system's text
+// in error (error->file true), also when the rename was done but the folder could not be forced onto the
+// disk (error->renamed); a file system that cannot force a folder at all (EINVAL) counts as done. The one
+// rename of every finished copy: the checked write's, the backup's, the restore's and its safety copy's,
+// the new data file's. whileWaiting, when given, is called every couple of milliseconds while the disk
+// takes the folder's entry (the wait is then on a thread of its own): the window of a work keeps its turns.
+bool renameOver(const QString &from, const QString &to, SaveError *error = nullptr,
+                const std::function<bool()> &whileWaiting = {});
+
+// Why a write failed, from the system's error number: the words for the user and the system's own text, as
+// "磁盘空间不足（No space left on device）".
+QString writeFailure(int code);
+
+// What a system error number says of the disk or the system, whatever the call that failed (empty for any
+// other number).
+QString diskReason(int code);
+// The words for the user, then the system's own text of the error number code (none for 0).
+QString because(const QString &words, int code);
+
+// The system calls that put a written file on the disk, for tests that fail them (a disk that fails when the
+// file is forced onto it, only when it is closed, or when the folder's new entry is forced onto it) or watch
+// them. Each behaves as the system's call: 0, or -1 with the error number in errno; a close that fails has
+// let the descriptor go all the same. Empty members are the system's own calls.
+struct DiskSteps {
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const QString &folder)> syncFolder;
+};
+// The steps from here on; hands back the ones used so far.
+DiskSteps useDiskSteps(DiskSteps steps);
+// The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
+// program may not open for reading cannot be forced and counts as done.
+int systemSyncFolder(const QString &folder);
+
+// The file's bytes forced onto the disk (fsync, or the test's step in its place): 0 or the system's error
+// number.
+int forceOntoDisk(int fd);
+// fd closed (close, or the test's step): 0, or -1 with the error number in errno.
+int closeFile(int fd);
+
+} // namespace platform
