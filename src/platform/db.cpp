@@ -126,8 +126,11 @@ DbResult DbResult::failure(const QSqlError &e)
 
 DbResult Db::failureOf(const QSqlError &e) const
 {
-    if ((e.nativeErrorCode().toInt() & 0xff) == SQLITE_AUTH && !m_refusal.isEmpty())
-        return DbResult::failure(m_refusal);
+    int code = e.nativeErrorCode().toInt();
+    // Qt's begin and commit keep no code of their own: the connection's last one says.
+    if (code == 0)
+        if (sqlite3 *db = sqliteOf(*this)) code = sqlite3_errcode(db);
+    if ((code & 0xff) == SQLITE_AUTH && !m_refusal.isEmpty()) return DbResult::failure(m_refusal);
     return DbResult::failure(e);
 }
 

@@ -168,12 +168,13 @@ bool lockDataFile(AppState &st)
 QString damagedDataFile(const AppState &st, const QString &reason)
 {
     const QFileInfo file(st.datafile);
-    return QStringLiteral("数据文件 %1 已损坏，本系统不能使用它。\n原因：%2\n"
-                          "请用备份的数据替换它：先把损坏的文件改名保存，再把用“数据备份”备份在备份文件夹中的 "
-                          "%3 复制到文件夹 %4 中，改名为 %5，然后重新启动本系统。")
+    return QStringLiteral(
+               "数据文件 %1 已损坏，本系统不能使用它。\n原因：%2\n"
+               "请用备份的数据替换它：先把损坏的文件改名保存，再把用“数据备份”备份在备份文件夹中的 "
+               "%3 复制到文件夹 %4 中，改名为 %5，然后重新启动本系统。")
         .arg(QDir::toNativeSeparators(file.absoluteFilePath()), reason,
-             st.edition ? st.edition->backupFile : QString(),
-             QDir::toNativeSeparators(file.absolutePath()), file.fileName());
+             st.edition ? st.edition->backupFile : QString(), QDir::toNativeSeparators(file.absolutePath()),
+             file.fileName());
 }
 
 void getschool(AppState &st)

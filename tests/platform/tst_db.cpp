@@ -539,7 +539,8 @@ void tst_db::writeGateHoldsWritesOnly_data()
     QTest::addColumn<bool>("writes");
     // The first use of a table-valued function on a connection: SQLite declares it by a nested parse that
     // reports an update of its schema table, which is no write.
-    QTest::newRow("a table's columns, first read") << "select name from pragma_table_info('zdteacher')" << false;
+    QTest::newRow("a table's columns, first read")
+        << "select name from pragma_table_info('zdteacher')" << false;
     QTest::newRow("the columns by the pragma") << "pragma table_info(zdteacher)" << false;
     QTest::newRow("a read") << "select count(*) from zdteacher" << false;
     QTest::newRow("the schema read") << "select count(*) from sqlite_master" << false;
@@ -571,8 +572,9 @@ void tst_db::writeGateHoldsWritesOnly()
         ++asked;
         return held;
     });
-    const QString before = testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
-                           testing::rowsOf(p, QStringLiteral("select jsid, name from zdteacher"));
+    const QString before =
+        testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
+        testing::rowsOf(p, QStringLiteral("select jsid, name from zdteacher"));
     const platform::DbResult done = db.exec(sql);
     QCOMPARE(asked > 0, writes);
     QCOMPARE(done.ok(), !writes);
@@ -608,9 +610,9 @@ void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
         QVERIFY(p.db.inTurnOfTransaction());
         // The read joins the work's transaction: it sees the row not yet committed.
         QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一"));
-        for (const char *sql : {"insert into zdteacher (name) values ('轮次')", "update zdteacher set name='轮次'",
-                                "delete from zdteacher", "create table more (x integer)", "commit", "rollback",
-                                "savepoint s"}) {
+        for (const char *sql : {"insert into zdteacher (name) values ('轮次')",
+                                "update zdteacher set name='轮次'", "delete from zdteacher",
+                                "create table more (x integer)", "commit", "rollback", "savepoint s"}) {
             const platform::DbResult refused = p.db.exec(QString::fromLatin1(sql));
             QVERIFY2(!refused, sql);
             QCOMPARE(refused.reason(), platform::Db::turnRefusal());
@@ -699,9 +701,13 @@ class WatchedFiles
         m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) {
             return real(f)->pMethods->xWrite(real(f), b, n, at);
         };
-        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
+            return real(f)->pMethods->xTruncate(real(f), n);
+        };
         m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
-        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); };
+        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) {
+            return real(f)->pMethods->xFileSize(real(f), n);
+        };
         m.xLock = [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
         m.xUnlock = [](sqlite3_file *f, int lock) {
             if (database(f) && s_seen) s_seen("unlock");
@@ -746,6 +752,8 @@ class WatchedFiles
 void tst_db::theHoldStandsUntilTheConnectionHasLetGo()
 {
     testing::TempProgram p;
+    // The start's check aside reads the file on a connection of its own: it has ended.
+    p.st.fileCheck.reset();
     QCOMPARE(p.db.lock(p.st.datafile), platform::DataFileLock::Result::Locked);
     QStringList steps;
     const WatchedFiles watched([&](const char *step) {

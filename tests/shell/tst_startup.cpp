@@ -234,9 +234,9 @@ void tst_startup::fileNotOursIsRefusedWithItsReason_data()
     QTest::addColumn<bool>("damaged"); // told as a damaged data file, not with the usual message
     QTest::newRow("text file") << "text"
                                << "ulvix.dat 不是数据库文件" << false;
-    QTest::newRow("truncated data file") << "truncated"
-                                         << "ulvix.dat 已损坏，不能作为数据库打开（文件中的数据已损坏，不能读取）"
-                                         << true;
+    QTest::newRow("truncated data file")
+        << "truncated"
+        << "ulvix.dat 已损坏，不能作为数据库打开（文件中的数据已损坏，不能读取）" << true;
     QTest::newRow("data file with a torn header")
         << "torn header"
         << "ulvix.dat 已损坏，不能作为数据库打开（文件头已损坏，不能识别为数据库）" << true;
@@ -245,9 +245,9 @@ void tst_startup::fileNotOursIsRefusedWithItsReason_data()
     QTest::newRow("database with a foreign info table")
         << "foreign info"
         << "ulvix.dat 不是本系统的数据文件：数据表 info 缺少列 title、near" << false;
-    QTest::newRow("database without info") << "no info"
-                                           << "ulvix.dat 不是本系统的数据文件：缺少数据表 info、rule、zdarea"
-                                           << false;
+    QTest::newRow("database without info")
+        << "no info"
+        << "ulvix.dat 不是本系统的数据文件：缺少数据表 info、rule、zdarea" << false;
 }
 
 void tst_startup::fileNotOursIsRefusedWithItsReason()
@@ -356,7 +356,8 @@ void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
     p.st.curzt = 2;
     p.prompter.answerYes();
     QVERIFY(!shell::clearpk(p.st));
-    const platform::DbResult refused = p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')"));
+    const platform::DbResult refused =
+        p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')"));
     QVERIFY(!refused);
     QVERIFY2(refused.reason().contains(damaged), qPrintable(refused.reason()));
     QVERIFY(!p.db.exec(QStringLiteral("create table more (x integer)")));
