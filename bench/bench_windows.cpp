@@ -622,13 +622,17 @@ struct ProgramUnderTest {
     Clerk &clerk() { return p ? p->clerk : spareClerk; }
     const shell::Edition &edition() const { return Program::edition(school); }
 
-    // The program started in its folder, the generated timetable open, its main window shown.
-    void open()
+    // The program started in its folder, the generated timetable open (unless not asked for), its main
+    // window shown.
+    void open(bool timetable = true)
     {
         p = std::make_unique<Program>(school, ini);
         if (!shell::opendb(st(), folder)) die(name + QStringLiteral(": cannot open the data file"));
         shell::getschool(st());
-        if (const platform::DbResult opened = shell::openTimetable(st(), kbid); !opened) die(opened.reason());
+        if (const platform::DbResult opened =
+                timetable ? shell::openTimetable(st(), kbid) : platform::DbResult();
+            !opened)
+            die(opened.reason());
         p->frame = std::make_unique<shell::MDIForm1>(st(), p->services);
         p->viewer.setOwner(frame());
         frame()->resize(1280, 900);
@@ -1417,12 +1421,23 @@ struct ProgramUnderTest {
         return t;
     }
 
-    // 打开课表 of the file, 数据备份 and 恢复 (the folder chosen in the folder dialog), the start to the
-    // first window, and 清除排课 (the data put back after each).
+    // 打开课表 of the file (also right after the start, while the start's check still runs), 数据备份 and
+    // 恢复 (the folder chosen in the folder dialog), the start to the first window, and 清除排课 (the data
+    // put back after each).
     QList<Step> fileSteps()
     {
         using enum ToolId;
         QList<Step> t;
+        // The generated timetable chosen in the open dialog and 打开 clicked.
+        const auto openChosen = [this](QDialog *d, Meter &m) {
+            auto *o = qobject_cast<shell::openkcb *>(d);
+            if (!o) return;
+            for (int i = 0; i < o->lv()->topLevelItemCount(); ++i)
+                if (o->lv()->topLevelItem(i)->data(0, Qt::UserRole).toString().mid(1).toInt() == kbid)
+                    o->lv()->setCurrentItem(o->lv()->topLevelItem(i));
+            m.restart();
+            o->cmdClick(0);
+        };
         {
             Step s = tool(Open, QStringLiteral("打开课表: 打开 (the timetable opened, its windows drawn)"));
             // No timetable is open, as after a restore: the one chosen is opened anew.
@@ -1431,15 +1446,20 @@ struct ProgramUnderTest {
                 st().kbid = 0;
                 st().curzt = 0;
             };
-            s.drive = [this](QDialog *d, Meter &m) {
-                auto *o = qobject_cast<shell::openkcb *>(d);
-                if (!o) return;
-                for (int i = 0; i < o->lv()->topLevelItemCount(); ++i)
-                    if (o->lv()->topLevelItem(i)->data(0, Qt::UserRole).toString().mid(1).toInt() == kbid)
-                        o->lv()->setCurrentItem(o->lv()->topLevelItem(i));
-                m.restart();
-                o->cmdClick(0);
+            s.drive = openChosen;
+            t << s;
+        }
+        {
+            Step s =
+                tool(Open, QStringLiteral("打开课表: 打开 right after the start (its check of the file still "
+                                          "running)"));
+            // The program started anew, no timetable open: the clerk opens one while the start's check of
+            // the whole file still runs aside.
+            s.prepare = [this] {
+                close();
+                open(false);
             };
+            s.drive = openChosen;
             t << s;
         }
         const auto chooseFolder = [this](QDialog *d, Meter &m) {

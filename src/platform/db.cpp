@@ -18,6 +18,7 @@
 #include "platform/busywait.h"
 #include "platform/filewrite.h"
 #include "platform/sqlitehandle.h"
+#include "platform/useraction.h"
 
 namespace platform
 {
@@ -111,7 +112,26 @@ DbResult DbResult::failure(const QString &text, bool busy)
 
 DbResult DbResult::failure(const QSqlError &e)
 {
-    return failure(errorText(e), heldElsewhere(e.nativeErrorCode().toInt()));
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    DbResult r = failure(errorText(e), heldElsewhere(code));
+    // SQLite's words for a damaged file ("database disk image is malformed", "file is not a database") tell
+    // the clerk nothing: what it found is said in ours.
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        r.m_damaged = true;
+        r.m_reason = code == SQLITE_NOTADB ? QStringLiteral("文件头已损坏，不能识别为数据库")
+                                           : QStringLiteral("文件中的数据已损坏，不能读取");
+    }
+    return r;
+}
+
+DbResult Db::failureOf(const QSqlError &e) const
+{
+    int code = e.nativeErrorCode().toInt();
+    // Qt's begin and commit keep no code of their own: the connection's last one says.
+    if (code == 0)
+        if (sqlite3 *db = sqliteOf(*this)) code = sqlite3_errcode(db);
+    if ((code & 0xff) == SQLITE_AUTH && !m_refusal.isEmpty()) return DbResult::failure(m_refusal);
+    return DbResult::failure(e);
 }
 
 bool registerZhCollation(QSqlDatabase &db)
@@ -195,6 +215,9 @@ DbResult Db::open(const QString &path)
     db.setDatabaseName(path);
     if (!db.open()) return DbResult::failure(db.lastError());
     sqlite3_busy_handler(sqliteOf(db), &BusyWait::wait, m_busy.get());
+    // Every statement is prepared under the connection's rules (the turn inside a transaction, the write
+    // gate).
+    sqlite3_set_authorizer(sqliteOf(db), &Db::authorize, this);
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
@@ -212,19 +235,37 @@ DbResult Db::open(const QString &path)
     return {};
 }
 
-void Db::setWriteGate(std::function<bool()> mayWrite)
+void Db::setWriteGate(std::function<QString()> whyNot)
 {
-    m_writeGate = std::move(mayWrite);
-    if (sqlite3 *db = sqliteOf(*this))
-        sqlite3_set_authorizer(db, m_writeGate ? &Db::authorize : nullptr, this);
+    m_writeGate = std::move(whyNot);
 }
 
-int Db::authorize(void *self, int action, const char *, const char *, const char *database, const char *)
+bool Db::inTurnOfTransaction() const
+{
+    sqlite3 *db = sqliteOf(*this);
+    return db && !sqlite3_get_autocommit(db) && UserAction::turns() > m_transactionTurns;
+}
+
+QString Db::turnRefusal()
+{
+    return QStringLiteral("一项正在进行的工作还没有写完数据文件，现在不能写入，请等它完成后再试");
+}
+
+bool writesTheFile(int action, const char *table, const char *database)
 {
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+        // SQLite keeps the schema as rows of its schema table. A statement that changes the schema says so by
+        // its own action as well (a CREATE, DROP or ALTER below), while a read can change those rows in
+        // SQLite's own parse too: the first use of a table-valued function on a connection
+        // (pragma_table_info, as every open of a timetable reads a table's columns) declares it by a nested
+        // parse that reports an UPDATE of sqlite_master. Such a row action alone writes nothing.
+        if (table && (qstrcmp(table, "sqlite_master") == 0 || qstrcmp(table, "sqlite_schema") == 0 ||
+                      qstrcmp(table, "sqlite_temp_master") == 0 || qstrcmp(table, "sqlite_temp_schema") == 0))
+            return false;
+        break;
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TRIGGER:
@@ -238,17 +279,33 @@ int Db::authorize(void *self, int action, const char *, const char *, const char
     case SQLITE_ANALYZE:
         break;
     default:
-        return SQLITE_OK;
+        return false;
     }
     // A temporary table lives outside the file.
-    if (database && qstrcmp(database, "temp") == 0) return SQLITE_OK;
-    const auto &gate = static_cast<Db *>(self)->m_writeGate;
-    return !gate || gate() ? SQLITE_OK : SQLITE_DENY;
+    return !(database && qstrcmp(database, "temp") == 0);
+}
+
+int Db::authorize(void *self, int action, const char *table, const char *, const char *database, const char *)
+{
+    Db &db = *static_cast<Db *>(self);
+    const bool writes = writesTheFile(action, table, database);
+    const bool transaction = action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT;
+    if (!writes && !transaction) return SQLITE_OK;
+    if (db.inTurnOfTransaction()) {
+        db.m_refusal = turnRefusal();
+        return SQLITE_DENY;
+    }
+    // The transaction about to begin belongs to the code at this depth of turns (table: "BEGIN").
+    if (action == SQLITE_TRANSACTION && table && qstrcmp(table, "BEGIN") == 0)
+        db.m_transactionTurns = UserAction::turns();
+    if (!writes || !db.m_writeGate) return SQLITE_OK;
+    db.m_refusal = db.m_writeGate();
+    return db.m_refusal.isEmpty() ? SQLITE_OK : SQLITE_DENY;
 }
 
 void Db::close()
 {
-    if (m_writeGate) setWriteGate({});
+    m_writeGate = {};
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) db.close();
@@ -270,19 +327,24 @@ sqlite3 *SqliteAccess::of(const Db &db)
     return sqliteOf(db.connection());
 }
 
+QString SqliteAccess::refusal(const Db &db)
+{
+    return db.m_refusal;
+}
+
 DbQuery Db::query(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
     if (!q.prepare(sql)) {
-        const DbResult why = DbResult::failure(q.lastError());
+        const DbResult why = failureOf(q.lastError());
         return DbQuery(std::move(q), why);
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec()) {
-        const DbResult why = DbResult::failure(q.lastError());
+        const DbResult why = failureOf(q.lastError());
         return DbQuery(std::move(q), why);
     }
     return DbQuery(std::move(q), {});
@@ -359,14 +421,14 @@ DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
     QSqlDatabase db = connection();
-    if (!db.transaction()) return DbResult::failure(db.lastError());
+    if (!db.transaction()) return failureOf(db.lastError());
     return {};
 }
 
 DbResult Db::commit()
 {
     QSqlDatabase db = connection();
-    if (!db.commit()) return DbResult::failure(db.lastError());
+    if (!db.commit()) return failureOf(db.lastError());
     return {};
 }
 

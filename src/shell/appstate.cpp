@@ -21,6 +21,9 @@ QString AppState::tempTable() const
 
 void AppState::warn(const QString &text) const
 {
+    // A data file refused after the start (the check aside) is told by its own message, and the program
+    // ends: a write that failed for it has nothing to add.
+    if (dataFileRefused) return;
     if (prompter) prompter->warn(text);
 }
 

@@ -76,7 +76,8 @@ struct AppState {
     // every write waits for its findings. Empty when none was started, or it was given up (a restore
     // replaced the file).
     std::shared_ptr<platform::CheckAside> fileCheck;
-    // The check aside found the data file damaged: the clerk was told, nothing is written, the program ends.
+    // The check aside found the data file damaged (or could not read it): nothing is written, the clerk is
+    // told once, by the check's own message, and the program ends. From here on warn() says nothing.
     bool dataFileRefused = false;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
@@ -113,7 +114,8 @@ struct AppState {
     // The open timetable's temporary table when the edition keeps one, otherwise empty.
     QString tempTable() const;
 
-    // Shows a warning (exclamation icon, OK); does nothing without a prompter.
+    // Shows a warning (exclamation icon, OK); does nothing without a prompter, nor once the data file has
+    // been refused (dataFileRefused).
     void warn(const QString &text) const;
     bool ask(const QString &text) const;
 };

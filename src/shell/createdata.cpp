@@ -185,8 +185,9 @@ QString heldElsewhere(const QString &name, const platform::DbResult &failed)
 
 } // namespace
 
-QString whyNotADatabase(const QString &path, platform::Db &db)
+QString whyNotADatabase(const QString &path, platform::Db &db, bool *damaged)
 {
+    if (damaged) *damaged = false;
     const QFileInfo fi(path);
     const QString name = fi.fileName();
     if (!fi.isFile()) return QStringLiteral("%1 不是文件。").arg(name);
@@ -195,20 +196,27 @@ QString whyNotADatabase(const QString &path, platform::Db &db)
     const platform::DbResult opened = db.open(path);
     if (opened) return QString();
     if (opened.busy()) return heldElsewhere(name, opened);
+    if (damaged) *damaged = opened.damaged();
     return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, opened.reason());
 }
 
 DataFileCheck integrityFindings(const platform::DbValue &findings, const QString &name)
 {
     DataFileCheck r;
-    if (const platform::DbResult &failed = findings.result(); !failed) {
+    if (const platform::DbResult &failed = findings.result(); failed.damaged()) {
+        // SQLite met a damaged page before the check could say so itself.
+        r.kind = DataFileCheck::Damaged;
+        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, failed.reason());
+    } else if (!failed) {
         // A file that cannot be read is not told to be damaged: the reason is the read's own.
         r.kind = DataFileCheck::Unreadable;
         r.reason = failed.busy() ? heldElsewhere(name, failed)
                                  : QStringLiteral("无法读取 %1（%2）。").arg(name, failed.reason());
     } else if (findings.toString() != QLatin1String("ok")) {
+        // The check's findings are SQLite's own words on pages and cells: they help nobody who reads them
+        // here.
         r.kind = DataFileCheck::Damaged;
-        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, findings.toString());
+        r.reason = QStringLiteral("%1 已损坏（完整性检查发现文件中的数据有错误）。").arg(name);
     }
     return r;
 }

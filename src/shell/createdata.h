@@ -60,8 +60,9 @@ inline DataFileCheck checkDataFile(platform::Db &db, const AppState &st, const Q
 DataFileCheck integrityFindings(const platform::DbValue &findings, const QString &name);
 
 // Why the file at path cannot be opened as a database at all (not a file, not an SQLite database, cannot
-// be read), in the user's words; empty when it opens.
-QString whyNotADatabase(const QString &path, platform::Db &db);
+// be read), in the user's words; empty when it opens. *damaged, when given, tells whether SQLite found the
+// file damaged.
+QString whyNotADatabase(const QString &path, platform::Db &db, bool *damaged = nullptr);
 
 // The copies the program writes beside the data file and renames into place once they are whole. Named
 // "<data file>.<kind>" (and, while the checked write makes one, "<data file>.<kind>.XXXXXX"), so that what a

@@ -39,6 +39,32 @@ bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
     return false;
 }
 
+// A file SQLite found damaged is refused as that, not as the drivers: reinstalling would not help, a
+// backup put in its place does.
+bool refuseDamaged(AppState &st, const QString &reason)
+{
+    st.fileCheck.reset();
+    st.conn->unlock();
+    say(st, damagedDataFile(st, reason), platform::Prompter::Critical);
+    return false;
+}
+
+// How the start refuses a file it looked at and found not to be one it runs on.
+bool refuse(AppState &st, const DataFileCheck &found)
+{
+    return found.kind == DataFileCheck::Damaged ? refuseDamaged(st, found.reason)
+                                                : refuse(st, platform::Prompter::Critical, found.reason);
+}
+
+// Opens the data file as a database, or refuses it (false) as the start refuses a file.
+bool openDataFile(AppState &st)
+{
+    bool damaged = false;
+    const QString why = whyNotADatabase(st.datafile, *st.conn, &damaged);
+    if (why.isEmpty()) return true;
+    return damaged ? refuseDamaged(st, why) : refuse(st, platform::Prompter::Critical, why);
+}
+
 QString inUse(const AppState &st, const platform::LockHolder &h)
 {
     // The other program reached the same file by another name: its lock file is beside that name, not here.
@@ -139,6 +165,18 @@ bool lockDataFile(AppState &st)
 }
 } // namespace
 
+QString damagedDataFile(const AppState &st, const QString &reason)
+{
+    const QFileInfo file(st.datafile);
+    return QStringLiteral(
+               "数据文件 %1 已损坏，本系统不能使用它。\n原因：%2\n"
+               "请用备份的数据替换它：先把损坏的文件改名保存，再把用“数据备份”备份在备份文件夹中的 "
+               "%3 复制到文件夹 %4 中，改名为 %5，然后重新启动本系统。")
+        .arg(QDir::toNativeSeparators(file.absoluteFilePath()), reason,
+             st.edition ? st.edition->backupFile : QString(), QDir::toNativeSeparators(file.absolutePath()),
+             file.fileName());
+}
+
 void getschool(AppState &st)
 {
     if (st.settings) {
@@ -197,15 +235,26 @@ void checkAside(AppState &st)
     auto check =
         std::make_shared<platform::CheckAside>(st.datafile, [state, name](const platform::DbValue &f) {
             const DataFileCheck found = integrityFindings(f, name);
-            if (found.kind == DataFileCheck::Ours || state->dataFileRefused) return;
+            if (found.kind == DataFileCheck::Ours) return;
+            // The one message of a refused file: a write that waited for these findings has been refused
+            // without a word of its own (AppState::warn).
             state->dataFileRefused = true;
-            say(*state, refusal(found.reason), platform::Prompter::Critical);
+            say(*state,
+                found.kind == DataFileCheck::Damaged ? damagedDataFile(*state, found.reason)
+                                                     : refusal(found.reason),
+                platform::Prompter::Critical);
             if (state->hooks.endProgram) state->hooks.endProgram();
         });
     const std::weak_ptr<platform::CheckAside> aside = check;
-    st.conn->setWriteGate([aside, name] {
+    st.conn->setWriteGate([aside, name, state]() -> QString {
         const std::shared_ptr<platform::CheckAside> c = aside.lock();
-        return !c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours;
+        if (!c) return {};
+        const DataFileCheck found = integrityFindings(c->wait(), name);
+        if (found.kind == DataFileCheck::Ours) return {};
+        // The findings' own call is in the event queue already (CheckAside), and tells the clerk once the
+        // refused write has returned; the write's failure says nothing beside it.
+        state->dataFileRefused = true;
+        return found.reason;
     });
     st.fileCheck = std::move(check);
 }
@@ -239,8 +288,7 @@ bool opendb(AppState &st, const QString &folder)
     if (!QFileInfo(st.datafile).isWritable())
         return refuse(st, platform::Prompter::Critical,
                       QStringLiteral("数据文件 %1 是只读文件，本系统不能写入。").arg(name));
-    why = whyNotADatabase(st.datafile, *st.conn);
-    if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
+    if (!openDataFile(st)) return false;
     // A file that is not one of ours is refused and left exactly as it is; the edition's own file that lacks
     // some of its base tables gets them.
     const DataFileCheck check = checkDataFile(*st.conn, st, name, Integrity::Aside);
@@ -252,7 +300,7 @@ bool opendb(AppState &st, const QString &folder)
     case DataFileCheck::Damaged:
     case DataFileCheck::OtherEdition:
     case DataFileCheck::Foreign:
-        return refuse(st, platform::Prompter::Critical, check.reason);
+        return refuse(st, check);
     }
 
     // Only now that this program runs on the file is the file itself held: the file now of that name, which
@@ -266,8 +314,7 @@ bool opendb(AppState &st, const QString &folder)
         return false;
     }
     // Holding the file closed the connection.
-    why = whyNotADatabase(st.datafile, *st.conn);
-    if (!why.isEmpty()) return refuse(st, platform::Prompter::Critical, why);
+    if (!openDataFile(st)) return false;
     // The whole check reads every page: it runs aside while the first window shows, and holds every write
     // until it has passed.
     checkAside(st);
@@ -275,7 +322,7 @@ bool opendb(AppState &st, const QString &folder)
         // The tables are made only in a sound file.
         if (const DataFileCheck found = integrityFindings(st.fileCheck->wait(), name);
             found.kind != DataFileCheck::Ours)
-            return refuse(st, platform::Prompter::Critical, found.reason);
+            return refuse(st, found);
         if (const platform::DbResult completed = completeDataFile(*st.conn, check.missing); !completed)
             return refuse(st, platform::Prompter::Critical,
                           QStringLiteral("不能补建 %1 缺少的数据表（%2）。").arg(name, completed.reason()));

@@ -12,6 +12,11 @@ inline const char *const kDriverBroken =
     "检测到您的系统驱动程序遭到破坏，本软件不能正常运行。请试着修复好您的系统，然后再重新安装本系统！";
 inline const char *const kTemplateMissing = "系统运行的必需的文件不存在！";
 
+// The message of a data file SQLite found damaged (reason: what was found): the file named with its path,
+// and how a backup takes its place. The program cannot start on the file, so it cannot offer its own
+// restore: the clerk puts the backup there.
+QString damagedDataFile(const AppState &st, const QString &reason);
+
 // Reads the school and user names from the settings and shows the school name in status panel 2.
 void getschool(AppState &st);
 

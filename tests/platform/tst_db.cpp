@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "platform/db.h"
 #include "platform/filewrite.h"
@@ -34,6 +35,10 @@ class tst_db : public QObject
     void heldFileIsWaitedForOncePerAction();
     void theHoldIsReachedWithTheConnectionClosed_data();
     void theHoldIsReachedWithTheConnectionClosed();
+    void writeGateHoldsWritesOnly_data();
+    void writeGateHoldsWritesOnly();
+    void aTurnInsideATransactionReadsAndNeverWrites();
+    void theHoldStandsUntilTheConnectionHasLetGo();
 };
 
 void tst_db::boundTextIsStoredExactly()
@@ -526,6 +531,244 @@ void tst_db::theHoldIsReachedWithTheConnectionClosed()
     QCOMPARE(teachers, step == QLatin1String("replace")
                            ? (QStringList{QStringLiteral("已提交"), QStringLiteral("另一个文件")})
                            : QStringList{QStringLiteral("已提交")});
+}
+
+void tst_db::writeGateHoldsWritesOnly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("writes");
+    // The first use of a table-valued function on a connection: SQLite declares it by a nested parse that
+    // reports an update of its schema table, which is no write.
+    QTest::newRow("a table's columns, first read")
+        << "select name from pragma_table_info('zdteacher')" << false;
+    QTest::newRow("the columns by the pragma") << "pragma table_info(zdteacher)" << false;
+    QTest::newRow("a read") << "select count(*) from zdteacher" << false;
+    QTest::newRow("the schema read") << "select count(*) from sqlite_master" << false;
+    QTest::newRow("a temporary table") << "create temp table scratch (x integer)" << false;
+    QTest::newRow("insert") << "insert into zdteacher (name) values ('李四')" << true;
+    QTest::newRow("update") << "update zdteacher set name='王五'" << true;
+    QTest::newRow("delete") << "delete from zdteacher" << true;
+    QTest::newRow("create table") << "create table more (x integer)" << true;
+    QTest::newRow("create index") << "create index byname on zdteacher (name)" << true;
+    QTest::newRow("add a column") << "alter table zdteacher add column note text" << true;
+    QTest::newRow("drop table") << "drop table zdarea" << true;
+}
+
+// The gate that holds the data file's writes until its check has found it sound asks for every statement
+// that writes the file, and for nothing else: a read goes through at once, however long the check takes. A
+// refused write fails with the gate's reason, not SQLite's "not authorized", and writes nothing.
+void tst_db::writeGateHoldsWritesOnly()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, writes);
+    testing::TempProgram p;
+    p.exec(QStringLiteral("insert into zdteacher (name) values ('张三')"));
+    // A connection of its own, as the start's: SQLite has declared no table-valued function on it yet.
+    platform::Db db;
+    QVERIFY(db.open(p.st.datafile));
+    int asked = 0;
+    const QString held = QStringLiteral("数据文件正在检查，不能写入");
+    db.setWriteGate([&asked, held] {
+        ++asked;
+        return held;
+    });
+    const QString before =
+        testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
+        testing::rowsOf(p, QStringLiteral("select jsid, name from zdteacher"));
+    const platform::DbResult done = db.exec(sql);
+    QCOMPARE(asked > 0, writes);
+    QCOMPARE(done.ok(), !writes);
+    if (writes) {
+        QCOMPARE(done.reason(), held);
+        // A statement prepared straight through SQLite is held the same way.
+        const platform::Statement straight(db, sql);
+        QVERIFY(!straight.isPrepared());
+        QCOMPARE(straight.result().reason(), held);
+    }
+    QCOMPARE(testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
+                 testing::rowsOf(p, QStringLiteral("select jsid, name from zdteacher")),
+             before);
+    // Lifted, the write goes through.
+    db.setWriteGate({});
+    asked = 0;
+    QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('赵六')")));
+    QCOMPARE(asked, 0);
+}
+
+// A long work holds its transaction open and gives the event loop a turn: what runs in the turn reads
+// inside the work's transaction, and can neither write, nor begin, commit or roll back a transaction, so
+// the work's transaction ends as the work ends it. Without a transaction open, or in a transaction begun in
+// the turn itself, code in a turn writes as any other.
+void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
+{
+    testing::TempProgram p;
+    const QString names = QStringLiteral("select name from zdteacher order by jsid");
+    QVERIFY(p.db.begin());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作一')")));
+    {
+        const platform::UserAction::Turn turn;
+        QVERIFY(p.db.inTurnOfTransaction());
+        // The read joins the work's transaction: it sees the row not yet committed.
+        QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一"));
+        for (const char *sql : {"insert into zdteacher (name) values ('轮次')",
+                                "update zdteacher set name='轮次'", "delete from zdteacher",
+                                "create table more (x integer)", "commit", "rollback", "savepoint s"}) {
+            const platform::DbResult refused = p.db.exec(QString::fromLatin1(sql));
+            QVERIFY2(!refused, sql);
+            QCOMPARE(refused.reason(), platform::Db::turnRefusal());
+        }
+        QCOMPARE(p.db.begin().reason(), platform::Db::turnRefusal());
+        QCOMPARE(p.db.commit().reason(), platform::Db::turnRefusal());
+        QVERIFY(!p.db.rollback());
+        const platform::Transaction own(p.db);
+        QVERIFY(!own.ok());
+        QCOMPARE(own.begun().reason(), platform::Db::turnRefusal());
+        // A turn inside the turn is no more the transaction's.
+        const platform::UserAction::Turn inner;
+        QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次')")));
+    }
+    QVERIFY(!p.db.inTurnOfTransaction());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作二')")));
+    QVERIFY(p.db.commit());
+    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二"));
+
+    const platform::UserAction::Turn turn;
+    QVERIFY(!p.db.inTurnOfTransaction());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次一')")));
+    {
+        platform::Transaction own(p.db);
+        QVERIFY(own.ok());
+        QVERIFY(!p.db.inTurnOfTransaction());
+        QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次二')")));
+        QVERIFY(own.commit());
+    }
+    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二 轮次一 轮次二"));
+}
+
+namespace
+{
+// The system's files as SQLite reaches them, with a look at every step by which SQLite lets go of a data
+// file: its unlock and its close (seen, with the step's name).
+class WatchedFiles
+{
+  public:
+    explicit WatchedFiles(std::function<void(const char *step)> seen)
+    {
+        s_seen = std::move(seen);
+        s_real = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_real;
+        s_vfs.zName = "watched";
+        s_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
+        s_vfs.xOpen = &open;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    ~WatchedFiles()
+    {
+        sqlite3_vfs_unregister(&s_vfs);
+        s_seen = {};
+    }
+    WatchedFiles(const WatchedFiles &) = delete;
+    WatchedFiles &operator=(const WatchedFiles &) = delete;
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file *real;
+        bool database;
+    };
+    static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+    static bool database(sqlite3_file *f) { return reinterpret_cast<File *>(f)->database; }
+    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *out)
+    {
+        auto *w = reinterpret_cast<File *>(f);
+        w->real = reinterpret_cast<sqlite3_file *>(w + 1);
+        w->database = flags & SQLITE_OPEN_MAIN_DB;
+        const int rc = s_real->xOpen(s_real, name, w->real, flags, out);
+        w->base.pMethods = w->real->pMethods ? methods(w->real->pMethods->iVersion) : nullptr;
+        return rc;
+    }
+    static const sqlite3_io_methods *methods(int version)
+    {
+        static sqlite3_io_methods m;
+        m.iVersion = std::min(version, 3);
+        m.xClose = [](sqlite3_file *f) {
+            if (database(f) && s_seen) s_seen("close");
+            return real(f)->pMethods->xClose(real(f));
+        };
+        m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) {
+            return real(f)->pMethods->xRead(real(f), b, n, at);
+        };
+        m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) {
+            return real(f)->pMethods->xWrite(real(f), b, n, at);
+        };
+        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
+            return real(f)->pMethods->xTruncate(real(f), n);
+        };
+        m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) {
+            return real(f)->pMethods->xFileSize(real(f), n);
+        };
+        m.xLock = [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
+        m.xUnlock = [](sqlite3_file *f, int lock) {
+            if (database(f) && s_seen) s_seen("unlock");
+            return real(f)->pMethods->xUnlock(real(f), lock);
+        };
+        m.xCheckReservedLock = [](sqlite3_file *f, int *out) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), out);
+        };
+        m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+            return real(f)->pMethods->xFileControl(real(f), op, arg);
+        };
+        m.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file *f) {
+            return real(f)->pMethods->xDeviceCharacteristics(real(f));
+        };
+        m.xShmMap = [](sqlite3_file *f, int i, int n, int w, void volatile **p) {
+            return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
+        };
+        m.xShmLock = [](sqlite3_file *f, int o, int n, int fl) {
+            return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+        };
+        m.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
+        m.xShmUnmap = [](sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); };
+        m.xFetch = [](sqlite3_file *f, sqlite3_int64 at, int n, void **p) {
+            return real(f)->pMethods->xFetch(real(f), at, n, p);
+        };
+        m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 at, void *p) {
+            return real(f)->pMethods->xUnfetch(real(f), at, p);
+        };
+        return &m;
+    }
+    static inline sqlite3_vfs *s_real = nullptr;
+    static inline sqlite3_vfs s_vfs{};
+    static inline std::function<void(const char *)> s_seen;
+};
+} // namespace
+
+// The connection lets go of the data file's hold only once SQLite has let go of the file: a descriptor of
+// the file closed beside SQLite's lets go of SQLite's locks (POSIX locks are the process's), so a hold let
+// go first would leave the file unlocked while SQLite still wrote or rolled back its transaction. Every
+// unlock and the close SQLite makes of the file come while the hold still stands.
+void tst_db::theHoldStandsUntilTheConnectionHasLetGo()
+{
+    testing::TempProgram p;
+    // The start's check aside reads the file on a connection of its own: it has ended.
+    p.st.fileCheck.reset();
+    QCOMPARE(p.db.lock(p.st.datafile), platform::DataFileLock::Result::Locked);
+    QStringList steps;
+    const WatchedFiles watched([&](const char *step) {
+        steps << QString::fromLatin1(step) +
+                     (p.db.hold().holds(p.st.datafile) ? QStringLiteral(" held") : QStringLiteral(" let go"));
+    });
+    QVERIFY(p.db.open(p.st.datafile));
+    QVERIFY(p.db.begin());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('未提交')")));
+    steps.clear();
+    p.db.unlock();
+    QVERIFY(!p.db.hold().holds(p.st.datafile));
+    QVERIFY(steps.contains(QStringLiteral("close held")));
+    for (const QString &step : std::as_const(steps))
+        QVERIFY2(step.endsWith(QStringLiteral(" held")), qPrintable(steps.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(tst_db)

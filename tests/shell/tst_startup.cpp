@@ -15,7 +15,9 @@
 #include "platform/exportfile.h"
 #include "platform/ui/statuspanels.h"
 #include "school/shell/odrixedition.h"
+#include "shell/clearpk.h"
 #include "shell/createdata.h"
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/services.h"
 #include "shell/startup.h"
@@ -77,6 +79,38 @@ void checkRefusal(const TempProgram &p, const QString &reasonPart)
     QCOMPARE(lines.at(0), QString::fromUtf8(shell::kDriverBroken));
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("原因：")), qPrintable(lines.at(1)));
     QVERIFY2(lines.at(1).contains(reasonPart), qPrintable(lines.at(1)));
+}
+
+// The message of a data file SQLite found damaged: the file named with its path, what was found, and how
+// the backup takes its place, as the only box; nothing of the drivers, nor SQLite's own words.
+void checkDamaged(const TempProgram &p, const QString &reasonPart)
+{
+    QCOMPARE(p.prompter.shown().size(), 1);
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    const QString text = p.prompter.last();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("数据文件 %1 已损坏，本系统不能使用它。")
+                              .arg(QDir::toNativeSeparators(QFileInfo(p.st.datafile).absoluteFilePath())));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("原因：")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).contains(reasonPart), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).contains(p.st.edition->backupFile) &&
+                 lines.at(2).contains(QDir::toNativeSeparators(QFileInfo(p.st.datafile).absolutePath())) &&
+                 lines.at(2).contains(QStringLiteral("改名为 ulvix.dat")),
+             qPrintable(lines.at(2)));
+    QVERIFY2(!text.contains(QString::fromUtf8(shell::kDriverBroken)), qPrintable(text));
+    for (const char *english : {"malformed", "database", "not a"})
+        QVERIFY2(!text.contains(QLatin1String(english)), qPrintable(text));
+}
+
+// A data file of edition whose header SQLite does not take for a database's (its page size torn), though it
+// begins as one.
+void tearHeader(const QString &path)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(16));
+    QCOMPARE(f.write(QByteArray("\x00\x03", 2)), qint64(2));
 }
 
 const shell::Edition &editionNamed(const QString &name)
@@ -197,23 +231,30 @@ void tst_startup::fileNotOursIsRefusedWithItsReason_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("damaged"); // told as a damaged data file, not with the usual message
     QTest::newRow("text file") << "text"
-                               << "ulvix.dat 不是数据库文件";
-    QTest::newRow("truncated data file") << "truncated"
-                                         << "ulvix.dat 已损坏";
+                               << "ulvix.dat 不是数据库文件" << false;
+    QTest::newRow("truncated data file")
+        << "truncated"
+        << "ulvix.dat 已损坏，不能作为数据库打开（文件中的数据已损坏，不能读取）" << true;
+    QTest::newRow("data file with a torn header")
+        << "torn header"
+        << "ulvix.dat 已损坏，不能作为数据库打开（文件头已损坏，不能识别为数据库）" << true;
     QTest::newRow("school program's file") << "odrix"
-                                           << "ulvix.dat 是 Zorvik(中小学版) 的数据文件";
+                                           << "ulvix.dat 是 Zorvik(中小学版) 的数据文件" << false;
     QTest::newRow("database with a foreign info table")
         << "foreign info"
-        << "ulvix.dat 不是本系统的数据文件：数据表 info 缺少列 title、near";
-    QTest::newRow("database without info") << "no info"
-                                           << "ulvix.dat 不是本系统的数据文件：缺少数据表 info、rule、zdarea";
+        << "ulvix.dat 不是本系统的数据文件：数据表 info 缺少列 title、near" << false;
+    QTest::newRow("database without info")
+        << "no info"
+        << "ulvix.dat 不是本系统的数据文件：缺少数据表 info、rule、zdarea" << false;
 }
 
 void tst_startup::fileNotOursIsRefusedWithItsReason()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    QFETCH(bool, damaged);
     TempProgram p(false);
     if (kind == QLatin1String("text")) {
         writeFile(p.st.datafile, "名单\r\nnot a database at all\r\n");
@@ -222,6 +263,9 @@ void tst_startup::fileNotOursIsRefusedWithItsReason()
         // A copy cut short, as an interrupted transfer leaves it.
         QFile f(p.st.datafile);
         QVERIFY(f.resize(f.size() / 2));
+    } else if (kind == QLatin1String("torn header")) {
+        makeDataFile(p.st.datafile, shell::ulvixEdition());
+        tearHeader(p.st.datafile);
     } else if (kind == QLatin1String("odrix")) {
         makeDataFile(p.st.datafile, school::odrixEdition());
     } else {
@@ -240,7 +284,10 @@ void tst_startup::fileNotOursIsRefusedWithItsReason()
     const QByteArray before = bytes(p.st.datafile);
 
     QVERIFY(!shell::opendb(p.st, p.folder()));
-    checkRefusal(p, reason);
+    if (damaged)
+        checkDamaged(p, reason);
+    else
+        checkRefusal(p, reason);
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
     QCOMPARE(bytes(p.st.datafile), before);
     QVERIFY(!p.db.isOpen());
@@ -258,14 +305,17 @@ void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite_data()
 // A data file with a torn page in the middle, as a failing disk leaves it, its header and its tables'
 // list sound: the check cannot read the page. The start does not wait for the whole check, but nothing is
 // written into the file before the check has found it sound: a damaged file is refused before the first
-// write, with its reason, and the program ends. A file that lacks a base table is made complete only when it
-// is sound.
+// write, told once as a damaged file, and the program ends. Reads never wait for the check: the columns of
+// a table, read as every open of a timetable reads them, go through. A file that lacks a base table is made
+// complete only when it is sound.
 void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
 {
     QFETCH(bool, incomplete);
     TempProgram p(false);
+    int kbid = 0;
     {
         TempProgram other;
+        kbid = other.addTimetable(QStringLiteral("已排课表"), 4, 4, 2, 18, 2);
         other.exec(QStringLiteral("create table notes (x blob)"));
         other.exec(
             QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
@@ -286,22 +336,37 @@ void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
     }
     const QByteArray before = bytes(p.st.datafile);
 
+    const QString damaged = QStringLiteral("ulvix.dat 已损坏（文件中的数据已损坏，不能读取）");
     if (incomplete) {
         QVERIFY(!shell::opendb(p.st, p.folder()));
-        checkRefusal(p, QStringLiteral("ulvix.dat（database disk image is malformed）"));
+        checkDamaged(p, damaged);
         QCOMPARE(bytes(p.st.datafile), before);
         return;
     }
     QVERIFY(shell::opendb(p.st, p.folder()));
     bool ended = false;
     p.st.hooks.endProgram = [&ended] { ended = true; };
-    QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')")));
+    // The first read of a table's columns on the connection, as opening a timetable makes it.
+    QVERIFY(shell::idsFit(p.db, QStringLiteral("conb%1").arg(kbid), QStringLiteral("conbid")));
+    QVERIFY(p.db.columns(QStringLiteral("zdban")).ok());
+    QVERIFY(!p.st.dataFileRefused);
+    // A command's write waits for the check and is refused; the command's own failure says nothing beside
+    // the refusal.
+    p.st.kbid = kbid;
+    p.st.curzt = 2;
+    p.prompter.answerYes();
+    QVERIFY(!shell::clearpk(p.st));
+    const platform::DbResult refused =
+        p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')"));
+    QVERIFY(!refused);
+    QVERIFY2(refused.reason().contains(damaged), qPrintable(refused.reason()));
     QVERIFY(!p.db.exec(QStringLiteral("create table more (x integer)")));
     QCOMPARE(bytes(p.st.datafile), before);
+    QCOMPARE(p.prompter.shown().size(), 1); // the question of 清除排课
+    p.prompter.clear();
     // The findings reach the window's thread through its event loop.
     QCoreApplication::sendPostedEvents();
-    checkRefusal(p, QStringLiteral("ulvix.dat（database disk image is malformed）"));
-    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Critical);
+    checkDamaged(p, damaged);
     QVERIFY(p.st.dataFileRefused);
     QVERIFY(ended);
     // A temporary table is no write into the file.

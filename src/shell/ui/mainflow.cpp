@@ -157,8 +157,12 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
         if (services.showOpen) services.showOpen(frame.get(), OpenMode::Start);
         if (st.kbid > 0) frame->openChild(st.curzt < 2 ? Child::ConditionList : Child::Report1);
     }
-    // The check aside found the file damaged while the first dialog was up: the program ends.
-    if (st.dataFileRefused) return nullptr;
+    // The check aside found the file damaged while the first dialog was up: the program ends, its findings
+    // told first (a write the dialog made may have been refused for them before their call came).
+    if (st.dataFileRefused) {
+        QCoreApplication::sendPostedEvents();
+        return nullptr;
+    }
     return frame;
 }
 
