@@ -21,11 +21,11 @@
 // - the window thread's CPU time in that time, and the whole program's (every thread);
 // - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self;
 // - whether the progress window was drawn and how soon after the click.
-// A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the preview's
-// choosePrinter) is done once its file is written and the progress window gone; its pages are counted in
-// the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its progress
-// window half-way (at half the time the work took whole, once the window is drawn): the time from that
-// click to back (the progress window gone and the work's call returned, so the event loop is the clerk's
+// A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the
+// preview's choosePrinter) is done once its file is written and the progress window gone; its pages are
+// counted in the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its
+// progress window half-way (at half the time the work took whole, once the window is drawn): the time from
+// that click to back (the progress window gone and the work's call returned, so the event loop is the clerk's
 // again), and what the stopped work left: no preview, the older file (a print's, an export's, a backup's)
 // as it was and nothing beside it, the data file as it was after a restore. The start from the exec runs the
 // program's own binary in the program folder as a process and takes the time to its main window drawn from
@@ -56,6 +56,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -63,7 +64,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QPushButton>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -185,9 +185,9 @@ struct Figures {
     // was due (-1: the work ended before), and whether a preview was shown after it.
     qint64 stopClickNs = -1, backNs = -1, stopWaitNs = 0, stopDueNs = -1;
     bool previewAfterStop = false;
-    int pages = -1;  // the pages a print put on paper
-    QString wrong;   // what the command left that is not as it should be (the step's check)
-    QString note;    // what a command measured otherwise tells beside its figures
+    int pages = -1; // the pages a print put on paper
+    QString wrong;  // what the command left that is not as it should be (the step's check)
+    QString note;   // what a command measured otherwise tells beside its figures
 };
 
 class Meter;
@@ -417,9 +417,10 @@ void Meter::stopIfDue(qint64 t)
 {
     if (m_f.stopClickNs >= 0 || m_f.progressNs < 0) return;
     if (t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms)) return;
-    if (m_f.stopDueNs < 0) m_f.stopDueNs = t;
     shell::frmmsg *p = progressWindow();
-    QPushButton *stop = p ? p->stopButton() : nullptr;
+    if (!p) return; // gone: the work is at its end
+    if (m_f.stopDueNs < 0) m_f.stopDueNs = t;
+    QPushButton *stop = p->stopButton();
     if (!stop || !stop->isVisible() || !stop->isEnabled()) return;
     m_f.stopClickNs = t;
     stop->click();
@@ -583,7 +584,7 @@ QString judgeStop(const QString &name, const Result &r, const Goals &g, Weigh &w
         if (b.progressNs < 0)
             line += QStringLiteral("no progress window, nothing to stop: done in %1 ms").arg(millis(b.ns));
         else if (b.stopDueNs >= 0)
-            line += w.wrongly(QStringLiteral("停止 not there to click at %1 ms (progress window at %2 ms)")
+            line += w.wrongly(QStringLiteral("停止 greyed or missing from %1 ms (progress window at %2 ms)")
                                   .arg(millis(b.stopDueNs), millis(b.progressNs)));
         else
             line += QStringLiteral("done in %1 ms, before 停止 was due (progress window at %2 ms)")
@@ -603,8 +604,8 @@ QString judgeStop(const QString &name, const Result &r, const Goals &g, Weigh &w
     if (b.previewAfterStop) wrong << QStringLiteral("a preview shown");
     if (!b.wrong.isEmpty()) wrong << b.wrong;
     line += wrong.isEmpty() ? QStringLiteral("; left as it was")
-                            : QStringLiteral("; ") + w.wrongly(QStringLiteral("left wrong: ") + wrong.join(
-                                                                                  QStringLiteral(", ")));
+                            : QStringLiteral("; ") + w.wrongly(QStringLiteral("left wrong: ") +
+                                                               wrong.join(QStringLiteral(", ")));
     return line + tail(r, b);
 }
 
@@ -636,7 +637,8 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
         }
         if (b.progressNs >= 0) {
             const bool late = !progressInTime && w.over(b.progressNs, g.progressNs);
-            const bool pace = progressInTime && w.over(b.stopAfterProgressNs, s.pages ? g.printPaceNs : g.paceNs);
+            const bool pace =
+                progressInTime && w.over(b.stopAfterProgressNs, s.pages ? g.printPaceNs : g.paceNs);
             line += QStringLiteral(", progress window at %1 ms%2, longest stop after it %3 ms%4")
                         .arg(millis(b.progressNs), w.mark(late), millis(b.stopAfterProgressNs), w.mark(pace));
         } else if (slow || stopped) {
@@ -723,7 +725,8 @@ QString pdfWrong(const QString &file, int pages)
 int printedPages(const platform::ReportDocument &doc)
 {
     const int n = doc.pageCount();
-    if (doc.fromPage() > 0 && doc.toPage() >= doc.fromPage()) return std::min(doc.toPage(), n) - doc.fromPage() + 1;
+    if (doc.fromPage() > 0 && doc.toPage() >= doc.fromPage())
+        return std::min(doc.toPage(), n) - doc.fromPage() + 1;
     return n;
 }
 
@@ -1113,7 +1116,8 @@ struct ProgramUnderTest {
             // progress window; else 100 ms after the window shows.
             if (const auto whole = measured.constFind(s.stopOf); whole != measured.cend()) {
                 if (whole->progressNs < 0) {
-                    say(QStringLiteral("%1: not measured (no progress window, nothing to stop: done in %2 ms)")
+                    say(QStringLiteral(
+                            "%1: not measured (no progress window, nothing to stop: done in %2 ms)")
                             .arg(title, millis(whole->ns)));
                     return;
                 }
@@ -1356,10 +1360,11 @@ struct ProgramUnderTest {
     {
         Step s = stopped(whole, [this] {
             exportSeen->putOlder = false;
-            return exportSeen->path.isEmpty() ? (filesIn(exportFolder).isEmpty()
-                                                     ? QString()
-                                                     : QStringLiteral("a file written without its name asked"))
-                                              : leftBeside(exportSeen->path);
+            return exportSeen->path.isEmpty()
+                       ? (filesIn(exportFolder).isEmpty()
+                              ? QString()
+                              : QStringLiteral("a file written without its name asked"))
+                       : leftBeside(exportSeen->path);
         });
         s.prepare = [this, whole] {
             if (whole.prepare) whole.prepare();
@@ -1789,7 +1794,8 @@ struct ProgramUnderTest {
     void readyToExec()
     {
         const QString binary = folder + QLatin1Char('/') + name;
-        if (!QFile::exists(binary) && !QFile::copy(QStringLiteral(ZORVIK_BIN) + QLatin1Char('/') + name, binary))
+        if (!QFile::exists(binary) &&
+            !QFile::copy(QStringLiteral(ZORVIK_BIN) + QLatin1Char('/') + name, binary))
             die(QStringLiteral("cannot copy %1 from %2").arg(name, QStringLiteral(ZORVIK_BIN)));
         platform::Settings settings(edition().title);
         shell::AppState names;
@@ -1805,8 +1811,8 @@ struct ProgramUnderTest {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LD_PRELOAD"), QCoreApplication::applicationDirPath() +
-                                                     QStringLiteral("/libbench_windows_drawn.so"));
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/libbench_windows_drawn.so"));
         // A sanitized build's runtime need not come first in the program's libraries.
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
@@ -1918,7 +1924,8 @@ struct ProgramUnderTest {
                 QStringList added = filesIn(folder);
                 for (const QString &f : std::as_const(before->second))
                     added.removeAll(f);
-                if (!added.isEmpty()) wrong << added.join(QStringLiteral(", ")) + QStringLiteral(" beside it");
+                if (!added.isEmpty())
+                    wrong << added.join(QStringLiteral(", ")) + QStringLiteral(" beside it");
                 return wrong.join(QStringLiteral(", "));
             });
             stop.prepare = [this, prepare = s.prepare, before] {
@@ -2051,16 +2058,19 @@ void measureProgram(ProgramUnderTest &p)
     std::sort(p.offenders.begin(), p.offenders.end(), [](const Offender &a, const Offender &b) {
         return a.wrong != b.wrong ? a.wrong : a.ratio > b.ratio;
     });
-    say(QStringLiteral("%1: %2 commands over the goal or wrong, worst first:").arg(p.name).arg(p.offenders.size()));
+    say(QStringLiteral("%1: %2 commands over the goal or wrong, worst first:")
+            .arg(p.name)
+            .arg(p.offenders.size()));
     for (const Offender &o : std::as_const(p.offenders))
-        say(QStringLiteral("  %1 %2")
-                .arg(o.wrong ? QStringLiteral("wrong") : QString::number(o.ratio, 'f', 1) + QLatin1Char('x'),
-                     o.line));
+        say(QStringLiteral("  %1 %2").arg(
+            o.wrong ? QStringLiteral("wrong") : QString::number(o.ratio, 'f', 1) + QLatin1Char('x'), o.line));
 }
 
 const char usage[] =
-    "usage: bench_windows [--scale K] [--runs N] [--program ulvix|odrix] [--skip WORD,...] [--only WORD,...]\n"
-    "Gives every command of both programs in their own main windows (offscreen) on generated data and prints\n"
+    "usage: bench_windows [--scale K] [--runs N] [--program ulvix|odrix] [--skip WORD,...] [--only "
+    "WORD,...]\n"
+    "Gives every command of both programs in their own main windows (offscreen) on generated data and "
+    "prints\n"
     "each command's figures against its goal (over it: !!), each program's worst last.\n"
     "  --scale K          K copies of the generated university and school (1)\n"
     "  --runs N           runs of each command; its figures are its median run's (3)\n"
@@ -2074,8 +2084,9 @@ const char usage[] =
 
 int main(int argc, char **argv)
 {
-    const QStringList options{QStringLiteral("--scale"), QStringLiteral("--runs"), QStringLiteral("--program"),
-                              QStringLiteral("--skip"), QStringLiteral("--only")};
+    const QStringList options{QStringLiteral("--scale"), QStringLiteral("--runs"),
+                              QStringLiteral("--program"), QStringLiteral("--skip"),
+                              QStringLiteral("--only")};
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -2105,8 +2116,8 @@ int main(int argc, char **argv)
     const auto words = [&args](const char *option) {
         return optionValue(args, QString::fromLatin1(option)).split(QLatin1Char(','), Qt::SkipEmptyParts);
     };
-    if (scale < 1 || runs < 1 || (!program.isEmpty() && program != QLatin1String("ulvix") &&
-                                  program != QLatin1String("odrix"))) {
+    if (scale < 1 || runs < 1 ||
+        (!program.isEmpty() && program != QLatin1String("ulvix") && program != QLatin1String("odrix"))) {
         std::fputs(usage, stderr);
         return 2;
     }
