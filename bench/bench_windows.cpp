@@ -400,8 +400,15 @@ void Meter::tick()
     }
     if (m_finished || !m_settling || m_drivePending) return;
     if (m_step->done && !m_done) {
-        // Not done yet: the windows' rest counts from when it is.
-        if (!m_step->done()) return;
+        // Not done yet: the windows' rest counts from when it is. Never done with no work going on (a print
+        // that failed): given up as the windows that never rest are.
+        if (!m_step->done()) {
+            if (progressWindow())
+                m_settleStart = t;
+            else if (t - m_settleStart > GiveUpNs)
+                finish(false);
+            return;
+        }
         m_done = true;
         settleFrom(t);
         return;
@@ -431,7 +438,10 @@ void Meter::seeBack()
 {
     if (m_f.stopClickNs < 0 || m_f.backNs >= 0) return;
     const bool returned = m_step->stopInDrive ? m_driven && !m_drivePending : m_commandDone;
-    if (returned && !progressWindow()) m_f.backNs = now();
+    if (!returned || progressWindow()) return;
+    m_f.backNs = now();
+    // The last wait, from the last turn to the work's return.
+    m_f.stopWaitNs = std::max(m_f.stopWaitNs, m_f.backNs - std::max(m_lastTick, m_f.stopClickNs));
 }
 
 // The dialogs shown since the last look: the first is driven when the command drives one; a modal one is
