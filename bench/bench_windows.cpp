@@ -638,7 +638,8 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
         if (r.runs.size() > 1) line += QStringLiteral(" (first %1)").arg(millis(first.ns));
         if (s.own) {
             // A program of its own: its CPU and memory, not this one's.
-            line += QStringLiteral(", cpu %1 ms, resident %2").arg(millis(b.programCpuNs), mb(b.rssKb));
+            line += QStringLiteral(", cpu %1 ms, resident %2 MB")
+                        .arg(millis(b.programCpuNs), QString::number(double(b.rssKb) / 1024.0, 'f', 1));
         } else {
             line += QStringLiteral(", longest stop %1 ms%2").arg(millis(b.stopNs), w.mark(stopped));
             line += QStringLiteral(", cpu %1 ms (whole program %2 ms)")
