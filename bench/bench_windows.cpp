@@ -24,7 +24,7 @@
 // A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the
 // preview's choosePrinter) is done once its file is written and the progress window gone; its pages are
 // counted in the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its
-// progress window half-way (at half the time the work took whole, once the window is drawn): the time from
+// progress window half-way (once its bar is half-way, or at half the time the work took whole): the time from
 // that click to back (the progress window gone and the work's call returned, so the event loop is the clerk's
 // again), and what the stopped work left: no preview, the older file (a print's, an export's, a backup's)
 // as it was and nothing beside it, the data file as it was after a restore. The start from the exec runs the
@@ -56,6 +56,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -419,13 +420,18 @@ void Meter::tick()
         finish(false);
 }
 
-// A stop line: 停止 clicked once it is due and there, in the progress window.
+// A stop line: 停止 clicked once it is due and there, in the progress window: half-way by the window's bar,
+// or by the time the whole work took when the bar tells nothing.
 void Meter::stopIfDue(qint64 t)
 {
     if (m_f.stopClickNs >= 0 || m_f.progressNs < 0) return;
-    if (t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms)) return;
     shell::frmmsg *p = progressWindow();
     if (!p) return; // gone: the work is at its end
+    const QProgressBar *bar = p->proBar();
+    const int range = bar ? bar->maximum() - bar->minimum() : 0;
+    const bool halfDone = range > 0 && 2 * (bar->value() - bar->minimum()) >= range;
+    if (!halfDone && t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms))
+        return;
     if (m_f.stopDueNs < 0) m_f.stopDueNs = t;
     QPushButton *stop = p->stopButton();
     if (!stop || !stop->isVisible() || !stop->isEnabled()) return;
