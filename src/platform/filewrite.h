@@ -89,6 +89,13 @@ DiskSteps useDiskSteps(DiskSteps steps);
 // program may not open for reading cannot be forced and counts as done.
 int systemSyncFolder(const QString &folder);
 
+// Why the checked write would refuse a file at path, seen by its name alone, nothing opened (a pipe is not
+// opened, since that waits for a program at its other end): no file name, a data file in use (*held set),
+// a folder that is not there, a folder of that name, a pipe, a socket or a disk's device. Empty when its
+// name does not stand in the way. The checked write begins with it; a dialog that would open a file it was
+// given to test it asks it first.
+QString refusedByName(const QString &path, bool *held = nullptr);
+
 // writeFileFrom with the content at hand.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
 

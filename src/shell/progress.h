@@ -39,6 +39,8 @@ class Progress
     virtual void offerStop() {}
     // The clerk has asked to stop the work.
     virtual bool stopAsked() const { return false; }
+    // The work is past its last step that can be undone: 停止 (and Esc) no longer stop it.
+    virtual void withdrawStop() {}
     // A turn before the window is shown: the event loop paints and runs its timers, but the clerk's input
     // waits until the window can take it.
     void yieldWithoutInput()

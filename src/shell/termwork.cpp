@@ -53,8 +53,38 @@ bool TermWork::step(qint64 done, qint64 total)
     else
         m_window->yieldWithoutInput();
     m_lastTurnNs = m_clock.nowNs();
-    m_stopped = m_window->stopAsked();
+    m_stopped = !m_pastStop && m_window->stopAsked();
     return !m_stopped;
+}
+
+void TermWork::pastStop(const QString &label)
+{
+    if (m_stopped) return;
+    m_pastStop = true;
+    if (m_window) m_window->withdrawStop();
+    setLabel(label);
+}
+
+namespace
+{
+class TermLongWork : public platform::LongWork
+{
+  public:
+    TermLongWork(const TermWork::MakeWindow &make, const QString &label) : m_work(make, label) {}
+    bool step(qint64 done, qint64 total) override { return m_work.step(done, total); }
+    void pastStop(const QString &label) override { m_work.pastStop(label); }
+    void finish() override { m_work.finish(); }
+
+  private:
+    TermWork m_work;
+};
+} // namespace
+
+platform::LongWorkMaker termLongWork(const TermWork::MakeWindow &make)
+{
+    return [make](const QString &label) -> std::unique_ptr<platform::LongWork> {
+        return std::make_unique<TermLongWork>(make, label);
+    };
 }
 
 void TermWork::setLabel(const QString &label)

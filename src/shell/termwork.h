@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/longwork.h"
 #include "shell/paceclock.h"
 #include "shell/progress.h"
 
@@ -37,6 +38,9 @@ class TermWork
     bool stopped() const { return m_stopped; }
     // The line of text from now on.
     void setLabel(const QString &label);
+    // The work is past its last step that can be undone (the file it writes is being replaced): 停止 is
+    // greyed, label says what is being finished, and step() answers true to the end.
+    void pastStop(const QString &label);
     // Closes the window before the work's end, so that what follows (a preview, a message) is not under it.
     void finish();
     // The window has been shown.
@@ -51,7 +55,12 @@ class TermWork
     int m_bar = -1;
     bool m_shown = false;
     bool m_stopped = false;
+    bool m_pastStop = false;
 };
+
+// The long work of the platform's own windows (the report window's print) as work on the whole term, in
+// the window make makes.
+platform::LongWorkMaker termLongWork(const TermWork::MakeWindow &make);
 
 // A step of work that may have been handed no TermWork: true when there is none (it runs to its end).
 inline bool termStep(TermWork *work, qint64 done = 0, qint64 total = 0)

@@ -59,4 +59,9 @@ void ProgressRecorder::offerStop()
     log << QStringLiteral("stop offered");
 }
 
+void ProgressRecorder::withdrawStop()
+{
+    log << QStringLiteral("stop withdrawn");
+}
+
 } // namespace testing

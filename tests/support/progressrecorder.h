@@ -13,7 +13,7 @@ namespace testing
 
 struct ProgressRecorder : shell::Progress {
     // "show", "label <text>", "bar <n>", "bar2 <n>", "bar2 shown"/"bar2 hidden", "yield", "quiet yield",
-    // "stop offered", "close"
+    // "stop offered", "stop withdrawn", "close"
     QStringList log;
     QStringList labels;
     QList<int> bars, bars2;
@@ -34,6 +34,7 @@ struct ProgressRecorder : shell::Progress {
     void letEventLoopRun() override;
     void letEventLoopRunWithoutInput() override;
     void offerStop() override;
+    void withdrawStop() override; // logged as "stop withdrawn"
     bool stopAsked() const override { return stopAt > 0 && yields >= stopAt; }
 };
 

@@ -199,6 +199,12 @@ void frmmsg::offerStop()
     });
 }
 
+void frmmsg::withdrawStop()
+{
+    // Greyed, so that a click or Esc asks nothing of work that no longer stops.
+    if (m_stop) m_stop->setEnabled(false);
+}
+
 void frmmsg::keyPressEvent(QKeyEvent *event)
 {
     if (m_stop && event->key() == Qt::Key_Escape) {

@@ -36,6 +36,7 @@ class frmmsg : public QFrame, public Progress
     void letEventLoopRun() override;
     void offerStop() override;
     bool stopAsked() const override { return m_stopAsked; }
+    void withdrawStop() override;
 
     // 停止, shown when the work may be stopped.
     QPushButton *stopButton() const { return m_stop; }
