@@ -227,6 +227,9 @@ size_t qHash(const FitKey &k, size_t seed = 0)
 struct Fitted {
     int pixels = 0;
     QString shown;
+    // Not measured to fit its box (drawn at the smallest size, or in a box of no size): it may reach past
+    // its cell and is drawn clipped to it.
+    bool mayCross = true;
 };
 } // namespace
 
@@ -341,9 +344,12 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
         box.text.clear();
         FoundSizes &sizes = fits.d->sizes[box];
         Fitted made;
-        made.pixels = inner.width() > 0 && inner.height() > 0
-                          ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held)
-                          : want;
+        const bool measured = inner.width() > 0 && inner.height() > 0;
+        made.pixels =
+            measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held) : want;
+        // A size above the least was measured to fit (fittedPixels); the least one is taken also when
+        // nothing fits.
+        made.mayCross = !measured || made.pixels <= least;
         sizes.add(made.pixels);
         f.setPixelSize(made.pixels);
         made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
@@ -353,6 +359,12 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
     f.setPixelSize(known->pixels);
     painter.setFont(f);
     painter.setPen(grid.cellForeground(r, c));
+    // A clip is a graphics state of its own on paper, saved and restored around the text: only a text that
+    // may reach past its cell has one.
+    if (!known->mayCross) {
+        painter.drawText(inner, flags, known->shown);
+        return;
+    }
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
     painter.drawText(inner, flags, known->shown);

@@ -21,6 +21,7 @@
 #include <QWidgetAction>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -186,8 +187,20 @@ class PageDrawer
   private:
     enum class Verdict { None, Keep, Abort };
 
+    // The PDF engine compresses each page through two buffers of a megabyte, taken and given back at every
+    // page; the allocator hands blocks that large back to the system as soon as a few megabytes are free, so
+    // that each page took its megabytes from the system again (page faults, zeroed pages) and gave them back.
+    // A larger block taken and given back once first raises where the allocator starts to give memory back
+    // (its threshold follows the largest block given back), so that the pages' buffers are reused.
+    static void roomForPages()
+    {
+        void *volatile block = std::malloc(4 << 20);
+        std::free(block);
+    }
+
     void run()
     {
+        roomForPages();
         QPainter painter;
         const bool opened = painter.begin(&m_printer);
         bool failed = !opened;
