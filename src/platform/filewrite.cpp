@@ -258,35 +258,50 @@ QString saveFailure(const QString &path, const SaveError &error)
     return QStringLiteral("无法写入文件 %1：%2").arg(file, error.reason);
 }
 
-bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error,
-                   const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
+namespace
 {
-    // A link is followed: the file it names is written, the link stays.
+// The file a write to path writes: a link is followed (the file it names is written, the link stays).
+QFileInfo writtenFile(const QString &path)
+{
     const QFileInfo given(path);
-    const QFileInfo target(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
-    if (target.fileName().isEmpty()) return fail(error, QStringLiteral("没有给出文件名"));
+    return QFileInfo(given.exists() ? given.canonicalFilePath() : given.absoluteFilePath());
+}
+} // namespace
+
+QString refusedByName(const QString &path, bool *held)
+{
+    const QFileInfo target = writtenFile(path);
+    if (target.fileName().isEmpty()) return QStringLiteral("没有给出文件名");
     if (const QString why = whyHeld(target.absoluteFilePath()); !why.isEmpty()) {
-        fail(error, why);
-        if (error) error->held = true;
-        return false;
+        if (held) *held = true;
+        return why;
     }
     const QFileInfo folder(target.absolutePath());
     // A path longer than the system takes cannot be looked at either: its folder may well be there.
     if (struct stat st;
         ::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st) != 0 && errno == ENAMETOOLONG)
-        return fail(error, writeFailure(ENAMETOOLONG));
-    if (!folder.exists())
-        return fail(error, QStringLiteral("文件夹 %1 不存在").arg(native(folder.absoluteFilePath())));
-    if (!folder.isDir())
-        return fail(error, QStringLiteral("%1 不是文件夹").arg(native(folder.absoluteFilePath())));
-    if (target.isDir()) return fail(error, QStringLiteral("已有同名的文件夹"));
-    if (target.exists() && !target.isFile()) {
-        // Looked at by its name only: opening a pipe may wait for a program at its other end.
-        if (struct stat st; ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0 &&
-                            !notWritten(st.st_mode).isEmpty())
-            return fail(error, notWritten(st.st_mode));
-        return writeInPlace(target, size, next, error, whileWaiting, lastStep);
+        return writeFailure(ENAMETOOLONG);
+    if (!folder.exists()) return QStringLiteral("文件夹 %1 不存在").arg(native(folder.absoluteFilePath()));
+    if (!folder.isDir()) return QStringLiteral("%1 不是文件夹").arg(native(folder.absoluteFilePath()));
+    if (target.isDir()) return QStringLiteral("已有同名的文件夹");
+    // Looked at by its name only: opening a pipe may wait for a program at its other end.
+    if (struct stat st; target.exists() && !target.isFile() &&
+                        ::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &st) == 0)
+        return notWritten(st.st_mode);
+    return QString();
+}
+
+bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error,
+                   const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
+{
+    bool held = false;
+    if (const QString why = refusedByName(path, &held); !why.isEmpty()) {
+        fail(error, why);
+        if (error) error->held = held;
+        return false;
     }
+    const QFileInfo target = writtenFile(path);
+    if (target.exists() && !target.isFile()) return writeInPlace(target, size, next, error, whileWaiting, lastStep);
     return replaceWith(target, size, next, error, whileWaiting, lastStep);
 }
 

@@ -55,6 +55,13 @@ QString whyNotWritable(const QString &path, qint64 size);
 // or the lock file of one, is never written: the write is refused before anything is written, with the
 // reason that it is the data file in use (whyHeld, datafilelock.h).
 
+// Why the checked write would refuse a file at path, seen by its name alone, nothing opened (a pipe is not
+// opened, since that waits for a program at its other end): no file name, a data file in use (*held set),
+// a folder that is not there, a folder of that name, a pipe, a socket or a disk's device. Empty when its
+// name does not stand in the way. The checked write begins with it; a dialog that would open a file it was
+// given to test it asks it first.
+QString refusedByName(const QString &path, bool *held = nullptr);
+
 // writeFileFrom with the content at hand.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
 

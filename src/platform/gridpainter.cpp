@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace platform
@@ -226,6 +227,9 @@ size_t qHash(const FitKey &k, size_t seed = 0)
 struct Fitted {
     int pixels = 0;
     QString shown;
+    // Not measured to fit its box (drawn at the smallest size, or in a box of no size): it may reach past
+    // its cell and is drawn clipped to it.
+    bool mayCross = true;
 };
 } // namespace
 
@@ -237,6 +241,16 @@ struct GridPainter::Fits::Data {
     QSet<QFont> held;
 };
 
+namespace
+{
+std::atomic<qint64> fitted{0};
+}
+
+qint64 GridPainter::textsFitted()
+{
+    return fitted.load();
+}
+
 GridPainter::Fits::Fits() : d(std::make_unique<Data>()) {}
 GridPainter::Fits::~Fits() = default;
 
@@ -244,6 +258,117 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
 {
     Fits fits;
     paint(painter, grid, target, fits);
+}
+
+namespace
+{
+// Lines are one screen pixel (15 twips) wide.
+constexpr double GridLine = 15;
+
+// Where the grid's columns and rows begin, in twips (one more than there are: the right and bottom edges),
+// and which span covers each cell (-1: none), a span being drawn once, from its top-left cell.
+struct GridLayout {
+    QList<int> left, top;
+    QList<QRect> spans;
+    QList<int> cover;
+    int cols = 0;
+
+    explicit GridLayout(const GridModel &grid)
+        : left(grid.cols() + 1), top(grid.rows() + 1), spans(grid.spans()),
+          cover(qsizetype(grid.rows()) * grid.cols(), -1), cols(grid.cols())
+    {
+        for (int c = 0; c < grid.cols(); ++c)
+            left[c + 1] = left[c] + grid.colWidth(c);
+        for (int r = 0; r < grid.rows(); ++r)
+            top[r + 1] = top[r] + grid.rowHeight(r);
+        for (int i = 0; i < spans.size(); ++i) {
+            const QRect &s = spans.at(i);
+            for (int r = s.top(); r <= s.bottom(); ++r)
+                for (int c = s.left(); c <= s.right(); ++c)
+                    cover[qsizetype(r) * cols + c] = i;
+        }
+    }
+
+    // The rectangle drawn from cell (r, c): the cell, or the whole span it begins; empty when a span covers
+    // the cell from elsewhere.
+    QRectF drawnFrom(int r, int c) const
+    {
+        int r2 = r, c2 = c;
+        if (const int id = cover[qsizetype(r) * cols + c]; id >= 0) {
+            const QRect &s = spans.at(id);
+            if (s.top() != r || s.left() != c) return QRectF();
+            r2 = s.bottom();
+            c2 = s.right();
+        }
+        return QRectF(left[c], top[r], left[c2 + 1] - left[c], top[r2 + 1] - top[r]);
+    }
+};
+
+// The lines along the right and bottom edges of a cell, as the grid draws them, linePixels device pixels
+// wide.
+void paintCellEdges(QPainter &painter, const GridModel &grid, int r, int c, const QRectF &cell,
+                    int linePixels)
+{
+    QPen pen(grid.isFixed(r, c) ? grid.fixedGridColour() : grid.gridColour());
+    pen.setCosmetic(true);
+    pen.setWidth(linePixels);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const double x = cell.right() - GridLine / 2, y = cell.bottom() - GridLine / 2;
+    painter.drawLine(QPointF(x, cell.top()), QPointF(x, cell.bottom()));
+    painter.drawLine(QPointF(cell.left(), y), QPointF(cell.right(), y));
+}
+} // namespace
+
+void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int c, const QRectF &cell,
+                            Fits &fits)
+{
+    const QString text = grid.text(r, c);
+    if (text.isEmpty()) return;
+    const GridFont gf = grid.cellFont(r, c);
+    QFont f(gf.family);
+    f.setBold(gf.bold);
+    const QRectF inner =
+        cell.adjusted(TextMargin, TextMarginV, -TextMargin - GridLine, -GridLine - TextMarginV);
+    int flags = int(grid.alignment(r, c));
+    if (grid.wordWrap()) flags |= Qt::TextWordWrap;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const int want = std::max(1, qRound(gf.size * 20)); // a point is 20 twips
+    const int least = std::min(want, qRound(MinFontSize * 20));
+    const FitKey key{shown, gf.family, gf.bold, want, least, flags, inner.width(), inner.height()};
+    auto known = fits.d->found.constFind(key);
+    if (known == fits.d->found.cend()) {
+        FitKey box = key;
+        box.text.clear();
+        FoundSizes &sizes = fits.d->sizes[box];
+        Fitted made;
+        const bool measured = inner.width() > 0 && inner.height() > 0;
+        made.pixels =
+            measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held) : want;
+        // A size above the least was measured to fit (fittedPixels); the least one is taken also when
+        // nothing fits.
+        made.mayCross = !measured || made.pixels <= least;
+        sizes.add(made.pixels);
+        f.setPixelSize(made.pixels);
+        made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
+        known = fits.d->found.insert(key, made);
+        ++fitted;
+    }
+    f.setPixelSize(known->pixels);
+    painter.setFont(f);
+    painter.setPen(grid.cellForeground(r, c));
+    // A clip is a graphics state of its own on paper, saved and restored around the text: only a text that
+    // may reach past its cell has one.
+    if (!known->mayCross) {
+        painter.drawText(inner, flags, known->shown);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.drawText(inner, flags, known->shown);
+    painter.restore();
 }
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target, Fits &fits)
@@ -258,94 +383,17 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
     painter.setClipRect(area, Qt::IntersectClip);
     painter.fillRect(area, grid.emptyColour());
 
-    const int rows = grid.rows(), cols = grid.cols();
-    QList<int> left(cols + 1), top(rows + 1);
-    for (int c = 0; c < cols; ++c)
-        left[c + 1] = left[c] + grid.colWidth(c);
-    for (int r = 0; r < rows; ++r)
-        top[r + 1] = top[r] + grid.rowHeight(r);
-
-    // Which span covers each cell; a span is drawn once, from its top-left cell.
-    const QList<QRect> spans = grid.spans();
-    QList<int> cover(qsizetype(rows) * cols, -1);
-    for (int i = 0; i < spans.size(); ++i) {
-        const QRect &s = spans.at(i);
-        for (int r = s.top(); r <= s.bottom(); ++r)
-            for (int c = s.left(); c <= s.right(); ++c)
-                cover[qsizetype(r) * cols + c] = i;
-    }
-
-    // Lines are one screen pixel (15 twips) wide, taken to whole device pixels so that every line of the
-    // grid comes out equally thick at any resolution.
-    const double line = 15;
-    const double devicePerTwip = std::abs(painter.deviceTransform().m11());
-    const int linePixels = std::max(1, qRound(line * devicePerTwip));
-    for (int r = 0; r < rows; ++r) {
-        if (top[r] >= ph) break;
-        for (int c = 0; c < cols; ++c) {
-            if (left[c] >= pw) break;
-            const int id = cover[qsizetype(r) * cols + c];
-            int r2 = r, c2 = c;
-            if (id >= 0) {
-                const QRect &s = spans.at(id);
-                if (s.top() != r || s.left() != c) continue;
-                r2 = s.bottom();
-                c2 = s.right();
-            }
-            const QRectF cell(left[c], top[r], left[c2 + 1] - left[c], top[r2 + 1] - top[r]);
+    const GridLayout layout(grid);
+    // Lines are taken to whole device pixels, so that every line of the grid comes out equally thick at any
+    // resolution.
+    const int linePixels = std::max(1, qRound(GridLine * std::abs(painter.deviceTransform().m11())));
+    for (int r = 0; r < grid.rows() && layout.top[r] < ph; ++r) {
+        for (int c = 0; c < grid.cols() && layout.left[c] < pw; ++c) {
+            const QRectF cell = layout.drawnFrom(r, c);
             if (cell.width() <= 0 || cell.height() <= 0) continue;
             painter.fillRect(cell, grid.cellBackground(r, c));
-
-            const QString text = grid.text(r, c);
-            if (!text.isEmpty()) {
-                const GridFont gf = grid.cellFont(r, c);
-                QFont f(gf.family);
-                f.setBold(gf.bold);
-                const QRectF inner =
-                    cell.adjusted(TextMargin, TextMarginV, -TextMargin - line, -line - TextMarginV);
-                int flags = int(grid.alignment(r, c));
-                if (grid.wordWrap()) flags |= Qt::TextWordWrap;
-                QString shown = text;
-                shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-                shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                const int want = std::max(1, qRound(gf.size * 20)); // a point is 20 twips
-                const int least = std::min(want, qRound(MinFontSize * 20));
-                const FitKey key{shown, gf.family, gf.bold,       want,
-                                 least, flags,     inner.width(), inner.height()};
-                auto known = fits.d->found.constFind(key);
-                if (known == fits.d->found.cend()) {
-                    FitKey box = key;
-                    box.text.clear();
-                    FoundSizes &sizes = fits.d->sizes[box];
-                    Fitted made;
-                    made.pixels =
-                        inner.width() > 0 && inner.height() > 0
-                            ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held)
-                            : want;
-                    sizes.add(made.pixels);
-                    f.setPixelSize(made.pixels);
-                    made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
-                    known = fits.d->found.insert(key, made);
-                }
-                f.setPixelSize(known->pixels);
-                painter.setFont(f);
-                shown = known->shown;
-                painter.setPen(grid.cellForeground(r, c));
-                painter.save();
-                painter.setClipRect(cell, Qt::IntersectClip);
-                painter.drawText(inner, flags, shown);
-                painter.restore();
-            }
-
-            // Lines along the right and bottom edges, as the grid draws them.
-            QPen pen(grid.isFixed(r, c) ? grid.fixedGridColour() : grid.gridColour());
-            pen.setCosmetic(true);
-            pen.setWidth(linePixels);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            const double x = cell.right() - line / 2, y = cell.bottom() - line / 2;
-            painter.drawLine(QPointF(x, cell.top()), QPointF(x, cell.bottom()));
-            painter.drawLine(QPointF(cell.left(), y), QPointF(cell.right(), y));
+            paintText(painter, grid, r, c, cell, fits);
+            paintCellEdges(painter, grid, r, c, cell, linePixels);
         }
     }
     painter.restore();

@@ -58,6 +58,14 @@ class GridPainter
     static constexpr double TextMarginV = 15;
     // The smallest size a text is fitted down to, points.
     static constexpr double MinFontSize = 3;
+    // How many cell texts this program has fitted to their cells so far (on any thread): a text met again
+    // with the same Fits is not counted. For tests and benchmarks.
+    static qint64 textsFitted();
+
+  private:
+    // The text of cell (r, c), fitted into cell as fits found it before or finds it now, and drawn.
+    static void paintText(QPainter &painter, const GridModel &grid, int r, int c, const QRectF &cell,
+                          Fits &fits);
 };
 
 } // namespace platform

@@ -64,15 +64,43 @@ bool TermWork::commit()
     // A click in the last turn counts: the window may have taken it since the last step asked.
     if (m_window && !m_stopped) m_stopped = m_window->stopAsked();
     if (m_stopped) return false;
+    pastStop(finishingLabel());
+    return true;
+}
+
+void TermWork::pastStop(const QString &label)
+{
+    if (m_stopped) return;
     m_committed = true;
     if (m_window) m_window->refuseStop();
-    setLabel(finishingLabel());
-    return true;
+    setLabel(label);
 }
 
 QString TermWork::finishingLabel()
 {
     return QStringLiteral("正在完成，不能停止...");
+}
+
+namespace
+{
+class TermLongWork : public platform::LongWork
+{
+  public:
+    TermLongWork(const TermWork::MakeWindow &make, const QString &label) : m_work(make, label) {}
+    bool step(qint64 done, qint64 total) override { return m_work.step(done, total); }
+    void pastStop(const QString &label) override { m_work.pastStop(label); }
+    void finish() override { m_work.finish(); }
+
+  private:
+    TermWork m_work;
+};
+} // namespace
+
+platform::LongWorkMaker termLongWork(const TermWork::MakeWindow &make)
+{
+    return [make](const QString &label) -> std::unique_ptr<platform::LongWork> {
+        return std::make_unique<TermLongWork>(make, label);
+    };
 }
 
 void TermWork::setLabel(const QString &label)

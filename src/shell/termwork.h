@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/longwork.h"
 #include "shell/paceclock.h"
 #include "shell/progress.h"
 
@@ -45,6 +46,9 @@ class TermWork
     static QString finishingLabel();
     // The line of text from now on.
     void setLabel(const QString &label);
+    // As commit(), for work whose stop has been asked at its last step already: past here 停止 is greyed,
+    // label says what is being finished, and step() answers true to the end. Nothing when it was stopped.
+    void pastStop(const QString &label);
     // Closes the window before the work's end, so that what follows (a preview, a message) is not under it.
     void finish();
     // The window has been shown.
@@ -61,6 +65,10 @@ class TermWork
     bool m_stopped = false;
     bool m_committed = false;
 };
+
+// The long work of the platform's own windows (the report window's print) as work on the whole term, in
+// the window make makes.
+platform::LongWorkMaker termLongWork(const TermWork::MakeWindow &make);
 
 // A step of work that may have been handed no TermWork: true when there is none (it runs to its end).
 inline bool termStep(TermWork *work, qint64 done = 0, qint64 total = 0)

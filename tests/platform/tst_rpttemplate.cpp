@@ -1,11 +1,24 @@
 // The report window: its toolbar as the users know it, closing, paging, zoom, and printing to PDF.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/ui/rpttemplate.h"
 #include "school/shell/odrixedition.h"
@@ -32,6 +45,166 @@ ReportDocument threePages()
     }
     return doc;
 }
+
+// Pages of a timetable's table: every page the same grid of wrapped lesson texts, as a whole term's print
+// has many alike.
+ReportDocument gridPages(int count)
+{
+    platform::GridModel grid(4, 5);
+    grid.setWordWrap(true);
+    for (int c = 0; c < grid.cols(); ++c) {
+        grid.setColWidth(c, 1800);
+        for (int r = 0; r < grid.rows(); ++r) {
+            grid.setRowHeight(r, 900);
+            grid.setAlignment(r, c, Qt::AlignCenter);
+            grid.setText(r, c,
+                         QStringLiteral("高等数学").repeated(c % 3 + 1) +
+                             QStringLiteral("\n计科%1班\nA101").arg(r));
+        }
+    }
+    ReportDocument doc;
+    for (int i = 1; i <= count; ++i) {
+        ReportPage p;
+        p.drawText(1000, 600, QStringLiteral("第%1页").arg(i));
+        p.drawGrid(grid, 1000, 1000, grid.contentWidth(), grid.contentHeight());
+        doc.addPage(p);
+    }
+    return doc;
+}
+
+// What a print's window was told, and the clerk's stop: from the stopAt-th step on (0: never), or from the
+// first step that finds stopAtPages pages drawn (0: never).
+struct WorkRecord {
+    QStringList labels;                 // the window's line of text at its start
+    QList<QPair<qint64, qint64>> steps; // done, total of every step
+    QStringList pastStop;               // the line of text once the print could no longer be stopped
+    int finished = 0;
+    int stopAt = 0;
+    qint64 stopAtPages = 0;
+    bool stopped = false;
+};
+
+class RecordedWork : public platform::LongWork
+{
+  public:
+    explicit RecordedWork(WorkRecord &r) : m_r(r) {}
+    bool step(qint64 done, qint64 total) override
+    {
+        m_r.steps.append({done, total});
+        if (m_r.pastStop.isEmpty() && ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
+                                       (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages)))
+            m_r.stopped = true;
+        return !m_r.stopped;
+    }
+    void pastStop(const QString &label) override { m_r.pastStop << label; }
+    void finish() override { ++m_r.finished; }
+
+  private:
+    WorkRecord &m_r;
+};
+
+platform::LongWorkMaker recorded(WorkRecord &r)
+{
+    return [&r](const QString &label) {
+        r.labels << label;
+        return std::make_unique<RecordedWork>(r);
+    };
+}
+
+// A printer that keeps what it is given to itself: its pages, whether the job was aborted or ended (sent to
+// the spooler), and whether it can take a job back at all, as not every printer's engine can.
+class FakePrinter : public QPrinter
+{
+  public:
+    explicit FakePrinter(bool abortable) : QPrinter(QPrinter::HighResolution), m_engine(abortable)
+    {
+        setEngines(&m_engine, &m_engine);
+    }
+    int pages() const { return m_engine.pages; }
+    bool aborted() const { return m_engine.aborted; }
+    bool sent() const { return m_engine.sent; }
+
+  private:
+    struct Engine : QPaintEngine, QPrintEngine {
+        explicit Engine(bool abortable) : QPaintEngine(AllFeatures), canAbort(abortable) {}
+        bool begin(QPaintDevice *) override
+        {
+            pages = 1;
+            state = QPrinter::Active;
+            return true;
+        }
+        bool end() override
+        {
+            if (state == QPrinter::Active) sent = true;
+            state = QPrinter::Idle;
+            return true;
+        }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        Type type() const override { return QPaintEngine::User; }
+        void setProperty(PrintEnginePropertyKey key, const QVariant &value) override
+        {
+            properties[key] = value;
+        }
+        QVariant property(PrintEnginePropertyKey key) const override
+        {
+            if (key == PPK_QPageLayout && !properties.contains(key))
+                return QVariant::fromValue(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+            if (key == PPK_Resolution) return 1200;
+            return properties.value(key);
+        }
+        bool newPage() override
+        {
+            ++pages;
+            return true;
+        }
+        bool abort() override
+        {
+            if (!canAbort) return false;
+            aborted = true;
+            state = QPrinter::Aborted;
+            return true;
+        }
+        int metric(QPaintDevice::PaintDeviceMetric m) const override
+        {
+            switch (m) {
+            case QPaintDevice::PdmWidth:
+                return 9921; // A4 at 1200 dots an inch
+            case QPaintDevice::PdmHeight:
+                return 14031;
+            case QPaintDevice::PdmWidthMM:
+                return 210;
+            case QPaintDevice::PdmHeightMM:
+                return 297;
+            case QPaintDevice::PdmDpiX:
+            case QPaintDevice::PdmDpiY:
+            case QPaintDevice::PdmPhysicalDpiX:
+            case QPaintDevice::PdmPhysicalDpiY:
+                return 1200;
+            case QPaintDevice::PdmDepth:
+                return 32;
+            case QPaintDevice::PdmNumColors:
+                return INT_MAX;
+            case QPaintDevice::PdmDevicePixelRatio:
+                return 1;
+            case QPaintDevice::PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            }
+            return 0;
+        }
+        QPrinter::PrinterState printerState() const override { return state; }
+
+        bool canAbort;
+        QHash<int, QVariant> properties;
+        QPrinter::PrinterState state = QPrinter::Idle;
+        int pages = 0;
+        bool aborted = false, sent = false;
+    };
+    Engine m_engine;
+};
 
 QByteArray bytes(const QString &path)
 {
@@ -79,6 +252,14 @@ class tst_rpttemplate : public QObject
     void printToAFile_data();
     void printToAFile();
     void aPrinterThatCannotPrint();
+    void aPrintShowsItsPages();
+    void aStopKeepsTheOlderFile_data();
+    void aStopKeepsTheOlderFile();
+    void aPrinterStopped_data();
+    void aPrinterStopped();
+    void textsFittedOnceAPrint();
+    void aFileRefusedBeforeTheDialogOpensIt_data();
+    void aFileRefusedBeforeTheDialogOpensIt();
 };
 
 void tst_rpttemplate::toolbar_data()
@@ -333,6 +514,201 @@ void tst_rpttemplate::aPrinterThatCannotPrint()
     QVERIFY(!w.print());
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打印没有完成：无法使用所选的打印机。")});
     QCOMPARE(prompter.lastIcon(), platform::Prompter::Critical);
+}
+
+void tst_rpttemplate::aPrintShowsItsPages()
+{
+    // A print is work on the whole term: its window counts the pages drawn, and once they all are, the file
+    // is written as the work's last step, which is no longer stopped.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("课表.pdf"));
+    rpttemplate w(gridPages(12));
+    WorkRecord r;
+    w.printWork = recorded(r);
+    w.choosePrinter = toFile(file);
+    QVERIFY(w.print());
+    QCOMPARE(r.labels, QStringList{QStringLiteral("正在打印，请稍候...")});
+    QCOMPARE(r.pastStop, QStringList{QStringLiteral("正在写入文件，请稍候...")});
+    QCOMPARE(r.finished, 1);
+    QList<qint64> pages;
+    for (const auto &[done, total] : std::as_const(r.steps))
+        if (total == 12) pages << done;
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(std::is_sorted(pages.cbegin(), pages.cend()));
+    QCOMPARE(pages.last(), 12);
+    const QByteArray pdf = bytes(file);
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 12);
+}
+
+void tst_rpttemplate::aStopKeepsTheOlderFile_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<int>("stopAtPages");
+    QTest::newRow("at the first page") << 1 << 0;
+    QTest::newRow("once every page is drawn, before the file is written") << 0 << 12;
+}
+
+void tst_rpttemplate::aStopKeepsTheOlderFile()
+{
+    // 停止 before the file is written: the older file stays byte for byte, nothing is left beside it and
+    // nothing is said; the print is not done.
+    QFETCH(int, stopAt);
+    QFETCH(int, stopAtPages);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("课表.pdf"));
+    const QByteArray older(3000, 'o');
+    QVERIFY(platform::writeWholeFile(file, older));
+    const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    testing::ScriptedPrompter prompter;
+    rpttemplate w(gridPages(12));
+    w.prompter = &prompter;
+    WorkRecord r;
+    r.stopAt = stopAt;
+    r.stopAtPages = stopAtPages;
+    w.printWork = recorded(r);
+    w.choosePrinter = toFile(file);
+    QVERIFY(!w.print());
+    QVERIFY(r.stopped);
+    QCOMPARE(r.pastStop, QStringList());
+    QCOMPARE(r.finished, 1);
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(bytes(file), older);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), beside);
+}
+
+void tst_rpttemplate::aPrinterStopped_data()
+{
+    QTest::addColumn<bool>("abortable"); // the printer can take a job back
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("printed whole") << true << 0 << QString() << int(platform::Prompter::NoIcon);
+    QTest::newRow("stopped, the job aborted") << true << 1 << QStringLiteral("打印已停止，没有打印任何内容。")
+                                              << int(platform::Prompter::Information);
+    QTest::newRow("stopped, a printer that cannot take the job back")
+        << false << 1
+        << QStringLiteral(
+               "打印已停止，但所选的打印机不能撤销已经开始的打印任务：已经生成的页面仍会打印出来。")
+        << int(platform::Prompter::Exclamation);
+}
+
+void tst_rpttemplate::aPrinterStopped()
+{
+    // A stopped print aborts the printer's job, and the clerk is told that nothing was printed, or, where
+    // the printer cannot take the job back, that the pages drawn still come out. A print not stopped goes to
+    // the printer whole, and the last step (the job given to the printer) is no longer stopped.
+    QFETCH(bool, abortable);
+    QFETCH(int, stopAt);
+    QFETCH(QString, told);
+    QFETCH(int, icon);
+    testing::ScriptedPrompter prompter;
+    rpttemplate w(gridPages(12));
+    w.prompter = &prompter;
+    WorkRecord r;
+    r.stopAt = stopAt;
+    w.printWork = recorded(r);
+    FakePrinter printer(abortable);
+    QCOMPARE(w.printOn(printer), told.isEmpty());
+    QCOMPARE(r.finished, 1);
+    if (told.isEmpty()) {
+        QCOMPARE(prompter.texts(), QStringList());
+        QCOMPARE(printer.pages(), 12);
+        QVERIFY(printer.sent());
+        QCOMPARE(r.pastStop, QStringList{QStringLiteral("正在把打印内容送往打印机，请稍候...")});
+        return;
+    }
+    QCOMPARE(prompter.texts(), QStringList{told});
+    QCOMPARE(int(prompter.lastIcon()), icon);
+    QCOMPARE(printer.aborted(), abortable);
+    QCOMPARE(printer.sent(), !abortable);
+    QCOMPARE(r.pastStop, QStringList());
+}
+
+void tst_rpttemplate::textsFittedOnceAPrint()
+{
+    // The tables' texts are fitted to their cells once for the whole print, as in the preview: pages alike
+    // measure nothing again, whatever their number.
+    QTemporaryDir dir;
+    const auto fittedFor = [&](int pages) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(pages)));
+        const qint64 before = platform::GridPainter::textsFitted();
+        if (!rpttemplate::printDocument(printer, gridPages(pages))) return qint64(-1);
+        return platform::GridPainter::textsFitted() - before;
+    };
+    const qint64 one = fittedFor(1);
+    QVERIFY(one > 0);
+    QCOMPARE(fittedFor(6), one);
+}
+
+void tst_rpttemplate::aFileRefusedBeforeTheDialogOpensIt_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a named pipe") << "pipe" << QStringLiteral("它不是普通文件，而是命名管道");
+    QTest::newRow("a socket") << "socket" << QStringLiteral("它不是普通文件，而是套接字");
+    QTest::newRow("the data file in use")
+        << "data file" << QStringLiteral("它是本系统正在使用的数据文件 %1，不能被覆盖");
+}
+
+void tst_rpttemplate::aFileRefusedBeforeTheDialogOpensIt()
+{
+    // The print dialog opens the file it is to print to when its print button is pressed: a named pipe
+    // without a reader would hold the program there for ever. The name is refused before the dialog opens
+    // it, with the reason, and the dialog stays open for another name.
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    testing::TempProgram p;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("课表.pdf"));
+    int reader = -1, socket = -1;
+    if (target == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // A reader, so that a dialog that opened it would not wait for ever but go on and be seen.
+        reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    } else if (target == QLatin1String("socket")) {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(socket >= 0 && name.size() < qsizetype(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    } else {
+        path = p.st.datafile;
+        reason = reason.arg(QDir::toNativeSeparators(path));
+    }
+    const QByteArray data = target == QLatin1String("data file") ? bytes(path) : QByteArray();
+    rpttemplate w(threePages());
+    w.prompter = &p.prompter;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(printers);
+        printers->setCurrentIndex(printers->count() - 1); // 打印到文件(PDF), the last entry
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(file && file->isEnabled());
+        file->setText(path);
+        // A box of the dialog's own (a file it opened and found there) would otherwise wait for an answer.
+        QTimer::singleShot(500, dialog, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->reject();
+        });
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    QVERIFY(!w.print());
+    for (const int fd : {reader, socket})
+        if (fd >= 0) ::close(fd);
+    QVERIFY(stayedOpen);
+    QCOMPARE(p.prompter.texts(),
+             QStringList{QStringLiteral("无法写入文件 %1：%2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason)});
+    if (!data.isEmpty()) QCOMPARE(bytes(path), data);
 }
 
 int main(int argc, char *argv[])

@@ -23,6 +23,8 @@ class tst_termwork : public QObject
     void committedWorkGoesToItsEnd();
     void noWindow();
     void windowStop();
+    void pastTheLastStep();
+    void windowPastTheLastStep();
 };
 
 namespace
@@ -242,6 +244,47 @@ void tst_termwork::windowStop()
     shell::frmmsg plain;
     QTest::keyClick(&plain, Qt::Key_Escape);
     QVERIFY(!static_cast<shell::Progress &>(plain).stopAsked());
+}
+
+// Past its last step that can be undone (the file being written), the work tells what it finishes and goes
+// on to its end: a stop asked then does not stop it, and its turns go on at the pace.
+void tst_termwork::pastTheLastStep()
+{
+    testing::FakeClock clock;
+    testing::ProgressRecorder *rec = nullptr;
+    const shell::TermWork::MakeWindow make = stoppedAt(40, rec);
+    shell::TermWork w(make, QStringLiteral("正在打印，请稍候..."), clock);
+    QCOMPARE(work(w, clock, 300, 1), 300);
+    w.pastStop(QStringLiteral("正在写入文件，请稍候..."));
+    QCOMPARE(
+        rec->log.mid(rec->log.size() - 2),
+        QStringList({QStringLiteral("stop refused"), QStringLiteral("label 正在写入文件，请稍候...")}));
+    const int yields = rec->yields;
+    QCOMPARE(work(w, clock, 100, 1), 100); // the clerk's stop at the 40th turn is not heard
+    QVERIFY(!w.stopped());
+    QVERIFY(rec->yields - yields >= 100 / shell::TermWork::TurnMs); // still turning at the pace
+    QVERIFY(rec->yields - yields <= 100 / shell::TermWork::TurnMs + 1);
+    // A work stopped before its last step stays stopped: nothing is withdrawn from it.
+    shell::TermWork stopped(stoppedAt(30, rec), QStringLiteral("x"), clock);
+    work(stopped, clock, 10000, 1);
+    stopped.pastStop(QStringLiteral("y"));
+    QVERIFY(stopped.stopped());
+    QVERIFY(!rec->log.contains(QStringLiteral("stop refused")));
+}
+
+// The window of a work past its last step: 停止 is greyed, and neither it nor Esc asks for a stop.
+void tst_termwork::windowPastTheLastStep()
+{
+    shell::frmmsg w;
+    shell::Progress &p = w;
+    p.offerStop();
+    p.show();
+    p.refuseStop();
+    QVERIFY(!w.stopButton()->isEnabled());
+    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!p.stopAsked());
+    p.close();
 }
 
 QTEST_MAIN(tst_termwork)

@@ -3,20 +3,26 @@
 #include <QAction>
 #include <QByteArrayView>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,14 +55,48 @@ class MemoryFile
     // The system's error number of a file that could not be made, else 0.
     int error() const { return m_code; }
     QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
-    // Everything written into it by any name; false, with the error in error(), when it cannot be read.
-    bool read(QByteArray *bytes)
+    // The number of bytes written into it by any name; -1, with the error in error(), when it cannot be told.
+    qint64 size()
     {
         struct stat st;
-        if (::fstat(m_fd, &st) != 0) return failed();
-        bytes->resize(qsizetype(st.st_size));
+        if (::fstat(m_fd, &st) != 0) {
+            failed();
+            return -1;
+        }
+        return qint64(st.st_size);
+    }
+    // Whether its content, blanks at the end left aside, ends in mark; false also when it cannot be read.
+    bool endsWith(QByteArrayView mark)
+    {
+        const qint64 all = size();
+        if (all < 0) return false;
+        QByteArray tail(qsizetype(std::min<qint64>(all, 1024)), '\0');
+        if (!readAt(all - tail.size(), &tail)) return false;
+        return QByteArrayView(tail).trimmed().endsWith(mark);
+    }
+    // Its content as the checked write takes it: a few megabytes at a time, between() before each.
+    ContentSource chunks(const std::function<void()> &between)
+    {
+        return [this, between, at = qint64(0)](QByteArray *chunk, QString *why) mutable {
+            if (between) between();
+            const qint64 all = size();
+            chunk->resize(qsizetype(std::clamp<qint64>(all - at, 0, 4 << 20)));
+            if (all < 0 || !readAt(at, chunk)) {
+                *why = QStringLiteral("无法读取在内存中生成的PDF内容（%1）").arg(qt_error_string(m_code));
+                return false;
+            }
+            at += chunk->size();
+            return true;
+        };
+    }
+
+  private:
+    // bytes->size() bytes from offset on; a file shorter than that gives fewer.
+    bool readAt(qint64 offset, QByteArray *bytes)
+    {
         for (qsizetype done = 0; done < bytes->size();) {
-            const ssize_t n = ::pread(m_fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+            const ssize_t n =
+                ::pread(m_fd, bytes->data() + done, size_t(bytes->size() - done), off_t(offset + done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return failed();
             if (n == 0) bytes->resize(done); // shorter than it was
@@ -65,7 +105,6 @@ class MemoryFile
         return true;
     }
 
-  private:
     bool failed()
     {
         m_code = errno;
@@ -74,7 +113,239 @@ class MemoryFile
     int m_fd;
     int m_code;
 };
+
+// PageDrawer: the pages of a print drawn on the printer on a thread of their own, while the window's thread
+// goes on turning the event loop and hears a stop. Drawn there rather than in turns on the window's thread:
+// a page costs a few milliseconds, but the printer's first page loads its fonts, and its end (the fonts put
+// into a PDF, a job of thousands of pages handed to the spooler) is one call that cannot be cut into turns;
+// on a thread of its own none of them stops the event loop. QPainter may paint on a QPrinter off the
+// window's thread, and the page list it reads is not changed while the print runs (the window is modal
+// and the progress window takes the clerk's input).
+class PageDrawer
+{
+  public:
+    PageDrawer(QPrinter &printer, const ReportDocument &doc, int from, int to)
+        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] { run(); }))
+    {
+        m_thread->start();
+    }
+    ~PageDrawer()
+    {
+        conclude(false);
+        m_thread->wait();
+    }
+    PageDrawer(const PageDrawer &) = delete;
+    PageDrawer &operator=(const PageDrawer &) = delete;
+
+    int pageTotal() const { return std::max(0, m_to - m_from + 1); }
+    int pagesDrawn() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_drawn;
+    }
+    // The pages are still being drawn; the job still ending.
+    bool drawing() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_drawing;
+    }
+    bool ending() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return !m_done;
+    }
+    // Waits until a page more is drawn or the state changed, at most a few milliseconds.
+    void waitAWhile()
+    {
+        std::unique_lock lock(m_mutex);
+        const int seen = m_drawn;
+        const bool drawing = m_drawing, done = m_done;
+        m_changed.wait_for(lock, std::chrono::milliseconds(4),
+                           [&] { return m_drawn != seen || m_drawing != drawing || m_done != done; });
+    }
+    // No page after the one being drawn.
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    // Once drawing() is over: the job is ended (keep: given to the printer, or the PDF finished), or else
+    // aborted. The first word counts.
+    void conclude(bool keep)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_verdict != Verdict::None) return;
+        m_verdict = keep ? Verdict::Keep : Verdict::Abort;
+        m_changed.notify_all();
+    }
+    // After ending(): every page was drawn and the job ended as asked; the printer was opened; it took the
+    // abort.
+    bool whole() const { return m_whole; }
+    bool opened() const { return m_opened; }
+    bool aborted() const { return m_aborted; }
+
+  private:
+    enum class Verdict { None, Keep, Abort };
+
+    // The PDF engine compresses each page through two buffers of a megabyte, taken and given back at every
+    // page; the allocator hands blocks that large back to the system as soon as a few megabytes are free, so
+    // that each page took its megabytes from the system again (page faults, zeroed pages) and gave them back.
+    // A larger block taken and given back once first raises where the allocator starts to give memory back
+    // (its threshold follows the largest block given back), so that the pages' buffers are reused.
+    static void roomForPages()
+    {
+        void *volatile block = std::malloc(4 << 20);
+        std::free(block);
+    }
+
+    void run()
+    {
+        roomForPages();
+        QPainter painter;
+        const bool opened = painter.begin(&m_printer);
+        bool failed = !opened;
+        // One fitting of the tables' texts for the whole print, as the preview keeps one for all its pages:
+        // the fonts and the sizes found are made once, not again on every page.
+        GridPainter::Fits fits;
+        const double scale = ReportRenderer::scaleFor(&m_printer);
+        for (int i = m_from; opened && i <= m_to; ++i) {
+            if (const std::lock_guard lock(m_mutex); m_stop) break;
+            if (i > m_from && !m_printer.newPage()) {
+                failed = true;
+                break;
+            }
+            ReportRenderer::render(painter, m_doc.page(i - 1), scale, fits);
+            const std::lock_guard lock(m_mutex);
+            m_drawn = i - m_from + 1;
+            m_changed.notify_all();
+        }
+        Verdict verdict;
+        {
+            std::unique_lock lock(m_mutex);
+            m_drawing = false;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_verdict != Verdict::None; });
+            verdict = m_verdict;
+        }
+        const bool aborted = opened && verdict == Verdict::Abort && m_printer.abort();
+        const bool ended = !painter.isActive() || painter.end();
+        const std::lock_guard lock(m_mutex);
+        m_opened = opened;
+        m_aborted = aborted;
+        m_whole = opened && !failed && ended && verdict == Verdict::Keep && m_drawn == pageTotal();
+        m_done = true;
+        m_changed.notify_all();
+    }
+
+    QPrinter &m_printer;
+    const ReportDocument &m_doc;
+    const int m_from, m_to;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_drawn = 0;
+    bool m_drawing = true;
+    bool m_stop = false;
+    Verdict m_verdict = Verdict::None;
+    bool m_done = false;
+    bool m_opened = false, m_aborted = false, m_whole = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+// The pages of the printer's print range (all where it has none), 1-based.
+std::pair<int, int> printedPages(const QPrinter &printer, int pageCount)
+{
+    int from = 1, to = pageCount;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage();
+        to = printer.toPage() > 0 ? printer.toPage() : pageCount;
+    }
+    return {std::max(from, 1), std::min(to, pageCount)};
+}
+
+// Where the print's work stands: given no work, it runs to its end unseen.
+struct PrintSteps {
+    LongWork *work = nullptr;
+    bool stopped = false;
+    // A turn at the work's pace, the bar at done of total; false once stopped. A stopped work still has its
+    // turns while the printer ends the job.
+    bool step(qint64 done, qint64 total)
+    {
+        if (work && !work->step(done, total)) stopped = true;
+        return !stopped;
+    }
+};
+
+// How drawing a print went.
+enum class Drawn { Whole, Stopped, Failed };
+
+// Draws the pages of doc on printer (its page range) while steps gives the event loop its turns and hears a
+// stop; sending, when given, is what the window says once the pages are all drawn and the job goes to the
+// printer, which cannot be taken back. *aborted: a stopped job the printer took back.
+Drawn drawPages(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps, const QString &sending,
+                bool *aborted = nullptr)
+{
+    const auto [from, to] = printedPages(printer, doc.pageCount());
+    printer.setFullPage(true); // page positions are measured from the sheet's corner
+    PageDrawer drawer(printer, doc, from, to);
+    const qint64 total = drawer.pageTotal();
+    for (; drawer.drawing(); drawer.waitAWhile())
+        if (!steps.step(drawer.pagesDrawn(), total)) drawer.stop();
+    // The last word before the job is given up: a stop asked while the last page was drawn still counts.
+    const bool keep = steps.step(total, total) && drawer.pagesDrawn() == total;
+    if (keep && steps.work && !sending.isEmpty()) steps.work->pastStop(sending);
+    drawer.conclude(keep);
+    for (; drawer.ending(); drawer.waitAWhile())
+        steps.step(total, total);
+    if (aborted) *aborted = drawer.aborted();
+    if (!drawer.opened()) return Drawn::Failed;
+    if (steps.stopped) return Drawn::Stopped;
+    return drawer.whole() ? Drawn::Whole : Drawn::Failed;
+}
+
+// The program's window of long work for the prints, and who gave it.
+struct ProgramPrintWork {
+    const void *owner = nullptr;
+    LongWorkMaker make;
+};
+ProgramPrintWork &programPrintWork()
+{
+    static ProgramPrintWork work;
+    return work;
+}
+
+// Qt's print dialog tests the file it is to print to by opening it when the clerk presses its print button,
+// before any print begins: a named pipe would hold the program there until a program came to its other end,
+// forever without one. The file's name is looked at first, by the checked write's own refusals (a pipe, a
+// socket, a disk's device, a data file in use, a missing folder), without opening it; a refused name is
+// told and the dialog stays open for another. A dialog not built as this one knows is left to its own test.
+void lookAtFileFirst(QPrintDialog &dialog, const std::function<void(const QString &)> &refuse)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!buttons || !file) return;
+    if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file, refuse] {
+        if (file->isEnabled()) {
+            const QString path = file->text();
+            if (const QString why = refusedByName(path); !why.isEmpty()) {
+                refuse(saveFailure(path, SaveError{true, why}));
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
 } // namespace
+
+void rpttemplate::setPrintWork(const void *owner, LongWorkMaker make)
+{
+    programPrintWork() = {owner, std::move(make)};
+}
+
+void rpttemplate::clearPrintWork(const void *owner)
+{
+    if (programPrintWork().owner == owner) programPrintWork() = {};
+}
 
 // ReportPageView: one page of the document on a white sheet at the window's zoom.
 class ReportPageView : public QWidget
@@ -189,10 +460,12 @@ rpttemplate::rpttemplate(const ReportDocument &doc, QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_scroll, 1);
 
+    printWork = programPrintWork().make;
     choosePrinter = [this](QPrinter &printer, int pageCount) {
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, std::max(1, pageCount));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        lookAtFileFirst(dialog, [this](const QString &text) { tell(text); });
         return dialog.exec() == QDialog::Accepted;
     };
 
@@ -311,31 +584,12 @@ void rpttemplate::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
-bool rpttemplate::print()
+namespace
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(m_doc.pageLayout());
-    printer.setDocName(windowTitle());
-    if (m_doc.fromPage() > 0 && m_doc.toPage() >= m_doc.fromPage()) {
-        printer.setPrintRange(QPrinter::PageRange);
-        printer.setFromTo(m_doc.fromPage(), m_doc.toPage());
-    }
-    if (!choosePrinter || !choosePrinter(printer, m_doc.pageCount())) return false;
-    // The print dialog has asked before a file of that name is replaced; the checked write decides whether
-    // it may be.
-    if (const QString file = printer.outputFileName(); !file.isEmpty()) {
-        SaveError failed;
-        if (printToFile(printer, &failed)) return true;
-        tell(saveFailure(file, failed));
-        return false;
-    }
-    if (printDocument(printer, m_doc)) return true;
-    tell(QStringLiteral("打印没有完成：无法使用所选的打印机。"));
-    return false;
-}
-
-bool rpttemplate::printToFile(QPrinter &printer, SaveError *error)
+// Prints doc to the file the print dialog named on printer: drawn whole in memory, then written through the
+// checked write, as every file the user keeps. A stop before the write leaves the file as it was
+// (error->stopped).
+bool printToFile(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps, SaveError *error)
 {
     const QString file = printer.outputFileName();
     const auto notDrawn = [&](const QString &why) {
@@ -348,27 +602,98 @@ bool rpttemplate::printToFile(QPrinter &printer, SaveError *error)
     const auto inMemory = [](int code) {
         return QStringLiteral("无法在内存中生成PDF内容（%1）").arg(qt_error_string(code));
     };
+    // A file the write would refuse by its name is refused before a page is drawn.
+    if (bool held = false; !refusedByName(file, &held).isEmpty()) {
+        if (error) *error = SaveError{true, refusedByName(file), false, held};
+        return false;
+    }
     MemoryFile drawn;
     if (drawn.error()) return notDrawn(inMemory(drawn.error()));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(drawn.path());
-    const bool whole = printDocument(printer, m_doc);
+    const Drawn whole = drawPages(printer, doc, steps, QString());
     printer.setOutputFileName(file);
-    QByteArray pdf;
-    if (!drawn.read(&pdf)) return notDrawn(inMemory(drawn.error()));
+    const qint64 size = drawn.size();
+    if (size < 0) return notDrawn(inMemory(drawn.error()));
+    if (whole == Drawn::Stopped || !steps.step(1, 1)) {
+        if (error) error->stopped = true;
+        return false;
+    }
     // A document the printer did not finish has no end-of-file mark.
-    if (!whole || !QByteArrayView(pdf).trimmed().endsWith("%%EOF"))
+    if (whole != Drawn::Whole || !drawn.endsWith("%%EOF"))
         return notDrawn(QStringLiteral("生成的PDF内容不完整"));
-    return writeWholeFile(file, pdf, error);
+    // The write is the print's last step: the older file is replaced only by the whole new one, and the
+    // write goes on to its end once begun.
+    const auto turn = [&steps] { steps.step(1, 1); };
+    if (steps.work) steps.work->pastStop(QStringLiteral("正在写入文件，请稍候..."));
+    return writeFileFrom(file, size, drawn.chunks(turn), error, [&turn] {
+        turn();
+        return true;
+    });
+}
+} // namespace
+
+bool rpttemplate::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(m_doc.pageLayout());
+    printer.setDocName(windowTitle());
+    if (m_doc.fromPage() > 0 && m_doc.toPage() >= m_doc.fromPage()) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(m_doc.fromPage(), m_doc.toPage());
+    }
+    if (!choosePrinter || !choosePrinter(printer, m_doc.pageCount())) return false;
+    return printOn(printer);
 }
 
-void rpttemplate::tell(const QString &text)
+bool rpttemplate::printOn(QPrinter &printer)
+{
+    // A print of a whole term's pages is long work: its window, its turns and its stop.
+    const std::unique_ptr<LongWork> work =
+        printWork ? printWork(QStringLiteral("正在打印，请稍候...")) : nullptr;
+    PrintSteps steps{work.get()};
+    // The print dialog has asked before a file of that name is replaced; the checked write decides whether
+    // it may be.
+    if (const QString file = printer.outputFileName(); !file.isEmpty()) {
+        SaveError failed;
+        const bool printed = printToFile(printer, m_doc, steps, &failed);
+        if (work) work->finish();
+        // A stopped print leaves the older file as it was, and nothing beside it: nothing to tell.
+        if (!printed && !steps.stopped) tell(saveFailure(file, failed));
+        return printed;
+    }
+    bool aborted = false;
+    const Drawn drawn =
+        drawPages(printer, m_doc, steps, QStringLiteral("正在把打印内容送往打印机，请稍候..."), &aborted);
+    if (work) work->finish();
+    switch (drawn) {
+    case Drawn::Whole:
+        return true;
+    case Drawn::Stopped:
+        if (aborted)
+            tell(QStringLiteral("打印已停止，没有打印任何内容。"), Prompter::Information);
+        else
+            // The spooler takes the pages drawn so far when the job ends, and this printer cannot take a
+            // job back: the clerk must know that paper will still come out.
+            tell(QStringLiteral(
+                     "打印已停止，但所选的打印机不能撤销已经开始的打印任务：已经生成的页面仍会打印出来。"),
+                 Prompter::Exclamation);
+        return false;
+    case Drawn::Failed:
+        break;
+    }
+    tell(QStringLiteral("打印没有完成：无法使用所选的打印机。"));
+    return false;
+}
+
+void rpttemplate::tell(const QString &text, Prompter::Icon icon)
 {
     if (prompter) {
-        prompter->say(text, Prompter::Critical);
+        prompter->say(text, icon);
         return;
     }
-    MessageBoxPrompter(QGuiApplication::applicationDisplayName()).say(text, Prompter::Critical);
+    MessageBoxPrompter(QGuiApplication::applicationDisplayName()).say(text, icon);
 }
 
 void rpttemplate::showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter)
@@ -380,25 +705,8 @@ void rpttemplate::showModal(const ReportDocument &doc, QWidget *parent, Prompter
 
 bool rpttemplate::printDocument(QPrinter &printer, const ReportDocument &doc)
 {
-    const int n = doc.pageCount();
-    int from = 1, to = n;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = printer.fromPage();
-        to = printer.toPage() > 0 ? printer.toPage() : n;
-    }
-    from = std::max(from, 1);
-    to = std::min(to, n);
-    printer.setFullPage(true); // page positions are measured from the sheet's corner
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    for (int i = from; i <= to; ++i) {
-        if (i > from && !printer.newPage()) {
-            painter.end();
-            return false;
-        }
-        ReportRenderer::render(painter, doc.page(i - 1), ReportRenderer::scaleFor(&printer));
-    }
-    return painter.end();
+    PrintSteps unseen;
+    return drawPages(printer, doc, unseen, QString()) == Drawn::Whole;
 }
 
 } // namespace platform

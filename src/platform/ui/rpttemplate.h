@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "platform/filewrite.h"
+#include "platform/longwork.h"
+#include "platform/prompter.h"
 #include "platform/reportpage.h"
 
 class QAction;
@@ -19,7 +21,6 @@ class QToolBar;
 namespace platform
 {
 
-class Prompter;
 class ReportPageView;
 
 class rpttemplate : public QDialog
@@ -66,14 +67,27 @@ class rpttemplate : public QDialog
     // is drawn whole in memory and then written through the checked write, as every file the user keeps: the
     // data file in use, its lock file and a read-only file are refused, a disk without room keeps the older
     // file, and the failure is told (through prompter) with the reason. Returns true only when every page
-    // was printed, or written to the file; false when the user cancels or the print failed.
+    // was printed, or written to the file; false when the user cancels, stops or the print failed.
+    // The print is long work (printWork): its window shows how many pages are drawn, and 停止 leaves an older
+    // file byte for byte with nothing beside it, or aborts the printer's job and tells the clerk so. Once
+    // the file is being written or the job given to the printer, the work goes on to its end.
     bool print();
+    // The print once the printer has been chosen and set up: to the file named on it, else on it.
+    bool printOn(QPrinter &printer);
+    // The window of a print (none: the print runs to its end unseen); by default the program's
+    // (setPrintWork).
+    LongWorkMaker printWork;
+    // The program's window of long work, given to every report window made from now on; owner is who gave
+    // it, and only that owner takes it back (clearPrintWork).
+    static void setPrintWork(const void *owner, LongWorkMaker make);
+    static void clearPrintWork(const void *owner);
     // Chooses and sets up the printer; by default the print dialog. Tests put their own here.
     std::function<bool(QPrinter &printer, int pageCount)> choosePrinter;
     // Where a failed print is told; none: a message box of the window's own.
     Prompter *prompter = nullptr;
-    // Prints the document's pages on printer: the printer's page range when it has one, else all. False when
-    // the printer could not be opened or did not take the pages.
+    // Prints the document's pages on printer: the printer's page range when it has one, else all, with one
+    // fitting of the tables' texts for them all. False when the printer could not be opened or did not take
+    // the pages.
     static bool printDocument(QPrinter &printer, const ReportDocument &doc);
     // The report window of every printout: shows doc modally over parent, failures told through prompter.
     static void showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter);
@@ -88,8 +102,7 @@ class rpttemplate : public QDialog
     QAction *addTool(const QString &caption, const QString &tip);
     void addSeparator();
     void updatePaging();
-    bool printToFile(QPrinter &printer, SaveError *error);
-    void tell(const QString &text);
+    void tell(const QString &text, Prompter::Icon icon = Prompter::Critical);
 
     ReportDocument m_doc;
     QToolBar *m_bar;

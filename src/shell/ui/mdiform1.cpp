@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/settings.h"
+#include "platform/ui/rpttemplate.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
 #include "platform/useraction.h"
@@ -105,6 +106,8 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     // the event loop. The current one is left alone, since the write may be its own and its handler still
     // running: it follows when it is activated again or a command of the main window has run.
     st.hooks.placementsWatch = [this] { followSoon(); };
+    // The report windows' prints are work on the whole term, in the frame's progress window.
+    platform::rpttemplate::setPrintWork(this, termLongWork(progressMaker()));
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
@@ -123,6 +126,7 @@ MDIForm1::~MDIForm1()
     m_st.hooks.statusPanel = nullptr;
     m_st.hooks.runEnded = nullptr;
     m_st.hooks.placementsWatch = nullptr;
+    platform::rpttemplate::clearPrintWork(this);
     // The children go before the frame's own members.
     delete m_area;
     m_area = nullptr;
