@@ -114,6 +114,13 @@ DbResult DbResult::failure(const QSqlError &e)
     return failure(errorText(e), heldElsewhere(e.nativeErrorCode().toInt()));
 }
 
+DbResult DbResult::stop()
+{
+    DbResult r = failure(QStringLiteral("已停止"));
+    r.m_stopped = true;
+    return r;
+}
+
 bool registerZhCollation(QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteOf(db);

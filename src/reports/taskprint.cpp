@@ -217,14 +217,13 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     const shell::Read<QList<TaskBook>> books =
         readTaskBooks(st, shell::IdList::readLeftToRight(keys), true, work);
     if (!books.ok()) return {{}, books.result()};
-    if (work && work->stopped()) return {};
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
     const qsizetype count = books.value().size();
     for (qsizetype k = 0; k < count; ++k) {
-        if (!shell::termStep(work, k, count)) return {};
+        if (!shell::termStep(work, k, count)) return {{}, platform::DbResult::stop()};
         platform::ReportPage page;
         drawTaskPage(st, fgrid1, books.value().at(k), page);
         doc.insertPage(doc.pageCount(), page);
