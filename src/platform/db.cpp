@@ -134,6 +134,13 @@ DbResult Db::failureOf(const QSqlError &e) const
     return DbResult::failure(e);
 }
 
+DbResult DbResult::stop()
+{
+    DbResult r = failure(QStringLiteral("已停止"));
+    r.m_stopped = true;
+    return r;
+}
+
 bool registerZhCollation(QSqlDatabase &db)
 {
     sqlite3 *handle = sqliteOf(db);

@@ -34,7 +34,11 @@ class DbResult
     static DbResult failure(const QString &text, bool busy = false);
     // The failure of a statement, with the database's reason (its own text, not the driver's).
     static DbResult failure(const QSqlError &e);
+    // The work the step was part of was stopped by the clerk: not done, so that a caller that asks only
+    // ok() never takes what was read before the stop for the whole; the stop itself is nothing to tell.
+    static DbResult stop();
     bool ok() const { return m_ok; }
+    bool stopped() const { return m_stopped; }
     explicit operator bool() const { return m_ok; }
     // Why it failed, as the user is told (empty when done): the database's words, led for a held file by
     // what holds it ("数据文件正被另一程序占用（database is locked）").
@@ -52,6 +56,7 @@ class DbResult
     bool m_ok = true;
     bool m_busy = false;
     bool m_damaged = false;
+    bool m_stopped = false;
     QString m_reason;
     QString m_text;
 };
@@ -138,6 +143,8 @@ template <class T> class Read
     static Read failed(const DbResult &why) { return Read(T{}, why); }
 
     bool ok() const { return m_result.ok(); }
+    // The read was stopped by the clerk (and so is not ok() either).
+    bool stopped() const { return m_result.stopped(); }
     const DbResult &result() const { return m_result; }
     // The value of a read that succeeded; empty for one that failed.
     const T &value() const & { return m_value; }

@@ -114,6 +114,7 @@ void GridModel::clear()
             row.clear();
         else
             row = Row();
+    m_looks = {Look()};
 }
 
 int GridModel::colWidth(int col) const
@@ -208,6 +209,22 @@ GridModel::Cell *GridModel::writable(int row, int col, bool make)
     return &*at;
 }
 
+template <class Change> void GridModel::restyle(int row, int col, bool make, Change change)
+{
+    Cell *c = writable(row, col, make);
+    if (!c) return;
+    Look look = m_looks.at(c->look);
+    change(look);
+    // The looks of a grid are few (a table's headings, its colours): a search finds one at once.
+    const qsizetype at = m_looks.indexOf(look);
+    if (at >= 0) {
+        c->look = int(at);
+    } else {
+        m_looks.append(look);
+        c->look = int(m_looks.size() - 1);
+    }
+}
+
 void GridModel::reserveCells(int row, int n)
 {
     if (row >= 0 && row < m_rows) m_cells[row].reserve(std::min(n, m_cols));
@@ -244,13 +261,13 @@ void GridModel::setColAlignment(int col, Qt::Alignment a)
 
 Qt::Alignment GridModel::alignment(int row, int col) const
 {
-    const Cell *c = cell(row, col);
-    return c && c->align ? c->align : colAlignment(col);
+    const Qt::Alignment own = lookOf(cell(row, col)).align;
+    return own ? own : colAlignment(col);
 }
 
 void GridModel::setAlignment(int row, int col, Qt::Alignment a)
 {
-    if (Cell *c = writable(row, col, a != Qt::Alignment())) c->align = a;
+    restyle(row, col, a != Qt::Alignment(), [a](Look &l) { l.align = a; });
 }
 
 Qt::Alignment GridModel::flexAlignment(int code)
@@ -264,40 +281,39 @@ Qt::Alignment GridModel::flexAlignment(int code)
 GridFont GridModel::cellFont(int row, int col) const
 {
     GridFont f = m_font;
-    if (const Cell *c = cell(row, col)) {
-        if (!c->fontName.isEmpty()) f.family = c->fontName;
-        if (c->fontSize > 0) f.size = c->fontSize;
-        if (c->bold >= 0) f.bold = c->bold == 1;
-    }
+    const Look &l = lookOf(cell(row, col));
+    if (!l.fontName.isEmpty()) f.family = l.fontName;
+    if (l.fontSize > 0) f.size = l.fontSize;
+    if (l.bold >= 0) f.bold = l.bold == 1;
     return f;
 }
 
 void GridModel::setCellFontName(int row, int col, const QString &family)
 {
-    if (Cell *c = writable(row, col, !family.isEmpty())) c->fontName = family;
+    restyle(row, col, !family.isEmpty(), [&family](Look &l) { l.fontName = family; });
 }
 
 void GridModel::setCellFontSize(int row, int col, double points)
 {
-    if (Cell *c = writable(row, col, points > 0)) c->fontSize = points;
+    restyle(row, col, points > 0, [points](Look &l) { l.fontSize = points; });
 }
 
 void GridModel::setCellFontBold(int row, int col, bool bold)
 {
-    if (Cell *c = writable(row, col, true)) c->bold = bold ? 1 : 0;
+    restyle(row, col, true, [bold](Look &l) { l.bold = bold ? 1 : 0; });
 }
 
 QColor GridModel::cellForeground(int row, int col) const
 {
-    const Cell *c = cell(row, col);
-    if (c && c->fore.isValid()) return c->fore;
+    const QColor &own = lookOf(cell(row, col)).fore;
+    if (own.isValid()) return own;
     return isFixed(row, col) ? m_foreFixed : m_fore;
 }
 
 QColor GridModel::cellBackground(int row, int col) const
 {
-    const Cell *c = cell(row, col);
-    if (c && c->back.isValid()) return c->back;
+    const QColor &own = lookOf(cell(row, col)).back;
+    if (own.isValid()) return own;
     if (isFixed(row, col)) return m_backFixed;
     if (col >= 0 && col < m_cols && m_colBack.at(col).isValid()) return m_colBack.at(col);
     return m_back;
@@ -315,18 +331,17 @@ void GridModel::setColBackground(int col, const QColor &colour)
 
 bool GridModel::hasCellBackground(int row, int col) const
 {
-    const Cell *c = cell(row, col);
-    return c && c->back.isValid();
+    return lookOf(cell(row, col)).back.isValid();
 }
 
 void GridModel::setCellForeground(int row, int col, const QColor &colour)
 {
-    if (Cell *c = writable(row, col, colour.isValid())) c->fore = colour;
+    restyle(row, col, colour.isValid(), [&colour](Look &l) { l.fore = colour; });
 }
 
 void GridModel::setCellBackground(int row, int col, const QColor &colour)
 {
-    if (Cell *c = writable(row, col, colour.isValid())) c->back = colour;
+    restyle(row, col, colour.isValid(), [&colour](Look &l) { l.back = colour; });
 }
 
 void GridModel::setMergeCells(int code)

@@ -178,16 +178,30 @@ class GridModel
 
   private:
     class SpanBuilder;
-    struct Cell {
-        explicit Cell(int column) : col(column) {}
-        int col;
-        QString text;
+    // What a cell was given besides its text. A grid holds each distinct look once and its cells name it:
+    // a table's cells mostly look alike, and a printout keeps thousands of grids.
+    struct Look {
         Qt::Alignment align = {}; // none set: the column's
         QString fontName;         // empty: the grid's
         double fontSize = 0;      // 0: the grid's
         int bold = -1;            // -1: the grid's
         QColor fore, back;        // invalid: the grid's
+        bool operator==(const Look &o) const
+        {
+            return align == o.align && fontSize == o.fontSize && bold == o.bold && fore == o.fore &&
+                   back == o.back && fontName == o.fontName;
+        }
     };
+    struct Cell {
+        explicit Cell(int column) : col(column) {}
+        int col;
+        int look = 0; // in m_looks; 0: nothing of its own
+        QString text;
+    };
+    const Look &lookOf(const Cell *c) const { return m_looks.at(c ? c->look : 0); }
+    // Gives cell (row, col) the look change makes of its present one; the cell is made only when make is
+    // true (as writable()).
+    template <class Change> void restyle(int row, int col, bool make, Change change);
     // The cells of one row that were given a text or a format, in column order: a cell never written is
     // empty and takes the grid's formats, so a large grid costs what its written cells hold, not rows
     // times columns.
@@ -201,6 +215,7 @@ class GridModel
     int m_rows = 0, m_cols = 0;
     int m_fixedRows = 1, m_fixedCols = 1;
     QList<Row> m_cells; // one per row
+    QList<Look> m_looks{Look()};
     QList<int> m_colWidths, m_rowHeights;
     QList<Qt::Alignment> m_colAlign;
     QList<QColor> m_colBack;

@@ -84,7 +84,6 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
         ids << dwitemId(item);
     const shell::Read<QHash<int, KcbCells>> cells = readKcbCells(st, tab, ids, layout.cells, work);
     if (!cells.ok()) return shell::Read<platform::ReportDocument>::failed(cells.result());
-    if (work && work->stopped()) return {};
 
     platform::ReportDocument doc;
     if (layout.a4Portrait) {
@@ -104,8 +103,12 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     const int count = int(entries.size());
     platform::ReportPage page;
     const KcbCells none;
+    bool stopped = false;
     for (int k = 0; k < count; ++k) {
-        if (!shell::termStep(work, k, count)) break;
+        if (!shell::termStep(work, k, count)) {
+            stopped = true;
+            break;
+        }
         const int b = k % 2;
         const double dy = b == 0 ? 0 : 5 * U + h; // the lower block is the upper one moved down
         page.setFont(layout.title);
@@ -130,7 +133,7 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     fgrid.setWidth(oldW);
     fgrid.setHeight(oldH);
     shell::setkcbgrid(fgrid, st, -1);
-    if (work && work->stopped()) return {};
+    if (stopped) return shell::Read<platform::ReportDocument>::failed(platform::DbResult::stop());
     doc.setPrintRange(1, doc.pageCount());
     return {doc, {}};
 }

@@ -58,8 +58,8 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
 // into fgrid, two to a page: every entry gets its timetable, however many are selected. The lessons of all
 // of them are read at once. tag receives the name of the last entry printed; fgrid keeps its timetable.
 // When the timetables cannot be read there is no document, only the reason, and fgrid and tag stay as they
-// were. A work stopped by the clerk (work->stopped()) hands back no pages, and fgrid and tag may have moved
-// on: the caller drops them with the pages.
+// were. A work stopped by the clerk hands back no document and a result that is stopped() (and not ok()), and
+// fgrid and tag may have moved on: the caller drops them with the pages.
 shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platform::GridModel &fgrid,
                                                QString &tag, int tab, const QStringList &entries,
                                                const QDate &date, const KcbPrintLayout &layout = {},

@@ -198,7 +198,7 @@ shell::Read<QHash<int, KcbCells>> readKcbCells(const shell::AppState &st, int lb
     const int column = q.column(of);
     const KcbSwitches sw = kcbSwitches(st.settings, lb);
     while (q.next()) {
-        if (!shell::termStep(work)) return {out, {}};
+        if (!shell::termStep(work)) return {{}, platform::DbResult::stop()};
         const shell::IdList::Ids owners = lessonEntities(q.row(), column, lb);
         bool made = false;
         KcbCell cell;

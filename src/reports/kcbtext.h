@@ -142,8 +142,8 @@ using KcbCells = QList<KcbCell>;
 
 // The single timetables of the entities ids of kind lb, by id, each lesson in conbid order as viewkcb
 // shows it, read with one pass over the placed lessons: the lessons of an entity are what entityLessons
-// finds for it. An id without lessons has no entry. A stopped work hands back what it had read (the caller
-// drops it).
+// finds for it. An id without lessons has no entry. A work the clerk stopped hands back a read that is
+// stopped() and not ok(), never what it had read so far.
 shell::Read<QHash<int, KcbCells>> readKcbCells(const shell::AppState &st, int lb, const QList<int> &ids,
                                                const KcbStyle &style = {}, shell::TermWork *work = nullptr);
 

@@ -308,7 +308,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     platform::DbQuery ownRows =
         st.conn->query(QStringLiteral("select banid,%1 order by zdpart.xbid").arg(classSource));
     while (ownRows.next()) {
-        if (!shell::termStep(work)) return {};
+        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
         const int id = ownRows.value(0).toInt();
         if (wanted.contains(id) && !classes.contains(id)) classes.insert(id, classAt(ownRows, 1));
     }
@@ -330,7 +330,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     platform::Statement conditions(
         *st.conn, QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
     while (conditions.next()) {
-        if (!shell::termStep(work)) return {};
+        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(conditions, wanted);
         if (of.isEmpty()) continue;
         read.append(
@@ -341,7 +341,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     if (conditions.failed() || !conditions.isPrepared()) return Books::failed(conditions.result());
     QHash<int, QList<CourseRow>> rows;
     for (auto it = ofClass.begin(); it != ofClass.end(); ++it) {
-        if (!shell::termStep(work)) return {};
+        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
         QList<qsizetype> &order = it.value();
         std::stable_sort(order.begin(), order.end(), [&read](qsizetype a, qsizetype b) {
             const int byKid = SqlOrder::compare(read.at(a).kid, read.at(b).kid);
@@ -360,7 +360,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         *st.conn,
         QStringLiteral("select bans,%1 from %2 where flag=1 order by conbid").arg(lessonColumns, st.conb()));
     while (placed.next()) {
-        if (!shell::termStep(work)) return {};
+        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(placed, wanted);
         if (of.isEmpty()) continue;
         int roomid = 0;

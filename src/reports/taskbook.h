@@ -69,8 +69,8 @@ shell::Read<TaskBook> readTaskBook(const shell::AppState &st, int banid, bool tr
 // The names of the rooms by id, as getroomname gives them.
 shell::Read<QHash<int, QString>> roomNames(const shell::AppState &st);
 // The books of the classes banids, in that order, each as readTaskBook gives it, with one read of the
-// conditions and one of the placed lessons for all of them. A stopped work (work->stopped()) hands back
-// nothing.
+// conditions and one of the placed lessons for all of them. A work the clerk stopped hands back a read that
+// is stopped() and not ok(), never what it had read so far.
 shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QList<int> &banids,
                                            bool trimmedMatch, shell::TermWork *work = nullptr);
 // The lead of the message of a book that could not be read.

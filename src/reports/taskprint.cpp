@@ -45,15 +45,17 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
         g.setFixedRows(3);
         g.setFixedBackground(Qt::white);
         const int cw = tw((w - 2000) / 8);
-        for (int r = 0; r <= 3; ++r) {
-            for (int c = 0; c <= 8; ++c) {
-                g.setCurrent(r, c);
-                g.setAlignment(r, c, centre);
-                g.setCellFontSize(r, c, 9);
-                g.setRowHeight(r, 300);
-                if (cw >= 0 || c == 0) g.setColWidth(c, c == 0 ? 2000 : cw);
-            }
+        // Every cell is centred, the rows a book adds too: the columns say so once rather than each cell.
+        for (int c = 0; c <= 8; ++c) {
+            g.setColAlignment(c, centre);
+            if (cw >= 0 || c == 0) g.setColWidth(c, c == 0 ? 2000 : cw);
         }
+        for (int r = 0; r <= 3; ++r) {
+            g.setRowHeight(r, 300);
+            for (int c = 0; c <= 8; ++c)
+                g.setCellFontSize(r, c, 9);
+        }
+        g.setCurrent(3, 8);
         g.setHeight(1200);
         g.setMergeCells(platform::MergeMode::RestrictColumns);
         for (int r = 0; r <= 2; ++r)
@@ -83,6 +85,10 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
     g.setRows(2 * d + 2);
     g.setCols(p + 1);
     g.setColWidth(0, 1000);
+    g.setFontSize(9);
+    // Every cell is centred: the columns say so once rather than each cell.
+    for (int c = 0; c <= p; ++c)
+        g.setColAlignment(c, centre);
     static const QString dayNames = QStringLiteral("一二三四五六日");
     int day = 0;
     for (int r = 0; r <= 2 * d + 1; ++r) {
@@ -97,9 +103,6 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
             g.setText(r, 0, dayNames.mid(day - 1, 1));
         }
         for (int c = 0; c <= p; ++c) {
-            g.setCurrent(r, c);
-            g.setAlignment(r, c, centre);
-            g.setFontSize(9);
             if (r == 0 && c > 0) g.setText(0, c, shell::WeekShape::partName(week.partOf(c)));
             if (r == 1 && c > 0) g.setText(1, c, QString::number(c));
             // A period the week does not have on that day is closed in its lesson and room rows, as in
@@ -113,6 +116,7 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
     }
     g.setText(0, 0, QStringLiteral("星期/课程"));
     g.setText(1, 0, QStringLiteral("星期/课程"));
+    g.setCurrent(2 * d + 1, p);
 }
 
 platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid,
@@ -156,11 +160,9 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     const int rr = g.rows() - 1;
     g.setRowHeight(rr, 800);
     g.setMergeRow(rr, true);
-    for (int r = 0; r <= rr; ++r)
-        for (int c = 0; c < g.cols(); ++c) {
-            g.setAlignment(r, c, platform::GridModel::flexAlignment(4));
-            if (r == rr && c > 0) g.setText(r, c, QStringLiteral(" "));
-        }
+    // Every cell is centred already (its column's alignment).
+    for (int c = 1; c < g.cols(); ++c)
+        g.setText(rr, c, QStringLiteral(" "));
     const double h = heightOf(g);
     g.setHeight(int(h));
     const double w = g.width();
@@ -217,14 +219,13 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     const shell::Read<QList<TaskBook>> books =
         readTaskBooks(st, shell::IdList::readLeftToRight(keys), true, work);
     if (!books.ok()) return {{}, books.result()};
-    if (work && work->stopped()) return {};
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
     const qsizetype count = books.value().size();
     for (qsizetype k = 0; k < count; ++k) {
-        if (!shell::termStep(work, k, count)) return {};
+        if (!shell::termStep(work, k, count)) return {{}, platform::DbResult::stop()};
         platform::ReportPage page;
         drawTaskPage(st, fgrid1, books.value().at(k), page);
         doc.insertPage(doc.pageCount(), page);

@@ -37,8 +37,8 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &fgrid1, const 
                   platform::ReportPage &page);
 
 // The task books of the classes of keys (":12:15:"), one page each, for every class of the list, read at
-// once; no document when they cannot be read. A work stopped by the clerk (work->stopped()) hands back no
-// pages.
+// once; no document when they cannot be read. A work stopped by the clerk hands back no document either, and
+// a result that is stopped() (and not ok()).
 shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
                                                const QString &keys, shell::TermWork *work = nullptr);
 

@@ -47,7 +47,6 @@ platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platf
 {
     const shell::Read<QList<TaskBook>> books = readTaskBooks(st, {banid}, false, work);
     if (!books.ok()) return books.result();
-    if (work && work->stopped()) return {};
     const TaskBook &book = books.value().at(0);
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
     const TaskClass &cls = book.cls;
@@ -145,10 +144,9 @@ platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const plat
         shell::TermWork work(progress, QStringLiteral("正在生成教学任务书，请稍候..."));
         const platform::DbResult built = buildTaskDocument(st, banid, doc, &className, &work);
         work.finish();
-        if (work.stopped()) return platform::ExportOutcome::Cancelled;
         if (!built) {
-            shell::warnReadFailure(st, taskBookReadFailed(), built);
-            return platform::ExportOutcome::Failed;
+            shell::warnReadFailure(st, taskBookReadFailed(), built); // nothing for a stop
+            return built.stopped() ? platform::ExportOutcome::Cancelled : platform::ExportOutcome::Failed;
         }
     }
     return platform::exportFile(

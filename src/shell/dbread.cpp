@@ -150,6 +150,8 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
 
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)
 {
+    // The clerk who stopped the work knows why nothing came.
+    if (failed.stopped()) return;
     st.warn(lead + failed.reason());
 }
 

@@ -52,7 +52,8 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
                            const QString &what);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
-// ("读取课表失败，没有显示课表："), the reason follows.
+// ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command
+// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read.
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace shell

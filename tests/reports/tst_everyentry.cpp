@@ -1,6 +1,6 @@
 // Every class, teacher or room at once: the timetables and task books read for all of them together are
 // those read for each alone, odd class lists, teachers and rooms included; the reads do not grow with the
-// number printed; and the clerk's stop leaves no preview and no file.
+// number printed; and the clerk's stop leaves no preview and no file, and is never read as a success.
 #include <QListWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -15,7 +15,9 @@
 #include "reports/taskprint.h"
 #include "reports/taskword.h"
 #include "reports/ui/frmreport1.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
+#include "shell/termwork.h"
 #include "shell/kcbgrid.h"
 #include "support/builders.h"
 #include "support/givendesk.h"
@@ -37,6 +39,8 @@ class tst_everyentry : public QObject
     void stopLeavesNothing_data();
     void stopLeavesNothing();
     void stoppedWordBookWritesNoFile();
+    void stoppedReadIsNoSuccess_data();
+    void stoppedReadIsNoSuccess();
 };
 
 namespace
@@ -326,6 +330,75 @@ void tst_everyentry::stoppedWordBookWritesNoFile()
         QCOMPARE(yields, stopAt);
         QVERIFY(given.suggested.isEmpty());
         QVERIFY(!QFile::exists(given.path));
+        QVERIFY(p.prompter.texts().isEmpty());
+    }
+}
+
+void tst_everyentry::stoppedReadIsNoSuccess_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::newRow("timetables of classes") << 0;
+    QTest::newRow("timetables of teachers") << 1;
+    QTest::newRow("timetables of rooms") << 2;
+    QTest::newRow("task books") << 3;
+    QTest::newRow("task book pages") << 4;
+    QTest::newRow("timetable pages") << 5;
+    QTest::newRow("task book for the word processor") << 6;
+}
+
+void tst_everyentry::stoppedReadIsNoSuccess()
+{
+    // Stopped at its first turn or at its last, every read of the whole term hands back a result that says
+    // so: a caller that asks only whether it went well shows nothing, and telling it says nothing.
+    QFETCH(int, read);
+    testing::TempProgram p;
+    oddTimetable(p);
+    QList<int> ids;
+    QStringList entries;
+    for (int i = 1; i <= Classes; ++i) {
+        ids << i;
+        entries << dwitem(QStringLiteral("班%1").arg(i), i);
+    }
+    auto run = [&](int stopAt, int &turns) {
+        turns = 0;
+        shell::TermWork work(
+            [&turns, stopAt]() -> std::unique_ptr<shell::Progress> {
+                auto r = std::make_unique<StoppingRecorder>();
+                r->stopAt = stopAt;
+                r->onYield = [&turns](int n) { turns = n; };
+                return r;
+            },
+            QStringLiteral("正在打印课表，请稍候..."));
+        platform::GridModel g = weekGrid(p.st);
+        QString tag;
+        platform::WordDocument doc;
+        switch (read) {
+        case 0:
+        case 1:
+        case 2:
+            return readKcbCells(p.st, read, ids, {}, &work).result();
+        case 3:
+            return readTaskBooks(p.st, ids, true, &work).result();
+        case 4:
+            return printrws(p.st, g, shell::IdList::text(ids), &work).result();
+        case 5:
+            return printkcb(p.st, g, tag, 0, entries, QDate(2001, 3, 5), {}, &work).result();
+        default:
+            return buildTaskDocument(p.st, 1, doc, nullptr, &work);
+        }
+    };
+    int turns = 0;
+    const platform::DbResult whole = run(0, turns);
+    QVERIFY(whole.ok());
+    QVERIFY(!whole.stopped());
+    QVERIFY(turns > 1);
+    const int last = turns;
+    for (const int stopAt : {1, last}) {
+        const platform::DbResult stopped = run(stopAt, turns);
+        QCOMPARE(turns, stopAt);
+        QVERIFY(stopped.stopped());
+        QVERIFY(!stopped.ok());
+        shell::warnReadFailure(p.st, taskBookReadFailed(), stopped);
         QVERIFY(p.prompter.texts().isEmpty());
     }
 }

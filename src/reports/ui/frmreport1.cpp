@@ -378,8 +378,7 @@ void frmReport1::VIEW1_Click(int index)
                 const shell::Read<platform::ReportDocument> doc =
                     printrws(m_st, m_fgrid1, shell::IdList::text(classes), &work);
                 work.finish();
-                if (work.stopped()) break; // a stopped book shows nothing
-                if (!doc.ok())
+                if (!doc.ok()) // a stopped book is not ok() either, and is told nothing
                     shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
                     showReport(doc.value());
@@ -432,8 +431,7 @@ void frmReport1::printkcb()
         variant.printSelected ? variant.printSelected(g, tag, lb, printed, &work)
                               : reports::printkcb(m_st, g, tag, lb, printed, QDate::currentDate(), {}, &work);
     work.finish();
-    // A stopped print shows nothing and leaves the view as it was.
-    if (work.stopped()) return;
+    // A print that failed or was stopped (told nothing) shows nothing and leaves the view as it was.
     if (!doc.ok()) {
         shell::warnReadFailure(m_st, printReadFailed(), doc.result());
         return;
