@@ -115,6 +115,8 @@ struct AppState {
 
     // Shows a warning (exclamation icon, OK); does nothing without a prompter.
     void warn(const QString &text) const;
+    // Says that a command went through (information icon, OK); does nothing without a prompter.
+    void inform(const QString &text) const;
     bool ask(const QString &text) const;
 };
 

@@ -109,6 +109,7 @@ class tst_schoolmanualwindow : public QObject
         f.p.prompter.answerYes();
         w.fgrid_DragDrop(1, 2);
         QCOMPARE(f.p.prompter.last(), QString("此位置排课成功！"));
+        QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
         QCOMPARE(f.flag(id), 1);
         QCOMPARE(w.lv->count(), 0);
         QCOMPARE(w.fgrid->grid().text(2, 2), QString("语文\r\n王老师"));
