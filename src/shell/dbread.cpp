@@ -91,9 +91,9 @@ platform::DbResult notTheKey(platform::Db &db, const QString &table, const QStri
             if (q.isNull(column))
                 return platform::DbResult::failure(QStringLiteral("数据文件中有%1没有编号").arg(named) +
                                                    kOutside);
-            return platform::DbResult::failure(QStringLiteral("数据文件中有%1的编号（%2）不是整数")
-                                                   .arg(named, q.value(column).toString()) +
-                                               kOutside);
+            return platform::DbResult::failure(
+                QStringLiteral("数据文件中有%1的编号（%2）不是整数").arg(named, q.value(column).toString()) +
+                kOutside);
         }
         if (!q.result()) return q.result();
     }
@@ -116,13 +116,15 @@ platform::DbResult notTheKey(platform::Db &db, const QString &table, const QStri
         if (!q.result()) return q.result();
     }
     return platform::DbResult::failure(
-        QStringLiteral("数据文件中的表%1是在本系统之外改建的：%3的编号（%2）不是它的主键，本系统加入的%3将没有编号")
+        QStringLiteral(
+            "数据文件中的表%1是在本系统之外改建的：%3的编号（%2）不是它的主键，本系统加入的%3将没有编号")
             .arg(table, column, rows.noun));
 }
 
 } // namespace
 
-platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column, const RowsNamed &rows)
+platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column,
+                          const RowsNamed &rows)
 {
     const platform::Read<bool> keyed = numbersRows(db, table, column);
     if (!keyed.ok()) return keyed.result();
@@ -133,7 +135,8 @@ platform::DbResult idsFit(platform::Db &db, const QString &table, const QString 
     if (!q.next()) return q.result();
     for (const int end : {0, 1}) {
         if (q.isNull(end)) continue;
-        if (const qint64 id = q.value(end).toLongLong(); id < kLowest || id > kHighest) return beyond(id, rows);
+        if (const qint64 id = q.value(end).toLongLong(); id < kLowest || id > kHighest)
+            return beyond(id, rows);
     }
     return q.result();
 }
@@ -169,7 +172,8 @@ platform::DbResult idsRestart(platform::Db &db, const QString &table)
     const platform::Read<bool> counted = keepsCounters(db);
     if (!counted.ok() || !counted.value()) return counted.result();
     return db.exec(
-        QStringLiteral("delete from sqlite_sequence where name=? and not exists (select 1 from %1)").arg(table),
+        QStringLiteral("delete from sqlite_sequence where name=? and not exists (select 1 from %1)")
+            .arg(table),
         {table});
 }
 

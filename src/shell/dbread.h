@@ -69,9 +69,9 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
 platform::DbResult idsRestart(platform::Db &db, const QString &table);
 
 // The conditions of a timetable (kbid), or of the open one, are named by 32-bit ids as its lessons are:
-// idsFit and idsLeft on its condition table. A timetable whose conditions another program gave larger ids is not opened, what
-// writes a condition by its id (a change, a deletion, the decomposition) refuses it, and what adds
-// conditions (the condition form, an import) adds none past the highest id.
+// idsFit and idsLeft on its condition table. A timetable whose conditions another program gave larger ids is
+// not opened, what writes a condition by its id (a change, a deletion, the decomposition) refuses it, and
+// what adds conditions (the condition form, an import) adds none past the highest id.
 platform::DbResult conditionIdsFit(const AppState &st, int kbid);
 platform::DbResult conditionIdsLeft(const AppState &st, qint64 count);
 

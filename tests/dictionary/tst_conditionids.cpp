@@ -56,21 +56,23 @@ QChar keyLetter(bool school)
 // A condition of two lessons a week for class c; id 0: the next id the table gives.
 void addCondition(TempProgram &p, bool school, qint64 id, int c)
 {
-    p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
-                          "roomc,times) values (?,1,?,?,1,'语文',1,'师','11',' ',' ',?,'','C')")
-               .arg(p.st.cona()),
-           {id != 0 ? QVariant(id) : QVariant(), QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
-            school ? "A" : "D"});
+    p.exec(
+        QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,"
+                       "roomc,times) values (?,1,?,?,1,'语文',1,'师','11',' ',' ',?,'','C')")
+            .arg(p.st.cona()),
+        {id != 0 ? QVariant(id) : QVariant(), QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
+         school ? "A" : "D"});
 }
 
 // A lesson of condition conaid (0: a fixed lesson), one period, waiting.
 void addLesson(TempProgram &p, bool school, qint64 conaid, int c)
 {
-    p.exec(QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                          "flag,roomid,room,xq,jieno) values (?,?,?,?,1,'语文',1,'师',1,0,?,'','C',0,0,'',0,0)")
-               .arg(p.st.conb()),
-           {conaid, school && conaid == 0 ? 3 : 1, QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
-            school ? "A" : "D"});
+    p.exec(
+        QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+                       "flag,roomid,room,xq,jieno) values (?,?,?,?,1,'语文',1,'师',1,0,?,'','C',0,0,'',0,0)")
+            .arg(p.st.conb()),
+        {conaid, school && conaid == 0 ? 3 : 1, QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
+         school ? "A" : "D"});
 }
 
 // The condition and lesson tables as they stand.
@@ -97,9 +99,10 @@ bool addByForm(TempProgram &p, bool school, int c)
         in.courseIndex = 0;
         in.courseItem = conditions::nameidItem(QStringLiteral("语文"), 1);
         in.teacherItem = QStringLiteral("<无>");
-        school::DjValues v{
-            {QStringLiteral("11"), QStringLiteral(" "), QStringLiteral(" ")}, QStringLiteral("C"), QStringLiteral("A"),
-            QString()};
+        school::DjValues v{{QStringLiteral("11"), QStringLiteral(" "), QStringLiteral(" ")},
+                           QStringLiteral("C"),
+                           QStringLiteral("A"),
+                           QString()};
         return school::djAdd(p.st, in, v, nullptr,
                              [](shell::AppState &s, int conaid) { return school::splitcona(s, conaid); });
     }
@@ -272,7 +275,8 @@ class tst_conditionids : public QObject
         QTest::addColumn<bool>("fits");
         for (const bool school : {false, true})
             for (const bool fits : {true, false})
-                QTest::addRow("%s, %s", school ? "school" : "university", fits ? "up to the highest" : "one past it")
+                QTest::addRow("%s, %s", school ? "school" : "university",
+                              fits ? "up to the highest" : "one past it")
                     << school << fits;
     }
     // An import of two conditions gives them the next two ids, or adds none when the second would pass the
@@ -305,7 +309,8 @@ class tst_conditionids : public QObject
         QTest::addColumn<QString>("empties");
         for (const bool school : {false, true})
             for (const char *empties : {"clear the decomposition", "delete the last condition"})
-                QTest::addRow("%s, %s", school ? "school" : "university", empties) << school << QString(empties);
+                QTest::addRow("%s, %s", school ? "school" : "university", empties)
+                    << school << QString(empties);
     }
     // Once the ids have reached the highest, a table the program empties gives ids from 1 again: clearing
     // the decomposition lets the timetable be decomposed again, and deleting the last condition lets

@@ -52,7 +52,8 @@ void frmpupout::Form_Load()
     for (int i = 0; i < n; ++i)
         shares += 1.0 / columns.divisors.at(i);
     // Fitted columns share what the list shows inside its frame, less a scroll bar it may need.
-    const int inside = w - 2 * lv->frameWidth() - lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv);
+    const int inside =
+        w - 2 * lv->frameWidth() - lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv);
     for (int i = 0; i < n; ++i)
         lv->setColumnWidth(i, columns.fitted ? int(inside / (columns.divisors.at(i) * shares))
                                              : w / columns.divisors.at(i));
