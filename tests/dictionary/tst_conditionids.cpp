@@ -170,7 +170,7 @@ class tst_conditionids : public QObject
         QCOMPARE(rowsOf(p, QStringLiteral("select conaid,count(*) from %1 group by conaid").arg(p.st.conb())),
                  QStringLiteral("0:1 5:2 %1:2").arg(id));
         QVERIFY(variant(school).deleteCondition(p.st, rows.value().last().key()));
-        QCOMPARE(tables(p), QStringLiteral("5::1: |1:0 2:5 3:5"));
+        QCOMPARE(tables(p), QStringLiteral("5::1:|1:0 2:5 3:5"));
     }
 
     void writesByIdRefuse_data()

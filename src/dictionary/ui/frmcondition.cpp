@@ -474,7 +474,7 @@ void frmcondition::mcon2_Click(int index)
         ownChangesShown(before);
         break;
     }
-    case 3:
+    case 3: {
         if (m_st.curzt != 1) return;
         if (refusedWhileRunning()) return;
         if (!m_st.ask(clearQuestion())) return;
@@ -483,6 +483,7 @@ void frmcondition::mcon2_Click(int index)
         clearLessons();
         ownChangesShown(before);
         break;
+    }
     case 4: {
         if (lv1->topLevelItemCount() < 1) return;
         ListRows rows = m_variant.allLessonRows(m_st);
