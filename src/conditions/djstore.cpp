@@ -7,6 +7,7 @@
 #include "engine/timecodes.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
@@ -158,6 +159,11 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
         }
     }
 
+    // Nor is a condition added that the program could not name by its id.
+    if (const platform::DbResult left = shell::conditionIdsLeft(st, entries.size()); !left) {
+        failed(st, left);
+        return false;
+    }
     // A timetable already decomposed gets the lessons of the conditions at once: when they could not all
     // have ids, nothing is added.
     if (st.curzt > 0)
@@ -221,7 +227,7 @@ bool addConditions(shell::AppState &st, const DjSaveValues &v, const AppendCondi
         return false;
     for (qsizetype i = 0; i < entries.size(); ++i)
         if (append) append(ids[i], v.typeName, conditionColumns(v, entries[i]));
-    st.warn(QStringLiteral("增加条件成功！"));
+    st.inform(QStringLiteral("增加条件成功！"));
     return true;
 }
 
@@ -300,6 +306,12 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
     // A condition's patterns are read, and its columns copied into its lessons, by a decomposition under
     // way: a change to a condition waits for it (a lesson's change goes through the guard).
     if (!guarded && shell::refusedWhileRunning(st)) return false;
+    // A condition is named by its 32-bit id: with larger ids in the table the id may name another.
+    if (!guarded)
+        if (const platform::DbResult fit = shell::conditionIdsFit(st, st.kbid); !fit) {
+            st.warn(failPrefix + fit.reason());
+            return false;
+        }
     std::optional<engine::GuardedWrite> guard;
     if (guarded) {
         guard.emplace(st);
@@ -326,7 +338,7 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
         guard->showFailure(failPrefix);
         return false;
     }
-    st.warn(QStringLiteral("修改成功！"));
+    st.inform(QStringLiteral("修改成功！"));
     return true;
 }
 

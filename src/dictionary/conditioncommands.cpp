@@ -5,6 +5,7 @@
 #include "conditions/djstore.h"
 #include "shell/appstate.h"
 #include "shell/createdata.h"
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/progress.h"
 
@@ -80,10 +81,14 @@ bool deleteCondition(shell::AppState &st, int conaid)
     {
         platform::Transaction t(*st.conn);
         done = t.begun();
+        // The list names the condition by its 32-bit id: with larger ids in the table it may name another.
+        if (done) done = shell::conditionIdsFit(st, st.kbid);
         if (done)
             done = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {conaid});
         if (done && st.curzt > 0)
             done = st.conn->exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {conaid});
+        for (const QString &emptied : {st.cona(), st.conb()})
+            if (done) done = shell::idsRestart(*st.conn, emptied);
         if (done) done = t.commit();
     } // rolled back before the warning is shown
     if (!done) writeFailed(st, QStringLiteral("删除条件"), done);
@@ -112,6 +117,7 @@ bool clearDecomposition(shell::AppState &st, const QString &which)
         platform::Transaction t(*st.conn);
         done = t.begun();
         if (done) done = st.conn->exec(QStringLiteral("delete from %1%2").arg(st.conb(), which));
+        if (done) done = shell::idsRestart(*st.conn, st.conb());
         if (done) done = st.conn->exec(QStringLiteral("update info set curzt=0 where kbid=?"), {st.kbid});
         if (done) done = t.commit();
     }
@@ -138,7 +144,14 @@ int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress
     {
         platform::Transaction t(*st.conn);
         done = t.begun();
-        if (t.ok()) {
+        // A condition the program could not name by its id is never added: when the copies would pass the
+        // highest id, none is.
+        if (done) {
+            const platform::DbValue rows = st.conn->scalar(QStringLiteral("select count(*) from ") + source);
+            done = rows.result();
+            if (done) done = shell::conditionIdsLeft(st, rows.toLongLong());
+        }
+        if (done) {
             platform::DbQuery q =
                 st.conn->query(QStringLiteral("insert into %1 (%2) select %2 from %3 order by conaid")
                                    .arg(st.cona(), cols, source));
@@ -156,7 +169,7 @@ int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress
         return -1;
     }
     if (st.prompter)
-        st.prompter->say(QStringLiteral("共成功引入条件%1条。").arg(count), platform::Prompter::Exclamation);
+        st.prompter->say(QStringLiteral("共成功引入条件%1条。").arg(count), platform::Prompter::Information);
     return count;
 }
 

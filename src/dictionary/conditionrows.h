@@ -40,6 +40,7 @@ struct ListRow {
     QStringList columns;
 
     QString key() const;
+    bool operator==(const ListRow &) const = default;
     void setKey(QChar letter, int id)
     {
         keyLetter = letter;

@@ -128,6 +128,9 @@ platform::DbResult decompose(shell::AppState &st, int conaid, shell::Progress *p
     const bool all = conaid == 0;
     platform::Transaction tx(db);
     if (!tx.ok()) return tx.begun();
+    // The lessons are given the ids of their conditions: read into 32-bit ids, larger ones would name other
+    // conditions, or none (0: every condition again).
+    if (const platform::DbResult fit = shell::conditionIdsFit(st, st.kbid); !fit) return fit;
 
     QString columns;
     for (const QString &c : how.copied)

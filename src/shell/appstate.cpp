@@ -27,6 +27,11 @@ void AppState::warn(const QString &text) const
     if (prompter) prompter->warn(text);
 }
 
+void AppState::inform(const QString &text) const
+{
+    if (prompter) prompter->say(text, platform::Prompter::Information);
+}
+
 bool AppState::ask(const QString &text) const
 {
     return prompter && prompter->ask(text);

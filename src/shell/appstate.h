@@ -117,6 +117,8 @@ struct AppState {
     // Shows a warning (exclamation icon, OK); does nothing without a prompter, nor once the data file has
     // been refused (dataFileRefused).
     void warn(const QString &text) const;
+    // Says that a command went through (information icon, OK); does nothing without a prompter.
+    void inform(const QString &text) const;
     bool ask(const QString &text) const;
 };
 

@@ -381,7 +381,7 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
                    platform::Prompter::Critical);
             return BackdataOutcome::Failed;
         }
-        st.warn(QStringLiteral("备份完成!"));
+        st.inform(QStringLiteral("备份完成!"));
         return BackdataOutcome::BackedUp;
     }
     const RestoreResult restored = restoreFrom(st, folder, &error, &work);
@@ -427,7 +427,7 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
                platform::Prompter::Critical);
         return BackdataOutcome::Failed;
     }
-    st.warn(QStringLiteral("恢复完成!"));
+    st.inform(QStringLiteral("恢复完成!"));
     return BackdataOutcome::Restored;
 }
 

@@ -40,8 +40,8 @@ platform::Read<bool> numbersRows(platform::Db &db, const QString &table, const Q
     return {v.toInt() == 1, v.result()};
 }
 
-// How the lesson of row is named to the user: its classes and course, where the table has them.
-QString lessonOf(const QSqlRecord &row)
+// How row is named to the user: its classes and course, where the table has them.
+QString rowOf(const QSqlRecord &row)
 {
     QStringList names;
     for (const char *name : {"banc", "lesson"})
@@ -50,10 +50,26 @@ QString lessonOf(const QSqlRecord &row)
     return names.isEmpty() ? QString() : QStringLiteral("（%1）").arg(names.join(QLatin1Char(' ')));
 }
 
-platform::DbResult beyond(qint64 id)
+// The data file keeps the counters of the tables that count their ids (autoincrement) in sqlite_sequence,
+// which SQLite makes with the first such table.
+platform::Read<bool> keepsCounters(platform::Db &db)
+{
+    const platform::DbValue counted = db.scalar(
+        QStringLiteral("select count(*) from sqlite_master where type='table' and name='sqlite_sequence'"));
+    return {counted.toInt() > 0, counted.result()};
+}
+
+// One row of the kind: "一节课", "一条条件".
+QString oneOf(const RowsNamed &rows)
+{
+    return QStringLiteral("一") + rows.measure + rows.noun;
+}
+
+platform::DbResult beyond(qint64 id, const RowsNamed &rows)
 {
     return platform::DbResult::failure(
-        QStringLiteral("数据文件中有一节课的编号（%1）超出了本系统能处理的范围（最大为%2）")
+        QStringLiteral("数据文件中有%1的编号（%2）超出了本系统能处理的范围（最大为%3）")
+            .arg(oneOf(rows))
             .arg(id)
             .arg(kHighest) +
         kOutside);
@@ -62,7 +78,8 @@ platform::DbResult beyond(qint64 id)
 // column is not the key SQLite numbers table's rows by: the first row whose id is no whole number, or an id
 // two rows share, or one that does not fit, is named; when every id would do, the table is still refused,
 // since a row the program adds would get no id.
-platform::DbResult notTheKey(platform::Db &db, const QString &table, const QString &column)
+platform::DbResult notTheKey(platform::Db &db, const QString &table, const QString &column,
+                             const RowsNamed &rows)
 {
     {
         platform::DbQuery q =
@@ -70,13 +87,13 @@ platform::DbResult notTheKey(platform::Db &db, const QString &table, const QStri
                          .arg(column, table));
         if (q.next()) {
             const QSqlRecord row = q.record();
-            const QString lesson = lessonOf(row);
+            const QString named = oneOf(rows) + rowOf(row);
             if (q.isNull(column))
-                return platform::DbResult::failure(
-                    QStringLiteral("数据文件中有一节课%1没有编号").arg(lesson) + kOutside);
-            return platform::DbResult::failure(QStringLiteral("数据文件中有一节课%1的编号（%2）不是整数")
-                                                   .arg(lesson, q.value(column).toString()) +
-                                               kOutside);
+                return platform::DbResult::failure(QStringLiteral("数据文件中有%1没有编号").arg(named) +
+                                                   kOutside);
+            return platform::DbResult::failure(
+                QStringLiteral("数据文件中有%1的编号（%2）不是整数").arg(named, q.value(column).toString()) +
+                kOutside);
         }
         if (!q.result()) return q.result();
     }
@@ -85,7 +102,8 @@ platform::DbResult notTheKey(platform::Db &db, const QString &table, const QStri
             QStringLiteral("select %1 from %2 group by %1 having count(*)>1 limit 1").arg(column, table));
         if (q.next())
             return platform::DbResult::failure(
-                QStringLiteral("数据文件中有不止一节课的编号是%1").arg(q.value(0).toLongLong()) + kOutside);
+                QStringLiteral("数据文件中有不止%1的编号是%2").arg(oneOf(rows)).arg(q.value(0).toLongLong()) +
+                kOutside);
         if (!q.result()) return q.result();
     }
     {
@@ -94,43 +112,43 @@ platform::DbResult notTheKey(platform::Db &db, const QString &table, const QStri
             for (const int end : {0, 1})
                 if (!q.isNull(end))
                     if (const qint64 id = q.value(end).toLongLong(); id < kLowest || id > kHighest)
-                        return beyond(id);
+                        return beyond(id, rows);
         if (!q.result()) return q.result();
     }
     return platform::DbResult::failure(
         QStringLiteral(
-            "数据文件中的表%1是在本系统之外改建的：课的编号（%2）不是它的主键，本系统加入的课将没有编号")
-            .arg(table, column));
+            "数据文件中的表%1是在本系统之外改建的：%3的编号（%2）不是它的主键，本系统加入的%3将没有编号")
+            .arg(table, column, rows.noun));
 }
 
 } // namespace
 
-platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column)
+platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column,
+                          const RowsNamed &rows)
 {
     const platform::Read<bool> keyed = numbersRows(db, table, column);
     if (!keyed.ok()) return keyed.result();
-    if (!keyed.value()) return notTheKey(db, table, column);
+    if (!keyed.value()) return notTheKey(db, table, column, rows);
     // Each end in a query of its own: SQLite looks an end up in the key's index only for a lone min or max.
     platform::DbQuery q = db.query(
         QStringLiteral("select (select min(%1) from %2),(select max(%1) from %2)").arg(column, table));
     if (!q.next()) return q.result();
     for (const int end : {0, 1}) {
         if (q.isNull(end)) continue;
-        if (const qint64 id = q.value(end).toLongLong(); id < kLowest || id > kHighest) return beyond(id);
+        if (const qint64 id = q.value(end).toLongLong(); id < kLowest || id > kHighest)
+            return beyond(id, rows);
     }
     return q.result();
 }
 
 platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString &column, qint64 count,
-                           const QString &what)
+                           const RowsNamed &rows)
 {
-    // A table that counts its ids (autoincrement) gives one past the highest it ever held, which
-    // sqlite_sequence keeps; that table exists once the data file has such a table.
-    const platform::DbValue counted = db.scalar(
-        QStringLiteral("select count(*) from sqlite_master where type='table' and name='sqlite_sequence'"));
-    if (!counted.result()) return counted.result();
+    // A table that counts its ids (autoincrement) gives one past the highest it ever held.
+    const platform::Read<bool> counted = keepsCounters(db);
+    if (!counted.ok()) return counted.result();
     const platform::DbValue used =
-        counted.toInt() > 0
+        counted.value()
             ? db.scalar(QStringLiteral("select max(ifnull((select max(%1) from %2),0),"
                                        "ifnull((select seq from sqlite_sequence where name=?),0))")
                             .arg(column, table),
@@ -140,12 +158,41 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
     const qint64 last = used.toLongLong();
     if (count > 0 && last > kHighest - count)
         return platform::DbResult::failure(
-            QStringLiteral("%1的编号已用到%2，再加入%3节就会超出本系统能处理的范围（最大为%4）")
-                .arg(what)
+            QStringLiteral("%1的编号已用到%2，再加入%3%4就会超出本系统能处理的范围（最大为%5）")
+                .arg(rows.noun)
                 .arg(last)
                 .arg(count)
+                .arg(rows.measure)
                 .arg(kHighest));
     return {};
+}
+
+platform::DbResult idsRestart(platform::Db &db, const QString &table)
+{
+    const platform::Read<bool> counted = keepsCounters(db);
+    if (!counted.ok() || !counted.value()) return counted.result();
+    return db.exec(
+        QStringLiteral("delete from sqlite_sequence where name=? and not exists (select 1 from %1)")
+            .arg(table),
+        {table});
+}
+
+namespace
+{
+RowsNamed conditionsNamed()
+{
+    return {QStringLiteral("条件"), QStringLiteral("条")};
+}
+} // namespace
+
+platform::DbResult conditionIdsFit(const AppState &st, int kbid)
+{
+    return idsFit(*st.conn, QStringLiteral("cona%1").arg(kbid), QStringLiteral("conaid"), conditionsNamed());
+}
+
+platform::DbResult conditionIdsLeft(const AppState &st, qint64 count)
+{
+    return idsLeft(*st.conn, st.cona(), QStringLiteral("conaid"), count, conditionsNamed());
 }
 
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)

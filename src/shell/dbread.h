@@ -34,6 +34,16 @@ Read<T> readRows(platform::Db &db, const QString &sql, const QVariantList &binds
     return {std::move(value), read};
 }
 
+// How the messages about ids name a table's rows: its noun and measure word ("一节课", "再加入3节").
+struct RowsNamed {
+    RowsNamed(const QString &noun = QStringLiteral("课"), const QString &measure = QStringLiteral("节"))
+        : noun(noun), measure(measure)
+    {
+    }
+    QString noun;
+    QString measure;
+};
+
 // The ids of column of table are what the program names its rows by: column is the key SQLite numbers the
 // rows by (its integer primary key: every id a whole number, one row each, and a new row given one), and
 // every id fits the program's 32-bit ids. Done, or the reason naming the row that breaks it (or why the ids
@@ -41,15 +51,29 @@ Read<T> readRows(platform::Db &db, const QString &sql, const QVariantList &binds
 // written a larger id: read into a 32-bit id such an id stands for another row or for none, and a write by
 // it changes that row or nothing. Such a timetable is not opened, and what writes rows by id (a scheduling
 // run, a guarded write) refuses to. Cheap on a table of any size when column is the key: one look at the
-// schema and two lookups of a few pages; otherwise the table is read to name the row.
-platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column);
+// schema and two lookups of a few pages; otherwise the table is read to name the row. rows names what the
+// table holds (lessons when not given).
+platform::DbResult idsFit(platform::Db &db, const QString &table, const QString &column,
+                          const RowsNamed &rows = RowsNamed());
 
 // There are ids left for count more rows of table, the next ids SQLite gives them in column (one past the
 // highest the table holds or, counting its ids, ever held) within the program's 32-bit ids: done, or words
-// saying that adding them would pass the program's highest id (what names the rows, "课"). Asked before
+// saying that adding them would pass the program's highest id (rows names them: "课", "节"). Asked before
 // rows are added, so that the program never writes an id that it would then refuse. Two lookups.
 platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString &column, qint64 count,
-                           const QString &what);
+                           const RowsNamed &rows);
+
+// table, when it holds no row any more, numbers the next row it is given from 1 again: a table that counts
+// its ids would otherwise go on from the highest it ever held, and once that is the program's highest
+// id (idsLeft) the emptied table could never be filled again. Asked after a command empties a table.
+platform::DbResult idsRestart(platform::Db &db, const QString &table);
+
+// The conditions of a timetable (kbid), or of the open one, are named by 32-bit ids as its lessons are:
+// idsFit and idsLeft on its condition table. A timetable whose conditions another program gave larger ids is
+// not opened, what writes a condition by its id (a change, a deletion, the decomposition) refuses it, and
+// what adds conditions (the condition form, an import) adds none past the highest id.
+platform::DbResult conditionIdsFit(const AppState &st, int kbid);
+platform::DbResult conditionIdsLeft(const AppState &st, qint64 count);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command

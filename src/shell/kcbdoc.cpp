@@ -36,12 +36,13 @@ void loadInfoRow(AppState &st, const platform::DbQuery &row)
 
 namespace
 {
-// The lessons of timetable id, and the school's temporary rows, carry ids the program can name them by
-// (idsFit): a timetable whose rows another program gave larger ids is not opened, since its windows would
-// show, change and delete other rows under those ids.
+// The conditions and lessons of timetable id, and the school's temporary rows, carry ids the program can
+// name them by (idsFit): a timetable whose rows another program gave larger ids is not opened, since its
+// windows would show, change and delete other rows under those ids.
 platform::DbResult idsOfTimetableFit(AppState &st, int id)
 {
-    platform::DbResult fit = idsFit(*st.conn, QStringLiteral("conb%1").arg(id), QStringLiteral("conbid"));
+    platform::DbResult fit = conditionIdsFit(st, id);
+    if (fit) fit = idsFit(*st.conn, QStringLiteral("conb%1").arg(id), QStringLiteral("conbid"));
     if (fit && !st.tempTable().isEmpty())
         fit = idsFit(*st.conn, AppState::tempTablePrefix() + QString::number(id), QStringLiteral("concid"));
     return fit;

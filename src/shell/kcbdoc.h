@@ -21,7 +21,8 @@ Read<QList<TimetableItem>> listTimetables(AppState &st);
 
 // Makes timetable id the open one: its info row is loaded into the state (a missing row loads nothing),
 // the area flag is read from the options and the title panel is rewritten. A row that cannot be read, or a
-// lesson table holding an id beyond 32 bits (idsFit), changes nothing: the reason is handed back.
+// condition or lesson table holding an id beyond 32 bits (idsFit), changes nothing: the reason is handed
+// back.
 platform::DbResult openTimetable(AppState &st, int id);
 
 enum class DeleteResult { Deleted, Refused, Cancelled, Failed };

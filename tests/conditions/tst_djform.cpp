@@ -553,6 +553,7 @@ void tst_djform::weeksField()
     x.p.prompter.clear();
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.texts(), QStringList{"增加条件成功！"});
+    QCOMPARE(x.p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(x.value("select weeks1 from " + x.p.st.cona()).toString(), QString("1-4,6-8/10-12"));
     QCOMPARE(x.value("select weeks2 from " + x.p.st.cona()).toString(), QString("111101110111000000"));
 }
@@ -856,6 +857,7 @@ void tst_djform::changeCondition()
     f->Combo1[2]->setEditText(QStringLiteral("张三"));
     f->cmd_Click(0);
     QCOMPARE(x.p.prompter.last(), QString("修改成功！"));
+    QCOMPARE(x.p.prompter.lastIcon(), platform::Prompter::Information);
     QVERIFY(f->unloaded());
     const QString where = " where conaid=" + QString::number(conaid);
     QCOMPARE(x.value("select lx from " + x.p.st.cona() + where).toInt(), 2);

@@ -12,8 +12,10 @@
 #include "dictionary/listmenus.h"
 #include "dictionary/listprint.h"
 #include "dictionary/ui/frmcondition.h"
+#include "engine/autopk.h"
 #include "engine/timecodes.h"
 #include "platform/ui/tooltable.h"
+#include "shell/clearpk.h"
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
 #include "support/recordingviewer.h"
@@ -132,6 +134,8 @@ class tst_conditionlist : public QObject
     void clearDecomposition();
     void clearFailure();
     void listAll();
+    void followsPlacements_data();
+    void followsPlacements();
     void listsFillInOneStepSharingTexts_data();
     void listsFillInOneStepSharingTexts();
     void decompose();
@@ -514,6 +518,83 @@ void tst_conditionlist::clearFailure()
     QVERIFY(f.p.prompter.last().contains(QStringLiteral("info is read-only")));
 }
 
+void tst_conditionlist::followsPlacements_data()
+{
+    QTest::addColumn<bool>("all");       // the lower list shows every lesson, or the lessons of a condition
+    QTest::addColumn<QString>("change"); // what is done in another window
+    for (const bool all : {false, true})
+        for (const char *change : {"a run", "清除排课", "a lesson deleted"})
+            QTest::addRow("%s, %s", all ? "every lesson" : "a condition's lessons", change)
+                << all << QString(change);
+}
+
+// The lessons below follow the placements as every window does: after a run, after 清除排课 and after a
+// lesson deleted elsewhere they show each lesson as the table holds it, without a click on the condition,
+// and the current row stays.
+void tst_conditionlist::followsPlacements()
+{
+    QFETCH(bool, all);
+    QFETCH(QString, change);
+    TempProgram p;
+    const bool run = change == QLatin1String("a run");
+    p.addTimetable(QStringLiteral("本学期"), 4, 4, 2, 18, run ? 1 : 2);
+    testing::ConditionRow c;
+    c.bans = QStringLiteral(":1:");
+    c.banc = QStringLiteral("一班");
+    c.lesson = QStringLiteral("数学");
+    c.jspw = QStringLiteral("111");
+    c.rooms = QStringLiteral("D");
+    const int a = testing::addCondition(p, c);
+    testing::LessonRow l;
+    l.conaid = a;
+    l.bans = c.bans;
+    l.banc = c.banc;
+    l.lesson = c.lesson;
+    l.rooms = c.rooms;
+    l.js = 1;
+    QList<int> ids;
+    for (int jieno = 1; jieno <= 3; ++jieno) {
+        l.flag = !run;
+        l.xq = run ? 0 : 1;
+        l.jieno = run ? 0 : jieno;
+        ids << testing::addLesson(p, l);
+    }
+    frmcondition w(nullptr, p.st);
+    if (all)
+        w.mcon2_Click(4);
+    else
+        w.lv1_ItemClick(itemWithKey(w.lv1, QStringLiteral("A%1").arg(a)));
+    QCOMPARE(w.lv2->topLevelItemCount(), 3);
+    w.lv2->setCurrentItem(w.lv2->topLevelItem(1));
+
+    QStringList wanted;
+    QList<int> pictures;
+    if (run) {
+        engine::RunContext ctx;
+        QVERIFY(engine::autopk(p.st, 0, ctx));
+        for (const int id : ids)
+            wanted << QStringLiteral("T%1").arg(id);
+        pictures = {dictionary::IconPlaced, dictionary::IconPlaced, dictionary::IconPlaced};
+    } else if (change == QLatin1String("清除排课")) {
+        p.prompter.answerYes();
+        QVERIFY(shell::clearpk(p.st));
+        for (const int id : ids)
+            wanted << QStringLiteral("F%1").arg(id);
+        pictures = {dictionary::IconLesson, dictionary::IconLesson, dictionary::IconLesson};
+    } else {
+        p.exec(QStringLiteral("delete from %1 where conbid=?").arg(p.st.conb()), {ids.last()});
+        p.st.placementsChanged();
+        wanted = {QStringLiteral("T%1").arg(ids.at(0)), QStringLiteral("T%1").arg(ids.at(1))};
+        pictures = {dictionary::IconPlaced, dictionary::IconPlaced};
+    }
+    QVERIFY(w.followPlacements());
+    QCOMPARE(keys(w.lv2), wanted);
+    QCOMPARE(icons(w.lv2), pictures);
+    QCOMPARE(w.lv2->currentItem(), w.lv2->topLevelItem(1));
+    // Up to date now: nothing is drawn again.
+    QVERIFY(!w.followPlacements());
+}
+
 void tst_conditionlist::listAll()
 {
     Fixture f(1);
@@ -598,7 +679,7 @@ void tst_conditionlist::importConditions()
     w.pickSource = [src] { return src; };
     w.mcon_Click(6);
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("共成功引入条件2条。")});
-    QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(count(f.p, "select count(*) from cona1"), 4);
     QCOMPARE(f.p.db.scalar("select weeks2 from cona1 where lesson='物理'").toString(),
              QStringLiteral("101010101010"));

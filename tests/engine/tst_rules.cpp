@@ -220,6 +220,7 @@ void tst_rules::addWritesAndListsTheRule()
     QCOMPARE(q.value(2).toString(), QStringLiteral("AH1H2"));
     QCOMPARE(q.value(3).toString(), QStringLiteral("数学课限定在：一12"));
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("增加成功！")});
+    QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(f.list.count(), 2);
     QCOMPARE(item(f.list.item(1)), item(QStringLiteral("数学课限定在：一12"), gzid));
     QCOMPARE(f.list.currentRow(), 1);
@@ -271,6 +272,7 @@ void tst_rules::changeLoadsAndRewritesTheRule()
     d.setTicked(QStringLiteral("J2"), true);
     d.save();
     QCOMPARE(f.p.prompter.texts(), QStringList{QStringLiteral("修改成功!")});
+    QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(f.p.db.scalar(QStringLiteral("select times from rule where gzid=?"), {f.ruleid}).toString(),
              QStringLiteral("BH1I3J2"));
     QCOMPARE(item(f.list.item(0)), item(QStringLiteral("语文课限定不排在：一1二3三2"), f.ruleid));

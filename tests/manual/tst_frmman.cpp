@@ -153,6 +153,7 @@ void tst_frmman::dropPlaces()
              (QStringList{QStringLiteral("现在没有什么问题了，您确定把课排在此位置吗？"),
                           QStringLiteral("此位置排课成功！")}));
     QCOMPARE(f.keys(), (QStringList{f.key(1), f.key(2)}));
+    QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(f.g().text(3, 3), QStringLiteral("课1\r\n一班"));
     QCOMPARE(f.g().text(4, 3), QStringLiteral("课1\r\n一班"));
     QVERIFY(f.g().cellBackground(7, 3) != shell::kcbcolor::candidate());

@@ -188,7 +188,7 @@ void tst_backup::roundTrip()
     Run r = backdata(p, store.path()); // no "/" at the end
     QCOMPARE(r.outcome, BackdataOutcome::BackedUp);
     QCOMPARE(p.prompter.last(), QStringLiteral("备份完成!"));
-    QCOMPARE(p.prompter.lastIcon(), Prompter::Exclamation);
+    QCOMPARE(p.prompter.lastIcon(), Prompter::Information);
     QCOMPARE(p.prompter.shown().first().buttons, Prompter::YesNoCancel);
     QVERIFY(p.prompter.shown().first().text.contains(QStringLiteral("\r\n\r\n    否（N）：恢复数据\r\n")));
     QVERIFY(p.db.isOpen());
@@ -209,6 +209,7 @@ void tst_backup::roundTrip()
             "恢复数据，要求其他用户必须关闭系统，并且恢复后，现有数据将不复存在，所有数据恢复到备份前的状态，"
             "您确定要恢复吗？"));
     QCOMPARE(p.prompter.last(), QStringLiteral("恢复完成!"));
+    QCOMPARE(p.prompter.lastIcon(), Prompter::Information);
     QVERIFY(p.db.isOpen());
     QCOMPARE(timetables(p), 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select title from info")).toString(), QStringLiteral("备份前"));

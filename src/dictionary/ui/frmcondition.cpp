@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "conditions/ui/djconopen.h"
@@ -151,6 +153,8 @@ frmcondition::frmcondition(shell::MDIForm1 *frame, shell::AppState &st, QWidget 
     };
 
     m_listRead = initcona();
+    // The lessons below show whether they are placed: they follow a run, a clearing and changes by hand.
+    if (m_listRead) watchPlacements(m_st);
     layoutPanes();
 }
 
@@ -187,11 +191,14 @@ class ListItem final : public QTreeWidgetItem
 {
   public:
     explicit ListItem(ListRow row) : QTreeWidgetItem(UserType), m_row(std::move(row)) {}
+    const ListRow &row() const { return m_row; }
     void setRow(const ListRow &row)
     {
         m_row = row;
         emitDataChanged();
     }
+    // While the item is out of its list: nobody is to be told.
+    void setRowQuietly(const ListRow &row) { m_row = row; }
     QVariant data(int column, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
@@ -294,8 +301,83 @@ void frmcondition::lv1_ItemClick(QTreeWidgetItem *item)
     if (rows.ok()) {
         lv2->clear();
         m_lv2All = false;
+        m_lv2Of = keyOf(item);
     }
     setRead(lv2, std::move(rows), lessonsReadFailed());
+}
+
+void frmcondition::clearLessons()
+{
+    lv2->clear();
+    m_lv2All = false;
+    m_lv2Of.clear();
+}
+
+bool frmcondition::redrawPlacements()
+{
+    if (!m_lv2All && m_lv2Of.isEmpty()) return true;
+    ListRows rows = m_lv2All ? m_variant.allLessonRows(m_st) : m_variant.lessonRowsOf(m_st, m_lv2Of);
+    if (!rows.ok()) {
+        shell::warnReadFailure(m_st, lessonsReadFailed(), rows.result());
+        return false;
+    }
+    mergeLessons(std::move(rows).value());
+    return true;
+}
+
+void frmcondition::mergeLessons(QList<ListRow> rows)
+{
+    // Every lesson row is keyed by its id.
+    QHash<int, qsizetype> fresh;
+    fresh.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        fresh.insert(rows.at(i).keyId, i);
+    std::vector<bool> kept(size_t(rows.size()), false);
+    QSet<QTreeWidgetItem *> gone;
+    QList<std::pair<ListItem *, qsizetype>> changed;
+    for (int i = 0; i < lv2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lv2->topLevelItem(i);
+        if (item->type() != QTreeWidgetItem::UserType) continue;
+        auto *listItem = static_cast<ListItem *>(item);
+        const auto found = fresh.constFind(listItem->row().keyId);
+        if (found == fresh.cend()) {
+            gone.insert(item);
+            continue;
+        }
+        kept[size_t(*found)] = true;
+        if (!(listItem->row() == rows.at(*found))) changed.append({listItem, *found});
+    }
+    QList<QTreeWidgetItem *> added;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!kept[size_t(i)]) added << new ListItem(std::move(rows[i]));
+    if (gone.isEmpty() && added.isEmpty() && changed.isEmpty()) return;
+
+    const int scrolled = lv2->verticalScrollBar()->value();
+    QTreeWidgetItem *current = lv2->currentItem();
+    if (gone.contains(current)) current = nullptr;
+    // Many rows that change at once (a run, a clearing) are handed to the list anew in one step: one change
+    // of the list per row would take longer than the read.
+    const bool anew = !gone.isEmpty() || changed.size() > 64;
+    if (anew) {
+        QList<QTreeWidgetItem *> items = lv2->invisibleRootItem()->takeChildren();
+        items.removeIf([&gone](QTreeWidgetItem *item) { return gone.contains(item); });
+        qDeleteAll(gone);
+        for (const auto &[item, row] : std::as_const(changed))
+            item->setRowQuietly(rows.at(row));
+        items += added;
+        lv2->addTopLevelItems(items);
+    } else {
+        for (const auto &[item, row] : std::as_const(changed))
+            item->setRow(rows.at(row));
+        lv2->addTopLevelItems(added);
+    }
+    if (lv2->header()->isSortIndicatorShown())
+        lv2->sortItems(lv2->header()->sortIndicatorSection(), lv2->header()->sortIndicatorOrder());
+    if (current)
+        lv2->setCurrentItem(current);
+    else if (lv2->topLevelItemCount() > 0 && anew)
+        lv2->setCurrentItem(lv2->topLevelItem(0));
+    lv2->verticalScrollBar()->setValue(scrolled);
 }
 
 void frmcondition::lvColumnClick(QTreeWidget *list, int column)
@@ -331,10 +413,12 @@ void frmcondition::mcon_Click(int index)
         QTreeWidgetItem *item = lv1->currentItem();
         if (!m_st.ask(m_variant.deleteConditionQuestion(m_st.curzt, keyOf(item)))) return;
         if (!item) return;
+        const quint64 before = m_st.placementChanges;
         // The row leaves the list only when its deletion was written.
         if (!m_variant.deleteCondition(m_st, keyOf(item))) return;
         if (!(m_variant.fixedRowStays && keyOf(item) == QLatin1String("P"))) delete item;
-        lv2->clear();
+        clearLessons();
+        ownChangesShown(before);
         break;
     }
     case 5: {
@@ -384,23 +468,29 @@ void frmcondition::mcon2_Click(int index)
         if (!refreshLessonItem(item)) return; // the question says whether the lesson is placed now
         const QString key = keyOf(item);
         if (!m_st.ask(m_variant.deleteLessonQuestion(key))) return;
+        const quint64 before = m_st.placementChanges;
         if (!deleteLesson(m_st, shell::lessonKeyId(key))) return;
         delete item;
+        ownChangesShown(before);
         break;
     }
-    case 3:
+    case 3: {
         if (m_st.curzt != 1) return;
         if (refusedWhileRunning()) return;
         if (!m_st.ask(clearQuestion())) return;
+        const quint64 before = m_st.placementChanges;
         if (!m_variant.clearDecomposition(m_st)) return;
-        lv2->clear();
+        clearLessons();
+        ownChangesShown(before);
         break;
+    }
     case 4: {
         if (lv1->topLevelItemCount() < 1) return;
         ListRows rows = m_variant.allLessonRows(m_st);
         if (rows.ok()) {
             lv2->clear();
             m_lv2All = true;
+            m_lv2Of.clear();
         }
         setRead(lv2, std::move(rows), lessonsReadFailed());
         break;

@@ -99,6 +99,9 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The lessons of the lower list are read again and the rows that changed rewritten (placed or not,
+    // gone, new), keeping the current row and a sort the user chose.
+    bool redrawPlacements() override;
     void resizeEvent(QResizeEvent *event) override;
 
   private:
@@ -109,6 +112,11 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     // False when the lesson could not be read (said): the command does not act on a row it could not check.
     bool refreshLessonItem(QTreeWidgetItem *item);
     void setRow(QTreeWidget *list, QList<ListRow> rows);
+    // Makes the lesson list hold rows (read anew): rewrites the items whose row changed, takes out those
+    // that are gone and adds the new ones.
+    void mergeLessons(QList<ListRow> rows);
+    // The lower list no longer shows lessons of a condition (emptied).
+    void clearLessons();
     // Appends rows read to list; rows that could not be read are told with lead (false) and nothing is
     // appended.
     bool setRead(QTreeWidget *list, ListRows rows, const QString &lead);
@@ -123,6 +131,7 @@ class frmcondition : public shell::MdiChild, public conditions::ConditionListSin
     Qt::SortOrder m_order1 = Qt::AscendingOrder;
     Qt::SortOrder m_order2 = Qt::AscendingOrder;
     bool m_lv2All = false; // lv2 lists every lesson of the timetable
+    QString m_lv2Of;       // ... or else the lessons of the condition with this key (none when empty)
     bool m_listRead = false;
     int m_lv1Height = 4695; // twips
     int m_barTop = 0;       // twips, while dragged

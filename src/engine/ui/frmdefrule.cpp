@@ -184,7 +184,7 @@ void frmDefRule::save()
             addRuleItem(m_list, {text, gzid});
             m_list->setCurrentRow(m_list->count() - 1);
         }
-        m_st.warn(QStringLiteral("增加成功！"));
+        m_st.inform(QStringLiteral("增加成功！"));
         untickAll(); // ready for the next rule of another course
     } else {
         if (!changeRule(m_st, m_ruleid, kid, tw1Tag, text)) return;
@@ -192,7 +192,7 @@ void frmDefRule::save()
             const QList<QListWidgetItem *> sel = m_list->selectedItems();
             if (!sel.isEmpty()) sel.first()->setText(text);
         }
-        m_st.warn(QStringLiteral("修改成功!"));
+        m_st.inform(QStringLiteral("修改成功!"));
         accept();
     }
 }

@@ -47,8 +47,16 @@ void frmpupout::Form_Load()
     // The dialog is loaded before it is shown: the list's width is the one its layout will give it.
     layout()->activate();
     const int w = lv->width();
-    for (int i = 0; i < columns.divisors.size() && i < lv->columnCount(); ++i)
-        lv->setColumnWidth(i, w / columns.divisors.at(i));
+    const int n = int(qMin(columns.divisors.size(), qsizetype(lv->columnCount())));
+    double shares = 0;
+    for (int i = 0; i < n; ++i)
+        shares += 1.0 / columns.divisors.at(i);
+    // Fitted columns share what the list shows inside its frame, less a scroll bar it may need.
+    const int inside =
+        w - 2 * lv->frameWidth() - lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv);
+    for (int i = 0; i < n; ++i)
+        lv->setColumnWidth(i, columns.fitted ? int(inside / (columns.divisors.at(i) * shares))
+                                             : w / columns.divisors.at(i));
     LessonRows rows;
     for (const LessonItem &it : std::as_const(pupitems))
         rows.append(it);

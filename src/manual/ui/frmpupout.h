@@ -20,10 +20,13 @@ namespace manual
 class LessonList;
 
 // The pick list's columns: their headers, and the divisors of the list's width that give their widths (the
-// columns together are wider than the list, which scrolls sideways). The school's list has its own.
+// columns together are wider than the list, which scrolls sideways). The school's list has its own, and
+// fits them in: its widths keep the shares' proportions within the list's width, so that its last
+// columns, the room and time restrictions, are seen without scrolling.
 struct PickColumns {
     QStringList headers = pickHeaders();
     QList<int> divisors = {7, 5, 4, 10, 6, 10, 8, 4, 4, 6};
+    bool fitted = false;
 };
 
 class frmpupout : public QDialog

@@ -175,7 +175,7 @@ void ManWindow::fgrid_DragDrop(int row, int col)
     const PlaceResult r = chkconb(conbid, xq, jieno);
     const bool dialog = !m_st.settings || shell::optionInt(*m_st.settings, QStringLiteral("ManDialog")) == 1;
     if (r == PlaceResult::Placed) {
-        if (dialog) m_st.warn(QStringLiteral("此位置排课成功！"));
+        if (dialog) m_st.inform(QStringLiteral("此位置排课成功！"));
         redrawBlock(conbid, xq);
         EndDt();
         // The row of the key: the questions of the check leave the list as it was, its order too.

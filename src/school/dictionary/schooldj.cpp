@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
@@ -210,6 +211,11 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
         st.warn(QStringLiteral("请选择上课的班别！"));
         return false;
     }
+    // Nor is a condition added that the program could not name by its id.
+    if (const platform::DbResult left = shell::conditionIdsLeft(st, entries.size()); !left) {
+        failed(st, left);
+        return false;
+    }
     // A timetable already decomposed gets the lessons of the conditions at once: when they could not all
     // have ids, nothing is added.
     if (st.curzt > 0 && split)
@@ -245,7 +251,7 @@ bool djAdd(shell::AppState &st, const DjInput &in, const DjValues &v, const DjAp
         if (st.curzt > 0 && split && !conditions::splitAdded(st, {conaid}, split)) return false;
         if (append) append(conaid, e.banc, djConditionColumns(in, v));
     }
-    st.warn(QStringLiteral("增加条件成功！"));
+    st.inform(QStringLiteral("增加条件成功！"));
     return true;
 }
 

@@ -290,6 +290,7 @@ void tst_schoolconditionentry::addStopsAtDuplicate()
     }));
     QCOMPARE(split, QList<int>{2});
     QCOMPARE(p.prompter.last(), QStringLiteral("增加条件成功！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
 }
 
 void tst_schoolconditionentry::addStopsWhenDecompositionFails()
@@ -353,6 +354,7 @@ void tst_schoolconditionentry::changeLessonAndCondition()
     QCOMPARE(school::checkenter(in, v, p.prompter), DjFocus::None);
     QVERIFY(school::djChange(p.st, 1, in, v));
     QCOMPARE(p.prompter.last(), QStringLiteral("修改成功！"));
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
     QCOMPARE(p.db.scalar(QStringLiteral("select js from %1").arg(p.st.conb())).toInt(), 2);
     QCOMPARE(p.db.scalar(QStringLiteral("select w12 from %1").arg(p.st.conb())).toInt(), 1);
     QCOMPARE(p.db.scalar(QStringLiteral("select flag from %1").arg(p.st.conb())).toInt(), 1);

@@ -109,6 +109,7 @@ class tst_schoolmanualwindow : public QObject
         f.p.prompter.answerYes();
         w.fgrid_DragDrop(1, 2);
         QCOMPARE(f.p.prompter.last(), QString("此位置排课成功！"));
+        QCOMPARE(f.p.prompter.lastIcon(), platform::Prompter::Information);
         QCOMPARE(f.flag(id), 1);
         QCOMPARE(w.lv->count(), 0);
         QCOMPARE(w.fgrid->grid().text(2, 2), QString("语文\r\n王老师"));
@@ -221,8 +222,8 @@ class tst_schoolmanualwindow : public QObject
     }
 
     // Before a run the pick list shows its rows with the information picture, whatever picture the
-    // window's own list gives a lesson not yet scheduled; its columns take their shares of the width the list
-    // has when it is shown (together wider than the list).
+    // window's own list gives a lesson not yet scheduled; its columns keep the proportions of their shares of
+    // the list's width and fit in it, so that the room and time restrictions are seen without scrolling.
     void pickListAsShown()
     {
         Fixture f;
@@ -234,8 +235,13 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(seen.pictures.size(), 2);
         for (const QImage &i : seen.pictures)
             QVERIFY(i == testing::informationPicture());
-        QCOMPARE(seen.widths, seen.shares({3, 5, 6, 10, 8, 4, 4}));
-        QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) > seen.listWidth);
+        const QList<int> divisors{3, 5, 6, 10, 8, 4, 4};
+        QCOMPARE(seen.widths.size(), divisors.size());
+        for (int i = 0; i < divisors.size(); ++i)
+            QVERIFY2(qAbs(seen.widths.at(i) * divisors.at(i) - seen.widths.at(0) * 3) <= 2 * divisors.at(i),
+                     qPrintable(QString::number(i)));
+        QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) <= seen.listWidth);
+        QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) > seen.listWidth * 3 / 4);
     }
 
     void menus()

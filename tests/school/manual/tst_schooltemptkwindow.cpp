@@ -71,6 +71,7 @@ class tst_schooltemptkwindow : public QObject
         p.prompter.answerYes();
         w.cmd_Click(2);
         QCOMPARE(p.prompter.last(), QString("清除临时课表成功！"));
+        QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Information);
         QCOMPARE(p.db.scalar("select count(*) from conc" + QString::number(p.st.kbid)).toInt(), 0);
         QVERIFY(w.tkarray.entries().isEmpty());
         QCOMPARE(w.curbanid, 0);

@@ -29,7 +29,7 @@ namespace school
 
 frmman::frmman(shell::MDIForm1 *frame, shell::AppState &st, QWidget *parent)
     : manual::ManWindow(frame, st, parent, manLessonHeaders(), {5, 4, 6, 10, 8, 4, 4},
-                        manual::PickColumns{manLessonHeaders(), {3, 5, 6, 10, 8, 4, 4}},
+                        manual::PickColumns{manLessonHeaders(), {3, 5, 6, 10, 8, 4, 4}, true},
                         QStyle::SP_MessageBoxWarning)
 {
     split = new QSplitter(Qt::Horizontal, this);

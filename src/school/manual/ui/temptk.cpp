@@ -242,7 +242,7 @@ void TempTk::cmd_Click(int index)
             break;
         }
         m_st.placementsChanged();
-        m_st.warn(QStringLiteral("清除临时课表成功！"));
+        m_st.inform(QStringLiteral("清除临时课表成功！"));
         Form_Load();
         break;
     case 3:
