@@ -225,6 +225,36 @@ template <class Change> void GridModel::restyle(int row, int col, bool make, Cha
     }
 }
 
+namespace
+{
+// list is like's when they are equal, otherwise made to hold no more room than its contents.
+template <class List> void keepLike(List &list, const List *like)
+{
+    if (like && *like == list)
+        list = *like;
+    else
+        list.squeeze();
+}
+} // namespace
+
+GridModel GridModel::kept(const GridModel *like) const
+{
+    GridModel k = *this;
+    // Cells name their looks by place: rows are alike only where the looks are.
+    keepLike(k.m_looks, like ? &like->m_looks : nullptr);
+    const bool sameLooks = like && k.m_looks.constData() == like->m_looks.constData();
+    for (int r = 0; r < m_rows; ++r)
+        keepLike(k.m_cells[r], sameLooks && r < like->m_rows ? &like->m_cells.at(r) : nullptr);
+    k.m_cells.squeeze();
+    keepLike(k.m_colWidths, like ? &like->m_colWidths : nullptr);
+    keepLike(k.m_rowHeights, like ? &like->m_rowHeights : nullptr);
+    keepLike(k.m_colAlign, like ? &like->m_colAlign : nullptr);
+    keepLike(k.m_colBack, like ? &like->m_colBack : nullptr);
+    keepLike(k.m_mergeRows, like ? &like->m_mergeRows : nullptr);
+    keepLike(k.m_mergeCols, like ? &like->m_mergeCols : nullptr);
+    return k;
+}
+
 void GridModel::reserveCells(int row, int n)
 {
     if (row >= 0 && row < m_rows) m_cells[row].reserve(std::min(n, m_cols));

@@ -98,6 +98,11 @@ class GridModel
 
     // Room for n written cells in row, for a row about to be written whole (a table built for a page).
     void reserveCells(int row, int n);
+    // A copy to keep (the picture on a page): it holds no room beyond its contents, and what it has alike
+    // with like (its rows, sizes, flags and looks: a table's headings, the rows a class leaves empty) is
+    // like's own rather than held again, so that the pages of a printout drawn from one grid page after
+    // page hold what they have in common once. This grid keeps its own room for the next page.
+    GridModel kept(const GridModel *like = nullptr) const;
 
     // Texts. Line breaks ("\n" or "\r\n") are allowed.
     QString text(int row, int col) const;
@@ -197,6 +202,7 @@ class GridModel
         int col;
         int look = 0; // in m_looks; 0: nothing of its own
         QString text;
+        bool operator==(const Cell &o) const { return col == o.col && look == o.look && text == o.text; }
     };
     const Look &lookOf(const Cell *c) const { return m_looks.at(c ? c->look : 0); }
     // Gives cell (row, col) the look change makes of its present one; the cell is made only when make is

@@ -37,7 +37,10 @@ void ReportPage::setFont(const ReportFont &f)
 {
     ReportOp op;
     op.kind = ReportOp::Font;
-    op.font = f;
+    op.text = f.family;
+    op.width = f.size;
+    op.bold = f.bold;
+    op.italic = f.italic;
     m_ops.append(op);
 }
 
@@ -95,7 +98,7 @@ void ReportPage::drawLine(double x1, double y1, double x2, double y2)
 {
     ReportOp op;
     op.kind = ReportOp::Line;
-    op.line = QLineF(x1, y1, x2, y2);
+    op.box = QRectF(x1, y1, x2, y2); // the ends, as line() reads them
     m_ops.append(op);
 }
 
@@ -168,9 +171,8 @@ QStringList ReportPage::dump() const
         switch (op.kind) {
         case ReportOp::Font:
             out << QStringLiteral("font %1 %2%3%4")
-                       .arg(op.font.family, num(op.font.size),
-                            op.font.bold ? QStringLiteral(" bold") : QString(),
-                            op.font.italic ? QStringLiteral(" italic") : QString());
+                       .arg(op.text, num(op.width), op.bold ? QStringLiteral(" bold") : QString(),
+                            op.italic ? QStringLiteral(" italic") : QString());
             break;
         case ReportOp::TextColour:
             out << QStringLiteral("textcolour ") + op.colour.name();
@@ -194,7 +196,8 @@ QStringList ReportPage::dump() const
             break;
         case ReportOp::Line:
             out << QStringLiteral("line %1 %2 %3 %4")
-                       .arg(num(op.line.x1()), num(op.line.y1()), num(op.line.x2()), num(op.line.y2()));
+                       .arg(num(op.line().x1()), num(op.line().y1()), num(op.line().x2()),
+                            num(op.line().y2()));
             break;
         case ReportOp::Rect:
             out << QStringLiteral("rect ") + boxText(op.box);
@@ -316,7 +319,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
     for (const ReportOp &op : page.ops()) {
         switch (op.kind) {
         case ReportOp::Font:
-            font = qfont(op.font);
+            font = qfont(op.font());
             break;
         case ReportOp::TextColour:
             text = op.colour;
@@ -347,7 +350,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
         }
         case ReportOp::Line:
             painter.setPen(linePen());
-            painter.drawLine(op.line);
+            painter.drawLine(op.line());
             break;
         case ReportOp::Rect:
             painter.setPen(linePen());

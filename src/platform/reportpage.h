@@ -38,9 +38,10 @@ struct ReportFont {
     bool operator==(const ReportFont &) const = default;
 };
 
-// One drawing operation; which fields count depends on the kind.
+// One drawing operation; which fields count depends on the kind. A printout holds thousands of pages of
+// some sixty operations each: the fields are few and each serves several kinds.
 struct ReportOp {
-    enum Kind {
+    enum Kind : quint8 {
         Font,
         TextColour,
         LineColour,
@@ -54,15 +55,19 @@ struct ReportOp {
         Grid
     };
     Kind kind = Text;
-    QRectF box;   // Text: top-left in box.topLeft(); TextBox, Rect, FillRect, Grid: the rectangle
-    QLineF line;  // Line
-    QString text; // Text, TextBox
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop; // TextBox
     bool wrap = false;                                  // TextBox
-    ReportFont font;                                    // Font
-    QColor colour;                                      // the colour operations; FillRect with its own colour
-    double width = 0;                                   // LineWidth, twips
-    std::shared_ptr<const GridModel> grid;              // Grid: the snapshot drawn
+    bool bold = false, italic = false;                  // Font
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop; // TextBox
+    // Text: top-left in box.topLeft(); TextBox, Rect, FillRect, Grid: the rectangle; Line: x1, y1, x2, y2 in
+    // the rectangle's x, y, width and height (line()).
+    QRectF box;
+    QString text;                          // Text, TextBox; Font: the family
+    QColor colour;                         // the colour operations; FillRect with its own colour
+    double width = 0;                      // LineWidth, twips; Font: the size in points
+    std::shared_ptr<const GridModel> grid; // Grid: the snapshot drawn
+
+    QLineF line() const { return QLineF(box.x(), box.y(), box.width(), box.height()); } // Line
+    ReportFont font() const { return ReportFont{text, width, bold, italic}; }           // Font
 };
 
 // ReportPage: one printed sheet, drawn by the print code as a list of operations. Coordinates are twips
@@ -94,6 +99,8 @@ class ReportPage
     void drawFramedGrid(const GridModel &grid, double left, double top, double width, double height);
 
     const QList<ReportOp> &ops() const { return m_ops; }
+    // Room for ops operations in all, for a page whose count is known before it is drawn.
+    void reserve(qsizetype ops) { m_ops.reserve(ops); }
     bool isEmpty() const { return m_ops.isEmpty(); }
     // The operations as lines of text ("text 855 570 课程表", "rect 849 1419 14030 8640",
     // "grid 855 1425 14000 8600 8x8"), for tests and for reading a layout.

@@ -1,5 +1,6 @@
 #include "reports/taskprint.h"
 
+#include "platform/freeelsewhere.h"
 #include "reports/taskbook.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -119,6 +120,37 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
     g.setCurrent(2 * d + 1, p);
 }
 
+namespace
+{
+
+// What the pages of one printout of the task book draw alike, made once for all of them: the calendar's week
+// numbers, the count of a page's operations, and the pictures of the page before, whose headings and empty
+// rows a page's pictures share rather than hold again. Thousands of pages stay in the preview at once.
+struct TaskPages {
+    QStringList weekNumbers;
+    qsizetype opsPerPage = 0;
+    bool drawn = false;
+    platform::GridModel plan, week; // the pictures of the page before
+
+    const QString &weekNumber(int i)
+    {
+        while (weekNumbers.size() < i)
+            weekNumbers.append(QStringLiteral(" %1 ").arg(weekNumbers.size() + 1));
+        return weekNumbers.at(i - 1);
+    }
+    // The picture of g to draw, as kept as last (the picture of the same table on the page before).
+    static platform::GridModel picture(const platform::GridModel &g, platform::GridModel &last, bool drawn)
+    {
+        last = g.kept(drawn ? &last : nullptr);
+        return last;
+    }
+};
+
+void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskBook &book,
+                  platform::ReportPage &page, TaskPages &pages);
+
+} // namespace
+
 platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &g, int banid,
                                 platform::ReportPage &page)
 {
@@ -131,6 +163,20 @@ platform::DbResult drawTaskPage(const shell::AppState &st, platform::GridModel &
 void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskBook &book,
                   platform::ReportPage &page)
 {
+    TaskPages pages;
+    drawTaskPage(st, g, book, page, pages);
+}
+
+namespace
+{
+
+void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskBook &book,
+                  platform::ReportPage &page, TaskPages &pages)
+{
+    // Every page has as many operations as the first: room for them all at once, and none to spare.
+    if (pages.opsPerPage > 0) page.reserve(page.ops().size() + pages.opsPerPage);
+    const qsizetype opsBefore = page.ops().size();
+
     // Heading lines and the class block.
     const TaskClass &cls = book.cls;
     const QString kai = QStringLiteral("楷体_GB2312"), song = QStringLiteral("宋体");
@@ -167,7 +213,8 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     g.setHeight(int(h));
     const double w = g.width();
     page.drawRect(tw(3 * U) - 8, tw(13.5 * U) - 12, w + 30, h + 40);
-    page.drawGrid(g, platform::units(3), platform::units(13.5), w, h);
+    page.drawGrid(TaskPages::picture(g, pages.plan, pages.drawn), platform::units(3), platform::units(13.5),
+                  w, h);
     page.drawRect(platform::units(3) + g.colWidth(0), tw(13.5 * U + 14 + h - g.rowHeight(rr)),
                   w - g.colWidth(0) + 22, g.rowHeight(rr) + 20);
 
@@ -181,7 +228,7 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     for (int i = 1; i <= st.weeks; ++i) {
         const double x = w * i / (st.weeks + 1);
         page.drawLine(tw(3 * U + x), tw(15 * U + h), tw(3 * U + x), tw(18 * U + h));
-        page.drawText(tw(3.2 * U + x), tw(15.5 * U + h), QStringLiteral(" %1 ").arg(i));
+        page.drawText(tw(3.2 * U + x), tw(15.5 * U + h), pages.weekNumber(i));
     }
     page.drawText(
         tw(3.2 * U), tw(18.5 * U + h),
@@ -208,27 +255,36 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     }
     const double w2 = g.width();
     page.drawRect(platform::units(3) - 6, tw(21 * U + h) - 6, w2 + 30, h2 + 40);
-    page.drawGrid(g, platform::units(3), tw(21 * U + h), w2, h2);
+    page.drawGrid(TaskPages::picture(g, pages.week, pages.drawn), platform::units(3), tw(21 * U + h), w2, h2);
+    pages.drawn = true;
+    pages.opsPerPage = page.ops().size() - opsBefore;
 }
+
+} // namespace
 
 shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platform::GridModel &fgrid1,
                                                const QString &keys, shell::TermWork *work)
 {
     // One read of the conditions and of the placed lessons for every class: a read per class would scan
     // both tables once for each.
-    const shell::Read<QList<TaskBook>> books =
-        readTaskBooks(st, shell::IdList::readLeftToRight(keys), true, work);
-    if (!books.ok()) return {{}, books.result()};
+    shell::Read<QList<TaskBook>> read = readTaskBooks(st, shell::IdList::readLeftToRight(keys), true, work);
+    if (!read.ok()) return {{}, read.result()};
+    QList<TaskBook> books = std::move(read).value();
     platform::ReportDocument doc;
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);
-    const qsizetype count = books.value().size();
+    const qsizetype count = books.size();
+    TaskPages pages;
     for (qsizetype k = 0; k < count; ++k) {
-        if (!shell::termStep(work, k, count)) return {{}, platform::DbResult::stop()};
+        if (!shell::termStep(work, k, count)) {
+            platform::freeElsewhere(std::move(doc), std::move(books)); // thousands of pages: not in the turn
+            return {{}, platform::DbResult::stop()};
+        }
         platform::ReportPage page;
-        drawTaskPage(st, fgrid1, books.value().at(k), page);
+        drawTaskPage(st, fgrid1, books.at(k), page, pages);
         doc.insertPage(doc.pageCount(), page);
+        books[k] = TaskBook(); // what the page shows it holds itself; the rest goes now, not after the last
     }
     doc.setPrintRange(1, doc.pageCount());
     return {doc, {}};

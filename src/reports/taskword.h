@@ -29,8 +29,8 @@ constexpr int WordTimetableTable = 3;
 int wordPeriodColumn(int jieno);
 
 // Builds the task book of class banid into doc (an empty document); doc stays empty when the book cannot
-// be read (the reason handed back) or the work was stopped (a result that is stopped()). className, when given,
-// receives the name of the class.
+// be read (the reason handed back) or the work was stopped (a result that is stopped()). className, when
+// given, receives the name of the class.
 platform::DbResult buildTaskDocument(const shell::AppState &st, int banid, platform::WordDocument &doc,
                                      QString *className = nullptr, shell::TermWork *work = nullptr);
 

@@ -29,6 +29,42 @@ QList<int> numbers(const QString &s)
     return out;
 }
 
+// Everything a grid tells of itself, cell by cell.
+QStringList readOf(const GridModel &g)
+{
+    QStringList out;
+    out << QStringLiteral("%1x%2 fixed %3,%4 merge %5")
+               .arg(g.rows())
+               .arg(g.cols())
+               .arg(g.fixedRows())
+               .arg(g.fixedCols())
+               .arg(int(g.mergeCells()));
+    for (int r = 0; r < g.rows(); ++r)
+        out << QStringLiteral("row %1 %2 %3").arg(r).arg(g.rowHeight(r)).arg(g.mergeRow(r));
+    for (int c = 0; c < g.cols(); ++c)
+        out << QStringLiteral("col %1 %2 %3 %4 %5")
+                   .arg(c)
+                   .arg(g.colWidth(c))
+                   .arg(g.mergeCol(c))
+                   .arg(int(g.colAlignment(c)))
+                   .arg(g.colBackground(c).name());
+    for (int r = 0; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) {
+            const platform::GridFont f = g.cellFont(r, c);
+            out << QStringLiteral("%1,%2 [%3] %4 %5 %6 %7 %8 %9")
+                       .arg(r)
+                       .arg(c)
+                       .arg(g.text(r, c))
+                       .arg(int(g.alignment(r, c)))
+                       .arg(f.family)
+                       .arg(f.size)
+                       .arg(f.bold)
+                       .arg(g.cellForeground(r, c).name())
+                       .arg(g.cellBackground(r, c).name());
+        }
+    return out;
+}
+
 QString spansText(const QList<QRect> &spans)
 {
     QStringList out;
@@ -51,6 +87,8 @@ class tst_gridmodel : public QObject
     void formatsFallBackToTheGrid();
     void spansKeepBackgroundsApart();
     void codes();
+    void keptCopies_data();
+    void keptCopies();
 };
 
 void tst_gridmodel::spans_data()

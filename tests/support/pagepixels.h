@@ -126,7 +126,7 @@ inline OnSheet onSheet(const platform::ReportDocument &doc, int index, double dp
     const double s = dpi / 1440.0, inset = 40;
     double size = 9;
     for (const platform::ReportOp &op : doc.page(index).ops()) {
-        if (op.kind == platform::ReportOp::Font) size = op.font.size;
+        if (op.kind == platform::ReportOp::Font) size = op.font().size;
         if (op.kind == platform::ReportOp::Text) {
             const double h = size * 20, w = op.text.size() * h; // full-width characters at most
             const QPointF at = op.box.topLeft();

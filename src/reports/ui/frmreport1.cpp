@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/freeelsewhere.h"
 #include "platform/ui/desktopexport.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
@@ -375,13 +376,15 @@ void frmReport1::VIEW1_Click(int index)
                 classes << entity.second;
             if (!classes.isEmpty()) {
                 shell::TermWork work(progressWindow, QStringLiteral("正在生成教学任务书，请稍候..."));
-                const shell::Read<platform::ReportDocument> doc =
+                shell::Read<platform::ReportDocument> doc =
                     printrws(m_st, m_fgrid1, shell::IdList::text(classes), &work);
                 work.finish();
                 if (!doc.ok()) // a stopped book is not ok() either, and is told nothing
                     shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
                     showReport(doc.value());
+                // A page a class: the preview's pages are freed aside, and their memory given back.
+                platform::freeElsewhere(std::move(doc));
             }
         }
         WaitCursor wait;

@@ -1,3 +1,4 @@
+#include "platform/freeelsewhere.h"
 #include "platform/ui/rpttemplate.h"
 #include "reports/taskbook.h"
 #include "reports/taskprint.h"
@@ -37,6 +38,7 @@ void taskBook(shell::MDIForm1 *frame)
         return;
     }
     platform::rpttemplate::showModal(doc.value(), frame, st.prompter);
+    platform::freeElsewhere(std::move(doc));
 }
 
 } // namespace
