@@ -424,7 +424,8 @@ void Meter::tick()
 // or by the time the whole work took when the bar tells nothing.
 void Meter::stopIfDue(qint64 t)
 {
-    if (m_f.stopClickNs >= 0 || m_f.progressNs < 0) return;
+    // A print's stop is for the print's window, not for the one of the work that made the preview.
+    if (m_f.stopClickNs >= 0 || m_f.progressNs < 0 || (m_step->stopInDrive && !m_driven)) return;
     shell::frmmsg *p = progressWindow();
     if (!p) return; // gone: the work is at its end
     const QProgressBar *bar = p->proBar();
