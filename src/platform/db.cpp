@@ -16,9 +16,9 @@
 #include <algorithm>
 
 #include "platform/busywait.h"
+#include "platform/dbdamage.h"
 #include "platform/filewrite.h"
 #include "platform/sqlitehandle.h"
-#include "platform/useraction.h"
 
 namespace platform
 {
@@ -112,26 +112,7 @@ DbResult DbResult::failure(const QString &text, bool busy)
 
 DbResult DbResult::failure(const QSqlError &e)
 {
-    const int code = e.nativeErrorCode().toInt() & 0xff;
-    DbResult r = failure(errorText(e), heldElsewhere(code));
-    // SQLite's words for a damaged file ("database disk image is malformed", "file is not a database") tell
-    // the clerk nothing: what it found is said in ours.
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
-        r.m_damaged = true;
-        r.m_reason = code == SQLITE_NOTADB ? QStringLiteral("文件头已损坏，不能识别为数据库")
-                                           : QStringLiteral("文件中的数据已损坏，不能读取");
-    }
-    return r;
-}
-
-DbResult Db::failureOf(const QSqlError &e) const
-{
-    int code = e.nativeErrorCode().toInt();
-    // Qt's begin and commit keep no code of their own: the connection's last one says.
-    if (code == 0)
-        if (sqlite3 *db = sqliteOf(*this)) code = sqlite3_errcode(db);
-    if ((code & 0xff) == SQLITE_AUTH && !m_refusal.isEmpty()) return DbResult::failure(m_refusal);
-    return DbResult::failure(e);
+    return failure(errorText(e), heldElsewhere(e.nativeErrorCode().toInt()));
 }
 
 DbResult DbResult::stop()
@@ -222,9 +203,6 @@ DbResult Db::open(const QString &path)
     db.setDatabaseName(path);
     if (!db.open()) return DbResult::failure(db.lastError());
     sqlite3_busy_handler(sqliteOf(db), &BusyWait::wait, m_busy.get());
-    // Every statement is prepared under the connection's rules (the turn inside a transaction, the write
-    // gate).
-    sqlite3_set_authorizer(sqliteOf(db), &Db::authorize, this);
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
@@ -242,22 +220,18 @@ DbResult Db::open(const QString &path)
     return {};
 }
 
-void Db::setWriteGate(std::function<QString()> whyNot)
+void Db::setWriteGate(std::function<bool()> mayWrite)
 {
-    m_writeGate = std::move(whyNot);
+    m_writeGate = std::move(mayWrite);
+    if (sqlite3 *db = sqliteOf(*this))
+        sqlite3_set_authorizer(db, m_writeGate ? &Db::authorize : nullptr, this);
 }
 
-bool Db::inTurnOfTransaction() const
+namespace
 {
-    sqlite3 *db = sqliteOf(*this);
-    return db && !sqlite3_get_autocommit(db) && UserAction::turns() > m_transactionTurns;
-}
-
-QString Db::turnRefusal()
-{
-    return QStringLiteral("一项正在进行的工作还没有写完数据文件，现在不能写入，请等它完成后再试");
-}
-
+// Whether an action SQLite's authorizer reports while it prepares a statement writes the data file itself
+// (table and database as the authorizer names them): a change of a table's rows or of the schema, not of a
+// temporary table.
 bool writesTheFile(int action, const char *table, const char *database)
 {
     switch (action) {
@@ -291,28 +265,34 @@ bool writesTheFile(int action, const char *table, const char *database)
     // A temporary table lives outside the file.
     return !(database && qstrcmp(database, "temp") == 0);
 }
+} // namespace
 
+// Only a statement that writes the file asks the gate: a read never waits for it.
 int Db::authorize(void *self, int action, const char *table, const char *, const char *database, const char *)
 {
-    Db &db = *static_cast<Db *>(self);
-    const bool writes = writesTheFile(action, table, database);
-    const bool transaction = action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT;
-    if (!writes && !transaction) return SQLITE_OK;
-    if (db.inTurnOfTransaction()) {
-        db.m_refusal = turnRefusal();
-        return SQLITE_DENY;
-    }
-    // The transaction about to begin belongs to the code at this depth of turns (table: "BEGIN").
-    if (action == SQLITE_TRANSACTION && table && qstrcmp(table, "BEGIN") == 0)
-        db.m_transactionTurns = UserAction::turns();
-    if (!writes || !db.m_writeGate) return SQLITE_OK;
-    db.m_refusal = db.m_writeGate();
-    return db.m_refusal.isEmpty() ? SQLITE_OK : SQLITE_DENY;
+    if (!writesTheFile(action, table, database)) return SQLITE_OK;
+    const auto &gate = static_cast<Db *>(self)->m_writeGate;
+    return !gate || gate() ? SQLITE_OK : SQLITE_DENY;
+}
+
+bool damagedFile(const DbResult &failed)
+{
+    const QString text = failed.databaseText();
+    return !failed.ok() && (text == QLatin1String(sqlite3_errstr(SQLITE_CORRUPT)) ||
+                            text == QLatin1String(sqlite3_errstr(SQLITE_NOTADB)));
+}
+
+QString damageFound(const DbResult &failed)
+{
+    if (!damagedFile(failed)) return QString();
+    return failed.databaseText() == QLatin1String(sqlite3_errstr(SQLITE_NOTADB))
+               ? QStringLiteral("文件头已损坏，不能识别为数据库")
+               : QStringLiteral("文件中的数据已损坏，不能读取");
 }
 
 void Db::close()
 {
-    m_writeGate = {};
+    if (m_writeGate) setWriteGate({});
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) db.close();
@@ -334,24 +314,19 @@ sqlite3 *SqliteAccess::of(const Db &db)
     return sqliteOf(db.connection());
 }
 
-QString SqliteAccess::refusal(const Db &db)
-{
-    return db.m_refusal;
-}
-
 DbQuery Db::query(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
     if (!q.prepare(sql)) {
-        const DbResult why = failureOf(q.lastError());
+        const DbResult why = DbResult::failure(q.lastError());
         return DbQuery(std::move(q), why);
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec()) {
-        const DbResult why = failureOf(q.lastError());
+        const DbResult why = DbResult::failure(q.lastError());
         return DbQuery(std::move(q), why);
     }
     return DbQuery(std::move(q), {});
@@ -428,14 +403,14 @@ DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
     QSqlDatabase db = connection();
-    if (!db.transaction()) return failureOf(db.lastError());
+    if (!db.transaction()) return DbResult::failure(db.lastError());
     return {};
 }
 
 DbResult Db::commit()
 {
     QSqlDatabase db = connection();
-    if (!db.commit()) return failureOf(db.lastError());
+    if (!db.commit()) return DbResult::failure(db.lastError());
     return {};
 }
 

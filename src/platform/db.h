@@ -48,14 +48,10 @@ class DbResult
     // The step failed because another connection held the file (a lock it did not give up in time), not
     // because of the file itself.
     bool busy() const { return m_busy; }
-    // The step failed because the file itself is damaged: SQLite found its pages or its header not as it
-    // wrote them (SQLITE_CORRUPT, SQLITE_NOTADB). reason() then says so in words, not SQLite's.
-    bool damaged() const { return m_damaged; }
 
   private:
     bool m_ok = true;
     bool m_busy = false;
-    bool m_damaged = false;
     bool m_stopped = false;
     QString m_reason;
     QString m_text;
@@ -192,17 +188,6 @@ class Db
     // How many times a statement of any connection has waited for a held file since the program started.
     static int busyWaits();
 
-    // A turn inside the transaction: a long work that holds its transaction open gives the event loop its
-    // turns (platform::UserAction::Turn: a decomposition, a scheduling run's batch, a copy's read), and what
-    // runs in such a turn runs on this same connection, inside that transaction. The rule, checked as
-    // every statement is prepared: a read there joins the transaction (it sees the work's rows not yet
-    // committed); a write of the file, a begin, a commit or a rollback is refused with turnRefusal(), so
-    // that nothing is committed or rolled back with a work it is no part of, and the work's transaction is
-    // left as the work has it. Code outside any turn, or in a turn inside which the transaction began, is
-    // the transaction's own.
-    bool inTurnOfTransaction() const;
-    static QString turnRefusal();
-
     DbResult begin();
     DbResult commit();
     bool rollback();
@@ -234,11 +219,10 @@ class Db
     // The integrity check's findings ("ok" for a sound file), or the reason the check could not be read.
     DbValue checkIntegrity(bool quick);
 
-    // Until the file is known to be sound, a statement that writes it (writesTheFile: not a read, nor a
-    // temporary table) asks whyNot when it is prepared; a reason refuses it, with that reason as its
-    // failure's, and nothing of it is written. A read never asks. The gate holds until the connection
-    // closes (an empty function lifts it).
-    void setWriteGate(std::function<QString()> whyNot);
+    // Until the file is known to be sound, a statement that would write it (not a temporary table) asks
+    // mayWrite when it is prepared; false refuses it ("not authorized"), and nothing of it is written. The
+    // gate holds until the connection closes (an empty function lifts it).
+    void setWriteGate(std::function<bool()> mayWrite);
 
     // One program per data file (DataFileLock): the lock file beside the data file and the file itself, held
     // by the connection whether it is open or not. Each step that lets a file go or holds another closes the
@@ -261,18 +245,13 @@ class Db
     friend class SqliteAccess;
     QSqlDatabase connection() const;
 
-    static int authorize(void *self, int action, const char *table, const char *, const char *database,
+    static int authorize(void *self, int action, const char *, const char *, const char *database,
                          const char *);
-    // The failure of a statement or a step of the connection: the reason the connection itself refused it
-    // for (authorize) where it did, else the database's.
-    DbResult failureOf(const QSqlError &e) const;
 
     QString m_name;
     QString m_path;
     std::unique_ptr<BusyWait> m_busy;
-    std::function<QString()> m_writeGate;
-    QString m_refusal;          // why authorize refused the statement prepared last
-    int m_transactionTurns = 0; // the turns (UserAction::turns) the open transaction began inside
+    std::function<bool()> m_writeGate;
     DataFileLock m_hold;
 };
 
@@ -307,10 +286,5 @@ class Transaction
 
 // Tells whether the file at path starts with the SQLite file header (without opening it as a database).
 bool isSqliteFile(const QString &path);
-
-// Whether an action SQLite's authorizer reports while it prepares a statement writes the data file itself
-// (table and database as the authorizer names them): a change of a table's rows or of the schema, not of a
-// temporary table.
-bool writesTheFile(int action, const char *table, const char *database);
 
 } // namespace platform

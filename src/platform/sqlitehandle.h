@@ -22,8 +22,6 @@ class SqliteAccess
   public:
     // Null when db is not open.
     static sqlite3 *of(const Db &db);
-    // Why db's own rules refused the statement it prepared last (SQLITE_AUTH): Db::setWriteGate.
-    static QString refusal(const Db &db);
 };
 inline sqlite3 *sqliteOf(const Db &db)
 {

@@ -30,8 +30,6 @@ bool Statement::prepare(Db &db, const QString &sql)
     if (const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
         rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(handle));
-        if ((rc & 0xff) == SQLITE_AUTH && !SqliteAccess::refusal(db).isEmpty())
-            m_error = SqliteAccess::refusal(db);
         m_busy = heldElsewhere(rc);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -21,8 +21,8 @@ QString AppState::tempTable() const
 
 void AppState::warn(const QString &text) const
 {
-    // A data file refused after the start (the check aside) is told by its own message, and the program
-    // ends: a write that failed for it has nothing to add.
+    // A data file refused after the start (the check aside found it damaged, dataFileRefused) is told by the
+    // check's own message, and the program ends: a write that failed for it has nothing to add.
     if (dataFileRefused) return;
     if (prompter) prompter->warn(text);
 }

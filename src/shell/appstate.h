@@ -76,8 +76,7 @@ struct AppState {
     // every write waits for its findings. Empty when none was started, or it was given up (a restore
     // replaced the file).
     std::shared_ptr<platform::CheckAside> fileCheck;
-    // The check aside found the data file damaged (or could not read it): nothing is written, the clerk is
-    // told once, by the check's own message, and the program ends. From here on warn() says nothing.
+    // The check aside found the data file damaged: the clerk was told, nothing is written, the program ends.
     bool dataFileRefused = false;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
@@ -114,8 +113,7 @@ struct AppState {
     // The open timetable's temporary table when the edition keeps one, otherwise empty.
     QString tempTable() const;
 
-    // Shows a warning (exclamation icon, OK); does nothing without a prompter, nor once the data file has
-    // been refused (dataFileRefused).
+    // Shows a warning (exclamation icon, OK); does nothing without a prompter.
     void warn(const QString &text) const;
     // Says that a command went through (information icon, OK); does nothing without a prompter.
     void inform(const QString &text) const;

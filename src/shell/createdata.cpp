@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "platform/dbdamage.h"
 #include "platform/filewrite.h"
 #include "shell/dbread.h"
 
@@ -196,17 +197,21 @@ QString whyNotADatabase(const QString &path, platform::Db &db, bool *damaged)
     const platform::DbResult opened = db.open(path);
     if (opened) return QString();
     if (opened.busy()) return heldElsewhere(name, opened);
-    if (damaged) *damaged = opened.damaged();
+    if (platform::damagedFile(opened)) {
+        if (damaged) *damaged = true;
+        return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。")
+            .arg(name, platform::damageFound(opened));
+    }
     return QStringLiteral("%1 已损坏，不能作为数据库打开（%2）。").arg(name, opened.reason());
 }
 
 DataFileCheck integrityFindings(const platform::DbValue &findings, const QString &name)
 {
     DataFileCheck r;
-    if (const platform::DbResult &failed = findings.result(); failed.damaged()) {
+    if (const platform::DbResult &failed = findings.result(); platform::damagedFile(failed)) {
         // SQLite met a damaged page before the check could say so itself.
         r.kind = DataFileCheck::Damaged;
-        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, failed.reason());
+        r.reason = QStringLiteral("%1 已损坏（%2）。").arg(name, platform::damageFound(failed));
     } else if (!failed) {
         // A file that cannot be read is not told to be damaged: the reason is the read's own.
         r.kind = DataFileCheck::Unreadable;

@@ -246,15 +246,13 @@ void checkAside(AppState &st)
             if (state->hooks.endProgram) state->hooks.endProgram();
         });
     const std::weak_ptr<platform::CheckAside> aside = check;
-    st.conn->setWriteGate([aside, name, state]() -> QString {
+    st.conn->setWriteGate([aside, name, state] {
         const std::shared_ptr<platform::CheckAside> c = aside.lock();
-        if (!c) return {};
-        const DataFileCheck found = integrityFindings(c->wait(), name);
-        if (found.kind == DataFileCheck::Ours) return {};
+        if (!c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours) return true;
         // The findings' own call is in the event queue already (CheckAside), and tells the clerk once the
-        // refused write has returned; the write's failure says nothing beside it.
+        // refused write has returned; the write's failure says nothing beside it (AppState::warn).
         state->dataFileRefused = true;
-        return found.reason;
+        return false;
     });
     st.fileCheck = std::move(check);
 }

@@ -37,7 +37,6 @@ class tst_db : public QObject
     void theHoldIsReachedWithTheConnectionClosed();
     void writeGateHoldsWritesOnly_data();
     void writeGateHoldsWritesOnly();
-    void aTurnInsideATransactionReadsAndNeverWrites();
     void theHoldStandsUntilTheConnectionHasLetGo();
 };
 
@@ -556,7 +555,7 @@ void tst_db::writeGateHoldsWritesOnly_data()
 
 // The gate that holds the data file's writes until its check has found it sound asks for every statement
 // that writes the file, and for nothing else: a read goes through at once, however long the check takes. A
-// refused write fails with the gate's reason, not SQLite's "not authorized", and writes nothing.
+// refused write writes nothing.
 void tst_db::writeGateHoldsWritesOnly()
 {
     QFETCH(QString, sql);
@@ -567,10 +566,9 @@ void tst_db::writeGateHoldsWritesOnly()
     platform::Db db;
     QVERIFY(db.open(p.st.datafile));
     int asked = 0;
-    const QString held = QStringLiteral("数据文件正在检查，不能写入");
-    db.setWriteGate([&asked, held] {
+    db.setWriteGate([&asked] {
         ++asked;
-        return held;
+        return false;
     });
     const QString before =
         testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
@@ -579,11 +577,9 @@ void tst_db::writeGateHoldsWritesOnly()
     QCOMPARE(asked > 0, writes);
     QCOMPARE(done.ok(), !writes);
     if (writes) {
-        QCOMPARE(done.reason(), held);
         // A statement prepared straight through SQLite is held the same way.
         const platform::Statement straight(db, sql);
         QVERIFY(!straight.isPrepared());
-        QCOMPARE(straight.result().reason(), held);
     }
     QCOMPARE(testing::rowsOf(p, QStringLiteral("select name from sqlite_master order by name")) +
                  testing::rowsOf(p, QStringLiteral("select jsid, name from zdteacher")),
@@ -593,56 +589,6 @@ void tst_db::writeGateHoldsWritesOnly()
     asked = 0;
     QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('赵六')")));
     QCOMPARE(asked, 0);
-}
-
-// A long work holds its transaction open and gives the event loop a turn: what runs in the turn reads
-// inside the work's transaction, and can neither write, nor begin, commit or roll back a transaction, so
-// the work's transaction ends as the work ends it. Without a transaction open, or in a transaction begun in
-// the turn itself, code in a turn writes as any other.
-void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
-{
-    testing::TempProgram p;
-    const QString names = QStringLiteral("select name from zdteacher order by jsid");
-    QVERIFY(p.db.begin());
-    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作一')")));
-    {
-        const platform::UserAction::Turn turn;
-        QVERIFY(p.db.inTurnOfTransaction());
-        // The read joins the work's transaction: it sees the row not yet committed.
-        QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一"));
-        for (const char *sql : {"insert into zdteacher (name) values ('轮次')",
-                                "update zdteacher set name='轮次'", "delete from zdteacher",
-                                "create table more (x integer)", "commit", "rollback", "savepoint s"}) {
-            const platform::DbResult refused = p.db.exec(QString::fromLatin1(sql));
-            QVERIFY2(!refused, sql);
-            QCOMPARE(refused.reason(), platform::Db::turnRefusal());
-        }
-        QCOMPARE(p.db.begin().reason(), platform::Db::turnRefusal());
-        QCOMPARE(p.db.commit().reason(), platform::Db::turnRefusal());
-        QVERIFY(!p.db.rollback());
-        const platform::Transaction own(p.db);
-        QVERIFY(!own.ok());
-        QCOMPARE(own.begun().reason(), platform::Db::turnRefusal());
-        // A turn inside the turn is no more the transaction's.
-        const platform::UserAction::Turn inner;
-        QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次')")));
-    }
-    QVERIFY(!p.db.inTurnOfTransaction());
-    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作二')")));
-    QVERIFY(p.db.commit());
-    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二"));
-
-    const platform::UserAction::Turn turn;
-    QVERIFY(!p.db.inTurnOfTransaction());
-    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次一')")));
-    {
-        platform::Transaction own(p.db);
-        QVERIFY(own.ok());
-        QVERIFY(!p.db.inTurnOfTransaction());
-        QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次二')")));
-        QVERIFY(own.commit());
-    }
-    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二 轮次一 轮次二"));
 }
 
 namespace
