@@ -256,9 +256,8 @@ void tst_termwork::pastTheLastStep()
     shell::TermWork w(make, QStringLiteral("正在打印，请稍候..."), clock);
     QCOMPARE(work(w, clock, 300, 1), 300);
     w.pastStop(QStringLiteral("正在写入文件，请稍候..."));
-    QCOMPARE(
-        rec->log.mid(rec->log.size() - 2),
-        QStringList({QStringLiteral("stop refused"), QStringLiteral("label 正在写入文件，请稍候...")}));
+    QCOMPARE(rec->log.mid(rec->log.size() - 2),
+             QStringList({QStringLiteral("stop refused"), QStringLiteral("label 正在写入文件，请稍候...")}));
     const int yields = rec->yields;
     QCOMPARE(work(w, clock, 100, 1), 100); // the clerk's stop at the 40th turn is not heard
     QVERIFY(!w.stopped());
