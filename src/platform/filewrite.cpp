@@ -301,7 +301,8 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
         return false;
     }
     const QFileInfo target = writtenFile(path);
-    if (target.exists() && !target.isFile()) return writeInPlace(target, size, next, error, whileWaiting, lastStep);
+    if (target.exists() && !target.isFile())
+        return writeInPlace(target, size, next, error, whileWaiting, lastStep);
     return replaceWith(target, size, next, error, whileWaiting, lastStep);
 }
 
