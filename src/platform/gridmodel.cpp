@@ -240,11 +240,10 @@ template <class List> void keepLike(List &list, const List *like)
 GridModel GridModel::kept(const GridModel *like) const
 {
     GridModel k = *this;
-    // Cells name their looks by place: rows are alike only where the looks are.
+    // A row is values (a cell names its look by its place in k's own looks): an equal row may be like's.
     keepLike(k.m_looks, like ? &like->m_looks : nullptr);
-    const bool sameLooks = like && k.m_looks.constData() == like->m_looks.constData();
     for (int r = 0; r < m_rows; ++r)
-        keepLike(k.m_cells[r], sameLooks && r < like->m_rows ? &like->m_cells.at(r) : nullptr);
+        keepLike(k.m_cells[r], like && r < like->m_rows ? &like->m_cells.at(r) : nullptr);
     k.m_cells.squeeze();
     keepLike(k.m_colWidths, like ? &like->m_colWidths : nullptr);
     keepLike(k.m_rowHeights, like ? &like->m_rowHeights : nullptr);

@@ -370,5 +370,52 @@ void tst_gridmodel::codes()
     QCOMPARE(platform::vbColour(0x80000009LL), QColor(Qt::white));
 }
 
+void tst_gridmodel::keptCopies_data()
+{
+    QTest::addColumn<int>("like"); // 0 none, 1 a table with the same headings, 2 one whose looks are others
+    QTest::newRow("alone") << 0;
+    QTest::newRow("beside a table with the same headings") << 1;
+    QTest::newRow("beside a table whose looks are others") << 2;
+}
+
+void tst_gridmodel::keptCopies()
+{
+    // A copy kept for a page reads as the grid it was taken from, beside whatever other table it shares its
+    // like parts with; and the grid goes on to the next page without either of them changing.
+    QFETCH(int, like);
+    auto table = [](const QString &body, bool bold) {
+        GridModel g(3, 3);
+        g.setMergeCells(MergeMode::Free);
+        g.setMergeRow(0, true);
+        g.setColAlignment(1, Qt::AlignCenter);
+        g.setColWidth(2, 500);
+        // The first look given is bold or a larger size: the same cells, numbered alike, look otherwise, and
+        // each copy reads its cells with its own looks.
+        if (bold)
+            g.setCellFontBold(0, 0, true);
+        else
+            g.setCellFontSize(0, 0, 11);
+        g.setCellForeground(2, 2, Qt::red);
+        for (int c = 0; c < 3; ++c)
+            g.setText(0, c, QStringLiteral("标题"));
+        g.setText(1, 0, body);
+        g.setText(2, 2, body);
+        return g;
+    };
+    GridModel g = table(QStringLiteral("数学"), true);
+    const QStringList read = readOf(g);
+    const GridModel other = like == 0 ? GridModel() : table(QStringLiteral("语文"), like == 1).kept();
+    const QStringList otherRead = readOf(other);
+    const GridModel k = g.kept(like == 0 ? nullptr : &other);
+    QCOMPARE(readOf(k), read);
+    QCOMPARE(spansText(k.spans()), spansText(g.spans()));
+    g.clear();
+    g.setText(0, 0, QStringLiteral("下一页"));
+    g.setCellFontBold(1, 1, true);
+    g.setColWidth(2, 700);
+    QCOMPARE(readOf(k), read);
+    QCOMPARE(readOf(other), otherRead);
+}
+
 QTEST_GUILESS_MAIN(tst_gridmodel)
 #include "tst_gridmodel.moc"
