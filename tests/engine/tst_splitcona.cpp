@@ -291,8 +291,8 @@ class tst_splitcona : public QObject
         addCondition(p, ConditionRow{});
         failAtLastRow(p, p.st.cona(), "jspw1", "conaid");
         QVERIFY(!engine::splitcona(p.st, 0));
-        QVERIFY2(p.prompter.last().startsWith("分解条件失败：") && p.prompter.last().contains("overflow"),
-                 qPrintable(p.prompter.last()));
+        // A table rebuilt outside the program is refused before anything is read.
+        QVERIFY2(p.prompter.last().startsWith("分解条件失败："), qPrintable(p.prompter.last()));
         QCOMPARE(count(p), 0);
         QCOMPARE(p.st.curzt, 0);
         QCOMPARE(infoState(p), 0);

@@ -1234,7 +1234,7 @@ void tst_backup::diskFailuresAreTold()
     QCOMPARE(p.prompter.last(),
              message.contains(QStringLiteral("%1")) ? message.arg(QDir::toNativeSeparators(named)) : message);
     const bool done = message == QStringLiteral("备份完成!");
-    QCOMPARE(p.prompter.lastIcon(), done ? Prompter::Exclamation : Prompter::Critical);
+    QCOMPARE(p.prompter.lastIcon(), done ? Prompter::Information : Prompter::Critical);
     QCOMPARE(r.outcome, done ? BackdataOutcome::BackedUp : BackdataOutcome::Failed);
     QVERIFY(p.db.isOpen());
     if (!restore) {

@@ -237,8 +237,12 @@ class tst_schoolmanualwindow : public QObject
             QVERIFY(i == testing::informationPicture());
         const QList<int> divisors{3, 5, 6, 10, 8, 4, 4};
         QCOMPARE(seen.widths.size(), divisors.size());
+        // The last column takes what is left of the width as well.
         for (int i = 0; i < divisors.size(); ++i)
-            QVERIFY2(qAbs(seen.widths.at(i) * divisors.at(i) - seen.widths.at(0) * 3) <= 2 * divisors.at(i),
+            QVERIFY2(i + 1 == divisors.size()
+                         ? seen.widths.at(i) * divisors.at(i) >= seen.widths.at(0) * 3 - 2 * divisors.at(i)
+                         : qAbs(seen.widths.at(i) * divisors.at(i) - seen.widths.at(0) * 3) <=
+                               2 * divisors.at(i),
                      qPrintable(QString::number(i)));
         QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) <= seen.listWidth);
         QVERIFY(std::accumulate(seen.widths.begin(), seen.widths.end(), 0) > seen.listWidth * 3 / 4);
