@@ -1,12 +1,13 @@
 // bench_windows: every command of both programs as a clerk gives it: every entry of the menus and the
 // toolbar, clicked in the program's own main window (offscreen), and the main work inside the window or
 // dialog a command opens (every class's timetables and task book, the master tables and their prints and
-// export, the period search, the condition list's lessons, backup and restore, the opening of the file, the
-// start, the run), on the generated university (bench_autopk --write) and school (bench_schoolautopk
-// --write) in a program folder of their own. --scale K uses K copies of each; --runs N takes the best time
-// of N runs (3; a command whose first run takes over 5 s is run once); --program ulvix|odrix measures one
-// program only; --skip WORD,... leaves out the commands whose names contain one of the words, --only
-// WORD,... measures only those whose names contain one (the decomposition and the run still happen, unseen).
+// export, every whole-term preview printed to a PDF file, the period search, the condition list's lessons,
+// backup and restore, the opening of the file, the start, the run), on the generated university
+// (bench_autopk --write) and school (bench_schoolautopk --write) in a program folder of their own. --scale K
+// uses K copies of each; --runs N runs each command N times (3; a command whose first run takes over 5 s is
+// run once); --program ulvix|odrix measures one program only; --skip WORD,... leaves out the commands whose
+// names contain one of the words, --only WORD,... measures only those whose names contain one (the
+// decomposition and the run still happen, unseen); --help tells this and runs nothing.
 //
 // Each command is one row of one table (ProgramUnderTest::table) and is measured by one routine (Meter):
 // - from the click to drawn or done: the command has returned, or the modal dialog it shows (a preview, a
@@ -14,21 +15,34 @@
 //   no timer of a widget (a view's deferred layout) fired for 100 ms and three turns of the event loop;
 //   "drawn" is the turn after the last of these. A modal dialog is closed as soon as it is drawn. Where the
 //   clerk's click is inside the dialog the command opens (the open dialog's 打开, the folder of a backup, a
-//   class chosen), the time starts at that click;
+//   class chosen, 打印 in a preview), the time starts at that click;
 // - the event loop's longest stop in that time (a timer fires at every turn, at most every millisecond), and
 //   the longest once the progress window (a visible shell::frmmsg window) was drawn;
-// - the window thread's CPU time in that time;
+// - the window thread's CPU time in that time, and the whole program's (every thread);
 // - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self;
 // - whether the progress window was drawn and how soon after the click.
+// A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the
+// preview's choosePrinter) is done once its file is written and the progress window gone; its pages are
+// counted in the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its
+// progress window half-way (once its bar is half-way, or at half the time the work took whole): the time from
+// that click to back (the progress window gone and the work's call returned, so the event loop is the clerk's
+// again), and what the stopped work left: no preview, the older file (a print's, an export's, a backup's)
+// as it was and nothing beside it, the data file as it was after a restore. The start from the exec runs the
+// program's own binary in the program folder as a process and takes the time to its main window drawn from
+// what a library put into it (bench/drawn) writes.
 // Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
 // the click to drawn or done, the event loop never stopped longer; or else the progress window within
-// 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales); at most 2 KB of
-// memory per lesson a list shows. The time and stops are the least of the runs, the memory the first
-// opening's. A summary, worst first, ends each program.
+// 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales, and in a print at
+// every scale); at most 5 ms of the whole program's CPU a page printed; at most 100 ms from 停止 to back; at
+// most 2 KB of memory per lesson a list shows. Each command's figures are those of one run, its median by
+// time (by the time from 停止 to back in a stop line); only the memory is the first run's, the opening that
+// takes what later ones reuse. A summary, worst first, ends each program; the bench exits 1 when a figure
+// is over its goal or a command left something wrong.
 //
-// Nothing leaves the temporary folder: the program folder, the settings, exports, backups and the text
-// reports are in it; the desktop's opener is never asked and nothing is printed.
+// Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
+// text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +54,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -64,6 +81,7 @@
 #include "platform/prompter.h"
 #include "platform/sqlitehandle.h"
 #include "platform/ui/gridwidget.h"
+#include "platform/ui/rpttemplate.h"
 #include "platform/ui/tooltable.h"
 #include "platform/ui/windowtextviewer.h"
 #include "reports/dwitem.h"
@@ -159,9 +177,18 @@ struct Figures {
     qint64 rssKb = 0;               // the resident set's growth once drawn
     qint64 peakKb = 0;              // its peak's growth
     qint64 progressNs = -1;         // the progress window first drawn; -1: never
+    qint64 programCpuNs = 0;        // the whole program's CPU time (every thread) in that time
     bool painted = false;           // something was painted after the click
     bool quiet = true;              // the windows came to rest
     QStringList said;               // what the program said to the clerk
+    // A stop: 停止 clicked in the progress window (-1: never), the work back (the progress window gone and
+    // the work's call returned; -1: never), the event loop's longest stop between the two, when the click
+    // was due (-1: the work ended before), and whether a preview was shown after it.
+    qint64 stopClickNs = -1, backNs = -1, stopWaitNs = 0, stopDueNs = -1;
+    bool previewAfterStop = false;
+    int pages = -1; // the pages a print put on paper
+    QString wrong;  // what the command left that is not as it should be (the step's check)
+    QString note;   // what a command measured otherwise tells beside its figures
 };
 
 class Meter;
@@ -202,6 +229,9 @@ class Meter
     {
         if (!m_finished && m_f.progressNs < 0) m_f.progressNs = now();
     }
+    // A stop line: 停止 is clicked this long after the click, once the progress window is drawn (-1: 100 ms
+    // after it is drawn).
+    qint64 stopAtNs = -1;
 
   private:
     qint64 now() const { return m_clock.nsecsElapsed(); }
@@ -209,16 +239,19 @@ class Meter
     void look();
     void settleFrom(qint64 t);
     void finish(bool quiet);
+    void stopIfDue(qint64 t);
+    void seeBack();
 
     const Step *m_step = nullptr;
     QEventLoop *m_loop = nullptr;
     Figures m_f;
     QElapsedTimer m_clock;
-    qint64 m_lastTick = 0, m_cpu0 = 0, m_rss0 = 0;
-    qint64 m_settleStart = 0, m_settleCpu = 0, m_lastActive = -1, m_lastActiveCpu = 0;
+    qint64 m_lastTick = 0, m_cpu0 = 0, m_programCpu0 = 0, m_rss0 = 0;
+    qint64 m_settleStart = 0, m_settleCpu = 0, m_settleProgramCpu = 0, m_lastActive = -1, m_lastActiveCpu = 0,
+           m_lastActiveProgramCpu = 0;
     int m_seen = 0, m_paints0 = 0, m_quietTicks = 0, m_looked = 0;
     bool m_commandDone = false, m_finished = false, m_settling = false, m_driven = false,
-         m_drivePending = false;
+         m_drivePending = false, m_done = false;
     QPointer<QDialog> m_target; // the modal dialog waited for, closed once drawn
 };
 
@@ -263,6 +296,19 @@ struct Step {
     bool waitForPool = true;     // what an earlier command frees in the background is freed first
     bool needed = false;         // run even when left out (unreported): the commands after it need it
     QList<ToolId> tools;         // the tools of the menus and toolbar it clicks
+    // The command is done only once this holds (a print: its file written whole, the progress window gone);
+    // until then the windows are not waited for.
+    std::function<bool()> done;
+    // After each run: what the command left that is not as it should be (empty: all is right).
+    std::function<QString()> check;
+    std::function<int()> pages; // the pages a print puts on paper: its CPU a page is judged
+    // A stop line: the command of this name (measured before it in the table) is stopped half-way by 停止 in
+    // its progress window. stopInDrive: the stopped work runs in what drive does (a print from the preview),
+    // not in the click.
+    QString stopOf;
+    bool stopInDrive = false;
+    // Measured by itself rather than by a click (the program started as a process of its own).
+    std::function<Figures()> own;
 };
 
 Figures Meter::run(const Step &s, Clerk &clerk)
@@ -273,7 +319,7 @@ Figures Meter::run(const Step &s, Clerk &clerk)
     Watcher &w = watcher();
     m_step = &s;
     m_f = Figures{};
-    m_commandDone = m_finished = m_settling = m_driven = m_drivePending = false;
+    m_commandDone = m_finished = m_settling = m_driven = m_drivePending = m_done = false;
     m_target = nullptr;
     w.shown.clear();
     m_looked = 0;
@@ -290,6 +336,7 @@ Figures Meter::run(const Step &s, Clerk &clerk)
         ticks.start();
         s.click();
         m_commandDone = true;
+        seeBack();
         look();
         if (!m_finished && !m_settling && !m_drivePending) settleFrom(now());
         if (m_finished) loop.quit();
@@ -309,12 +356,21 @@ void Meter::restart()
     m_clock.start();
     m_lastTick = 0;
     m_cpu0 = cpuNs();
+    m_programCpu0 = processCpuNs();
     m_f.stopNs = m_f.stopAfterProgressNs = 0;
     m_f.progressNs = -1;
     m_paints0 = w.paints;
     m_seen = w.activity;
     m_lastActive = -1;
     m_quietTicks = 0;
+}
+
+// The progress window shown, if one is.
+shell::frmmsg *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<shell::frmmsg *>(w); m && m->isVisible()) return m;
+    return nullptr;
 }
 
 void Meter::tick()
@@ -324,6 +380,8 @@ void Meter::tick()
         m_f.stopNs = std::max(m_f.stopNs, t - m_lastTick);
         if (m_f.progressNs >= 0 && m_lastTick >= m_f.progressNs)
             m_f.stopAfterProgressNs = std::max(m_f.stopAfterProgressNs, t - m_lastTick);
+        if (m_f.stopClickNs >= 0 && m_f.backNs < 0)
+            m_f.stopWaitNs = std::max(m_f.stopWaitNs, t - std::max(m_lastTick, m_f.stopClickNs));
     }
     m_lastTick = t;
     Watcher &w = watcher();
@@ -331,16 +389,66 @@ void Meter::tick()
         m_seen = w.activity;
         m_lastActive = t;
         m_lastActiveCpu = cpuNs();
+        m_lastActiveProgramCpu = processCpuNs();
         m_quietTicks = 0;
     } else {
         ++m_quietTicks;
     }
     look();
+    if (!m_step->stopOf.isEmpty() && !m_finished) {
+        stopIfDue(t);
+        seeBack();
+    }
     if (m_finished || !m_settling || m_drivePending) return;
+    if (m_step->done && !m_done) {
+        // Not done yet: the windows' rest counts from when it is. Never done with no work going on (a print
+        // that failed): given up as the windows that never rest are.
+        if (!m_step->done()) {
+            if (progressWindow())
+                m_settleStart = t;
+            else if (t - m_settleStart > GiveUpNs)
+                finish(false);
+            return;
+        }
+        m_done = true;
+        settleFrom(t);
+        return;
+    }
     if (m_quietTicks >= 3 && t - std::max(m_lastActive, m_settleStart) >= QuietNs)
         finish(true);
     else if (t - m_settleStart > GiveUpNs)
         finish(false);
+}
+
+// A stop line: 停止 clicked once it is due and there, in the progress window: half-way by the window's bar,
+// or by the time the whole work took when the bar tells nothing.
+void Meter::stopIfDue(qint64 t)
+{
+    // A print's stop is for the print's window, not for the one of the work that made the preview.
+    if (m_f.stopClickNs >= 0 || m_f.progressNs < 0 || (m_step->stopInDrive && !m_driven)) return;
+    shell::frmmsg *p = progressWindow();
+    if (!p) return; // gone: the work is at its end
+    const QProgressBar *bar = p->proBar();
+    const int range = bar ? bar->maximum() - bar->minimum() : 0;
+    const bool halfDone = range > 0 && 2 * (bar->value() - bar->minimum()) >= range;
+    if (!halfDone && t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms))
+        return;
+    if (m_f.stopDueNs < 0) m_f.stopDueNs = t;
+    QPushButton *stop = p->stopButton();
+    if (!stop || !stop->isVisible() || !stop->isEnabled()) return;
+    m_f.stopClickNs = t;
+    stop->click();
+}
+
+// A stop line: the work is back once its call has returned and the progress window is gone.
+void Meter::seeBack()
+{
+    if (m_f.stopClickNs < 0 || m_f.backNs >= 0) return;
+    const bool returned = m_step->stopInDrive ? m_driven && !m_drivePending : m_commandDone;
+    if (!returned || progressWindow()) return;
+    m_f.backNs = now();
+    // The last wait, from the last turn to the work's return.
+    m_f.stopWaitNs = std::max(m_f.stopWaitNs, m_f.backNs - std::max(m_lastTick, m_f.stopClickNs));
 }
 
 // The dialogs shown since the last look: the first is driven when the command drives one; a modal one is
@@ -351,11 +459,13 @@ void Meter::look()
     while (m_looked < w.shown.size()) {
         const QPointer<QDialog> d = w.shown.at(m_looked++);
         if (!d || !d->isVisible()) continue;
+        if (m_f.stopClickNs >= 0 && qobject_cast<platform::rpttemplate *>(d)) m_f.previewAfterStop = true;
         if (m_step->drive && !m_driven) {
             m_driven = m_drivePending = true;
             QTimer::singleShot(0, m_loop, [this, d] {
                 m_step->drive(d, *this);
                 m_drivePending = false;
+                seeBack();
                 if (m_finished) return;
                 if (d && d->isVisible() && d->isModal()) {
                     m_target = d;
@@ -381,6 +491,7 @@ void Meter::settleFrom(qint64 t)
     m_settling = true;
     m_settleStart = t;
     m_settleCpu = cpuNs();
+    m_settleProgramCpu = processCpuNs();
     m_quietTicks = 0;
 }
 
@@ -390,6 +501,7 @@ void Meter::finish(bool quiet)
     const bool later = m_lastActive > m_settleStart;
     m_f.ns = later ? m_lastActive : m_settleStart;
     m_f.cpuNs = (later ? m_lastActiveCpu : m_settleCpu) - m_cpu0;
+    m_f.programCpuNs = (later ? m_lastActiveProgramCpu : m_settleProgramCpu) - m_programCpu0;
     m_f.rssKb = rssKb() - m_rss0;
     m_f.peakKb = statusKb("VmHWM") - m_rss0;
     m_f.painted = watcher().paints > m_paints0;
@@ -402,33 +514,33 @@ void Meter::finish(bool quiet)
 struct Goals {
     qint64 timeNs;                // click to drawn or done, and the longest stop: 100 ms a copy
     qint64 paceNs;                // the longest stop once the progress window shows
+    qint64 printPaceNs = 50 * Ms; // ... while a print draws its pages, at every scale
     qint64 progressNs = 300 * Ms; // the progress window drawn after the click
+    qint64 backNs = 100 * Ms;     // from 停止 to back
+    qint64 pageCpuNs = 5 * Ms;    // the whole program's CPU time a page printed
     double kbPerLesson = 2.0;     // memory a listed lesson
     explicit Goals(int scale) : timeNs(100 * Ms * scale), paceNs((scale == 1 ? 20 : 50) * Ms) {}
 };
 
-// The figures of a command's runs: the time and stops the least of them, the memory the first's.
+// The runs of a command. Its figures are those of one run, the median by time (in a stop line by the time
+// from 停止 to back, a run that was stopped before one that was not): never each figure's best of different
+// runs. Only the memory is the first run's, as a list's first opening takes what the later ones reuse.
 struct Result {
-    Figures first, best;
-    int runs = 0;
+    QList<Figures> runs;
     int listed = -1;
-};
-
-void add(Result &r, const Figures &f)
-{
-    if (r.runs++ == 0) {
-        r.first = r.best = f;
-        return;
+    const Figures &first() const { return runs.first(); }
+    Figures median(bool stopLine) const
+    {
+        QList<Figures> sorted = runs;
+        const auto key = [stopLine](const Figures &f) {
+            return stopLine && f.stopClickNs >= 0 && f.backNs >= 0 ? std::pair{0, f.backNs - f.stopClickNs}
+                                                                   : std::pair{1, f.ns};
+        };
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&key](const Figures &a, const Figures &b) { return key(a) < key(b); });
+        return sorted.at((sorted.size() - 1) / 2);
     }
-    r.best.ns = std::min(r.best.ns, f.ns);
-    r.best.stopNs = std::min(r.best.stopNs, f.stopNs);
-    r.best.stopAfterProgressNs = std::min(r.best.stopAfterProgressNs, f.stopAfterProgressNs);
-    r.best.cpuNs = std::min(r.best.cpuNs, f.cpuNs);
-    if (f.progressNs >= 0 && (r.best.progressNs < 0 || f.progressNs < r.best.progressNs))
-        r.best.progressNs = f.progressNs;
-    r.best.painted = r.best.painted && f.painted;
-    r.best.quiet = r.best.quiet && f.quiet;
-}
+};
 
 QString mb(qint64 kb)
 {
@@ -436,59 +548,219 @@ QString mb(qint64 kb)
            QStringLiteral(" MB");
 }
 
-// A command over its goal: how far over (the largest of its figures over their goals) and its line.
+// A command over its goal, or that left something wrong: how far over (the largest of its figures over
+// their goals) and its line.
 struct Offender {
     double ratio = 0;
+    bool wrong = false;
     QString line;
 };
 
-// One line of figures, each over its goal marked; offender gets the line when any is.
-QString judge(const QString &name, const Result &r, const Goals &g, Offender *offender)
-{
-    const Figures &b = r.best;
-    const auto over = [](bool is) { return is ? QStringLiteral("!!") : QString(); };
-    // A command that shows the progress window in time is held to the pace instead of the time.
-    const bool progressInTime = b.progressNs >= 0 && b.progressNs <= g.progressNs;
+// Weighs figures against their goals: the largest ratio over a goal, and whether anything was wrong.
+struct Weigh {
     double ratio = 0;
-    const auto weigh = [&ratio](qint64 value, qint64 goal) {
+    bool wrong = false;
+    // True (and weighed) when value is over goal.
+    bool over(qint64 value, qint64 goal)
+    {
+        if (value <= goal) return false;
         ratio = std::max(ratio, double(value) / double(goal));
         return true;
-    };
-    const bool slow = !progressInTime && b.ns > g.timeNs && weigh(b.ns, g.timeNs);
-    const bool stopped = !progressInTime && b.stopNs > g.timeNs && weigh(b.stopNs, g.timeNs);
-    QString line = QStringLiteral("%1: %2 ms%3").arg(name, millis(b.ns), over(slow));
-    if (r.runs > 1) line += QStringLiteral(" (first %1)").arg(millis(r.first.ns));
-    line += QStringLiteral(", longest stop %1 ms%2").arg(millis(b.stopNs), over(stopped));
-    line += QStringLiteral(", cpu %1 ms").arg(millis(b.cpuNs));
-    line += QStringLiteral(", memory %1 (peak %2)").arg(mb(r.first.rssKb), mb(r.first.peakKb));
-    if (b.progressNs >= 0) {
-        const bool late = !progressInTime && weigh(b.progressNs, g.progressNs);
-        const bool pace =
-            progressInTime && b.stopAfterProgressNs > g.paceNs && weigh(b.stopAfterProgressNs, g.paceNs);
-        line += QStringLiteral(", progress window at %1 ms%2, longest stop after it %3 ms%4")
-                    .arg(millis(b.progressNs), over(late), millis(b.stopAfterProgressNs), over(pace));
-    } else if (slow || stopped) {
-        line += QStringLiteral(", no progress window!!");
     }
-    if (r.listed >= 0) {
-        line += QStringLiteral(", %1 lessons listed").arg(r.listed);
-        if (r.listed > 0) {
-            const double kb = double(r.first.rssKb) / r.listed;
-            const bool heavy = kb > g.kbPerLesson && weigh(qint64(kb * 1000), qint64(g.kbPerLesson * 1000));
-            line += QStringLiteral(", %1 KB a lesson%2").arg(kb, 0, 'f', 2).arg(over(heavy));
-        }
+    QString mark(bool is) const { return is ? QStringLiteral("!!") : QString(); }
+    QString wrongly(const QString &what)
+    {
+        wrong = true;
+        return what + QStringLiteral("!!");
     }
-    if (r.runs == 1) line += QStringLiteral(" (1 run)");
+};
+
+// The end of a line: the runs, what was not as usual, and the last thing the program said.
+QString tail(const Result &r, const Figures &b)
+{
+    QString line;
+    if (r.runs.size() == 1) line += QStringLiteral(" (1 run)");
     if (!b.painted) line += QStringLiteral(" (nothing painted)");
     if (!b.quiet) line += QStringLiteral(" (the windows never came to rest)");
-    if (!r.first.said.isEmpty()) {
+    if (!b.note.isEmpty()) line += QStringLiteral(" (%1)").arg(b.note);
+    if (!b.said.isEmpty()) {
         // The last message, which mostly tells how the command ended.
-        QString said = r.first.said.last().simplified();
+        QString said = b.said.last().simplified();
         if (said.size() > 60) said = said.left(60) + QStringLiteral("…");
         line += QStringLiteral(" [said: %1]").arg(said);
     }
-    if (ratio > 1 && offender) *offender = {ratio, line};
     return line;
+}
+
+// A stop line: from 停止 to back, and what the stopped work left.
+QString judgeStop(const QString &name, const Result &r, const Goals &g, Weigh &w)
+{
+    const Figures b = r.median(true);
+    QString line = name + QStringLiteral(": ");
+    if (b.stopClickNs < 0) {
+        if (b.progressNs < 0)
+            line += QStringLiteral("no progress window, nothing to stop: done in %1 ms").arg(millis(b.ns));
+        else if (b.stopDueNs >= 0)
+            line += w.wrongly(QStringLiteral("停止 greyed or missing from %1 ms (progress window at %2 ms)")
+                                  .arg(millis(b.stopDueNs), millis(b.progressNs)));
+        else
+            line += QStringLiteral("done in %1 ms, before 停止 was due (progress window at %2 ms)")
+                        .arg(millis(b.ns), millis(b.progressNs));
+        return line + tail(r, b);
+    }
+    if (b.backNs < 0) {
+        line += w.wrongly(QStringLiteral("never back after 停止 at %1 ms").arg(millis(b.stopClickNs)));
+    } else {
+        const qint64 back = b.backNs - b.stopClickNs;
+        line += QStringLiteral("back %1 ms after 停止%2, the event loop's longest stop in it %3 ms")
+                    .arg(millis(back), w.mark(w.over(back, g.backNs)), millis(b.stopWaitNs));
+    }
+    line += QStringLiteral("; 停止 at %1 ms, progress window at %2 ms")
+                .arg(millis(b.stopClickNs), millis(b.progressNs));
+    QStringList wrong;
+    if (b.previewAfterStop) wrong << QStringLiteral("a preview shown");
+    if (!b.wrong.isEmpty()) wrong << b.wrong;
+    line += wrong.isEmpty() ? QStringLiteral("; left as it was")
+                            : QStringLiteral("; ") + w.wrongly(QStringLiteral("left wrong: ") +
+                                                               wrong.join(QStringLiteral(", ")));
+    return line + tail(r, b);
+}
+
+// One line of figures, each over its goal marked; offender gets the line when any is, or when the command
+// left something wrong.
+QString judge(const QString &name, const Step &s, const Result &r, const Goals &g, Offender *offender)
+{
+    Weigh w;
+    QString line;
+    if (!s.stopOf.isEmpty()) {
+        line = judgeStop(name, r, g, w);
+    } else {
+        const Figures b = r.median(false);
+        const Figures &first = r.first();
+        // A command that shows the progress window in time is held to the pace instead of the time.
+        const bool progressInTime = b.progressNs >= 0 && b.progressNs <= g.progressNs;
+        const bool slow = !progressInTime && w.over(b.ns, g.timeNs);
+        const bool stopped = !progressInTime && w.over(b.stopNs, g.timeNs);
+        line = QStringLiteral("%1: %2 ms%3").arg(name, millis(b.ns), w.mark(slow));
+        if (r.runs.size() > 1) line += QStringLiteral(" (first %1)").arg(millis(first.ns));
+        if (s.own) {
+            // A program of its own: its CPU and memory, not this one's.
+            line += QStringLiteral(", cpu %1 ms, resident %2 MB")
+                        .arg(millis(b.programCpuNs), QString::number(double(b.rssKb) / 1024.0, 'f', 1));
+        } else {
+            line += QStringLiteral(", longest stop %1 ms%2").arg(millis(b.stopNs), w.mark(stopped));
+            line += QStringLiteral(", cpu %1 ms (whole program %2 ms)")
+                        .arg(millis(b.cpuNs), millis(b.programCpuNs));
+            line += QStringLiteral(", memory %1 (peak %2)").arg(mb(first.rssKb), mb(first.peakKb));
+        }
+        if (b.progressNs >= 0) {
+            const bool late = !progressInTime && w.over(b.progressNs, g.progressNs);
+            const bool pace =
+                progressInTime && w.over(b.stopAfterProgressNs, s.pages ? g.printPaceNs : g.paceNs);
+            line += QStringLiteral(", progress window at %1 ms%2, longest stop after it %3 ms%4")
+                        .arg(millis(b.progressNs), w.mark(late), millis(b.stopAfterProgressNs), w.mark(pace));
+        } else if (slow || stopped) {
+            line += QStringLiteral(", no progress window!!");
+        }
+        if (b.pages > 0) {
+            const qint64 perPage = b.programCpuNs / b.pages;
+            line += QStringLiteral(", %1 pages, %2 ms of CPU a page%3")
+                        .arg(b.pages)
+                        .arg(millis(perPage), w.mark(w.over(perPage, g.pageCpuNs)));
+        }
+        if (r.listed >= 0) {
+            line += QStringLiteral(", %1 lessons listed").arg(r.listed);
+            if (r.listed > 0) {
+                const double kb = double(first.rssKb) / r.listed;
+                const bool heavy = w.over(qint64(kb * 1000), qint64(g.kbPerLesson * 1000));
+                line += QStringLiteral(", %1 KB a lesson%2").arg(kb, 0, 'f', 2).arg(w.mark(heavy));
+            }
+        }
+        if (!b.wrong.isEmpty()) line += QStringLiteral(", ") + w.wrongly(b.wrong);
+        line += tail(r, b);
+    }
+    if ((w.ratio > 1 || w.wrong) && offender) *offender = {w.ratio, w.wrong, line};
+    return line;
+}
+
+// The files of folder, by name.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void emptyFolder(const QString &folder)
+{
+    for (const QString &f : filesIn(folder))
+        QFile::remove(folder + QLatin1Char('/') + f);
+}
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes of an older file that a stopped work must leave as they are.
+const QByteArray olderBytes = QByteArrayLiteral("an older file, which a stopped work leaves as it was\n");
+
+void putOlder(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(olderBytes) != olderBytes.size())
+        die(QStringLiteral("cannot write %1").arg(path));
+}
+
+// What a stopped work left of the older file at path and beside it in its folder: empty when the file is as
+// it was and alone.
+QString leftBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    QStringList wrong;
+    if (bytesOf(path) != olderBytes) wrong << info.fileName() + QStringLiteral(" changed");
+    QStringList others = filesIn(info.absolutePath());
+    others.removeAll(info.fileName());
+    if (!others.isEmpty()) wrong << others.join(QStringLiteral(", ")) + QStringLiteral(" beside it");
+    return wrong.join(QStringLiteral(", "));
+}
+
+// What is wrong with the PDF file a print wrote: empty when it is whole and holds pages pages.
+QString pdfWrong(const QString &file, int pages)
+{
+    const QByteArray pdf = bytesOf(file);
+    if (pdf.isEmpty()) return QStringLiteral("no PDF written");
+    if (!QByteArrayView(pdf).trimmed().endsWith("%%EOF")) return QStringLiteral("the PDF is not whole");
+    // Each page is an object of its own type, beside the one of type /Pages that lists them.
+    int found = 0;
+    static const QByteArray page = QByteArrayLiteral("/Type /Page");
+    for (qsizetype at = pdf.indexOf(page); at >= 0; at = pdf.indexOf(page, at + page.size()))
+        if (at + page.size() >= pdf.size() || pdf.at(at + page.size()) != 's') ++found;
+    if (found != pages) return QStringLiteral("the PDF holds %1 pages of %2").arg(found).arg(pages);
+    return QString();
+}
+
+// The pages a print of doc puts on paper: its range when it has one, else all.
+int printedPages(const platform::ReportDocument &doc)
+{
+    const int n = doc.pageCount();
+    if (doc.fromPage() > 0 && doc.toPage() >= doc.fromPage())
+        return std::min(doc.toPage(), n) - doc.fromPage() + 1;
+    return n;
+}
+
+QString sha1Of(const QString &file)
+{
+    QFile f(file);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return QString();
+    return QString::fromLatin1(h.result().toHex());
+}
+
+qint64 monotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // The generated data of a generator (bench_autopk or bench_schoolautopk) in file; its kbid.
@@ -603,7 +875,7 @@ void reachable(const shell::Edition &e, QList<ToolId> &tools, QStringList &menus
 struct ProgramUnderTest {
     QString name;
     bool school = false;
-    QString folder, backupFolder, exportFolder, ini;
+    QString folder, backupFolder, exportFolder, printFolder, ini;
     int kbid = 0;
     int runs = 3;
     Goals goals{1};
@@ -614,6 +886,7 @@ struct ProgramUnderTest {
     HeldCopy held;
     Clerk spareClerk;
     QList<Offender> offenders;
+    QHash<QString, Figures> measured; // each command measured so far: its figures (those of its median run)
 
     shell::MDIForm1 *frame() const { return p->frame.get(); }
     shell::AppState &st() const { return p->st; }
@@ -676,12 +949,24 @@ struct ProgramUnderTest {
         settle();
     }
     // Exports go into the temporary folder, and the desktop's opener is never asked.
+    // A stopped export's line puts an older file where the export is to go (as the file dialog is answered)
+    // and keeps its path.
+    struct ExportSeen {
+        bool putOlder = false;
+        QString path;
+    };
+    std::shared_ptr<ExportSeen> exportSeen = std::make_shared<ExportSeen>();
     platform::ExportDesk exportDesk() const
     {
         platform::ExportDesk desk;
         const QString to = exportFolder;
-        desk.askPath = [to](const QString &suggested, const QString &) {
-            return to + QLatin1Char('/') + QFileInfo(suggested).fileName();
+        desk.askPath = [to, seen = exportSeen](const QString &suggested, const QString &) {
+            const QString path = to + QLatin1Char('/') + QFileInfo(suggested).fileName();
+            if (seen->putOlder) {
+                putOlder(path);
+                seen->path = path;
+            }
+            return path;
         };
         desk.open = [](const QString &, const platform::OpenFailed &) {};
         return desk;
@@ -842,32 +1127,50 @@ struct ProgramUnderTest {
     {
         const bool shown = wanted(s.name);
         if (!shown && !s.needed) return;
+        const QString title = name + QLatin1Char(' ') + s.name;
+        Meter meter;
+        if (!s.stopOf.isEmpty()) {
+            // Stopped half-way through the work measured before, when it was measured and showed the
+            // progress window; else 100 ms after the window shows.
+            if (const auto whole = measured.constFind(s.stopOf); whole != measured.cend()) {
+                if (whole->progressNs < 0) {
+                    say(QStringLiteral(
+                            "%1: not measured (no progress window, nothing to stop: done in %2 ms)")
+                            .arg(title, millis(whole->ns)));
+                    return;
+                }
+                meter.stopAtNs = whole->ns / 2;
+            }
+        }
         unready.clear();
         if (s.setup) s.setup();
-        Meter meter;
         Result r;
         const int n = s.maxRuns > 0 ? std::min(s.maxRuns, runs) : runs;
         for (int i = 0; i < n && unready.isEmpty(); ++i) {
             if (s.prepare) s.prepare();
             if (!unready.isEmpty()) break;
-            add(r, meter.run(s, clerk()));
+            Figures f = s.own ? s.own() : meter.run(s, clerk());
+            if (!unready.isEmpty()) break;
+            if (s.pages) f.pages = s.pages();
+            if (s.check) f.wrong = s.check();
+            r.runs << f;
             if (i == 0 && s.listed) r.listed = s.listed();
             if (s.after) s.after();
             // Answers the command did not ask for are not left to the next one.
             clerk().answers.clear();
             closeStrays();
-            if (r.first.ns > OnceNs) break;
+            if (f.ns > OnceNs) break;
         }
         if (s.teardown) s.teardown();
-        if (!shown) return;
-        const QString title = name + QLatin1Char(' ') + s.name;
-        if (r.runs == 0) {
-            say(QStringLiteral("%1: not measured (%2)").arg(title, unready));
+        if (r.runs.isEmpty()) {
+            if (shown) say(QStringLiteral("%1: not measured (%2)").arg(title, unready));
             return;
         }
+        measured.insert(s.name, r.median(!s.stopOf.isEmpty()));
+        if (!shown) return;
         Offender o;
-        say(judge(title, r, goals, &o));
-        if (o.ratio > 0) offenders << o;
+        say(judge(title, s, r, goals, &o));
+        if (o.ratio > 0 || o.wrong) offenders << o;
     }
 
     Step tool(ToolId id, const QString &name = QString()) const
@@ -1059,6 +1362,86 @@ struct ProgramUnderTest {
         return t;
     }
 
+    // The whole-term work of a command stopped half-way by 停止 in its progress window: no preview after it.
+    static Step stopped(const Step &whole, const std::function<QString()> &check = {})
+    {
+        Step s = whole;
+        s.name = whole.name + QStringLiteral(", 停止 half-way");
+        s.stopOf = whole.name;
+        s.tools.clear();
+        s.listed = nullptr;
+        s.check = check;
+        return s;
+    }
+    // An export stopped half-way: the older file where it was to go is left as it was, and nothing beside it.
+    Step stoppedExport(const Step &whole)
+    {
+        Step s = stopped(whole, [this] {
+            exportSeen->putOlder = false;
+            return exportSeen->path.isEmpty()
+                       ? (filesIn(exportFolder).isEmpty()
+                              ? QString()
+                              : QStringLiteral("a file written without its name asked"))
+                       : leftBeside(exportSeen->path);
+        });
+        s.prepare = [this, whole] {
+            if (whole.prepare) whole.prepare();
+            emptyFolder(exportFolder);
+            exportSeen->putOlder = true;
+            exportSeen->path.clear();
+        };
+        return s;
+    }
+
+    QString printFile() const { return printFolder + QStringLiteral("/print.pdf"); }
+    // 打印 in the preview the step opening shows, to a PDF file in the temporary folder (打印到文件(PDF)
+    // chosen as in the print dialog): from the click to the file written and the preview drawn again; and
+    // that print stopped half-way, which leaves the older file as it was and nothing beside it.
+    QList<Step> printed(const Step &opening)
+    {
+        const QString file = printFile();
+        auto pages = std::make_shared<int>(-1);
+        Step print = opening;
+        print.name = opening.name + QStringLiteral(", 打印 in its preview to a PDF file");
+        print.tools.clear();
+        print.prepare = [this, opening] {
+            if (opening.prepare) opening.prepare();
+            emptyFolder(printFolder);
+        };
+        print.drive = [this, file, pages](QDialog *d, Meter &m) { printFrom(d, m, file, pages.get()); };
+        print.done = [file] { return QFileInfo::exists(file) && !progressWindow(); };
+        print.pages = [pages] { return *pages; };
+        print.check = [file, pages] { return pdfWrong(file, *pages); };
+        Step stop = stopped(print, [file] { return leftBeside(file); });
+        stop.stopInDrive = true;
+        stop.done = nullptr;
+        stop.pages = nullptr;
+        stop.prepare = [this, opening, file] {
+            if (opening.prepare) opening.prepare();
+            emptyFolder(printFolder);
+            putOlder(file);
+        };
+        return {print, stop};
+    }
+    // The clerk in a preview: once it is drawn, 打印, with the PDF file chosen in the print dialog.
+    void printFrom(QDialog *d, Meter &m, const QString &file, int *pages)
+    {
+        auto *preview = qobject_cast<platform::rpttemplate *>(d);
+        if (!preview) {
+            unready = QStringLiteral("no preview shown");
+            return;
+        }
+        *pages = printedPages(preview->document());
+        preview->choosePrinter = [file](QPrinter &printer, int) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        };
+        settle();
+        m.restart();
+        preview->toolClick(preview->tool(platform::rpttemplate::ToolPrint));
+    }
+
     // 课程报表: a class's timetable; every class's, teacher's and room's printed; the task book of every
     // class, the workload of every teacher and the use of every room; the task book in the word processor.
     QList<Step> viewSteps()
@@ -1081,10 +1464,13 @@ struct ProgramUnderTest {
             s.click = [this] { view(0)->VIEW1_Click(0); };
             t << s;
         }
-        for (int tab = 0; tab < 3; ++tab)
-            t << every(tab, 7, QStringLiteral("打印课表"));
+        for (int tab = 0; tab < 3; ++tab) {
+            const Step e = every(tab, 7, QStringLiteral("打印课表"));
+            t << e << stopped(e) << printed(e);
+        }
         if (!school) {
-            t << every(0, 6, QStringLiteral("预览《教学任务书》"));
+            const Step e = every(0, 6, QStringLiteral("预览《教学任务书》"));
+            t << e << stopped(e) << printed(e);
             t << every(1, 6, QStringLiteral("输出《教师工作量》"));
         }
         t << every(2, 6, QStringLiteral("输出《课室利用率》"));
@@ -1123,6 +1509,10 @@ struct ProgramUnderTest {
                     m->MENUZB_Click(menuIndex(m, caption));
                 };
                 t << s;
+                if (caption == QStringLiteral("输出总表至Excel"))
+                    t << stoppedExport(s);
+                else
+                    t << stopped(s) << printed(s);
             }
         if (!school) {
             Step s;
@@ -1417,6 +1807,83 @@ struct ProgramUnderTest {
         return t;
     }
 
+    // The program's own binary in its folder, beside its data file, as the clerk installs it, with the names
+    // it asks at its first start already given (in the settings the started program reads: its own user's).
+    void readyToExec()
+    {
+        const QString binary = folder + QLatin1Char('/') + name;
+        if (!QFile::exists(binary) &&
+            !QFile::copy(QStringLiteral(ZORVIK_BIN) + QLatin1Char('/') + name, binary))
+            die(QStringLiteral("cannot copy %1 from %2").arg(name, QStringLiteral(ZORVIK_BIN)));
+        platform::Settings settings(edition().title);
+        shell::AppState names;
+        names.settings = &settings;
+        shell::storeNames(names, QStringLiteral("bench"), QStringLiteral("bench"));
+    }
+    // The program started as a process of its own (offscreen), from the exec to its main window drawn, as the
+    // library the bench puts into it says (bench/drawn): its CPU time and resident memory then, and the
+    // window it shows beside (the first dialog).
+    Figures startedProcess()
+    {
+        Figures f;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/libbench_windows_drawn.so"));
+        // A sanitized build's runtime need not come first in the program's libraries.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(folder);
+        program.setReadChannel(QProcess::StandardError);
+        const qint64 exec = monotonicNs();
+        program.start(folder + QLatin1Char('/') + name, {});
+        QByteArray other;
+        QElapsedTimer waited;
+        waited.start();
+        qint64 mainDrawn = -1;
+        // After the main window, a moment for the dialog it opens at once.
+        while (waited.elapsed() < 120000 && (mainDrawn < 0 || waited.elapsed() < mainDrawn / Ms + 1000)) {
+            if (program.state() == QProcess::NotRunning) break;
+            program.waitForReadyRead(100);
+            while (program.canReadLine()) {
+                const QByteArray line = program.readLine().trimmed();
+                const QList<QByteArray> w = line.split(' ');
+                if (w.size() != 5 || w.at(0) != "bench-window-drawn") {
+                    other += line + ' ';
+                    continue;
+                }
+                const QString kind = QString::fromLatin1(w.at(1));
+                const qint64 at = w.at(2).toLongLong() - exec;
+                if (kind == QLatin1String("shell::MDIForm1") && mainDrawn < 0) {
+                    mainDrawn = at;
+                    f.ns = at;
+                    f.programCpuNs = w.at(3).toLongLong();
+                    f.rssKb = w.at(4).toLongLong();
+                } else if (kind == QLatin1String("shell::frmmsg")) {
+                    if (f.progressNs < 0) f.progressNs = at;
+                } else {
+                    f.note += (f.note.isEmpty() ? QString() : QStringLiteral(", ")) +
+                              QStringLiteral("%1 drawn at %2 ms").arg(kind, millis(at));
+                }
+            }
+        }
+        if (mainDrawn < 0)
+            unready = QStringLiteral("the main window never drawn (%1; %2)")
+                          .arg(program.state() == QProcess::NotRunning
+                                   ? QStringLiteral("exit code %1").arg(program.exitCode())
+                                   : QStringLiteral("still running after %1 s").arg(waited.elapsed() / 1000),
+                               QString::fromUtf8(other + program.readAll()).simplified().left(200));
+        program.terminate();
+        if (!program.waitForFinished(10000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+        f.painted = true;
+        return f;
+    }
+
     // 打开课表 of the file, 数据备份 and 恢复 (the folder chosen in the folder dialog), the start to the
     // first window, and 清除排课 (the data put back after each).
     QList<Step> fileSteps()
@@ -1450,16 +1917,14 @@ struct ProgramUnderTest {
             m.restart();
             static_cast<QDialog *>(f)->accept(); // the dialog's own accept, as its button
         };
-        {
-            Step s = tool(Backup, QStringLiteral("数据备份: 备份 (from the folder chosen)"));
-            s.prepare = [this] { clerk().answers = {platform::Prompter::AnswerYes}; };
-            s.drive = chooseFolder;
-            s.after = [this] {
-                if (!QFile::exists(backupFolder + QLatin1Char('/') + edition().backupFile))
-                    unready = QStringLiteral("no backup written");
-            };
-            t << s;
-        }
+        Step backup = tool(Backup, QStringLiteral("数据备份: 备份 (from the folder chosen)"));
+        backup.prepare = [this] { clerk().answers = {platform::Prompter::AnswerYes}; };
+        backup.drive = chooseFolder;
+        backup.after = [this] {
+            if (!QFile::exists(backupFolder + QLatin1Char('/') + edition().backupFile))
+                unready = QStringLiteral("no backup written");
+        };
+        t << backup;
         {
             Step s = tool(Backup, QStringLiteral("数据备份: 恢复 (from the folder chosen)"));
             s.prepare = [this] {
@@ -1469,6 +1934,38 @@ struct ProgramUnderTest {
             // No timetable is open after a restore: the clerk opens it again.
             s.after = [this] { shell::openTimetable(st(), kbid); };
             t << s;
+            // A stopped restore leaves the data file as it was, and nothing new beside it.
+            auto before = std::make_shared<QPair<QString, QStringList>>();
+            Step stop = stopped(s, [this, before] {
+                QStringList wrong;
+                if (sha1Of(st().datafile) != before->first) wrong << QStringLiteral("the data file changed");
+                QStringList added = filesIn(folder);
+                for (const QString &f : std::as_const(before->second))
+                    added.removeAll(f);
+                if (!added.isEmpty())
+                    wrong << added.join(QStringLiteral(", ")) + QStringLiteral(" beside it");
+                return wrong.join(QStringLiteral(", "));
+            });
+            stop.prepare = [this, prepare = s.prepare, before] {
+                prepare();
+                *before = {sha1Of(st().datafile), filesIn(folder)};
+            };
+            stop.after = [this] {
+                if (st().kbid != kbid) shell::openTimetable(st(), kbid);
+            };
+            t << stop;
+        }
+        {
+            // Last of the two: the restores above want the whole backup.
+            const QString file = backupFolder + QLatin1Char('/') + edition().backupFile;
+            Step stop = stopped(backup, [file] { return leftBeside(file); });
+            stop.prepare = [this, file] {
+                clerk().answers = {platform::Prompter::AnswerYes};
+                emptyFolder(backupFolder);
+                putOlder(file);
+            };
+            stop.after = nullptr;
+            t << stop;
         }
         {
             Step s;
@@ -1482,6 +1979,18 @@ struct ProgramUnderTest {
                 started.reset();
                 settle();
             };
+            s.teardown = [this] { open(); };
+            t << s;
+        }
+        {
+            Step s;
+            s.name = QStringLiteral("启动 from the exec (the program's own binary as a process, to its main "
+                                    "window drawn)");
+            s.setup = [this] {
+                close();
+                readyToExec();
+            };
+            s.own = [this] { return startedProcess(); };
             s.teardown = [this] { open(); };
             t << s;
         }
@@ -1506,8 +2015,9 @@ void makeFolder(ProgramUnderTest &p, const QTemporaryDir &dir, int scale)
     p.folder = dir.filePath(p.name);
     p.backupFolder = dir.filePath(p.name + QStringLiteral("-backup"));
     p.exportFolder = dir.filePath(p.name + QStringLiteral("-export"));
+    p.printFolder = dir.filePath(p.name + QStringLiteral("-print"));
     p.ini = dir.filePath(p.name + QStringLiteral(".ini"));
-    for (const QString &f : {p.folder, p.backupFolder, p.exportFolder})
+    for (const QString &f : {p.folder, p.backupFolder, p.exportFolder, p.printFolder})
         QDir().mkpath(f);
     const shell::Edition &e = p.edition();
     const QString bin = QStringLiteral(ZORVIK_BIN);
@@ -1563,17 +2073,51 @@ void measureProgram(ProgramUnderTest &p)
     }
     p.close();
     say(QStringLiteral("%1: machine load %2").arg(p.name, machineLoad()));
-    std::sort(p.offenders.begin(), p.offenders.end(),
-              [](const Offender &a, const Offender &b) { return a.ratio > b.ratio; });
-    say(QStringLiteral("%1: %2 commands over the goal, worst first:").arg(p.name).arg(p.offenders.size()));
+    std::sort(p.offenders.begin(), p.offenders.end(), [](const Offender &a, const Offender &b) {
+        return a.wrong != b.wrong ? a.wrong : a.ratio > b.ratio;
+    });
+    say(QStringLiteral("%1: %2 commands over the goal or wrong, worst first:")
+            .arg(p.name)
+            .arg(p.offenders.size()));
     for (const Offender &o : std::as_const(p.offenders))
-        say(QStringLiteral("  %1x %2").arg(o.ratio, 0, 'f', 1).arg(o.line));
+        say(QStringLiteral("  %1 %2").arg(
+            o.wrong ? QStringLiteral("wrong") : QString::number(o.ratio, 'f', 1) + QLatin1Char('x'), o.line));
 }
+
+const char usage[] =
+    "usage: bench_windows [--scale K] [--runs N] [--program ulvix|odrix] [--skip WORD,...] [--only "
+    "WORD,...]\n"
+    "Gives every command of both programs in their own main windows (offscreen) on generated data and "
+    "prints\n"
+    "each command's figures against its goal (over it: !!), each program's worst last.\n"
+    "  --scale K          K copies of the generated university and school (1)\n"
+    "  --runs N           runs of each command; its figures are its median run's (3)\n"
+    "  --program NAME     ulvix or odrix only\n"
+    "  --skip WORD,...    leaves out the commands whose names hold one of the words\n"
+    "  --only WORD,...    measures only the commands whose names hold one of the words\n"
+    "  --help             this, and nothing run\n"
+    "Exits 1 when a figure is over its goal or a command left something wrong, 2 on a bad option.\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QStringList options{QStringLiteral("--scale"), QStringLiteral("--runs"),
+                              QStringLiteral("--program"), QStringLiteral("--skip"),
+                              QStringLiteral("--only")};
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (!options.contains(a) || i + 1 >= argc) {
+            std::fprintf(stderr, "bench_windows: %s %s\n%s", argv[i],
+                         options.contains(a) ? "needs a value" : "is no option", usage);
+            return 2;
+        }
+        ++i;
+    }
     // The per-user folders (the text reports' temp.txt among them) are in the temporary folder.
     QTemporaryDir dir;
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
@@ -1590,19 +2134,26 @@ int main(int argc, char **argv)
     const auto words = [&args](const char *option) {
         return optionValue(args, QString::fromLatin1(option)).split(QLatin1Char(','), Qt::SkipEmptyParts);
     };
-    if (scale < 1 || runs < 1)
-        die(QStringLiteral("usage: bench_windows [--scale K] [--runs N] [--program ulvix|odrix] "
-                           "[--skip WORD,...] [--only WORD,...]"));
+    if (scale < 1 || runs < 1 ||
+        (!program.isEmpty() && program != QLatin1String("ulvix") && program != QLatin1String("odrix"))) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     const Goals goals(scale);
     say(QStringLiteral(
-            "scale x%1, best of %2; goals: %3 ms to drawn or done, or the progress window within %4 ms "
-            "and the event loop turning every %5 ms; %6 KB a listed lesson; over the goal: !!")
+            "scale x%1, the median of %2 runs; goals: %3 ms to drawn or done, or the progress window within "
+            "%4 ms and the event loop turning every %5 ms (%6 ms in a print); %7 ms of CPU a page printed; "
+            "%8 ms from 停止 to back; %9 KB a listed lesson; over the goal: !!")
             .arg(scale)
             .arg(runs)
             .arg(goals.timeNs / Ms)
             .arg(goals.progressNs / Ms)
             .arg(goals.paceNs / Ms)
+            .arg(goals.printPaceNs / Ms)
+            .arg(goals.pageCpuNs / Ms)
+            .arg(goals.backNs / Ms)
             .arg(goals.kbPerLesson));
+    int over = 0;
     for (const bool school : {false, true}) {
         ProgramUnderTest p;
         p.name = school ? QStringLiteral("odrix") : QStringLiteral("ulvix");
@@ -1615,6 +2166,9 @@ int main(int argc, char **argv)
         shell::setUpAppearance(app, p.edition());
         makeFolder(p, dir, scale);
         measureProgram(p);
+        over += int(p.offenders.size());
     }
-    return 0;
+    if (over == 0) return 0;
+    say(QStringLiteral("%1 commands over the goal or wrong (listed above)").arg(over));
+    return 1;
 }

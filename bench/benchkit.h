@@ -202,6 +202,15 @@ inline qint64 cpuNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// CPU time of the whole program so far, every thread of it: the work a window hands to threads of its own
+// counts as much as the window's.
+inline qint64 processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // Wall and CPU time of one timed run.
 struct Timing {
     qint64 wall = 0, cpu = 0;
