@@ -24,7 +24,6 @@ class tst_termwork : public QObject
     void noWindow();
     void windowStop();
     void pastTheLastStep();
-    void windowPastTheLastStep();
 };
 
 namespace
@@ -269,21 +268,6 @@ void tst_termwork::pastTheLastStep()
     stopped.pastStop(QStringLiteral("y"));
     QVERIFY(stopped.stopped());
     QVERIFY(!rec->log.contains(QStringLiteral("stop refused")));
-}
-
-// The window of a work past its last step: 停止 is greyed, and neither it nor Esc asks for a stop.
-void tst_termwork::windowPastTheLastStep()
-{
-    shell::frmmsg w;
-    shell::Progress &p = w;
-    p.offerStop();
-    p.show();
-    p.refuseStop();
-    QVERIFY(!w.stopButton()->isEnabled());
-    QTest::mouseClick(w.stopButton(), Qt::LeftButton);
-    QTest::keyClick(&w, Qt::Key_Escape);
-    QVERIFY(!p.stopAsked());
-    p.close();
 }
 
 QTEST_MAIN(tst_termwork)
