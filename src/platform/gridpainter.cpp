@@ -36,16 +36,21 @@ struct FoundSizes {
 // the one most of them took before all, as most texts of a table take a size another one took. A font is
 // made once for each size it is measured at, which costs far more than the measuring, and the sizes found
 // before (and the one above each, where the search for it ended) are made already.
-int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRectF &box, int flags,
+// Whether text fits box at pixel size px (twips); the font measured with is held.
+bool fitsAt(QPainter &painter, QFont font, int px, const QRectF &box, int flags, const QString &text,
+            QSet<QFont> &held)
+{
+    font.setPixelSize(px);
+    painter.setFont(font);
+    const QRectF need = painter.boundingRect(box, flags, text);
+    held.insert(painter.font());
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+int fittedPixels(QPainter &painter, const QFont &font, int want, int least, const QRectF &box, int flags,
                  const QString &text, const FoundSizes &found, QSet<QFont> &held)
 {
-    auto fits = [&](int px) {
-        font.setPixelSize(px);
-        painter.setFont(font);
-        const QRectF need = painter.boundingRect(box, flags, text);
-        held.insert(painter.font());
-        return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
-    };
+    auto fits = [&](int px) { return fitsAt(painter, font, px, box, flags, text, held); };
     if (want <= least) return want;
     // A larger size never fits where a smaller one does not (the lines only grow), so the search may measure
     // the sizes in any order.
@@ -373,8 +378,10 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
         made.pixels =
             measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held) : want;
         // A size above the least was measured to fit (fittedPixels); the least one is taken also when
-        // nothing fits.
-        made.mayCross = !measured || made.pixels <= least;
+        // nothing fits, and is measured again: on paper a clip around a text costs more than the text, and
+        // most texts at the least size still fit.
+        made.mayCross = !measured || (made.pixels <= least &&
+                                      !fitsAt(painter, f, made.pixels, inner, flags, shown, fits.d->held));
         sizes.add(made.pixels);
         f.setPixelSize(made.pixels);
         // The lines are laid out with a font made for the device that is held, as the one drawn with is
@@ -393,9 +400,10 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
     }
     painter.setPen(grid.cellForeground(r, c));
     // A clip is a graphics state of its own on paper, saved and restored around the text: only a text that
-    // may reach past its cell has one.
+    // may reach past its cell has one. A text measured to fit is not clipped by the painter either, which
+    // it would be for the half a twip the measure allows.
     if (!known->mayCross) {
-        painter.drawText(inner, flags, known->shown);
+        painter.drawText(inner, flags | Qt::TextDontClip, known->shown);
         return;
     }
     painter.save();
@@ -413,10 +421,12 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
     painter.translate(target.topLeft());
     painter.scale(target.width() / pw, target.height() / ph);
     const QRectF area(0, 0, pw, ph);
-    painter.setClipRect(area, Qt::IntersectClip);
+    const GridLayout layout(grid);
+    // Only a table larger than its picture draws past it. A clip is a graphics state of its own on paper,
+    // written again after every text clipped inside it: a table within its picture has none.
+    if (layout.left.back() > pw || layout.top.back() > ph) painter.setClipRect(area, Qt::IntersectClip);
     painter.fillRect(area, grid.emptyColour());
 
-    const GridLayout layout(grid);
     // Lines are taken to whole device pixels, so that every line of the grid comes out equally thick at any
     // resolution.
     const int linePixels = std::max(1, qRound(GridLine * std::abs(painter.deviceTransform().m11())));

@@ -23,6 +23,8 @@ class DrawnTexts : public QPaintDevice
     // rectangles filled.
     int penChanges() const { return m_engine.penChanges; }
     int fills() const { return m_engine.fills; }
+    // The clips set (each one written out on paper).
+    int clips() const { return m_engine.clips; }
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
   protected:
@@ -63,6 +65,7 @@ class DrawnTexts : public QPaintDevice
         {
             if (s.state() & DirtyPen) pen = s.pen();
             if (s.state() & DirtyBrush) brush = s.brush();
+            if ((s.state() & (DirtyClipRegion | DirtyClipPath)) && s.clipOperation() != Qt::NoClip) ++clips;
         }
         void drawnWithPen()
         {
@@ -94,7 +97,7 @@ class DrawnTexts : public QPaintDevice
         QPointF runEnd; // where the last run ends
         QPen pen, used;
         QBrush brush;
-        int penChanges = 0, fills = 0;
+        int penChanges = 0, fills = 0, clips = 0;
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
     };
