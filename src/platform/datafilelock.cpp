@@ -480,10 +480,11 @@ DataFileLock::Result DataFileLock::holdFileAt(const QString &dataPath, LockHolde
     return Result::Locked;
 }
 
-bool DataFileLock::replaceWith(const QString &from, SaveError *error)
+bool DataFileLock::replaceWith(const QString &from, SaveError *error,
+                               const std::function<bool()> &whileWaiting)
 {
     if (m_lock) m_next.take(from);
-    const bool done = renameOver(from, m_dataPath, error);
+    const bool done = renameOver(from, m_dataPath, error, whileWaiting);
     // Only a file this program itself wrote, and held before the rename, can have the name now: the hold
     // cannot find it held by another.
     if (m_lock) holdFileAt(m_dataPath, nullptr);

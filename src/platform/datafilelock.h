@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -104,8 +105,10 @@ class DataFileLock
     // Puts the whole file from in the place of the data file this object holds, by one rename (renameOver,
     // diskstep.h): from is held before it takes the name, so that the file at the data file's name is held
     // at every moment of the replacement, and afterwards the file that has the name, whether the rename
-    // succeeded or not, is the one held. False with the rename's reason in *error.
-    bool replaceWith(const QString &from, SaveError *error = nullptr);
+    // succeeded or not, is the one held. False with the rename's reason in *error. whileWaiting, when given,
+    // is called while the disk takes the folder's new entry (renameOver).
+    bool replaceWith(const QString &from, SaveError *error = nullptr,
+                     const std::function<bool()> &whileWaiting = {});
     void unlock();
     static QString lockPath(const QString &dataPath) { return dataPath + QStringLiteral(".lock"); }
 

@@ -19,6 +19,7 @@
 #include "platform/dbdamage.h"
 #include "platform/filewrite.h"
 #include "platform/sqlitehandle.h"
+#include "platform/useraction.h"
 
 namespace platform
 {
@@ -180,10 +181,10 @@ void Db::unlock()
     m_hold.unlock();
 }
 
-bool Db::replaceFile(const QString &from, SaveError *error)
+bool Db::replaceFile(const QString &from, SaveError *error, const std::function<bool()> &whileWaiting)
 {
     close();
-    return m_hold.replaceWith(from, error);
+    return m_hold.replaceWith(from, error, whileWaiting);
 }
 
 DbResult Db::open(const QString &path)
@@ -203,6 +204,9 @@ DbResult Db::open(const QString &path)
     db.setDatabaseName(path);
     if (!db.open()) return DbResult::failure(db.lastError());
     sqlite3_busy_handler(sqliteOf(db), &BusyWait::wait, m_busy.get());
+    // Every statement is prepared under the connection's rules (the turn inside a transaction, the write
+    // gate).
+    sqlite3_set_authorizer(sqliteOf(db), &Db::authorize, this);
     registerZhCollation(db);
     // Make sure it really is a readable database (a damaged file fails here).
     QSqlQuery q(db);
@@ -223,8 +227,51 @@ DbResult Db::open(const QString &path)
 void Db::setWriteGate(std::function<bool()> mayWrite)
 {
     m_writeGate = std::move(mayWrite);
-    if (sqlite3 *db = sqliteOf(*this))
-        sqlite3_set_authorizer(db, m_writeGate ? &Db::authorize : nullptr, this);
+    m_gateAsked = false;
+}
+
+bool Db::inTurnOfTransaction() const
+{
+    sqlite3 *db = sqliteOf(*this);
+    return db && !sqlite3_get_autocommit(db) && UserAction::turns() > m_transactionTurns;
+}
+
+QString Db::turnRefusal()
+{
+    return QStringLiteral("一项正在进行的工作还没有写完数据文件，现在不能写入，请等它完成后再试");
+}
+
+namespace
+{
+// The refusal of a write the start's check of the file did not let through.
+QString gateRefusal()
+{
+    return QStringLiteral("数据文件没有通过检查，不能写入");
+}
+} // namespace
+
+bool Db::passedGate()
+{
+    if (!m_gateAsked) return false;
+    m_gateAsked = false;
+    // Asked here, outside SQLite: the gate may give the event loop turns while it waits, and what runs in
+    // them may use this connection, which SQLite forbids from inside its authorizer. A copy is asked, since
+    // a write in such a turn may find the gate open and lift it meanwhile.
+    const std::function<bool()> gate = m_writeGate;
+    if (!gate || !gate()) return false;
+    m_writeGate = {};
+    return true;
+}
+
+DbResult Db::failureOf(const QSqlError &e) const
+{
+    // Qt SQL's failed begin and commit keep the database's words but not its code: the connection's.
+    sqlite3 *db = sqliteOf(*this);
+    const int code = !e.nativeErrorCode().isEmpty() ? e.nativeErrorCode().toInt()
+                     : db                           ? sqlite3_errcode(db)
+                                                    : 0;
+    if ((code & 0xff) == SQLITE_AUTH && !m_refusal.isEmpty()) return DbResult::failure(m_refusal);
+    return DbResult::failure(e);
 }
 
 namespace
@@ -267,12 +314,28 @@ bool writesTheFile(int action, const char *table, const char *database)
 }
 } // namespace
 
-// Only a statement that writes the file asks the gate: a read never waits for it.
+// Only a statement that writes the file asks the gate: a read never waits for it. The gate is asked by the
+// caller once SQLite has refused the statement (passedGate), never from in here.
 int Db::authorize(void *self, int action, const char *table, const char *, const char *database, const char *)
 {
-    if (!writesTheFile(action, table, database)) return SQLITE_OK;
-    const auto &gate = static_cast<Db *>(self)->m_writeGate;
-    return !gate || gate() ? SQLITE_OK : SQLITE_DENY;
+    Db &db = *static_cast<Db *>(self);
+    const bool writes = writesTheFile(action, table, database);
+    const bool transaction = action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT;
+    if (!writes && !transaction) return SQLITE_OK;
+    if (db.inTurnOfTransaction()) {
+        // A fault of the program, not of the file: said where the developer looks, and to the clerk through
+        // the statement's failure.
+        qWarning("a write inside another work's transaction, in a turn of its event loop, was refused");
+        db.m_refusal = turnRefusal();
+        return SQLITE_DENY;
+    }
+    // The transaction about to begin belongs to the code at this depth of turns (table: "BEGIN").
+    if (action == SQLITE_TRANSACTION && table && qstrcmp(table, "BEGIN") == 0)
+        db.m_transactionTurns = UserAction::turns();
+    if (!writes || !db.m_writeGate) return SQLITE_OK;
+    db.m_gateAsked = true;
+    db.m_refusal = gateRefusal();
+    return SQLITE_DENY;
 }
 
 bool damagedFile(const DbResult &failed)
@@ -292,7 +355,7 @@ QString damageFound(const DbResult &failed)
 
 void Db::close()
 {
-    if (m_writeGate) setWriteGate({});
+    setWriteGate({});
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) db.close();
@@ -314,19 +377,29 @@ sqlite3 *SqliteAccess::of(const Db &db)
     return sqliteOf(db.connection());
 }
 
+bool SqliteAccess::passedGate(Db &db)
+{
+    return db.passedGate();
+}
+
+QString SqliteAccess::refusal(const Db &db)
+{
+    return db.m_refusal;
+}
+
 DbQuery Db::query(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!isOpen()) return DbQuery(std::move(q), DbResult::failure(notOpen()));
-    if (!q.prepare(sql)) {
-        const DbResult why = DbResult::failure(q.lastError());
+    if (!q.prepare(sql) && !(passedGate() && q.prepare(sql))) {
+        const DbResult why = failureOf(q.lastError());
         return DbQuery(std::move(q), why);
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec()) {
-        const DbResult why = DbResult::failure(q.lastError());
+        const DbResult why = failureOf(q.lastError());
         return DbQuery(std::move(q), why);
     }
     return DbQuery(std::move(q), {});
@@ -403,14 +476,14 @@ DbResult Db::begin()
 {
     if (!isOpen()) return DbResult::failure(notOpen());
     QSqlDatabase db = connection();
-    if (!db.transaction()) return DbResult::failure(db.lastError());
+    if (!db.transaction()) return failureOf(db.lastError());
     return {};
 }
 
 DbResult Db::commit()
 {
     QSqlDatabase db = connection();
-    if (!db.commit()) return DbResult::failure(db.lastError());
+    if (!db.commit()) return failureOf(db.lastError());
     return {};
 }
 

@@ -188,6 +188,17 @@ class Db
     // How many times a statement of any connection has waited for a held file since the program started.
     static int busyWaits();
 
+    // A turn inside the transaction: a long work that holds its transaction open gives the event loop its
+    // turns (platform::UserAction::Turn: a decomposition, a scheduling run's batch, a write waiting for the
+    // start's check), and what runs in such a turn runs on this same connection, inside that transaction.
+    // The rule, checked as every statement is prepared: a read there joins the transaction (it sees the
+    // work's rows not yet committed); a write of the file, a begin, a commit or a rollback is refused with
+    // turnRefusal(), so that nothing is committed or rolled back with a work it is no part of, and the
+    // work's transaction is left as the work has it. Code outside any turn, or in a turn inside which the
+    // transaction began, is the transaction's own.
+    bool inTurnOfTransaction() const;
+    static QString turnRefusal();
+
     DbResult begin();
     DbResult commit();
     bool rollback();
@@ -220,8 +231,9 @@ class Db
     DbValue checkIntegrity(bool quick);
 
     // Until the file is known to be sound, a statement that would write it (not a temporary table) asks
-    // mayWrite when it is prepared; false refuses it ("not authorized"), and nothing of it is written. The
-    // gate holds until the connection closes (an empty function lifts it).
+    // mayWrite before it is prepared, outside SQLite, so that mayWrite may wait and give the event loop its
+    // turns; false refuses it ("not authorized"), and nothing of it is written. A read never asks. The gate
+    // holds until mayWrite answers true once, or the connection closes (an empty function lifts it).
     void setWriteGate(std::function<bool()> mayWrite);
 
     // One program per data file (DataFileLock): the lock file beside the data file and the file itself, held
@@ -234,8 +246,9 @@ class Db
     DataFileLock::Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
     void unlock();
     // Puts the whole file from in the place of the locked data file, held throughout
-    // (DataFileLock::replaceWith).
-    bool replaceFile(const QString &from, SaveError *error = nullptr);
+    // (DataFileLock::replaceWith); whileWaiting: the work's turns while the disk takes the new entry.
+    bool replaceFile(const QString &from, SaveError *error = nullptr,
+                     const std::function<bool()> &whileWaiting = {});
     // What is held, to be asked only.
     const DataFileLock &hold() const { return m_hold; }
 
@@ -245,13 +258,22 @@ class Db
     friend class SqliteAccess;
     QSqlDatabase connection() const;
 
-    static int authorize(void *self, int action, const char *, const char *, const char *database,
+    static int authorize(void *self, int action, const char *table, const char *, const char *database,
                          const char *);
+    // After a statement failed to prepare: true when it was refused only for the write gate, which has now
+    // been asked and opened (the statement is to be prepared again); false when there is nothing to retry.
+    bool passedGate();
+    // The failure of a statement or a step of the connection: the reason the connection itself refused it
+    // for (authorize) where it did, else the database's.
+    DbResult failureOf(const QSqlError &e) const;
 
     QString m_name;
     QString m_path;
     std::unique_ptr<BusyWait> m_busy;
     std::function<bool()> m_writeGate;
+    bool m_gateAsked = false;   // authorize refused the statement being prepared until the gate is asked
+    QString m_refusal;          // why authorize refused the statement prepared last
+    int m_transactionTurns = 0; // the turns (UserAction::turns) the open transaction began inside
     DataFileLock m_hold;
 };
 

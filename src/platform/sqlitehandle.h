@@ -22,6 +22,11 @@ class SqliteAccess
   public:
     // Null when db is not open.
     static sqlite3 *of(const Db &db);
+    // A statement that failed to prepare was refused only until the write gate was asked, and the gate
+    // has now let it through: it is to be prepared again (Db::passedGate).
+    static bool passedGate(Db &db);
+    // Why the connection itself refused the statement prepared last (SQLITE_AUTH), empty when it did not.
+    static QString refusal(const Db &db);
 };
 inline sqlite3 *sqliteOf(const Db &db)
 {

@@ -27,9 +27,15 @@ bool Statement::prepare(Db &db, const QString &sql)
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    if (const int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
-        rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(handle));
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+    if (rc == SQLITE_AUTH && SqliteAccess::passedGate(db)) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        m_error = (rc & 0xff) == SQLITE_AUTH ? SqliteAccess::refusal(db) : QString();
+        if (m_error.isEmpty()) m_error = QString::fromUtf8(sqlite3_errmsg(handle));
         m_busy = heldElsewhere(rc);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -17,6 +17,7 @@ struct State {
 thread_local State s;
 thread_local unsigned long long s_last = 0;
 thread_local UserAction::Turn *s_turn = nullptr;
+thread_local int s_turns = 0; // Turns alive
 
 int loopLevel()
 {
@@ -64,6 +65,7 @@ UserAction::Turn::Turn() : m_saved{s.action, s.spent, s.handling, s.baseLevel}, 
     s.handling = 0;
     s.baseLevel = loopLevel();
     s_turn = this;
+    ++s_turns;
 }
 
 UserAction::Turn::~Turn()
@@ -75,6 +77,12 @@ UserAction::Turn::~Turn()
     s.handling = m_saved.handling;
     s.baseLevel = m_saved.baseLevel;
     s_turn = m_outer;
+    --s_turns;
+}
+
+int UserAction::turns()
+{
+    return s_turns;
 }
 
 bool UserAction::waitSpent()

@@ -56,6 +56,10 @@ class UserAction
         Turn *m_outer;
     };
 
+    // How many turns of long actions the thread is inside (0: none): code that runs at a deeper level than
+    // a long action's own runs in its turn.
+    static int turns();
+
     // The action in progress has waited for a data file another program holds and given up: every statement
     // of it that finds the file held fails at once. A window leaves a read of its own for a later action
     // then (it would only fail and tell the user again what the action has told).

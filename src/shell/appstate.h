@@ -15,6 +15,7 @@ namespace shell
 {
 
 struct Edition;
+class Progress;
 
 struct AppState {
     const Edition *edition = nullptr;
@@ -99,6 +100,9 @@ struct AppState {
         std::function<void()> beforeGuardedWrite;
         // The data file was found damaged after the start (the check aside): the program ends.
         std::function<void()> endProgram;
+        // The program's progress window (the main window's), for a wait that no window of its own shows: a
+        // write waiting for the check aside. May make nothing.
+        std::function<std::unique_ptr<Progress>()> progressWindow;
     };
     Hooks hooks;
 

@@ -111,11 +111,13 @@ bool renameCopy(const QString &from, const QString &to, QString *error, TermWork
 }
 
 // Renames the whole copy from over the data file, which stays held throughout (Db::replaceFile); the
-// connection is closed. *renamed: the copy has the data file's name, whatever the disk said.
-bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *renamed)
+// connection is closed. *renamed: the copy has the data file's name, whatever the disk said. The work, past
+// its last undoable step by then, keeps giving its turns while the disk takes the new entry.
+bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *renamed, TermWork *work)
 {
     platform::SaveError failed;
-    return renameTold(st.conn->replaceFile(from, &failed), failed, st.datafile, error, renamed);
+    return renameTold(st.conn->replaceFile(from, &failed, stepsOf(work)), failed, st.datafile, error,
+                      renamed);
 }
 
 // Writes a copy of the open data file to target: the file's bytes go into the part file, in target's folder,
@@ -303,7 +305,7 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
     // Why the disk did not take the data file's new name, when it has it all the same.
     QString unsynced;
     bool renamed = false;
-    if (!replaceDataFile(st, staged, &unsynced, &renamed) && !renamed) {
+    if (!replaceDataFile(st, staged, &unsynced, &renamed, work) && !renamed) {
         if (error) *error = unsynced;
         QFile::remove(staged);
         reopenOld(false);
@@ -331,8 +333,8 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
     // The new file cannot be used: the safety copy goes back in its place.
     if (error) *error = why;
     const QString back = copyBeside(st, CopyBeside::PutBack);
-    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr) ||
-        (!replaceDataFile(st, back, nullptr, &renamed) && !renamed)) {
+    if (!copyFile(st.apppath + kSafetyCopy, back, nullptr, work) ||
+        (!replaceDataFile(st, back, nullptr, &renamed, work) && !renamed)) {
         QFile::remove(back);
         return RestoreResult::SafetyCopyOnly;
     }

@@ -8,6 +8,7 @@
 #include "shell/createdata.h"
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
+#include "shell/termwork.h"
 
 namespace shell
 {
@@ -228,6 +229,11 @@ QString programFolder(const QString &folder)
 // the program was not running (a damaged copy put in its place, a failing disk), and a check in pieces on
 // the window's thread would still hold up the window for every piece. A copy cut short is found at once:
 // SQLite refuses it at the first read.
+QString checkingLabel()
+{
+    return QStringLiteral("正在检查数据文件，请稍候...");
+}
+
 void checkAside(AppState &st)
 {
     const QString name = QFileInfo(st.datafile).fileName();
@@ -248,6 +254,15 @@ void checkAside(AppState &st)
     const std::weak_ptr<platform::CheckAside> aside = check;
     st.conn->setWriteGate([aside, name, state] {
         const std::shared_ptr<platform::CheckAside> c = aside.lock();
+        if (c && !c->finished()) {
+            // The write waits for the check as work waits for the disk: the window keeps its turns, and
+            // the progress window says why once the wait has taken ShowAfterMs. Nothing stops a check: the
+            // write goes on once it has passed.
+            TermWork work(state->hooks.progressWindow, checkingLabel());
+            work.pastStop(checkingLabel());
+            while (!c->waitFor(TermWork::TurnMs))
+                work.step();
+        }
         if (!c || integrityFindings(c->wait(), name).kind == DataFileCheck::Ours) return true;
         // The findings' own call is in the event queue already (CheckAside), and tells the clerk once the
         // refused write has returned; the write's failure says nothing beside it (AppState::warn).

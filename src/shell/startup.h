@@ -42,10 +42,13 @@ void storeNames(AppState &st, const QString &school, const QString &user);
 bool opendb(AppState &st, const QString &folder);
 
 // Starts the whole check of the open data file aside (st.fileCheck), on a connection and a thread of its
-// own, while the program goes on: every write waits for its findings, and a file found damaged is refused
+// own, while the program goes on: every write waits for its findings (giving the event loop its turns, in
+// the progress window once the wait has taken TermWork::ShowAfterMs), and a file found damaged is refused
 // (the clerk told why, nothing written, hooks.endProgram). opendb starts it; a restore that puts the old
 // file back starts it again.
 void checkAside(AppState &st);
+// What the progress window says while a write waits for that check (st.hooks.progressWindow).
+QString checkingLabel();
 
 // The program folder with exactly one "/" at its end.
 QString programFolder(const QString &folder);

@@ -22,7 +22,6 @@
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
 #include "shell/kcbinfo.h"
-#include "support/clickingprogress.h"
 #include "support/statementcount.h"
 #include "support/tempprogram.h"
 
@@ -139,8 +138,10 @@ class tst_lessonids : public QObject
     }
 
     void runStopsAtARowGone_data() { editions(); }
-    // A lesson whose row is gone by the time its placement is written (another program deleted it) stops
-    // the run: it is not counted among the placed.
+    // A lesson whose row is gone by the time its placement is written (another program deleted it after
+    // the run read it) stops the run: it is not counted among the placed. The row goes as its placement is
+    // written, by another program's trigger: another program cannot write while the run's transaction holds
+    // the file, and nothing in the run's own turns may write inside that transaction.
     void runStopsAtARowGone()
     {
         QFETCH(bool, school);
@@ -148,18 +149,18 @@ class tst_lessonids : public QObject
         p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 1);
         for (int c = 1; c <= 3; ++c)
             addLesson(p, school, 0, c);
-        // At its first turn the run has read its lessons; the last one goes.
-        ClickingProgress progress(
-            1, [&] { p.exec(QStringLiteral("delete from %1 where conbid=3").arg(p.st.conb())); }, {});
+        p.exec(QStringLiteral("create trigger gone before update on %1 when old.conbid=3 begin "
+                              "delete from %1 where conbid=3; select raise(ignore); end")
+                   .arg(p.st.conb()));
         engine::RunContext ctx;
-        ctx.progress = &progress;
         ctx.yieldIntervalMs = 0;
         const bool ok = school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx);
         QVERIFY(!ok);
         QCOMPARE(p.prompter.texts(),
                  QStringList{QStringLiteral("自动排课失败：编号为3的课已不在课表中，它的位置没有写入\n"
                                             "本次已排入并保存了2节课。")});
-        QCOMPARE(rows(p), QStringLiteral("1:1:1:1 2:1:1:1"));
+        // The trigger's deletion was part of the write the run gave up: lesson 3 is back, and unplaced.
+        QCOMPARE(rows(p), QStringLiteral("1:1:1:1 2:1:1:1 3:0:0:0"));
     }
 
     void guardRefuses_data() { ids(); }

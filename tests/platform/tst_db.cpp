@@ -37,6 +37,8 @@ class tst_db : public QObject
     void theHoldIsReachedWithTheConnectionClosed();
     void writeGateHoldsWritesOnly_data();
     void writeGateHoldsWritesOnly();
+    void writeGateIsAskedOutsideSqlite();
+    void aTurnInsideATransactionReadsAndNeverWrites();
     void theHoldStandsUntilTheConnectionHasLetGo();
 };
 
@@ -589,6 +591,106 @@ void tst_db::writeGateHoldsWritesOnly()
     asked = 0;
     QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('赵六')")));
     QCOMPARE(asked, 0);
+}
+
+// The gate is asked outside SQLite, before the statement is prepared again: while it waits it may give the
+// event loop turns, and what runs in them uses the same connection (here a read of the rows so far, which
+// SQLite forbids from inside its authorizer). Once it has let a write through it is lifted: no later write
+// asks it, whether through Qt SQL or straight through SQLite.
+void tst_db::writeGateIsAskedOutsideSqlite()
+{
+    testing::TempProgram p;
+    platform::Db db;
+    QVERIFY(db.open(p.st.datafile));
+    QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('张三')")));
+    int asked = 0;
+    QList<int> seen;
+    db.setWriteGate([&] {
+        ++asked;
+        const platform::DbValue rows = db.scalar(QStringLiteral("select count(*) from zdteacher"));
+        seen << (rows.result() ? rows.toInt() : -1);
+        return true;
+    });
+    QVERIFY(db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')")));
+    QCOMPARE(seen, QList<int>{1});
+    platform::Statement straight(db, QStringLiteral("insert into zdteacher (name) values (?)"));
+    QVERIFY(straight.isPrepared());
+    straight.bind(0, QStringLiteral("王五"));
+    QVERIFY(straight.exec());
+    QVERIFY(db.exec(QStringLiteral("delete from zdteacher where name='张三'")));
+    QCOMPARE(asked, 1);
+    QCOMPARE(testing::rowsOf(p, QStringLiteral("select name from zdteacher order by jsid")),
+             QStringLiteral("李四 王五"));
+
+    // A gate that refuses is asked again by the next write, and each refused write writes nothing.
+    db.setWriteGate([&] {
+        ++asked;
+        return false;
+    });
+    asked = 0;
+    const platform::DbResult refused =
+        db.exec(QStringLiteral("insert into zdteacher (name) values ('赵六')"));
+    QVERIFY(!refused);
+    QVERIFY2(!refused.reason().contains(QLatin1String("not authorized")), qPrintable(refused.reason()));
+    platform::Statement also(db, QStringLiteral("delete from zdteacher"));
+    QVERIFY(!also.isPrepared());
+    QCOMPARE(also.result().reason(), refused.reason());
+    QCOMPARE(asked, 2);
+    QCOMPARE(testing::rowsOf(p, QStringLiteral("select name from zdteacher order by jsid")),
+             QStringLiteral("李四 王五"));
+}
+
+// Code that runs in a turn a long work gives while its transaction is open (a decomposition, a run's
+// batch) runs on the same connection, inside that transaction: it reads what the work has written so far,
+// and any write, begin, commit or rollback of its own is refused with words of its own, leaving the work's
+// transaction as the work has it. A transaction begun inside the turn is the turn's own.
+void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
+{
+    testing::TempProgram p;
+    const QString names = QStringLiteral("select name from zdteacher order by jsid");
+    QVERIFY(p.db.begin());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作一')")));
+    {
+        const platform::UserAction::Turn turn;
+        QVERIFY(p.db.inTurnOfTransaction());
+        // The read joins the work's transaction: it sees the row not yet committed.
+        QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一"));
+        for (const char *sql : {"insert into zdteacher (name) values ('轮次')",
+                                "update zdteacher set name='轮次'", "delete from zdteacher",
+                                "create table more (x integer)", "commit", "rollback", "savepoint s"}) {
+            const platform::DbResult refused = p.db.exec(QString::fromLatin1(sql));
+            QVERIFY2(!refused, sql);
+            QCOMPARE(refused.reason(), platform::Db::turnRefusal());
+        }
+        platform::Statement straight(p.db, QStringLiteral("insert into zdteacher (name) values ('轮次')"));
+        QVERIFY(!straight.isPrepared());
+        QCOMPARE(straight.result().reason(), platform::Db::turnRefusal());
+        QCOMPARE(p.db.begin().reason(), platform::Db::turnRefusal());
+        QCOMPARE(p.db.commit().reason(), platform::Db::turnRefusal());
+        QVERIFY(!p.db.rollback());
+        const platform::Transaction own(p.db);
+        QVERIFY(!own.ok());
+        QCOMPARE(own.begun().reason(), platform::Db::turnRefusal());
+        // A turn inside the turn is no more the transaction's.
+        const platform::UserAction::Turn inner;
+        QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次')")));
+    }
+    QVERIFY(!p.db.inTurnOfTransaction());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('工作二')")));
+    QVERIFY(p.db.commit());
+    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二"));
+
+    const platform::UserAction::Turn turn;
+    QVERIFY(!p.db.inTurnOfTransaction());
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次一')")));
+    {
+        platform::Transaction own(p.db);
+        QVERIFY(own.ok());
+        QVERIFY(!p.db.inTurnOfTransaction());
+        QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('轮次二')")));
+        QVERIFY(own.commit());
+    }
+    QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二 轮次一 轮次二"));
 }
 
 namespace

@@ -365,12 +365,14 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes_data()
     QTest::newRow("restore: the disk takes the safety copy's last bytes")
         << true << "ulvix.dat.safety." << true;
     QTest::newRow("restore: the disk takes the safety copy's name") << true << "name" << false;
+    QTest::newRow("restore: the disk takes the data file's new name") << true << "data file" << false;
 }
 
 // A slow disk keeps the work waiting on its last steps, and the clerk clicks 停止 meanwhile. Up to the last
 // step that can be undone (the rename over the older backup, or over temp.bak) the stop is honoured: the
 // older backup, or the data file and temp.bak, stay byte for byte with nothing beside them, and nothing is
-// said. Past it, 停止 is greyed, the window says the work is finishing, and its end is told as it is.
+// said. Past it, 停止 is greyed, the window says the work is finishing, and its end is told as it is. The
+// window has its turns throughout: the clerk's click comes while the disk still waits.
 void tst_backup::stopWhileTheDiskTakesTheLastBytes()
 {
     QFETCH(bool, restore);
@@ -387,11 +389,13 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     const QStringList beside = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
 
     std::atomic<bool> waiting = false, clicked = false;
-    // The disk's step waits until the clerk has clicked (at most a while, so that a fault ends the test).
+    // The disk's step waits until the clerk has clicked (at most a while, so that a fault ends the test);
+    // only a click while it waits counts.
     const auto slow = [&] {
         waiting = true;
         for (int i = 0; i < 10000 && !clicked; ++i)
             QThread::msleep(1);
+        waiting = false;
     };
     bool slowedOnce = false;
     platform::DiskSteps steps;
@@ -414,18 +418,19 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
             slowedOnce = true;
             slow();
         }
+        // The folder's entry of the data file replaced by the backup's copy.
+        if (waitAt == QLatin1String("data file") && restore && !slowedOnce &&
+            QDir::cleanPath(folder) == QDir::cleanPath(p.folder()) &&
+            !QFile::exists(p.st.datafile + QStringLiteral(".restore"))) {
+            slowedOnce = true;
+            slow();
+        }
         return platform::systemSyncFolder(folder);
     };
     // The window's log, kept past the work's end; the clerk clicks at the first turn the disk keeps waiting.
     QStringList seen;
     const shell::TermWork::MakeWindow kept = [&]() -> std::unique_ptr<shell::Progress> {
-        struct Keeping : testing::ProgressRecorder {
-            QStringList *out = nullptr;
-            ~Keeping() override { *out = log; }
-            bool yieldAtEveryPoint() const override { return true; } // shown at once
-        };
-        auto rec = std::make_unique<Keeping>();
-        rec->out = &seen;
+        auto rec = std::make_unique<testing::KeptProgress>(&seen, true); // shown at once
         rec->onYield = [&, r = rec.get()](int n) {
             if (waiting && !clicked) {
                 r->stopAt = n;

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/exportfile.h"
@@ -24,6 +25,7 @@
 #include "shell/ui/frmschool.h"
 #include "shell/ui/mainflow.h"
 #include "shell/ui/mdiform1.h"
+#include "support/progressrecorder.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
 
@@ -113,6 +115,31 @@ void tearHeader(const QString &path)
     QCOMPARE(f.write(QByteArray("\x00\x03", 2)), qint64(2));
 }
 
+// A data file with a torn page in the middle, as a failing disk leaves it, its header and its tables' list
+// sound, written where p's data file goes: the whole check cannot read the page. Hands back the id of its
+// timetable; incomplete: a base table is missing too.
+int fileWithATornPage(TempProgram &p, bool incomplete)
+{
+    TempProgram other;
+    const int kbid = other.addTimetable(QStringLiteral("已排课表"), 4, 4, 2, 18, 2);
+    other.exec(QStringLiteral("create table notes (x blob)"));
+    other.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                              "insert into notes select randomblob(200) from n"));
+    if (incomplete) other.exec(QStringLiteral("drop table rule"));
+    const int page = other.db
+                         .scalar(QStringLiteral("select pageno from dbstat where name='notes' and "
+                                                "pagetype='leaf' order by pageno limit 1 offset 20"))
+                         .toInt();
+    const int pageSize = other.db.scalar(QStringLiteral("pragma page_size")).toInt();
+    other.db.close();
+    if (page <= 1 || !QFile::copy(other.st.datafile, p.st.datafile)) return 0;
+    QFile f(p.st.datafile);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize) ||
+        f.write(QByteArray(pageSize, '\xff')) != pageSize)
+        return 0;
+    return kbid;
+}
+
 const shell::Edition &editionNamed(const QString &name)
 {
     return name == QLatin1String("odrix") ? school::odrixEdition() : shell::ulvixEdition();
@@ -134,6 +161,8 @@ class tst_startup : public QObject
     void fileNotOursIsRefusedWithItsReason();
     void damagedFileIsRefusedBeforeTheFirstWrite_data();
     void damagedFileIsRefusedBeforeTheFirstWrite();
+    void aWriteThatWaitsForTheCheckSaysSo_data();
+    void aWriteThatWaitsForTheCheckSaysSo();
     void fileThatHoldsNothingIsBuiltAfresh_data();
     void fileThatHoldsNothingIsBuiltAfresh();
     void missingBaseTablesAreCreated();
@@ -312,28 +341,8 @@ void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
 {
     QFETCH(bool, incomplete);
     TempProgram p(false);
-    int kbid = 0;
-    {
-        TempProgram other;
-        kbid = other.addTimetable(QStringLiteral("已排课表"), 4, 4, 2, 18, 2);
-        other.exec(QStringLiteral("create table notes (x blob)"));
-        other.exec(
-            QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
-                           "insert into notes select randomblob(200) from n"));
-        if (incomplete) other.exec(QStringLiteral("drop table rule"));
-        const int page = other.db
-                             .scalar(QStringLiteral("select pageno from dbstat where name='notes' and "
-                                                    "pagetype='leaf' order by pageno limit 1 offset 20"))
-                             .toInt();
-        const int pageSize = other.db.scalar(QStringLiteral("pragma page_size")).toInt();
-        QVERIFY(page > 1);
-        other.db.close();
-        QVERIFY(QFile::copy(other.st.datafile, p.st.datafile));
-        QFile f(p.st.datafile);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.seek(qint64(page - 1) * pageSize));
-        QCOMPARE(f.write(QByteArray(pageSize, '\xff')), qint64(pageSize));
-    }
+    const int kbid = fileWithATornPage(p, incomplete);
+    QVERIFY(kbid > 0);
     const QByteArray before = bytes(p.st.datafile);
 
     const QString damaged = QStringLiteral("ulvix.dat 已损坏（文件中的数据已损坏，不能读取）");
@@ -370,6 +379,74 @@ void tst_startup::damagedFileIsRefusedBeforeTheFirstWrite()
     QVERIFY(p.db.exec(QStringLiteral("create temp table scratch (x integer)")));
     QVERIFY(p.db.exec(QStringLiteral("insert into scratch values (1)")));
     QCOMPARE(bytes(p.st.datafile), before);
+}
+
+void tst_startup::aWriteThatWaitsForTheCheckSaysSo_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound file: the write goes on") << false;
+    QTest::newRow("damaged file: the write is refused, told once") << true;
+}
+
+// A write that must wait for the start's check (here the check itself waits for another program's lock on
+// the file) gives the window its turns while it waits, and once the wait has taken 200 ms the progress
+// window says that the data file is being checked; it cannot be stopped. The write then goes on, or, on a
+// damaged file, is refused and told once, by the check's own message. A write that need not wait shows
+// nothing.
+void tst_startup::aWriteThatWaitsForTheCheckSaysSo()
+{
+    QFETCH(bool, damaged);
+    TempProgram p(false);
+    if (damaged) QVERIFY(fileWithATornPage(p, false) > 0);
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    bool ended = false;
+    p.st.hooks.endProgram = [&ended] { ended = true; };
+    // The start's check is given up; another program holds the file while the check is made again.
+    p.st.fileCheck.reset();
+    std::optional<LockedElsewhere> held;
+    held.emplace(p);
+    shell::checkAside(p.st);
+
+    int windows = 0;
+    QStringList seen;
+    p.st.hooks.progressWindow = [&]() -> std::unique_ptr<shell::Progress> {
+        ++windows;
+        auto rec = std::make_unique<testing::KeptProgress>(&seen);
+        // The other program lets go once the window has shown and had a turn.
+        rec->onYield = [&held, r = rec.get()](int) {
+            if (r->shows > 0) held.reset();
+        };
+        return rec;
+    };
+    const QByteArray before = bytes(p.st.datafile);
+    const platform::DbResult written =
+        p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')"));
+    QVERIFY(!held);
+    QCOMPARE(windows, 1);
+    const qsizetype shown = seen.indexOf(QStringLiteral("show"));
+    QVERIFY2(shown > 0, qPrintable(seen.join(QLatin1Char(','))));
+    QVERIFY(seen.contains(QStringLiteral("stop refused")));
+    QCOMPARE(seen.at(shown - 1), QStringLiteral("label ") + shell::checkingLabel());
+    // Turns before the window showed, without the clerk's input, and after it.
+    const qsizetype quiet = seen.indexOf(QStringLiteral("quiet yield"));
+    QVERIFY(quiet >= 0 && quiet < shown);
+    QVERIFY(seen.indexOf(QStringLiteral("yield"), shown) > shown);
+    QCOMPARE(seen.last(), QStringLiteral("close"));
+    QCoreApplication::sendPostedEvents();
+    if (damaged) {
+        QVERIFY(!written);
+        QCOMPARE(bytes(p.st.datafile), before);
+        checkDamaged(p, QStringLiteral("ulvix.dat 已损坏（文件中的数据已损坏，不能读取）"));
+        QVERIFY(ended);
+        return;
+    }
+    QVERIFY2(written, qPrintable(written.reason()));
+    QVERIFY(p.prompter.shown().isEmpty());
+    QVERIFY(!ended);
+    QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from zdteacher where name='李四'")).toInt(), 1);
+    // The check has passed: the next write shows nothing.
+    QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('王五')")));
+    QCOMPARE(windows, 1);
 }
 
 void tst_startup::fileThatHoldsNothingIsBuiltAfresh_data()

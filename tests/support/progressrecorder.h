@@ -38,4 +38,20 @@ struct ProgressRecorder : shell::Progress {
     void refuseStop() override;
 };
 
+// A recorder whose log outlives it, for a window the work makes and lets go itself: the log is copied into
+// *out when the window goes. atEveryPoint: shown at the work's first point and given a turn at every one,
+// rather than at the work's pace.
+struct KeptProgress : ProgressRecorder {
+    explicit KeptProgress(QStringList *out, bool atEveryPoint = false)
+        : m_out(out), m_atEveryPoint(atEveryPoint)
+    {
+    }
+    ~KeptProgress() override { *m_out = log; }
+    bool yieldAtEveryPoint() const override { return m_atEveryPoint; }
+
+  private:
+    QStringList *m_out;
+    bool m_atEveryPoint;
+};
+
 } // namespace testing

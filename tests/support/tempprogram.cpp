@@ -131,6 +131,9 @@ bool TempProgram::noOpenTransaction()
 
 WriteLockedElsewhere::WriteLockedElsewhere(TempProgram &p, const char *begin) : m_p(p)
 {
+    // The start's check of the file reads it aside: the lock is taken once it has ended, so that taking it
+    // never waits (a wait a test would count as its own).
+    if (p.st.fileCheck) p.st.fileCheck->wait();
     if (const platform::DbResult opened = m_other.open(p.db.path()); !opened)
         qFatal("cannot open the data file again: %s", qPrintable(opened.reason()));
     if (const platform::DbResult locked = m_other.exec(QString::fromLatin1(begin)); !locked)

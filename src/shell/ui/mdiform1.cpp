@@ -108,6 +108,8 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     st.hooks.placementsWatch = [this] { followSoon(); };
     // The report windows' prints are work on the whole term, in the frame's progress window.
     platform::rpttemplate::setPrintWork(this, termLongWork(progressMaker()));
+    // A write that waits for the start's check of the data file says so in the same window.
+    st.hooks.progressWindow = progressMaker();
 
     // Loading steps.
     m_panels->setText(3, QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
@@ -125,6 +127,7 @@ MDIForm1::~MDIForm1()
     QCoreApplication::instance()->removeEventFilter(m_presses);
     m_st.hooks.statusPanel = nullptr;
     m_st.hooks.runEnded = nullptr;
+    m_st.hooks.progressWindow = nullptr;
     m_st.hooks.placementsWatch = nullptr;
     platform::rpttemplate::clearPrintWork(this);
     // The children go before the frame's own members.
