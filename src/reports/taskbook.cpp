@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 #include "platform/settings.h"
 #include "platform/statement.h"
@@ -323,7 +324,9 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         CourseLine line;
         SqlOrder kid, lx;
     };
-    QList<Condition> read;
+    // In a vector, whose growth moves the conditions read rather than copy them.
+    std::vector<Condition> read;
+    read.reserve(1024);
     QHash<int, QList<qsizetype>> ofClass;
     // Both whole tables are read straight through SQLite: Qt SQL's value object for every cell would cost
     // as much as the rest of the book.
@@ -333,10 +336,10 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(conditions, wanted);
         if (of.isEmpty()) continue;
-        read.append(
+        read.push_back(
             {courseLine(conditions, 1), SqlOrder(conditions.value(9)), SqlOrder(conditions.value(8))});
         for (const int id : of)
-            ofClass[id].append(read.size() - 1);
+            ofClass[id].append(qsizetype(read.size()) - 1);
     }
     if (conditions.failed() || !conditions.isPrepared()) return Books::failed(conditions.result());
     QHash<int, QList<CourseRow>> rows;
@@ -348,6 +351,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
             return byKid != 0 ? byKid < 0 : SqlOrder::compare(read.at(a).lx, read.at(b).lx) < 0;
         });
         QList<CourseRow> &classRows = rows[it.key()];
+        classRows.reserve(order.size());
         for (const qsizetype k : order)
             addCourse(classRows, read.at(k).line, st.weeks, trimmedMatch);
     }

@@ -82,3 +82,6 @@ inline QString taskBookReadFailed()
 bool tastWeeks(const shell::AppState &st);
 
 } // namespace reports
+
+// A lesson is moved as its bytes when a list of them grows: a term's lessons are gathered class by class.
+Q_DECLARE_TYPEINFO(reports::TaskLesson, Q_RELOCATABLE_TYPE);
