@@ -33,13 +33,14 @@
 // Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
 // the click to drawn or done, the event loop never stopped longer; or else the progress window within
 // 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales, and in a print at
-// every scale); at most 5 ms of the whole program's CPU a page printed (of timetables and of the task book: a
-// master table's page, the week of tens of rows, is told and not judged); at most 100 ms from 停止 to back;
-// at most 2 KB of memory per lesson a list shows; the start from the exec, its main window within 300 ms at
-// every scale (the process is made before any of the program's code runs). Each command's figures are those
-// of one run, its median by time (by the time from 停止 to back in a stop line); only the memory is the first
-// run's, the opening that takes what later ones reuse. A summary, worst first, ends each program; the bench
-// exits 1 when a figure is over its goal or a command left something wrong.
+// every scale); at most 5 ms of the whole program's CPU a page printed (of timetables and of the task book,
+// in a print of 100 pages or more: a master table's page, the week of tens of rows, is told and not judged,
+// and so is a print of a few pages, which is the print's own cost); at most 100 ms from 停止 to back; at most
+// 2 KB of memory per lesson a list shows; the start from the exec, its main window within 300 ms at every
+// scale (the process is made before any of the program's code runs). Each command's figures are those of one
+// run, its median by time (by the time from 停止 to back in a stop line); only the memory is the first run's,
+// the opening that takes what later ones reuse. A summary, worst first, ends each program; the bench exits 1
+// when a figure is over its goal or a command left something wrong.
 //
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
@@ -525,7 +526,9 @@ struct Goals {
     qint64 printPaceNs = 50 * Ms; // ... while a print draws its pages, at every scale
     qint64 progressNs = 300 * Ms; // the progress window drawn after the click
     qint64 backNs = 100 * Ms;     // from 停止 to back
-    qint64 pageCpuNs = 5 * Ms;    // the whole program's CPU time a page printed
+    qint64 pageCpuNs = 5 * Ms;    // the whole program's CPU time a page printed ...
+    int pagesJudged = 100;        // ... in a print of that many pages or more: a print of a few pages is
+                                  // the print's own cost (the fonts put into the PDF at its end)
     double kbPerLesson = 2.0;     // memory a listed lesson
     explicit Goals(int scale) : timeNs(100 * Ms * scale), paceNs((scale == 1 ? 20 : 50) * Ms) {}
 };
@@ -675,7 +678,9 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
             const qint64 perPage = b.programCpuNs / b.pages;
             line += QStringLiteral(", %1 pages, %2 ms of CPU a page%3")
                         .arg(b.pages)
-                        .arg(millis(perPage), s.pageGoal ? w.mark(w.over(perPage, g.pageCpuNs)) : QString());
+                        .arg(millis(perPage), s.pageGoal && b.pages >= g.pagesJudged
+                                                  ? w.mark(w.over(perPage, g.pageCpuNs))
+                                                  : QString());
         }
         if (r.listed >= 0) {
             line += QStringLiteral(", %1 lessons listed").arg(r.listed);
