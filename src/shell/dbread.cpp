@@ -195,6 +195,46 @@ platform::DbResult conditionIdsLeft(const AppState &st, qint64 count)
     return idsLeft(*st.conn, st.cona(), QStringLiteral("conaid"), count, conditionsNamed());
 }
 
+namespace
+{
+// The refusal of a lesson row whose condition id is whole (else no whole number) but does not fit.
+platform::DbResult conditionOfLessonRefused(const QSqlRecord &row, bool whole)
+{
+    const QString named = QStringLiteral("一节课") + rowOf(row);
+    const QString id = row.value(QStringLiteral("conaid")).toString();
+    if (!whole)
+        return platform::DbResult::failure(
+            QStringLiteral("数据文件中有%1的条件编号（%2）不是整数").arg(named, id) + kOutside);
+    return platform::DbResult::failure(
+        QStringLiteral("数据文件中有%1的条件编号（%2）超出了本系统能处理的范围（最大为%3）")
+            .arg(named, id)
+            .arg(kHighest) +
+        kOutside);
+}
+} // namespace
+
+platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table)
+{
+    platform::DbQuery q =
+        db.query(QStringLiteral("select *,typeof(conaid) from %1 where typeof(conaid) not in "
+                                "('integer','null') or conaid<? or conaid>? limit 1")
+                     .arg(table),
+                 {kLowest, kHighest});
+    if (!q.next()) return q.result();
+    return conditionOfLessonRefused(q.record(), q.value(QStringLiteral("typeof(conaid)")).toString() ==
+                                                    QLatin1String("integer"));
+}
+
+platform::DbResult lessonConditionFits(const QSqlRecord &row)
+{
+    const QVariant id = row.value(QStringLiteral("conaid"));
+    if (id.isNull()) return {};
+    // SQLite hands a whole number as an integer, anything else (a fraction, a text) as what it is.
+    const bool whole = id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int;
+    if (whole && id.toLongLong() >= kLowest && id.toLongLong() <= kHighest) return {};
+    return conditionOfLessonRefused(row, whole);
+}
+
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)
 {
     // The clerk who stopped the work knows why nothing came.
