@@ -88,7 +88,7 @@ bool SchedulerRun::start()
     if (const platform::DbResult fit = shell::idsFit(m_db, m_conb, QStringLiteral("conbid")); !fit)
         return giveUp(kFailed + fit.reason());
     // And spreads a condition's lessons by its 32-bit id.
-    if (const platform::DbResult fit = shell::lessonConditionsFit(m_db, m_conb); !fit)
+    if (const platform::DbResult fit = shell::lessonConditionsFit(m_db, m_conb, turn); !fit)
         return giveUp(kFailed + fit.reason());
     if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
         return giveUp(kFailed + read.reason());

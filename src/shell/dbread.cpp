@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "platform/statement.h"
 #include "shell/appstate.h"
 
 namespace shell
@@ -213,16 +214,26 @@ platform::DbResult conditionOfLessonRefused(const QSqlRecord &row, bool whole)
 }
 } // namespace
 
-platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table)
+platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
+                                       const std::function<void()> &turn)
 {
-    platform::DbQuery q =
-        db.query(QStringLiteral("select *,typeof(conaid) from %1 where typeof(conaid) not in "
-                                "('integer','null') or conaid<? or conaid>? limit 1")
-                     .arg(table),
-                 {kLowest, kHighest});
-    if (!q.next()) return q.result();
-    return conditionOfLessonRefused(q.record(), q.value(QStringLiteral("typeof(conaid)")).toString() ==
-                                                    QLatin1String("integer"));
+    // Row by row, with the work's turns every so many rows: the column has no index, and the work's window
+    // keeps its pace while the table is read.
+    platform::Statement q(db, QStringLiteral("select conbid,conaid from %1").arg(table));
+    qint64 rows = 0;
+    while (q.next()) {
+        if (turn && ++rows % 64 == 0) turn();
+        const platform::Statement::Cell id = q.cell(1);
+        const platform::Statement::Type type = id.type();
+        if (type == platform::Statement::Type::Null || (type == platform::Statement::Type::Integer &&
+                                                        id.toInt64() >= kLowest && id.toInt64() <= kHighest))
+            continue;
+        platform::DbQuery row =
+            db.query(QStringLiteral("select * from %1 where conbid=?").arg(table), {q.cell(0).toInt64()});
+        if (!row.next()) return row.result();
+        return conditionOfLessonRefused(row.record(), type == platform::Statement::Type::Integer);
+    }
+    return q.result();
 }
 
 platform::DbResult lessonConditionFits(const QSqlRecord &row)
