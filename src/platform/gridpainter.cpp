@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QSet>
@@ -35,16 +36,21 @@ struct FoundSizes {
 // the one most of them took before all, as most texts of a table take a size another one took. A font is
 // made once for each size it is measured at, which costs far more than the measuring, and the sizes found
 // before (and the one above each, where the search for it ended) are made already.
-int fittedPixels(QPainter &painter, QFont font, int want, int least, const QRectF &box, int flags,
+// Whether text fits box at pixel size px (twips); the font measured with is held.
+bool fitsAt(QPainter &painter, QFont font, int px, const QRectF &box, int flags, const QString &text,
+            QSet<QFont> &held)
+{
+    font.setPixelSize(px);
+    painter.setFont(font);
+    const QRectF need = painter.boundingRect(box, flags, text);
+    held.insert(painter.font());
+    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+}
+
+int fittedPixels(QPainter &painter, const QFont &font, int want, int least, const QRectF &box, int flags,
                  const QString &text, const FoundSizes &found, QSet<QFont> &held)
 {
-    auto fits = [&](int px) {
-        font.setPixelSize(px);
-        painter.setFont(font);
-        const QRectF need = painter.boundingRect(box, flags, text);
-        held.insert(painter.font());
-        return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
-    };
+    auto fits = [&](int px) { return fitsAt(painter, font, px, box, flags, text, held); };
     if (want <= least) return want;
     // A larger size never fits where a smaller one does not (the lines only grow), so the search may measure
     // the sizes in any order.
@@ -252,6 +258,11 @@ qint64 GridPainter::textsFitted()
 }
 
 GridPainter::Fits::Fits() : d(std::make_unique<Data>()) {}
+
+const QFont &GridPainter::Fits::held(const QFont &font, const QPaintDevice *device)
+{
+    return *d->held.insert(device ? QFont(font, device) : font);
+}
 GridPainter::Fits::~Fits() = default;
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
@@ -304,20 +315,39 @@ struct GridLayout {
     }
 };
 
-// The lines along the right and bottom edges of a cell, as the grid draws them, linePixels device pixels
-// wide.
-void paintCellEdges(QPainter &painter, const GridModel &grid, int r, int c, const QRectF &cell,
-                    int linePixels)
+// The lines along the right and bottom edges of the cells, as the grid draws them, linePixels device pixels
+// wide: gathered by colour and drawn together once the cells are, one pen for them all rather than a pen
+// set and put back for every cell, which on paper is a graphics state written out for every cell. A cell's
+// edges lie inside the cell, so no cell drawn later covers them and the order changes nothing.
+class CellEdges
 {
-    QPen pen(grid.isFixed(r, c) ? grid.fixedGridColour() : grid.gridColour());
-    pen.setCosmetic(true);
-    pen.setWidth(linePixels);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    const double x = cell.right() - GridLine / 2, y = cell.bottom() - GridLine / 2;
-    painter.drawLine(QPointF(x, cell.top()), QPointF(x, cell.bottom()));
-    painter.drawLine(QPointF(cell.left(), y), QPointF(cell.right(), y));
-}
+  public:
+    void add(const GridModel &grid, int r, int c, const QRectF &cell)
+    {
+        QList<QLineF> &lines = grid.isFixed(r, c) ? m_fixed : m_grid;
+        const double x = cell.right() - GridLine / 2, y = cell.bottom() - GridLine / 2;
+        lines << QLineF(x, cell.top(), x, cell.bottom()) << QLineF(cell.left(), y, cell.right(), y);
+    }
+    void paint(QPainter &painter, const GridModel &grid, int linePixels) const
+    {
+        paintLines(painter, grid.gridColour(), m_grid, linePixels);
+        paintLines(painter, grid.fixedGridColour(), m_fixed, linePixels);
+    }
+
+  private:
+    static void paintLines(QPainter &painter, const QColor &colour, const QList<QLineF> &lines,
+                           int linePixels)
+    {
+        if (lines.isEmpty()) return;
+        QPen pen(colour);
+        pen.setCosmetic(true);
+        pen.setWidth(linePixels);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLines(lines);
+    }
+    QList<QLineF> m_grid, m_fixed;
+};
 } // namespace
 
 void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int c, const QRectF &cell,
@@ -348,21 +378,32 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
         made.pixels =
             measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held) : want;
         // A size above the least was measured to fit (fittedPixels); the least one is taken also when
-        // nothing fits.
-        made.mayCross = !measured || made.pixels <= least;
+        // nothing fits, and is measured again: on paper a clip around a text costs more than the text, and
+        // most texts at the least size still fit.
+        made.mayCross = !measured || (made.pixels <= least &&
+                                      !fitsAt(painter, f, made.pixels, inner, flags, shown, fits.d->held));
         sizes.add(made.pixels);
         f.setPixelSize(made.pixels);
-        made.shown = elideLines(shown, f, inner.width(), grid.wordWrap(), painter.device());
+        // The lines are laid out with a font made for the device that is held, as the one drawn with is
+        // below: a font made afresh for each text would look its face up again (fontconfig's matching),
+        // which cost more than the lines themselves.
+        made.shown = elideLines(shown, fits.held(f, painter.device()), inner.width(), grid.wordWrap(),
+                                painter.device());
         known = fits.d->found.insert(key, made);
         ++fitted;
+        f.setPixelSize(known->pixels);
+        painter.setFont(f);
+        fits.d->held.insert(painter.font());
+    } else {
+        f.setPixelSize(known->pixels);
+        painter.setFont(f);
     }
-    f.setPixelSize(known->pixels);
-    painter.setFont(f);
     painter.setPen(grid.cellForeground(r, c));
     // A clip is a graphics state of its own on paper, saved and restored around the text: only a text that
-    // may reach past its cell has one.
+    // may reach past its cell has one. A text measured to fit is not clipped by the painter either, which
+    // it would be for the half a twip the measure allows.
     if (!known->mayCross) {
-        painter.drawText(inner, flags, known->shown);
+        painter.drawText(inner, flags | Qt::TextDontClip, known->shown);
         return;
     }
     painter.save();
@@ -380,22 +421,28 @@ void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &
     painter.translate(target.topLeft());
     painter.scale(target.width() / pw, target.height() / ph);
     const QRectF area(0, 0, pw, ph);
-    painter.setClipRect(area, Qt::IntersectClip);
+    const GridLayout layout(grid);
+    // Only a table larger than its picture draws past it. A clip is a graphics state of its own on paper,
+    // written again after every text clipped inside it: a table within its picture has none.
+    if (layout.left.back() > pw || layout.top.back() > ph) painter.setClipRect(area, Qt::IntersectClip);
     painter.fillRect(area, grid.emptyColour());
 
-    const GridLayout layout(grid);
     // Lines are taken to whole device pixels, so that every line of the grid comes out equally thick at any
     // resolution.
     const int linePixels = std::max(1, qRound(GridLine * std::abs(painter.deviceTransform().m11())));
+    const QColor empty = grid.emptyColour();
+    CellEdges edges;
     for (int r = 0; r < grid.rows() && layout.top[r] < ph; ++r) {
         for (int c = 0; c < grid.cols() && layout.left[c] < pw; ++c) {
             const QRectF cell = layout.drawnFrom(r, c);
             if (cell.width() <= 0 || cell.height() <= 0) continue;
-            painter.fillRect(cell, grid.cellBackground(r, c));
+            // The picture was filled with the empty colour: a cell of that colour is not filled again.
+            if (const QColor back = grid.cellBackground(r, c); back != empty) painter.fillRect(cell, back);
             paintText(painter, grid, r, c, cell, fits);
-            paintCellEdges(painter, grid, r, c, cell, linePixels);
+            edges.add(grid, r, c, cell);
         }
     }
+    edges.paint(painter, grid, linePixels);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 // a painter; this is what the picture of a grid on a printed page is.
 #pragma once
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -31,6 +32,9 @@ class GridPainter
 
       private:
         friend class GridPainter;
+        // font made for device (as it is, given none), the one made first for its like: kept as long as
+        // these fits, so that its face is looked up once.
+        const QFont &held(const QFont &font, const QPaintDevice *device);
         struct Data;
         std::unique_ptr<Data> d;
     };

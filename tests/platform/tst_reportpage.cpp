@@ -5,6 +5,7 @@
 
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
+#include "support/drawntexts.h"
 
 using platform::ReportDocument;
 using platform::ReportPage;
@@ -35,6 +36,8 @@ class tst_reportpage : public QObject
     void scaling();
     void renderShowsSomething();
     void fitsKeptAcrossZooms();
+    void gridStateOnPaperKeptFew();
+    void clippedOnlyWhereItCrosses();
 };
 
 void tst_reportpage::rounding_data()
@@ -196,3 +199,52 @@ void tst_reportpage::fitsKeptAcrossZooms()
 
 QTEST_MAIN(tst_reportpage)
 #include "tst_reportpage.moc"
+
+void tst_reportpage::gridStateOnPaperKeptFew()
+{
+    // On paper every pen taken and every rectangle filled is written into the page: a timetable's cells
+    // must not each take the text's pen and the line's pen in turn, nor fill a cell with the colour the
+    // table was filled with. A larger table takes no more pens than a small one, and fills only its headers.
+    auto drawn = [](int n) {
+        platform::GridModel grid(n, n);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                grid.setText(r, c, QStringLiteral("课程%1").arg(r * n + c));
+        ReportPage page;
+        page.drawGrid(grid, 300, 300, grid.contentWidth(), grid.contentHeight());
+        auto device = std::make_unique<testing::DrawnTexts>(QSize(3000, 3000));
+        QPainter painter(device.get());
+        ReportRenderer::render(painter, page, 1.0);
+        painter.end();
+        return device;
+    };
+    const auto small = drawn(4), large = drawn(16);
+    QCOMPARE(large->texts().size(), 16 * 16);
+    QCOMPARE(large->penChanges(), small->penChanges());
+    QVERIFY2(large->penChanges() <= 4, qPrintable(QString::number(large->penChanges())));
+    QCOMPARE(large->fills(), 1 + 16 + 15); // the table, then its header row and column
+}
+
+void tst_reportpage::clippedOnlyWhereItCrosses()
+{
+    // A clip is written out on paper for the text it is set for: only a text that reaches past its cell has
+    // one. A text that fits only at the smallest size fits there and has none; one that does not fit even
+    // at the smallest size (cut at its end) has its cell's; the table inside its picture needs none.
+    platform::GridModel grid(1, 2);
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    grid.setColWidth(0, 3000);
+    grid.setColWidth(1, 3000);
+    grid.setRowHeight(0, 150); // room for one line of the smallest size only
+    grid.setText(0, 0, QStringLiteral("课程"));
+    grid.setText(0, 1, QStringLiteral("课程").repeated(200));
+    ReportPage page;
+    page.drawGrid(grid, 300, 300, grid.contentWidth(), grid.contentHeight());
+    testing::DrawnTexts device(QSize(3000, 3000));
+    QPainter painter(&device);
+    ReportRenderer::render(painter, page, 1.0);
+    painter.end();
+    QCOMPARE(device.texts().size(), 2);
+    QCOMPARE(device.texts().first(), QStringLiteral("课程"));
+    QCOMPARE(device.clips(), 1);
+}

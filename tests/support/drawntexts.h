@@ -1,6 +1,7 @@
 // drawntexts: a paint device that keeps the texts drawn on it, line by line, instead of pixels: what a
 // grid's cells show once painted (on screen or on a page), elided or cut as they are drawn. The runs of one
-// line in different fonts are joined.
+// line in different fonts are joined. It also counts what a page costs on paper beside its texts: the pens
+// set and the rectangles filled.
 #pragma once
 
 #include <QPaintDevice>
@@ -18,6 +19,12 @@ class DrawnTexts : public QPaintDevice
     explicit DrawnTexts(QSize size = QSize(2000, 2000)) : m_engine(this), m_size(size) {}
     // The texts drawn, one entry a drawn run (a line of a cell).
     QStringList texts() const { return m_engine.texts; }
+    // The times a text or a line was drawn with another pen than the one drawn with before, and the
+    // rectangles filled.
+    int penChanges() const { return m_engine.penChanges; }
+    int fills() const { return m_engine.fills; }
+    // The clips set (each one written out on paper).
+    int clips() const { return m_engine.clips; }
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
   protected:
@@ -54,7 +61,23 @@ class DrawnTexts : public QPaintDevice
         explicit Engine(DrawnTexts *) : QPaintEngine(QPaintEngine::AllFeatures) {}
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
+        void updateState(const QPaintEngineState &s) override
+        {
+            if (s.state() & DirtyPen) pen = s.pen();
+            if (s.state() & DirtyBrush) brush = s.brush();
+            if ((s.state() & (DirtyClipRegion | DirtyClipPath)) && s.clipOperation() != Qt::NoClip) ++clips;
+        }
+        void drawnWithPen()
+        {
+            if (pen == used) return;
+            used = pen;
+            ++penChanges;
+        }
+        void drawRects(const QRectF *, int count) override
+        {
+            if (brush.style() != Qt::NoBrush) fills += count;
+        }
+        void drawLines(const QLineF *, int) override { drawnWithPen(); }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath &) override {}
@@ -62,6 +85,7 @@ class DrawnTexts : public QPaintDevice
         {
             const QString t = item.text().trimmed(); // without the line breaks around it
             if (t.isEmpty()) return;
+            drawnWithPen();
             // A run in another font (a glyph the first font lacks) right after the one before continues it.
             const QPointF here = state->transform().map(at);
             if (!texts.isEmpty() && qAbs(here.y() - runEnd.y()) < 0.5 && qAbs(here.x() - runEnd.x()) < 1)
@@ -71,6 +95,9 @@ class DrawnTexts : public QPaintDevice
             runEnd = state->transform().map(at + QPointF(item.width(), 0));
         }
         QPointF runEnd; // where the last run ends
+        QPen pen, used;
+        QBrush brush;
+        int penChanges = 0, fills = 0, clips = 0;
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
     };
