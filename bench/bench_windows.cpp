@@ -33,11 +33,13 @@
 // Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
 // the click to drawn or done, the event loop never stopped longer; or else the progress window within
 // 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales, and in a print at
-// every scale); at most 5 ms of the whole program's CPU a page printed; at most 100 ms from 停止 to back; at
-// most 2 KB of memory per lesson a list shows. Each command's figures are those of one run, its median by
-// time (by the time from 停止 to back in a stop line); only the memory is the first run's, the opening that
-// takes what later ones reuse. A summary, worst first, ends each program; the bench exits 1 when a figure
-// is over its goal or a command left something wrong.
+// every scale); at most 5 ms of the whole program's CPU a page printed (of timetables and of the task book: a
+// master table's page, the week of tens of rows, is told and not judged); at most 100 ms from 停止 to back;
+// at most 2 KB of memory per lesson a list shows; the start from the exec, its main window within 300 ms at
+// every scale (the process is made before any of the program's code runs). Each command's figures are those
+// of one run, its median by time (by the time from 停止 to back in a stop line); only the memory is the first
+// run's, the opening that takes what later ones reuse. A summary, worst first, ends each program; the bench
+// exits 1 when a figure is over its goal or a command left something wrong.
 //
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
@@ -301,7 +303,11 @@ struct Step {
     std::function<bool()> done;
     // After each run: what the command left that is not as it should be (empty: all is right).
     std::function<QString()> check;
-    std::function<int()> pages; // the pages a print puts on paper: its CPU a page is judged
+    std::function<int()> pages; // the pages a print puts on paper: its CPU a page is told
+    // Its CPU a page is judged: a page of timetables or of the task book. A master table's page holds the
+    // whole week of tens of classes (five to six times the texts of a timetable's page) and is judged by
+    // its progress and pace only.
+    bool pageGoal = true;
     // A stop line: the command of this name (measured before it in the table) is stopped half-way by 停止 in
     // its progress window. stopInDrive: the stopped work runs in what drive does (a print from the preview),
     // not in the click.
@@ -309,6 +315,8 @@ struct Step {
     bool stopInDrive = false;
     // Measured by itself rather than by a click (the program started as a process of its own).
     std::function<Figures()> own;
+    // Its own goal from the click to drawn (0: the scale's).
+    qint64 timeGoalNs = 0;
 };
 
 Figures Meter::run(const Step &s, Clerk &clerk)
@@ -639,8 +647,9 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
         const Figures &first = r.first();
         // A command that shows the progress window in time is held to the pace instead of the time.
         const bool progressInTime = b.progressNs >= 0 && b.progressNs <= g.progressNs;
-        const bool slow = !progressInTime && w.over(b.ns, g.timeNs);
-        const bool stopped = !progressInTime && w.over(b.stopNs, g.timeNs);
+        const qint64 timeGoal = s.timeGoalNs > 0 ? s.timeGoalNs : g.timeNs;
+        const bool slow = !progressInTime && w.over(b.ns, timeGoal);
+        const bool stopped = !progressInTime && w.over(b.stopNs, timeGoal);
         line = QStringLiteral("%1: %2 ms%3").arg(name, millis(b.ns), w.mark(slow));
         if (r.runs.size() > 1) line += QStringLiteral(" (first %1)").arg(millis(first.ns));
         if (s.own) {
@@ -666,7 +675,7 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
             const qint64 perPage = b.programCpuNs / b.pages;
             line += QStringLiteral(", %1 pages, %2 ms of CPU a page%3")
                         .arg(b.pages)
-                        .arg(millis(perPage), w.mark(w.over(perPage, g.pageCpuNs)));
+                        .arg(millis(perPage), s.pageGoal ? w.mark(w.over(perPage, g.pageCpuNs)) : QString());
         }
         if (r.listed >= 0) {
             line += QStringLiteral(", %1 lessons listed").arg(r.listed);
@@ -1401,7 +1410,7 @@ struct ProgramUnderTest {
     // 打印 in the preview the step opening shows, to a PDF file in the temporary folder (打印到文件(PDF)
     // chosen as in the print dialog): from the click to the file written and the preview drawn again; and
     // that print stopped half-way, which leaves the older file as it was and nothing beside it.
-    QList<Step> printed(const Step &opening)
+    QList<Step> printed(const Step &opening, bool pageGoal = true)
     {
         const QString file = printFile();
         auto pages = std::make_shared<int>(-1);
@@ -1415,6 +1424,7 @@ struct ProgramUnderTest {
         print.drive = [this, file, pages](QDialog *d, Meter &m) { printFrom(d, m, file, pages.get()); };
         print.done = [file] { return QFileInfo::exists(file) && !progressWindow(); };
         print.pages = [pages] { return *pages; };
+        print.pageGoal = pageGoal;
         print.check = [file, pages] { return pdfWrong(file, *pages); };
         Step stop = stopped(print, [file] { return leftBeside(file); });
         stop.stopInDrive = true;
@@ -1516,7 +1526,7 @@ struct ProgramUnderTest {
                 if (caption == QStringLiteral("输出总表至Excel"))
                     t << stoppedExport(s);
                 else
-                    t << stopped(s) << printed(s);
+                    t << stopped(s) << printed(s, false);
             }
         if (!school) {
             Step s;
@@ -2011,6 +2021,9 @@ struct ProgramUnderTest {
                 readyToExec();
             };
             s.own = [this] { return startedProcess(); };
+            // A process of its own is made before any of the program's code runs (the libraries loaded, the
+            // toolkit started, the fonts found): the main window is due when a progress window would be.
+            s.timeGoalNs = 300 * Ms;
             s.teardown = [this] { open(); };
             t << s;
         }

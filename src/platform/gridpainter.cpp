@@ -18,86 +18,79 @@ namespace platform
 
 namespace
 {
-// The sizes the texts of one box were fitted to, in order, and the one most of them took.
+// How many texts of one box took each size, and the size most of them took.
 struct FoundSizes {
-    QList<int> sizes;
     QHash<int, int> texts; // by size
     int common = -1;
     void add(int px)
     {
-        if (const auto at = std::lower_bound(sizes.begin(), sizes.end(), px); at == sizes.end() || *at != px)
-            sizes.insert(at, px);
         if (++texts[px] > texts.value(common)) common = px;
     }
 };
 
-// The largest pixel size (twips) up to want at which text fits box, the smallest allowed when none does.
-// box tells the sizes other texts were fitted to in a box of the same size and font: they are tried first,
-// the one most of them took before all, as most texts of a table take a size another one took. A font is
-// made once for each size it is measured at, which costs far more than the measuring, and the sizes found
-// before (and the one above each, where the search for it ended) are made already.
-// Whether text fits box at pixel size px (twips); the font measured with is held.
-bool fitsAt(QPainter &painter, QFont font, int px, const QRectF &box, int flags, const QString &text,
-            QSet<QFont> &held)
+// How far text at pixel size px (twips) reaches past box: the larger of the width and the height it needs
+// over the box's (at most 1 where it fits, give or take the half twip a measure is allowed). The font
+// measured with is held.
+double reachAt(QPainter &painter, QFont font, int px, const QRectF &box, int flags, const QString &text,
+               QSet<QFont> &held)
 {
     font.setPixelSize(px);
     painter.setFont(font);
     const QRectF need = painter.boundingRect(box, flags, text);
     held.insert(painter.font());
-    return need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+    const bool fits = need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5;
+    const double reach = std::max(need.width() / box.width(), need.height() / box.height());
+    return fits ? std::min(reach, 1.0) : std::max(reach, std::nextafter(1.0, 2.0));
 }
 
-int fittedPixels(QPainter &painter, const QFont &font, int want, int least, const QRectF &box, int flags,
-                 const QString &text, const FoundSizes &found, QSet<QFont> &held)
+bool fitsAt(QPainter &painter, const QFont &font, int px, const QRectF &box, int flags, const QString &text,
+            QSet<QFont> &held)
 {
-    auto fits = [&](int px) { return fitsAt(painter, font, px, box, flags, text, held); };
+    return reachAt(painter, font, px, box, flags, text, held) <= 1;
+}
+
+// The largest pixel size (twips) up to want at which text fits box, the smallest allowed when none does.
+// common is the size most texts of a box of the same size and font took before: it is tried first, as most
+// texts of a table take a size another one took. A larger size never fits where a smaller one does not (the
+// lines only grow), so the size found is the same whatever order the sizes are measured in; each measure
+// lays the text out again, so the search measures as few as it can: where the text would just fill the box
+// is guessed from how far it reached at the sizes measured on either side, and halving takes over where a
+// guess did not halve the sizes left.
+int fittedPixels(QPainter &painter, const QFont &font, int want, int least, const QRectF &box, int flags,
+                 const QString &text, int common, QSet<QFont> &held)
+{
     if (want <= least) return want;
-    // A larger size never fits where a smaller one does not (the lines only grow), so the search may measure
-    // the sizes in any order.
-    int lo = least, hi = want + 1; // lo is taken when nothing fits; hi does not fit (want: not yet known)
-    if (const int common = found.common; common >= least && common < want) {
-        if (!fits(common)) {
-            hi = common;
-        } else if (!fits(common + 1)) {
-            return common;
+    int lo = least, hi = want + 1;   // lo is taken when nothing fits; hi does not fit (want: not yet known)
+    double loReach = 0, hiReach = 0; // how far the text reached at lo and hi, 0 where not measured
+    auto fits = [&](int px) {
+        const double reach = reachAt(painter, font, px, box, flags, text, held);
+        if (reach <= 1) {
+            lo = px;
+            loReach = reach;
         } else {
-            lo = common + 1;
+            hi = px;
+            hiReach = reach;
         }
-    }
+        return reach <= 1;
+    };
+    if (common >= least && common < want && fits(common) && !fits(common + 1)) return common;
     if (lo == want) return want;
-    if (hi > want) {
-        if (fits(want)) return want;
-        hi = want;
+    if (hi > want && fits(want)) return want;
+    bool halve = false;
+    while (hi - lo > 1) {
+        int at = lo + (hi - lo) / 2;
+        if (!halve && hiReach > 1) {
+            // The size at which the text would reach the box's edge: between the two measured, as a line
+            // through them; from above alone, as if the text grew as its size.
+            const double guess =
+                loReach > 0 ? lo + (1 - loReach) * (hi - lo) / (hiReach - loReach) : hi / hiReach;
+            at = std::clamp(int(std::floor(guess)), lo + 1, hi - 1);
+        }
+        const int left = hi - lo;
+        fits(at);
+        halve = !halve && (hi - lo) * 2 > left;
     }
-    // Then halving with middles among the sizes found before.
-    const QList<int> &sizes = found.sizes;
-    for (;;) {
-        const auto from = std::upper_bound(sizes.cbegin(), sizes.cend(), lo);
-        const auto to = std::lower_bound(from, sizes.cend(), hi);
-        if (from == to) break;
-        const int mid = *(from + (to - from) / 2);
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid;
-    }
-    if (lo != least && hi - lo > 1) {
-        if (fits(lo + 1))
-            ++lo;
-        else
-            hi = lo + 1;
-    }
-    // The rest by halving from the whole range, as the other texts were, so that its middles are sizes
-    // met before; a middle outside (lo, hi) is known without measuring.
-    int from = least, to = want;
-    while (to - from > 1) {
-        const int mid = (from + to) / 2;
-        if (mid <= lo || (mid < hi && fits(mid)))
-            from = mid;
-        else
-            to = mid;
-    }
-    return from;
+    return lo;
 }
 
 // s cut at its right end to fit width with "…" after it (the character itself, whatever the font's own
@@ -376,7 +369,8 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
         Fitted made;
         const bool measured = inner.width() > 0 && inner.height() > 0;
         made.pixels =
-            measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes, fits.d->held) : want;
+            measured ? fittedPixels(painter, f, want, least, inner, flags, shown, sizes.common, fits.d->held)
+                     : want;
         // A size above the least was measured to fit (fittedPixels); the least one is taken also when
         // nothing fits, and is measured again: on paper a clip around a text costs more than the text, and
         // most texts at the least size still fit.
