@@ -87,6 +87,9 @@ bool SchedulerRun::start()
     // another lesson's row or in none.
     if (const platform::DbResult fit = shell::idsFit(m_db, m_conb, QStringLiteral("conbid")); !fit)
         return giveUp(kFailed + fit.reason());
+    // And spreads a condition's lessons by its 32-bit id.
+    if (const platform::DbResult fit = shell::lessonConditionsFit(m_db, m_conb, turn); !fit)
+        return giveUp(kFailed + fit.reason());
     if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
         return giveUp(kFailed + read.reason());
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));

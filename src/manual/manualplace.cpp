@@ -8,6 +8,7 @@
 #include "engine/slotcode.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/weekshape.h"
 
@@ -40,6 +41,8 @@ platform::DbResult readHandLesson(const shell::AppState &st, int conbid, HandLes
     if (!q.next()) return q.result();
     // The school's lesson table has no area and no head count: those read as 0 there.
     const QSqlRecord rec = q.record();
+    // The checks spread the lesson by its condition's 32-bit id.
+    if (const platform::DbResult fits = shell::lessonConditionFits(rec); !fits) return fits;
     auto value = [&q, &rec](const char *name) {
         const int i = rec.indexOf(QLatin1String(name));
         return i < 0 ? QVariant() : q.value(i);

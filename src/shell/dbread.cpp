@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "platform/statement.h"
 #include "shell/appstate.h"
 
 namespace shell
@@ -193,6 +194,56 @@ platform::DbResult conditionIdsFit(const AppState &st, int kbid)
 platform::DbResult conditionIdsLeft(const AppState &st, qint64 count)
 {
     return idsLeft(*st.conn, st.cona(), QStringLiteral("conaid"), count, conditionsNamed());
+}
+
+namespace
+{
+// The refusal of a lesson row whose condition id is whole (else no whole number) but does not fit.
+platform::DbResult conditionOfLessonRefused(const QSqlRecord &row, bool whole)
+{
+    const QString named = QStringLiteral("一节课") + rowOf(row);
+    const QString id = row.value(QStringLiteral("conaid")).toString();
+    if (!whole)
+        return platform::DbResult::failure(
+            QStringLiteral("数据文件中有%1的条件编号（%2）不是整数").arg(named, id) + kOutside);
+    return platform::DbResult::failure(
+        QStringLiteral("数据文件中有%1的条件编号（%2）超出了本系统能处理的范围（最大为%3）")
+            .arg(named, id)
+            .arg(kHighest) +
+        kOutside);
+}
+} // namespace
+
+platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
+                                       const std::function<void()> &turn)
+{
+    // Row by row, with the work's turns every so many rows: the column has no index, and the work's window
+    // keeps its pace while the table is read.
+    platform::Statement q(db, QStringLiteral("select conbid,conaid from %1").arg(table));
+    qint64 rows = 0;
+    while (q.next()) {
+        if (turn && ++rows % 64 == 0) turn();
+        const platform::Statement::Cell id = q.cell(1);
+        const platform::Statement::Type type = id.type();
+        if (type == platform::Statement::Type::Null || (type == platform::Statement::Type::Integer &&
+                                                        id.toInt64() >= kLowest && id.toInt64() <= kHighest))
+            continue;
+        platform::DbQuery row =
+            db.query(QStringLiteral("select * from %1 where conbid=?").arg(table), {q.cell(0).toInt64()});
+        if (!row.next()) return row.result();
+        return conditionOfLessonRefused(row.record(), type == platform::Statement::Type::Integer);
+    }
+    return q.result();
+}
+
+platform::DbResult lessonConditionFits(const QSqlRecord &row)
+{
+    const QVariant id = row.value(QStringLiteral("conaid"));
+    if (id.isNull()) return {};
+    // SQLite hands a whole number as an integer, anything else (a fraction, a text) as what it is.
+    const bool whole = id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int;
+    if (whole && id.toLongLong() >= kLowest && id.toLongLong() <= kHighest) return {};
+    return conditionOfLessonRefused(row, whole);
 }
 
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)

@@ -3,6 +3,7 @@
 // user once with the database's reason and what it did not do.
 #pragma once
 
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -74,6 +75,18 @@ platform::DbResult idsRestart(platform::Db &db, const QString &table);
 // what adds conditions (the condition form, an import) adds none past the highest id.
 platform::DbResult conditionIdsFit(const AppState &st, int kbid);
 platform::DbResult conditionIdsLeft(const AppState &st, qint64 count);
+
+// The lessons of table (a lesson table) name their conditions (conaid, 0 for a fixed lesson) by the program's
+// 32-bit ids: done, or the reason naming the first lesson whose condition id is no whole number or does not
+// fit (or why the table could not be read). Another program may have written such an id: read into a 32-bit
+// id it stands for another condition (2^32+5 for condition 5), whose lessons a run or a placement by hand
+// would spread by it. The column has no index: the table is read through once, turn given every 64 rows, so
+// a run asks it (it reads every lesson anyway), opening a timetable does not (it reads no lesson).
+platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
+                                       const std::function<void()> &turn = {});
+// The same for one lesson row read whole (a placement by hand reads its lesson): done, or the refusal naming
+// it.
+platform::DbResult lessonConditionFits(const QSqlRecord &row);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command

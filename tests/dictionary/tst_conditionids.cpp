@@ -11,11 +11,15 @@
 #include "conditions/djstore.h"
 #include "dictionary/conditioncommands.h"
 #include "dictionary/conditionlistvariant.h"
+#include "engine/autopk.h"
+#include "manual/manualplace.h"
 #include "school/dictionary/schoolconditionlist.h"
 #include "school/dictionary/schooldj.h"
+#include "school/engine/schoolautopk.h"
 #include "school/engine/schoolsplit.h"
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
+#include "support/idrows.h"
 #include "support/tempprogram.h"
 
 using namespace testing;
@@ -23,23 +27,17 @@ using namespace testing;
 namespace
 {
 
-constexpr qint64 kHighest = 2147483647;
+constexpr qint64 kHighest = kHighestId;
 
 QString beyond(qint64 id)
 {
-    return QStringLiteral("数据文件中有一条条件的编号（%1）超出了本系统能处理的范围（最大为2147483647），"
-                          "它是在本系统之外写入的")
-        .arg(id);
+    return idBeyond(id, QStringLiteral("一条条件"));
 }
 
-// The refusal of what would add conditions (or lessons) past the highest id.
-QString passes(qint64 last, qint64 count, bool conditions = true)
+// The refusal of what would add conditions past the highest id.
+QString passes(qint64 last, qint64 count)
 {
-    return QStringLiteral("%1的编号已用到%2，再加入%3%4就会超出本系统能处理的范围（最大为2147483647）")
-        .arg(conditions ? QStringLiteral("条件") : QStringLiteral("课"))
-        .arg(last)
-        .arg(count)
-        .arg(conditions ? QStringLiteral("条") : QStringLiteral("节"));
+    return idsPassed(last, count, QStringLiteral("条件"), QStringLiteral("条"));
 }
 
 const dictionary::ConditionListVariant &variant(bool school)
@@ -67,12 +65,12 @@ void addCondition(TempProgram &p, bool school, qint64 id, int c)
 // A lesson of condition conaid (0: a fixed lesson), one period, waiting.
 void addLesson(TempProgram &p, bool school, qint64 conaid, int c)
 {
-    p.exec(
-        QStringLiteral("insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
-                       "flag,roomid,room,xq,jieno) values (?,?,?,?,1,'语文',1,'师',1,0,?,'','C',0,0,'',0,0)")
-            .arg(p.st.conb()),
-        {conaid, school && conaid == 0 ? 3 : 1, QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
-         school ? "A" : "D"});
+    addLessonRow(p, school,
+                 {.conaid = conaid,
+                  .c = c,
+                  .lx = school && conaid == 0 ? 3 : 1,
+                  .jsid = 1,
+                  .teacher = QStringLiteral("师")});
 }
 
 // The condition and lesson tables as they stand.
@@ -171,6 +169,63 @@ class tst_conditionids : public QObject
                  QStringLiteral("0:1 5:2 %1:2").arg(id));
         QVERIFY(variant(school).deleteCondition(p.st, rows.value().last().key()));
         QCOMPARE(tables(p), QStringLiteral("5::1:|1:0 2:5 3:5"));
+    }
+
+    void lessonsNameTheirConditionsWithinRange_data()
+    {
+        QTest::addColumn<bool>("school");
+        QTest::addColumn<QVariant>("conaid"); // of the second lesson, as another program wrote it
+        QTest::addColumn<QString>("found");   // the refusal's words of it; empty: the timetable opens
+        const QString beyondRange = QStringLiteral("超出了本系统能处理的范围（最大为2147483647）");
+        const QString notWhole = QStringLiteral("不是整数");
+        for (const bool school : {false, true}) {
+            const char *edition = school ? "school" : "university";
+            QTest::addRow("%s, 2^31-1", edition) << school << QVariant(kHighest) << QString();
+            QTest::addRow("%s, -2^31", edition) << school << QVariant(-kHighest - 1) << QString();
+            QTest::addRow("%s, 2^31", edition) << school << QVariant(kHighest + 1) << beyondRange;
+            QTest::addRow("%s, 2^32", edition) << school << QVariant(qint64(1) << 32) << beyondRange;
+            QTest::addRow("%s, 2^32+5", edition) << school << QVariant((qint64(1) << 32) + 5) << beyondRange;
+            QTest::addRow("%s, -2^31-1", edition) << school << QVariant(-kHighest - 2) << beyondRange;
+            QTest::addRow("%s, a text", edition) << school << QVariant(QStringLiteral("5甲")) << notWhole;
+            QTest::addRow("%s, a fraction", edition) << school << QVariant(5.5) << notWhole;
+        }
+    }
+    // Another program writes a condition id into a lesson row itself: read into a 32-bit id, 2^32+5 would
+    // be condition 5, whose lessons a run and a placement by hand spread by it. A run refuses such a table,
+    // naming the lesson, and writes nothing; a placement by hand refuses that lesson the same way. Opening
+    // the timetable reads no lesson, and does not look.
+    void lessonsNameTheirConditionsWithinRange()
+    {
+        QFETCH(bool, school);
+        QFETCH(QVariant, conaid);
+        QFETCH(QString, found);
+        TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+        p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 1);
+        addCondition(p, school, 5, 1);
+        addLesson(p, school, 5, 1);
+        addLesson(p, school, 5, 2);
+        p.exec(QStringLiteral("update %1 set conaid=? where conbid=2").arg(p.st.conb()), {conaid});
+        const QString refusal =
+            found.isEmpty()
+                ? QString()
+                : QStringLiteral("数据文件中有一节课（班2 语文）的条件编号（%1）%2，它是在本系统之外写入的")
+                      .arg(conaid.toString(), found);
+
+        manual::HandLesson lesson;
+        bool read = false;
+        QCOMPARE(manual::readHandLesson(p.st, 2, lesson, read).reason(), refusal);
+        QCOMPARE(read, found.isEmpty());
+
+        const QString before = tables(p);
+        engine::RunContext ctx;
+        const bool ran = school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx);
+        if (found.isEmpty()) {
+            QVERIFY(p.prompter.texts().filter(QStringLiteral("条件编号")).isEmpty());
+            return;
+        }
+        QVERIFY(!ran);
+        QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("自动排课失败：") + refusal});
+        QCOMPARE(tables(p), before);
     }
 
     void writesByIdRefuse_data()

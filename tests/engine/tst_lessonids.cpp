@@ -22,6 +22,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
 #include "shell/kcbinfo.h"
+#include "support/idrows.h"
 #include "support/statementcount.h"
 #include "support/tempprogram.h"
 
@@ -30,19 +31,16 @@ using namespace testing;
 namespace
 {
 
-const QString kBeyond = QStringLiteral(
-    "数据文件中有一节课的编号（%1）超出了本系统能处理的范围（最大为2147483647），它是在本系统之外写入的");
+QString beyond(qint64 id)
+{
+    return idBeyond(id, QStringLiteral("一节课"));
+}
 
-// A lesson of one period for class c, placed at (xq, jieno) or waiting; id 0: the next id the table gives.
+// A lesson of condition 1, one period for class c, placed at (xq, jieno) or waiting; id 0: the next id the
+// table gives.
 void addLesson(TempProgram &p, bool school, qint64 id, int c, int xq = 0, int jieno = 0)
 {
-    p.exec(
-        QStringLiteral("insert into %1 (conbid,conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,"
-                       "roomc,times,flag,roomid,room,xq,jieno) values (?,1,1,?,?,1,'语文',0,'',1,0,?,'','C',"
-                       "?,0,'',?,?)")
-            .arg(p.st.conb()),
-        {id != 0 ? QVariant(id) : QVariant(), QStringLiteral(":%1:").arg(c), QStringLiteral("班%1").arg(c),
-         school ? "A" : "D", xq > 0 ? 1 : 0, xq, jieno});
+    addLessonRow(p, school, {.id = id, .c = c, .xq = xq, .jieno = jieno});
 }
 
 QString rows(TempProgram &p)
@@ -50,15 +48,12 @@ QString rows(TempProgram &p)
     return rowsOf(p, QStringLiteral("select conbid,flag,xq,jieno from %1 order by conbid").arg(p.st.conb()));
 }
 
-constexpr qint64 kHighest = 2147483647;
+constexpr qint64 kHighest = kHighestId;
 
 // The refusal of what would add lessons past the highest id.
 QString passes(qint64 last, qint64 count, const QString &what = QStringLiteral("课"))
 {
-    return QStringLiteral("%1的编号已用到%2，再加入%3节就会超出本系统能处理的范围（最大为2147483647）")
-        .arg(what)
-        .arg(last)
-        .arg(count);
+    return idsPassed(last, count, what, QStringLiteral("节"));
 }
 
 // The lesson table of the open timetable rebuilt by another program as create, its rows copied.
@@ -131,7 +126,7 @@ class tst_lessonids : public QObject
         ctx.showStatistics = [&](const platform::Read<QString> &) { ++statistics; };
         const bool ok = school ? school::autopk(p.st, ctx) : engine::autopk(p.st, 0, ctx);
         QVERIFY(!ok);
-        QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("自动排课失败：") + kBeyond.arg(id)});
+        QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("自动排课失败：") + beyond(id)});
         QCOMPARE(rows(p), before);
         QCOMPARE(statistics, 0);
         QCOMPARE(p.db.scalar(QStringLiteral("select curzt from info")).toInt(), 1);
@@ -181,7 +176,7 @@ class tst_lessonids : public QObject
             QStringLiteral("update %1 set flag=1,xq=2,jieno=3 where conbid=?").arg(p.st.conb()), {read})));
         QVERIFY(!w.commit());
         QVERIFY(!w.refused());
-        QCOMPARE(w.failure(), kBeyond.arg(id));
+        QCOMPARE(w.failure(), beyond(id));
         QCOMPARE(rows(p), before);
         QVERIFY(p.noOpenTransaction());
     }
@@ -197,7 +192,7 @@ class tst_lessonids : public QObject
         addLesson(p, school, id, 1);
         const int second = p.addTimetable(QStringLiteral("乙"), 4, 4, 0, 18, 1);
         QCOMPARE(p.st.kbid, second);
-        QCOMPARE(shell::openTimetable(p.st, first).reason(), kBeyond.arg(id));
+        QCOMPARE(shell::openTimetable(p.st, first).reason(), beyond(id));
         QCOMPARE(p.st.kbid, second);
         QCOMPARE(p.st.kbtitle, QStringLiteral("乙"));
         QVERIFY(shell::openTimetable(p.st, second));
@@ -236,7 +231,7 @@ class tst_lessonids : public QObject
             addLesson(p, school, id, 1);
         p.addTimetable(QStringLiteral("乙"), 4, 4, 0, 18, 1);
         const platform::DbResult opened = shell::openTimetable(p.st, first);
-        QCOMPARE(opened.reason(), opens ? QString() : kBeyond.arg(id));
+        QCOMPARE(opened.reason(), opens ? QString() : beyond(id));
         QCOMPARE(p.st.kbid == first, opens);
     }
 
@@ -265,7 +260,7 @@ class tst_lessonids : public QObject
                 << school << plain << QVariant(1)
                 << QStringLiteral("数据文件中有不止一节课的编号是1") + outside;
             QTest::addRow("%s, a plain column, past 32 bits", edition)
-                << school << plain << QVariant(kHighest + 1) << kBeyond.arg(kHighest + 1);
+                << school << plain << QVariant(kHighest + 1) << beyond(kHighest + 1);
             QTest::addRow("%s, a plain column, whole ids", edition)
                 << school << plain << QVariant(2) << notKey;
             QTest::addRow("%s, int primary key, 3.5", edition)

@@ -18,6 +18,7 @@
 #include "support/givendesk.h"
 #include "support/pagepixels.h"
 #include "support/progressrecorder.h"
+#include "support/stopwhilewaiting.h"
 #include "support/temphome.h"
 #include "support/tempprogram.h"
 
@@ -759,12 +760,8 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
     QVERIFY(before.open(QIODevice::WriteOnly));
     before.write("older");
     before.close();
-    std::atomic<bool> waiting = false, clicked = false;
-    const auto slow = [&] {
-        waiting = true;
-        for (int i = 0; i < 10000 && !clicked; ++i)
-            QThread::msleep(1);
-    };
+    testing::StopWhileTheDiskWaits clerk;
+    const auto slow = [&clerk] { clerk.wait(); };
     platform::DiskSteps steps;
     steps.fsync = [&](int fd) {
         if (!name && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(given.path))
@@ -775,27 +772,10 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
         if (name && QDir::cleanPath(folder) == QDir::cleanPath(out.path())) slow();
         return platform::systemSyncFolder(folder);
     };
-    QStringList seen;
-    const shell::TermWork::MakeWindow make = [&]() -> std::unique_ptr<shell::Progress> {
-        struct Keeping : testing::ProgressRecorder {
-            QStringList *out = nullptr;
-            ~Keeping() override { *out = log; }
-            bool yieldAtEveryPoint() const override { return true; }
-        };
-        auto rec = std::make_unique<Keeping>();
-        rec->out = &seen;
-        rec->onYield = [&, r = rec.get()](int n) {
-            if (waiting && !clicked) {
-                r->stopAt = n;
-                clicked = true;
-            }
-        };
-        return rec;
-    };
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
-    const platform::ExportOutcome outcome = reports::outExcel(g, p.st, given.desk(), make);
+    const platform::ExportOutcome outcome = reports::outExcel(g, p.st, given.desk(), clerk.window());
     platform::useDiskSteps(usual);
-    QVERIFY(clicked);
+    QVERIFY(clerk.clicked());
     QFile after(given.path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.read(5) == "older", stopped);
@@ -803,15 +783,13 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
     if (stopped) {
         QCOMPARE(outcome, platform::ExportOutcome::Stopped);
         QVERIFY(p.prompter.texts().isEmpty());
-        QVERIFY(!seen.contains(QStringLiteral("stop refused")));
+        QVERIFY(!clerk.refused());
         return;
     }
     QCOMPARE(outcome, platform::ExportOutcome::Saved);
     QCOMPARE(p.prompter.texts(),
              QStringList{QStringLiteral("文件已保存在：\n") + QDir::toNativeSeparators(given.path)});
-    const qsizetype refused = seen.indexOf(QStringLiteral("stop refused"));
-    QVERIFY2(refused >= 0, qPrintable(seen.join(QLatin1Char(','))));
-    QCOMPARE(seen.at(refused + 1), QStringLiteral("label ") + shell::TermWork::finishingLabel());
+    QVERIFY2(clerk.toldFinishing(), qPrintable(clerk.seen().join(QLatin1Char(','))));
 }
 
 QTEST_MAIN(TestMasterPrint)

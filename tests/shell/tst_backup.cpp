@@ -30,6 +30,7 @@
 #include "support/progressrecorder.h"
 #include "support/scriptedprompter.h"
 #include "support/smalldisk.h"
+#include "support/stopwhilewaiting.h"
 #include "support/tempprogram.h"
 
 using platform::Prompter;
@@ -388,15 +389,9 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     const QByteArray data = bytes(p.st.datafile);
     const QStringList beside = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
 
-    std::atomic<bool> waiting = false, clicked = false;
-    // The disk's step waits until the clerk has clicked (at most a while, so that a fault ends the test);
-    // only a click while it waits counts.
-    const auto slow = [&] {
-        waiting = true;
-        for (int i = 0; i < 10000 && !clicked; ++i)
-            QThread::msleep(1);
-        waiting = false;
-    };
+    // The disk's step waits until the clerk has clicked, at the first turn the disk keeps waiting.
+    testing::StopWhileTheDiskWaits clerk;
+    const auto slow = [&clerk] { clerk.wait(); };
     bool slowedOnce = false;
     platform::DiskSteps steps;
     steps.fsync = [&](int fd) {
@@ -427,27 +422,15 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
         }
         return platform::systemSyncFolder(folder);
     };
-    // The window's log, kept past the work's end; the clerk clicks at the first turn the disk keeps waiting.
-    QStringList seen;
-    const shell::TermWork::MakeWindow kept = [&]() -> std::unique_ptr<shell::Progress> {
-        auto rec = std::make_unique<testing::KeptProgress>(&seen, true); // shown at once
-        rec->onYield = [&, r = rec.get()](int n) {
-            if (waiting && !clicked) {
-                r->stopAt = n;
-                clicked = true;
-            }
-        };
-        return rec;
-    };
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
     if (restore)
         p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
     else
         p.prompter.answer({Prompter::AnswerYes});
     const BackdataOutcome outcome = shell::backdata(
-        p.st, [&] { return store.path(); }, {}, kept);
+        p.st, [&] { return store.path(); }, {}, clerk.window());
     platform::useDiskSteps(usual);
-    QVERIFY(clicked);
+    QVERIFY(clerk.clicked());
     QVERIFY(p.db.isOpen());
     QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
     if (stopped) {
@@ -457,15 +440,13 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
         QCOMPARE(bytes(p.st.datafile), data);
         QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), beside);
         QCOMPARE(p.st.kbid, open);
-        QVERIFY(!seen.contains(QStringLiteral("stop refused")));
+        QVERIFY(!clerk.refused());
         return;
     }
     QCOMPARE(outcome, restore ? BackdataOutcome::Restored : BackdataOutcome::BackedUp);
     QCOMPARE(p.prompter.last(), restore ? QStringLiteral("恢复完成!") : QStringLiteral("备份完成!"));
     // Greyed, with the words, before the disk was waited for.
-    const qsizetype refused = seen.indexOf(QStringLiteral("stop refused"));
-    QVERIFY2(refused >= 0, qPrintable(seen.join(QLatin1Char(','))));
-    QCOMPARE(seen.at(refused + 1), QStringLiteral("label ") + shell::TermWork::finishingLabel());
+    QVERIFY2(clerk.toldFinishing(), qPrintable(clerk.seen().join(QLatin1Char(','))));
     if (restore) {
         QCOMPARE(timetables(p), 1);
         QCOMPARE(bytes(p.path(QStringLiteral("temp.bak"))), data);
