@@ -251,12 +251,12 @@ qint64 GridPainter::textsFitted()
 }
 
 GridPainter::Fits::Fits() : d(std::make_unique<Data>()) {}
+GridPainter::Fits::~Fits() = default;
 
 const QFont &GridPainter::Fits::held(const QFont &font, const QPaintDevice *device)
 {
     return *d->held.insert(device ? QFont(font, device) : font);
 }
-GridPainter::Fits::~Fits() = default;
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
@@ -362,7 +362,8 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
     const int least = std::min(want, qRound(MinFontSize * 20));
     const FitKey key{shown, gf.family, gf.bold, want, least, flags, inner.width(), inner.height()};
     auto known = fits.d->found.constFind(key);
-    if (known == fits.d->found.cend()) {
+    const bool fresh = known == fits.d->found.cend();
+    if (fresh) {
         FitKey box = key;
         box.text.clear();
         FoundSizes &sizes = fits.d->sizes[box];
@@ -385,13 +386,10 @@ void GridPainter::paintText(QPainter &painter, const GridModel &grid, int r, int
                                 painter.device());
         known = fits.d->found.insert(key, made);
         ++fitted;
-        f.setPixelSize(known->pixels);
-        painter.setFont(f);
-        fits.d->held.insert(painter.font());
-    } else {
-        f.setPixelSize(known->pixels);
-        painter.setFont(f);
     }
+    f.setPixelSize(known->pixels);
+    painter.setFont(f);
+    if (fresh) fits.d->held.insert(painter.font()); // the one drawn with, for the texts after it
     painter.setPen(grid.cellForeground(r, c));
     // A clip is a graphics state of its own on paper, saved and restored around the text: only a text that
     // may reach past its cell has one. A text measured to fit is not clipped by the painter either, which
