@@ -216,11 +216,12 @@ QString fullKey(const QString &section, const QString &key)
 
 // Held for one save of the store: an exclusive lock (flock) on the file <store>.lock, made empty for the
 // save and removed at its end. It keeps the saves of this store apart, in this program and in the other
-// programs of the system. It does not keep them apart from a save through Qt's settings class, which takes
-// <store>.lock by making the file anew exclusively (QLockFile) and may find it here between its making and
-// its lock; the system itself never saves through Qt. An empty file takes no room on the disk: a save on a
-// full disk is told the disk's reason for the store itself. A lock file that a program killed during its
-// save left behind holds no lock: the next save takes it and removes it.
+// programs of the system, and from a save through Qt's settings class, which takes <store>.lock as QLockFile
+// does: it makes the file anew exclusively, then locks it. The file is made here the same way; a file found
+// there that nobody locks was left by a program killed during its save, or was made by Qt a moment ago and
+// is about to be locked: it is taken only once it is older than that moment could be, or holds what Qt
+// writes into its lock once it has it (its owner then died). An empty file takes no room on the disk: a save
+// on a full disk is told the disk's reason for the store itself.
 class SaveLock
 {
   public:
@@ -242,7 +243,13 @@ class SaveLock
         const QDeadlineTimer giveUp(waitMs);
         const QByteArray name = QFile::encodeName(m_path);
         for (;;) {
-            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+            bool made = true;
+            int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+            if (fd < 0 && errno == EEXIST) {
+                made = false;
+                fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+                if (fd < 0 && errno == ENOENT) continue; // its holder removed it meanwhile
+            }
             if (fd < 0) {
                 const int code = errno;
                 const QString reason = whyNotWritable(m_path, 0);
@@ -250,17 +257,20 @@ class SaveLock
                 return false;
             }
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                // Locked: unless the holder it waited for removed the file in the meantime.
+                // Locked: unless the holder it waited for removed the file in the meantime, or the file
+                // found may be one Qt has just made and not yet locked.
                 struct stat held, there;
                 if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
-                    held.st_dev == there.st_dev && held.st_ino == there.st_ino) {
+                    held.st_dev == there.st_dev && held.st_ino == there.st_ino &&
+                    (made || held.st_size > 0 || leftLongAgo(held))) {
                     m_fd = fd;
                     return true;
                 }
                 ::close(fd);
-                continue;
+                if (made || held.st_nlink == 0) continue;
+            } else {
+                ::close(fd);
             }
-            ::close(fd);
             if (giveUp.hasExpired()) break;
             QThread::msleep(5);
         }
@@ -272,6 +282,17 @@ class SaveLock
     }
 
   private:
+    // An empty lock file found unlocked and made longer ago than a save through Qt takes from making it to
+    // locking it, however busy the machine.
+    static bool leftLongAgo(const struct stat &file)
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 ageMs = (qint64(now.tv_sec) - file.st_mtim.tv_sec) * 1000 +
+                             (qint64(now.tv_nsec) - file.st_mtim.tv_nsec) / 1000000;
+        return ageMs > 2000;
+    }
+
     QString m_path;
     int m_fd = -1;
 };
