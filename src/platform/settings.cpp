@@ -259,7 +259,8 @@ class SaveLock
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 // Locked: unless the holder it waited for removed the file in the meantime, or the file
                 // found may be one Qt has just made and not yet locked.
-                struct stat held, there;
+                struct stat held = {};
+                struct stat there = {};
                 if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
                     held.st_dev == there.st_dev && held.st_ino == there.st_ino &&
                     (made || held.st_size > 0 || leftLongAgo(held))) {
