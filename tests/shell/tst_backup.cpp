@@ -99,6 +99,29 @@ QStringList strayFiles(const QString &folder, const QString &backup)
     return out;
 }
 
+// A program whose older timetable is backed up in a folder of its own, with a newer timetable open since:
+// what a stopped or failed backup or restore must leave as it was.
+struct OlderBackup {
+    TempProgram p;
+    QTemporaryDir store;
+    QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
+    bool made = false; // the older backup was made
+    QByteArray oldBackup, data;
+    QStringList programFiles;
+    int open = 0;
+
+    OlderBackup(const QString &older, const QString &newer)
+    {
+        p.addTimetable(older);
+        made = shell::backupTo(p.st, store.path());
+        oldBackup = bytes(bak);
+        open = p.addTimetable(newer);
+        data = bytes(p.st.datafile);
+        programFiles = filesOfProgram();
+    }
+    QStringList filesOfProgram() const { return QDir(p.folder()).entryList(QDir::Files | QDir::Hidden); }
+};
+
 // A child window that only follows the window protocol.
 class PlainChild : public shell::MdiChild
 {
@@ -379,15 +402,11 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     QFETCH(bool, restore);
     QFETCH(QString, waitAt);
     QFETCH(bool, stopped);
-    TempProgram p;
-    QTemporaryDir store;
-    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
-    p.addTimetable(QStringLiteral("上周的"));
-    QVERIFY(shell::backupTo(p.st, store.path()));
-    const QByteArray oldBackup = bytes(bak);
-    const int open = p.addTimetable(QStringLiteral("这周的"));
-    const QByteArray data = bytes(p.st.datafile);
-    const QStringList beside = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+    OlderBackup older(QStringLiteral("上周的"), QStringLiteral("这周的"));
+    QVERIFY(older.made);
+    TempProgram &p = older.p;
+    const QTemporaryDir &store = older.store;
+    const QString &bak = older.bak;
 
     // The disk's step waits until the clerk has clicked, at the first turn the disk keeps waiting.
     testing::StopWhileTheDiskWaits clerk;
@@ -436,10 +455,10 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     if (stopped) {
         QCOMPARE(outcome, BackdataOutcome::Stopped);
         QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
-        QCOMPARE(bytes(bak), oldBackup);
-        QCOMPARE(bytes(p.st.datafile), data);
-        QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), beside);
-        QCOMPARE(p.st.kbid, open);
+        QCOMPARE(bytes(bak), older.oldBackup);
+        QCOMPARE(bytes(p.st.datafile), older.data);
+        QCOMPARE(older.filesOfProgram(), older.programFiles);
+        QCOMPARE(p.st.kbid, older.open);
         QVERIFY(!clerk.refused());
         return;
     }
@@ -449,7 +468,7 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     QVERIFY2(clerk.toldFinishing(), qPrintable(clerk.seen().join(QLatin1Char(','))));
     if (restore) {
         QCOMPARE(timetables(p), 1);
-        QCOMPARE(bytes(p.path(QStringLiteral("temp.bak"))), data);
+        QCOMPARE(bytes(p.path(QStringLiteral("temp.bak"))), older.data);
     } else {
         QCOMPARE(dump(bak), dump(p.st.datafile));
     }
@@ -1164,15 +1183,11 @@ void tst_backup::diskFailuresAreTold()
     QFETCH(int, code);
     QFETCH(QString, message);
     QFETCH(QString, file);
-    TempProgram p;
-    QTemporaryDir store;
-    const QString bak = store.filePath(QStringLiteral("ulvix1.bak"));
-    p.addTimetable(QStringLiteral("备份里的"));
-    QVERIFY(shell::backupTo(p.st, store.path()));
-    const QByteArray oldBackup = bytes(bak);
-    const int open = p.addTimetable(QStringLiteral("现在的"));
-    const QByteArray dataBytes = bytes(p.st.datafile);
-    const QStringList programFiles = QDir(p.folder()).entryList(QDir::Files | QDir::Hidden);
+    OlderBackup older(QStringLiteral("备份里的"), QStringLiteral("现在的"));
+    QVERIFY(older.made);
+    TempProgram &p = older.p;
+    const QTemporaryDir &store = older.store;
+    const QString &bak = older.bak;
     const QString named = restore ? p.path(file) : store.filePath(file);
     const auto failed = [code](int (*call)(int)) {
         return [=](int fd) {
@@ -1226,11 +1241,11 @@ void tst_backup::diskFailuresAreTold()
     if (!restore) {
         // The backup is written, or the older one stays; the data file is untouched.
         if (step != QLatin1String("folder"))
-            QCOMPARE(bytes(bak), oldBackup);
+            QCOMPARE(bytes(bak), older.oldBackup);
         else
             QCOMPARE(dump(bak), dump(p.st.datafile));
         QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
-        QCOMPARE(p.st.kbid, open);
+        QCOMPARE(p.st.kbid, older.open);
         return;
     }
     if (step == QLatin1String("folder")) {
@@ -1240,10 +1255,10 @@ void tst_backup::diskFailuresAreTold()
         QVERIFY(p.db.hold().holds(p.st.datafile));
         return;
     }
-    QCOMPARE(bytes(p.st.datafile), dataBytes);
-    QCOMPARE(QDir(p.folder()).entryList(QDir::Files | QDir::Hidden), programFiles);
+    QCOMPARE(bytes(p.st.datafile), older.data);
+    QCOMPARE(older.filesOfProgram(), older.programFiles);
     QCOMPARE(timetables(p), 2);
-    QCOMPARE(p.st.kbid, open);
+    QCOMPARE(p.st.kbid, older.open);
 }
 
 void tst_backup::theHoldFollowsTheNewDataFile_data()
