@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
+#include "dictionary/conditionrows.h"
 #include "dictionary/ui/frmcondition.h"
 #include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
@@ -179,6 +181,7 @@ class tst_mainwindow : public QObject
     void printFindAndRefreshFollowTheIndicator();
     void freeAfterARun_data();
     void freeAfterARun();
+    void frontWindowShowsTheEndBehindItsBox();
     void refreshOnlyAfterARunThatGotToItsLessons_data();
     void refreshOnlyAfterARunThatGotToItsLessons();
     void duringARun_data();
@@ -635,6 +638,37 @@ void tst_mainwindow::freeAfterARun()
     QCOMPARE(entries, 1);
     QVERIFY(!p.prompter.texts().contains(kRefusal));
     QVERIFY(!p.st.pkrunning);
+}
+
+// The condition list in front already shows what 清除排课 wrote while the box that tells its end is up (its
+// event loop turns meanwhile), not only once the clerk has closed it.
+void tst_mainwindow::frontWindowShowsTheEndBehindItsBox()
+{
+    TempProgram p;
+    const int lessons = smallTimetable(p);
+    University u;
+    u.s.children[Child::ConditionList] = [&](shell::MDIForm1 *f) -> shell::MdiChild * {
+        return new dictionary::frmcondition(f, p.st);
+    };
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    f.toolClick(ToolId::Auto);
+    f.toolClick(ToolId::Conditions);
+    auto *w = dynamic_cast<dictionary::frmcondition *>(f.child(Child::ConditionList));
+    QVERIFY(w);
+    w->mcon2_Click(4); // every lesson below
+    QCOMPARE(w->lv2->topLevelItemCount(), lessons);
+
+    QList<int> behind; // the lessons' pictures while the end is told
+    p.prompter.whenShown = [&](const QString &text) {
+        if (text != QStringLiteral("清除排课成功！")) return;
+        QCoreApplication::processEvents();
+        for (int i = 0; i < w->lv2->topLevelItemCount(); ++i)
+            behind << dictionary::frmcondition::iconOf(w->lv2->topLevelItem(i));
+    };
+    p.prompter.answerYes();
+    f.toolClick(ToolId::Clear);
+    QCOMPARE(behind, QList<int>(lessons, dictionary::IconLesson));
 }
 
 void tst_mainwindow::refreshOnlyAfterARunThatGotToItsLessons_data()

@@ -48,6 +48,10 @@ class ScriptedPrompter : public platform::Prompter
     // closed with OK, which is no unanswered question.
     bool offer(const QString &text, Icon icon, const QString &action) override;
 
+    // Called with the text of every box as it is shown, before it is answered (a real box turns the event
+    // loop while it is up: a test may do so here).
+    std::function<void(const QString &text)> whenShown;
+
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }

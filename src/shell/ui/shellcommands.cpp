@@ -123,7 +123,8 @@ Commands shellCommands()
                               [](MDIForm1 *f) {
                                   if (clearpk(f->state())) f->refreshTimetableWindows();
                               },
-                          .refusedWhileRunning = true});
+                          .refusedWhileRunning = true,
+                          .writesPlacements = true});
     t.add(ToolId::Import, {.run = importConditions, .needsTimetable = true, .refusedWhileRunning = true});
     t.add(ToolId::Properties, {properties});
     t.add(ToolId::Exit, {[](MDIForm1 *f) { f->exitCommand(); }});
@@ -177,7 +178,8 @@ Command decomposeCommand(std::function<void(MDIForm1 *)> split)
                     split(f);
                 },
             .needsTimetable = true,
-            .refusedWhileRunning = true};
+            .refusedWhileRunning = true,
+            .writesPlacements = true};
 }
 
 Command autopkCommand(std::function<bool(MDIForm1 *)> run)
