@@ -555,7 +555,7 @@ bool Db::copyTo(const QString &target, SaveError *error, const std::function<boo
             at += n;
             return true;
         },
-        error, step);
+        error, step, step);
 }
 
 DbValue Db::checkIntegrity(bool quick)

@@ -221,8 +221,9 @@ class Db
     // closed beside SQLite's (a close would let go of its locks). The connection stays open and must have
     // no transaction open. False with the reason in *error (error->file false when the data file could not
     // be read, and error->held too when another connection held it past the wait).
-    // step, when given, comes before every chunk of the copy: false stops it (the target as it was); it is
-    // also the wait's turn while the disk takes the copy.
+    // step, when given, comes before every chunk of the copy and before its rename: false stops it (the
+    // target as it was, nothing beside it); it is also the wait's turn while the disk takes the copy, which
+    // a stop gives up.
     bool copyTo(const QString &target, SaveError *error = nullptr, const std::function<bool()> &step = {});
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check

@@ -4,8 +4,13 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace platform
@@ -104,6 +109,71 @@ int closeFile(int fd)
     return steps.close ? steps.close(fd) : ::close(fd);
 }
 
+namespace
+{
+// The answers of the disk whose waits were given up, still to come. Never destroyed: such an answer may come
+// while the program ends.
+struct Unheard {
+    std::mutex lock;
+    std::condition_variable none;
+    int coming = 0;
+};
+Unheard &unheard()
+{
+    static auto *u = new Unheard;
+    return *u;
+}
+
+// A force and close on a thread of its own, and whether its caller still waits for them.
+struct LastSteps {
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<DiskAnswer> answer;
+    bool givenUp = false;
+};
+
+DiskAnswer forceAndCloseHere(int fd)
+{
+    DiskAnswer a;
+    a.forced = forceOntoDisk(fd);
+    if (closeFile(fd) != 0) a.closed = errno;
+    return a;
+}
+} // namespace
+
+DiskAnswer forceAndClose(int fd, const std::function<bool()> &whileWaiting, bool mayGiveUp)
+{
+    if (!whileWaiting) return forceAndCloseHere(fd);
+    auto steps = std::make_shared<LastSteps>();
+    std::thread([steps, fd] {
+        const DiskAnswer a = forceAndCloseHere(fd);
+        const std::lock_guard held(steps->lock);
+        steps->answer = a;
+        steps->answered.notify_all();
+        if (steps->givenUp) {
+            Unheard &u = unheard();
+            const std::lock_guard counted(u.lock);
+            if (--u.coming == 0) u.none.notify_all();
+        }
+    }).detach();
+    std::unique_lock held(steps->lock);
+    for (;;) {
+        if (steps->answered.wait_for(held, std::chrono::milliseconds(2),
+                                     [&] { return steps->answer.has_value(); }))
+            return *steps->answer;
+        held.unlock();
+        const bool goOn = whileWaiting();
+        held.lock();
+        if (!goOn && mayGiveUp && !steps->answer) {
+            steps->givenUp = true;
+            Unheard &u = unheard();
+            const std::lock_guard counted(u.lock);
+            ++u.coming;
+            return DiskAnswer{.givenUp = true};
+        }
+    }
+}
+
 QString writeFailure(int code)
 {
     const QString disk = diskReason(code);
@@ -136,6 +206,11 @@ bool renameOver(const QString &from, const QString &to, SaveError *error,
 
 DiskSteps useDiskSteps(DiskSteps steps)
 {
+    {
+        Unheard &u = unheard();
+        std::unique_lock counted(u.lock);
+        u.none.wait(counted, [&] { return u.coming == 0; });
+    }
     std::swap(steps, diskSteps());
     return steps;
 }

@@ -54,7 +54,8 @@ struct DiskSteps {
     std::function<int(int fd)> close;
     std::function<int(const QString &folder)> syncFolder;
 };
-// The steps from here on; hands back the ones used so far.
+// The steps from here on; hands back the ones used so far. Waits first for the disk's answers that no one
+// waits for any more (forceAndClose), whose calls may still be in the steps being replaced.
 DiskSteps useDiskSteps(DiskSteps steps);
 // The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
 // program may not open for reading cannot be forced and counts as done.
@@ -65,5 +66,19 @@ int systemSyncFolder(const QString &folder);
 int forceOntoDisk(int fd);
 // fd closed (close, or the test's step): 0, or -1 with the error number in errno.
 int closeFile(int fd);
+
+// What the disk answered a file's last steps (forceAndClose): the error numbers of the force and of the
+// close (0: done), or nothing at all, since the wait for them was given up.
+struct DiskAnswer {
+    int forced = 0;
+    int closed = 0;
+    bool givenUp = false;
+};
+// fd's bytes forced onto the disk, then fd closed. With whileWaiting given, both are done on a thread of
+// their own while whileWaiting is called every couple of milliseconds, until the disk has answered: the
+// window of a work keeps its turns. When whileWaiting answers false (the clerk stopped the work) and
+// mayGiveUp, the wait is given up at once (givenUp): the thread closes fd once the disk has answered, and no
+// one hears what it said. Only for a file of no more use once its work is stopped: its caller removes it.
+DiskAnswer forceAndClose(int fd, const std::function<bool()> &whileWaiting = {}, bool mayGiveUp = false);
 
 } // namespace platform

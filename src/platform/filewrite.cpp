@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,32 +105,35 @@ Put putContent(int fd, const ContentSource &next)
 // Forces what was written onto the disk and closes fd: 0 or the system's error number. Only a regular file
 // must be forced; a device or pipe that cannot be is written all the same. fd is closed in every case.
 // The disk may take a large file's last bytes for a while (tens of milliseconds for a data file of a large
-// school): with whileWaiting given, the wait is on a thread of its own and whileWaiting is called every
-// couple of milliseconds until the disk has answered, so that the window showing the work keeps its turns
-// (what it answers is not asked: a stop meanwhile is seen by the work's next step).
-int syncAndClose(int fd, bool regular, const std::function<bool()> &whileWaiting)
+// school, seconds on a slow stick): with whileWaiting given, the wait is on a thread of its own and
+// whileWaiting is called every couple of milliseconds until the disk has answered, so that the window
+// showing the work keeps its turns. A file written beside the one it replaces (mayGiveUp) is of no more use
+// once the clerk has stopped the work (whileWaiting answers false): the wait is given up at once, *givenUp
+// set, and the caller removes the file while the disk finishes.
+int syncAndClose(int fd, bool regular, const std::function<bool()> &whileWaiting, bool mayGiveUp = false,
+                 bool *givenUp = nullptr)
 {
-    int forced = 0;
-    if (whileWaiting) {
-        std::future<int> done = std::async(std::launch::async, forceOntoDisk, fd);
-        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-            whileWaiting();
-        forced = done.get();
-    } else {
-        forced = forceOntoDisk(fd);
+    const DiskAnswer a = forceAndClose(fd, whileWaiting, mayGiveUp);
+    if (a.givenUp) {
+        if (givenUp) *givenUp = true;
+        return 0;
     }
     int code = 0;
-    if (forced != 0 && (regular || (forced != EINVAL && forced != EROFS && forced != ENOTSUP))) code = forced;
+    if (a.forced != 0 && (regular || (a.forced != EINVAL && a.forced != EROFS && a.forced != ENOTSUP)))
+        code = a.forced;
     // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
-    if (closeFile(fd) != 0 && errno != EINTR && code == 0) code = errno;
+    if (a.closed != 0 && a.closed != EINTR && code == 0) code = a.closed;
     return code;
 }
 
-// The content once fd was opened on the file: put in, forced onto the disk, closed.
+// The content once fd was opened on the file: put in, forced onto the disk, closed. A file written beside the
+// one it replaces (mayGiveUp) is not waited for once the work is stopped: stopped, as before its rename.
 bool finish(int fd, const Put &put, bool regular, SaveError *error,
-            const std::function<bool()> &whileWaiting = {})
+            const std::function<bool()> &whileWaiting = {}, bool mayGiveUp = false)
 {
-    const int closed = syncAndClose(fd, regular, whileWaiting);
+    bool givenUp = false;
+    const int closed = syncAndClose(fd, regular, whileWaiting, mayGiveUp, &givenUp);
+    if (givenUp) return stoppedBefore(error);
     if (!put.unread.isEmpty()) return fail(error, put.unread, false);
     if (put.code || closed) return fail(error, writeFailure(put.code ? put.code : closed));
     return true;
@@ -204,7 +206,7 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     // A replaced file keeps its permissions.
     struct stat old;
     if (::stat(final.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    bool written = finish(fd, putContent(fd, next), true, error, whileWaiting);
+    bool written = finish(fd, putContent(fd, next), true, error, whileWaiting, true);
     // The rename is the last step that can be undone: a work stopped by now, while the disk took the last
     // bytes included, leaves the older file as it was.
     if (written && lastStep && !lastStep()) written = stoppedBefore(error);

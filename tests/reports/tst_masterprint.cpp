@@ -743,7 +743,8 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile_data()
 }
 
 // A slow disk keeps the export waiting for the chosen file, and the clerk clicks 停止 meanwhile. Before
-// the rename over the clerk's older file, the older file stays and nothing is said; after it, 停止 is greyed
+// the rename over the clerk's older file, the older file stays, nothing is said and the stop does not wait
+// for the disk; after it, 停止 is greyed
 // with the words that the work is finishing, and the file is said to be saved.
 void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
 {
@@ -774,7 +775,8 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
     };
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
     const platform::ExportOutcome outcome = reports::outExcel(g, p.st, given.desk(), clerk.window());
-    platform::useDiskSteps(usual);
+    const bool cameBackFirst = clerk.diskStillBusy();
+    platform::useDiskSteps(usual); // waits for the disk
     QVERIFY(clerk.clicked());
     QFile after(given.path);
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -782,6 +784,7 @@ void TestMasterPrint::exportStoppedWhileTheDiskTakesTheFile()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("总表.xlsx")});
     if (stopped) {
         QCOMPARE(outcome, platform::ExportOutcome::Stopped);
+        QVERIFY(cameBackFirst); // without waiting for the disk
         QVERIFY(p.prompter.texts().isEmpty());
         QVERIFY(!clerk.refused());
         return;

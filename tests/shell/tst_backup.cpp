@@ -395,8 +395,9 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes_data()
 // A slow disk keeps the work waiting on its last steps, and the clerk clicks 停止 meanwhile. Up to the last
 // step that can be undone (the rename over the older backup, or over temp.bak) the stop is honoured: the
 // older backup, or the data file and temp.bak, stay byte for byte with nothing beside them, and nothing is
-// said. Past it, 停止 is greyed, the window says the work is finishing, and its end is told as it is. The
-// window has its turns throughout: the clerk's click comes while the disk still waits.
+// said, and the stop comes back without waiting for the disk. Past it, 停止 is greyed, the window says the
+// work is finishing, and its end is told as it is. The window has its turns throughout: the clerk's click
+// comes while the disk still waits.
 void tst_backup::stopWhileTheDiskTakesTheLastBytes()
 {
     QFETCH(bool, restore);
@@ -448,12 +449,15 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
         p.prompter.answer({Prompter::AnswerYes});
     const BackdataOutcome outcome = shell::backdata(
         p.st, [&] { return store.path(); }, {}, clerk.window());
-    platform::useDiskSteps(usual);
+    const bool cameBackFirst = clerk.diskStillBusy();
+    platform::useDiskSteps(usual); // waits for the disk
     QVERIFY(clerk.clicked());
     QVERIFY(p.db.isOpen());
     QCOMPARE(strayFiles(store.path(), QStringLiteral("ulvix1.bak")), QStringList());
     if (stopped) {
         QCOMPARE(outcome, BackdataOutcome::Stopped);
+        // The stop came back at once: what the disk still does is of a copy no longer wanted.
+        QVERIFY(cameBackFirst);
         QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
         QCOMPARE(bytes(bak), older.oldBackup);
         QCOMPARE(bytes(p.st.datafile), older.data);

@@ -17,14 +17,19 @@ class StopWhileTheDiskWaits
 {
   public:
     // The slow disk's step (from a DiskSteps step, on whatever thread): waits for the clerk's click, at
-    // most 10 s so that a fault ends the test. Only a click made while it waits counts.
+    // most 10 s so that a fault ends the test, and then goes on for a while, as a disk busy with the file's
+    // last bytes does. Only a click made while it waits counts.
     void wait()
     {
         m_waiting = true;
         for (int i = 0; i < 10000 && !m_clicked; ++i)
             QThread::msleep(1);
         m_waiting = false;
+        QThread::msleep(kBusyAfterClickMs);
+        m_answered = true;
     }
+    // The disk has not answered yet: asked as the work comes back, true when a stop did not wait for it.
+    bool diskStillBusy() const { return !m_answered; }
 
     // The work's window: shown at once, it clicks 停止 at its first turn while the disk waits; its log is
     // kept in seen() when the work lets it go.
@@ -55,7 +60,8 @@ class StopWhileTheDiskWaits
     }
 
   private:
-    std::atomic<bool> m_waiting = false, m_clicked = false;
+    static constexpr int kBusyAfterClickMs = 400;
+    std::atomic<bool> m_waiting = false, m_clicked = false, m_answered = false;
     QStringList m_seen;
 };
 
