@@ -19,11 +19,12 @@ namespace platform
 namespace
 {
 
-// The steps a test put in place of the system's own (empty members: the system's).
+// The steps a test put in place of the system's own (empty members: the system's). Never destroyed: a
+// disk's answer no one waits for any more may come while the program ends.
 DiskSteps &diskSteps()
 {
-    static DiskSteps steps;
-    return steps;
+    static auto *steps = new DiskSteps;
+    return *steps;
 }
 
 // 0 once the folder's entries are on the disk, or the system's error number. A file system that cannot force
