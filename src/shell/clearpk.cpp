@@ -6,7 +6,7 @@
 namespace shell
 {
 
-bool clearpk(AppState &st)
+bool clearpk(AppState &st, const std::function<void()> &cleared)
 {
     if (st.kbid == 0) return false;
     if (st.curzt < 2) {
@@ -34,6 +34,7 @@ bool clearpk(AppState &st)
     }
     st.curzt = 1;
     st.placementsChanged();
+    if (cleared) cleared();
     // It went through: no warning.
     if (st.prompter) st.prompter->say(QStringLiteral("清除排课成功！"), platform::Prompter::Information);
     return true;

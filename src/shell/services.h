@@ -55,11 +55,6 @@ struct Command {
     // The command reads the open timetable's lessons: while a decomposition writes them it is refused until
     // the decomposition has ended (a scheduling run does not stop it).
     bool refusedWhileDecomposing = false;
-    // The command writes placements itself, not through a window (清除排课, the decomposition): the window in
-    // front follows them as the others do, at the next turn of the event loop, so that it shows them behind
-    // the box that tells the command's end. (A run tells its end before its scope ends, and the windows
-    // follow it once that has ended.)
-    bool writesPlacements = false;
 };
 
 // The command table: tool id -> command. Each folder registers the commands of its windows and

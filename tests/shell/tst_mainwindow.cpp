@@ -640,8 +640,8 @@ void tst_mainwindow::freeAfterARun()
     QVERIFY(!p.st.pkrunning);
 }
 
-// The condition list in front already shows what 清除排课 wrote while the box that tells its end is up (its
-// event loop turns meanwhile), not only once the clerk has closed it.
+// The condition list in front already shows what 清除排课 wrote while the box that tells its end is up (a
+// real box turns the event loop meanwhile), not only once the clerk has closed it.
 void tst_mainwindow::frontWindowShowsTheEndBehindItsBox()
 {
     TempProgram p;

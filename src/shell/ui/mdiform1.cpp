@@ -5,11 +5,9 @@
 #include <QDate>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <utility>
 
 #include "platform/settings.h"
 #include "platform/ui/rpttemplate.h"
@@ -246,15 +244,13 @@ void MDIForm1::followPlacements(bool current)
 
 void MDIForm1::followSoon()
 {
-    // No window's handler wrote: the current window need not wait for one to end.
-    if (m_commandWrites) m_followFront = true;
     if (m_followPending) return;
     m_followPending = true;
     // A run that wrote may still go on: the windows follow once its scope has ended (runEnded).
     if (m_st.runInProgress()) return;
     QTimer::singleShot(0, this, [this] {
         m_followPending = false;
-        followPlacements(std::exchange(m_followFront, false));
+        followPlacements(false);
     });
 }
 
@@ -330,10 +326,8 @@ void MDIForm1::toolClick(platform::ToolId id)
         const bool refused = waits && shell::refusedWhileRunning(m_st);
         if (!refused && c.needsTimetable && m_st.kbid == 0)
             m_st.warn(QStringLiteral("您还没有打开课表，不能进行此项操作！"));
-        else if (!refused) {
-            const QScopedValueRollback writes(m_commandWrites, c.writesPlacements);
+        else if (!refused)
             c.run(this);
-        }
     }
     // A command may have changed placements while a window stayed in front (a modal dialog of the main
     // window); an arrangement brings windows into sight.

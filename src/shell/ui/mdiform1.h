@@ -110,7 +110,7 @@ class MDIForm1 : public QMainWindow
     // now.
     void runEnded();
     // After a write of placements: the windows beside the current one follow at the next turn of the
-    // event loop, and the current one too when the write is a command's own (Command::writesPlacements).
+    // event loop.
     void followSoon();
 
     AppState &m_st;
@@ -128,8 +128,6 @@ class MDIForm1 : public QMainWindow
     ExitBy m_exitBy = ExitBy::Tool;
     int m_closing = 0;            // closings whose follow-up activations are ignored
     bool m_followPending = false; // the windows beside the current one follow at the next turn
-    bool m_followFront = false;   // and the current one with them
-    bool m_commandWrites = false; // a command that writes placements itself is running
     QObject *m_presses;           // marks the user's presses as actions of the user
 };
 

@@ -121,10 +121,13 @@ Commands shellCommands()
     t.add(ToolId::Open, {.run = openTimetable, .refusedWhileRunning = true});
     t.add(ToolId::Clear, {.run =
                               [](MDIForm1 *f) {
-                                  if (clearpk(f->state())) f->refreshTimetableWindows();
+                                  // The windows show the clearing before it is told.
+                                  clearpk(f->state(), [f] {
+                                      f->refreshTimetableWindows();
+                                      f->followPlacements(true);
+                                  });
                               },
-                          .refusedWhileRunning = true,
-                          .writesPlacements = true});
+                          .refusedWhileRunning = true});
     t.add(ToolId::Import, {.run = importConditions, .needsTimetable = true, .refusedWhileRunning = true});
     t.add(ToolId::Properties, {properties});
     t.add(ToolId::Exit, {[](MDIForm1 *f) { f->exitCommand(); }});
@@ -178,8 +181,7 @@ Command decomposeCommand(std::function<void(MDIForm1 *)> split)
                     split(f);
                 },
             .needsTimetable = true,
-            .refusedWhileRunning = true,
-            .writesPlacements = true};
+            .refusedWhileRunning = true};
 }
 
 Command autopkCommand(std::function<bool(MDIForm1 *)> run)
