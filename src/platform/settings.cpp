@@ -1,17 +1,22 @@
 #include "platform/settings.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <iterator>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -214,88 +219,169 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: an exclusive lock (flock) on the file <store>.lock, made empty for the
-// save and removed at its end. It keeps the saves of this store apart, in this program and in the other
-// programs of the system, and from a save through Qt's settings class, which takes <store>.lock as QLockFile
-// does: it makes the file anew exclusively, then locks it. The file is made here the same way; a file found
-// there that nobody locks was left by a program killed during its save, or was made by Qt a moment ago and
-// is about to be locked: it is taken only once it is older than that moment could be, or holds what Qt
-// writes into its lock once it has it (its owner then died). An empty file takes no room on the disk: a save
-// on a full disk is told the disk's reason for the store itself.
+// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it
+// (QLockFile with Qt's own rules: made anew, naming its program, locked while held, then let go and removed;
+// the lock of a program that has ended, or one whose time is more than 30 s away, taken over under Qt's
+// guard), so that the saves of this store, in this program and in the other programs of the system, and the
+// saves through Qt's settings class keep each other's values. A lock file that names a running program is
+// waited for, also in the moment after its program let go of it and before it removed it. What else stands
+// in the lock's place is never waited on for long. A symbolic link is no program's lock (a lock is made
+// anew, never through a link): it is removed, not what it leads to. A file that names no running program
+// and that nobody holds for a whole second (an empty one of a program killed while it made it, one whose
+// time lies a little in the future) is removed as Qt removes a stale lock. A folder, anything else that is
+// no file, and such a file this user may not write are told and left as they are.
 class SaveLock
 {
   public:
-    explicit SaveLock(const QString &store) : m_path(store + QStringLiteral(".lock")) {}
-    ~SaveLock()
+    explicit SaveLock(const QString &store)
+        : m_store(store), m_path(store + QStringLiteral(".lock")), m_lock(m_path)
     {
-        // Removed before it is let go: a save that waits for it then finds it gone and makes a new one.
-        if (m_fd >= 0) {
-            ::unlink(QFile::encodeName(m_path).constData());
-            ::close(m_fd);
-        }
     }
-    SaveLock(const SaveLock &) = delete;
-    SaveLock &operator=(const SaveLock &) = delete;
 
     // Waits for the lock at most waitMs; false with the reason.
     bool take(int waitMs, QString *why)
     {
         const QDeadlineTimer giveUp(waitMs);
-        const QByteArray name = QFile::encodeName(m_path);
         for (;;) {
-            bool made = true;
-            int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-            if (fd < 0 && errno == EEXIST) {
-                made = false;
-                fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-                if (fd < 0 && errno == ENOENT) continue; // its holder removed it meanwhile
-            }
-            if (fd < 0) {
-                const int code = errno;
-                const QString reason = whyNotWritable(m_path, 0);
-                *why = saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+            // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting.
+            if (!lookedAt(why)) return false;
+            if (m_lock.tryLock(0)) return true;
+            if (m_lock.error() != QLockFile::LockFailedError) {
+                *why = notMade();
                 return false;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                // Locked: unless the holder it waited for removed the file in the meantime, or the file
-                // found may be one Qt has just made and not yet locked.
-                struct stat held = {};
-                struct stat there = {};
-                if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
-                    held.st_dev == there.st_dev && held.st_ino == there.st_ino &&
-                    (made || held.st_size > 0 || leftLongAgo(held))) {
-                    m_fd = fd;
-                    return true;
-                }
-                ::close(fd);
-                if (made || held.st_nlink == 0) continue;
-            } else {
-                ::close(fd);
             }
             if (giveUp.hasExpired()) break;
             QThread::msleep(5);
         }
         *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
-                   .arg(QDir::toNativeSeparators(m_path.chopped(5)))
+                   .arg(QDir::toNativeSeparators(m_store))
                    .arg(waitMs / 1000)
                    .arg(QDir::toNativeSeparators(m_path));
         return false;
     }
 
   private:
-    // An empty lock file found unlocked and made longer ago than a save through Qt takes from making it to
-    // locking it, however busy the machine.
-    static bool leftLongAgo(const struct stat &file)
+    // How long a file in the lock's place that names no running program must be seen held by nobody: a
+    // program that makes its lock file locks it and names itself in it at once.
+    static constexpr int kUnheldMs = 1000;
+
+    // The lock file could not be made: the folder's rights, the disk (its words take a block).
+    QString notMade() const
     {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const qint64 ageMs = (qint64(now.tv_sec) - file.st_mtim.tv_sec) * 1000 +
-                             (qint64(now.tv_nsec) - file.st_mtim.tv_nsec) / 1000000;
-        return ageMs > 2000;
+        const QString reason = whyNotWritable(m_path, 256);
+        const int code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
+        return saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
     }
 
+    // What the save is told of the lock's place it cannot take.
+    QString refused(const QString &what) const
+    {
+        return QStringLiteral("无法保存设置文件 %1：锁文件 %2 %3")
+            .arg(QDir::toNativeSeparators(m_store), QDir::toNativeSeparators(m_path), what);
+    }
+
+    // The lock file names a running program of this computer other than this one (of this one: a lock left
+    // behind, since a lock of this program that another of its saves holds is locked).
+    bool namesRunningProgram() const
+    {
+        qint64 pid = 0;
+        QString host, app;
+        if (!m_lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+        if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
+        if (pid == QCoreApplication::applicationPid()) return false;
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    }
+
+    // What stands in the lock's place, for Qt's lock file to take or to wait on: true when nothing is there,
+    // when what was there has just been removed, or when it is a file (a running program's lock, or one
+    // Qt's rules take); false with the reason when no save can take it.
+    bool lookedAt(QString *why)
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0) return true;
+        if (S_ISLNK(st.st_mode)) return removed(st, why);
+        if (S_ISDIR(st.st_mode)) {
+            *why = refused(QStringLiteral("的位置上是一个文件夹，请把它移走后再试"));
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            *why = refused(QStringLiteral("不是普通文件，请把它移走后再试"));
+            return false;
+        }
+        if (namesRunningProgram() || st.st_dev != m_seen.st_dev || st.st_ino != m_seen.st_ino) {
+            m_seen = st;
+            m_seenSince = QDeadlineTimer(kUnheldMs);
+            return true;
+        }
+        return !m_seenSince.hasExpired() || removed(st, why);
+    }
+
+    // Removes what was seen in the lock's place (a link, or a file nobody holds), under the guard Qt's lock
+    // file takes to remove a stale lock. A file is removed as Qt removes one: locked first, so that a program
+    // that holds it keeps it. True when it was removed or is to be waited on; false with the reason when it
+    // could not be.
+    bool removed(const struct stat &seen, QString *why)
+    {
+        QLockFile guard(m_path + QStringLiteral(".rmlock"));
+        // Another program removes it this moment. Where no guard can be made, nor can anything be removed:
+        // the removal below tells why.
+        if (!guard.tryLock(0) && guard.error() == QLockFile::LockFailedError) return true;
+        const QByteArray name = QFile::encodeName(m_path);
+        const auto same = [&seen](const struct stat &st) {
+            return st.st_dev == seen.st_dev && st.st_ino == seen.st_ino;
+        };
+        int fd = -1;
+        if (!S_ISLNK(seen.st_mode)) {
+            const int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+            fd = ::open(name.constData(), O_WRONLY | flags);
+            const bool mayWrite = fd >= 0;
+            const auto denied = [] { return errno == EACCES || errno == EPERM; };
+            if (fd < 0 && denied()) fd = ::open(name.constData(), O_RDONLY | flags);
+            // Neither read nor written: another user's file that cannot even be looked at.
+            const bool hidden = fd < 0 && denied();
+            struct stat now;
+            const bool held =
+                fd >= 0 && (::fstat(fd, &now) != 0 || !same(now) || ::flock(fd, LOCK_EX | LOCK_NB) != 0);
+            if (held || (fd < 0 && !hidden)) {
+                // Held by a running program, or replaced meanwhile: waited for afresh.
+                if (fd >= 0) ::close(fd);
+                m_seen = {};
+                return true;
+            }
+            if (!mayWrite) {
+                if (fd >= 0) ::close(fd);
+                const QFileInfo info(m_path);
+                const QString whose =
+                    seen.st_uid == ::geteuid()
+                        ? QStringLiteral("是只读的")
+                        : QStringLiteral("属于另一个用户（%1）")
+                              .arg(info.owner().isEmpty() ? QString::number(seen.st_uid) : info.owner());
+                *why = refused(
+                    whose +
+                    QStringLiteral("，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试"));
+                return false;
+            }
+        }
+        struct stat there;
+        const bool gone =
+            ::lstat(name.constData(), &there) != 0 || !same(there) || ::unlink(name.constData()) == 0;
+        const int code = errno;
+        if (fd >= 0) ::close(fd);
+        m_seen = {};
+        if (gone) return true;
+        *why = refused(because(S_ISLNK(seen.st_mode) ? QStringLiteral("是一个符号链接，无法删除它")
+                                                     : QStringLiteral("是以前留下的，无法删除它"),
+                               code));
+        return false;
+    }
+
+    QString m_store;
     QString m_path;
-    int m_fd = -1;
+    QLockFile m_lock;
+    // What was last seen in the lock's place naming no running program, and since when (kUnheldMs).
+    struct stat m_seen = {};
+    QDeadlineTimer m_seenSince;
 };
 
 } // namespace
