@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/filewrite.h"
@@ -229,7 +230,9 @@ QString fullKey(const QString &section, const QString &key)
 // anew, never through a link): it is removed, not what it leads to. A file that names no running program
 // and that nobody holds for a whole second (an empty one of a program killed while it made it, one whose
 // time lies a little in the future) is removed as Qt removes a stale lock. A folder, anything else that is
-// no file, and such a file this user may not write are told and left as they are.
+// no file, and such a file this user may not write are told and left as they are. On a nearly full disk the
+// lock is taken without words, so that the block they would take is left to the store: a save where the
+// store fits is not refused for the lock's sake.
 class SaveLock
 {
   public:
@@ -237,17 +240,29 @@ class SaveLock
         : m_store(store), m_path(store + QStringLiteral(".lock")), m_lock(m_path)
     {
     }
+    ~SaveLock()
+    {
+        // Removed before it is let go: no moment finds it there and held by nobody.
+        if (m_bare >= 0) {
+            ::unlink(QFile::encodeName(m_path).constData());
+            ::close(m_bare);
+        }
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
 
     // Waits for the lock at most waitMs; false with the reason.
     bool take(int waitMs, QString *why)
     {
         const QDeadlineTimer giveUp(waitMs);
+        const bool bare = nearlyFull();
         for (;;) {
             // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting.
             if (!lookedAt(why)) return false;
-            if (m_lock.tryLock(0)) return true;
-            if (m_lock.error() != QLockFile::LockFailedError) {
-                *why = notMade();
+            int code = 0; // why a lock without words could not be made
+            if (bare ? takeBare(&code) : m_lock.tryLock(0)) return true;
+            if (bare ? code != EEXIST : m_lock.error() != QLockFile::LockFailedError) {
+                *why = notMade(code);
                 return false;
             }
             if (giveUp.hasExpired()) break;
@@ -264,12 +279,47 @@ class SaveLock
     // How long a file in the lock's place that names no running program must be seen held by nobody: a
     // program that makes its lock file locks it and names itself in it at once.
     static constexpr int kUnheldMs = 1000;
+    // Below this room free on its disk, the lock is taken without words (nearlyFull).
+    static constexpr qint64 kTightRoom = qint64(1) << 20;
 
-    // The lock file could not be made: the folder's rights, the disk (its words take a block).
-    QString notMade() const
+    // Qt's lock file writes its words into a block of the disk of their own, which on a nearly full disk
+    // may be the one the store's new file needs.
+    bool nearlyFull() const
+    {
+        struct statvfs disk;
+        const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
+        return ::statvfs(folder.constData(), &disk) == 0 &&
+               qint64(disk.f_bavail) * qint64(disk.f_frsize) < kTightRoom;
+    }
+
+    // The lock without words: its file made anew and locked as Qt's lock file makes it, but left empty,
+    // which takes no room. Both Qt's rules and the store's wait for it while it is held. *code: the
+    // system's error number when it was not taken (EEXIST: something is in its place).
+    bool takeBare(int *code)
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            *code = errno;
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Another save looks at it this very moment: it is given back, and waited for as anyone's.
+            ::unlink(name.constData());
+            ::close(fd);
+            *code = EEXIST;
+            return false;
+        }
+        m_bare = fd;
+        return true;
+    }
+
+    // The lock file could not be made (code: the system's error number, when known): the folder's rights,
+    // the disk.
+    QString notMade(int code) const
     {
         const QString reason = whyNotWritable(m_path, 256);
-        const int code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
+        if (code == 0) code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
         return saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
     }
 
@@ -379,6 +429,7 @@ class SaveLock
     QString m_store;
     QString m_path;
     QLockFile m_lock;
+    int m_bare = -1; // the lock without words, when taken so
     // What was last seen in the lock's place naming no running program, and since when (kUnheldMs).
     struct stat m_seen = {};
     QDeadlineTimer m_seenSince;
