@@ -1,6 +1,5 @@
 #include "platform/settings.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,18 +8,14 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/filewrite.h"
@@ -220,19 +215,16 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it
-// (QLockFile with Qt's own rules: made anew, naming its program, locked while held, then let go and removed;
-// the lock of a program that has ended, or one whose time is more than 30 s away, taken over under Qt's
-// guard), so that the saves of this store, in this program and in the other programs of the system, and the
-// saves through Qt's settings class keep each other's values. A lock file that names a running program is
-// waited for, also in the moment after its program let go of it and before it removed it. What else stands
-// in the lock's place is never waited on for long. A symbolic link is no program's lock (a lock is made
-// anew, never through a link): it is removed, not what it leads to. A file that names no running program
-// and that nobody holds for a whole second (an empty one of a program killed while it made it, one whose
-// time lies a little in the future) is removed as Qt removes a stale lock. A folder, anything else that is
-// no file, and such a file this user may not write are told and left as they are. On a nearly full disk the
-// lock is taken without words, so that the block they would take is left to the store: a save where the
-// store fits is not refused for the lock's sake.
+// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it, by
+// QLockFile and its rules alone: made anew, naming its program, locked while held, then let go and removed;
+// the lock of a program that has ended, or one whose time is more than 30 s away (the clock set back), is
+// taken over under Qt's guard. So the saves of this store, in this program and in the other programs of the
+// system, and the saves through Qt's settings class keep each other's values: a lock file that names a
+// running program is waited for, also in the moment after that program let go of it and before it removed
+// it. What Qt's rules would wait on without end is looked at first: a symbolic link is no program's lock (a
+// lock is made anew, never through a link) and is removed, not what it leads to; a folder or anything else
+// that is no file is told at once. Anything else is waited for at most waitMs and then told with what stands
+// in the way.
 class SaveLock
 {
   public:
@@ -240,89 +232,35 @@ class SaveLock
         : m_store(store), m_path(store + QStringLiteral(".lock")), m_lock(m_path)
     {
     }
-    ~SaveLock()
-    {
-        // Removed before it is let go: no moment finds it there and held by nobody.
-        if (m_bare >= 0) {
-            ::unlink(QFile::encodeName(m_path).constData());
-            ::close(m_bare);
-        }
-    }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
 
-    // Waits for the lock at most waitMs; false with the reason.
-    bool take(int waitMs, QString *why)
+    // Waits for the lock at most waitMs, and no longer than wanted() answers true; false with the reason
+    // (empty when wanted() answered false).
+    bool take(int waitMs, QString *why, const std::function<bool()> &wanted = {})
     {
         const QDeadlineTimer giveUp(waitMs);
-        const bool bare = nearlyFull();
         for (;;) {
-            // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting.
-            if (!lookedAt(why)) return false;
-            int code = 0; // why a lock without words could not be made
-            if (bare ? takeBare(&code) : m_lock.tryLock(0)) return true;
-            if (bare ? code != EEXIST : m_lock.error() != QLockFile::LockFailedError) {
-                *why = notMade(code);
+            // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting, and
+            // a link to nothing would be waited on for ever.
+            if (!placeLookedAt(why)) return false;
+            if (m_lock.tryLock(0)) return true;
+            if (m_lock.error() != QLockFile::LockFailedError) {
+                *why = notMade();
+                return false;
+            }
+            if (wanted && !wanted()) {
+                why->clear();
                 return false;
             }
             if (giveUp.hasExpired()) break;
             QThread::msleep(5);
         }
-        *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
-                   .arg(QDir::toNativeSeparators(m_store))
-                   .arg(waitMs / 1000)
-                   .arg(QDir::toNativeSeparators(m_path));
+        *why = stillHeld(waitMs);
         return false;
     }
 
   private:
-    // How long a file in the lock's place that names no running program must be seen held by nobody: a
-    // program that makes its lock file locks it and names itself in it at once.
-    static constexpr int kUnheldMs = 1000;
-    // Below this room free on its disk, the lock is taken without words (nearlyFull).
-    static constexpr qint64 kTightRoom = qint64(1) << 20;
-
-    // Qt's lock file writes its words into a block of the disk of their own, which on a nearly full disk
-    // may be the one the store's new file needs.
-    bool nearlyFull() const
-    {
-        struct statvfs disk;
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-        return ::statvfs(folder.constData(), &disk) == 0 &&
-               qint64(disk.f_bavail) * qint64(disk.f_frsize) < kTightRoom;
-    }
-
-    // The lock without words: its file made anew and locked as Qt's lock file makes it, but left empty,
-    // which takes no room. Both Qt's rules and the store's wait for it while it is held. *code: the
-    // system's error number when it was not taken (EEXIST: something is in its place).
-    bool takeBare(int *code)
-    {
-        const QByteArray name = QFile::encodeName(m_path);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0) {
-            *code = errno;
-            return false;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            // Another save looks at it this very moment: it is given back, and waited for as anyone's.
-            ::unlink(name.constData());
-            ::close(fd);
-            *code = EEXIST;
-            return false;
-        }
-        m_bare = fd;
-        return true;
-    }
-
-    // The lock file could not be made (code: the system's error number, when known): the folder's rights,
-    // the disk.
-    QString notMade(int code) const
-    {
-        const QString reason = whyNotWritable(m_path, 256);
-        if (code == 0) code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
-        return saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
-    }
-
     // What the save is told of the lock's place it cannot take.
     QString refused(const QString &what) const
     {
@@ -330,109 +268,61 @@ class SaveLock
             .arg(QDir::toNativeSeparators(m_store), QDir::toNativeSeparators(m_path), what);
     }
 
-    // The lock file names a running program of this computer other than this one (of this one: a lock left
-    // behind, since a lock of this program that another of its saves holds is locked).
-    bool namesRunningProgram() const
+    // The lock file could not be made: the folder's rights or the disk, told as the store's own write would
+    // be, since the store cannot be saved either.
+    QString notMade() const
     {
-        qint64 pid = 0;
-        QString host, app;
-        if (!m_lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
-        if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false;
-        if (pid == QCoreApplication::applicationPid()) return false;
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+        const QString reason = whyNotWritable(m_path, 256);
+        const int code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
+        return saveFailure(m_store, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+    }
+
+    // The lock was still held when the wait ended: by whom, as far as the file says.
+    QString stillHeld(int waitMs) const
+    {
+        const QFileInfo info(m_path);
+        if (info.exists() && info.ownerId() != ::geteuid())
+            return refused(
+                QStringLiteral("属于另一个用户（%1），本程序不能取用它；若没有别的程序正在保存设置，"
+                               "请删除该文件后再试")
+                    .arg(info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner()));
+        return QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
+            .arg(QDir::toNativeSeparators(m_store))
+            .arg(waitMs / 1000)
+            .arg(QDir::toNativeSeparators(m_path));
     }
 
     // What stands in the lock's place, for Qt's lock file to take or to wait on: true when nothing is there,
-    // when what was there has just been removed, or when it is a file (a running program's lock, or one
-    // Qt's rules take); false with the reason when no save can take it.
-    bool lookedAt(QString *why)
+    // when a link that was there has just been removed, or when it is a file; false with the reason when no
+    // save can take it.
+    bool placeLookedAt(QString *why) const
     {
         const QByteArray name = QFile::encodeName(m_path);
         struct stat st;
-        if (::lstat(name.constData(), &st) != 0) return true;
-        if (S_ISLNK(st.st_mode)) return removed(st, why);
+        if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
         if (S_ISDIR(st.st_mode)) {
             *why = refused(QStringLiteral("的位置上是一个文件夹，请把它移走后再试"));
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (!S_ISLNK(st.st_mode)) {
             *why = refused(QStringLiteral("不是普通文件，请把它移走后再试"));
             return false;
         }
-        if (namesRunningProgram() || st.st_dev != m_seen.st_dev || st.st_ino != m_seen.st_ino) {
-            m_seen = st;
-            m_seenSince = QDeadlineTimer(kUnheldMs);
-            return true;
-        }
-        return !m_seenSince.hasExpired() || removed(st, why);
-    }
-
-    // Removes what was seen in the lock's place (a link, or a file nobody holds), under the guard Qt's lock
-    // file takes to remove a stale lock. A file is removed as Qt removes one: locked first, so that a program
-    // that holds it keeps it. True when it was removed or is to be waited on; false with the reason when it
-    // could not be.
-    bool removed(const struct stat &seen, QString *why)
-    {
+        // Removed under the guard Qt's lock file takes to remove a stale lock, and only while the link seen
+        // is still there: another program may have removed it and made its own lock meanwhile.
         QLockFile guard(m_path + QStringLiteral(".rmlock"));
-        // Another program removes it this moment. Where no guard can be made, nor can anything be removed:
-        // the removal below tells why.
-        if (!guard.tryLock(0) && guard.error() == QLockFile::LockFailedError) return true;
-        const QByteArray name = QFile::encodeName(m_path);
-        const auto same = [&seen](const struct stat &st) {
-            return st.st_dev == seen.st_dev && st.st_ino == seen.st_ino;
-        };
-        int fd = -1;
-        if (!S_ISLNK(seen.st_mode)) {
-            const int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-            fd = ::open(name.constData(), O_WRONLY | flags);
-            const bool mayWrite = fd >= 0;
-            const auto denied = [] { return errno == EACCES || errno == EPERM; };
-            if (fd < 0 && denied()) fd = ::open(name.constData(), O_RDONLY | flags);
-            // Neither read nor written: another user's file that cannot even be looked at.
-            const bool hidden = fd < 0 && denied();
-            struct stat now;
-            const bool held =
-                fd >= 0 && (::fstat(fd, &now) != 0 || !same(now) || ::flock(fd, LOCK_EX | LOCK_NB) != 0);
-            if (held || (fd < 0 && !hidden)) {
-                // Held by a running program, or replaced meanwhile: waited for afresh.
-                if (fd >= 0) ::close(fd);
-                m_seen = {};
-                return true;
-            }
-            if (!mayWrite) {
-                if (fd >= 0) ::close(fd);
-                const QFileInfo info(m_path);
-                const QString whose =
-                    seen.st_uid == ::geteuid()
-                        ? QStringLiteral("是只读的")
-                        : QStringLiteral("属于另一个用户（%1）")
-                              .arg(info.owner().isEmpty() ? QString::number(seen.st_uid) : info.owner());
-                *why = refused(
-                    whose +
-                    QStringLiteral("，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试"));
-                return false;
-            }
-        }
+        if (!guard.tryLock(0)) return true; // another program removes it this moment
         struct stat there;
-        const bool gone =
-            ::lstat(name.constData(), &there) != 0 || !same(there) || ::unlink(name.constData()) == 0;
-        const int code = errno;
-        if (fd >= 0) ::close(fd);
-        m_seen = {};
-        if (gone) return true;
-        *why = refused(because(S_ISLNK(seen.st_mode) ? QStringLiteral("是一个符号链接，无法删除它")
-                                                     : QStringLiteral("是以前留下的，无法删除它"),
-                               code));
+        if (::lstat(name.constData(), &there) != 0 || there.st_dev != st.st_dev ||
+            there.st_ino != st.st_ino || ::unlink(name.constData()) == 0 || errno == ENOENT)
+            return true;
+        *why = refused(because(QStringLiteral("是一个符号链接，无法删除它"), errno));
         return false;
     }
 
     QString m_store;
     QString m_path;
-    QLockFile m_lock;
-    int m_bare = -1; // the lock without words, when taken so
-    // What was last seen in the lock's place naming no running program, and since when (kUnheldMs).
-    struct stat m_seen = {};
-    QDeadlineTimer m_seenSince;
+    QLockFile m_lock; // let go of and removed when the save ends
 };
 
 } // namespace

@@ -6,9 +6,9 @@
 // with its reason. Every save reads the file, puts this store's changes over it and writes it, holding the
 // lock file <file>.lock as Qt's settings class holds it (QLockFile), so that two programs of the system
 // saving at once, or one saving through Qt's settings class, keep each other's values. Nothing in the lock's
-// place is waited on for long unless a running program holds it: a link, the lock of a program that ended
-// or one from the future is taken over; a folder, or a file this user may not write, fails the save with
-// the reason.
+// place is waited on without end: a link is removed, a folder or anything else that is no file fails the
+// save at once, and a lock Qt's rules do not take over fails it, with whose it is, once the wait for another
+// program's save has ended.
 #pragma once
 
 #include <QMap>

@@ -327,19 +327,19 @@ void tst_settings::whatStandsInTheLocksPlace_data()
     QTest::newRow("the lock of a program killed while saving") << "killed" << true << QString();
     QTest::newRow("the lock of a killed program, from the future (the clock set back)")
         << "killed future" << true << QString();
-    QTest::newRow("an empty file nobody holds") << "empty" << true << QString();
-    QTest::newRow("an empty file nobody holds, from the future") << "empty future" << true << QString();
+    QTest::newRow("an empty file left long ago") << "empty past" << true << QString();
+    QTest::newRow("an empty file from the future") << "empty future" << true << QString();
     // Words that depend on who runs the test: see the test.
-    QTest::newRow("a file nobody holds that the program may not write") << "not ours" << false << QString();
+    QTest::newRow("a file left long ago that the program may not write") << "not ours" << false << QString();
 }
 
 void tst_settings::whatStandsInTheLocksPlace()
 {
-    // A lock file is always made anew by the program that holds it, as Qt's settings class makes it. What
-    // no running program holds is taken over: a link (what it leads to stays), the lock of a program that
-    // ended, a file that names no program; a folder or a pipe, and a file the program may not write, are
-    // told and left as they are. None is waited on for long: the save is done or refused well before the
-    // wait for a running program's save would end.
+    // A lock file is always made anew by the program that holds it, as Qt's settings class makes it, and
+    // taken over by Qt's rules: the lock of a program that ended, a file left long ago or from the future
+    // (the clock set back). A link is removed (what it leads to stays); a folder or a pipe is told at once
+    // and left as it is; a file the program may not write, which Qt's rules cannot take over, is told with
+    // whose it is once the wait for a running program's save has ended. None is waited on without end.
     QFETCH(QString, kind);
     QFETCH(bool, saves);
     QFETCH(QString, told);
@@ -349,10 +349,11 @@ void tst_settings::whatStandsInTheLocksPlace()
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     const QByteArray lockName = QFile::encodeName(lock);
     QStringList args = {"settings", file, "k", "1"};
-    const auto backInTime = [&](const QString &path) {
-        const QDateTime hourAhead = QDateTime::currentDateTime().addSecs(3600);
+    // The lock file's time an hour away from now, ahead (the clock set back since) or behind.
+    const auto anHourAway = [&](const QString &path, bool ahead) {
+        const QDateTime time = QDateTime::currentDateTime().addSecs(ahead ? 3600 : -3600);
         QFile f(path);
-        return f.open(QIODevice::ReadWrite) && f.setFileTime(hourAhead, QFileDevice::FileModificationTime);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
     };
     if (kind == QLatin1String("dangling")) {
         QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), lockName.constData()), 0);
@@ -369,12 +370,12 @@ void tst_settings::whatStandsInTheLocksPlace()
         killed->kill();
         QVERIFY(killed->waitForFinished(60000));
         QVERIFY(QFileInfo(lock).size() > 0);
-        if (kind.endsWith(QLatin1String("future"))) QVERIFY(backInTime(lock));
+        if (kind.endsWith(QLatin1String("future"))) QVERIFY(anHourAway(lock, true));
     } else {
         QFile f(lock);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        if (kind == QLatin1String("empty future")) QVERIFY(backInTime(lock));
+        QVERIFY(anHourAway(lock, kind == QLatin1String("empty future")));
     }
     if (kind == QLatin1String("not ours")) {
         // Only read by others. Root writes every file: the save is then made by a user for whom permissions
