@@ -263,7 +263,8 @@ Look look(const QString &path)
 
 // The lock file at path is held by a running program other than this process: QLockFile keeps it locked
 // (flock) for as long as it holds it, and names its program in it. A lock file that names this process is
-// one of its own; one that names no program is the settings store's (Settings), which names none.
+// one of its own (the settings store's during its save among them); one that names no program is none of the
+// system's.
 bool lockFileHeldElsewhere(const QString &path)
 {
     const int fd = openToLook(path);

@@ -5,15 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,88 +215,114 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: an exclusive lock (flock) on the file <store>.lock, made empty for the
-// save and removed at its end. It keeps the saves of this store apart, in this program and in the other
-// programs of the system, and from a save through Qt's settings class, which takes <store>.lock as QLockFile
-// does: it makes the file anew exclusively, then locks it. The file is made here the same way; a file found
-// there that nobody locks was left by a program killed during its save, or was made by Qt a moment ago and
-// is about to be locked: it is taken only once it is older than that moment could be, or holds what Qt
-// writes into its lock once it has it (its owner then died). An empty file takes no room on the disk: a save
-// on a full disk is told the disk's reason for the store itself.
+// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it, by
+// QLockFile and its rules alone: made anew, naming its program, locked while held, then let go and removed;
+// the lock of a program that has ended, or one whose time is more than 30 s away (the clock set back), is
+// taken over under Qt's guard. So the saves of this store, in this program and in the other programs of the
+// system, and the saves through Qt's settings class keep each other's values: a lock file that names a
+// running program is waited for, also in the moment after that program let go of it and before it removed
+// it. What Qt's rules would wait on without end is looked at first: a symbolic link is no program's lock (a
+// lock is made anew, never through a link) and is removed, not what it leads to; a folder or anything else
+// that is no file is told at once. Anything else is waited for at most waitMs and then told with what stands
+// in the way.
 class SaveLock
 {
   public:
-    explicit SaveLock(const QString &store) : m_path(store + QStringLiteral(".lock")) {}
-    ~SaveLock()
+    explicit SaveLock(const QString &store)
+        : m_store(store), m_path(store + QStringLiteral(".lock")), m_lock(m_path)
     {
-        // Removed before it is let go: a save that waits for it then finds it gone and makes a new one.
-        if (m_fd >= 0) {
-            ::unlink(QFile::encodeName(m_path).constData());
-            ::close(m_fd);
-        }
     }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
 
-    // Waits for the lock at most waitMs; false with the reason.
-    bool take(int waitMs, QString *why)
+    // Waits for the lock at most waitMs, and no longer than wanted() answers true; false with the reason
+    // (empty when wanted() answered false).
+    bool take(int waitMs, QString *why, const std::function<bool()> &wanted = {})
     {
         const QDeadlineTimer giveUp(waitMs);
-        const QByteArray name = QFile::encodeName(m_path);
         for (;;) {
-            bool made = true;
-            int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
-            if (fd < 0 && errno == EEXIST) {
-                made = false;
-                fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-                if (fd < 0 && errno == ENOENT) continue; // its holder removed it meanwhile
-            }
-            if (fd < 0) {
-                const int code = errno;
-                const QString reason = whyNotWritable(m_path, 0);
-                *why = saveFailure(m_path, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+            // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting, and
+            // a link to nothing would be waited on for ever.
+            if (!placeLookedAt(why)) return false;
+            if (m_lock.tryLock(0)) return true;
+            if (m_lock.error() != QLockFile::LockFailedError) {
+                *why = notMade();
                 return false;
             }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                // Locked: unless the holder it waited for removed the file in the meantime, or the file
-                // found may be one Qt has just made and not yet locked.
-                struct stat held = {};
-                struct stat there = {};
-                if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &there) == 0 &&
-                    held.st_dev == there.st_dev && held.st_ino == there.st_ino &&
-                    (made || held.st_size > 0 || leftLongAgo(held))) {
-                    m_fd = fd;
-                    return true;
-                }
-                ::close(fd);
-                if (made || held.st_nlink == 0) continue;
-            } else {
-                ::close(fd);
+            if (wanted && !wanted()) {
+                why->clear();
+                return false;
             }
             if (giveUp.hasExpired()) break;
             QThread::msleep(5);
         }
-        *why = QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
-                   .arg(QDir::toNativeSeparators(m_path.chopped(5)))
-                   .arg(waitMs / 1000)
-                   .arg(QDir::toNativeSeparators(m_path));
+        *why = stillHeld(waitMs);
         return false;
     }
 
   private:
-    // An empty lock file found unlocked and made longer ago than a save through Qt takes from making it to
-    // locking it, however busy the machine.
-    static bool leftLongAgo(const struct stat &file)
+    // What the save is told of the lock's place it cannot take.
+    QString refused(const QString &what) const
     {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const qint64 ageMs = (qint64(now.tv_sec) - file.st_mtim.tv_sec) * 1000 +
-                             (qint64(now.tv_nsec) - file.st_mtim.tv_nsec) / 1000000;
-        return ageMs > 2000;
+        return QStringLiteral("无法保存设置文件 %1：锁文件 %2 %3")
+            .arg(QDir::toNativeSeparators(m_store), QDir::toNativeSeparators(m_path), what);
     }
 
+    // The lock file could not be made: the folder's rights or the disk, told as the store's own write would
+    // be, since the store cannot be saved either.
+    QString notMade() const
+    {
+        const QString reason = whyNotWritable(m_path, 256);
+        const int code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
+        return saveFailure(m_store, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
+    }
+
+    // The lock was still held when the wait ended: by whom, as far as the file says.
+    QString stillHeld(int waitMs) const
+    {
+        const QFileInfo info(m_path);
+        if (info.exists() && info.ownerId() != ::geteuid())
+            return refused(
+                QStringLiteral("属于另一个用户（%1），本程序不能取用它；若没有别的程序正在保存设置，"
+                               "请删除该文件后再试")
+                    .arg(info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner()));
+        return QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
+            .arg(QDir::toNativeSeparators(m_store))
+            .arg(waitMs / 1000)
+            .arg(QDir::toNativeSeparators(m_path));
+    }
+
+    // What stands in the lock's place, for Qt's lock file to take or to wait on: true when nothing is there,
+    // when a link that was there has just been removed, or when it is a file; false with the reason when no
+    // save can take it.
+    bool placeLookedAt(QString *why) const
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+        if (S_ISDIR(st.st_mode)) {
+            *why = refused(QStringLiteral("的位置上是一个文件夹，请把它移走后再试"));
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *why = refused(QStringLiteral("不是普通文件，请把它移走后再试"));
+            return false;
+        }
+        // Removed under the guard Qt's lock file takes to remove a stale lock, and only while the link seen
+        // is still there: another program may have removed it and made its own lock meanwhile.
+        QLockFile guard(m_path + QStringLiteral(".rmlock"));
+        if (!guard.tryLock(0)) return true; // another program removes it this moment
+        struct stat there;
+        if (::lstat(name.constData(), &there) != 0 || there.st_dev != st.st_dev ||
+            there.st_ino != st.st_ino || ::unlink(name.constData()) == 0 || errno == ENOENT)
+            return true;
+        *why = refused(because(QStringLiteral("是一个符号链接，无法删除它"), errno));
+        return false;
+    }
+
+    QString m_store;
     QString m_path;
-    int m_fd = -1;
+    QLockFile m_lock; // let go of and removed when the save ends
 };
 
 } // namespace

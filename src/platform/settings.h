@@ -3,9 +3,12 @@
 // whole by the store's own writer through the checked write (filewrite), not by Qt's, because Qt's writer
 // does not look at the result of forcing the file onto the disk: a save that failed there would be reported
 // as done. So a write that fails, on a full disk or otherwise, leaves the older file as it was and is told
-// with its reason. Every save reads the file, puts this store's changes over it and writes it, under a lock
-// on <file>.lock, so that two programs of the system saving at once keep each other's values (a save through
-// Qt's settings class is not kept apart by it).
+// with its reason. Every save reads the file, puts this store's changes over it and writes it, holding the
+// lock file <file>.lock as Qt's settings class holds it (QLockFile), so that two programs of the system
+// saving at once, or one saving through Qt's settings class, keep each other's values. Nothing in the lock's
+// place is waited on without end: a link is removed, a folder or anything else that is no file fails the
+// save at once, and a lock Qt's rules do not take over fails it, with whose it is, once the wait for another
+// program's save has ended.
 #pragma once
 
 #include <QMap>

@@ -579,7 +579,7 @@ void tst_options::failedSaveKeepsTheFormOpen()
 void tst_options::fullDiskKeepsTheOlderStore_data()
 {
     QTest::addColumn<int>("left"); // free bytes on the store's disk
-    QTest::newRow("4 KiB left: room for the store") << 4096;
+    QTest::newRow("8 KiB left: room for the store and its lock") << 8192;
     QTest::newRow("nothing left") << 0;
 }
 

@@ -1,6 +1,7 @@
 // The settings store: its file reads as Qt's settings class reads it and the other way round, two programs
-// saving at once keep each other's values, a file that cannot be read is not written over, and a save the
-// disk cannot take leaves the older file as it was, with the reason told.
+// saving at once keep each other's values, whatever stands in the place of its lock file no save waits for
+// long, a file that cannot be read is not written over, and a save the disk cannot take leaves the older
+// file as it was, with the reason told.
 #include <QColor>
 #include <QLockFile>
 #include <QRect>
@@ -8,12 +9,33 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
 #include <thread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "platform/settings.h"
 #include "support/olderstore.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
+
+namespace
+{
+// In a helper started with the argument "late", a lock file is removed 20 ms after its lock is let go, as
+// on a busy machine: Qt's lock file lets go of its lock before it removes the file, and a save that took
+// the file in that moment would save beside Qt's.
+bool lateLockRemoval = false;
+} // namespace
+
+extern "C" int unlink(const char *path) noexcept
+{
+    static const auto systemUnlink = reinterpret_cast<int (*)(const char *)>(dlsym(RTLD_NEXT, "unlink"));
+    if (lateLockRemoval && QByteArrayView(path).endsWith(".lock")) QThread::msleep(20);
+    return systemUnlink(path);
+}
 
 namespace
 {
@@ -70,6 +92,10 @@ class tst_settings : public QObject
     void changesOfAnotherProgramStay();
     void twoProgramsSavingAtOnceLoseNothing_data();
     void twoProgramsSavingAtOnceLoseNothing();
+    void whatStandsInTheLocksPlace_data();
+    void whatStandsInTheLocksPlace();
+    void aHeldLockIsWaitedFor_data();
+    void aHeldLockIsWaitedFor();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
     void fullDiskKeepsTheOlderFile();
@@ -240,10 +266,17 @@ void tst_settings::changesOfAnotherProgramStay()
 
 void tst_settings::twoProgramsSavingAtOnceLoseNothing_data()
 {
-    QTest::addColumn<QString>(
-        "second"); // how the second program saves: "settings" (the store) or "qtsettings"
-    QTest::newRow("both through the store") << "settings";
-    QTest::newRow("one through Qt's settings class") << "qtsettings";
+    // How the second program saves: "settings" (the store) or "qtsettings"; late: its lock files are
+    // removed 20 ms after their locks are let go. The saves of each.
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<int>("firstSaves");
+    QTest::addColumn<int>("secondSaves");
+    QTest::newRow("both through the store") << "settings" << false << 150 << 150;
+    QTest::newRow("one through Qt's settings class") << "qtsettings" << false << 150 << 150;
+    // Qt's settings class saves all along: each of the store's 20 saves waits for one of Qt's.
+    QTest::newRow("one through Qt's settings class, its lock files removed late")
+        << "qtsettings" << true << 20 << 100;
 }
 
 void tst_settings::twoProgramsSavingAtOnceLoseNothing()
@@ -252,25 +285,186 @@ void tst_settings::twoProgramsSavingAtOnceLoseNothing()
     // second through the store or through Qt's settings class: every save of each is kept, and nothing is
     // left beside the store.
     QFETCH(QString, second);
+    QFETCH(bool, late);
+    QFETCH(int, firstSaves);
+    QFETCH(int, secondSaves);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
-    const int saves = 150;
+    QStringList args = {second, file, "second", QString::number(secondSaves)};
+    if (late) args << "late";
+    std::unique_ptr<QProcess> other = testing::startHelper(args);
+    // The store begins once Qt's saves have begun, so that each of its saves meets one of Qt's.
+    if (late) QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 120000);
     std::unique_ptr<QProcess> first =
-        testing::startHelper({"settings", file, "first", QString::number(saves)});
-    std::unique_ptr<QProcess> other = testing::startHelper({second, file, "second", QString::number(saves)});
+        testing::startHelper({"settings", file, "first", QString::number(firstSaves)});
     for (QProcess *p : {first.get(), other.get()}) {
         QVERIFY(p->waitForFinished(300000));
         QVERIFY2(p->exitCode() == 0, p->readAllStandardOutput().constData());
     }
     platform::Settings after(QStringLiteral("test"), file);
     QStringList lost;
-    for (const char *program : {"first", "second"})
+    for (const auto &[program, saves] : {std::pair("first", firstSaves), std::pair("second", secondSaves)})
         for (int i = 0; i < saves; ++i)
             if (after.get(QStringLiteral("Option"), QLatin1String(program) + QString::number(i), QString()) !=
                 QStringLiteral("值 %1").arg(i))
                 lost << QLatin1String(program) + QString::number(i);
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 lost: ").arg(lost.size()) + lost.join(' ')));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ulvix.ini")});
+}
+
+void tst_settings::whatStandsInTheLocksPlace_data()
+{
+    // What is in the place of the lock file when a program saves; whether it saves; if not, what it is told
+    // after "无法保存设置文件 <store>：锁文件 <lock> ".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a symbolic link to nothing") << "dangling" << true << QString();
+    QTest::newRow("a symbolic link to a file") << "link" << true << QString();
+    QTest::newRow("a folder") << "folder" << false
+                              << QStringLiteral("的位置上是一个文件夹，请把它移走后再试");
+    QTest::newRow("a named pipe") << "pipe" << false << QStringLiteral("不是普通文件，请把它移走后再试");
+    QTest::newRow("the lock of a program killed while saving") << "killed" << true << QString();
+    QTest::newRow("the lock of a killed program, from the future (the clock set back)")
+        << "killed future" << true << QString();
+    QTest::newRow("an empty file left long ago") << "empty past" << true << QString();
+    QTest::newRow("an empty file from the future") << "empty future" << true << QString();
+    // Words that depend on who runs the test: see the test.
+    QTest::newRow("a file left long ago that the program may not write") << "not ours" << false << QString();
+}
+
+void tst_settings::whatStandsInTheLocksPlace()
+{
+    // A lock file is always made anew by the program that holds it, as Qt's settings class makes it, and
+    // taken over by Qt's rules: the lock of a program that ended, a file left long ago or from the future
+    // (the clock set back). A link is removed (what it leads to stays); a folder or a pipe is told at once
+    // and left as it is; a file the program may not write, which Qt's rules cannot take over, is told with
+    // whose it is once the wait for a running program's save has ended. None is waited on without end.
+    QFETCH(QString, kind);
+    QFETCH(bool, saves);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    const QString lock = file + QStringLiteral(".lock");
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QByteArray lockName = QFile::encodeName(lock);
+    QStringList args = {"settings", file, "k", "1"};
+    // The lock file's time an hour away from now, ahead (the clock set back since) or behind.
+    const auto anHourAway = [&](const QString &path, bool ahead) {
+        const QDateTime time = QDateTime::currentDateTime().addSecs(ahead ? 3600 : -3600);
+        QFile f(path);
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    if (kind == QLatin1String("dangling")) {
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), lockName.constData()), 0);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(writtenByUs(elsewhere, {{QStringLiteral("Other/kept"), QStringLiteral("1")}}));
+        QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), lockName.constData()), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(lock + QStringLiteral("/kept")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    } else if (kind.startsWith(QLatin1String("killed"))) {
+        std::unique_ptr<QProcess> killed = testing::startHelper({"lock", lock});
+        QVERIFY(testing::waitReady(*killed));
+        killed->kill();
+        QVERIFY(killed->waitForFinished(60000));
+        QVERIFY(QFileInfo(lock).size() > 0);
+        if (kind.endsWith(QLatin1String("future"))) QVERIFY(anHourAway(lock, true));
+    } else {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(anHourAway(lock, kind == QLatin1String("empty future")));
+    }
+    if (kind == QLatin1String("not ours")) {
+        // Only read by others. Root writes every file: the save is then made by a user for whom permissions
+        // hold, and the file is another user's.
+        QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther |
+                                                      QFile::ExeOther));
+        args << "unprivileged";
+        told = ::getuid() == 0 ? QStringLiteral("属于另一个用户（%1）").arg(QFileInfo(lock).owner())
+                               : QStringLiteral("是只读的");
+        told += QStringLiteral("，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试");
+    }
+    const QStringList filesBefore = filesIn(dir.path());
+
+    std::unique_ptr<QProcess> program = testing::startHelper(args);
+    // A guard against a save that never ends, not a measure of its speed.
+    QVERIFY(program->waitForFinished(60000));
+    if (program->exitCode() == 77)
+        QSKIP("run as root and cannot give up its rights: permissions do not apply");
+    const QString out = QString::fromUtf8(program->readAllStandardOutput()).trimmed();
+    if (saves) {
+        QVERIFY2(program->exitCode() == 0, qPrintable(out));
+        platform::Settings after(QStringLiteral("test"), file);
+        QCOMPARE(after.get(QStringLiteral("Option"), QStringLiteral("k0"), QString()),
+                 QStringLiteral("值 0"));
+        // The lock's place is empty again; what a link led to stays as it was.
+        QStringList left = {QStringLiteral("ulvix.ini")};
+        if (kind == QLatin1String("link")) left.prepend(QStringLiteral("elsewhere"));
+        QCOMPARE(filesIn(dir.path()), left);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(bytes(elsewhere),
+                     platform::iniBytes({{QStringLiteral("Other/kept"), QStringLiteral("1")}}));
+    } else {
+        QCOMPARE(program->exitCode(), 3);
+        QCOMPARE(out, QStringLiteral("无法保存设置文件 %1：锁文件 %2 ")
+                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(lock)) +
+                          told);
+        // Left as it was, nothing written.
+        QCOMPARE(filesIn(dir.path()), filesBefore);
+        if (kind == QLatin1String("folder")) QCOMPARE(filesIn(lock), QStringList{QStringLiteral("kept")});
+    }
+}
+
+void tst_settings::aHeldLockIsWaitedFor_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Qt's lock file of a running program") << "qt";
+    // As in the moment after Qt's lock file lets go of its lock and before it removes the file.
+    QTest::newRow("Qt's lock file of a running program, let go and not yet removed") << "let go";
+    QTest::newRow("a lock file that names no program, held") << "unnamed";
+}
+
+void tst_settings::aHeldLockIsWaitedFor()
+{
+    // A lock a running program holds is waited for, even when its file names no program, or when the
+    // program has let go of it but not yet removed it: the save is made once the lock is gone, and not
+    // before, however long that takes.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    const QString lock = file + QStringLiteral(".lock");
+    const QByteArray lockName = QFile::encodeName(lock);
+    QLockFile qtLock(lock);
+    QVERIFY(qtLock.tryLock(0));
+    int held = -1;
+    if (kind != QLatin1String("qt")) {
+        // The words Qt wrote stay, or none, without Qt's lock.
+        const QByteArray words = kind == QLatin1String("let go") ? bytes(lock) : QByteArray();
+        qtLock.unlock();
+        held = ::open(lockName.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(held >= 0);
+        QCOMPARE(::write(held, words.constData(), words.size()), words.size());
+        if (kind == QLatin1String("unnamed")) QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    std::unique_ptr<QProcess> program = testing::startHelper({"settings", file, "k", "1"});
+    // Longer than a file nobody holds that names no running program is waited for: the save still waits.
+    QVERIFY(!program->waitForFinished(2500));
+    QVERIFY(!QFileInfo::exists(file));
+    if (held >= 0) {
+        QCOMPARE(::unlink(lockName.constData()), 0);
+        ::close(held);
+    }
+    qtLock.unlock();
+    QVERIFY(program->waitForFinished(60000));
+    QVERIFY2(program->exitCode() == 0, program->readAllStandardOutput().constData());
+    QCOMPARE(platform::Settings(QStringLiteral("test"), file)
+                 .get(QStringLiteral("Option"), QStringLiteral("k0"), QString()),
+             QStringLiteral("值 0"));
 }
 
 void tst_settings::unreadableFileIsNotWrittenOver_data()
@@ -376,7 +570,20 @@ void tst_settings::fullDiskKeepsTheOlderFile()
 
 int main(int argc, char *argv[])
 {
-    if (testing::isHelperRun(argc, argv)) return testing::runHelper(argc, argv);
+    if (testing::isHelperRun(argc, argv)) {
+        lateLockRemoval = qstrcmp(argv[argc - 1], "late") == 0;
+        // lock FILE: takes FILE as Qt's lock file, prints "ready" and waits to be killed.
+        const auto takeLock = [](int argc, char **argv, const QStringList &args) {
+            QCoreApplication app(argc, argv);
+            QLockFile lock(args.value(1));
+            if (!lock.tryLock(0)) return 3;
+            std::puts("ready");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(60);
+        };
+        return testing::runHelper(argc, argv, {{QStringLiteral("lock"), takeLock}});
+    }
     QCoreApplication app(argc, argv);
     tst_settings tc;
     return QTest::qExec(&tc, argc, argv);

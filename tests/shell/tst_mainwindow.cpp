@@ -478,7 +478,7 @@ void tst_mainwindow::exitSavesWhatWasSet_data()
 {
     QTest::addColumn<bool>("closeBox"); // the window's close box, else 退出
     QTest::addColumn<int>("left");      // free bytes on the settings' disk
-    QTest::newRow("退出, 4 KiB left") << false << 4096;
+    QTest::newRow("退出, 8 KiB left: room for the store and its lock") << false << 8192;
     QTest::newRow("退出, nothing left") << false << 0;
     QTest::newRow("close box, nothing left") << true << 0;
 }
