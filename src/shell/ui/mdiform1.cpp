@@ -370,8 +370,9 @@ void MDIForm1::endProgram(ExitBy by)
     if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
     // What was set and not yet saved (the export folder, the start's choice, the paper) is saved now; a
     // store that cannot be written is told once, before the program ends, and one that could not be read
-    // was told at the start.
-    if (m_st.settings && !m_st.settings->sync() && m_st.settings->unreadable().isEmpty())
+    // was told at the start; a save the clerk stopped needs no words.
+    if (m_st.settings && !m_st.settings->sync() && m_st.settings->unreadable().isEmpty() &&
+        !m_st.settings->stopped())
         m_st.warn(QStringLiteral("保存选项失败：") + m_st.settings->errorText());
     m_exitConfirmed = true;
     if (by == ExitBy::Tool) {
