@@ -45,6 +45,7 @@
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
 #include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
@@ -77,6 +78,7 @@
 #include "dictionary/ui/frmcondition.h"
 #include "dictionary/ui/frmzd.h"
 #include "engine/ui/engineinstall.h"
+#include "engine/ui/frmoption.h"
 #include "manual/takeout.h"
 #include "manual/ui/frmprepk.h"
 #include "manual/ui/manualinstall.h"
@@ -1261,8 +1263,26 @@ struct ProgramUnderTest {
         t << printSteps() << viewSteps() << masterSteps() << searchSteps() << conditionListSteps()
           << manualSteps() << dictionarySteps() << prepkSteps();
         if (school) t << tempTkSteps();
-        t << fileSteps();
+        t << optionsSaved() << fileSteps();
         return t;
+    }
+
+    // 选项 → 确定 with one box changed (the teacher's classes at one pace), so that the store is saved: the
+    // settings file written, forced onto the disk and renamed into place.
+    Step optionsSaved()
+    {
+        Step s = tool(school ? ToolId::SchoolOptions : ToolId::Options,
+                      QStringLiteral("选项: 确定 with a box changed"));
+        s.drive = [](QDialog *d, Meter &m) {
+            auto *f = qobject_cast<engine::frmOption *>(d);
+            QCheckBox *box = f ? f->checkBox(QStringLiteral("AutoRule1")) : nullptr;
+            if (!box) return;
+            box->toggle();
+            QCoreApplication::processEvents();
+            m.restart();
+            f->cmd[0]->click();
+        };
+        return s;
     }
 
     // A tool of the menus or toolbar, clicked with what it works on in place.

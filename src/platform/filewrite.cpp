@@ -308,7 +308,8 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     return replaceWith(target, size, next, error, whileWaiting, lastStep);
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error)
+bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error,
+                    const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
 {
     bool handed = false;
     return writeFileFrom(
@@ -318,7 +319,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *err
             handed = true;
             return true;
         },
-        error);
+        error, whileWaiting, lastStep);
 }
 
 QString stoppedCopy()

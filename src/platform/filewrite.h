@@ -62,8 +62,10 @@ QString whyNotWritable(const QString &path, qint64 size);
 // given to test it asks it first.
 QString refusedByName(const QString &path, bool *held = nullptr);
 
-// writeFileFrom with the content at hand.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
+// writeFileFrom with the content at hand, and its waits.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr,
+                    const std::function<bool()> &whileWaiting = {},
+                    const std::function<bool()> &lastStep = {});
 
 // writeFileFrom with the content of the file from: a copy of it at to. A source that cannot be read is told
 // as "无法读取文件 <from>：<reason>" (error->file false).

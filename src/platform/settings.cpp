@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/filewrite.h"
+#include "platform/saveaside.h"
 
 namespace platform
 {
@@ -400,6 +401,7 @@ bool Settings::contains(const QString &section, const QString &key) const
 
 bool Settings::sync()
 {
+    m_stopped = false;
     if (m_changes.isEmpty()) {
         m_error.clear();
         return true;
@@ -409,29 +411,52 @@ bool Settings::sync()
         m_error = m_unreadable + QStringLiteral("，为了不覆盖它，本次运行不保存设置");
         return false;
     }
+    // The save, from the lock to the file's new name, runs off the window's thread (a slow disk, another
+    // program's save): it is handed what is to be written, not this store, which the window's turns may read.
+    const Changes changes = m_changes;
+    QMap<QString, QVariant> values;
+    QString error;
+    const bool saved = saveAside(
+        QStringLiteral("正在保存选项，请稍候..."),
+        [&](const SaveWaits &waits) { return save(changes, waits, &values, &error); }, &m_stopped);
+    if (!saved) {
+        // Nothing to tell of a save the clerk stopped; what was set stays to be saved.
+        m_error = m_stopped ? QString() : error;
+        return false;
+    }
+    m_stored = values;
+    // What was set or removed meanwhile, in a turn of the window, stays to be saved.
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        if (const auto now = m_changes.constFind(it.key()); now != m_changes.cend() && *now == it.value())
+            m_changes.erase(now);
+    m_error.clear();
+    return true;
+}
+
+bool Settings::save(const Changes &changes, const SaveWaits &waits, QMap<QString, QVariant> *values,
+                    QString *error) const
+{
     // The first save makes the store's folder.
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     // Another program's save of the same store, its read, its changes and its write, goes first or after
     // this one, never in between.
     SaveLock lock(m_file);
-    if (!lock.take(kLockWaitMs, &m_error)) return false;
+    if (!lock.take(kLockWaitMs, error)) return false;
+    // Stopped while it waited for the lock: nothing more to do.
+    if (!waits.wanted()) return false;
     // What the file holds now, another program's changes included, with this store's changes over it.
-    QMap<QString, QVariant> values;
-    if (!readStore(m_file, &values, &m_error)) return false;
-    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it) {
+    if (!readStore(m_file, values, error)) return false;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         if (it.value())
-            values.insert(it.key(), *it.value());
+            values->insert(it.key(), *it.value());
         else
-            values.remove(it.key());
+            values->remove(it.key());
     }
     SaveError failed;
-    if (!writeWholeFile(m_file, iniBytes(values), &failed)) {
-        m_error = saveFailure(m_file, failed);
+    if (!writeWholeFile(m_file, iniBytes(*values), &failed, waits.whileWaiting, waits.lastStep)) {
+        *error = saveFailure(m_file, failed);
         return false;
     }
-    m_stored = values;
-    m_changes.clear();
-    m_error.clear();
     return true;
 }
 

@@ -19,6 +19,8 @@
 namespace platform
 {
 
+struct SaveWaits;
+
 class Settings
 {
   public:
@@ -34,8 +36,12 @@ class Settings
     // now (another program's changes stay); nothing is written when nothing changed. False when the file
     // could not be read or written, with the reason in errorText() ("无法写入文件 <path>：<reason>"); the
     // older file then stays as it was, and what could not be written stays set here, so that a later sync
-    // tries again. Nothing is written unless sync is called.
+    // tries again. Nothing is written unless sync is called. The save runs off the window's thread, in the
+    // program's window of long work (saveAside), where the clerk may stop it: then stopped(), with nothing
+    // in errorText() and the older file as it was.
     bool sync();
+    // The clerk stopped the last sync: nothing was written, and nothing is to be told.
+    bool stopped() const { return m_stopped; }
     // Something was set or removed that no sync has written yet.
     bool changed() const { return !m_changes.isEmpty(); }
     const QString &errorText() const { return m_error; }
@@ -49,6 +55,13 @@ class Settings
     const QString &fileName() const { return m_file; }
 
   private:
+    // Set (a value) or removed (none), by "section/key".
+    using Changes = QMap<QString, std::optional<QString>>;
+    // sync's save of changes, on the thread saveAside runs it on: under the lock, over what the file holds,
+    // all of which it puts in *values. False with the reason in *error, or when the clerk stopped it.
+    bool save(const Changes &changes, const SaveWaits &waits, QMap<QString, QVariant> *values,
+              QString *error) const;
+
     QString m_title;
     QString m_file;
     QString m_error;
@@ -56,7 +69,8 @@ class Settings
     // "section/key" to its value, as Qt's settings class read the file at the last read or write.
     QMap<QString, QVariant> m_stored;
     // Set (a value) or removed (none) since.
-    QMap<QString, std::optional<QString>> m_changes;
+    Changes m_changes;
+    bool m_stopped = false;
 };
 
 // The bytes of an INI file holding values ("section/key" to value) that Qt's settings class reads back as

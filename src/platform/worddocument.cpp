@@ -7,6 +7,7 @@
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
+#include "platform/saveaside.h"
 #include "platform/zipstore.h"
 
 namespace platform
@@ -537,7 +538,7 @@ QByteArray WordDocument::odfPackage(const QDateTime &when) const
 
 bool WordDocument::save(const QString &path, const QDateTime &when, SaveError *error) const
 {
-    return writeWholeFile(path, odfPackage(when), error);
+    return writeWholeFileAside(path, odfPackage(when), error, QStringLiteral("正在保存文档，请稍候..."));
 }
 
 } // namespace platform

@@ -55,8 +55,9 @@ class WordDocument
     // The document as an OpenDocument text package (the bytes of an .odt file), its entries dated when: one
     // document at one time gives the same bytes.
     QByteArray odfPackage(const QDateTime &when) const;
-    // Writes the document as OpenDocument text dated when, replacing the file; false with the reason in
-    // error.
+    // Writes the document as OpenDocument text dated when, replacing the file, off the window's thread in the
+    // program's window of long work (saveAside); false with the reason in error, or error->stopped when the
+    // clerk stopped it.
     bool save(const QString &path, const QDateTime &when, SaveError *error = nullptr) const;
 
   private:

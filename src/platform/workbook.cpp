@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/saveaside.h"
 #include "platform/unfinished.h"
 
 #ifdef ZORVIK_HAVE_XLSXWRITER
@@ -66,16 +67,22 @@ QString writerReason(lxw_error e)
 
 bool Workbook::save(const QString &path, SaveError *error) const
 {
-    // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of it, so
-    // that a file that cannot be written is told apart from a writer that failed, and a failure leaves an
-    // older file as it was.
-    const DraftFolder temp;
-    if (!temp.isValid()) {
-        if (error) *error = SaveError{false, QStringLiteral("无法建立临时文件夹")};
-        return false;
-    }
-    const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
-    return writeDraft(made, error) && copyWholeFile(made, path, error);
+    return saveFileAside(
+        QStringLiteral("正在保存工作簿，请稍候..."),
+        [&](const SaveWaits &waits, SaveError *failed) {
+            // The writer makes the workbook in a temporary folder; the user's file is then a checked copy of
+            // it, so that a file that cannot be written is told apart from a writer that failed, and a
+            // failure leaves an older file as it was.
+            const DraftFolder temp;
+            if (!temp.isValid()) {
+                *failed = SaveError{false, QStringLiteral("无法建立临时文件夹")};
+                return false;
+            }
+            const QString made = temp.filePath(QStringLiteral("workbook.xlsx"));
+            return writeDraft(made, failed) &&
+                   copyWholeFile(made, path, failed, waits.whileWaiting, waits.lastStep);
+        },
+        error);
 }
 
 bool Workbook::writeDraft(const QString &path, SaveError *error) const

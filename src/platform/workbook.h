@@ -24,8 +24,10 @@ class Workbook
     int rowCount() const { return m_rows; }
     int colCount() const { return m_cols; }
 
-    // Writes the workbook to path, replacing the file. False with the reason in error: error->file when the
-    // file itself could not be written, otherwise the spreadsheet writer failed (or this build has none).
+    // Writes the workbook to path, replacing the file, off the window's thread in the program's window of
+    // long work (saveAside). False with the reason in error: error->file when the file itself could not be
+    // written, error->stopped when the clerk stopped it, otherwise the spreadsheet writer failed (or this
+    // build has none).
     bool save(const QString &path, SaveError *error = nullptr) const;
     // Writes the workbook straight into path, a file of the program's own (in a temporary folder): not
     // written beside and forced onto the disk as a file of the user's is. False with the writer's reason.

@@ -208,8 +208,9 @@ void storeNames(AppState &st, const QString &school, const QString &user)
     const QString s = Trim(school), u = Trim(user);
     st.settings->set(kSettings, kSchoolKey, s.isEmpty() ? kSchoolDefault : s);
     st.settings->set(kSettings, kUserKey, u.isEmpty() ? kUserDefault : u);
-    // Names that could not be stored are asked again at the next start: say why now.
-    if (!st.settings->sync())
+    // Names that could not be stored are asked again at the next start: say why now (a save the clerk stopped
+    // needs no words).
+    if (!st.settings->sync() && !st.settings->stopped())
         say(st, QStringLiteral("保存学校名称和用户名失败：") + st.settings->errorText(),
             platform::Prompter::Exclamation);
 }

@@ -89,6 +89,7 @@ class TermLongWork : public platform::LongWork
     TermLongWork(const TermWork::MakeWindow &make, const QString &label) : m_work(make, label) {}
     bool step(qint64 done, qint64 total) override { return m_work.step(done, total); }
     void pastStop(const QString &label) override { m_work.pastStop(label); }
+    bool commit() override { return m_work.commit(); }
     void finish() override { m_work.finish(); }
 
   private:

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "platform/filewrite.h"
+#include "platform/saveaside.h"
 #include "platform/textviewer.h"
 #include "shell/appstate.h"
 
@@ -41,7 +42,8 @@ QString reportText(const QStringList &lines)
     return text;
 }
 
-bool writeReportText(const QString &path, const QString &text, QString *error)
+// *stopped: the clerk stopped the write (nothing written, nothing to tell).
+bool writeReportText(const QString &path, const QString &text, QString *error, bool *stopped = nullptr)
 {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir)) {
@@ -49,8 +51,11 @@ bool writeReportText(const QString &path, const QString &text, QString *error)
         return false;
     }
     platform::SaveError failed;
-    if (platform::writeWholeFile(path, text.toUtf8(), &failed)) return true;
-    if (error) *error = platform::saveFailure(path, failed);
+    if (platform::writeWholeFileAside(path, text.toUtf8(), &failed,
+                                      QStringLiteral("正在写入报表，请稍候...")))
+        return true;
+    if (stopped) *stopped = failed.stopped;
+    if (error) *error = failed.stopped ? QString() : platform::saveFailure(path, failed);
     return false;
 }
 } // namespace
@@ -65,8 +70,10 @@ bool showTextReport(const AppState &st, const QString &title, const QStringList 
     // temp.txt keeps the last report, as it always has; the window shows the text itself, so a file that
     // cannot be written (a full disk, a folder without rights) does not keep the report from the user.
     const QString text = reportText(lines);
-    writeReportText(textReportPath(), text, nullptr);
-    if (!st.textviewer) return false;
+    bool stopped = false;
+    writeReportText(textReportPath(), text, nullptr, &stopped);
+    // A report whose writing the clerk stopped is not shown either: the command was stopped.
+    if (stopped || !st.textviewer) return false;
     st.textviewer->showText(text, title);
     return true;
 }

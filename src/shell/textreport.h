@@ -14,11 +14,13 @@ struct AppState;
 QString userDataFile(const QString &name);
 // temp.txt in the per-user data folder.
 QString textReportPath();
-// Writes lines to path in UTF-8, each ended by CR LF, replacing the file. False with the reason in error.
+// Writes lines to path in UTF-8, each ended by CR LF, replacing the file, off the window's thread in the
+// program's window of long work (platform::saveAside). False with the reason in error, or with nothing there
+// when the clerk stopped it.
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Writes lines to textReportPath() and shows them with st.textviewer in a window titled title (the report's
-// name). The window does not read the file: the report is shown even when the file cannot be written. True
-// when it was shown.
+// name). The window does not read the file: the report is shown even when the file cannot be written, but not
+// when the clerk stopped its writing. True when it was shown.
 bool showTextReport(const AppState &st, const QString &title, const QStringList &lines);
 
 } // namespace shell

@@ -167,7 +167,8 @@ bool frmOption::SaveOption()
     if (!m_st.settings) return true;
     QString reason;
     if (values().save(*m_st.settings, *m_form.table, &reason)) return true;
-    m_st.warn(QStringLiteral("保存选项失败：") + reason);
+    // A save the clerk stopped kept the older options: nothing to tell.
+    if (!m_st.settings->stopped()) m_st.warn(QStringLiteral("保存选项失败：") + reason);
     return false;
 }
 

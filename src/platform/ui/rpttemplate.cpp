@@ -304,17 +304,6 @@ Drawn drawPages(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps,
     return drawer.whole() ? Drawn::Whole : Drawn::Failed;
 }
 
-// The program's window of long work for the prints, and who gave it.
-struct ProgramPrintWork {
-    const void *owner = nullptr;
-    LongWorkMaker make;
-};
-ProgramPrintWork &programPrintWork()
-{
-    static ProgramPrintWork work;
-    return work;
-}
-
 // Qt's print dialog tests the file it is to print to by opening it when the clerk presses its print button,
 // before any print begins: a named pipe would hold the program there until a program came to its other end,
 // forever without one. The file's name is looked at first, by the checked write's own refusals (a pipe, a
@@ -338,16 +327,6 @@ void lookAtFileFirst(QPrintDialog &dialog, const std::function<void(const QStrin
     });
 }
 } // namespace
-
-void rpttemplate::setPrintWork(const void *owner, LongWorkMaker make)
-{
-    programPrintWork() = {owner, std::move(make)};
-}
-
-void rpttemplate::clearPrintWork(const void *owner)
-{
-    if (programPrintWork().owner == owner) programPrintWork() = {};
-}
 
 // ReportPageView: one page of the document on a white sheet at the window's zoom.
 class ReportPageView : public QWidget
@@ -462,7 +441,7 @@ rpttemplate::rpttemplate(const ReportDocument &doc, QWidget *parent)
     layout->addWidget(m_bar);
     layout->addWidget(m_scroll, 1);
 
-    printWork = programPrintWork().make;
+    printWork = programLongWork();
     choosePrinter = [this](QPrinter &printer, int pageCount) {
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, std::max(1, pageCount));

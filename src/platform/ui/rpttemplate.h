@@ -75,12 +75,8 @@ class rpttemplate : public QDialog
     // The print once the printer has been chosen and set up: to the file named on it, else on it.
     bool printOn(QPrinter &printer);
     // The window of a print (none: the print runs to its end unseen); by default the program's
-    // (setPrintWork).
+    // (programLongWork, longwork.h), as it was when this window was made.
     LongWorkMaker printWork;
-    // The program's window of long work, given to every report window made from now on; owner is who gave
-    // it, and only that owner takes it back (clearPrintWork).
-    static void setPrintWork(const void *owner, LongWorkMaker make);
-    static void clearPrintWork(const void *owner);
     // Chooses and sets up the printer; by default the print dialog. Tests put their own here.
     std::function<bool(QPrinter &printer, int pageCount)> choosePrinter;
     // Where a failed print is told; none: a message box of the window's own.

@@ -14,6 +14,7 @@
 
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
+#include "platform/saveaside.h"
 
 namespace platform
 {
@@ -86,8 +87,9 @@ void TextWindow::copy()
 bool TextWindow::saveTo(const QString &path, QString *error) const
 {
     SaveError failed;
-    if (writeWholeFile(path, m_source.toUtf8(), &failed)) return true;
-    if (error) *error = saveFailure(path, failed);
+    if (writeWholeFileAside(path, m_source.toUtf8(), &failed, QStringLiteral("正在保存文件，请稍候...")))
+        return true;
+    if (error) *error = failed.stopped ? QString() : saveFailure(path, failed);
     return false;
 }
 
@@ -103,7 +105,7 @@ void TextWindow::saveAs()
     QString error;
     if (saveTo(path, &error))
         rememberExportFolder(settings, path);
-    else
+    else if (!error.isEmpty()) // nothing to tell of a save the clerk stopped
         QMessageBox::warning(this, QGuiApplication::applicationDisplayName(), error);
 }
 

@@ -32,8 +32,9 @@ class TextWindow : public QDialog
     QString text() const;
     // Copies the selection, or the whole text when nothing is selected, to the clipboard.
     void copy();
-    // Writes the text to path as it was given (a report: UTF-8, lines ended by CR LF; a page: its HTML).
-    // False with what the user is told in error ("无法写入文件 <path>：<reason>").
+    // Writes the text to path as it was given (a report: UTF-8, lines ended by CR LF; a page: its HTML), off
+    // the window's thread, in the program's window of long work (saveAside). False with what the user is
+    // told in error ("无法写入文件 <path>：<reason>"), or with nothing there when the clerk stopped it.
     bool saveTo(const QString &path, QString *error = nullptr) const;
     // Asks where to save (the desktop's save dialog, offering the title as the file name in the folder the
     // user saved or exported to last) and saves there, remembering the folder; says so when it cannot.

@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "platform/longwork.h"
 #include "platform/ui/messageboxprompter.h"
 #include "platform/ui/windowtextviewer.h"
 #include "shell/edition.h"
@@ -137,7 +138,14 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     if (askNames && namesMissing(st)) {
         QString school, user;
         if (!askNames(school, user)) school = user = QString();
+        // Their save waits for the disk as every save does, in a progress window of its own: the main
+        // window, whose window it would be, is not there yet.
+        const auto progress = services.progressWindow;
+        platform::setProgramLongWork(&st, termLongWork([progress]() -> std::unique_ptr<Progress> {
+            return progress ? progress(nullptr) : nullptr;
+        }));
         storeNames(st, school, user);
+        platform::clearProgramLongWork(&st);
     }
     getschool(st);
 

@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "platform/longwork.h"
 #include "platform/settings.h"
-#include "platform/ui/rpttemplate.h"
 #include "platform/ui/statuspanels.h"
 #include "platform/ui/tooltable.h"
 #include "platform/useraction.h"
@@ -106,8 +106,9 @@ MDIForm1::MDIForm1(AppState &st, Services &services, QWidget *parent)
     // the event loop. The current one is left alone, since the write may be its own and its handler still
     // running: it follows when it is activated again or a command of the main window has run.
     st.hooks.placementsWatch = [this] { followSoon(); };
-    // The report windows' prints are work on the whole term, in the frame's progress window.
-    platform::rpttemplate::setPrintWork(this, termLongWork(progressMaker()));
+    // The report windows' prints and the saves of the files the clerk keeps are work on the whole term, in
+    // the frame's progress window.
+    platform::setProgramLongWork(this, termLongWork(progressMaker()));
     // A write that waits for the start's check of the data file says so in the same window.
     st.hooks.progressWindow = progressMaker();
 
@@ -129,7 +130,7 @@ MDIForm1::~MDIForm1()
     m_st.hooks.runEnded = nullptr;
     m_st.hooks.progressWindow = nullptr;
     m_st.hooks.placementsWatch = nullptr;
-    platform::rpttemplate::clearPrintWork(this);
+    platform::clearProgramLongWork(this);
     // The children go before the frame's own members.
     delete m_area;
     m_area = nullptr;
@@ -369,8 +370,9 @@ void MDIForm1::endProgram(ExitBy by)
     if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
     // What was set and not yet saved (the export folder, the start's choice, the paper) is saved now; a
     // store that cannot be written is told once, before the program ends, and one that could not be read
-    // was told at the start.
-    if (m_st.settings && !m_st.settings->sync() && m_st.settings->unreadable().isEmpty())
+    // was told at the start; a save the clerk stopped needs no words.
+    if (m_st.settings && !m_st.settings->sync() && m_st.settings->unreadable().isEmpty() &&
+        !m_st.settings->stopped())
         m_st.warn(QStringLiteral("保存选项失败：") + m_st.settings->errorText());
     m_exitConfirmed = true;
     if (by == ExitBy::Tool) {
