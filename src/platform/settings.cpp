@@ -440,10 +440,9 @@ bool Settings::save(const Changes &changes, const SaveWaits &waits, QMap<QString
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     // Another program's save of the same store, its read, its changes and its write, goes first or after
     // this one, never in between.
+    // A stop while another program's save is waited for ends the wait at once.
     SaveLock lock(m_file);
-    if (!lock.take(kLockWaitMs, error)) return false;
-    // Stopped while it waited for the lock: nothing more to do.
-    if (!waits.wanted()) return false;
+    if (!lock.take(kLockWaitMs, error, [&waits] { return waits.wanted(); }) || !waits.wanted()) return false;
     // What the file holds now, another program's changes included, with this store's changes over it.
     if (!readStore(m_file, values, error)) return false;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/diskstep.h"
@@ -29,6 +32,7 @@ class tst_saves : public QObject
     void slowDisk_data();
     void slowDisk();
     void setMeanwhileStaysToBeSaved();
+    void stopWhileAnotherProgramSaves();
 };
 
 namespace
@@ -223,6 +227,43 @@ void tst_saves::setMeanwhileStaysToBeSaved()
     QCOMPARE(platform::Settings(QStringLiteral("Zorvik"), ini)
                  .get(QStringLiteral("Settings"), QStringLiteral("School"), QString()),
              QStringLiteral("二中"));
+}
+
+// 停止 while the settings' save waits for another program's save of the same store: the wait ends at once,
+// not when that program lets go, nothing is written and nothing is said.
+void tst_saves::stopWhileAnotherProgramSaves()
+{
+    QTemporaryDir out;
+    const QString ini = out.filePath(QStringLiteral("Zorvik.ini"));
+    QLockFile other(ini + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+    // The other program lets go after a while, well within the store's wait for it.
+    std::atomic<bool> back = false, letGo = false;
+    std::thread holder([&] {
+        for (int i = 0; i < 3000 && !back; ++i)
+            QThread::msleep(1);
+        letGo = true;
+        other.unlock();
+    });
+    QStringList seen;
+    platform::setProgramLongWork(this, shell::termLongWork([&]() -> std::unique_ptr<shell::Progress> {
+                                     auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
+                                     rec->stopAt = 1;
+                                     return rec;
+                                 }));
+    platform::Settings settings(QStringLiteral("Zorvik"), ini);
+    settings.set(QStringLiteral("Settings"), QStringLiteral("School"), QStringLiteral("一中"));
+    const bool saved = settings.sync();
+    const bool cameBackFirst = !letGo;
+    back = true;
+    holder.join();
+    platform::clearProgramLongWork(this);
+    QVERIFY(!saved);
+    QVERIFY(settings.stopped());
+    QCOMPARE(settings.errorText(), QString());
+    QVERIFY2(cameBackFirst, "the stop waited for the other program's save");
+    QVERIFY(!QFileInfo::exists(ini));
+    QVERIFY(settings.changed());
 }
 
 QTEST_MAIN(tst_saves)
