@@ -77,8 +77,12 @@ struct AppState {
     // every write waits for its findings. Empty when none was started, or it was given up (a restore
     // replaced the file).
     std::shared_ptr<platform::CheckAside> fileCheck;
-    // The check aside found the data file damaged: the clerk was told, nothing is written, the program ends.
+    // The data file was found damaged after the start (by the check aside, or by a command that met the
+    // damage first): nothing is written, the program ends.
     bool dataFileRefused = false;
+    // And the clerk has been told why, once (shell::refusedAsDamaged): whoever finds the damage after that
+    // says nothing of it.
+    bool dataFileRefusalTold = false;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
     // decomposition that gives turns, which writes the lesson table as a run does.
