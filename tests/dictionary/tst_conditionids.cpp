@@ -450,18 +450,27 @@ class tst_conditionids : public QObject
         QCOMPARE(p.prompter.texts().filter(QStringLiteral("超出")), QStringList());
     }
 
-    // A table that keeps a row keeps its count: the school's fixed lessons stay when the decomposition is
-    // cleared, and the next lesson still gets the id after the highest the table ever held.
-    void keptRowsKeepTheCount()
+    void keptRowsKeepTheirIds_data()
     {
+        QTest::addColumn<qint64>("last"); // the id of the decomposed lesson, the highest the table gave
+        QTest::newRow("one past the fixed lesson") << qint64(2);
+        QTest::newRow("the highest, given by another program") << kHighest;
+    }
+    // The school's fixed lessons stay with their ids when the decomposition is cleared, and the lessons
+    // decomposed again take the ids after the highest kept: ids once used up do not keep the timetable from
+    // being decomposed for good.
+    void keptRowsKeepTheirIds()
+    {
+        QFETCH(qint64, last);
         TempProgram p(true, &school::odrixEdition());
         p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 1);
         addCondition(p, true, 0, 1);
         addLesson(p, true, 0, 2); // fixed
-        addLesson(p, true, 1, 1);
+        addLessonRow(p, true, {.id = last, .conaid = 1, .c = 1, .jsid = 1, .teacher = QStringLiteral("师")});
         QVERIFY(school::clearDecomposition(p.st));
         QVERIFY(school::splitcona(p.st, 0));
-        QCOMPARE(tables(p), QStringLiteral("1::1:|1:0 3:1 4:1"));
+        QCOMPARE(tables(p), QStringLiteral("1::1:|1:0 2:1 3:1"));
+        QCOMPARE(p.prompter.texts(), QStringList());
     }
 };
 
