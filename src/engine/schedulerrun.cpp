@@ -316,6 +316,10 @@ void SchedulerRun::finish(RunOutcome &out)
     platform::freeElsewhere(std::move(m_lessons), std::move(m_held));
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
+    // Every placement is committed: the windows may draw them while the end is told, commands still wait.
+    if (m_st.runState == shell::AppState::RunState::Running)
+        m_st.runState = shell::AppState::RunState::Ending;
+    if (m_ctx.written) m_ctx.written();
     QStringList told;
     if (failed() && !m_failureShown)
         told << kFailed + m_failure.reason() + keptText();
