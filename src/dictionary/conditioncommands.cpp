@@ -168,8 +168,7 @@ int importConditions(shell::AppState &st, int srcKbid, shell::Progress *progress
         writeFailed(st, QStringLiteral("引入条件"), done);
         return -1;
     }
-    if (st.prompter)
-        st.prompter->say(QStringLiteral("共成功引入条件%1条。").arg(count), platform::Prompter::Information);
+    st.inform(QStringLiteral("共成功引入条件%1条。").arg(count));
     return count;
 }
 

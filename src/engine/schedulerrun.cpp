@@ -13,6 +13,7 @@
 #include "shell/kcbcomm.h"
 #include "shell/kcbinfo.h"
 #include "shell/progress.h"
+#include "shell/startup.h"
 #include "shell/termwork.h"
 
 namespace engine
@@ -61,10 +62,15 @@ RunOutcome SchedulerRun::run(shell::AppState &st, std::unique_ptr<SchedulerPolic
 
 bool SchedulerRun::start()
 {
-    auto giveUp = [&](const QString &message) {
+    // The window closes before the one box that tells why. A read that met a damaged data file (the start's
+    // check, aside, may not have come to its page yet) is told as that, in the check's words, not SQLite's.
+    auto giveUp = [&](const QString &message, const platform::DbResult &failed = {}) {
         if (m_shown) m_progress->close();
-        m_st.warn(message);
+        if (!shell::refusedAsDamaged(m_st, failed)) m_st.warn(message);
         return false;
+    };
+    auto readFailed = [&](const platform::DbResult &failed) {
+        return giveUp(kFailed + failed.reason(), failed);
     };
     // The run may be stopped from its start: the decomposition first gives the event loop its turns too,
     // and a stop or an exit given then ends the run at its first look at the stop signal.
@@ -86,22 +92,21 @@ bool SchedulerRun::start()
     // The run reads and writes its lessons by 32-bit ids: a lesson whose id does not fit would be placed in
     // another lesson's row or in none.
     if (const platform::DbResult fit = shell::idsFit(m_db, m_conb, QStringLiteral("conbid")); !fit)
-        return giveUp(kFailed + fit.reason());
+        return readFailed(fit);
     // And spreads a condition's lessons by its 32-bit id.
     if (const platform::DbResult fit = shell::lessonConditionsFit(m_db, m_conb, turn); !fit)
-        return giveUp(kFailed + fit.reason());
+        return readFailed(fit);
     if (const platform::DbResult read = m_policy.readLessons(m_db, m_conb, m_conbid, m_lessons, turn); !read)
-        return giveUp(kFailed + read.reason());
+        return readFailed(read);
     if (m_lessons.isEmpty()) return giveUp(QStringLiteral("没有需要排课的条件，排课不成功！"));
 
     m_policy.readOptions(m_st);
     // The periods and days of the timetable the run started on, whatever a command does meanwhile.
     const shell::WeekShape week = shell::WeekShape::of(m_st);
     if (const platform::DbResult loaded = m_policy.load(m_db, cona, m_conb, week, turn); !loaded)
-        return giveUp(kFailed + loaded.reason());
+        return readFailed(loaded);
 
-    if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom))
-        return giveUp(kFailed + m_batch.result().reason());
+    if (!m_batch.prepare(m_db, m_conb, m_policy.keepsRoomIdWithoutRoom)) return readFailed(m_batch.result());
 
     if (m_progress) {
         if (!m_shown) m_progress->show();
@@ -311,6 +316,10 @@ void SchedulerRun::finish(RunOutcome &out)
     platform::freeElsewhere(std::move(m_lessons), std::move(m_held));
     // A whole run is one write of placements (one lesson asked for was counted by its guard).
     if (m_conbid == 0) m_st.placementsChanged();
+    // Every placement is committed: the windows may draw them while the end is told, commands still wait.
+    if (m_st.runState == shell::AppState::RunState::Running)
+        m_st.runState = shell::AppState::RunState::Ending;
+    if (m_ctx.written) m_ctx.written();
     QStringList told;
     if (failed() && !m_failureShown)
         told << kFailed + m_failure.reason() + keptText();

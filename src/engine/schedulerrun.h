@@ -31,6 +31,9 @@ struct RunContext {
     // properties dialog's statistics page. When they could not be read, the run's one warning has said so
     // (with what the run did), and no page is shown.
     std::function<void(const platform::Read<QString> &statistics)> showStatistics;
+    // At the end of every run that got to its lessons, once its placements are committed and before its
+    // end is told (its box, the statistics): the windows show what it placed behind them.
+    std::function<void()> written;
     // The event loop gets a turn (and the placements so far are written) at every lesson and before every
     // candidate slot, but at most once per interval, the writes of the placements counted in; it gets
     // turns while the lessons are read and sorted too. 0: at every point, with a commit at each (tests that

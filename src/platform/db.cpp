@@ -16,7 +16,6 @@
 #include <algorithm>
 
 #include "platform/busywait.h"
-#include "platform/dbdamage.h"
 #include "platform/filewrite.h"
 #include "platform/sqlitehandle.h"
 #include "platform/useraction.h"
@@ -336,21 +335,6 @@ int Db::authorize(void *self, int action, const char *table, const char *, const
     db.m_gateAsked = true;
     db.m_refusal = gateRefusal();
     return SQLITE_DENY;
-}
-
-bool damagedFile(const DbResult &failed)
-{
-    const QString text = failed.databaseText();
-    return !failed.ok() && (text == QLatin1String(sqlite3_errstr(SQLITE_CORRUPT)) ||
-                            text == QLatin1String(sqlite3_errstr(SQLITE_NOTADB)));
-}
-
-QString damageFound(const DbResult &failed)
-{
-    if (!damagedFile(failed)) return QString();
-    return failed.databaseText() == QLatin1String(sqlite3_errstr(SQLITE_NOTADB))
-               ? QStringLiteral("文件头已损坏，不能识别为数据库")
-               : QStringLiteral("文件中的数据已损坏，不能读取");
 }
 
 void Db::close()

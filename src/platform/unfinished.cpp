@@ -18,6 +18,9 @@ struct List {
     QMutex mutex;
     QString path;
     QStringList entries;
+    // A killed program's, whose folder was not there at the start (a stick not plugged in): named until a
+    // start finds the folder again.
+    QStringList absent;
 };
 
 List &list()
@@ -31,13 +34,13 @@ List &list()
 void writeList(const List &l)
 {
     if (l.path.isEmpty()) return;
-    if (l.entries.isEmpty()) {
+    const QStringList named = l.absent + l.entries;
+    if (named.isEmpty()) {
         QFile::remove(l.path);
         return;
     }
     QFile f(l.path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(l.entries.join(QLatin1Char('\n')).toUtf8());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(named.join(QLatin1Char('\n')).toUtf8());
 }
 
 bool sixLettersOrDigits(QStringView s)
@@ -50,20 +53,24 @@ bool sixLettersOrDigits(QStringView s)
     return true;
 }
 
-// A killed program's file or folder, named in its list: removed only when it still is what we make.
-void removeLeft(const QString &path)
+// A killed program's file or folder, named in its list: removed only when it still is what we make. False
+// when the folder it is in is not there: it may be once more (a stick plugged in again).
+bool removeLeft(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.isAbsolute() || info.isSymLink()) return;
+    if (!info.isAbsolute()) return true;
+    if (!QFileInfo(info.absolutePath()).isDir()) return false;
+    if (info.isSymLink()) return true;
     const QString name = info.fileName();
     if (info.isDir()) {
         if (DraftFolder::isDraftFolderName(name)) QDir(path).removeRecursively();
-        return;
+        return true;
     }
     // "<name>.XXXXXX": the checked write's file beside a file of name.
     if (info.isFile() && name.size() > 7 && name.at(name.size() - 7) == QLatin1Char('.') &&
         sixLettersOrDigits(QStringView(name).right(6)))
         QFile::remove(path);
+    return true;
 }
 } // namespace
 
@@ -71,6 +78,7 @@ void keepUnfinishedList(const QString &listPath)
 {
     List &l = list();
     const QMutexLocker lock(&l.mutex);
+    l.absent.clear();
     if (!listPath.isEmpty()) {
         QFile f(listPath);
         if (f.open(QIODevice::ReadOnly)) {
@@ -78,7 +86,8 @@ void keepUnfinishedList(const QString &listPath)
             const QString left = QString::fromUtf8(f.read(1 << 20));
             f.close();
             for (const QString &path : left.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                if (!l.entries.contains(path)) removeLeft(path);
+                if (!l.entries.contains(path) && !l.absent.contains(path) && !removeLeft(path))
+                    l.absent << path;
         }
     }
     l.path = listPath;

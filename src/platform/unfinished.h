@@ -13,8 +13,9 @@ namespace platform
 {
 
 // From now on what is written aside is named in the list at listPath (empty: nothing is listed). What the
-// list there names already, a killed program's, is removed first. For the start, once the program holds
-// its data file.
+// list there names already, a killed program's, is removed first; what lies in a folder that is not there
+// (a stick not plugged in) stays named, to be removed by a start that finds its folder again. For the
+// start, once the program holds its data file.
 void keepUnfinishedList(const QString &listPath);
 
 // Names path in the list while this object lives.

@@ -16,6 +16,11 @@ namespace
 {
 
 constexpr double U = platform::ReportUnit;
+// The tops of the calendar's and the timetable's headings, in units below the course table's height: the
+// middle of the room between the course table's frame and the calendar's, and between the calendar's legend
+// and the timetable's frame, so that their ink touches neither.
+constexpr double CalendarHeading = 13.65;
+constexpr double TimetableHeading = 19.55;
 
 int tw(double v)
 {
@@ -218,8 +223,9 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     page.drawRect(platform::units(3) + g.colWidth(0), tw(13.5 * U + 14 + h - g.rowHeight(rr)),
                   w - g.colWidth(0) + 22, g.rowHeight(rr) + 20);
 
-    // Teaching calendar: one column per week.
-    page.drawText(platform::units(3), tw(14 * U + h), QStringLiteral("三、日历表："));
+    // Teaching calendar: one column per week. Its heading and the timetable's stand in the middle of the room
+    // between the tables: a 12-point line set where the next frame is a unit below would reach into it.
+    page.drawText(platform::units(3), tw(CalendarHeading * U + h), QStringLiteral("三、日历表："));
     page.drawRect(platform::units(3), tw(15 * U + h), w, platform::units(3));
     page.drawLine(platform::units(3), tw(16.5 * U + h), tw(3 * U + w), tw(16.5 * U + h));
     page.setFont(song, 9, false);
@@ -234,7 +240,7 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
         tw(3.2 * U), tw(18.5 * U + h),
         QStringLiteral("教学←→  课程设计О  实习◎  考试□  社会调查△  入学（毕业）教育√  劳动+  机动×"));
     page.setFont(song, 12, false);
-    page.drawText(platform::units(3), tw(20 * U + h), QStringLiteral("四、课程表："));
+    page.drawText(platform::units(3), tw(TimetableHeading * U + h), QStringLiteral("四、课程表："));
 
     // Weekly timetable.
     setfgrid1head(g, st, 2);

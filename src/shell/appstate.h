@@ -50,9 +50,11 @@ struct AppState {
     bool pkrunning = false;
     // The run state: Running from the start of autopk until it returns, on every path out (kept by
     // SchedulingRunScope); Decomposing while a decomposition of every condition gives the event loop its
-    // turns. Commands that must wait for either ask runInProgress().
-    enum class RunState { Idle, Running, Decomposing };
+    // turns; Ending once a run has committed its last placement and tells its end. Commands that must wait
+    // for any of them ask runInProgress(); a window draws the placements only once they are settled.
+    enum class RunState { Idle, Running, Decomposing, Ending };
     RunState runState = RunState::Idle;
+    bool placementsSettled() const { return runState == RunState::Idle || runState == RunState::Ending; }
     // Counts the writes of the open timetable's lessons and placements. Every write raises it; a window drawn
     // at an older count draws itself again when it is activated, so nobody reads a stale placement. (A count
     // of writes, not timetable state: the writers that hold the state read-only raise it too.)
@@ -77,8 +79,12 @@ struct AppState {
     // every write waits for its findings. Empty when none was started, or it was given up (a restore
     // replaced the file).
     std::shared_ptr<platform::CheckAside> fileCheck;
-    // The check aside found the data file damaged: the clerk was told, nothing is written, the program ends.
+    // The data file was found damaged after the start (by the check aside, or by a command that met the
+    // damage first): nothing is written, the program ends.
     bool dataFileRefused = false;
+    // And the clerk has been told why, once (shell::refusedAsDamaged): whoever finds the damage after that
+    // says nothing of it.
+    bool dataFileRefusalTold = false;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
     // decomposition that gives turns, which writes the lesson table as a run does.

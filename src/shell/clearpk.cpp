@@ -36,7 +36,7 @@ bool clearpk(AppState &st, const std::function<void()> &cleared)
     st.placementsChanged();
     if (cleared) cleared();
     // It went through: no warning.
-    if (st.prompter) st.prompter->say(QStringLiteral("清除排课成功！"), platform::Prompter::Information);
+    st.inform(QStringLiteral("清除排课成功！"));
     return true;
 }
 

@@ -172,8 +172,10 @@ platform::DbResult idsRestart(platform::Db &db, const QString &table)
 {
     const platform::Read<bool> counted = keepsCounters(db);
     if (!counted.ok() || !counted.value()) return counted.result();
+    // The key of a table that counts its ids is its rowid; SQLite gives the next row one past the greater of
+    // the counter and the highest key, so a counter at the highest key reuses no id the table holds.
     return db.exec(
-        QStringLiteral("delete from sqlite_sequence where name=? and not exists (select 1 from %1)")
+        QStringLiteral("update sqlite_sequence set seq=(select ifnull(max(rowid),0) from %1) where name=?")
             .arg(table),
         {table});
 }

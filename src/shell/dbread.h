@@ -64,9 +64,11 @@ platform::DbResult idsFit(platform::Db &db, const QString &table, const QString 
 platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString &column, qint64 count,
                            const RowsNamed &rows);
 
-// table, when it holds no row any more, numbers the next row it is given from 1 again: a table that counts
-// its ids would otherwise go on from the highest it ever held, and once that is the program's highest
-// id (idsLeft) the emptied table could never be filled again. Asked after a command empties a table.
+// table numbers the next row it is given one past the highest id it still holds (from 1 again when it holds
+// none): a table that counts its ids would otherwise go on from the highest it ever held, and once that is
+// the program's highest id (idsLeft) a table emptied of all but a few rows (the school's fixed lessons kept
+// by 清除分解) could never be filled again. No id a row holds is given again. Asked after a command empties a
+// table or most of it.
 platform::DbResult idsRestart(platform::Db &db, const QString &table);
 
 // The conditions of a timetable (kbid), or of the open one, are named by 32-bit ids as its lessons are:

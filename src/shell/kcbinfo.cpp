@@ -300,9 +300,7 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     week.applyTo(st);
     if (outside.movesLessons()) st.placementsChanged();
     if (infomode == InfoMode::Create) {
-        if (st.prompter)
-            st.prompter->say(QStringLiteral("《") + title + QStringLiteral("》建立成功！"),
-                             platform::Prompter::Information);
+        st.inform(QStringLiteral("《") + title + QStringLiteral("》建立成功！"));
         setstatus(st, QStringLiteral("《") + title + QStringLiteral("》"));
     }
     return true;

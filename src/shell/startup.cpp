@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/dbdamage.h"
 #include "platform/filewrite.h"
 #include "shell/backup.h"
 #include "shell/createdata.h"
@@ -30,6 +31,19 @@ void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
 QString refusal(const QString &reason)
 {
     return QString::fromUtf8(kDriverBroken) + QLatin1Char('\n') + QStringLiteral("原因：") + reason;
+}
+
+// The one road of a data file refused once the program runs, whoever found it so first (the check aside,
+// a command's read): nothing more is written into it, the clerk is told once, and the program ends.
+void refuseOpenFile(AppState &st, const QString &message)
+{
+    st.dataFileRefused = true;
+    if (st.dataFileRefusalTold) return;
+    st.dataFileRefusalTold = true;
+    // Also after a check that had passed: what SQLite finds damaged now was not so then.
+    if (st.conn) st.conn->setWriteGate([] { return false; });
+    say(st, message, platform::Prompter::Critical);
+    if (st.hooks.endProgram) st.hooks.endProgram();
 }
 
 bool refuse(AppState &st, platform::Prompter::Icon icon, const QString &reason)
@@ -239,19 +253,15 @@ void checkAside(AppState &st)
 {
     const QString name = QFileInfo(st.datafile).fileName();
     AppState *const state = &st;
-    auto check =
-        std::make_shared<platform::CheckAside>(st.datafile, [state, name](const platform::DbValue &f) {
-            const DataFileCheck found = integrityFindings(f, name);
-            if (found.kind == DataFileCheck::Ours) return;
-            // The one message of a refused file: a write that waited for these findings has been refused
-            // without a word of its own (AppState::warn).
-            state->dataFileRefused = true;
-            say(*state,
-                found.kind == DataFileCheck::Damaged ? damagedDataFile(*state, found.reason)
-                                                     : refusal(found.reason),
-                platform::Prompter::Critical);
-            if (state->hooks.endProgram) state->hooks.endProgram();
-        });
+    auto check = std::make_shared<platform::CheckAside>(st.datafile, [state,
+                                                                      name](const platform::DbValue &f) {
+        const DataFileCheck found = integrityFindings(f, name);
+        if (found.kind == DataFileCheck::Ours) return;
+        // The one message of a refused file: a write that waited for these findings has been refused
+        // without a word of its own (AppState::warn).
+        refuseOpenFile(*state, found.kind == DataFileCheck::Damaged ? damagedDataFile(*state, found.reason)
+                                                                    : refusal(found.reason));
+    });
     const std::weak_ptr<platform::CheckAside> aside = check;
     st.conn->setWriteGate([aside, name, state] {
         const std::shared_ptr<platform::CheckAside> c = aside.lock();
@@ -271,6 +281,16 @@ void checkAside(AppState &st)
         return false;
     });
     st.fileCheck = std::move(check);
+}
+
+bool refusedAsDamaged(AppState &st, const platform::DbResult &failed)
+{
+    if (!platform::damagedFile(failed)) return false;
+    // Told in the words of the check's own findings.
+    const DataFileCheck found =
+        integrityFindings(platform::DbValue(QVariant(), failed), QFileInfo(st.datafile).fileName());
+    refuseOpenFile(st, damagedDataFile(st, found.reason));
+    return true;
 }
 
 bool opendb(AppState &st, const QString &folder)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "platform/db.h"
 #include "shell/appstate.h"
 
 namespace shell
@@ -49,6 +50,11 @@ bool opendb(AppState &st, const QString &folder);
 void checkAside(AppState &st);
 // What the progress window says while a write waits for that check (st.hooks.progressWindow).
 QString checkingLabel();
+// A read or write that SQLite failed because the data file is damaged, met after the start (a run's first
+// read may come to a damaged page before the check aside does): the file is refused as the check refuses it,
+// told once as a damaged data file, every later write refused and the program ended; the check's findings,
+// when they come, say nothing more. False, and nothing done, for any other failure, which its caller tells.
+bool refusedAsDamaged(AppState &st, const platform::DbResult &failed);
 
 // The program folder with exactly one "/" at its end.
 QString programFolder(const QString &folder);

@@ -17,6 +17,7 @@
 #include "school/dictionary/schooldj.h"
 #include "school/engine/schoolautopk.h"
 #include "school/engine/schoolsplit.h"
+#include "school/manual/schoolmanswap.h"
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
 #include "support/idrows.h"
@@ -228,6 +229,59 @@ class tst_conditionids : public QObject
         QCOMPARE(tables(p), before);
     }
 
+    void handSwapRefusesTheLesson_data()
+    {
+        QTest::addColumn<QString>("lesson"); // whose condition id another program wrote
+        QTest::addColumn<QVariant>("conaid");
+        QTest::addColumn<QString>("found"); // the refusal's words of it
+        const QString beyondRange = QStringLiteral("超出了本系统能处理的范围（最大为2147483647）");
+        const QVariant fixed(qint64(1) << 32); // read into a 32-bit id: a fixed lesson, free to go anywhere
+        QTest::newRow("picked, 2^32") << "picked" << fixed << beyondRange;
+        QTest::newRow("picked, 2^32+5") << "picked" << QVariant((qint64(1) << 32) + 5) << beyondRange;
+        QTest::newRow("picked, a text")
+            << "picked" << QVariant(QStringLiteral("5甲")) << QStringLiteral("不是整数");
+        QTest::newRow("at the target, 2^32") << "target" << fixed << beyondRange;
+        QTest::newRow("picked, written after the pick-up, 2^32") << "after" << fixed << beyondRange;
+    }
+    // The school's swap by hand reads the condition ids of the lessons it moves, as a run and a placement by
+    // hand do: a lesson whose id another program wrote is refused, named as they name it, and nothing is
+    // marked or written.
+    void handSwapRefusesTheLesson()
+    {
+        QFETCH(QString, lesson);
+        QFETCH(QVariant, conaid);
+        QFETCH(QString, found);
+        TempProgram p(true, &school::odrixEdition());
+        p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 2);
+        addCondition(p, true, 5, 1);
+        addLessonRow(p, true, {.conaid = 5, .c = 1, .xq = 1, .jieno = 1}); // picked up on Monday, period 1
+        addLessonRow(p, true, {.conaid = 5, .c = 1, .xq = 2, .jieno = 1}); // Tuesday, period 1
+        const QString set = QStringLiteral("update %1 set conaid=? where conbid=?").arg(p.st.conb());
+        const QString placements =
+            QStringLiteral("select conbid,xq,jieno from %1 order by conbid").arg(p.st.conb());
+        const QString before = rowsOf(p, placements);
+        if (lesson != QLatin1String("after"))
+            p.exec(set, {conaid, lesson == QLatin1String("target") ? 2 : 1});
+        const QString refusal =
+            QStringLiteral(
+                "对调失败：数据文件中有一节课（班1 语文）的条件编号（%1）%2，它是在本系统之外写入的")
+                .arg(conaid.toString(), found);
+
+        platform::GridModel g(8, 8);
+        school::SwapPick pick;
+        const bool picked = school::manStartDt(p.st, g, 1, 1, 1, pick);
+        if (lesson == QLatin1String("after")) {
+            QVERIFY(picked && pick.targets.contains(qMakePair(2, 1)));
+            p.exec(set, {conaid, 1});
+            QVERIFY(!school::manSwap(p.st, pick, 2, 1));
+        } else {
+            QVERIFY(!picked);
+            QVERIFY(pick.targets.isEmpty());
+        }
+        QCOMPARE(p.prompter.texts(), QStringList{refusal});
+        QCOMPARE(rowsOf(p, placements), before);
+    }
+
     void writesByIdRefuse_data()
     {
         QTest::addColumn<bool>("school");
@@ -396,18 +450,27 @@ class tst_conditionids : public QObject
         QCOMPARE(p.prompter.texts().filter(QStringLiteral("超出")), QStringList());
     }
 
-    // A table that keeps a row keeps its count: the school's fixed lessons stay when the decomposition is
-    // cleared, and the next lesson still gets the id after the highest the table ever held.
-    void keptRowsKeepTheCount()
+    void keptRowsKeepTheirIds_data()
     {
+        QTest::addColumn<qint64>("last"); // the id of the decomposed lesson, the highest the table gave
+        QTest::newRow("one past the fixed lesson") << qint64(2);
+        QTest::newRow("the highest, given by another program") << kHighest;
+    }
+    // The school's fixed lessons stay with their ids when the decomposition is cleared, and the lessons
+    // decomposed again take the ids after the highest kept: ids once used up do not keep the timetable from
+    // being decomposed for good.
+    void keptRowsKeepTheirIds()
+    {
+        QFETCH(qint64, last);
         TempProgram p(true, &school::odrixEdition());
         p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 1);
         addCondition(p, true, 0, 1);
         addLesson(p, true, 0, 2); // fixed
-        addLesson(p, true, 1, 1);
+        addLessonRow(p, true, {.id = last, .conaid = 1, .c = 1, .jsid = 1, .teacher = QStringLiteral("师")});
         QVERIFY(school::clearDecomposition(p.st));
         QVERIFY(school::splitcona(p.st, 0));
-        QCOMPARE(tables(p), QStringLiteral("1::1:|1:0 3:1 4:1"));
+        QCOMPARE(tables(p), QStringLiteral("1::1:|1:0 2:1 3:1"));
+        QCOMPARE(p.prompter.texts(), QStringList());
     }
 };
 

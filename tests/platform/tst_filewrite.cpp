@@ -18,6 +18,7 @@
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
 #include "platform/settings.h"
+#include "platform/unfinished.h"
 #include "support/fakeopener.h"
 #include "support/givendesk.h"
 #include "support/scriptedprompter.h"
@@ -87,6 +88,7 @@ class tst_filewrite : public QObject
   private slots:
     void writes();
     void pipeNotWaitedOn();
+    void leftOnAStickNotPluggedIn();
     void failures_data();
     void failures();
     void fullDisk_data();
@@ -830,6 +832,36 @@ void tst_filewrite::pipeNotWaitedOn()
     QVERIFY(!platform::copyWholeFile(TempProgram::templatePath(), fifo, &e));
     QCOMPARE(e.reason, reason);
     QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// A killed program's file beside an export on a stick that is not plugged in at the next start stays named in
+// the program's list, and goes at the first start that finds its folder again; one in a folder that is there
+// goes at once.
+void tst_filewrite::leftOnAStickNotPluggedIn()
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("ulvix.dat.writing"));
+    const QString stick = dir.filePath(QStringLiteral("stick"));
+    const QString away = stick + QStringLiteral("/课表.xlsx.Ab12Cd");
+    const QString here = dir.filePath(QStringLiteral("课表.xlsx.Xy34Zw"));
+    const auto write = [](const QString &path, const QByteArray &content) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write(here, "half an export");
+    write(list, (away + QLatin1Char('\n') + here).toUtf8());
+
+    platform::keepUnfinishedList(list);
+    QVERIFY(!QFile::exists(here));
+    QCOMPARE(bytes(list), away.toUtf8());
+
+    QVERIFY(QDir().mkdir(stick));
+    write(away, "half an export");
+    platform::keepUnfinishedList(list);
+    QVERIFY(!QFile::exists(away));
+    QVERIFY(!QFile::exists(list));
+    platform::keepUnfinishedList(QString());
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,7 @@
 #include "reports/taskprint.h"
 #include "reports/taskword.h"
 #include "shell/idlist.h"
+#include "shell/ui/mainflow.h"
 #include "support/builders.h"
 #include "support/tempprogram.h"
 
@@ -30,6 +31,8 @@ class tst_taskbook : public QObject
     void courses();
     void lessons();
     void page();
+    void headingsStandClear_data();
+    void headingsStandClear();
     void classWithoutDepartment();
     void pageCount();
 };
@@ -308,11 +311,12 @@ void tst_taskbook::page()
     const int h = 900 + 240 + 800;
     QVERIFY(ops.contains(QStringLiteral("rect 847 3836 10030 %1").arg(h + 40)));
     QVERIFY(ops.contains(QStringLiteral("rect 2855 %1 8022 820").arg(3848 + 14 + h - 800)));
-    QVERIFY(ops.contains(QStringLiteral("text 855 %1 三、日历表：").arg(3990 + h)));
+    // The calendar's and the timetable's headings in the middle of the room between the tables.
+    QVERIFY(ops.contains(QStringLiteral("text 855 %1 三、日历表：").arg(3890 + h)));
     // 21 calendar columns: 20 week lines.
     QCOMPARE(ops.filter(QRegularExpression("^line ")).size(), 1 + 20);
     QVERIFY(ops.contains(QStringLiteral("text 10436 %1  20 ").arg(6358)));
-    QVERIFY(ops.contains(QStringLiteral("text 855 %1 四、课程表：").arg(5700 + h)));
+    QVERIFY(ops.contains(QStringLiteral("text 855 %1 四、课程表：").arg(5572 + h)));
 
     // The timetable picture: both lessons stacked, the room of the later one.
     const auto &all = doc.page(0).ops();
@@ -328,6 +332,55 @@ void tst_taskbook::page()
     QCOMPARE(tt.text(4, 4), QStringLiteral("数学(单)\r\n数学(双)"));
     QCOMPARE(tt.text(5, 3), QString());
     QVERIFY(tt.spans().contains(QRect(3, 4, 2, 1)));
+}
+
+void tst_taskbook::headingsStandClear_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("the calendar's") << QStringLiteral("三、日历表：");
+    QTest::newRow("the timetable's") << QStringLiteral("四、课程表：");
+}
+
+// The headings of the calendar and of the timetable stand between the tables with room around their ink: no
+// line of a table nor other text within a millimetre of it, in the preview and on paper alike (one renderer
+// draws both), in the fonts the program draws with.
+void tst_taskbook::headingsStandClear()
+{
+    QFETCH(QString, heading);
+    shell::installFontSubstitutions();
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 20, 2);
+    const int c =
+        testing::addClass(p, QStringLiteral("计一"), 30, 12, testing::addPart(p, QStringLiteral("系")));
+    platform::GridModel g;
+    const platform::ReportDocument doc = printrws(p.st, g, QStringLiteral(":%1:").arg(c)).value();
+    // The heading alone, in its font, on a sheet of its own.
+    platform::ReportPage alone;
+    platform::ReportFont font;
+    for (const platform::ReportOp &op : doc.page(0).ops()) {
+        if (op.kind == platform::ReportOp::Font) font = op.font();
+        if (op.kind != platform::ReportOp::Text || op.text != heading) continue;
+        alone.setFont(font);
+        alone.drawText(op.box.left(), op.box.top(), op.text);
+    }
+    QVERIFY(!alone.isEmpty());
+    const double dpi = 144;
+    const QImage all = platform::ReportRenderer::toImage(doc, 0, dpi);
+    const QImage own = platform::ReportRenderer::toImage(alone, doc.pageSize(), dpi);
+    QCOMPARE(own.size(), all.size());
+    const auto dark = [](const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    QRect ink;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            if (dark(own, x, y)) ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    const int mm = qCeil(dpi / 25.4);
+    const QRect around = ink.adjusted(-mm, -mm, mm, mm) & all.rect();
+    int others = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (dark(all, x, y) && !dark(own, x, y)) ++others;
+    QCOMPARE(others, 0);
 }
 
 void tst_taskbook::classWithoutDepartment()

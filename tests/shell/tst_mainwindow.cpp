@@ -181,6 +181,7 @@ class tst_mainwindow : public QObject
     void printFindAndRefreshFollowTheIndicator();
     void freeAfterARun_data();
     void freeAfterARun();
+    void frontWindowShowsTheEndBehindItsBox_data();
     void frontWindowShowsTheEndBehindItsBox();
     void refreshOnlyAfterARunThatGotToItsLessons_data();
     void refreshOnlyAfterARunThatGotToItsLessons();
@@ -640,35 +641,50 @@ void tst_mainwindow::freeAfterARun()
     QVERIFY(!p.st.pkrunning);
 }
 
-// The condition list in front already shows what 清除排课 wrote while the box that tells its end is up (a
-// real box turns the event loop meanwhile), not only once the clerk has closed it.
+void tst_mainwindow::frontWindowShowsTheEndBehindItsBox_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::newRow("清除排课, its box") << int(ToolId::Clear);
+    QTest::newRow("自动排课, its statistics") << int(ToolId::Auto);
+}
+
+// The condition list in front already shows what 清除排课 or a run wrote while the box or the statistics that
+// tell its end are up (a real box turns the event loop meanwhile), not only once the clerk has closed them.
 void tst_mainwindow::frontWindowShowsTheEndBehindItsBox()
 {
+    QFETCH(int, tool);
+    const bool run = ToolId(tool) == ToolId::Auto;
     TempProgram p;
     const int lessons = smallTimetable(p);
     University u;
     u.s.children[Child::ConditionList] = [&](shell::MDIForm1 *f) -> shell::MdiChild * {
         return new dictionary::frmcondition(f, p.st);
     };
-    shell::MDIForm1 f(p.st, u.s);
-    f.show();
-    f.toolClick(ToolId::Auto);
-    f.toolClick(ToolId::Conditions);
-    auto *w = dynamic_cast<dictionary::frmcondition *>(f.child(Child::ConditionList));
-    QVERIFY(w);
-    w->mcon2_Click(4); // every lesson below
-    QCOMPARE(w->lv2->topLevelItemCount(), lessons);
-
     QList<int> behind; // the lessons' pictures while the end is told
-    p.prompter.whenShown = [&](const QString &text) {
-        if (text != QStringLiteral("清除排课成功！")) return;
+    dictionary::frmcondition *w = nullptr;
+    const auto look = [&] {
+        if (!w) return; // the run that schedules the timetable for 清除排课
         QCoreApplication::processEvents();
         for (int i = 0; i < w->lv2->topLevelItemCount(); ++i)
             behind << dictionary::frmcondition::iconOf(w->lv2->topLevelItem(i));
     };
+    u.s.showStatistics = [&](shell::MDIForm1 *, const QString &) { look(); };
+    shell::MDIForm1 f(p.st, u.s);
+    f.show();
+    if (!run) f.toolClick(ToolId::Auto);
+    f.toolClick(ToolId::Conditions);
+    w = dynamic_cast<dictionary::frmcondition *>(f.child(Child::ConditionList));
+    QVERIFY(w);
+    w->mcon2_Click(4); // every lesson below
+    QCOMPARE(w->lv2->topLevelItemCount(), lessons);
+
+    p.prompter.whenShown = [&](const QString &text) {
+        if (text == QStringLiteral("清除排课成功！")) look();
+    };
     p.prompter.answerYes();
-    f.toolClick(ToolId::Clear);
-    QCOMPARE(behind, QList<int>(lessons, dictionary::IconLesson));
+    f.toolClick(ToolId(tool));
+    if (run) QCOMPARE(placed(p), lessons);
+    QCOMPARE(behind, QList<int>(lessons, run ? dictionary::IconPlaced : dictionary::IconLesson));
 }
 
 void tst_mainwindow::refreshOnlyAfterARunThatGotToItsLessons_data()

@@ -13,6 +13,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "engine/autopk.h"
 #include "platform/exportfile.h"
 #include "platform/ui/statuspanels.h"
 #include "school/shell/odrixedition.h"
@@ -117,18 +118,30 @@ void tearHeader(const QString &path)
 
 // A data file with a torn page in the middle, as a failing disk leaves it, its header and its tables' list
 // sound, written where p's data file goes: the whole check cannot read the page. Hands back the id of its
-// timetable; incomplete: a base table is missing too.
-int fileWithATornPage(TempProgram &p, bool incomplete)
+// timetable; incomplete: a base table is missing too; inLessons: the page is one of the timetable's lessons
+// (2,000 of them), which a run reads first, otherwise of a table nothing but the check reads.
+int fileWithATornPage(TempProgram &p, bool incomplete, bool inLessons = false)
 {
     TempProgram other;
     const int kbid = other.addTimetable(QStringLiteral("已排课表"), 4, 4, 2, 18, 2);
-    other.exec(QStringLiteral("create table notes (x blob)"));
-    other.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
-                              "insert into notes select randomblob(200) from n"));
+    const QString torn = inLessons ? other.st.conb() : QStringLiteral("notes");
+    if (inLessons) {
+        other.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                           "insert into %1 (conaid,lx,bans,banc,lesson,teacher,js,w12,times,flag,xq,jieno) "
+                           "select 1,1,':1:','班1','语文',hex(randomblob(100)),1,0,'C',0,0,0 from n")
+                .arg(torn));
+    } else {
+        other.exec(QStringLiteral("create table notes (x blob)"));
+        other.exec(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                           "insert into notes select randomblob(200) from n"));
+    }
     if (incomplete) other.exec(QStringLiteral("drop table rule"));
     const int page = other.db
-                         .scalar(QStringLiteral("select pageno from dbstat where name='notes' and "
-                                                "pagetype='leaf' order by pageno limit 1 offset 20"))
+                         .scalar(QStringLiteral("select pageno from dbstat where name=? and pagetype='leaf' "
+                                                "order by pageno limit 1 offset 20"),
+                                 {torn})
                          .toInt();
     const int pageSize = other.db.scalar(QStringLiteral("pragma page_size")).toInt();
     other.db.close();
@@ -163,6 +176,7 @@ class tst_startup : public QObject
     void damagedFileIsRefusedBeforeTheFirstWrite();
     void aWriteThatWaitsForTheCheckSaysSo_data();
     void aWriteThatWaitsForTheCheckSaysSo();
+    void aRunThatMeetsTheDamageFirstTellsItOnce();
     void fileThatHoldsNothingIsBuiltAfresh_data();
     void fileThatHoldsNothingIsBuiltAfresh();
     void missingBaseTablesAreCreated();
@@ -447,6 +461,34 @@ void tst_startup::aWriteThatWaitsForTheCheckSaysSo()
     // The check has passed: the next write shows nothing.
     QVERIFY(p.db.exec(QStringLiteral("insert into zdteacher (name) values ('王五')")));
     QCOMPARE(windows, 1);
+}
+
+// A run's first read comes to a damaged page of the lessons before the start's check, aside, has told its
+// findings (a large file takes it seconds): the damage is told once, as a damaged data file and not in
+// SQLite's words after the run's lead, nothing is written, and the program ends. The check's findings, when
+// they reach the window's thread, say nothing more.
+void tst_startup::aRunThatMeetsTheDamageFirstTellsItOnce()
+{
+    TempProgram p(false);
+    const int kbid = fileWithATornPage(p, false, true);
+    QVERIFY(kbid > 0);
+    QVERIFY(shell::opendb(p.st, p.folder()));
+    bool ended = false;
+    p.st.hooks.endProgram = [&ended] { ended = true; };
+    const QByteArray before = bytes(p.st.datafile);
+    p.st.kbid = kbid;
+    p.st.curzt = 1;
+    // A run without a window gives the event loop no turn: the check's findings wait in its queue.
+    QVERIFY(!engine::autopk(p.st, 0, engine::RunContext{}));
+    const QString damaged = QStringLiteral("ulvix.dat 已损坏（文件中的数据已损坏，不能读取）");
+    checkDamaged(p, damaged);
+    QVERIFY(p.st.dataFileRefused);
+    QVERIFY(ended);
+    p.st.fileCheck->wait();
+    QCoreApplication::sendPostedEvents();
+    checkDamaged(p, damaged);
+    QVERIFY(!p.db.exec(QStringLiteral("insert into zdteacher (name) values ('李四')")));
+    QCOMPARE(bytes(p.st.datafile), before);
 }
 
 void tst_startup::fileThatHoldsNothingIsBuiltAfresh_data()

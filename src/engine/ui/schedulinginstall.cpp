@@ -32,18 +32,17 @@ void installSchedulingCommands(shell::Services &services, Decomposition split, S
                               RunContext ctx;
                               ctx.progress = progress.get();
                               if (progress && progress->yieldAtEveryPoint()) ctx.yieldIntervalMs = 0;
-                              bool ended = false; // the run got to its lessons and came to its end
-                              ctx.showStatistics = [frame, &ended](const shell::Read<QString> &statistics) {
-                                  ended = true;
+                              // A run that got to its lessons, even one that failed half-way, leaves what
+                              // it placed, scheduled: the windows show it behind the box and the
+                              // statistics that tell the end, whatever the run answers. A run with nothing
+                              // to place (or declined) changed nothing, and the windows stay as they are.
+                              ctx.written = [frame] { shell::showWritten(frame); };
+                              ctx.showStatistics = [frame](const shell::Read<QString> &statistics) {
                                   if (statistics.ok() && frame->services().showStatistics &&
                                       !frame->exiting())
                                       frame->services().showStatistics(frame, statistics.value());
                               };
-                              // A run that failed half-way still leaves what it placed, scheduled: the
-                              // windows show it whatever the run answers. A run with nothing to place (or
-                              // declined) changed nothing, and the windows stay as they are.
-                              const bool placed = run(frame->state(), ctx);
-                              return placed || ended;
+                              run(frame->state(), ctx);
                           }));
 }
 

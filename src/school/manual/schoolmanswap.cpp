@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "platform/prompter.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
@@ -28,17 +29,20 @@ struct Cover {
 };
 
 // The first placed lesson of the class covering period jieno of weekday xq, in table order; a failed read
-// hands back its reason.
+// hands back its reason. A lesson whose condition id is no 32-bit id is refused, named as a run names it:
+// read into an int, 2^32 would make it a fixed lesson, free to go where its condition forbids.
 platform::DbResult coverOf(const shell::AppState &st, const QString &key, int xq, int jieno, Cover &c)
 {
     c = Cover{};
     platform::DbQuery q = st.conn->query(
-        QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room from ") +
+        QStringLiteral(
+            "select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room, banc from ") +
             st.conb() +
             QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
                            "jieno+js-1>=? order by conbid"),
         {key, xq, jieno, jieno});
     if (q.next()) {
+        if (const platform::DbResult fits = shell::lessonConditionFits(q.record()); !fits) return fits;
         c.found = true;
         c.conbid = q.value(0).toInt();
         c.conaid = q.value(1).toInt();

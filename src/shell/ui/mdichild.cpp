@@ -28,7 +28,7 @@ void MdiChild::watchPlacements(const AppState &st)
 
 bool MdiChild::followPlacements()
 {
-    if (!m_placements || m_placements->runInProgress()) return false;
+    if (!m_placements || !m_placements->placementsSettled()) return false;
     // A window of a timetable that is no longer open (a restore has replaced the file) draws nothing: it
     // is about to close.
     if (m_placements->kbid != m_kbid) return false;

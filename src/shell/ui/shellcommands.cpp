@@ -119,14 +119,7 @@ Commands shellCommands()
     // Documents. New, open, clearing and import change the open timetable: they wait for a run's stop.
     t.add(ToolId::New, {.run = newTimetable, .refusedWhileRunning = true});
     t.add(ToolId::Open, {.run = openTimetable, .refusedWhileRunning = true});
-    t.add(ToolId::Clear, {.run =
-                              [](MDIForm1 *f) {
-                                  // The windows show the clearing before it is told.
-                                  clearpk(f->state(), [f] {
-                                      f->refreshTimetableWindows();
-                                      f->followPlacements(true);
-                                  });
-                              },
+    t.add(ToolId::Clear, {.run = [](MDIForm1 *f) { clearpk(f->state(), [f] { showWritten(f); }); },
                           .refusedWhileRunning = true});
     t.add(ToolId::Import, {.run = importConditions, .needsTimetable = true, .refusedWhileRunning = true});
     t.add(ToolId::Properties, {properties});
@@ -184,18 +177,19 @@ Command decomposeCommand(std::function<void(MDIForm1 *)> split)
             .refusedWhileRunning = true};
 }
 
-Command autopkCommand(std::function<bool(MDIForm1 *)> run)
+Command autopkCommand(std::function<void(MDIForm1 *)> run)
 {
-    return {.run =
-                [run](MDIForm1 *f) {
-                    // Once the run's action has found the file held (and said so), the windows are not
-                    // closed to be opened again: their reads would fail and say it again, and they would
-                    // be gone. They draw what the run placed in a later action.
-                    if (run(f) && !f->exiting() && !platform::UserAction::waitSpent())
-                        f->refreshTimetableWindows();
-                },
-            .needsTimetable = true,
-            .refusedWhileRunning = true};
+    return {.run = std::move(run), .needsTimetable = true, .refusedWhileRunning = true};
+}
+
+void showWritten(MDIForm1 *f)
+{
+    // Once the command's action has found the file held (and said so), the windows are not closed to be
+    // opened again: their reads would fail and say it again, and they would be gone. They draw what was
+    // written in a later action.
+    if (f->exiting() || platform::UserAction::waitSpent()) return;
+    f->refreshTimetableWindows();
+    f->followPlacements(true);
 }
 
 Command periodSearchCommand(std::function<void(MDIForm1 *)> show)

@@ -18,9 +18,14 @@ Commands shellCommands();
 // Decompose (tool 12): refused after decomposition, asks, then split runs under the hourglass.
 Command decomposeCommand(std::function<void(MDIForm1 *)> split);
 
-// Automatic scheduling (tool 14): run schedules every lesson; when it returns true the timetable windows
-// are refreshed (unless the program is ending).
-Command autopkCommand(std::function<bool(MDIForm1 *)> run);
+// Automatic scheduling (tool 14): run schedules every lesson; it has the windows show what the run wrote
+// (showWritten) before the run's end is told.
+Command autopkCommand(std::function<void(MDIForm1 *)> run);
+
+// The timetable windows, the one in front too, show what a command wrote itself (清除排课, a run), called
+// once it is written and before its end is told: the clerk reads the box with the new placements behind
+// it, not only once it is closed. Nothing while the program is ending.
+void showWritten(MDIForm1 *f);
 
 // Period search (tool 18): only once the timetable is decomposed.
 Command periodSearchCommand(std::function<void(MDIForm1 *)> show);
