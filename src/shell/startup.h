@@ -49,6 +49,9 @@ bool opendb(AppState &st, const QString &folder);
 void checkAside(AppState &st);
 // What the progress window says while a write waits for that check (st.hooks.progressWindow).
 QString checkingLabel();
+// What the progress window says while the start waits for the disk to take the lock file and the copies of
+// the template, before the main window shows (st.hooks.progressWindow, when set before opendb).
+QString startingLabel();
 
 // The program folder with exactly one "/" at its end.
 QString programFolder(const QString &folder);
