@@ -447,7 +447,8 @@ void tst_filewrite::theDiskIsAwaitedAside()
 
 void tst_filewrite::aStopIsTheWritesOwnAnswer_data()
 {
-    QTest::addColumn<QString>("copied"); // "a file", or "the open data file" (a backup's copy)
+    // "a file", "the open data file" (a backup's copy), or "a content" whose source its work stopped
+    QTest::addColumn<QString>("copied");
     QTest::addColumn<QString>("stopAt"); // "a chunk", "the last bytes" or "the name": the disk's wait then
     QTest::addColumn<bool>("older");     // a file of that name was there before
     QTest::addColumn<bool>("written");   // the write went to its end all the same
@@ -458,6 +459,8 @@ void tst_filewrite::aStopIsTheWritesOwnAnswer_data()
         QTest::addRow("%s, new: stopped while the disk takes its name", copied)
             << copied << "the name" << false << false;
     }
+    QTest::newRow("a content whose work stopped") << "a content"
+                                                  << "a chunk" << true << false;
     // Renamed over the older file, the copy cannot be undone: the end is told as it came.
     QTest::newRow("a file over an older one: stopped while the disk takes its name")
         << "a file"
@@ -503,9 +506,19 @@ void tst_filewrite::aStopIsTheWritesOwnAnswer()
     };
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
     SaveError e;
-    const bool done = copied == QLatin1String("a file")
-                          ? platform::copyWholeFile(TempProgram::templatePath(), target, &e, step)
-                          : program.db.copyTo(target, &e, step);
+    bool done = false;
+    if (copied == QLatin1String("a file"))
+        done = platform::copyWholeFile(TempProgram::templatePath(), target, &e, step);
+    else if (copied == QLatin1String("the open data file"))
+        done = program.db.copyTo(target, &e, step);
+    else
+        done = platform::writeFileFrom(
+            target, -1,
+            [&](QByteArray *, QString *why) {
+                *why = platform::stoppedCopy();
+                return step();
+            },
+            &e);
     const bool cameBackFirst = !answered;
     platform::useDiskSteps(usual); // waits for the disk
     QVERIFY(clicked);
