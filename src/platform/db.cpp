@@ -162,16 +162,22 @@ DataFileLock::Result Db::lock(const QString &dataPath, LockHolder *holder)
     return m_hold.lock(dataPath, holder);
 }
 
-DataFileLock::Result Db::claim(const QString &dataPath, LockHolder *holder)
+DataFileLock::Result Db::claim(const QString &dataPath, LockHolder *holder,
+                               const std::function<bool()> &whileWaiting)
 {
     close();
-    return m_hold.claim(dataPath, holder);
+    DataFileLock::Result r = DataFileLock::Result::Failed;
+    waitAside([&] { r = m_hold.claim(dataPath, holder); }, whileWaiting);
+    return r;
 }
 
-DataFileLock::Result Db::takeOver(const QString &dataPath, LockHolder *holder)
+DataFileLock::Result Db::takeOver(const QString &dataPath, LockHolder *holder,
+                                  const std::function<bool()> &whileWaiting)
 {
     close();
-    return m_hold.takeOver(dataPath, holder);
+    DataFileLock::Result r = DataFileLock::Result::Failed;
+    waitAside([&] { r = m_hold.takeOver(dataPath, holder); }, whileWaiting);
+    return r;
 }
 
 void Db::unlock()
@@ -539,7 +545,7 @@ bool Db::copyTo(const QString &target, SaveError *error, const std::function<boo
             at += n;
             return true;
         },
-        error, step, step);
+        error, step, step, Written::Draft);
 }
 
 DbValue Db::checkIntegrity(bool quick)

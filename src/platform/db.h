@@ -223,7 +223,8 @@ class Db
     // be read, and error->held too when another connection held it past the wait).
     // step, when given, comes before every chunk of the copy and before its rename: false stops it (the
     // target as it was, nothing beside it); it is also the wait's turn while the disk takes the copy, which
-    // a stop gives up.
+    // a stop gives up. The target is a part file its caller renames into place or removes (Written::Draft):
+    // a stop while the disk takes its name removes it.
     bool copyTo(const QString &target, SaveError *error = nullptr, const std::function<bool()> &step = {});
 
     // "ok" when the database passes pragma integrity_check (quick: quick_check), otherwise what the check
@@ -241,10 +242,14 @@ class Db
     // by the connection whether it is open or not. Each step that lets a file go or holds another closes the
     // connection first, since a descriptor of the data file closed beside SQLite's lets go of SQLite's locks
     // (FileHold::release); the connection is opened again by the caller. lock(), claim() and takeOver() are
-    // DataFileLock's.
+    // DataFileLock's. Qt's lock file is on the disk before it is taken (QLockFile syncs it, seconds on a disk
+    // slow to confirm): with whileWaiting, claim() and takeOver() take it on a thread of their own while
+    // whileWaiting is called every couple of milliseconds (platform::waitAside), so a window keeps its turns.
     DataFileLock::Result lock(const QString &dataPath, LockHolder *holder = nullptr);
-    DataFileLock::Result claim(const QString &dataPath, LockHolder *holder = nullptr);
-    DataFileLock::Result takeOver(const QString &dataPath, LockHolder *holder = nullptr);
+    DataFileLock::Result claim(const QString &dataPath, LockHolder *holder = nullptr,
+                               const std::function<bool()> &whileWaiting = {});
+    DataFileLock::Result takeOver(const QString &dataPath, LockHolder *holder = nullptr,
+                                  const std::function<bool()> &whileWaiting = {});
     void unlock();
     // Puts the whole file from in the place of the locked data file, held throughout
     // (DataFileLock::replaceWith); whileWaiting: the work's turns while the disk takes the new entry.

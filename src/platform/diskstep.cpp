@@ -6,10 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
-#include <future>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -125,11 +123,11 @@ Unheard &unheard()
     return *u;
 }
 
-// A force and close on a thread of its own, and whether its caller still waits for them.
-struct LastSteps {
+// A step of the disk on a thread of its own, and whether its caller still waits for it.
+struct Aside {
     std::mutex lock;
     std::condition_variable answered;
-    std::optional<DiskAnswer> answer;
+    bool done = false;
     bool givenUp = false;
 };
 
@@ -142,37 +140,48 @@ DiskAnswer forceAndCloseHere(int fd)
 }
 } // namespace
 
-DiskAnswer forceAndClose(int fd, const std::function<bool()> &whileWaiting, bool mayGiveUp)
+bool waitAside(const std::function<void()> &step, const std::function<bool()> &whileWaiting, bool mayGiveUp)
 {
-    if (!whileWaiting) return forceAndCloseHere(fd);
-    auto steps = std::make_shared<LastSteps>();
-    std::thread([steps, fd] {
-        const DiskAnswer a = forceAndCloseHere(fd);
-        const std::lock_guard held(steps->lock);
-        steps->answer = a;
-        steps->answered.notify_all();
-        if (steps->givenUp) {
+    if (!whileWaiting) {
+        step();
+        return true;
+    }
+    auto aside = std::make_shared<Aside>();
+    std::thread([aside, step] {
+        step();
+        const std::lock_guard held(aside->lock);
+        aside->done = true;
+        aside->answered.notify_all();
+        if (aside->givenUp) {
             Unheard &u = unheard();
             const std::lock_guard counted(u.lock);
             if (--u.coming == 0) u.none.notify_all();
         }
     }).detach();
-    std::unique_lock held(steps->lock);
+    std::unique_lock held(aside->lock);
     for (;;) {
-        if (steps->answered.wait_for(held, std::chrono::milliseconds(2),
-                                     [&] { return steps->answer.has_value(); }))
-            return *steps->answer;
+        if (aside->answered.wait_for(held, std::chrono::milliseconds(2), [&] { return aside->done; }))
+            return true;
         held.unlock();
         const bool goOn = whileWaiting();
         held.lock();
-        if (!goOn && mayGiveUp && !steps->answer) {
-            steps->givenUp = true;
+        if (!goOn && mayGiveUp && !aside->done) {
+            aside->givenUp = true;
             Unheard &u = unheard();
             const std::lock_guard counted(u.lock);
             ++u.coming;
-            return DiskAnswer{.givenUp = true};
+            return false;
         }
     }
+}
+
+DiskAnswer forceAndClose(int fd, const std::function<bool()> &whileWaiting, bool mayGiveUp)
+{
+    // Shared with the thread, which may outlive this call.
+    auto answer = std::make_shared<DiskAnswer>();
+    if (!waitAside([answer, fd] { *answer = forceAndCloseHere(fd); }, whileWaiting, mayGiveUp))
+        return DiskAnswer{.givenUp = true};
+    return *answer;
 }
 
 QString writeFailure(int code)
@@ -182,23 +191,22 @@ QString writeFailure(int code)
 }
 
 bool renameOver(const QString &from, const QString &to, SaveError *error,
-                const std::function<bool()> &whileWaiting)
+                const std::function<bool()> &whileWaiting, bool mayGiveUp)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return fail(error, renameReason(errno));
-    const QString folder = QFileInfo(to).absolutePath();
-    int code = 0;
-    if (whileWaiting) {
-        // A slow disk takes the folder's entry for a while: the window keeps its turns meanwhile.
-        std::future<int> done = std::async(std::launch::async, [folder] { return syncFolder(folder); });
-        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
-            whileWaiting();
-        code = done.get();
-    } else {
-        code = syncFolder(folder);
+    // A slow disk takes the folder's entry for a while: the window keeps its turns meanwhile.
+    auto code = std::make_shared<int>(0);
+    if (!waitAside([code, folder = QFileInfo(to).absolutePath()] { *code = syncFolder(folder); },
+                   whileWaiting, mayGiveUp)) {
+        if (error) {
+            *error = SaveError();
+            error->stopped = true;
+        }
+        return false;
     }
-    if (code != 0) {
-        fail(error, writeFailure(code));
+    if (*code != 0) {
+        fail(error, writeFailure(*code));
         if (error) error->renamed = true;
         return false;
     }

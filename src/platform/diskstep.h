@@ -32,8 +32,11 @@ struct SaveError {
 // rename of every finished copy: the checked write's, the backup's, the restore's and its safety copy's,
 // the new data file's. whileWaiting, when given, is called every couple of milliseconds while the disk
 // takes the folder's entry (the wait is then on a thread of its own): the window of a work keeps its turns.
+// When whileWaiting answers false (the clerk stopped the work) and mayGiveUp, that wait is given up at once
+// (waitAside): false with error->stopped and no reason. Only for a file to that replaced none, so that its
+// caller undoes the rename by removing it.
 bool renameOver(const QString &from, const QString &to, SaveError *error = nullptr,
-                const std::function<bool()> &whileWaiting = {});
+                const std::function<bool()> &whileWaiting = {}, bool mayGiveUp = false);
 
 // Why a write failed, from the system's error number: the words for the user and the system's own text, as
 // "磁盘空间不足（No space left on device）".
@@ -55,7 +58,7 @@ struct DiskSteps {
     std::function<int(const QString &folder)> syncFolder;
 };
 // The steps from here on; hands back the ones used so far. Waits first for the disk's answers that no one
-// waits for any more (forceAndClose), whose calls may still be in the steps being replaced.
+// waits for any more (waitAside), whose calls may still be in the steps being replaced.
 DiskSteps useDiskSteps(DiskSteps steps);
 // The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
 // program may not open for reading cannot be forced and counts as done.
@@ -74,6 +77,14 @@ struct DiskAnswer {
     int closed = 0;
     bool givenUp = false;
 };
+// Runs step, a wait for the disk, on a thread of its own while whileWaiting is called every couple of
+// milliseconds until it has ended, so that the window of a work keeps its turns; true then. Without
+// whileWaiting, step runs here. When whileWaiting answers false (the clerk stopped the work) and mayGiveUp,
+// the wait is given up at once (false): step ends on its thread unheard, and useDiskSteps waits for it first.
+// What step reaches must then be its own (copies, shared pointers).
+bool waitAside(const std::function<void()> &step, const std::function<bool()> &whileWaiting,
+               bool mayGiveUp = false);
+
 // fd's bytes forced onto the disk, then fd closed. With whileWaiting given, both are done on a thread of
 // their own while whileWaiting is called every couple of milliseconds, until the disk has answered: the
 // window of a work keeps its turns. When whileWaiting answers false (the clerk stopped the work) and

@@ -64,12 +64,14 @@ QString notWritten(mode_t mode)
 }
 
 // What became of putting the content into a file: code is the system's error number of a write that
-// failed; unread the reason the content could not be had. Both empty: every byte was written.
+// failed; unread the reason the content could not be had; stopped: its work was stopped (the reason
+// stoppedCopy()). All empty: every byte was written.
 struct Put {
     int code = 0;
     QString unread;
+    bool stopped = false;
     qint64 written = 0;
-    bool ok() const { return code == 0 && unread.isEmpty(); }
+    bool ok() const { return code == 0 && unread.isEmpty() && !stopped; }
 };
 
 // Writes every byte of data at the file's position, going on after a write that took only a part.
@@ -92,7 +94,8 @@ Put putContent(int fd, const ContentSource &next)
     for (QByteArray chunk;; chunk.clear()) {
         QString why;
         if (!next(&chunk, &why)) {
-            put.unread = why.isEmpty() ? QStringLiteral("无法读取要写入的内容") : why;
+            put.stopped = why == stoppedCopy();
+            if (!put.stopped) put.unread = why.isEmpty() ? QStringLiteral("无法读取要写入的内容") : why;
             return put;
         }
         if (chunk.isEmpty()) return put;
@@ -133,7 +136,7 @@ bool finish(int fd, const Put &put, bool regular, SaveError *error,
 {
     bool givenUp = false;
     const int closed = syncAndClose(fd, regular, whileWaiting, mayGiveUp, &givenUp);
-    if (givenUp) return stoppedBefore(error);
+    if (givenUp || put.stopped) return stoppedBefore(error);
     if (!put.unread.isEmpty()) return fail(error, put.unread, false);
     if (put.code || closed) return fail(error, writeFailure(put.code ? put.code : closed));
     return true;
@@ -152,9 +155,14 @@ bool writeInPlace(const QFileInfo &target, qint64 size, const ContentSource &nex
     if (fd < 0) return fail(error, openReason(errno, target));
     // What was opened decides: the name may lead to another kind of file since it was looked at.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !notWritten(st.st_mode).isEmpty()) {
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
         ::close(fd);
-        return fail(error, notWritten(st.st_mode));
+        return fail(error, writeFailure(code));
+    }
+    if (const QString why = notWritten(st.st_mode); !why.isEmpty()) {
+        ::close(fd);
+        return fail(error, why);
     }
     const bool regular = S_ISREG(st.st_mode);
     if (regular && size > target.size()) {
@@ -186,7 +194,8 @@ int createBeside(const QByteArray &final, QByteArray *part)
 
 // A regular file: written whole beside it, on the disk, closed, and only then renamed over it.
 bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next, SaveError *error,
-                 const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
+                 const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep,
+                 Written kind)
 {
     const QByteArray final = QFile::encodeName(target.absoluteFilePath());
     // A file the user may not write stays as it is, though the folder would let it be replaced.
@@ -210,8 +219,20 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     // The rename is the last step that can be undone: a work stopped by now, while the disk took the last
     // bytes included, leaves the older file as it was.
     if (written && lastStep && !lastStep()) written = stoppedBefore(error);
-    if (written && renameOver(QFile::decodeName(part), target.absoluteFilePath(), error, whileWaiting))
+    // A draft, or a file that replaces none, is undone by its removal: a stop while the disk takes its
+    // folder's new entry gives that wait up.
+    struct stat replaced;
+    const bool undone =
+        kind == Written::Draft || (::stat(final.constData(), &replaced) != 0 && errno == ENOENT);
+    SaveError renamed;
+    if (written &&
+        renameOver(QFile::decodeName(part), target.absoluteFilePath(), &renamed, whileWaiting, undone))
         return true;
+    if (written && renamed.stopped) {
+        ::unlink(final.constData());
+        return stoppedBefore(error);
+    }
+    if (written && error) *error = renamed;
     ::unlink(part.constData());
     return false;
 }
@@ -294,7 +315,8 @@ QString refusedByName(const QString &path, bool *held)
 }
 
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error,
-                   const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep)
+                   const std::function<bool()> &whileWaiting, const std::function<bool()> &lastStep,
+                   Written kind)
 {
     bool held = false;
     if (const QString why = refusedByName(path, &held); !why.isEmpty()) {
@@ -305,7 +327,7 @@ bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, 
     const QFileInfo target = writtenFile(path);
     if (target.exists() && !target.isFile())
         return writeInPlace(target, size, next, error, whileWaiting, lastStep);
-    return replaceWith(target, size, next, error, whileWaiting, lastStep);
+    return replaceWith(target, size, next, error, whileWaiting, lastStep, kind);
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, SaveError *error,

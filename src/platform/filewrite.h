@@ -20,7 +20,8 @@ namespace platform
 QString saveFailure(const QString &path, const SaveError &error);
 
 // Hands out the content of a file in chunks: the next chunk, an empty one at the end. False, with the
-// reason in *why, when the content could not be had (a source file that cannot be read).
+// reason in *why, when the content could not be had (a source file that cannot be read), or with the reason
+// stoppedCopy() when the work that makes it was stopped: the write is then stopped (error->stopped).
 using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 
 // Writes the content of next as the whole file at path (size: the number of bytes it will hand out, or -1
@@ -33,13 +34,19 @@ using ContentSource = std::function<bool(QByteArray *chunk, QString *why)>;
 // its other end. False with the reason (error->file true) when the file could not be written, or the reason
 // of next (error->file false). whileWaiting, when given, is called every couple of milliseconds while the
 // disk takes the file's last bytes and the folder's new entry (the waits are then on a thread of their own),
-// so that a long work's window keeps its turns; what it answers is not asked there. lastStep, when given,
+// so that a long work's window keeps its turns. When it answers false (the work was stopped), the waits that
+// may be given up are: for the last bytes of a file written beside, and for the folder's entry of a file
+// that replaced none, which is then removed (error->stopped, as before the rename). lastStep, when given,
 // is asked once, at the last step that can be undone (before the rename over the old file, or before the
 // first byte written in place): false leaves the old file as it was and nothing beside it (error->stopped,
 // the reason stoppedCopy()); true means the write goes to its end (shell::TermWork::commit).
+// A Draft is a part file of the caller's own, which it renames into place or removes (a copy of the data
+// file checked before it takes its name): a stop while the disk takes its name gives that wait up too, and
+// the draft is removed, whatever was there before.
+enum class Written { Kept, Draft };
 bool writeFileFrom(const QString &path, qint64 size, const ContentSource &next, SaveError *error = nullptr,
-                   const std::function<bool()> &whileWaiting = {},
-                   const std::function<bool()> &lastStep = {});
+                   const std::function<bool()> &whileWaiting = {}, const std::function<bool()> &lastStep = {},
+                   Written written = Written::Kept);
 
 // renameOver, writeFailure, DiskSteps and the rest of the disk's last steps: diskstep.h.
 

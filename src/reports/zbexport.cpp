@@ -92,11 +92,8 @@ bool saveTurning(std::shared_ptr<const platform::Workbook> wb, const QString &pa
     }
     // The copy into place keeps the turns, also while the disk takes it; a stop until the copy is renamed
     // over path leaves path as it was, and from the rename on the export goes to its end.
-    if (platform::copyWholeFile(
-            draft->path(), path, error, [work] { return work->step(); }, [work] { return work->commit(); }))
-        return true;
-    if (error && work->stopped()) error->stopped = true;
-    return false;
+    return platform::copyWholeFile(
+        draft->path(), path, error, [work] { return work->step(); }, [work] { return work->commit(); });
 }
 } // namespace
 

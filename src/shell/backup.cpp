@@ -68,14 +68,37 @@ std::function<bool()> stepsOf(TermWork *work)
     return [work] { return work->step(); };
 }
 
+// Why a step of a backup or a restore did not go through: the reason in the user's words; or a hold stood in
+// the way (held); or the clerk stopped the work (stopped: nothing to say).
+struct NotDone {
+    QString why;
+    bool held = false;
+    bool stopped = false;
+    static NotDone byStop()
+    {
+        NotDone n;
+        n.stopped = true;
+        return n;
+    }
+};
+
+// False, with what the checked write of path said in notDone.
+bool notDone(NotDone *notDone, const QString &path, const platform::SaveError &failed)
+{
+    if (notDone) {
+        notDone->stopped = failed.stopped;
+        notDone->held = failed.held;
+        notDone->why = failed.stopped ? QString() : platform::saveFailure(path, failed);
+    }
+    return false;
+}
+
 // Copies src to dst, which is either the old file or the whole new one, on the disk. Only for files no
 // connection has open.
-bool copyFile(const QString &src, const QString &dst, QString *error, TermWork *work = nullptr)
+bool copyFile(const QString &src, const QString &dst, NotDone *failure, TermWork *work = nullptr)
 {
     platform::SaveError failed;
-    if (platform::copyWholeFile(src, dst, &failed, stepsOf(work))) return true;
-    if (error) *error = platform::saveFailure(dst, failed);
-    return false;
+    return platform::copyWholeFile(src, dst, &failed, stepsOf(work)) || notDone(failure, dst, failed);
 }
 
 // Backup and restore act on the data file only while this program owns it. *held: it does not (another
@@ -124,12 +147,12 @@ bool replaceDataFile(AppState &st, const QString &from, QString *error, bool *re
 // through the checked write (on the disk, the close checked), which (when checked is set) must pass the
 // integrity check and hold the edition's tables before it is renamed over target. On failure target stays
 // as it was and the part file is gone, unless the disk failed to take the folder's entry after the rename:
-// target is then the new copy, and the failure is told all the same. *held: another program's hold stood
-// in the way (SaveError::held).
-bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, QString *error,
-               bool *held = nullptr, TermWork *work = nullptr)
+// target is then the new copy, and the failure is told all the same. A stop until the rename leaves target
+// as it was (failure->stopped).
+bool writeCopy(AppState &st, const QString &target, const QString &part, bool checked, NotDone *failure,
+               TermWork *work = nullptr)
 {
-    if (!removePart(part, error)) return false;
+    if (!removePart(part, failure ? &failure->why : nullptr)) return false;
     // Written before the part file exists and removed once it is gone; a marker that could not be written
     // costs only the clean-up at the next start.
     QFile marker(markerOf(st));
@@ -137,37 +160,39 @@ bool writeCopy(AppState &st, const QString &target, const QString &part, bool ch
         marker.write(QFile::encodeName(part));
         marker.close();
     }
-    auto done = [&](bool ok, const QString &why) {
-        if (!ok) {
-            if (error) *error = why;
-            removePart(part, nullptr);
-        }
+    auto done = [&](const NotDone &why) {
+        if (failure) *failure = why;
+        removePart(part, nullptr);
         QFile::remove(markerOf(st));
-        return ok;
+        return false;
     };
     // Made here rather than by the database, so that a folder that cannot be written is told as such.
     QFile created(part);
     if (!created.open(QIODevice::WriteOnly))
-        return done(false, QStringLiteral("不能在文件夹 %1 中写入文件（%2）。")
-                               .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
-                                    created.errorString()));
+        return done(
+            {QStringLiteral("不能在文件夹 %1 中写入文件（%2）。")
+                 .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), created.errorString())});
     created.close();
     if (platform::SaveError failed; !st.conn->copyTo(part, &failed, stepsOf(work))) {
-        if (held) *held = failed.held;
         // The copy's own name in the folder not taken by the disk leaves target as it was: no new copy
         // has target's name.
         failed.renamed = false;
-        return done(false, platform::saveFailure(target, failed));
+        NotDone copied;
+        notDone(&copied, target, failed);
+        return done(copied);
     }
     QString why;
+    // A check given up by the stop tells no reason.
     if (checked && !isDataFile(part, st, &why, false, work))
-        return done(false, QStringLiteral("写成的副本没有通过检查：%1").arg(why));
+        return done(why.isEmpty() ? NotDone::byStop()
+                                  : NotDone{QStringLiteral("写成的副本没有通过检查：%1").arg(why)});
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // The rename is the last step that can be undone: a stop by now, during the disk's last wait or the
     // check's end included, leaves target as it was; from here on the work goes to its end.
-    if (!termCommit(work)) return done(false, QString());
-    if (!renameCopy(part, target, &why, work)) return done(false, why);
-    return done(true, QString());
+    if (!termCommit(work)) return done(NotDone::byStop());
+    if (!renameCopy(part, target, &why, work)) return done({why});
+    QFile::remove(markerOf(st));
+    return true;
 }
 
 bool reopen(AppState &st, QString *error)
@@ -251,19 +276,29 @@ bool isDataFile(const QString &path, const AppState &st, QString *why, bool allo
     return reason.isEmpty();
 }
 
-bool backupTo(AppState &st, const QString &folder, QString *error, bool *held, TermWork *work)
+namespace
+{
+// backupTo, with what stood in its way.
+bool backUp(AppState &st, const QString &folder, NotDone *failure, TermWork *work)
 {
     const QString target = programFolder(folder) + st.edition->backupFile;
-    return holdsDataFile(st, error, held) && writeCopy(st, target, partOf(target), true, error, held, work);
+    if (!holdsDataFile(st, failure ? &failure->why : nullptr, failure ? &failure->held : nullptr))
+        return false;
+    return writeCopy(st, target, partOf(target), true, failure, work);
+}
+} // namespace
+
+bool backupTo(AppState &st, const QString &folder, QString *error, bool *held, TermWork *work)
+{
+    NotDone failure;
+    if (backUp(st, folder, &failure, work)) return true;
+    if (error) *error = failure.why;
+    if (held) *held = failure.held;
+    return false;
 }
 
 RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, TermWork *work)
 {
-    // Until the data file is replaced, a stop leaves it as it was: what was copied beside it goes.
-    const auto stopped = [&](const QString &made) {
-        QFile::remove(made);
-        return RestoreResult::Stopped;
-    };
     if (!holdsDataFile(st, error, nullptr)) return RestoreResult::Held;
     const QString backup = programFolder(folder) + st.edition->backupFile;
     if (!QFile::exists(backup)) return RestoreResult::NoBackup;
@@ -271,26 +306,23 @@ RestoreResult restoreFrom(AppState &st, const QString &folder, QString *error, T
     // The backup is copied beside the data file first and checked there, so the data file is replaced
     // only by a complete copy of a sound data file.
     const QString staged = copyBeside(st, CopyBeside::Restored);
-    if (!copyFile(backup, staged, error, work)) {
-        if (work && work->stopped()) return stopped(staged);
+    NotDone failure;
+    const auto failed = [&](RestoreResult result) {
+        if (error) *error = failure.why;
         QFile::remove(staged);
-        return RestoreResult::Failed;
-    }
+        return failure.stopped ? RestoreResult::Stopped : result;
+    };
+    if (!copyFile(backup, staged, &failure, work)) return failed(RestoreResult::Failed);
     // A backup of an older data file may lack base tables added since: start-up accepts such a file and
-    // adds them, so a restore does too.
-    if (!isDataFile(staged, st, error, true, work)) {
-        if (work && work->stopped()) return stopped(staged);
-        QFile::remove(staged);
-        return RestoreResult::NotADataFile;
+    // adds them, so a restore does too. A check given up by the stop tells no reason.
+    if (!isDataFile(staged, st, &failure.why, true, work)) {
+        failure.stopped = failure.why.isEmpty();
+        return failed(RestoreResult::NotADataFile);
     }
     // The data file as it is now is kept as temp.bak, copied while the connection is still open; it is kept
     // even when it fails the check, since a damaged file is just what a restore may replace.
-    if (bool held = false; !writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false,
-                                      error, &held, work)) {
-        if (work && work->stopped()) return stopped(staged);
-        QFile::remove(staged);
-        return held ? RestoreResult::Held : RestoreResult::Failed;
-    }
+    if (!writeCopy(st, st.apppath + kSafetyCopy, copyBeside(st, CopyBeside::Safety), false, &failure, work))
+        return failed(failure.held ? RestoreResult::Held : RestoreResult::Failed);
     // From here on (the safety copy renamed into place was the last step that could be undone) the work goes
     // to its end: the data file is replaced, or put back. The start's check of the file being replaced is
     // given up.
@@ -373,13 +405,14 @@ BackdataOutcome backdata(AppState &st, const std::function<QString()> &getfolder
                                   : QStringLiteral("正在备份数据，请稍候..."));
     if (!restore) {
         // Success is reported only for a backup that was written whole and passed its check.
-        bool held = false;
-        const bool backedUp = backupTo(st, folder, &error, &held, &work);
+        NotDone failure;
+        const bool backedUp = backUp(st, folder, &failure, &work);
         work.finish();
         // A stop comes too late once the backup replaced the older one: it is told as done.
-        if (!backedUp && work.stopped()) return BackdataOutcome::Stopped;
+        if (!backedUp && failure.stopped) return BackdataOutcome::Stopped;
         if (!backedUp) {
-            report(st, (held ? QStringLiteral("备份不成功！") : device) + QLatin1Char('\n') + error,
+            report(st,
+                   (failure.held ? QStringLiteral("备份不成功！") : device) + QLatin1Char('\n') + failure.why,
                    platform::Prompter::Critical);
             return BackdataOutcome::Failed;
         }

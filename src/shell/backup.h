@@ -21,8 +21,8 @@ struct Edition;
 // when a hold stood in the way (another connection held the data file past the wait, the backup's name is a
 // data file in use, or this program no longer holds its own), not the disk.
 // With a work, the copy, its check and the disk's waits give the window their turns, and a stop until the
-// rename over the older backup leaves it as it was (false, with work->stopped()); the rename is the last
-// step that can be undone (TermWork::commit), and from there the backup goes to its end.
+// rename over the older backup leaves it as it was (false, with no reason: nothing to tell); the rename is
+// the last step that can be undone (TermWork::commit), and from there the backup goes to its end.
 bool backupTo(AppState &st, const QString &folder, QString *error = nullptr, bool *held = nullptr,
               TermWork *work = nullptr);
 

@@ -83,8 +83,24 @@ bool holdsNothing(const QString &path)
     return n.isValid() && n.toInt() == 0;
 }
 
+// The edition's tables made in the new data file at path: empty, or why they could not be.
+QString makeTables(const QString &path, const AppState &st)
+{
+    platform::Db db;
+    if (const platform::DbResult opened = db.open(path); !opened)
+        return QStringLiteral("模板 %1 不是可用的数据库（%2）。")
+            .arg(fileName(st.createfile), opened.reason());
+    platform::Transaction tx(db);
+    for (const TableDef &t : st.edition->dataTables)
+        if (const platform::DbResult made = db.exec(createStatement(t, t.name)); !made)
+            return QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, made.reason());
+    if (const platform::DbResult done = tx.commit(); !done)
+        return QStringLiteral("不能建立数据表（%1）。").arg(done.reason());
+    return QString();
+}
+
 // Builds the data file from the template under a name of its own and renames it into place.
-bool buildDataFile(const AppState &st, QString *error)
+bool buildDataFile(const AppState &st, QString *error, const std::function<bool()> &whileWaiting)
 {
     const QString fresh = copyBeside(st, CopyBeside::Built);
     auto fail = [&](const QString &why) {
@@ -101,33 +117,17 @@ bool buildDataFile(const AppState &st, QString *error)
             return fail(QStringLiteral("不能删除上次未建完的文件 %1。").arg(f));
     }
     platform::SaveError copied;
-    if (!platform::copyWholeFile(st.createfile, fresh, &copied))
+    if (!platform::copyWholeFile(st.createfile, fresh, &copied, whileWaiting))
         return fail(QStringLiteral("不能由模板 %1 建立数据文件：%2。")
                         .arg(fileName(st.createfile), platform::saveFailure(fresh, copied)));
     QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOwner);
+    // The tables' commit waits for the disk: on a connection of its own, made on the thread that waits.
     QString why;
-    {
-        platform::Db db;
-        if (const platform::DbResult opened = db.open(fresh); !opened) {
-            why = QStringLiteral("模板 %1 不是可用的数据库（%2）。")
-                      .arg(fileName(st.createfile), opened.reason());
-        } else {
-            platform::Transaction tx(db);
-            for (const TableDef &t : st.edition->dataTables) {
-                if (const platform::DbResult made = db.exec(createStatement(t, t.name)); !made) {
-                    why = QStringLiteral("不能建立数据表 %1（%2）。").arg(t.name, made.reason());
-                    break;
-                }
-            }
-            if (why.isEmpty())
-                if (const platform::DbResult done = tx.commit(); !done)
-                    why = QStringLiteral("不能建立数据表（%1）。").arg(done.reason());
-        }
-    }
+    platform::waitAside([&] { why = makeTables(fresh, st); }, whileWaiting);
     if (!why.isEmpty()) return fail(why);
     // The new file is held before it takes the data file's name: no program reaches it unheld.
     platform::SaveError renamed;
-    if (!st.conn->replaceFile(fresh, &renamed))
+    if (!st.conn->replaceFile(fresh, &renamed, whileWaiting))
         return fail(platform::saveFailure(st.datafile, renamed) + QStringLiteral("。"));
     return true;
 }
@@ -158,7 +158,7 @@ QString copyBeside(const AppState &st, CopyBeside kind)
     return st.datafile + QStringLiteral(".safety");
 }
 
-CreateResult createdb(const AppState &st, QString *error)
+CreateResult createdb(const AppState &st, QString *error, const std::function<bool()> &whileWaiting)
 {
     if (!QFile::exists(st.createfile)) return CreateResult::TemplateMissing;
     if (!st.edition->templateCopy.isEmpty()) {
@@ -166,13 +166,13 @@ CreateResult createdb(const AppState &st, QString *error)
         const QString copy =
             QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
         platform::SaveError copied;
-        if (!QFile::exists(copy) && !platform::copyWholeFile(st.createfile, copy, &copied)) {
+        if (!QFile::exists(copy) && !platform::copyWholeFile(st.createfile, copy, &copied, whileWaiting)) {
             if (error) *error = platform::saveFailure(copy, copied) + QStringLiteral("。");
             return CreateResult::Failed;
         }
     }
     if (!holdsNothing(st.datafile)) return CreateResult::Ready;
-    return buildDataFile(st, error) ? CreateResult::Ready : CreateResult::Failed;
+    return buildDataFile(st, error, whileWaiting) ? CreateResult::Ready : CreateResult::Failed;
 }
 
 namespace

@@ -22,8 +22,11 @@ enum class CreateResult { Ready, TemplateMissing, Failed };
 // nothing (missing, zero bytes, or a database without any table, as a first start killed half way leaves
 // it) is built afresh from the template with the edition's tables. The new file is built under a name of
 // its own beside the data file and renamed into place when complete, so the data file is never half made.
-// On Failed the reason is in *error, in the user's words.
-CreateResult createdb(const AppState &st, QString *error = nullptr);
+// On Failed the reason is in *error, in the user's words. whileWaiting, when given, is called every couple of
+// milliseconds while the disk takes the copies of the template and the new file's tables (the waits are
+// then on a thread of their own), so that the start's window keeps its turns.
+CreateResult createdb(const AppState &st, QString *error = nullptr,
+                      const std::function<bool()> &whileWaiting = {});
 
 // What a database holds, seen by one edition.
 struct DataFileCheck {

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <optional>
 
 #include "platform/dbdamage.h"
 #include "platform/filewrite.h"
@@ -145,18 +147,18 @@ QString whyNoLockFile(const AppState &st)
 // Takes the lock file beside the data file's name (the file itself is held once the start has found it one
 // this program runs on), asking before the lock of another computer's program, or a lock that cannot be
 // read, is taken over. False (after its message) when the start cannot go on; No to the question ends the
-// program without more.
-bool lockDataFile(AppState &st)
+// program without more. whileWaiting: the start's turns while the disk takes the lock file.
+bool lockDataFile(AppState &st, const std::function<bool()> &whileWaiting)
 {
     platform::LockHolder holder;
-    platform::DataFileLock::Result r = st.conn->claim(st.datafile, &holder);
+    platform::DataFileLock::Result r = st.conn->claim(st.datafile, &holder, whileWaiting);
     if (r == platform::DataFileLock::Result::HeldByOtherComputer ||
         r == platform::DataFileLock::Result::Unreadable) {
         const QString question = r == platform::DataFileLock::Result::Unreadable
                                      ? unreadableLock(st, holder)
                                      : onOtherComputer(st, holder);
         if (!st.ask(question)) return false;
-        r = st.conn->takeOver(st.datafile, &holder);
+        r = st.conn->takeOver(st.datafile, &holder, whileWaiting);
     }
     switch (r) {
     case platform::DataFileLock::Result::Locked:
@@ -249,6 +251,11 @@ QString checkingLabel()
     return QStringLiteral("正在检查数据文件，请稍候...");
 }
 
+QString startingLabel()
+{
+    return QStringLiteral("正在准备数据文件，请稍候...");
+}
+
 void checkAside(AppState &st)
 {
     const QString name = QFileInfo(st.datafile).fileName();
@@ -302,13 +309,30 @@ bool opendb(AppState &st, const QString &folder)
     st.datafile = st.apppath + st.edition->dataFile;
     st.createfile = st.apppath + st.edition->templateFile;
 
+    // The lock file and the copies of the template wait for the disk (Qt syncs its lock file as it takes
+    // it; a copy is on the disk before it takes its name), seconds each on a disk slow to confirm, before
+    // the main window can show: the start's progress window says so meanwhile, from ShowAfterMs on, and
+    // the waits are made aside while it has its turns. Nothing stops the start.
+    std::optional<TermWork> waits;
+    std::function<bool()> turns;
+    QElapsedTimer waited;
+    if (st.hooks.progressWindow) {
+        waits.emplace(st.hooks.progressWindow, startingLabel());
+        waits->pastStop(startingLabel());
+        waited.start();
+        // No window of the program is up to be drawn until this one shows: no turn before.
+        turns = [&waits, &waited] { return waited.elapsed() < TermWork::ShowAfterMs || waits->step(); };
+    }
+
     // One program per data file: the lock file beside the name comes before anything looks at the file, so
     // a second program of this folder, or one that finds the file held through another name, ends without
     // touching it.
-    if (!lockDataFile(st)) return false;
+    if (!lockDataFile(st, turns)) return false;
 
     QString why;
-    switch (createdb(st, &why)) {
+    const CreateResult made = createdb(st, &why, turns);
+    waits.reset();
+    switch (made) {
     case CreateResult::TemplateMissing:
         st.conn->unlock();
         say(st, QString::fromUtf8(kTemplateMissing), platform::Prompter::Exclamation);

@@ -56,6 +56,10 @@ QString checkingLabel();
 // when they come, say nothing more. False, and nothing done, for any other failure, which its caller tells.
 bool refusedAsDamaged(AppState &st, const platform::DbResult &failed);
 
+// What the progress window says while the start waits for the disk to take the lock file and the copies of
+// the template, before the main window shows (st.hooks.progressWindow, when set before opendb).
+QString startingLabel();
+
 // The program folder with exactly one "/" at its end.
 QString programFolder(const QString &folder);
 

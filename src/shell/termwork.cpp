@@ -54,15 +54,23 @@ bool TermWork::step(qint64 done, qint64 total)
         m_window->yieldWithoutInput();
     m_lastTurnNs = m_clock.nowNs();
     // Past the last undoable step a click can no longer stop the work (the button is greyed).
-    if (!m_committed) m_stopped = m_window->stopAsked();
+    if (!m_committed && m_window->stopAsked()) stopNow();
     return !m_stopped;
+}
+
+void TermWork::stopNow()
+{
+    m_stopped = true;
+    // The work may still wait for what cannot be broken off (the disk): the window says at once that the
+    // click was heard (停止 greyed itself when clicked).
+    setLabel(stoppingLabel());
 }
 
 bool TermWork::commit()
 {
     if (m_committed) return true;
     // A click in the last turn counts: the window may have taken it since the last step asked.
-    if (m_window && !m_stopped) m_stopped = m_window->stopAsked();
+    if (m_window && !m_stopped && m_window->stopAsked()) stopNow();
     if (m_stopped) return false;
     pastStop(finishingLabel());
     return true;
@@ -79,6 +87,11 @@ void TermWork::pastStop(const QString &label)
 QString TermWork::finishingLabel()
 {
     return QStringLiteral("正在完成，不能停止...");
+}
+
+QString TermWork::stoppingLabel()
+{
+    return QStringLiteral("正在停止，请稍候...");
 }
 
 namespace

@@ -44,6 +44,8 @@ class TermWork
     bool commit();
     bool committed() const { return m_committed; }
     static QString finishingLabel();
+    // What the window says from the stop on, while the work still gives up what it made.
+    static QString stoppingLabel();
     // The line of text from now on.
     void setLabel(const QString &label);
     // As commit(), for work whose stop has been asked at its last step already: past here 停止 is greyed,
@@ -55,6 +57,9 @@ class TermWork
     bool shown() const { return m_shown; }
 
   private:
+    // The clerk's stop is heard.
+    void stopNow();
+
     std::unique_ptr<Progress> m_window;
     const PaceClock &m_clock;
     QString m_label;

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <sqlite3.h>
 
 #include "platform/db.h"
 #include "platform/filewrite.h"
@@ -15,6 +14,7 @@
 #include "platform/statement.h"
 #include "platform/useraction.h"
 #include "support/tempprogram.h"
+#include "support/watchedfiles.h"
 
 class tst_db : public QObject
 {
@@ -693,106 +693,6 @@ void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
     QCOMPARE(testing::rowsOf(p, names), QStringLiteral("工作一 工作二 轮次一 轮次二"));
 }
 
-namespace
-{
-// The system's files as SQLite reaches them, with a look at every step by which SQLite lets go of a data
-// file: its unlock and its close (seen, with the step's name).
-class WatchedFiles
-{
-  public:
-    explicit WatchedFiles(std::function<void(const char *step)> seen)
-    {
-        s_seen = std::move(seen);
-        s_real = sqlite3_vfs_find(nullptr);
-        s_vfs = *s_real;
-        s_vfs.zName = "watched";
-        s_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
-        s_vfs.xOpen = &open;
-        sqlite3_vfs_register(&s_vfs, 1);
-    }
-    ~WatchedFiles()
-    {
-        sqlite3_vfs_unregister(&s_vfs);
-        s_seen = {};
-    }
-    WatchedFiles(const WatchedFiles &) = delete;
-    WatchedFiles &operator=(const WatchedFiles &) = delete;
-
-  private:
-    struct File {
-        sqlite3_file base;
-        sqlite3_file *real;
-        bool database;
-    };
-    static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
-    static bool database(sqlite3_file *f) { return reinterpret_cast<File *>(f)->database; }
-    static int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *out)
-    {
-        auto *w = reinterpret_cast<File *>(f);
-        w->real = reinterpret_cast<sqlite3_file *>(w + 1);
-        w->database = flags & SQLITE_OPEN_MAIN_DB;
-        const int rc = s_real->xOpen(s_real, name, w->real, flags, out);
-        w->base.pMethods = w->real->pMethods ? methods(w->real->pMethods->iVersion) : nullptr;
-        return rc;
-    }
-    static const sqlite3_io_methods *methods(int version)
-    {
-        static sqlite3_io_methods m;
-        m.iVersion = std::min(version, 3);
-        m.xClose = [](sqlite3_file *f) {
-            if (database(f) && s_seen) s_seen("close");
-            return real(f)->pMethods->xClose(real(f));
-        };
-        m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) {
-            return real(f)->pMethods->xRead(real(f), b, n, at);
-        };
-        m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) {
-            return real(f)->pMethods->xWrite(real(f), b, n, at);
-        };
-        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
-            return real(f)->pMethods->xTruncate(real(f), n);
-        };
-        m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
-        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) {
-            return real(f)->pMethods->xFileSize(real(f), n);
-        };
-        m.xLock = [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
-        m.xUnlock = [](sqlite3_file *f, int lock) {
-            if (database(f) && s_seen) s_seen("unlock");
-            return real(f)->pMethods->xUnlock(real(f), lock);
-        };
-        m.xCheckReservedLock = [](sqlite3_file *f, int *out) {
-            return real(f)->pMethods->xCheckReservedLock(real(f), out);
-        };
-        m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
-            return real(f)->pMethods->xFileControl(real(f), op, arg);
-        };
-        m.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
-        m.xDeviceCharacteristics = [](sqlite3_file *f) {
-            return real(f)->pMethods->xDeviceCharacteristics(real(f));
-        };
-        m.xShmMap = [](sqlite3_file *f, int i, int n, int w, void volatile **p) {
-            return real(f)->pMethods->xShmMap(real(f), i, n, w, p);
-        };
-        m.xShmLock = [](sqlite3_file *f, int o, int n, int fl) {
-            return real(f)->pMethods->xShmLock(real(f), o, n, fl);
-        };
-        m.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
-        m.xShmUnmap = [](sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); };
-        m.xFetch = [](sqlite3_file *f, sqlite3_int64 at, int n, void **p) {
-            return real(f)->pMethods->xFetch(real(f), at, n, p);
-        };
-        m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 at, void *p) {
-            return real(f)->pMethods->xUnfetch(real(f), at, p);
-        };
-        return &m;
-    }
-    static inline sqlite3_vfs *s_real = nullptr;
-    static inline sqlite3_vfs s_vfs{};
-    static inline std::function<void(const char *)> s_seen;
-};
-} // namespace
-
 // The connection lets go of the data file's hold only once SQLite has let go of the file: a descriptor of
 // the file closed beside SQLite's lets go of SQLite's locks (POSIX locks are the process's), so a hold let
 // go first would leave the file unlocked while SQLite still wrote or rolled back its transaction. Every
@@ -804,7 +704,7 @@ void tst_db::theHoldStandsUntilTheConnectionHasLetGo()
     p.st.fileCheck.reset();
     QCOMPARE(p.db.lock(p.st.datafile), platform::DataFileLock::Result::Locked);
     QStringList steps;
-    const WatchedFiles watched([&](const char *step) {
+    const testing::WatchedFiles watched([&](const char *step) {
         steps << QString::fromLatin1(step) +
                      (p.db.hold().holds(p.st.datafile) ? QStringLiteral(" held") : QStringLiteral(" let go"));
     });

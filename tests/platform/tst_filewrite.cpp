@@ -99,6 +99,8 @@ class tst_filewrite : public QObject
     void failedFolderSync();
     void theDiskIsAwaitedAside_data();
     void theDiskIsAwaitedAside();
+    void aStopIsTheWritesOwnAnswer_data();
+    void aStopIsTheWritesOwnAnswer();
     void theDataFileInUse_data();
     void theDataFileInUse();
     void aHeldFileThisUserMayOnlyWrite_data();
@@ -443,6 +445,94 @@ void tst_filewrite::theDiskIsAwaitedAside()
     QVERIFY(steps > 3);
     QCOMPARE(bytes(target),
              bytes(copied == QLatin1String("a file") ? TempProgram::templatePath() : program.st.datafile));
+}
+
+void tst_filewrite::aStopIsTheWritesOwnAnswer_data()
+{
+    // "a file", "the open data file" (a backup's copy), or "a content" whose source its work stopped
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("stopAt"); // "a chunk", "the last bytes" or "the name": the disk's wait then
+    QTest::addColumn<bool>("older");     // a file of that name was there before
+    QTest::addColumn<bool>("written");   // the write went to its end all the same
+    for (const char *copied : {"a file", "the open data file"}) {
+        QTest::addRow("%s: stopped before a chunk", copied) << copied << "a chunk" << true << false;
+        QTest::addRow("%s: stopped while the disk takes its last bytes", copied)
+            << copied << "the last bytes" << true << false;
+        QTest::addRow("%s, new: stopped while the disk takes its name", copied)
+            << copied << "the name" << false << false;
+    }
+    QTest::newRow("a content whose work stopped") << "a content"
+                                                  << "a chunk" << true << false;
+    // Renamed over the older file, the copy cannot be undone: the end is told as it came.
+    QTest::newRow("a file over an older one: stopped while the disk takes its name")
+        << "a file"
+        << "the name" << true << true;
+}
+
+void tst_filewrite::aStopIsTheWritesOwnAnswer()
+{
+    // A copy whose work is stopped says so itself (SaveError::stopped), whichever step heard the stop, and
+    // leaves what was there and nothing beside it. A wait for the disk that the stop makes useless is given
+    // up at once: the copy's last bytes, and the folder's entry of a copy that replaced nothing, which is
+    // then removed. The disk is still busy when the copy comes back.
+    QFETCH(QString, copied);
+    QFETCH(QString, stopAt);
+    QFETCH(bool, older);
+    QFETCH(bool, written);
+    TempProgram program;
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("copy.bak"));
+    if (older) QVERIFY(platform::writeWholeFile(target, QByteArrayLiteral("older")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    std::atomic<bool> waiting{false}, clicked{false}, answered{false};
+    // The clerk's 停止: at once for a chunk, else while the disk waits.
+    const auto step = [&] {
+        if (stopAt == QLatin1String("a chunk") || waiting) clicked = true;
+        return !clicked;
+    };
+    const auto slow = [&] {
+        waiting = true;
+        for (int i = 0; i < 10000 && !clicked; ++i)
+            QThread::msleep(1);
+        QThread::msleep(300);
+        answered = true;
+    };
+    platform::DiskSteps steps;
+    steps.fsync = [&](int fd) {
+        if (stopAt == QLatin1String("the last bytes")) slow();
+        return ::fsync(fd);
+    };
+    steps.syncFolder = [&](const QString &folder) {
+        if (stopAt == QLatin1String("the name")) slow();
+        return platform::systemSyncFolder(folder);
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    SaveError e;
+    bool done = false;
+    if (copied == QLatin1String("a file"))
+        done = platform::copyWholeFile(TempProgram::templatePath(), target, &e, step);
+    else if (copied == QLatin1String("the open data file"))
+        done = program.db.copyTo(target, &e, step);
+    else
+        done = platform::writeFileFrom(
+            target, -1,
+            [&](QByteArray *, QString *why) {
+                *why = platform::stoppedCopy();
+                return step();
+            },
+            &e);
+    const bool cameBackFirst = !answered;
+    platform::useDiskSteps(usual); // waits for the disk
+    QVERIFY(clicked);
+    QCOMPARE(done, written);
+    if (written) {
+        QVERIFY(QFileInfo::exists(target));
+        return;
+    }
+    QVERIFY2(e.stopped, qPrintable(e.reason));
+    QVERIFY(cameBackFirst || stopAt == QLatin1String("a chunk"));
+    QCOMPARE(bytes(target), older ? QByteArrayLiteral("older") : QByteArray());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 void tst_filewrite::theDataFileInUse_data()

@@ -11,7 +11,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -81,6 +83,7 @@ struct WorkRecord {
     int finished = 0;
     int stopAt = 0;
     qint64 stopAtPages = 0;
+    std::function<bool()> stopNow; // the clerk stops at the step where this first answers true
     bool stopped = false;
 };
 
@@ -91,8 +94,9 @@ class RecordedWork : public platform::LongWork
     bool step(qint64 done, qint64 total) override
     {
         m_r.steps.append({done, total});
-        if (m_r.pastStop.isEmpty() && ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
-                                       (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages)))
+        if (m_r.pastStop.isEmpty() &&
+            ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
+             (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages) || (m_r.stopNow && m_r.stopNow())))
             m_r.stopped = true;
         return !m_r.stopped;
     }
@@ -123,6 +127,8 @@ class FakePrinter : public QPrinter
     int pages() const { return m_engine.pages; }
     bool aborted() const { return m_engine.aborted; }
     bool sent() const { return m_engine.sent; }
+    // Called at the first text the printer draws, on the thread that draws: a page that takes it long.
+    void atFirstText(std::function<void()> slow) { m_engine.firstText = std::move(slow); }
 
   private:
     struct Engine : QPaintEngine, QPrintEngine {
@@ -143,7 +149,10 @@ class FakePrinter : public QPrinter
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawPath(const QPainterPath &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override
+        {
+            if (firstText) std::exchange(firstText, {})();
+        }
         Type type() const override { return QPaintEngine::User; }
         void setProperty(PrintEnginePropertyKey key, const QVariant &value) override
         {
@@ -198,6 +207,7 @@ class FakePrinter : public QPrinter
         QPrinter::PrinterState printerState() const override { return state; }
 
         bool canAbort;
+        std::function<void()> firstText;
         QHash<int, QVariant> properties;
         QPrinter::PrinterState state = QPrinter::Idle;
         int pages = 0;
@@ -257,6 +267,7 @@ class tst_rpttemplate : public QObject
     void aStopKeepsTheOlderFile();
     void aPrinterStopped_data();
     void aPrinterStopped();
+    void aStopIsHeardWhileThePrinterDraws();
     void textsFittedOnceAPrint();
     void aFileRefusedBeforeTheDialogOpensIt_data();
     void aFileRefusedBeforeTheDialogOpensIt();
@@ -622,6 +633,34 @@ void tst_rpttemplate::aPrinterStopped()
     QCOMPARE(printer.aborted(), abortable);
     QCOMPARE(printer.sent(), !abortable);
     QCOMPARE(r.pastStop, QStringList());
+}
+
+void tst_rpttemplate::aStopIsHeardWhileThePrinterDraws()
+{
+    // A page may keep the printer long (the first loads its fonts): the pages are drawn on a thread of their
+    // own, so the window has its turns and hears 停止 while the printer is still at the page. The print
+    // stops there, and the job is aborted.
+    testing::ScriptedPrompter prompter;
+    rpttemplate w(gridPages(3));
+    w.prompter = &prompter;
+    std::atomic<bool> drawing{false}, heard{false};
+    WorkRecord r;
+    r.stopNow = [&] {
+        if (drawing) heard = true;
+        return heard.load();
+    };
+    w.printWork = recorded(r);
+    FakePrinter printer(true);
+    printer.atFirstText([&] {
+        drawing = true;
+        for (int i = 0; i < 10000 && !heard; ++i)
+            QThread::msleep(1);
+        drawing = false;
+    });
+    QVERIFY(!w.printOn(printer));
+    QVERIFY(heard);
+    QVERIFY(printer.aborted());
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打印已停止，没有打印任何内容。")});
 }
 
 void tst_rpttemplate::textsFittedOnceAPrint()

@@ -32,6 +32,7 @@
 #include "support/smalldisk.h"
 #include "support/stopwhilewaiting.h"
 #include "support/tempprogram.h"
+#include "support/watchedfiles.h"
 
 using platform::Prompter;
 using platform::ToolId;
@@ -148,6 +149,8 @@ class tst_backup : public QObject
     void stoppedWorkLeavesEverythingAsItWas();
     void stopWhileTheDiskTakesTheLastBytes_data();
     void stopWhileTheDiskTakesTheLastBytes();
+    void aStopIsHeardWhileTheCopyIsChecked_data();
+    void aStopIsHeardWhileTheCopyIsChecked();
     void aDataFilePutBackIsCheckedAgain();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
@@ -384,10 +387,15 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes_data()
     QTest::addColumn<QString>("waitAt"); // the disk step that is slow: the clerk clicks 停止 while it waits
     QTest::addColumn<bool>("stopped"); // the work honours the stop (else it was past its last undoable step)
     QTest::newRow("backup: the disk takes the copy's last bytes") << false << "ulvix1.bak.new." << true;
+    QTest::newRow("backup: the disk takes the copy's own name") << false << "entry ulvix1.bak.new" << true;
     QTest::newRow("backup: the disk takes the backup's new name") << false << "name" << false;
     QTest::newRow("restore: the disk takes the backup's copy") << true << "ulvix.dat.restore." << true;
+    QTest::newRow("restore: the disk takes the backup's copy's own name")
+        << true << "entry ulvix.dat.restore" << true;
     QTest::newRow("restore: the disk takes the safety copy's last bytes")
         << true << "ulvix.dat.safety." << true;
+    QTest::newRow("restore: the disk takes the safety copy's own name")
+        << true << "entry ulvix.dat.safety" << true;
     QTest::newRow("restore: the disk takes the safety copy's name") << true << "name" << false;
     QTest::newRow("restore: the disk takes the data file's new name") << true << "data file" << false;
 }
@@ -395,9 +403,10 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes_data()
 // A slow disk keeps the work waiting on its last steps, and the clerk clicks 停止 meanwhile. Up to the last
 // step that can be undone (the rename over the older backup, or over temp.bak) the stop is honoured: the
 // older backup, or the data file and temp.bak, stay byte for byte with nothing beside them, and nothing is
-// said, and the stop comes back without waiting for the disk. Past it, 停止 is greyed, the window says the
-// work is finishing, and its end is told as it is. The window has its turns throughout: the clerk's click
-// comes while the disk still waits.
+// said, and the stop comes back without waiting for the disk (also for the folder's entry of a copy's own
+// name, which the copy removed loses nothing of); the window said at once that it is stopping. Past it,
+// 停止 is greyed, the window says the work is finishing, and its end is told as it is. The window has its
+// turns throughout: the clerk's click comes while the disk still waits.
 void tst_backup::stopWhileTheDiskTakesTheLastBytes()
 {
     QFETCH(bool, restore);
@@ -423,6 +432,12 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
         return ::fsync(fd);
     };
     steps.syncFolder = [&](const QString &folder) {
+        // The folder's entry of a copy renamed to its own name beside the file it is for.
+        if (waitAt.startsWith(QLatin1String("entry ")) && !slowedOnce &&
+            QFileInfo::exists(QDir(folder).filePath(waitAt.mid(6)))) {
+            slowedOnce = true;
+            slow();
+        }
         // The folder's entry of the finished file: the backup's, or temp.bak's.
         const bool named = restore ? QDir::cleanPath(folder) == QDir::cleanPath(p.folder()) &&
                                          QFile::exists(p.path(QStringLiteral("temp.bak"))) &&
@@ -464,6 +479,7 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
         QCOMPARE(older.filesOfProgram(), older.programFiles);
         QCOMPARE(p.st.kbid, older.open);
         QVERIFY(!clerk.refused());
+        QVERIFY2(clerk.toldStopping(), qPrintable(clerk.seen().join(QLatin1Char(','))));
         return;
     }
     QCOMPARE(outcome, restore ? BackdataOutcome::Restored : BackdataOutcome::BackedUp);
@@ -476,6 +492,49 @@ void tst_backup::stopWhileTheDiskTakesTheLastBytes()
     } else {
         QCOMPARE(dump(bak), dump(p.st.datafile));
     }
+}
+
+void tst_backup::aStopIsHeardWhileTheCopyIsChecked_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("checked"); // the copy whose check reads slowly
+    QTest::newRow("backup") << false << "ulvix1.bak.new";
+    QTest::newRow("restore") << true << "ulvix.dat.restore";
+}
+
+// The whole check of a copy reads every page of it, the longest step of a backup or a restore: it reads on a
+// thread of its own while the window has its turns, so the clerk's 停止, clicked while a slow disk keeps the
+// check reading, is heard then and given up with the check. Nothing is left beside the older files.
+void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, checked);
+    OlderBackup older(QStringLiteral("上周的"), QStringLiteral("这周的"));
+    QVERIFY(older.made);
+    TempProgram &p = older.p;
+    testing::StopWhileTheDiskWaits clerk;
+    std::atomic<bool> slowedOnce{false};
+    const testing::WatchedFiles slowDisk({}, [&](const QString &path) {
+        // The check's first read of the copy, not the window's own look at the file.
+        if (QFileInfo(path).fileName() == checked && QThread::currentThread() != qApp->thread() &&
+            !slowedOnce.exchange(true))
+            clerk.wait();
+    });
+    if (restore)
+        p.prompter.answer({Prompter::AnswerNo, Prompter::AnswerYes});
+    else
+        p.prompter.answer({Prompter::AnswerYes});
+    const BackdataOutcome outcome = shell::backdata(
+        p.st, [&] { return older.store.path(); }, {}, clerk.window());
+    QVERIFY(slowedOnce);
+    QVERIFY(clerk.clicked());
+    QCOMPARE(outcome, BackdataOutcome::Stopped);
+    QVERIFY2(clerk.toldStopping(), qPrintable(clerk.seen().join(QLatin1Char(','))));
+    QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
+    QCOMPARE(bytes(older.bak), older.oldBackup);
+    QCOMPARE(strayFiles(older.store.path(), QStringLiteral("ulvix1.bak")), QStringList());
+    QCOMPARE(bytes(p.st.datafile), older.data);
+    QCOMPARE(older.filesOfProgram(), older.programFiles);
 }
 
 // A restore whose new data file cannot be used puts the data file from before back from the safety copy,

@@ -8,13 +8,16 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <optional>
 #include <unistd.h>
 
 #include "engine/autopk.h"
 #include "platform/exportfile.h"
+#include "platform/filewrite.h"
 #include "platform/ui/statuspanels.h"
 #include "school/shell/odrixedition.h"
 #include "shell/clearpk.h"
@@ -168,6 +171,8 @@ class tst_startup : public QObject
     Q_OBJECT
   private slots:
     void firstStartCreatesTheTenTables();
+    void theStartsDiskWaitsKeepTheWindowTurning_data();
+    void theStartsDiskWaitsKeepTheWindowTurning();
     void missingTemplateEndsTheProgram_data();
     void missingTemplateEndsTheProgram();
     void fileNotOursIsRefusedWithItsReason_data();
@@ -247,6 +252,60 @@ void tst_startup::firstStartCreatesTheTenTables()
         QCOMPARE(columns, it.value());
         QCOMPARE(p.db.scalar(QStringLiteral("select count(*) from %1").arg(it.key())).toInt(), 0);
     }
+}
+
+void tst_startup::theStartsDiskWaitsKeepTheWindowTurning_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>(
+        "waits"); // the disk's waits at least: the copies of the template, the new file's name
+    QTest::newRow("ulvix, first start") << "ulvix" << 2;
+    QTest::newRow("odrix, first start: the spare copy of the template too") << "odrix" << 4;
+}
+
+// The start waits for a disk slow to confirm before the main window can show: the copies of the template
+// and the new data file's name. The waits are made aside while the start's progress window has its turns and
+// says why (nothing stops the start), and the window is gone once the start is done.
+void tst_startup::theStartsDiskWaitsKeepTheWindowTurning()
+{
+    QFETCH(QString, program);
+    QFETCH(int, waits);
+    TempProgram p(false, &editionNamed(program));
+    std::atomic<int> turns{0}, slowed{0}, turned{0};
+    QStringList seen;
+    p.st.hooks.progressWindow = [&]() -> std::unique_ptr<shell::Progress> {
+        auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
+        rec->onYield = [&turns](int) { ++turns; };
+        return rec;
+    };
+    // Each step of the disk answers once the window had two turns while it waited, or after two seconds.
+    const auto slow = [&] {
+        ++slowed;
+        const int at = turns;
+        QDeadlineTimer late(2000);
+        while (turns < at + 2 && !late.hasExpired())
+            QThread::msleep(1);
+        if (turns >= at + 2) ++turned;
+    };
+    platform::DiskSteps steps;
+    steps.fsync = [&](int fd) {
+        slow();
+        return ::fsync(fd);
+    };
+    steps.syncFolder = [&](const QString &folder) {
+        slow();
+        return platform::systemSyncFolder(folder);
+    };
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    const bool started = shell::opendb(p.st, p.folder());
+    platform::useDiskSteps(usual);
+    QVERIFY(started);
+    QVERIFY2(slowed >= waits, qPrintable(QString::number(slowed)));
+    QCOMPARE(turned.load(), slowed.load());
+    QVERIFY2(seen.contains(QStringLiteral("label ") + shell::startingLabel()),
+             qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(seen.last(), QStringLiteral("close"));
+    QVERIFY(p.db.hold().holds(p.st.datafile));
 }
 
 void tst_startup::missingTemplateEndsTheProgram_data()
@@ -1146,7 +1205,15 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
         else
             d->reject();
     };
-    QTimer::singleShot(0, answer);
+    // Once the dialog is up: the start may have given the event loop turns before, while the disk took its
+    // files.
+    QTimer dialogUp;
+    QObject::connect(&dialogUp, &QTimer::timeout, [&] {
+        if (!qobject_cast<shell::frmschool *>(QApplication::activeModalWidget())) return;
+        dialogUp.stop();
+        answer();
+    });
+    dialogUp.start(10);
     auto frame = shell::Main(p.st, services, p.folder(), shell::namesDialog(p.st));
     QVERIFY(frame);
     QCOMPARE(asked, 1);

@@ -109,6 +109,10 @@ void tst_termwork::stop()
     QCOMPARE(rec->yields, 30);
     QCOMPARE(done, 30 * shell::TermWork::TurnMs - 1);
     QVERIFY(w.stopped());
+    // Right after the turn that took the click, the window says the work is stopping.
+    QCOMPARE(
+        rec->log.mid(rec->log.size() - 2),
+        (QStringList{QStringLiteral("yield"), QStringLiteral("label ") + shell::TermWork::stoppingLabel()}));
     QVERIFY(!w.step()); // stays stopped
     QVERIFY(!shell::termStep(&w));
     QCOMPARE(rec->yields, 30);

@@ -51,6 +51,12 @@ class StopWhileTheDiskWaits
     bool clicked() const { return m_clicked; }
     const QStringList &seen() const { return m_seen; }
     bool refused() const { return m_seen.contains(QStringLiteral("stop refused")); }
+    // Right after the turn that took the click, the window said that the work is stopping.
+    bool toldStopping() const
+    {
+        const qsizetype at = m_seen.indexOf(QStringLiteral("label ") + shell::TermWork::stoppingLabel());
+        return at >= 1 && m_seen.at(at - 1) == QStringLiteral("yield");
+    }
     // 停止 was greyed, and at once the window said that the work is finishing.
     bool toldFinishing() const
     {

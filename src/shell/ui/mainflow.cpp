@@ -12,6 +12,7 @@
 #include "platform/ui/messageboxprompter.h"
 #include "platform/ui/windowtextviewer.h"
 #include "shell/edition.h"
+#include "shell/ui/frmmsg.h"
 #include "shell/ui/frmschool.h"
 
 #include "shell/startup.h"
@@ -132,6 +133,11 @@ NamesAsker namesDialog(const AppState &st)
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
                                const NamesAsker &askNames)
 {
+    // The start's waits for the disk show the progress window, as the main window cannot show before them.
+    if (!st.hooks.progressWindow)
+        st.hooks.progressWindow = [width = st.edition->progressWidth]() -> std::unique_ptr<Progress> {
+            return std::make_unique<frmmsg>(nullptr, width);
+        };
     // The data file first: a second program on the same file ends before it asks anything.
     if (!opendb(st, folder)) return nullptr;
     tellUnreadableSettings(st);
