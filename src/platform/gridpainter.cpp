@@ -322,8 +322,8 @@ class Measure
                 continue;
             }
             const auto last = std::find_if(codes.crbegin(), codes.crend(), own);
-            stand << QString::fromUcs4(&*first, 1) +
-                         (&*last != &*first ? QString::fromUcs4(&*last, 1) : QString());
+            const char32_t ends[2] = {*first, *last};
+            stand << QString::fromUcs4(ends, &*last != &*first ? 2 : 1);
         }
         return stand.join(QLatin1Char('\n'));
     }
@@ -561,7 +561,6 @@ void GridPainter::Fits::drawText(QPainter &painter, const QFont &font, const QRe
         laid->layout.lineAt(i).draw(&painter, QPointF(box.x() + laid->left.at(i), box.y() + laid->top));
     if (clip) painter.restore();
 }
-
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)
 {
