@@ -22,6 +22,7 @@ class GridPainter
     // How the cell texts drawn on one painter were fitted: a text met again in a cell of the same size,
     // font and alignment (a lesson in many periods, the mark of a simplified table) is drawn as it was
     // found the first time rather than measured again at every size. Keep one for the grids of a page.
+    // The texts of the pages drawn with it are laid out through it too (drawText), in fonts made once.
     class Fits
     {
       public:
@@ -30,11 +31,19 @@ class GridPainter
         Fits(const Fits &) = delete;
         Fits &operator=(const Fits &) = delete;
 
+        // The font family at pixels (twips: a point is 20), bold, italic, made for device (as it is, given
+        // none) once and held as long as these fits. A font made afresh for each text looks its face up
+        // again, and once Qt's font cache has let go of its engines (a print meets more sizes than the
+        // cache keeps) builds them again; a font held keeps its engines.
+        QFont font(const QString &family, int pixels, bool bold, bool italic, const QPaintDevice *device);
+        // Draws text in box as painter.drawText(box, flags, text) draws it in font (one of font()'s): the
+        // same glyphs at the same places. A text met again (a teacher's name, a week's number, a lesson in
+        // many timetables) is drawn from the lines it was laid out in before, not shaped again.
+        void drawText(QPainter &painter, const QFont &font, const QRectF &box, int flags,
+                      const QString &text);
+
       private:
         friend class GridPainter;
-        // font made for device (as it is, given none), the one made first for its like: kept as long as
-        // these fits, so that its face is looked up once.
-        const QFont &held(const QFont &font, const QPaintDevice *device);
         struct Data;
         std::unique_ptr<Data> d;
     };

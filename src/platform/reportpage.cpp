@@ -284,13 +284,11 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page)
     render(painter, page, scaleFor(painter.device()));
 }
 
-static QFont qfont(const ReportFont &f)
+// The font of f made for the painter's device, held by fits.
+static QFont qfont(const ReportFont &f, const QPainter &painter, GridPainter::Fits &fits)
 {
-    QFont q(f.family);
-    q.setPixelSize(std::max(1, qRound(f.size * 20))); // a point is 20 twips
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    return q;
+    return fits.font(f.family, std::max(1, qRound(f.size * 20)), f.bold, f.italic, // a point is 20 twips
+                     painter.device());
 }
 
 void ReportRenderer::render(QPainter &painter, const ReportPage &page, double scale)
@@ -306,7 +304,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    QFont font = qfont(ReportFont());
+    QFont font = qfont(ReportFont(), painter, fits);
     QColor text = Qt::black, lineColour = Qt::black, fill = Qt::black;
     double lineWidth = 15;
     auto linePen = [&] {
@@ -319,7 +317,7 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
     for (const ReportOp &op : page.ops()) {
         switch (op.kind) {
         case ReportOp::Font:
-            font = qfont(op.font());
+            font = qfont(op.font(), painter, fits);
             break;
         case ReportOp::TextColour:
             text = op.colour;
@@ -334,18 +332,16 @@ void ReportRenderer::render(QPainter &painter, const ReportPage &page, double sc
             lineWidth = op.width;
             break;
         case ReportOp::Text: {
-            painter.setFont(font);
             painter.setPen(text);
             const QRectF r(op.box.topLeft(), QSizeF(1e7, 1e7));
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, op.text);
+            fits.drawText(painter, font, r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, op.text);
             break;
         }
         case ReportOp::TextBox: {
-            painter.setFont(font);
             painter.setPen(text);
             int flags = int(op.align) | Qt::TextDontClip;
             if (op.wrap) flags |= Qt::TextWordWrap;
-            painter.drawText(op.box, flags, op.text);
+            fits.drawText(painter, font, op.box, flags, op.text);
             break;
         }
         case ReportOp::Line:

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "platform/gridmodel.h"
+#include "platform/gridpainter.h"
 #include "platform/reportpage.h"
 #include "support/drawntexts.h"
 
@@ -38,6 +39,10 @@ class tst_reportpage : public QObject
     void fitsKeptAcrossZooms();
     void gridStateOnPaperKeptFew();
     void clippedOnlyWhereItCrosses();
+    void textsDrawnAsThePainterDrawsThem_data();
+    void textsDrawnAsThePainterDrawsThem();
+    void textTakesTheLargestSizeThatFits_data();
+    void textTakesTheLargestSizeThatFits();
 };
 
 void tst_reportpage::rounding_data()
@@ -195,6 +200,140 @@ void tst_reportpage::fitsKeptAcrossZooms()
         platform::GridPainter::Fits fresh;
         QCOMPARE(draw(dpi, kept), draw(dpi, fresh));
     }
+}
+
+void tst_reportpage::textsDrawnAsThePainterDrawsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("flags");
+    const int unclipped = Qt::TextDontClip;
+    QTest::newRow("a line") << QStringLiteral("课程表") << QSize(200, 40)
+                            << int(Qt::AlignLeft | Qt::AlignTop | unclipped);
+    QTest::newRow("lines in the middle") << QStringLiteral("高等数学\n计科1班\nA101") << QSize(120, 90)
+                                         << int(Qt::AlignCenter | Qt::TextWordWrap | unclipped);
+    QTest::newRow("lines ended as on Windows")
+        << QStringLiteral("高等数学\r\n计科1班") << QSize(120, 90) << int(Qt::AlignCenter | unclipped);
+    QTest::newRow("broken at the width") << QStringLiteral("高等数学").repeated(3) << QSize(100, 120)
+                                         << int(Qt::AlignCenter | Qt::TextWordWrap | unclipped);
+    QTest::newRow("right and bottom") << QStringLiteral("课程28\n教师541") << QSize(150, 100)
+                                      << int(Qt::AlignRight | Qt::AlignBottom | unclipped);
+    QTest::newRow("letters set closer")
+        << QStringLiteral("AVATAR Tomorrow") << QSize(250, 40) << int(Qt::AlignCenter | unclipped);
+    QTest::newRow("a tab") << QStringLiteral("课\t程") << QSize(150, 40) << int(Qt::AlignLeft | unclipped);
+    QTest::newRow("clipped to its box") << QStringLiteral("高等数学\n计科1班\nA101\n第四行") << QSize(120, 50)
+                                        << int(Qt::AlignCenter | Qt::TextWordWrap);
+    QTest::newRow("right to left, on the right") << QStringLiteral("שלום עולם ") << QSize(150, 40)
+                                                 << int(Qt::AlignRight | Qt::AlignVCenter | unclipped);
+    QTest::newRow("a mnemonic") << QStringLiteral("&File") << QSize(150, 40)
+                                << int(Qt::AlignLeft | Qt::TextShowMnemonic | unclipped);
+}
+
+void tst_reportpage::textsDrawnAsThePainterDrawsThem()
+{
+    // A text drawn through the fits is laid out once and drawn from its lines wherever it is met again: it
+    // shows what the painter's own drawText shows, in a box of its size elsewhere and in one a little wider.
+    QFETCH(QString, text);
+    QFETCH(QSize, box);
+    QFETCH(int, flags);
+    const QList<QRectF> boxes{QRectF(QPointF(10, 10), box),
+                              QRectF(QPointF(30 + box.width(), 10), box + QSize(7, 0)),
+                              QRectF(QPointF(20, 30 + box.height()), box)};
+    platform::GridPainter::Fits fits;
+    const auto drawn = [&](bool throughFits) {
+        QImage img(2 * box.width() + 60, 2 * box.height() + 60, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        const QFont font = fits.font(QStringLiteral("宋体"), 24, false, false, &img);
+        for (const QRectF &b : boxes) {
+            if (throughFits) {
+                fits.drawText(painter, font, b, flags, text);
+            } else {
+                painter.setFont(font);
+                painter.drawText(b, flags, text);
+            }
+        }
+        return img;
+    };
+    QCOMPARE(drawn(true), drawn(false));
+}
+
+void tst_reportpage::textTakesTheLargestSizeThatFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("three lines") << QStringLiteral("高等数学\n计科1班\nA101") << QSize(560, 420) << false;
+    QTest::newRow("lines that break at a size")
+        << QStringLiteral("课程153(单)\n课程156(双)") << QSize(840, 470) << false;
+    QTest::newRow("a long line") << QStringLiteral("课程182\n班14、班15、班16、班17") << QSize(840, 470)
+                                 << false;
+    QTest::newRow("a line of figures after")
+        << QStringLiteral("课程28\n教师541\n1-16") << QSize(840, 470) << false;
+    QTest::newRow("a line of figures first") << QStringLiteral("1-16\n课程28") << QSize(560, 300) << false;
+    QTest::newRow("figures alone") << QStringLiteral("1-128") << QSize(940, 170) << false;
+    QTest::newRow("letters") << QStringLiteral("AVATAR Tomorrow") << QSize(900, 300) << false;
+    QTest::newRow("an empty line") << QStringLiteral("课程\n\n教师") << QSize(560, 420) << false;
+    QTest::newRow("bold") << QStringLiteral("高等数学\n计科1班") << QSize(560, 300) << true;
+    QTest::newRow("too long for any size")
+        << QStringLiteral("高等数学").repeated(8) << QSize(400, 200) << false;
+}
+
+void tst_reportpage::textTakesTheLargestSizeThatFits()
+{
+    // However few sizes the search of a text's size measures, from wherever the texts before it make it
+    // start, the text is drawn at the largest size at which it fits its cell, as measuring every size tells
+    // (the smallest where none does): drawn after a timetable's text in cells of other sizes and of its own,
+    // and again.
+    QFETCH(QString, text);
+    QFETCH(QSize, cell);
+    QFETCH(bool, bold);
+    const auto grid = [](const QString &t, const QSize &size, bool b) {
+        platform::GridModel g(1, 1);
+        g.setFixedRows(0);
+        g.setFixedCols(0);
+        g.setWordWrap(true);
+        g.setColWidth(0, size.width());
+        g.setRowHeight(0, size.height());
+        g.setAlignment(0, 0, Qt::AlignCenter);
+        g.setText(0, 0, t);
+        g.setCellFontBold(0, 0, b);
+        return g;
+    };
+    testing::DrawnTexts device(QSize(3000, 3000));
+    QPainter painter(&device);
+    platform::GridPainter::Fits fits;
+    const auto draw = [&](const platform::GridModel &g) {
+        platform::GridPainter::paint(painter, g, QRectF(0, 0, g.pictureWidth(), g.pictureHeight()), fits);
+    };
+    const platform::GridModel own = grid(text, cell, bold);
+    for (const QSize &other : {QSize(560, 420), QSize(840, 470), QSize(940, 170), cell})
+        draw(grid(QStringLiteral("课程28\n教师541\n1-12(单)"), other, false));
+    const qsizetype before = device.sizes().size();
+    draw(own);
+    draw(own);
+    // Every size from the largest down, measured as the painter measures a text in a box.
+    const QRectF inner =
+        QRectF(QPointF(0, 0), QSizeF(cell))
+            .adjusted(platform::GridPainter::TextMargin, platform::GridPainter::TextMarginV,
+                      -platform::GridPainter::TextMargin - 15, -15 - platform::GridPainter::TextMarginV);
+    const int least = qRound(platform::GridPainter::MinFontSize * 20);
+    int largest = least;
+    for (int px = qRound(own.font().size * 20); px > least; --px) {
+        QFont f(own.font().family);
+        f.setBold(bold);
+        f.setPixelSize(px);
+        painter.setFont(f);
+        const QRectF need = painter.boundingRect(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5) {
+            largest = px;
+            break;
+        }
+    }
+    const QList<int> sizes = device.sizes().mid(before);
+    QVERIFY(!sizes.isEmpty());
+    for (const int px : sizes)
+        QCOMPARE(px, largest);
 }
 
 QTEST_MAIN(tst_reportpage)

@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
@@ -72,6 +73,51 @@ ReportDocument gridPages(int count)
         doc.addPage(p);
     }
     return doc;
+}
+
+// Pages of a table whose texts each take a size of their own, the same on every page: more sizes than Qt
+// keeps the fonts of when nothing holds them. Above and below it, a heading and a line of signs other fonts
+// have.
+ReportDocument manySizePages(int count)
+{
+    platform::GridModel grid(2, 130);
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    for (int c = 0; c < grid.cols(); ++c) {
+        grid.setColWidth(c, 3 * (60 + c) + 80); // three characters of 60 twips and more, and the margins
+        for (int r = 0; r < grid.rows(); ++r) {
+            grid.setRowHeight(r, 400);
+            grid.setText(r, c, QStringLiteral("课程表"));
+            grid.setCellFontBold(r, c, r == 1);
+        }
+    }
+    ReportDocument doc;
+    for (int i = 1; i <= count; ++i) {
+        ReportPage p;
+        p.setFont(QStringLiteral("黑体"), 18, true);
+        p.drawText(300, 100, QStringLiteral("教 学 任 务 书"));
+        p.drawGrid(grid, 300, 600, 11000, 600);
+        p.setFont(QStringLiteral("宋体"), 9);
+        p.drawText(300, 1400, QStringLiteral("教学←→  课程设计О  实习◎  考试□"));
+        doc.addPage(p);
+    }
+    return doc;
+}
+
+// How many times a font was matched to a request through fontconfig: Qt does so for every font it makes for a
+// size (its engine). The calls go on to fontconfig as ever.
+std::atomic<int> fontsMatched{0};
+
+// How much count rose while doc was printed to a PDF file in dir; -1 where it was not printed.
+template <typename Count>
+qint64 roseWhilePrinted(const QTemporaryDir &dir, const ReportDocument &doc, Count count)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(doc.pageCount())));
+    const qint64 before = count();
+    if (!rpttemplate::printDocument(printer, doc)) return -1;
+    return count() - before;
 }
 
 // What a print's window was told, and the clerk's stop: from the stopAt-th step on (0: never), or from the
@@ -250,6 +296,14 @@ int printAsHelper(int argc, char **argv, const QStringList &args)
 }
 } // namespace
 
+extern "C" void *FcFontMatch(void *config, void *pattern, int *result)
+{
+    using Match = void *(*)(void *, void *, int *);
+    static const auto next = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
+    ++fontsMatched;
+    return next(config, pattern, result);
+}
+
 class tst_rpttemplate : public QObject
 {
     Q_OBJECT
@@ -269,6 +323,7 @@ class tst_rpttemplate : public QObject
     void aPrinterStopped();
     void aStopIsHeardWhileThePrinterDraws();
     void textsFittedOnceAPrint();
+    void fontsMadeOnceAPrint();
     void aFileRefusedBeforeTheDialogOpensIt_data();
     void aFileRefusedBeforeTheDialogOpensIt();
 };
@@ -669,16 +724,26 @@ void tst_rpttemplate::textsFittedOnceAPrint()
     // measure nothing again, whatever their number.
     QTemporaryDir dir;
     const auto fittedFor = [&](int pages) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(pages)));
-        const qint64 before = platform::GridPainter::textsFitted();
-        if (!rpttemplate::printDocument(printer, gridPages(pages))) return qint64(-1);
-        return platform::GridPainter::textsFitted() - before;
+        return roseWhilePrinted(dir, gridPages(pages), [] { return platform::GridPainter::textsFitted(); });
     };
     const qint64 one = fittedFor(1);
     QVERIFY(one > 0);
     QCOMPARE(fittedFor(6), one);
+}
+
+void tst_rpttemplate::fontsMadeOnceAPrint()
+{
+    // A print makes the font of each size its tables' texts take once for all its pages: pages alike after
+    // the first make none again, however many sizes the first one took. A font made again looks its face
+    // up again, which cost a tenth of a print.
+    QTemporaryDir dir;
+    const auto madeFor = [&](int pages) {
+        return roseWhilePrinted(dir, manySizePages(pages), [] { return qint64(fontsMatched); });
+    };
+    madeFor(1); // what the program looks up once whatever it prints
+    const qint64 one = madeFor(1);
+    QVERIFY(one > 0);
+    QCOMPARE(madeFor(3), one);
 }
 
 void tst_rpttemplate::aFileRefusedBeforeTheDialogOpensIt_data()

@@ -19,6 +19,8 @@ class DrawnTexts : public QPaintDevice
     explicit DrawnTexts(QSize size = QSize(2000, 2000)) : m_engine(this), m_size(size) {}
     // The texts drawn, one entry a drawn run (a line of a cell).
     QStringList texts() const { return m_engine.texts; }
+    // The pixel size of the font of each of them (of its first run).
+    QList<int> sizes() const { return m_engine.sizes; }
     // The times a text or a line was drawn with another pen than the one drawn with before, and the
     // rectangles filled.
     int penChanges() const { return m_engine.penChanges; }
@@ -88,10 +90,12 @@ class DrawnTexts : public QPaintDevice
             drawnWithPen();
             // A run in another font (a glyph the first font lacks) right after the one before continues it.
             const QPointF here = state->transform().map(at);
-            if (!texts.isEmpty() && qAbs(here.y() - runEnd.y()) < 0.5 && qAbs(here.x() - runEnd.x()) < 1)
+            if (!texts.isEmpty() && qAbs(here.y() - runEnd.y()) < 0.5 && qAbs(here.x() - runEnd.x()) < 1) {
                 texts.last() += t;
-            else
+            } else {
                 texts << t;
+                sizes << item.font().pixelSize();
+            }
             runEnd = state->transform().map(at + QPointF(item.width(), 0));
         }
         QPointF runEnd; // where the last run ends
@@ -100,6 +104,7 @@ class DrawnTexts : public QPaintDevice
         int penChanges = 0, fills = 0, clips = 0;
         Type type() const override { return QPaintEngine::User; }
         QStringList texts;
+        QList<int> sizes;
     };
     mutable Engine m_engine;
     QSize m_size;
