@@ -21,7 +21,6 @@
 #include <QWidgetAction>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -187,22 +186,8 @@ class PageDrawer
   private:
     enum class Verdict { None, Keep, Abort };
 
-    // The PDF engine compresses each page through two buffers of 16 MB, taken and given back at every page
-    // (its stream is read in chunks of that size). The allocator hands the first ones to the system at once
-    // and then raises where it starts to do so to their size, and where it trims its free memory to twice
-    // that: 32 MB, just what the two buffers free at the end of every page, so that every page still gave
-    // its 32 MB back to the system and took them again (page faults, pages cleared): a tenth of the print.
-    // A block near the largest the allocator adapts to (32 MB), taken and given back once first, raises
-    // both thresholds above what a page frees, and the pages' buffers are reused.
-    static void roomForPages()
-    {
-        void *volatile block = std::malloc((32 << 20) - (1 << 20));
-        std::free(block);
-    }
-
     void run()
     {
-        roomForPages();
         QPainter painter;
         const bool opened = painter.begin(&m_printer);
         bool failed = !opened;
