@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/freeelsewhere.h"
 #include "platform/prompter.h"
 #include "platform/ui/messageboxprompter.h"
 
@@ -374,8 +375,8 @@ class ReportPageView : public QWidget
     double m_zoom = 1;
 };
 
-rpttemplate::rpttemplate(const ReportDocument &doc, QWidget *parent)
-    : QDialog(parent), m_doc(doc), m_bar(new QToolBar(this)), m_scroll(new QScrollArea(this)),
+rpttemplate::rpttemplate(ReportDocument doc, QWidget *parent)
+    : QDialog(parent), m_doc(std::move(doc)), m_bar(new QToolBar(this)), m_scroll(new QScrollArea(this)),
       m_view(new ReportPageView(m_doc, nullptr))
 {
     setWindowTitle(QStringLiteral("打印预览"));
@@ -464,6 +465,7 @@ rpttemplate::~rpttemplate()
 {
     // The view refers to m_doc; make sure it goes first.
     delete m_scroll;
+    freeElsewhere(m_doc.takePages());
 }
 
 QAction *rpttemplate::addTool(const QString &caption, const QString &tip)
@@ -683,9 +685,9 @@ void rpttemplate::tell(const QString &text, Prompter::Icon icon)
     MessageBoxPrompter(QGuiApplication::applicationDisplayName()).say(text, icon);
 }
 
-void rpttemplate::showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter)
+void rpttemplate::showModal(ReportDocument doc, QWidget *parent, Prompter *prompter)
 {
-    rpttemplate w(doc, parent);
+    rpttemplate w(std::move(doc), parent);
     w.prompter = prompter;
     w.exec();
 }
