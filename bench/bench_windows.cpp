@@ -246,6 +246,7 @@ class Meter
     {
         if (!m_finished && m_f.progressNs < 0) m_f.progressNs = now();
     }
+    void previewShown() { m_previewShown = true; }
     // A stop line: 停止 is clicked this long after the click, once the progress window is drawn (-1: 100 ms
     // after it is drawn).
     qint64 stopAtNs = -1;
@@ -292,6 +293,7 @@ bool Watcher::eventFilter(QObject *o, QEvent *e)
         break;
     case QEvent::Show:
         if (auto *d = qobject_cast<QDialog *>(o); d && d->isWindow()) shown.append(d);
+        if (meter && qobject_cast<platform::rpttemplate *>(o)) meter->previewShown();
         break;
     default:
         break;
@@ -511,10 +513,7 @@ void Meter::look()
     while (m_looked < w.shown.size()) {
         const QPointer<QDialog> d = w.shown.at(m_looked++);
         if (!d || !d->isVisible()) continue;
-        if (qobject_cast<platform::rpttemplate *>(d)) {
-            m_previewShown = true;
-            if (m_f.stopClickNs >= 0) m_f.previewAfterStop = true;
-        }
+        if (m_f.stopClickNs >= 0 && qobject_cast<platform::rpttemplate *>(d)) m_f.previewAfterStop = true;
         if (m_step->drive && !m_driven) {
             m_driven = m_drivePending = true;
             QTimer::singleShot(0, m_loop, [this, d] {
