@@ -1,10 +1,14 @@
 // The C library's allocator as the programs set it at their start: a print's page buffers come from the
-// heap and are reused page after page, and every thread's memory is the one heap's that a freeing gives back.
+// heap and are reused page after page; what a print's thread held is given back with the preview.
 #include <QMap>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <dlfcn.h>
 
 #include "platform/allocator.h"
+#include "platform/ui/rpttemplate.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,12 +16,14 @@
 namespace
 {
 QMap<int, int> asked;
-}
+QList<int> trims; // every trim threshold asked, in turn
+} // namespace
 
 // Every setting asked of the C library passes here first (this program's own comes before the library's).
 extern "C" int mallopt(int param, int value)
 {
     asked[param] = value;
+    if (param == M_TRIM_THRESHOLD) trims << value;
     using Real = int (*)(int, int);
     static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mallopt"));
     return real ? real(param, value) : 0;
@@ -28,10 +34,11 @@ class tst_allocator : public QObject
 {
     Q_OBJECT
   private slots:
-    void setUpForPagesAndOneHeap();
+    void setUpForPages();
+    void aPrintsHeapGivenBackWithThePreview();
 };
 
-void tst_allocator::setUpForPagesAndOneHeap()
+void tst_allocator::setUpForPages()
 {
 #ifndef __GLIBC__
     QSKIP("the settings are glibc's");
@@ -41,10 +48,39 @@ void tst_allocator::setUpForPagesAndOneHeap()
     // Taken from the heap rather than mapped apart, and both kept for the next page once a page frees them.
     QVERIFY(asked.value(M_MMAP_THRESHOLD) > buffer);
     QVERIFY(asked.value(M_TRIM_THRESHOLD) > 2 * buffer);
-    // The threads' memory is one heap, whose free top malloc_trim gives back.
-    QCOMPARE(asked.value(M_ARENA_MAX), 1);
 #endif
 }
 
-QTEST_GUILESS_MAIN(tst_allocator)
+void tst_allocator::aPrintsHeapGivenBackWithThePreview()
+{
+#ifndef __GLIBC__
+    QSKIP("the settings are glibc's");
+#else
+    // The heap of a print's thread holds what the print held at its largest, and its printer's engine frees
+    // into it as the printer goes: it is given back, under a threshold of nothing, once the preview closes,
+    // and the next print's pages find the threshold their buffers need again.
+    platform::setUpAllocator();
+    const int kept = trims.last();
+    QTemporaryDir dir;
+    {
+        platform::ReportPage page;
+        page.drawText(1000, 1000, QStringLiteral("第1页"));
+        platform::ReportDocument doc;
+        doc.addPage(page);
+        platform::rpttemplate w(doc);
+        w.choosePrinter = [&dir](QPrinter &printer, int) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("a.pdf")));
+            return true;
+        };
+        trims.clear();
+        QVERIFY(w.print());
+        QVERIFY(trims.isEmpty());
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(trims, (QList<int>{0, kept}));
+#endif
+}
+
+QTEST_MAIN(tst_allocator)
 #include "tst_allocator.moc"

@@ -22,10 +22,12 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/allocator.h"
 #include "platform/freeelsewhere.h"
 #include "platform/prompter.h"
 #include "platform/ui/messageboxprompter.h"
@@ -125,7 +127,10 @@ class PageDrawer
 {
   public:
     PageDrawer(QPrinter &printer, const ReportDocument &doc, int from, int to)
-        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] { run(); }))
+        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] {
+              m_heap.emplace();
+              run();
+          }))
     {
         m_thread->start();
     }
@@ -183,6 +188,9 @@ class PageDrawer
     bool whole() const { return m_whole; }
     bool opened() const { return m_opened; }
     bool aborted() const { return m_aborted; }
+    // The heap of the drawing thread, which holds what the print held at its largest: given back when it
+    // goes, once the printer, whose engine frees into it at its end, is gone too.
+    std::optional<ThreadHeap> takeHeap() { return std::exchange(m_heap, std::nullopt); }
 
   private:
     enum class Verdict { None, Keep, Abort };
@@ -236,6 +244,7 @@ class PageDrawer
     Verdict m_verdict = Verdict::None;
     bool m_done = false;
     bool m_opened = false, m_aborted = false, m_whole = false;
+    std::optional<ThreadHeap> m_heap;
     std::unique_ptr<QThread> m_thread;
 };
 
@@ -254,6 +263,7 @@ std::pair<int, int> printedPages(const QPrinter &printer, int pageCount)
 struct PrintSteps {
     LongWork *work = nullptr;
     bool stopped = false;
+    std::optional<ThreadHeap> heap = std::nullopt; // the drawing thread's (PageDrawer::takeHeap)
     // A turn at the work's pace, the bar at done of total; false once stopped. A stopped work still has its
     // turns while the printer ends the job.
     bool step(qint64 done, qint64 total)
@@ -284,6 +294,7 @@ Drawn drawPages(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps,
     drawer.conclude(keep);
     for (; drawer.ending(); drawer.waitAWhile())
         steps.step(total, total);
+    steps.heap = drawer.takeHeap();
     if (aborted) *aborted = drawer.aborted();
     if (!drawer.opened()) return Drawn::Failed;
     if (steps.stopped) return Drawn::Stopped;
@@ -465,7 +476,7 @@ rpttemplate::~rpttemplate()
 {
     // The view refers to m_doc; make sure it goes first.
     delete m_scroll;
-    freeElsewhere(m_doc.takePages());
+    freeElsewhere(m_doc.takePages(), std::move(m_printHeap));
 }
 
 QAction *rpttemplate::addTool(const QString &caption, const QString &tip)
@@ -647,6 +658,7 @@ bool rpttemplate::printOn(QPrinter &printer)
     if (const QString file = printer.outputFileName(); !file.isEmpty()) {
         SaveError failed;
         const bool printed = printToFile(printer, m_doc, steps, &failed);
+        m_printHeap = std::move(steps.heap);
         if (work) work->finish();
         // A stopped print leaves the older file as it was, and nothing beside it: nothing to tell.
         if (!printed && !steps.stopped) tell(saveFailure(file, failed));
@@ -655,6 +667,7 @@ bool rpttemplate::printOn(QPrinter &printer)
     bool aborted = false;
     const Drawn drawn =
         drawPages(printer, m_doc, steps, QStringLiteral("正在把打印内容送往打印机，请稍候..."), &aborted);
+    m_printHeap = std::move(steps.heap);
     if (work) work->finish();
     switch (drawn) {
     case Drawn::Whole:

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
+#include "platform/allocator.h"
 #include "platform/filewrite.h"
 #include "platform/longwork.h"
 #include "platform/prompter.h"
@@ -109,6 +111,8 @@ class rpttemplate : public QDialog
     void tell(const QString &text, Prompter::Icon icon = Prompter::Critical);
 
     ReportDocument m_doc;
+    // The heap of the last print's drawing thread, given back with the pages once the window closes.
+    std::optional<ThreadHeap> m_printHeap;
     QToolBar *m_bar;
     QList<QAction *> m_tools;
     QComboBox *m_zoomBox = nullptr;
