@@ -201,8 +201,9 @@ struct Figures {
     qint64 stopClickNs = -1, backNs = -1, stopWaitNs = 0, stopDueNs = -1;
     bool previewAfterStop = false;
     // A preview shown: the resident set's growth from before the click once it was closed and what frees it
-    // aside was done (-1: no preview), and the event loop's longest stop while it was freed.
-    qint64 keptKb = -1, freeingStopNs = 0;
+    // aside was done, and the event loop's longest stop while it was freed.
+    bool previewFreed = false;
+    qint64 keptKb = 0, freeingStopNs = 0;
     int pages = -1; // the pages a print put on paper
     QString wrong;  // what the command left that is not as it should be (the step's check)
     QString note;   // what a command measured otherwise tells beside its figures
@@ -399,6 +400,7 @@ void Meter::seeFreed()
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_f.keptKb = rssKb() - m_rssBefore;
+    m_f.previewFreed = true;
 }
 
 void Meter::restart()
@@ -737,7 +739,7 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
                         .arg(b.pages)
                         .arg(millis(perPage), pagesJudged ? w.mark(w.over(perPage, g.pageCpuNs)) : QString());
         }
-        if (b.keptKb >= 0) {
+        if (b.previewFreed) {
             // The run's own memory, as the clerk's next preview finds it: what the first run made once (the
             // fonts, the data file's pages read) is the program's, not the preview's.
             const bool kept = w.over(b.keptKb, g.keptKb);
