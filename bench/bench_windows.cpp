@@ -20,27 +20,37 @@
 //   the longest once the progress window (a visible shell::frmmsg window) was drawn;
 // - the window thread's CPU time in that time, and the whole program's (every thread);
 // - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self;
-// - whether the progress window was drawn and how soon after the click.
+// - whether the progress window was drawn and how soon after the click;
+// - where it showed a preview: once the preview is closed and the pool's threads have freed what it held,
+//   the resident set's growth from before the click (what the closed preview keeps), and the event loop's
+//   longest stop while it was freed (the loop turns meanwhile, as the clerk's next click finds it).
 // A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the
 // preview's choosePrinter) is done once its file is written and the progress window gone; its pages are
 // counted in the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its
-// progress window half-way (once its bar is half-way, or at half the time the work took whole): the time from
-// that click to back (the progress window gone and the work's call returned, so the event loop is the clerk's
-// again), and what the stopped work left: no preview, the older file (a print's, an export's, a backup's)
-// as it was and nothing beside it, the data file as it was after a restore. The start from the exec runs the
-// program's own binary in the program folder as a process and takes the time to its main window drawn from
-// what a library put into it (bench/drawn) writes.
+// progress window half-way (once its bar is half-way, or at half the time the work took whole), and a second
+// one as soon as the progress window shows (while the work still reads; not in a print from a preview, whose
+// reading is done): the time from that click to back (the progress window gone and the work's call returned,
+// so the event loop is the clerk's again), the event loop's longest stop in that time, and what the stopped
+// work left: no preview, the older file (a print's, an export's, a backup's) as it was and nothing beside
+// it, the data file as it was after a restore. The start from the exec runs the program's own binary in the
+// program folder as a process and takes the time to its main window drawn from what a library put into it
+// (bench/drawn) writes.
 // Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
 // the click to drawn or done, the event loop never stopped longer; or else the progress window within
 // 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales, and in a print at
 // every scale); at most 5 ms of the whole program's CPU a page printed (of timetables and of the task book,
 // in a print of 100 pages or more: a master table's page, the week of tens of rows, is told and not judged,
-// and so is a print of a few pages, which is the print's own cost); at most 100 ms from 停止 to back; at most
-// 2 KB of memory per lesson a list shows; the start from the exec, its main window within 300 ms at every
-// scale (the process is made before any of the program's code runs). Each command's figures are those of one
-// run, its median by time (by the time from 停止 to back in a stop line); only the memory is the first run's,
-// the opening that takes what later ones reuse. A summary, worst first, ends each program; the bench exits 1
-// when a figure is over its goal or a command left something wrong.
+// and so is a print of a few pages, which is the print's own cost), and such a print's file written within
+// 5 ms a page and the time a copy takes besides (the pages are drawn one after another on one thread: 2,400
+// pages of every class's timetables at x8 in 12.8 s); at most 100 ms from 停止 to back, the event loop
+// meanwhile turning as while the work went on; at most 10 MB kept once a preview is closed and freed, the
+// event loop turning meanwhile as in whole-term work; at most 2 KB of memory per lesson a list shows; the
+// start from the exec, its main window within 300 ms at every scale (the process is made before any of the
+// program's code runs). Each command's figures are those of one run, its median by time (by the time from
+// 停止 to back in a stop line); only the memory taken is the first run's, the opening that takes what later
+// ones reuse (what a closed preview keeps is the median run's, as the clerk's next preview finds the
+// program). A summary, worst first, ends each program; the bench exits 1 when a figure is over its goal or a
+// command left something wrong.
 //
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
@@ -83,6 +93,7 @@
 #include "manual/ui/frmprepk.h"
 #include "manual/ui/manualinstall.h"
 #include "manual/ui/manwindow.h"
+#include "platform/allocator.h"
 #include "platform/prompter.h"
 #include "platform/sqlitehandle.h"
 #include "platform/ui/gridwidget.h"
@@ -191,6 +202,10 @@ struct Figures {
     // was due (-1: the work ended before), and whether a preview was shown after it.
     qint64 stopClickNs = -1, backNs = -1, stopWaitNs = 0, stopDueNs = -1;
     bool previewAfterStop = false;
+    // A preview shown: the resident set's growth from before the click once it was closed and what frees it
+    // aside was done, and the event loop's longest stop while it was freed.
+    bool previewFreed = false;
+    qint64 keptKb = 0, freeingStopNs = 0;
     int pages = -1; // the pages a print put on paper
     QString wrong;  // what the command left that is not as it should be (the step's check)
     QString note;   // what a command measured otherwise tells beside its figures
@@ -234,6 +249,7 @@ class Meter
     {
         if (!m_finished && m_f.progressNs < 0) m_f.progressNs = now();
     }
+    void previewShown() { m_previewShown = true; }
     // A stop line: 停止 is clicked this long after the click, once the progress window is drawn (-1: 100 ms
     // after it is drawn).
     qint64 stopAtNs = -1;
@@ -246,17 +262,18 @@ class Meter
     void finish(bool quiet);
     void stopIfDue(qint64 t);
     void seeBack();
+    void seeFreed();
 
     const Step *m_step = nullptr;
     QEventLoop *m_loop = nullptr;
     Figures m_f;
     QElapsedTimer m_clock;
-    qint64 m_lastTick = 0, m_cpu0 = 0, m_programCpu0 = 0, m_rss0 = 0;
+    qint64 m_lastTick = 0, m_cpu0 = 0, m_programCpu0 = 0, m_rss0 = 0, m_rssBefore = 0;
     qint64 m_settleStart = 0, m_settleCpu = 0, m_settleProgramCpu = 0, m_lastActive = -1, m_lastActiveCpu = 0,
            m_lastActiveProgramCpu = 0;
     int m_seen = 0, m_paints0 = 0, m_quietTicks = 0, m_looked = 0;
     bool m_commandDone = false, m_finished = false, m_settling = false, m_driven = false,
-         m_drivePending = false, m_done = false;
+         m_drivePending = false, m_done = false, m_previewShown = false;
     QPointer<QDialog> m_target; // the modal dialog waited for, closed once drawn
 };
 
@@ -279,6 +296,7 @@ bool Watcher::eventFilter(QObject *o, QEvent *e)
         break;
     case QEvent::Show:
         if (auto *d = qobject_cast<QDialog *>(o); d && d->isWindow()) shown.append(d);
+        if (meter && qobject_cast<platform::rpttemplate *>(o)) meter->previewShown();
         break;
     default:
         break;
@@ -316,6 +334,8 @@ struct Step {
     // not in the click.
     QString stopOf;
     bool stopInDrive = false;
+    // A stop line whose 停止 is clicked as soon as the progress window shows, while the work still reads.
+    bool stopEarly = false;
     // Measured by itself rather than by a click (the program started as a process of its own).
     std::function<Figures()> own;
     // Its own goal from the click to drawn (0: the scale's).
@@ -330,12 +350,13 @@ Figures Meter::run(const Step &s, Clerk &clerk)
     Watcher &w = watcher();
     m_step = &s;
     m_f = Figures{};
-    m_commandDone = m_finished = m_settling = m_driven = m_drivePending = m_done = false;
+    m_commandDone = m_finished = m_settling = m_driven = m_drivePending = m_done = m_previewShown = false;
     m_target = nullptr;
     w.shown.clear();
     m_looked = 0;
     w.meter = this;
     clerk.said.clear();
+    m_rssBefore = rssKb();
     QEventLoop loop;
     m_loop = &loop;
     QTimer ticks;
@@ -355,8 +376,33 @@ Figures Meter::run(const Step &s, Clerk &clerk)
     loop.exec();
     ticks.stop();
     w.meter = nullptr;
+    if (m_previewShown) seeFreed();
     m_f.said = clerk.said;
     return m_f;
+}
+
+// A preview was shown and is closed: what it took is given back once what frees it aside is done. The event
+// loop turns meanwhile, as the clerk's next click finds it.
+void Meter::seeFreed()
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    ticks.callOnTimeout([&] {
+        const qint64 t = clock.nsecsElapsed();
+        m_f.freeingStopNs = std::max(m_f.freeingStopNs, t - last);
+        last = t;
+        if (QThreadPool::globalInstance()->waitForDone(0) || t > GiveUpNs) loop.quit();
+    });
+    clock.start();
+    ticks.start();
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_f.keptKb = rssKb() - m_rssBefore;
+    m_f.previewFreed = true;
 }
 
 void Meter::restart()
@@ -442,7 +488,8 @@ void Meter::stopIfDue(qint64 t)
     const QProgressBar *bar = p->proBar();
     const int range = bar ? bar->maximum() - bar->minimum() : 0;
     const bool halfDone = range > 0 && 2 * (bar->value() - bar->minimum()) >= range;
-    if (!halfDone && t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms))
+    if (!m_step->stopEarly && !halfDone &&
+        t < (stopAtNs >= 0 ? std::max(stopAtNs, m_f.progressNs) : m_f.progressNs + 100 * Ms))
         return;
     if (m_f.stopDueNs < 0) m_f.stopDueNs = t;
     QPushButton *stop = p->stopButton();
@@ -532,7 +579,12 @@ struct Goals {
     int pagesJudged = 100;        // ... in a print of that many pages or more: a print of a few pages is
                                   // the print's own cost (the fonts put into the PDF at its end)
     double kbPerLesson = 2.0;     // memory a listed lesson
+    qint64 keptKb = 10 * 1024;    // memory kept once a preview is closed and freed
     explicit Goals(int scale) : timeNs(100 * Ms * scale), paceNs((scale == 1 ? 20 : 50) * Ms) {}
+    // A print of pages pages, from 打印 to its file written: its pages are drawn one after another on one
+    // thread, so it takes at least their CPU, and a page's goal sets the print's; the file and the windows
+    // are the time a copy takes besides.
+    qint64 printNs(int pages) const { return pages * pageCpuNs + timeNs; }
 };
 
 // The runs of a command. Its figures are those of one run, the median by time (in a stop line by the time
@@ -606,7 +658,7 @@ QString tail(const Result &r, const Figures &b)
 }
 
 // A stop line: from 停止 to back, and what the stopped work left.
-QString judgeStop(const QString &name, const Result &r, const Goals &g, Weigh &w)
+QString judgeStop(const QString &name, const Step &s, const Result &r, const Goals &g, Weigh &w)
 {
     const Figures b = r.median(true);
     QString line = name + QStringLiteral(": ");
@@ -625,8 +677,10 @@ QString judgeStop(const QString &name, const Result &r, const Goals &g, Weigh &w
         line += w.wrongly(QStringLiteral("never back after 停止 at %1 ms").arg(millis(b.stopClickNs)));
     } else {
         const qint64 back = b.backNs - b.stopClickNs;
-        line += QStringLiteral("back %1 ms after 停止%2, the event loop's longest stop in it %3 ms")
-                    .arg(millis(back), w.mark(w.over(back, g.backNs)), millis(b.stopWaitNs));
+        // Meanwhile the window answers as while the work went on.
+        const bool waited = w.over(b.stopWaitNs, s.stopInDrive ? g.printPaceNs : g.paceNs);
+        line += QStringLiteral("back %1 ms after 停止%2, the event loop's longest stop in it %3 ms%4")
+                    .arg(millis(back), w.mark(w.over(back, g.backNs)), millis(b.stopWaitNs), w.mark(waited));
     }
     line += QStringLiteral("; 停止 at %1 ms, progress window at %2 ms")
                 .arg(millis(b.stopClickNs), millis(b.progressNs));
@@ -646,16 +700,21 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
     Weigh w;
     QString line;
     if (!s.stopOf.isEmpty()) {
-        line = judgeStop(name, r, g, w);
+        line = judgeStop(name, s, r, g, w);
     } else {
         const Figures b = r.median(false);
         const Figures &first = r.first();
         // A command that shows the progress window in time is held to the pace instead of the time.
         const bool progressInTime = b.progressNs >= 0 && b.progressNs <= g.progressNs;
         const qint64 timeGoal = s.timeGoalNs > 0 ? s.timeGoalNs : g.timeNs;
-        const bool slow = !progressInTime && w.over(b.ns, timeGoal);
+        // A print whose CPU a page is judged is judged by its time to the file written too, its window in
+        // time or not.
+        const bool pagesJudged = b.pages > 0 && s.pageGoal && b.pages >= g.pagesJudged;
+        const bool slow =
+            pagesJudged ? w.over(b.ns, g.printNs(b.pages)) : !progressInTime && w.over(b.ns, timeGoal);
         const bool stopped = !progressInTime && w.over(b.stopNs, timeGoal);
         line = QStringLiteral("%1: %2 ms%3").arg(name, millis(b.ns), w.mark(slow));
+        if (pagesJudged) line += QStringLiteral(" (goal %1 ms)").arg(millis(g.printNs(b.pages)));
         if (r.runs.size() > 1) line += QStringLiteral(" (first %1)").arg(millis(first.ns));
         if (s.own) {
             // A program of its own: its CPU and memory, not this one's.
@@ -680,9 +739,16 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
             const qint64 perPage = b.programCpuNs / b.pages;
             line += QStringLiteral(", %1 pages, %2 ms of CPU a page%3")
                         .arg(b.pages)
-                        .arg(millis(perPage), s.pageGoal && b.pages >= g.pagesJudged
-                                                  ? w.mark(w.over(perPage, g.pageCpuNs))
-                                                  : QString());
+                        .arg(millis(perPage), pagesJudged ? w.mark(w.over(perPage, g.pageCpuNs)) : QString());
+        }
+        if (b.previewFreed) {
+            // The run's own memory, as the clerk's next preview finds it: what the first run made once (the
+            // fonts, the data file's pages read) is the program's, not the preview's.
+            const bool kept = w.over(b.keptKb, g.keptKb);
+            const bool stalled = w.over(b.freeingStopNs, g.paceNs);
+            line += QStringLiteral(
+                        ", kept %1%2 once closed and freed, the event loop's longest stop meanwhile %3 ms%4")
+                        .arg(mb(b.keptKb), w.mark(kept), millis(b.freeingStopNs), w.mark(stalled));
         }
         if (r.listed >= 0) {
             line += QStringLiteral(", %1 lessons listed").arg(r.listed);
@@ -1411,6 +1477,15 @@ struct ProgramUnderTest {
         s.check = check;
         return s;
     }
+    // The same stop line, 停止 clicked as soon as the progress window shows: the work still reads, and a
+    // stop there is back as soon as one later.
+    static Step early(const Step &halfWay)
+    {
+        Step s = halfWay;
+        s.name = halfWay.stopOf + QStringLiteral(", 停止 as soon as its progress window shows");
+        s.stopEarly = true;
+        return s;
+    }
     // An export stopped half-way: the older file where it was to go is left as it was, and nothing beside it.
     Step stoppedExport(const Step &whole)
     {
@@ -1505,11 +1580,11 @@ struct ProgramUnderTest {
         }
         for (int tab = 0; tab < 3; ++tab) {
             const Step e = every(tab, 7, QStringLiteral("打印课表"));
-            t << e << stopped(e) << printed(e);
+            t << e << stopped(e) << early(stopped(e)) << printed(e);
         }
         if (!school) {
             const Step e = every(0, 6, QStringLiteral("预览《教学任务书》"));
-            t << e << stopped(e) << printed(e);
+            t << e << stopped(e) << early(stopped(e)) << printed(e);
             t << every(1, 6, QStringLiteral("输出《教师工作量》"));
         }
         t << every(2, 6, QStringLiteral("输出《课室利用率》"));
@@ -1549,9 +1624,9 @@ struct ProgramUnderTest {
                 };
                 t << s;
                 if (caption == QStringLiteral("输出总表至Excel"))
-                    t << stoppedExport(s);
+                    t << stoppedExport(s) << early(stoppedExport(s));
                 else
-                    t << stopped(s) << printed(s, false);
+                    t << stopped(s) << early(stopped(s)) << printed(s, false);
             }
         if (!school) {
             Step s;
@@ -2008,7 +2083,7 @@ struct ProgramUnderTest {
             stop.after = [this] {
                 if (st().kbid != kbid) shell::openTimetable(st(), kbid);
             };
-            t << stop;
+            t << stop << early(stop);
         }
         {
             // Last of the two: the restores above want the whole backup.
@@ -2020,7 +2095,7 @@ struct ProgramUnderTest {
                 putOlder(file);
             };
             stop.after = nullptr;
-            t << stop;
+            t << stop << early(stop);
         }
         {
             Step s;
@@ -2154,6 +2229,10 @@ const char usage[] =
     "  --skip WORD,...    leaves out the commands whose names hold one of the words\n"
     "  --only WORD,...    measures only the commands whose names hold one of the words\n"
     "  --help             this, and nothing run\n"
+    "Figures: the time from the click to drawn or done, the event loop's longest stop, the CPU, the memory\n"
+    "taken and, after a preview, kept once it is closed and freed; the progress window; a print's pages,\n"
+    "its time against 5 ms a page and its CPU a page; a stop line (停止 half-way, and as soon as the\n"
+    "progress window shows) its time back, the event loop's longest stop meanwhile and what it left.\n"
     "Exits 1 when a figure is over its goal or a command left something wrong, 2 on a bad option.\n";
 
 } // namespace
@@ -2181,6 +2260,8 @@ int main(int argc, char **argv)
     if (!dir.isValid()) die(QStringLiteral("no temporary folder"));
     for (const char *v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qputenv(v, dir.filePath(QString::fromLatin1(v)).toUtf8());
+    // The allocator as the programs set it at their start.
+    platform::setUpAllocator();
     offscreenByDefault();
     QApplication app(argc, argv);
     // A blinking cursor would keep a window from rest.
@@ -2200,8 +2281,10 @@ int main(int argc, char **argv)
     const Goals goals(scale);
     say(QStringLiteral(
             "scale x%1, the median of %2 runs; goals: %3 ms to drawn or done, or the progress window within "
-            "%4 ms and the event loop turning every %5 ms (%6 ms in a print); %7 ms of CPU a page printed; "
-            "%8 ms from 停止 to back; %9 KB a listed lesson; over the goal: !!")
+            "%4 ms and the event loop turning every %5 ms (%6 ms in a print); %7 ms of CPU and of time a "
+            "page "
+            "printed; %8 ms from 停止 to back; %9 KB a listed lesson; %10 MB kept after a preview; over the "
+            "goal: !!")
             .arg(scale)
             .arg(runs)
             .arg(goals.timeNs / Ms)
@@ -2210,7 +2293,8 @@ int main(int argc, char **argv)
             .arg(goals.printPaceNs / Ms)
             .arg(goals.pageCpuNs / Ms)
             .arg(goals.backNs / Ms)
-            .arg(goals.kbPerLesson));
+            .arg(goals.kbPerLesson)
+            .arg(goals.keptKb / 1024));
     int over = 0;
     for (const bool school : {false, true}) {
         ProgramUnderTest p;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "platform/gridmodel.h"
 #include "platform/gridpainter.h"
@@ -127,6 +128,8 @@ class ReportDocument
     void addPage(const ReportPage &p) { m_pages.append(p); }
     void insertPage(int position, const ReportPage &p);
     void clearPages() { m_pages.clear(); }
+    // The pages, the document left without any: a whole term's are handed to be freed aside.
+    QList<ReportPage> takePages() { return std::exchange(m_pages, {}); }
 
     // The paper in twips as it is held upright, and the orientation it is printed in.
     double paperWidth() const { return m_paperWidth; }

@@ -1,5 +1,6 @@
 #include "reports/kcbprint.h"
 
+#include "platform/freeelsewhere.h"
 #include "reports/dwitem.h"
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
@@ -82,7 +83,7 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     QList<int> ids;
     for (const QString &item : entries)
         ids << dwitemId(item);
-    const shell::Read<QHash<int, KcbCells>> cells = readKcbCells(st, tab, ids, layout.cells, work);
+    shell::Read<QHash<int, KcbCells>> cells = readKcbCells(st, tab, ids, layout.cells, work);
     if (!cells.ok()) return shell::Read<platform::ReportDocument>::failed(cells.result());
 
     platform::ReportDocument doc;
@@ -133,7 +134,12 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     fgrid.setWidth(oldW);
     fgrid.setHeight(oldH);
     shell::setkcbgrid(fgrid, st, -1);
-    if (stopped) return shell::Read<platform::ReportDocument>::failed(platform::DbResult::stop());
+    // The lessons read, and a stopped print's pages, are at the largest sizes longer to free than a turn.
+    if (stopped) {
+        platform::freeElsewhere(std::move(cells), doc.takePages(), std::move(page));
+        return shell::Read<platform::ReportDocument>::failed(platform::DbResult::stop());
+    }
+    platform::freeElsewhere(std::move(cells));
     doc.setPrintRange(1, doc.pageCount());
     return {doc, {}};
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/db.h"
+#include "platform/freeelsewhere.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/idlist.h"
@@ -198,7 +199,10 @@ shell::Read<QHash<int, KcbCells>> readKcbCells(const shell::AppState &st, int lb
     const int column = q.column(of);
     const KcbSwitches sw = kcbSwitches(st.settings, lb);
     while (q.next()) {
-        if (!shell::termStep(work)) return {{}, platform::DbResult::stop()};
+        if (!shell::termStep(work)) {
+            platform::freeElsewhere(std::move(out)); // at the largest sizes longer to free than a turn
+            return {{}, platform::DbResult::stop()};
+        }
         const shell::IdList::Ids owners = lessonEntities(q.row(), column, lb);
         bool made = false;
         KcbCell cell;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/freeelsewhere.h"
 #include "platform/settings.h"
 #include "platform/statement.h"
 #include "shell/appstate.h"
@@ -238,6 +239,24 @@ template <class Row> shell::IdList::Ids classesOf(const Row &q, const QSet<int> 
     return out;
 }
 
+// A condition read for the books, with its key and kind as SQLite orders them.
+struct ReadCondition {
+    CourseLine line;
+    SqlOrder kid, lx;
+};
+
+// What the read of many books gathers on the way to them: at the largest sizes some hundred thousand small
+// blocks, longer to free than the window may wait for a turn. It is freed aside at the read's end, a stop's
+// included.
+struct Gathered {
+    QHash<int, TaskClass> classes;
+    // In a vector, whose growth moves the conditions read rather than copy them.
+    std::vector<ReadCondition> read;
+    QHash<int, QList<qsizetype>> ofClass;
+    QHash<int, QList<CourseRow>> rows;
+    QHash<int, QList<TaskLesson>> lessons;
+};
+
 } // namespace
 
 shell::Read<QList<CourseRow>> courseRows(const shell::AppState &st, int banid, bool trimmedMatch)
@@ -303,37 +322,38 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     QList<TaskBook> books(banids.size());
     if (!st.conn || banids.isEmpty()) return {books, {}};
     const QSet<int> wanted(banids.begin(), banids.end());
+    Gathered g;
+    // A read that ends short (stopped or failed) hands what it gathered, the books begun included, aside.
+    const auto ended = [&g, &books](const platform::DbResult &why) {
+        platform::freeElsewhere(std::move(g), std::move(books));
+        return Books::failed(why);
+    };
     // The classes' own rows, the conditions and the placed lessons are each read once for all. A class's
     // row is the first of its class in the order of the department's key, as taskClass finds it.
-    QHash<int, TaskClass> classes;
+    QHash<int, TaskClass> &classes = g.classes;
     platform::DbQuery ownRows =
         st.conn->query(QStringLiteral("select banid,%1 order by zdpart.xbid").arg(classSource));
     while (ownRows.next()) {
-        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
+        if (!shell::termStep(work)) return ended(platform::DbResult::stop());
         const int id = ownRows.value(0).toInt();
         if (wanted.contains(id) && !classes.contains(id)) classes.insert(id, classAt(ownRows, 1));
     }
-    if (!ownRows.result()) return Books::failed(ownRows.result());
+    if (!ownRows.result()) return ended(ownRows.result());
     for (qsizetype k = 0; k < banids.size(); ++k)
         books[k].cls = classes.value(banids.at(k));
     if (st.kbid < 1) return {books, {}};
     // The conditions in the order of their key, which needs no sort: SQLite's sort of the whole table for
     // "order by kid,lx,conaid" would keep the event loop waiting. Each class's own few are put in that
     // order instead, as SQLite orders the values.
-    struct Condition {
-        CourseLine line;
-        SqlOrder kid, lx;
-    };
-    // In a vector, whose growth moves the conditions read rather than copy them.
-    std::vector<Condition> read;
+    std::vector<ReadCondition> &read = g.read;
     read.reserve(1024);
-    QHash<int, QList<qsizetype>> ofClass;
+    QHash<int, QList<qsizetype>> &ofClass = g.ofClass;
     // Both whole tables are read straight through SQLite: Qt SQL's value object for every cell would cost
     // as much as the rest of the book.
     platform::Statement conditions(
         *st.conn, QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
     while (conditions.next()) {
-        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
+        if (!shell::termStep(work)) return ended(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(conditions, wanted);
         if (of.isEmpty()) continue;
         read.push_back(
@@ -341,10 +361,10 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         for (const int id : of)
             ofClass[id].append(qsizetype(read.size()) - 1);
     }
-    if (conditions.failed() || !conditions.isPrepared()) return Books::failed(conditions.result());
-    QHash<int, QList<CourseRow>> rows;
+    if (conditions.failed() || !conditions.isPrepared()) return ended(conditions.result());
+    QHash<int, QList<CourseRow>> &rows = g.rows;
     for (auto it = ofClass.begin(); it != ofClass.end(); ++it) {
-        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
+        if (!shell::termStep(work)) return ended(platform::DbResult::stop());
         QList<qsizetype> &order = it.value();
         std::stable_sort(order.begin(), order.end(), [&read](qsizetype a, qsizetype b) {
             const int byKid = SqlOrder::compare(read.at(a).kid, read.at(b).kid);
@@ -357,14 +377,14 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     }
 
     const shell::Read<QHash<int, QString>> rooms = roomNames(st);
-    if (!rooms.ok()) return Books::failed(rooms.result());
+    if (!rooms.ok()) return ended(rooms.result());
     const bool weeks = tastWeeks(st);
-    QHash<int, QList<TaskLesson>> lessons;
+    QHash<int, QList<TaskLesson>> &lessons = g.lessons;
     platform::Statement placed(
         *st.conn,
         QStringLiteral("select bans,%1 from %2 where flag=1 order by conbid").arg(lessonColumns, st.conb()));
     while (placed.next()) {
-        if (!shell::termStep(work)) return Books::failed(platform::DbResult::stop());
+        if (!shell::termStep(work)) return ended(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(placed, wanted);
         if (of.isEmpty()) continue;
         int roomid = 0;
@@ -373,11 +393,13 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         for (const int id : of)
             lessons[id].append(l);
     }
-    if (placed.failed() || !placed.isPrepared()) return Books::failed(placed.result());
+    if (placed.failed() || !placed.isPrepared()) return ended(placed.result());
     for (qsizetype k = 0; k < banids.size(); ++k) {
         books[k].rows = rows.value(banids.at(k));
         books[k].lessons = lessons.value(banids.at(k));
     }
+    // The books share the classes' rows and lessons; the rest of what was gathered goes aside.
+    platform::freeElsewhere(std::move(g));
     return {books, {}};
 }
 

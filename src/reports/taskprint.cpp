@@ -284,7 +284,7 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     TaskPages pages;
     for (qsizetype k = 0; k < count; ++k) {
         if (!shell::termStep(work, k, count)) {
-            platform::freeElsewhere(std::move(doc), std::move(books)); // thousands of pages: not in the turn
+            platform::freeElsewhere(doc.takePages(), std::move(books)); // thousands of pages: not in the turn
             return {{}, platform::DbResult::stop()};
         }
         platform::ReportPage page;

@@ -26,6 +26,7 @@
 #include "platform/ui/rpttemplate.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "support/heldpool.h"
 #include "support/scriptedprompter.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
@@ -311,6 +312,7 @@ class tst_rpttemplate : public QObject
     void toolbar_data();
     void toolbar();
     void closeToolClosesOtherToolsDoNot();
+    void closedPreviewFreedAside();
     void paging();
     void printsToPdf();
     void printToAFile_data();
@@ -396,6 +398,21 @@ void tst_rpttemplate::closeToolClosesOtherToolsDoNot()
     w.tool(rpttemplate::ToolClose)->trigger();
     QVERIFY(!w.isVisible());
     QCOMPARE(rejected.count(), 1);
+}
+
+void tst_rpttemplate::closedPreviewFreedAside()
+{
+    // A whole term's pages are hundreds of thousands of small blocks: once the window that holds them last
+    // is closed they are freed on a thread of the pool, not on the window's.
+    ReportDocument doc = gridPages(3);
+    const std::weak_ptr<const platform::GridModel> grid = doc.page(2).ops().last().grid;
+    QVERIFY(!grid.expired());
+    testing::HeldPool pool;
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    rpttemplate::showModal(std::move(doc), nullptr, nullptr);
+    QVERIFY(!grid.expired());
+    pool.release();
+    QVERIFY(grid.expired());
 }
 
 void tst_rpttemplate::paging()

@@ -1,11 +1,13 @@
 // Every class, teacher or room at once: the timetables and task books read for all of them together are
 // those read for each alone, odd class lists, teachers and rooms included; the reads do not grow with the
-// number printed; and the clerk's stop leaves no preview and no file, and is never read as a success.
+// number printed; and the clerk's stop leaves no preview and no file, is never read as a success, and hands
+// what was read to be freed aside.
 #include <QListWidget>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
+#include "platform/freeelsewhere.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/worddocument.h"
 #include "reports/dwitem.h"
@@ -337,13 +339,14 @@ void tst_everyentry::stoppedWordBookWritesNoFile()
 void tst_everyentry::stoppedReadIsNoSuccess_data()
 {
     QTest::addColumn<int>("read");
-    QTest::newRow("timetables of classes") << 0;
-    QTest::newRow("timetables of teachers") << 1;
-    QTest::newRow("timetables of rooms") << 2;
-    QTest::newRow("task books") << 3;
-    QTest::newRow("task book pages") << 4;
-    QTest::newRow("timetable pages") << 5;
-    QTest::newRow("task book for the word processor") << 6;
+    QTest::addColumn<bool>("handsAside"); // what it read, when stopped
+    QTest::newRow("timetables of classes") << 0 << true;
+    QTest::newRow("timetables of teachers") << 1 << true;
+    QTest::newRow("timetables of rooms") << 2 << true;
+    QTest::newRow("task books") << 3 << true;
+    QTest::newRow("task book pages") << 4 << true;
+    QTest::newRow("timetable pages") << 5 << true;
+    QTest::newRow("task book for the word processor") << 6 << false; // one class's
 }
 
 void tst_everyentry::stoppedReadIsNoSuccess()
@@ -351,6 +354,7 @@ void tst_everyentry::stoppedReadIsNoSuccess()
     // Stopped at its first turn or at its last, every read of the whole term hands back a result that says
     // so: a caller that asks only whether it went well shows nothing, and telling it says nothing.
     QFETCH(int, read);
+    QFETCH(bool, handsAside);
     testing::TempProgram p;
     oddTimetable(p);
     QList<int> ids;
@@ -394,8 +398,11 @@ void tst_everyentry::stoppedReadIsNoSuccess()
     QVERIFY(turns > 1);
     const int last = turns;
     for (const int stopAt : {1, last}) {
+        // What a read of the whole term gathered is longer to free than a turn: a stop hands it aside.
+        const int handed = platform::freeing::handings;
         const platform::DbResult stopped = run(stopAt, turns);
         QCOMPARE(turns, stopAt);
+        if (handsAside) QVERIFY(platform::freeing::handings > handed);
         QVERIFY(stopped.stopped());
         QVERIFY(!stopped.ok());
         shell::warnReadFailure(p.st, taskBookReadFailed(), stopped);

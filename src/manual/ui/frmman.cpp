@@ -275,13 +275,13 @@ void frmman::curprint()
         m_st.warn(QStringLiteral("目前尚没有选定课室！"));
         return;
     }
-    const platform::ReportDocument doc =
+    platform::ReportDocument doc =
         roomTimetable(m_st, fgrid->grid(), ms.curnode, today ? today() : QDate::currentDate());
     // The screen grid loses its candidate marks as the printed picture does, and keeps its bands.
     shell::setkcbgrid(fgrid->grid(), m_st, 0);
     shell::setkcbgrid(fgrid->grid(), m_st, -1);
     refreshGrid();
-    if (showReport) showReport(doc);
+    if (showReport) showReport(std::move(doc));
 }
 
 } // namespace manual

@@ -63,8 +63,8 @@ ManWindow::ManWindow(shell::MDIForm1 *frame, shell::AppState &st, QWidget *paren
         dlg.exec();
         return dlg.pupid;
     };
-    showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate::showModal(doc, this, m_st.prompter);
+    showReport = [this](platform::ReportDocument doc) {
+        platform::rpttemplate::showModal(std::move(doc), this, m_st.prompter);
     };
     today = [] { return QDate::currentDate(); };
 }

@@ -102,9 +102,9 @@ class ManWindow : public shell::MdiChild, public conditions::ConditionListSink
     QMenu *POP1 = nullptr;
 
     // Hooks to modal windows; tests replace them.
-    std::function<void(int djmode, int djid)> openEntry;                 // condition form
-    PickOut pickOut;                                                     // frmpupout: the chosen conbid
-    std::function<void(const platform::ReportDocument &doc)> showReport; // report window, modal
+    std::function<void(int djmode, int djid)> openEntry;          // condition form
+    PickOut pickOut;                                              // frmpupout: the chosen conbid
+    std::function<void(platform::ReportDocument doc)> showReport; // report window, modal
     std::function<QDate()> today;
 
   protected:

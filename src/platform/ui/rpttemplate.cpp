@@ -21,12 +21,14 @@
 #include <QWidgetAction>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/allocator.h"
+#include "platform/freeelsewhere.h"
 #include "platform/prompter.h"
 #include "platform/ui/messageboxprompter.h"
 
@@ -125,7 +127,10 @@ class PageDrawer
 {
   public:
     PageDrawer(QPrinter &printer, const ReportDocument &doc, int from, int to)
-        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] { run(); }))
+        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] {
+              m_heap.emplace();
+              run();
+          }))
     {
         m_thread->start();
     }
@@ -183,26 +188,15 @@ class PageDrawer
     bool whole() const { return m_whole; }
     bool opened() const { return m_opened; }
     bool aborted() const { return m_aborted; }
+    // The heap of the drawing thread, which holds what the print held at its largest: given back when it
+    // goes, once the printer, whose engine frees into it at its end, is gone too.
+    std::optional<ThreadHeap> takeHeap() { return std::exchange(m_heap, std::nullopt); }
 
   private:
     enum class Verdict { None, Keep, Abort };
 
-    // The PDF engine compresses each page through two buffers of 16 MB, taken and given back at every page
-    // (its stream is read in chunks of that size). The allocator hands the first ones to the system at once
-    // and then raises where it starts to do so to their size, and where it trims its free memory to twice
-    // that: 32 MB, just what the two buffers free at the end of every page, so that every page still gave
-    // its 32 MB back to the system and took them again (page faults, pages cleared): a tenth of the print.
-    // A block near the largest the allocator adapts to (32 MB), taken and given back once first, raises
-    // both thresholds above what a page frees, and the pages' buffers are reused.
-    static void roomForPages()
-    {
-        void *volatile block = std::malloc((32 << 20) - (1 << 20));
-        std::free(block);
-    }
-
     void run()
     {
-        roomForPages();
         QPainter painter;
         const bool opened = painter.begin(&m_printer);
         bool failed = !opened;
@@ -250,6 +244,7 @@ class PageDrawer
     Verdict m_verdict = Verdict::None;
     bool m_done = false;
     bool m_opened = false, m_aborted = false, m_whole = false;
+    std::optional<ThreadHeap> m_heap;
     std::unique_ptr<QThread> m_thread;
 };
 
@@ -268,6 +263,7 @@ std::pair<int, int> printedPages(const QPrinter &printer, int pageCount)
 struct PrintSteps {
     LongWork *work = nullptr;
     bool stopped = false;
+    std::optional<ThreadHeap> heap = std::nullopt; // the drawing thread's (PageDrawer::takeHeap)
     // A turn at the work's pace, the bar at done of total; false once stopped. A stopped work still has its
     // turns while the printer ends the job.
     bool step(qint64 done, qint64 total)
@@ -298,6 +294,7 @@ Drawn drawPages(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps,
     drawer.conclude(keep);
     for (; drawer.ending(); drawer.waitAWhile())
         steps.step(total, total);
+    steps.heap = drawer.takeHeap();
     if (aborted) *aborted = drawer.aborted();
     if (!drawer.opened()) return Drawn::Failed;
     if (steps.stopped) return Drawn::Stopped;
@@ -368,8 +365,8 @@ class ReportPageView : public QWidget
     double m_zoom = 1;
 };
 
-rpttemplate::rpttemplate(const ReportDocument &doc, QWidget *parent)
-    : QDialog(parent), m_doc(doc), m_bar(new QToolBar(this)), m_scroll(new QScrollArea(this)),
+rpttemplate::rpttemplate(ReportDocument doc, QWidget *parent)
+    : QDialog(parent), m_doc(std::move(doc)), m_bar(new QToolBar(this)), m_scroll(new QScrollArea(this)),
       m_view(new ReportPageView(m_doc, nullptr))
 {
     setWindowTitle(QStringLiteral("打印预览"));
@@ -458,6 +455,7 @@ rpttemplate::~rpttemplate()
 {
     // The view refers to m_doc; make sure it goes first.
     delete m_scroll;
+    freeElsewhere(m_doc.takePages(), std::move(m_printHeap));
 }
 
 QAction *rpttemplate::addTool(const QString &caption, const QString &tip)
@@ -639,6 +637,7 @@ bool rpttemplate::printOn(QPrinter &printer)
     if (const QString file = printer.outputFileName(); !file.isEmpty()) {
         SaveError failed;
         const bool printed = printToFile(printer, m_doc, steps, &failed);
+        m_printHeap = std::move(steps.heap);
         if (work) work->finish();
         // A stopped print leaves the older file as it was, and nothing beside it: nothing to tell.
         if (!printed && !steps.stopped) tell(saveFailure(file, failed));
@@ -647,6 +646,7 @@ bool rpttemplate::printOn(QPrinter &printer)
     bool aborted = false;
     const Drawn drawn =
         drawPages(printer, m_doc, steps, QStringLiteral("正在把打印内容送往打印机，请稍候..."), &aborted);
+    m_printHeap = std::move(steps.heap);
     if (work) work->finish();
     switch (drawn) {
     case Drawn::Whole:
@@ -677,9 +677,9 @@ void rpttemplate::tell(const QString &text, Prompter::Icon icon)
     MessageBoxPrompter(QGuiApplication::applicationDisplayName()).say(text, icon);
 }
 
-void rpttemplate::showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter)
+void rpttemplate::showModal(ReportDocument doc, QWidget *parent, Prompter *prompter)
 {
-    rpttemplate w(doc, parent);
+    rpttemplate w(std::move(doc), parent);
     w.prompter = prompter;
     w.exec();
 }

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
+#include "platform/allocator.h"
 #include "platform/filewrite.h"
 #include "platform/longwork.h"
 #include "platform/prompter.h"
@@ -42,7 +44,10 @@ class rpttemplate : public QDialog
         ToolClose = 14
     };
 
-    explicit rpttemplate(const ReportDocument &doc = ReportDocument(), QWidget *parent = nullptr);
+    // The window holds the pages from now on: once it is closed they are freed on a thread of the pool and
+    // their memory given back (a whole term's preview is hundreds of thousands of small blocks). A caller
+    // that keeps no copy of doc leaves the window the last holder.
+    explicit rpttemplate(ReportDocument doc = ReportDocument(), QWidget *parent = nullptr);
     ~rpttemplate() override;
 
     // The pages and paper; callers may still add pages before the window is shown.
@@ -86,7 +91,8 @@ class rpttemplate : public QDialog
     // the pages.
     static bool printDocument(QPrinter &printer, const ReportDocument &doc);
     // The report window of every printout: shows doc modally over parent, failures told through prompter.
-    static void showModal(const ReportDocument &doc, QWidget *parent, Prompter *prompter);
+    // The window is the last holder of the pages a caller moves in, and frees them aside once closed.
+    static void showModal(ReportDocument doc, QWidget *parent, Prompter *prompter);
 
     // Reads the document again: page count, current page, view.
     void refresh();
@@ -101,6 +107,8 @@ class rpttemplate : public QDialog
     void tell(const QString &text, Prompter::Icon icon = Prompter::Critical);
 
     ReportDocument m_doc;
+    // The heap of the last print's drawing thread, given back with the pages once the window closes.
+    std::optional<ThreadHeap> m_printHeap;
     QToolBar *m_bar;
     QList<QAction *> m_tools;
     QComboBox *m_zoomBox = nullptr;

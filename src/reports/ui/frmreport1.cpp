@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/freeelsewhere.h"
 #include "platform/ui/desktopexport.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
@@ -177,8 +176,8 @@ frmReport1::frmReport1(shell::AppState &st, const Variant &v, shell::MDIForm1 *f
         }
     }
 
-    showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate::showModal(doc, this, m_st.prompter);
+    showReport = [this](platform::ReportDocument doc) {
+        platform::rpttemplate::showModal(std::move(doc), this, m_st.prompter);
     };
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, findkcb::university(), this); };
     exportDesk = platform::desktopExport(this);
@@ -382,9 +381,7 @@ void frmReport1::VIEW1_Click(int index)
                 if (!doc.ok()) // a stopped book is not ok() either, and is told nothing
                     shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
-                    showReport(doc.value());
-                // A page a class: the preview's pages are freed aside, and their memory given back.
-                platform::freeElsewhere(std::move(doc));
+                    showReport(std::move(doc).value());
             }
         }
         WaitCursor wait;
@@ -414,11 +411,11 @@ void frmReport1::curprint()
     }
     // The page names the kind of the timetable shown, whichever tab is in front now.
     const int kind = m_shownKind;
-    const platform::ReportDocument doc =
+    platform::ReportDocument doc =
         variant.printShown ? variant.printShown(fgrid->grid(), m_tag, kind)
                            : reports::curprint(m_st, fgrid->grid(), m_tag, kind, QDate::currentDate());
     fgrid->refresh();
-    if (showReport) showReport(doc);
+    if (showReport) showReport(std::move(doc));
 }
 
 void frmReport1::printkcb()
@@ -430,7 +427,7 @@ void frmReport1::printkcb()
     platform::GridModel g = fgrid->grid();
     QString tag = m_tag;
     shell::TermWork work(progressWindow, QStringLiteral("正在打印课表，请稍候..."));
-    const shell::Read<platform::ReportDocument> doc =
+    shell::Read<platform::ReportDocument> doc =
         variant.printSelected ? variant.printSelected(g, tag, lb, printed, &work)
                               : reports::printkcb(m_st, g, tag, lb, printed, QDate::currentDate(), {}, &work);
     work.finish();
@@ -447,7 +444,7 @@ void frmReport1::printkcb()
         m_shownKind = lb;
         m_shownId = dwitemId(printed.last());
     }
-    if (showReport) showReport(doc.value());
+    if (showReport) showReport(std::move(doc).value());
 }
 
 void frmReport1::printgzl()

@@ -85,7 +85,7 @@ class frmReport1 : public shell::MdiChild
     platform::GridModel &fgrid1() { return m_fgrid1; }
 
     // Shows a finished printout (default: the report window, modal). Tests put their own here.
-    std::function<void(const platform::ReportDocument &)> showReport;
+    std::function<void(platform::ReportDocument)> showReport;
     // Shows the search dialog for kind lb; returns the query (empty: cancelled) and sets lb to the kind
     // chosen.
     std::function<FindQuery(int &lb)> findDialog;

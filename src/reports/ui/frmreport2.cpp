@@ -7,6 +7,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+#include "platform/freeelsewhere.h"
 #include "platform/ui/desktopexport.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
@@ -94,8 +95,8 @@ frmReport2::frmReport2(shell::MDIForm1 *frame, shell::AppState &st, const Varian
     connect(hiderec1, &QAction::triggered, this, &frmReport2::hiderec1_Click);
 
     findDialog = [this](int &lb) { return findkcb::ask(m_st, lb, m_variant.find, this); };
-    showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate::showModal(doc, this, m_st.prompter);
+    showReport = [this](platform::ReportDocument doc) {
+        platform::rpttemplate::showModal(std::move(doc), this, m_st.prompter);
     };
     pageSetup = [this](ZbPaper &paper) { runPageSetup(paper, this); };
     exportDesk = platform::desktopExport(this);
@@ -205,7 +206,10 @@ void frmReport2::MENUZB_Click(int index)
             const Print &print = m_commands[index] == PrintFull ? m_variant.printFull : m_variant.printSimple;
             made = print(g, fgrid1, m_st, zblx, QDate::currentDate(), doc, &work);
         }
-        if (made && showReport) showReport(doc);
+        if (made && showReport)
+            showReport(std::move(doc));
+        else // a stopped print's pages go aside as a closed preview's do
+            platform::freeElsewhere(doc.takePages());
         break;
     }
     case Export:

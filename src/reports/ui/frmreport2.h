@@ -84,7 +84,7 @@ class frmReport2 : public shell::MdiChild
     // (it may change lb) and returns its query; showReport shows a report window modally; pageSetup shows
     // the printer-setup dialog on a paper; exportDesk asks where the export goes and opens the file.
     std::function<FindQuery(int &lb)> findDialog;
-    std::function<void(const platform::ReportDocument &)> showReport;
+    std::function<void(platform::ReportDocument)> showReport;
     std::function<void(ZbPaper &)> pageSetup;
     platform::ExportDesk exportDesk;
 

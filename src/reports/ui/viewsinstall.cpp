@@ -1,4 +1,3 @@
-#include "platform/freeelsewhere.h"
 #include "platform/ui/rpttemplate.h"
 #include "reports/taskbook.h"
 #include "reports/taskprint.h"
@@ -37,8 +36,7 @@ void taskBook(shell::MDIForm1 *frame)
         shell::warnReadFailure(st, taskBookReadFailed(), doc.result());
         return;
     }
-    platform::rpttemplate::showModal(doc.value(), frame, st.prompter);
-    platform::freeElsewhere(std::move(doc));
+    platform::rpttemplate::showModal(std::move(doc).value(), frame, st.prompter);
 }
 
 } // namespace

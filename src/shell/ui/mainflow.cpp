@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "platform/allocator.h"
 #include "platform/longwork.h"
 #include "platform/ui/messageboxprompter.h"
 #include "platform/ui/windowtextviewer.h"
@@ -183,6 +184,7 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
 int runProgram(int argc, char *argv[], const Edition &edition, const Edition &otherEdition,
                std::initializer_list<void (*)(Services &)> installs)
 {
+    platform::setUpAllocator();
     useChineseDates();
     QApplication app(argc, argv);
     keepCLibraryLocale();

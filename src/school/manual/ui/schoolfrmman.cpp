@@ -289,10 +289,10 @@ void frmman::curprint()
 {
     // The page pictures a copy of the grid; the screen keeps its marks and bands.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::ReportDocument doc =
+    platform::ReportDocument doc =
         manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1), today ? today() : QDate::currentDate());
     QApplication::restoreOverrideCursor();
-    if (showReport) showReport(doc);
+    if (showReport) showReport(std::move(doc));
 }
 
 } // namespace school

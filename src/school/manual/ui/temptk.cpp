@@ -97,8 +97,8 @@ TempTk::TempTk(shell::AppState &st, QWidget *parent) : QDialog(parent), m_st(st)
     connect(fgrid, &platform::GridWidget::resized, this, [this] { relayout(); });
     fgrid->installEventFilter(this);
     glide = new CellGlide(fgrid);
-    showReport = [this](const platform::ReportDocument &doc) {
-        platform::rpttemplate::showModal(doc, this, m_st.prompter);
+    showReport = [this](platform::ReportDocument doc) {
+        platform::rpttemplate::showModal(std::move(doc), this, m_st.prompter);
     };
     today = [] { return QDate::currentDate(); };
 }
@@ -220,13 +220,13 @@ void TempTk::cmd_Click(int index)
             break;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const shell::Read<platform::ReportDocument> doc =
+        shell::Read<platform::ReportDocument> doc =
             tempNotices(m_st, index, ids, tkarray, today ? today() : QDate::currentDate());
         QApplication::restoreOverrideCursor();
         if (!doc.ok())
             shell::warnReadFailure(m_st, noticesReadFailed(), doc.result());
         else if (showReport)
-            showReport(doc.value());
+            showReport(std::move(doc).value());
         break;
     }
     case 2:

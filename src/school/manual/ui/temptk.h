@@ -62,7 +62,7 @@ class TempTk : public QDialog
     QPushButton *cmd[4] = {};
 
     // Hooks to the report window; tests replace them.
-    std::function<void(const platform::ReportDocument &doc)> showReport;
+    std::function<void(platform::ReportDocument doc)> showReport;
     std::function<QDate()> today;
 
   protected:
