@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 #include "platform/exportfile.h"
 #include "platform/filewrite.h"
 #include "platform/saveaside.h"
+#include "platform/ui/filechooser.h"
 
 namespace platform
 {
@@ -28,7 +28,7 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
     setAttribute(Qt::WA_QuitOnClose, false);
     setModal(false);
     askPath = [this](const QString &suggested, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), suggested, filter);
+        return chooseFileToSave(this, QStringLiteral("另存为"), suggested, filter);
     };
     QWidget *shown = nullptr;
     if (format == Html) {

@@ -1,8 +1,8 @@
 #include "shell/ui/backupcommand.h"
 
 #include <QDialog>
-#include <QFileDialog>
 
+#include "platform/ui/filechooser.h"
 #include "shell/backup.h"
 #include "shell/ui/mdiform1.h"
 
@@ -22,7 +22,7 @@ void closeDataWindows(MDIForm1 *f)
 void backupCommand(MDIForm1 *f)
 {
     backupOrRestore(
-        f, [f] { return QFileDialog::getExistingDirectory(f, QStringLiteral("请选择软件安装路径：")); });
+        f, [f] { return platform::chooseFolder(f, QStringLiteral("请选择软件安装路径：")); });
 }
 
 void backupOrRestore(MDIForm1 *f, const std::function<QString()> &chooseFolder)
