@@ -1,8 +1,8 @@
 // The file and folder choosers of the programs: a file dialog of the run for each, kept from one choice to
-// the next. Qt's file dialog saves where it was (its folder, its history, its view) in Qt's own settings file as
-// it is destroyed, and that save waits for the disk twice on the window's thread (the settings' lock file and
-// the file itself, each forced onto it): on a disk slow to confirm, seconds in which the window stood still
-// at every choice. The dialogs kept are destroyed once, when the program's last window has closed.
+// the next. Qt's file dialog saves where it was (its folder, its history, its view) in Qt's own settings file
+// as it is destroyed, and that save waits for the disk twice on the window's thread (the settings' lock file
+// and the file itself, each forced onto it): on a disk slow to confirm, seconds in which the window stood
+// still at every choice. The dialogs kept are destroyed once, when the program's last window has closed.
 #pragma once
 
 #include <QString>

@@ -21,8 +21,7 @@ void closeDataWindows(MDIForm1 *f)
 
 void backupCommand(MDIForm1 *f)
 {
-    backupOrRestore(
-        f, [f] { return platform::chooseFolder(f, QStringLiteral("请选择软件安装路径：")); });
+    backupOrRestore(f, [f] { return platform::chooseFolder(f, QStringLiteral("请选择软件安装路径：")); });
 }
 
 void backupOrRestore(MDIForm1 *f, const std::function<QString()> &chooseFolder)
