@@ -274,6 +274,7 @@ QString whyNotWritable(const QString &path, qint64 size)
 
 QString saveFailure(const QString &path, const SaveError &error)
 {
+    if (error.stopped) return QString();
     if (!error.file) return error.reason;
     const QString file = native(QFileInfo(path).absoluteFilePath());
     if (error.renamed)

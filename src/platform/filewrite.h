@@ -16,7 +16,8 @@ namespace platform
 
 // What the user is told of a file that could not be saved: "无法写入文件 <path>：<reason>" when the file
 // itself could not be written, "文件 <path> 已经写入，但磁盘没有确认已把它保存好：<reason>" when it has its
-// name but the disk did not take the folder's new entry (renamed), else the reason alone.
+// name but the disk did not take the folder's new entry (renamed), else the reason alone. Nothing for a save
+// the clerk stopped (stopped): the older file is as it was, and there is nothing to tell.
 QString saveFailure(const QString &path, const SaveError &error);
 
 // Hands out the content of a file in chunks: the next chunk, an empty one at the end. False, with the

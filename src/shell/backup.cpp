@@ -88,7 +88,7 @@ bool notDone(NotDone *notDone, const QString &path, const platform::SaveError &f
     if (notDone) {
         notDone->stopped = failed.stopped;
         notDone->held = failed.held;
-        notDone->why = failed.stopped ? QString() : platform::saveFailure(path, failed);
+        notDone->why = platform::saveFailure(path, failed);
     }
     return false;
 }

@@ -55,7 +55,7 @@ bool writeReportText(const QString &path, const QString &text, QString *error, b
                                       QStringLiteral("正在写入报表，请稍候...")))
         return true;
     if (stopped) *stopped = failed.stopped;
-    if (error) *error = failed.stopped ? QString() : platform::saveFailure(path, failed);
+    if (error) *error = platform::saveFailure(path, failed);
     return false;
 }
 } // namespace

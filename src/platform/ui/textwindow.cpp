@@ -89,7 +89,7 @@ bool TextWindow::saveTo(const QString &path, QString *error) const
     SaveError failed;
     if (writeWholeFileAside(path, m_source.toUtf8(), &failed, QStringLiteral("正在保存文件，请稍候...")))
         return true;
-    if (error) *error = failed.stopped ? QString() : saveFailure(path, failed);
+    if (error) *error = saveFailure(path, failed);
     return false;
 }
 

@@ -134,7 +134,8 @@ NamesAsker namesDialog(const AppState &st)
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
                                const NamesAsker &askNames)
 {
-    // The start's waits for the disk show the progress window, as the main window cannot show before them.
+    // The start's own progress window, as the main window cannot show before its waits for the disk: those
+    // of the data file and the save of the names asked at a first start.
     if (!st.hooks.progressWindow)
         st.hooks.progressWindow = [width = st.edition->progressWidth]() -> std::unique_ptr<Progress> {
             return std::make_unique<frmmsg>(nullptr, width);
@@ -145,12 +146,9 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     if (askNames && namesMissing(st)) {
         QString school, user;
         if (!askNames(school, user)) school = user = QString();
-        // Their save waits for the disk as every save does, in a progress window of its own: the main
-        // window, whose window it would be, is not there yet.
-        const auto progress = services.progressWindow;
-        platform::setProgramLongWork(&st, termLongWork([progress]() -> std::unique_ptr<Progress> {
-            return progress ? progress(nullptr) : nullptr;
-        }));
+        // Their save waits for the disk as every save does, in the start's window: the main window, whose
+        // window it would be, is not there yet.
+        platform::setProgramLongWork(&st, termLongWork(st.hooks.progressWindow));
         storeNames(st, school, user);
         platform::clearProgramLongWork(&st);
     }
