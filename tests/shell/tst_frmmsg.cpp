@@ -235,7 +235,10 @@ void tst_frmmsg::theWorkKeepsItsWindow()
         if (stage == 1) QVERIFY(work->commit());
         if (stage == 2) work->pastStop(QStringLiteral("正在准备数据文件，请稍候..."));
     } else {
+        // Shown again after the run's reading closed it, as a window of the run may be.
         run = make();
+        run->show();
+        run->close();
         run->show();
     }
     auto turn = [&] { return work ? work->step() : (run->yield(), true); };

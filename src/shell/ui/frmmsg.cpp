@@ -92,6 +92,7 @@ void frmmsg::show()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    m_closing = false;
     QFrame::show();
     raise();
     if (!m_watching) {
