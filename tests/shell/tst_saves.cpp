@@ -14,6 +14,7 @@
 
 #include "platform/diskstep.h"
 #include "platform/longwork.h"
+#include "platform/saveaside.h"
 #include "platform/settings.h"
 #include "platform/ui/textwindow.h"
 #include "platform/worddocument.h"
@@ -33,6 +34,8 @@ class tst_saves : public QObject
     void slowDisk();
     void setMeanwhileStaysToBeSaved();
     void stopWhileAnotherProgramSaves();
+    void stopIsHeardBeforeTheEnd_data();
+    void stopIsHeardBeforeTheEnd();
 };
 
 namespace
@@ -264,6 +267,53 @@ void tst_saves::stopWhileAnotherProgramSaves()
     QVERIFY2(cameBackFirst, "the stop waited for the other program's save");
     QVERIFY(!QFileInfo::exists(ini));
     QVERIFY(settings.changed());
+}
+
+void tst_saves::stopIsHeardBeforeTheEnd_data()
+{
+    QTest::addColumn<bool>("asks"); // the save asks between its steps whether it is still wanted
+    QTest::newRow("a save that asks between its steps") << true;
+    QTest::newRow("a wait that cannot be given up, then the last step") << false;
+}
+
+// 停止 clicked at the window's first turn, while the save works aside in steps: a save that asks is told at
+// its next step and comes back without reaching its last step; one that cannot ask (a wait that cannot be
+// given up) hears it at its last step at the latest, and the older file stays.
+void tst_saves::stopIsHeardBeforeTheEnd()
+{
+    QFETCH(bool, asks);
+    QStringList seen;
+    platform::setProgramLongWork(this, shell::termLongWork([&]() -> std::unique_ptr<shell::Progress> {
+                                     auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
+                                     rec->stopAt = 1;
+                                     return rec;
+                                 }));
+    constexpr int kSteps = 300; // a millisecond each
+    int steps = 0;
+    bool heard = false, lastStepAsked = false;
+    bool stopped = false;
+    const bool saved = platform::saveAside(
+        QStringLiteral("正在保存，请稍候..."),
+        [&](const platform::SaveWaits &waits) {
+            for (; steps < kSteps; ++steps) {
+                if (asks && !waits.wanted()) {
+                    heard = true;
+                    return false;
+                }
+                QThread::msleep(1);
+            }
+            lastStepAsked = true;
+            return waits.lastStep();
+        },
+        &stopped);
+    platform::clearProgramLongWork(this);
+    QVERIFY(!saved);
+    QVERIFY(stopped);
+    QVERIFY2(seen.contains(QStringLiteral("label ") + shell::TermWork::stoppingLabel()),
+             qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(heard, asks);
+    QCOMPARE(lastStepAsked, !asks);
+    if (asks) QVERIFY2(steps < kSteps, "the stop was heard only at the save's end");
 }
 
 QTEST_MAIN(tst_saves)

@@ -213,8 +213,10 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
     textviewer.setOwner(frame.get());
     const int rc = app.exec();
     frame.reset();
+    // 退出 let the data file go already; a program ended otherwise (a data file found damaged) lets it go
+    // before what remains is torn down.
     st.fileCheck.reset();
-    db.close();
+    db.unlock();
     return rc;
 }
 
