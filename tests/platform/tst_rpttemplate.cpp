@@ -130,7 +130,7 @@ struct WorkRecord {
     int finished = 0;
     int stopAt = 0;
     qint64 stopAtPages = 0;
-    std::function<bool()> stopNow; // the clerk stops at the step where this first answers true
+    std::function<bool()> stopNow; // the clerk stops at the step where this first answers true (asked at every step)
     bool stopped = false;
 };
 
@@ -141,9 +141,9 @@ class RecordedWork : public platform::LongWork
     bool step(qint64 done, qint64 total) override
     {
         m_r.steps.append({done, total});
-        if (m_r.pastStop.isEmpty() &&
-            ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
-             (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages) || (m_r.stopNow && m_r.stopNow())))
+        const bool now = m_r.stopNow && m_r.stopNow(); // asked at every step, past the stop too
+        if (m_r.pastStop.isEmpty() && ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
+                                       (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages) || now))
             m_r.stopped = true;
         return !m_r.stopped;
     }
@@ -319,6 +319,7 @@ class tst_rpttemplate : public QObject
     void printToAFile();
     void aPrinterThatCannotPrint();
     void aPrintShowsItsPages();
+    void aSlowFolderKeepsTheWindowTurning();
     void aStopKeepsTheOlderFile_data();
     void aStopKeepsTheOlderFile();
     void aPrinterStopped_data();
@@ -621,6 +622,45 @@ void tst_rpttemplate::aPrintShowsItsPages()
     QCOMPARE(pages.last(), 12);
     const QByteArray pdf = bytes(file);
     QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 12);
+}
+
+void tst_rpttemplate::aSlowFolderKeepsTheWindowTurning()
+{
+    // A folder that takes its bytes slowly (a stick, a network folder) holds the thread that writes the
+    // print, never the window's: the window has its turns while the disk takes the file, and the file is
+    // whole once the print is done.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("课表.pdf"));
+    std::atomic<bool> writing{false}, turned{false};
+    std::atomic<int> onWindowThread{0};
+    platform::DiskSteps slow;
+    slow.write = [&](int fd, const char *data, size_t size) {
+        if (QThread::currentThread() == qApp->thread()) ++onWindowThread;
+        writing = true;
+        // The disk answers once the window has turned meanwhile (at most a few seconds, to end a test that
+        // would otherwise wait for ever).
+        for (int i = 0; i < 5000 && !turned && QThread::currentThread() != qApp->thread(); ++i)
+            QThread::msleep(1);
+        return long(::write(fd, data, std::min<size_t>(size, 64 * 1024)));
+    };
+    rpttemplate w(gridPages(12));
+    WorkRecord r;
+    r.stopNow = [&] {
+        if (writing) turned = true;
+        return false;
+    };
+    w.printWork = recorded(r);
+    w.choosePrinter = toFile(file);
+    const platform::DiskSteps usual = platform::useDiskSteps(slow);
+    const bool printed = w.print();
+    platform::useDiskSteps(usual);
+    QVERIFY(printed);
+    QCOMPARE(onWindowThread.load(), 0);
+    QVERIFY(turned);
+    QCOMPARE(r.pastStop, QStringList{QStringLiteral("正在写入文件，请稍候...")});
+    const QByteArray pdf = bytes(file);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
 }
 
 void tst_rpttemplate::aStopKeepsTheOlderFile_data()

@@ -76,11 +76,10 @@ class MemoryFile
         if (!readAt(all - tail.size(), &tail)) return false;
         return QByteArrayView(tail).trimmed().endsWith(mark);
     }
-    // Its content as the checked write takes it: a few megabytes at a time, between() before each.
-    ContentSource chunks(const std::function<void()> &between)
+    // Its content as the checked write takes it: a few megabytes at a time.
+    ContentSource chunks()
     {
-        return [this, between, at = qint64(0)](QByteArray *chunk, QString *why) mutable {
-            if (between) between();
+        return [this, at = qint64(0)](QByteArray *chunk, QString *why) mutable {
             const qint64 all = size();
             chunk->resize(qsizetype(std::clamp<qint64>(all - at, 0, 4 << 20)));
             if (all < 0 || !readAt(at, chunk)) {
@@ -602,13 +601,16 @@ bool printToFile(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps
     if (whole != Drawn::Whole || !drawn.endsWith("%%EOF"))
         return notDrawn(QStringLiteral("生成的PDF内容不完整"));
     // The write is the print's last step: the older file is replaced only by the whole new one, and the
-    // write goes on to its end once begun.
-    const auto turn = [&steps] { steps.step(1, 1); };
+    // write goes on to its end once begun. It runs on a thread of its own, the disk's waits with it, while
+    // the window turns: a folder that takes its bytes slowly holds that thread, never the window's.
     if (steps.work) steps.work->pastStop(QStringLiteral("正在写入文件，请稍候..."));
-    return writeFileFrom(file, size, drawn.chunks(turn), error, [&turn] {
-        turn();
-        return true;
-    });
+    bool written = false;
+    waitAside([&] { written = writeFileFrom(file, size, drawn.chunks(), error); },
+              [&steps] {
+                  steps.step(1, 1);
+                  return true;
+              });
+    return written;
 }
 } // namespace
 
