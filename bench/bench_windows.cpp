@@ -81,8 +81,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <malloc.h>
-#include <unistd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "benchkit.h"
 #include "conditions/ui/conditionsinstall.h"
