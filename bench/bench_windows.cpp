@@ -1545,13 +1545,13 @@ struct ProgramUnderTest {
     // stop is the figure: the disk holds the thread that writes, never the window's.
     static Step intoSlowFolder(Step print)
     {
-        constexpr size_t bytesPerSecond = 2 << 20, piece = 64 << 10;
         print.name += QStringLiteral(", into a folder taking 2 MB/s");
         const auto prepare = print.prepare;
         print.prepare = [prepare] {
             if (prepare) prepare();
             platform::DiskSteps slow;
             slow.write = [](int fd, const char *data, size_t size) {
+                const size_t bytesPerSecond = 2 << 20, piece = 64 << 10;
                 size = std::min(size, piece);
                 QThread::usleep((unsigned long)(size * 1000000 / bytesPerSecond));
                 return long(::write(fd, data, size));
