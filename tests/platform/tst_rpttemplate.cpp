@@ -828,6 +828,7 @@ void tst_rpttemplate::aStopIsHeardWhileThePrinterDraws()
     });
     QVERIFY(!w.printOn(printer));
     QVERIFY(heard);
+    QCOMPARE(printer.pages(), 1); // no page after the one being drawn
     QVERIFY(printer.aborted());
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打印已停止，没有打印任何内容。")});
 }
