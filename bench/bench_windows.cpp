@@ -76,11 +76,13 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "benchkit.h"
 #include "conditions/ui/conditionsinstall.h"
@@ -94,6 +96,7 @@
 #include "manual/ui/manualinstall.h"
 #include "manual/ui/manwindow.h"
 #include "platform/allocator.h"
+#include "platform/diskstep.h"
 #include "platform/prompter.h"
 #include "platform/sqlitehandle.h"
 #include "platform/ui/gridwidget.h"
@@ -1537,6 +1540,31 @@ struct ProgramUnderTest {
         };
         return {print, stop};
     }
+    // A print into a folder that takes its bytes slowly (a stick, a network folder): every write of the
+    // checked write given at 2 MB/s, so that a ×8 print's file takes tens of seconds. The window's longest
+    // stop is the figure: the disk holds the thread that writes, never the window's.
+    static Step intoSlowFolder(Step print)
+    {
+        print.name += QStringLiteral(", into a folder taking 2 MB/s");
+        const auto prepare = print.prepare;
+        print.prepare = [prepare] {
+            if (prepare) prepare();
+            platform::DiskSteps slow;
+            slow.write = [](int fd, const char *data, size_t size) {
+                const size_t bytesPerSecond = 2 << 20, piece = 64 << 10;
+                size = std::min(size, piece);
+                QThread::usleep((unsigned long)(size * 1000000 / bytesPerSecond));
+                return long(::write(fd, data, size));
+            };
+            platform::useDiskSteps(slow);
+        };
+        const auto after = print.after;
+        print.after = [after] {
+            platform::useDiskSteps(platform::DiskSteps());
+            if (after) after();
+        };
+        return print;
+    }
     // The clerk in a preview: once it is drawn, 打印, with the PDF file chosen in the print dialog.
     void printFrom(QDialog *d, Meter &m, const QString &file, int *pages)
     {
@@ -1581,6 +1609,7 @@ struct ProgramUnderTest {
         for (int tab = 0; tab < 3; ++tab) {
             const Step e = every(tab, 7, QStringLiteral("打印课表"));
             t << e << stopped(e) << early(stopped(e)) << printed(e);
+            if (tab == 0) t << intoSlowFolder(printed(e).constFirst());
         }
         if (!school) {
             const Step e = every(0, 6, QStringLiteral("预览《教学任务书》"));

@@ -108,6 +108,12 @@ int closeFile(int fd)
     return steps.close ? steps.close(fd) : ::close(fd);
 }
 
+long writeSome(int fd, const char *data, size_t size)
+{
+    const DiskSteps &steps = diskSteps();
+    return steps.write ? steps.write(fd, data, size) : long(::write(fd, data, size));
+}
+
 namespace
 {
 // The answers of the disk whose waits were given up, still to come. Never destroyed: such an answer may come

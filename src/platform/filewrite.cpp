@@ -78,7 +78,7 @@ struct Put {
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        const long n = writeSome(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return EIO;
