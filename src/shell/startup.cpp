@@ -203,10 +203,20 @@ void getschool(AppState &st)
     if (st.hooks.statusPanel) st.hooks.statusPanel(2, st.schoolname);
 }
 
+Names storedNames(const AppState &st)
+{
+    if (!st.settings) return {};
+    // The placeholders are what earlier versions stored for a names dialog left empty or cancelled: no names.
+    const auto stored = [&](const QString &key, const QString &placeholder) {
+        const QString name = st.settings->get(kSettings, key, QString()).trimmed();
+        return name == placeholder ? QString() : name;
+    };
+    return {stored(kSchoolKey, kSchoolDefault), stored(kUserKey, kUserDefault)};
+}
+
 bool namesMissing(const AppState &st)
 {
-    return st.settings && st.settings->unreadable().isEmpty() &&
-           !st.settings->contains(kSettings, kSchoolKey);
+    return st.settings && st.settings->unreadable().isEmpty() && storedNames(st).school.isEmpty();
 }
 
 void tellUnreadableSettings(AppState &st)
@@ -218,17 +228,19 @@ void tellUnreadableSettings(AppState &st)
         platform::Prompter::Exclamation);
 }
 
-void storeNames(AppState &st, const QString &school, const QString &user)
+bool storeNames(AppState &st, const QString &school, const QString &user)
 {
-    if (!st.settings) return;
-    const QString s = Trim(school), u = Trim(user);
-    st.settings->set(kSettings, kSchoolKey, s.isEmpty() ? kSchoolDefault : s);
-    st.settings->set(kSettings, kUserKey, u.isEmpty() ? kUserDefault : u);
+    const QString s = school.trimmed();
+    if (!st.settings || s.isEmpty()) return false;
+    st.settings->set(kSettings, kSchoolKey, s);
+    st.settings->set(kSettings, kUserKey, user.trimmed());
     // Names that could not be stored are asked again at the next start: say why now (a save the clerk stopped
     // needs no words).
-    if (!st.settings->sync() && !st.settings->stopped())
+    if (st.settings->sync()) return true;
+    if (!st.settings->stopped())
         say(st, QStringLiteral("保存学校名称和用户名失败：") + st.settings->errorText(),
             platform::Prompter::Exclamation);
+    return false;
 }
 
 QString programFolder(const QString &folder)

@@ -203,8 +203,10 @@ class tst_startup : public QObject
     void readOnlyFilesAreNamed();
     void lockFileThatCannotBeMadeIsToldWhy_data();
     void lockFileThatCannotBeMadeIsToldWhy();
-    void namesAreAskedOnceAtTheFirstStart_data();
-    void namesAreAskedOnceAtTheFirstStart();
+    void namesAreAskedUntilStored_data();
+    void namesAreAskedUntilStored();
+    void blankSchoolNameIsRefused_data();
+    void blankSchoolNameIsRefused();
     void unreadableSettingsAreToldOnce_data();
     void unreadableSettingsAreToldOnce();
     void createkcbAndTableexists();
@@ -1173,33 +1175,42 @@ void tst_startup::lockFileThatCannotBeMadeIsToldWhy()
     QCOMPARE(QDir(p.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
-void tst_startup::namesAreAskedOnceAtTheFirstStart_data()
+void tst_startup::namesAreAskedUntilStored_data()
 {
+    QTest::addColumn<bool>("placeholders");
     QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("school");
     QTest::addColumn<QString>("user");
-    QTest::newRow("names given") << true << "东湖中学"
-                                 << "王老师";
-    QTest::newRow("cancelled") << false << "学校名称"
-                               << "用户名";
+    QTest::newRow("names given") << false << true << "王老师";
+    QTest::newRow("no user name") << false << true << "";
+    QTest::newRow("cancelled") << false << false << "王老师";
+    // What earlier versions stored for a dialog left empty or cancelled is no name.
+    QTest::newRow("placeholders stored before") << true << true << "王老师";
 }
 
-void tst_startup::namesAreAskedOnceAtTheFirstStart()
+// The names are asked at the start while no school name is stored: a cancelled dialog stores nothing and
+// comes again at the next start; names given are stored and asked no more.
+void tst_startup::namesAreAskedUntilStored()
 {
+    QFETCH(bool, placeholders);
     QFETCH(bool, accept);
-    QFETCH(QString, school);
     QFETCH(QString, user);
     TempProgram p(false);
+    const QString section = QStringLiteral("Settings");
+    if (placeholders) {
+        p.settings->set(section, QStringLiteral("set1001"), QStringLiteral("学校名称"));
+        p.settings->set(section, QStringLiteral("set1002"), QStringLiteral("用户名"));
+    }
     shell::Services services;
     int asked = 0;
-    // The user enters the names in the dialog (blanks around them) and confirms, or cancels it.
+    // The user enters the names in the dialog (blanks around the school's) and confirms, or cancels it.
     auto answer = [&] {
         auto *d = qobject_cast<shell::frmschool *>(QApplication::activeModalWidget());
         QVERIFY(d);
         ++asked;
+        QCOMPARE(d->schoolEdit()->text(), QString());
         // Chinese text comes in through the input method, as a whole.
         d->schoolEdit()->insert(QStringLiteral(" 东湖中学 "));
-        d->userEdit()->insert(QStringLiteral("王老师"));
+        d->userEdit()->insert(user);
         if (accept)
             QTest::mouseClick(d->okButton(), Qt::LeftButton);
         else
@@ -1217,21 +1228,59 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     auto frame = shell::Main(p.st, services, p.folder(), shell::namesDialog(p.st));
     QVERIFY(frame);
     QCOMPARE(asked, 1);
-    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()), school);
-    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1002"), QString()), user);
+    const QString school = accept ? QStringLiteral("东湖中学") : QStringLiteral("学校名称");
+    if (accept) {
+        QCOMPARE(p.settings->get(section, QStringLiteral("set1001"), QString()), school);
+        QCOMPARE(p.settings->get(section, QStringLiteral("set1002"), QStringLiteral("none")), user);
+    } else {
+        QVERIFY(!p.settings->contains(section, QStringLiteral("set1001")));
+        QVERIFY(!p.settings->contains(section, QStringLiteral("set1002")));
+    }
     QCOMPARE(p.st.schoolname, school);
     QCOMPARE(frame->statusPanels()->text(2), school);
     frame.reset();
 
-    // The next start asks nothing.
+    // The next start asks again only while no school name is stored.
     p.db.unlock();
     frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
         ++asked;
         return false;
     });
     QVERIFY(frame);
-    QCOMPARE(asked, 1);
+    QCOMPARE(asked, accept ? 1 : 2);
     QCOMPARE(p.st.schoolname, school);
+}
+
+void tst_startup::blankSchoolNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("full-width blanks") << "\u3000\u3000";
+}
+
+// 确定 without a school name asks for one and leaves the dialog open, with the cursor in the field.
+void tst_startup::blankSchoolNameIsRefused()
+{
+    QFETCH(QString, typed);
+    TempProgram p(false);
+    shell::frmschool d(p.st, shell::frmschool::Occasion::FirstStart);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.schoolEdit()->insert(typed);
+    d.userEdit()->insert(QStringLiteral("王老师"));
+    d.userEdit()->setFocus();
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("请输入学校名称！")});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY(d.isVisible());
+    QVERIFY(d.schoolEdit()->hasFocus());
+    QCOMPARE(d.userEdit()->text(), QStringLiteral("王老师"));
+
+    d.schoolEdit()->insert(QStringLiteral("东湖中学"));
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.schoolName(), QStringLiteral("东湖中学"));
 }
 
 void tst_startup::unreadableSettingsAreToldOnce_data()
