@@ -21,8 +21,9 @@ namespace
 const QString kSettings = QStringLiteral("Settings");
 const QString kSchoolKey = QStringLiteral("set1001");
 const QString kUserKey = QStringLiteral("set1002");
-const QString kSchoolDefault = QStringLiteral("学校名称");
-const QString kUserDefault = QStringLiteral("用户名");
+// What earlier versions stored for a names dialog left empty or cancelled.
+const QString kSchoolPlaceholder = QStringLiteral("学校名称");
+const QString kUserPlaceholder = QStringLiteral("用户名");
 
 void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
 {
@@ -196,9 +197,11 @@ QString damagedDataFile(const AppState &st, const QString &reason)
 
 void getschool(AppState &st)
 {
+    // No name stored reads as no name: a print that said "制表：学校名称" would name a school that is none.
     if (st.settings) {
-        st.schoolname = Trim(st.settings->get(kSettings, kSchoolKey, kSchoolDefault));
-        st.username = Trim(st.settings->get(kSettings, kUserKey, kUserDefault));
+        const Names names = storedNames(st);
+        st.schoolname = names.school;
+        st.username = names.user;
     }
     if (st.hooks.statusPanel) st.hooks.statusPanel(2, st.schoolname);
 }
@@ -211,7 +214,7 @@ Names storedNames(const AppState &st)
         const QString name = st.settings->get(kSettings, key, QString()).trimmed();
         return name == placeholder ? QString() : name;
     };
-    return {stored(kSchoolKey, kSchoolDefault), stored(kUserKey, kUserDefault)};
+    return {stored(kSchoolKey, kSchoolPlaceholder), stored(kUserKey, kUserPlaceholder)};
 }
 
 bool namesMissing(const AppState &st)

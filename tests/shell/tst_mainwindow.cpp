@@ -1166,7 +1166,7 @@ void tst_mainwindow::startupFlow()
     QVERIFY(frame);
     QCOMPARE(shownDialog, dialog);
     QVERIFY(frame->windowTitle().startsWith(QStringLiteral("Zorvik(大学版)")));
-    QCOMPARE(frame->statusPanels()->text(2), QStringLiteral("学校名称"));
+    QCOMPARE(frame->statusPanels()->text(2), QString());
     QCOMPARE(frame->indicator(), window.isEmpty() ? QStringLiteral("当前[无]") : window);
     QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
     p.prompter.answerYes();

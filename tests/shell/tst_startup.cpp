@@ -1228,7 +1228,7 @@ void tst_startup::namesAreAskedUntilStored()
     auto frame = shell::Main(p.st, services, p.folder(), shell::namesDialog(p.st));
     QVERIFY(frame);
     QCOMPARE(asked, 1);
-    const QString school = accept ? QStringLiteral("东湖中学") : QStringLiteral("学校名称");
+    const QString school = accept ? QStringLiteral("东湖中学") : QString();
     if (accept) {
         QCOMPARE(p.settings->get(section, QStringLiteral("set1001"), QString()), school);
         QCOMPARE(p.settings->get(section, QStringLiteral("set1002"), QStringLiteral("none")), user);
@@ -1322,7 +1322,7 @@ void tst_startup::unreadableSettingsAreToldOnce()
     QCOMPARE(asked, 0);
     QCOMPARE(p.prompter.texts(), QStringList{told});
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
-    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
+    QCOMPARE(p.st.schoolname, QString());
 
     platform::rememberExportFolder(p.st.settings, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
     p.prompter.answerYes();
@@ -1389,10 +1389,17 @@ void tst_startup::namesFromSettings()
     p.st.hooks.statusPanel = [&](int panel, const QString &t) {
         if (panel == 2) panel2 = t;
     };
+    // No names stored, or the placeholders earlier versions stored: no names, printed or shown.
+    panel2 = QStringLiteral("unset");
     shell::getschool(p.st);
-    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
-    QCOMPARE(p.st.username, QStringLiteral("用户名"));
-    QCOMPARE(panel2, QStringLiteral("学校名称"));
+    QCOMPARE(p.st.schoolname, QString());
+    QCOMPARE(p.st.username, QString());
+    QCOMPARE(panel2, QString());
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("学校名称"));
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral("用户名"));
+    shell::getschool(p.st);
+    QCOMPARE(p.st.schoolname, QString());
+    QCOMPARE(p.st.username, QString());
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("  东湖大学 "));
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral(" 王 "));
     shell::getschool(p.st);
