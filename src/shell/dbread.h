@@ -92,7 +92,10 @@ platform::DbResult lessonConditionFits(const QSqlRecord &row);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command
-// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read.
+// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read. A read
+// that found the data file damaged refuses the file (refusedAsDamaged): the damage is told once, by whoever
+// met it first, and the command, which ends as for any failed read, says nothing of its own; nor does
+// anything after it (AppState::warn is quiet once the file is refused).
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace shell
