@@ -81,9 +81,11 @@ platform::DbResult conditionIdsLeft(const AppState &st, qint64 count);
 // The lessons of table (a lesson table) name their conditions (conaid, 0 for a fixed lesson) by the program's
 // 32-bit ids: done, or the reason naming the first lesson whose condition id is no whole number or does not
 // fit (or why the table could not be read). Another program may have written such an id: read into a 32-bit
-// id it stands for another condition (2^32+5 for condition 5), whose lessons a run or a placement by hand
-// would spread by it. The column has no index: the table is read through once, turn given every 64 rows, so
-// a run asks it (it reads every lesson anyway), opening a timetable does not (it reads no lesson).
+// id it stands for another condition (2^32+5 for condition 5), whose lessons a run would spread by it. A
+// missing id passes: such a lesson is an ordinary one whose condition is not known (what makes a lesson fixed
+// is the edition's, Edition::fixedLesson, never a missing id). The column has no index: the table is read
+// through once, turn given every 64 rows, so a run asks it (it reads every lesson anyway), opening a
+// timetable does not (it reads no lesson).
 platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
                                        const std::function<void()> &turn = {});
 // The same for one lesson row read whole (a placement by hand reads its lesson): done, or the refusal naming
