@@ -67,8 +67,10 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
 // table numbers the next row it is given one past the highest id it still holds (from 1 again when it holds
 // none): a table that counts its ids would otherwise go on from the highest it ever held, and once that is
 // the program's highest id (idsLeft) a table emptied of all but a few rows (the school's fixed lessons kept
-// by 清除分解) could never be filled again. No id a row holds is given again. Asked after a command empties a
-// table or most of it.
+// by 清除分解) could never be filled again. No id a row holds is given again; the ids of deleted rows above
+// every id still held are. Asked by 清除分解 of the lesson table, and by every deletion of a condition of the
+// condition table and the lesson table both: the next condition added then takes the id of a deleted one
+// that was the highest, and its lessons the ids of that one's lessons.
 platform::DbResult idsRestart(platform::Db &db, const QString &table);
 
 // The conditions of a timetable (kbid), or of the open one, are named by 32-bit ids as its lessons are:

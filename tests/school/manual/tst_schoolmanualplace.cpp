@@ -275,7 +275,7 @@ class tst_schoolmanualplace : public QObject
         QTest::newRow("fixed, with a condition id") << QVariant(5) << 3 << true;
         QTest::newRow("fixed, condition id missing") << QVariant() << 3 << true;
     }
-    // A lesson is fixed by its type (lx 3), as the run and the rest of the program know one, never by a
+    // A lesson is fixed by its type (lx 3), as pre-scheduling and the lists know one, never by a
     // condition id that is 0 or missing: only a fixed lesson may be swapped outside its time list, picked up
     // or found at the target cell, and only a fixed lesson is placed without the once-a-day question. A
     // lesson without its condition id is an ordinary one, as the run places it. A swap whose lesson stopped
