@@ -25,7 +25,7 @@ const QString kUserKey = QStringLiteral("set1002");
 const QString kSchoolPlaceholder = QStringLiteral("学校名称");
 const QString kUserPlaceholder = QStringLiteral("用户名");
 
-void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
+void say(const AppState &st, const QString &text, platform::Prompter::Icon icon)
 {
     if (st.prompter) st.prompter->say(text, icon);
 }
@@ -38,7 +38,7 @@ QString refusal(const QString &reason)
 
 // The one road of a data file refused once the program runs, whoever found it so first (the check aside,
 // a command's read): nothing more is written into it, the clerk is told once, and the program ends.
-void refuseOpenFile(AppState &st, const QString &message)
+void refuseOpenFile(const AppState &st, const QString &message)
 {
     st.dataFileRefused = true;
     if (st.dataFileRefusalTold) return;
@@ -305,7 +305,7 @@ void checkAside(AppState &st)
     st.fileCheck = std::move(check);
 }
 
-bool refusedAsDamaged(AppState &st, const platform::DbResult &failed)
+bool refusedAsDamaged(const AppState &st, const platform::DbResult &failed)
 {
     if (!platform::damagedFile(failed)) return false;
     // Told in the words of the check's own findings.
