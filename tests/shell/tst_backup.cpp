@@ -504,7 +504,8 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked_data()
 
 // The whole check of a copy reads every page of it, the longest step of a backup or a restore: it reads on a
 // thread of its own while the window has its turns, so the clerk's 停止, clicked while a slow disk keeps the
-// check reading, is heard then and given up with the check. Nothing is left beside the older files.
+// check reading, is heard then and given up with the check, without waiting for the read in flight, which
+// ends on its own. Nothing is left beside the older files.
 void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
 {
     QFETCH(bool, restore);
@@ -514,6 +515,7 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
     TempProgram &p = older.p;
     testing::StopWhileTheDiskWaits clerk;
     std::atomic<bool> slowedOnce{false};
+    const platform::DiskSteps usual = platform::useDiskSteps({});
     const testing::WatchedFiles slowDisk({}, [&](const QString &path) {
         // The check's first read of the copy, not the window's own look at the file.
         if (QFileInfo(path).fileName() == checked && QThread::currentThread() != qApp->thread() &&
@@ -526,8 +528,11 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
         p.prompter.answer({Prompter::AnswerYes});
     const BackdataOutcome outcome = shell::backdata(
         p.st, [&] { return older.store.path(); }, {}, clerk.window());
+    const bool cameBackFirst = clerk.diskStillBusy();
+    platform::useDiskSteps(usual); // waits for the check given up
     QVERIFY(slowedOnce);
     QVERIFY(clerk.clicked());
+    QVERIFY2(cameBackFirst, "the stop waited for the check's read");
     QCOMPARE(outcome, BackdataOutcome::Stopped);
     QVERIFY2(clerk.toldStopping(), qPrintable(clerk.seen().join(QLatin1Char(','))));
     QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
