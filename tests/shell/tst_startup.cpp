@@ -45,8 +45,9 @@ namespace
 {
 QByteArray bytes(const QString &path)
 {
+    // A pipe is not opened: that would wait for a program at its other end.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -1268,12 +1269,14 @@ void tst_startup::unreadableSettingsAreToldOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a named pipe in its place") << "pipe" << QStringLiteral("它不是普通文件，而是命名管道");
     QTest::newRow("a line that is no key and value")
         << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
 }
 
-// The settings' file cannot be read: the start says so once and goes on with the defaults; it asks for no
-// names it could not keep, and the end of the program neither writes over the file nor says it again.
+// The settings' file cannot be read: the start says so once, at once (a pipe is not opened: that would wait
+// for a program at its other end), and goes on with the defaults; it asks for no names it could not keep,
+// and the end of the program neither writes over the file nor says it again.
 void tst_startup::unreadableSettingsAreToldOnce()
 {
     QFETCH(QString, kind);
@@ -1282,6 +1285,8 @@ void tst_startup::unreadableSettingsAreToldOnce()
     const QString file = p.path(QStringLiteral("settings.ini"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     else
         writeFile(file, "[Settings]\nset1001=东湖中学\n这一行写坏了\n");
     p.settings = std::make_unique<platform::Settings>(QStringLiteral("test"), file);
@@ -1311,6 +1316,7 @@ void tst_startup::unreadableSettingsAreToldOnce()
     frame.reset();
     QCOMPARE(bytes(file), before);
     QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(file).isFile(), kind == QLatin1String("garbled"));
 }
 
 void tst_startup::createkcbAndTableexists()
