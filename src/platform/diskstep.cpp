@@ -111,8 +111,8 @@ int closeFile(int fd)
 
 namespace
 {
-// The calls given up that still run (the disk's answers no one waits for any more), to come. Never destroyed:
-// such an answer may come while the program ends.
+// How many calls given up still run (a disk's answer no one waits for any more, a check's read). Never
+// destroyed: such a call may end while the program ends.
 struct Unheard {
     std::mutex lock;
     std::condition_variable none;
@@ -178,8 +178,8 @@ void callLeftRunning()
         const std::lock_guard counted(u.lock);
         first = u.coming++ == 0;
     }
-    // The application's end waits for such calls before what they may still use goes with it (a connection
-    // of Qt's SQL, whose own clean-up, made earlier, comes after this one).
+    // The application's end waits for such calls before what they may still use goes (a connection of Qt's
+    // SQL): its clean-ups run last added first, and Qt's SQL adds its own as its first connection is made.
     if (first && QCoreApplication::instance()) qAddPostRoutine(&waitForCallsLeft);
 }
 

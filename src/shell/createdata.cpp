@@ -208,7 +208,9 @@ CreateResult createdb(const AppState &st, QString *error, const std::function<bo
     QString why;
     const bool built = !holdsNothing(st.datafile) || buildDataFile(st, &why, whileWaiting);
     if (spare) {
-        if (const QString spareWhy = spare->written(whileWaiting); built) why = spareWhy;
+        // Waited for whatever became of the data file; its failure is told first.
+        const QString spareWhy = spare->written(whileWaiting);
+        if (built) why = spareWhy;
     }
     if (error) *error = why;
     return why.isEmpty() ? CreateResult::Ready : CreateResult::Failed;
