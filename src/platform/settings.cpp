@@ -365,42 +365,51 @@ class LockPlaces
         struct stat st;
         // Gone, or something else in its place since: the next try looks at it.
         if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Place::Free;
-        // Locked (flock) by the program that holds it, however empty it looks: looked at through a
-        // descriptor for reading, or for writing where this user may only write it.
+        // Looked at through one descriptor, so that what is read of it is of the file seen, also once its
+        // program has removed it: for reading, or for writing where this user may only write it.
         int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0 && errno == EACCES)
             fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
         if (fd < 0) return errno == ENOENT ? Place::Free : Place::Held;
-        struct stat opened;
-        const bool same =
-            ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
-        const bool held = same && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        // Locked (flock) by the program that holds it, however empty it looks.
+        const bool held = regular && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool none = regular && !held && depth < kLastGuard && heldByNone(fd, st);
         ::close(fd);
-        if (!same) return Place::Free;
-        if (held || depth == kLastGuard || !heldByNone(path, st)) return Place::Held;
+        if (!regular) return Place::Free;
+        if (!none) return Place::Held;
         if (st.st_uid != ::geteuid()) {
             *why = refused(path, anotherUsers(QFileInfo(path)));
             return Place::Refused;
         }
         if (::access(name.constData(), W_OK) != 0) {
+            if (errno == ENOENT) return Place::Free;
             *why = refused(path, readOnly());
             return Place::Refused;
         }
         return removed(path, st, depth, why);
     }
 
-    // An unlocked lock file seen as st: whether it is held by no program. Its words name a program of this
-    // computer that has ended, or name none (Qt makes the file empty and locks it a moment before it writes
-    // them: an empty file that is older than that moment). A program it names that still runs, or one of
-    // another computer, is left to Qt's rules.
-    static bool heldByNone(const QString &path, const struct stat &st)
+    // An unlocked lock file open as fd, seen as st: whether it is held by no program. Its words name a
+    // program of this computer that has ended, or name none (Qt makes the file empty and locks it a moment
+    // before it writes them: an empty file that is older than that moment). A program it names that still
+    // runs (it let go of the file and removes it now), one of another computer, or words this user may not
+    // read are left to Qt's rules.
+    static bool heldByNone(int fd, const struct stat &st)
     {
-        qint64 pid = 0;
-        QString host, app;
-        if (QLockFile(path).getLockInfo(&pid, &host, &app))
-            return (host.isEmpty() || host == QSysInfo::machineHostName()) && pid > 0 &&
-                   ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-        if (st.st_size > 0) return true;
+        char words[1024];
+        const ssize_t n = ::pread(fd, words, sizeof words, 0);
+        if (n < 0) return false;
+        // Qt's words, one a line: the program's process id, its name, its computer's name.
+        const QList<QByteArray> lines = QByteArray(words, n).split('\n');
+        bool named = false;
+        const qint64 pid = lines.size() >= 3 ? lines.at(0).toLongLong(&named) : 0;
+        if (named && pid > 0) {
+            const QString host = QString::fromUtf8(lines.at(2));
+            return (host.isEmpty() || host == QSysInfo::machineHostName()) && ::kill(pid_t(pid), 0) != 0 &&
+                   errno == ESRCH;
+        }
+        if (n > 0) return true;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         const qint64 ageMs = (qint64(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
