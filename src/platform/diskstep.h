@@ -60,8 +60,15 @@ struct DiskSteps {
     std::function<int(const QString &folder)> syncFolder;
 };
 // The steps from here on; hands back the ones used so far. Waits first for the disk's answers that no one
-// waits for any more (waitAside), whose calls may still be in the steps being replaced.
+// waits for any more (waitAside, callLeftRunning), whose calls may still be in the steps being replaced.
 DiskSteps useDiskSteps(DiskSteps steps);
+// A call given up by its caller while it still runs on a thread of its own (a wait for the disk that
+// waitAside gave up, a check's read in flight): counted from then until it has ended (callLeftEnded, on its
+// thread), so that useDiskSteps, waitForCallsLeft and the application's end wait for its end.
+void callLeftRunning();
+void callLeftEnded();
+// Waits until every call left running has ended.
+void waitForCallsLeft();
 // The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
 // program may not open for reading cannot be forced and counts as done.
 int systemSyncFolder(const QString &folder);

@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMutex>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/autopk.h"
@@ -32,6 +35,7 @@
 #include "support/progressrecorder.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
+#include "support/watchedfiles.h"
 
 using testing::LockedElsewhere;
 using testing::tableAbsent;
@@ -41,8 +45,9 @@ namespace
 {
 QByteArray bytes(const QString &path)
 {
+    // A pipe is not opened: that would wait for a program at its other end.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -259,22 +264,31 @@ void tst_startup::firstStartCreatesTheTenTables()
 void tst_startup::theStartsDiskWaitsKeepTheWindowTurning_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<int>(
-        "waits"); // the disk's waits at least: the copies of the template, the new file's name
-    QTest::newRow("ulvix, first start") << "ulvix" << 2;
-    QTest::newRow("odrix, first start: the spare copy of the template too") << "odrix" << 4;
+    // The files whose bytes the first start forces onto the disk (without the letters of a file written
+    // beside), the folder entries it forces, and whether the disk takes the first two together.
+    QTest::addColumn<QStringList>("forced");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("together");
+    QTest::newRow("ulvix, first start") << "ulvix" << QStringList{"ulvix.dat.new"} << 1 << false;
+    QTest::newRow("odrix, first start: the spare copy of the template too")
+        << "odrix" << QStringList{"odrix.dat.new", "odrix.tmp"} << 2 << true;
 }
 
-// The start waits for a disk slow to confirm before the main window can show: the copies of the template
-// and the new data file's name. The waits are made aside while the start's progress window has its turns and
-// says why (nothing stops the start), and the window is gone once the start is done.
+// The start waits for a disk slow to confirm before the main window can show, seconds each time on a slow
+// stick, so it waits as few times as it can: the new data file is made with SQLite's syncs off and forced
+// onto the disk whole once, then its new name; the spare copy of the template is written meanwhile. The waits
+// are made aside while the start's progress window has its turns and says why (nothing stops the start), and
+// the window is gone once the start is done.
 void tst_startup::theStartsDiskWaitsKeepTheWindowTurning()
 {
     QFETCH(QString, program);
-    QFETCH(int, waits);
+    QFETCH(QStringList, forced);
+    QFETCH(int, entries);
+    QFETCH(bool, together);
     TempProgram p(false, &editionNamed(program));
-    std::atomic<int> turns{0}, slowed{0}, turned{0};
-    QStringList seen;
+    std::atomic<int> turns{0}, slowed{0}, turned{0}, waiting{0}, mostWaiting{0}, folders{0}, sqliteSyncs{0};
+    QStringList seen, forcedSeen;
+    QMutex forcedLock;
     p.st.hooks.progressWindow = [&]() -> std::unique_ptr<shell::Progress> {
         auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
         rec->onYield = [&turns](int) { ++turns; };
@@ -283,26 +297,42 @@ void tst_startup::theStartsDiskWaitsKeepTheWindowTurning()
     // Each step of the disk answers once the window had two turns while it waited, or after two seconds.
     const auto slow = [&] {
         ++slowed;
+        const int now = ++waiting;
+        for (int most = mostWaiting; now > most && !mostWaiting.compare_exchange_weak(most, now);) {
+        }
         const int at = turns;
         QDeadlineTimer late(2000);
         while (turns < at + 2 && !late.hasExpired())
             QThread::msleep(1);
         if (turns >= at + 2) ++turned;
+        --waiting;
     };
     platform::DiskSteps steps;
     steps.fsync = [&](int fd) {
+        QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
+        name.remove(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")));
+        {
+            const QMutexLocker held(&forcedLock);
+            forcedSeen << name;
+        }
         slow();
         return ::fsync(fd);
     };
     steps.syncFolder = [&](const QString &folder) {
+        ++folders;
         slow();
         return platform::systemSyncFolder(folder);
     };
+    const testing::WatchedFiles sqlite({}, {}, [&](const QString &) { ++sqliteSyncs; });
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
     const bool started = shell::opendb(p.st, p.folder());
     platform::useDiskSteps(usual);
     QVERIFY(started);
-    QVERIFY2(slowed >= waits, qPrintable(QString::number(slowed)));
+    forcedSeen.sort();
+    QCOMPARE(forcedSeen, forced);
+    QCOMPARE(folders.load(), entries);
+    QCOMPARE(sqliteSyncs.load(), 0);
+    if (together) QCOMPARE(mostWaiting.load(), 2);
     QCOMPARE(turned.load(), slowed.load());
     QVERIFY2(seen.contains(QStringLiteral("label ") + shell::startingLabel()),
              qPrintable(seen.join(QLatin1Char(','))));
@@ -1288,12 +1318,14 @@ void tst_startup::unreadableSettingsAreToldOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a named pipe in its place") << "pipe" << QStringLiteral("它不是普通文件，而是命名管道");
     QTest::newRow("a line that is no key and value")
         << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
 }
 
-// The settings' file cannot be read: the start says so once and goes on with the defaults; it asks for no
-// names it could not keep, and the end of the program neither writes over the file nor says it again.
+// The settings' file cannot be read: the start says so once, at once (a pipe is not opened: that would wait
+// for a program at its other end), and goes on with the defaults; it asks for no names it could not keep,
+// and the end of the program neither writes over the file nor says it again.
 void tst_startup::unreadableSettingsAreToldOnce()
 {
     QFETCH(QString, kind);
@@ -1302,6 +1334,8 @@ void tst_startup::unreadableSettingsAreToldOnce()
     const QString file = p.path(QStringLiteral("settings.ini"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     else
         writeFile(file, "[Settings]\nset1001=东湖中学\n这一行写坏了\n");
     p.settings = std::make_unique<platform::Settings>(QStringLiteral("test"), file);
@@ -1331,6 +1365,7 @@ void tst_startup::unreadableSettingsAreToldOnce()
     frame.reset();
     QCOMPARE(bytes(file), before);
     QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(file).isFile(), kind == QLatin1String("garbled"));
 }
 
 void tst_startup::createkcbAndTableexists()
