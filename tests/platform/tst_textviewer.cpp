@@ -226,7 +226,16 @@ void tst_textviewer::saveAsStartsInTheFolderUsedLast()
     settings.set(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), dir.path());
     w->saveAs();
     QCOMPARE(offered.last(), dir.filePath(QStringLiteral("课时查询.txt")));
+    const auto ask = w->askPath;
     w->close();
+    // A report whose name a file cannot hold is offered under that name made safe.
+    viewer.showText(QStringLiteral("甲班\r\n"), QStringLiteral("统计/汇总"));
+    auto *other = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(other);
+    other->askPath = ask;
+    other->saveAs();
+    QCOMPARE(offered.last(), dir.filePath(QStringLiteral("统计_汇总.txt")));
+    other->close();
 }
 
 void tst_textviewer::outlivesItsOpener()

@@ -96,7 +96,8 @@ bool TextWindow::saveTo(const QString &path, QString *error) const
 void TextWindow::saveAs()
 {
     const bool html = m_format == Html;
-    const QString name = windowTitle() + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+    const QString name =
+        fileNameOf(windowTitle()) + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
     const QString path = askPath ? askPath(exportSuggestion(settings, name),
                                            html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
                                                 : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"))
