@@ -33,6 +33,7 @@ class tst_textviewer : public QObject
     void helpPage();
     void unreadableFile();
     void saveAsStartsInTheFolderUsedLast();
+    void aLongReportGoesInAPartAtATime();
     void outlivesItsOpener();
     void staysInFrontOfTheMainWindow();
     void desktopOpener_data();
@@ -236,6 +237,33 @@ void tst_textviewer::saveAsStartsInTheFolderUsedLast()
     other->saveAs();
     QCOMPARE(offered.last(), dir.filePath(QStringLiteral("统计_汇总.txt")));
     other->close();
+}
+
+void tst_textviewer::aLongReportGoesInAPartAtATime()
+{
+    // A whole term's report goes into its window a part at a time, the work's turns between the parts, and
+    // shows whole; stopped at a turn, no window shows.
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("第%1行 讲授课 计算机1班 高等数学\r\n").arg(i);
+    platform::WindowTextViewer viewer;
+    QList<qint64> done;
+    QVERIFY(viewer.showText(text, QStringLiteral("课程条件"), [&](qint64 at, qint64 total) {
+        done << at;
+        return total == text.size();
+    }));
+    QVERIFY(done.size() > 4);
+    QCOMPARE(done.last(), text.size());
+    auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(w);
+    QCOMPARE(w->view->document()->blockCount(), 20001);
+    QCOMPARE(w->view->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    w->close();
+    QTRY_VERIFY(!viewer.lastWindow());
+    int turns = 0;
+    QVERIFY(!viewer.showText(text, QStringLiteral("课程条件"), [&](qint64, qint64) { return ++turns < 3; }));
+    QCOMPARE(turns, 3);
+    QVERIFY(!viewer.lastWindow());
 }
 
 void tst_textviewer::outlivesItsOpener()

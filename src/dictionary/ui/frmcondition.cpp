@@ -20,6 +20,7 @@
 #include "shell/appstate.h"
 #include "shell/lessonkey.h"
 #include "shell/progress.h"
+#include "shell/termwork.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
 
@@ -559,13 +560,15 @@ void frmcondition::curprint()
         m_st.warn(QStringLiteral("没有需要列印的条件！"));
         return;
     }
-    QStringList lines;
-    {
-        WaitCursor wait;
-        lines = reportLines(
-            {printSection(lv1, QStringLiteral("分解前：")), printSection(lv2, QStringLiteral("分解后："))});
-    }
-    showTextReport(m_st, windowTitle(), lines);
+    // Every condition, with every lesson when they are listed, is whole-term work: the progress window, the
+    // event loop's turns and 停止, which shows nothing.
+    shell::TermWork work(progressWindow, QStringLiteral("正在生成打印内容，请稍候..."));
+    const std::optional<PrintSection> before = printSection(lv1, QStringLiteral("分解前："), &work);
+    const std::optional<PrintSection> after =
+        before ? printSection(lv2, QStringLiteral("分解后："), &work) : std::nullopt;
+    const std::optional<QStringList> lines = after ? reportLines({*before, *after}, &work) : std::nullopt;
+    if (lines) showTextReport(m_st, windowTitle(), *lines, &work);
+    work.finish();
 }
 
 bool frmcondition::eventFilter(QObject *watched, QEvent *event)

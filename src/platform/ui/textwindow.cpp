@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "platform/exportfile.h"
@@ -50,8 +52,8 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSize(10);
         view->setFont(font);
-        // The document takes CR LF as one line break: the report needs no copy with its line ends changed.
-        view->setPlainText(text);
+        view->document()->setUndoRedoEnabled(false);
+        setReport(text, {});
         shown = view;
     }
 
@@ -70,6 +72,32 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
     layout->addWidget(shown, 1);
     layout->addLayout(buttons);
     resize(900, 600);
+}
+
+bool TextWindow::setReport(const QString &text, const std::function<bool(qint64 done, qint64 total)> &step)
+{
+    m_source = text;
+    // The document takes CR LF as one line break: the report needs no copy with its line ends changed.
+    if (!step) {
+        view->setPlainText(text);
+        return true;
+    }
+    // A whole term's report is tens of thousands of lines: it goes in a part at a time, each ending with a
+    // line (so that no CR LF is parted), the work's turns between the parts.
+    constexpr qsizetype Part = 1 << 16;
+    view->clear();
+    QTextCursor end(view->document());
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype to = text.size();
+        if (at + Part < text.size()) {
+            const qsizetype line = text.indexOf(QLatin1Char('\n'), at + Part);
+            if (line >= 0) to = line + 1;
+        }
+        end.insertText(text.sliced(at, to - at));
+        at = to;
+        if (!step(at, text.size())) return false;
+    }
+    return true;
 }
 
 QString TextWindow::text() const
