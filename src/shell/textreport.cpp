@@ -54,8 +54,14 @@ bool writeReportText(const QString &path, const QString &text, QString *error, b
         return false;
     }
     platform::SaveError failed;
-    if (platform::writeWholeFileAside(path, text.toUtf8(), &failed,
-                                      QStringLiteral("正在写入报表，请稍候...")))
+    // A whole term's report is tens of megabytes in UTF-8: made on the save's thread too.
+    if (platform::saveFileAside(
+            QStringLiteral("正在写入报表，请稍候..."),
+            [&path, &text](const platform::SaveWaits &waits, platform::SaveError *error) {
+                return platform::writeWholeFile(path, text.toUtf8(), error, waits.whileWaiting,
+                                                waits.lastStep);
+            },
+            &failed))
         return true;
     if (stopped) *stopped = failed.stopped;
     if (error) *error = platform::saveFailure(path, failed);

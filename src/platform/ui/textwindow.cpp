@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -87,6 +88,7 @@ bool TextWindow::setReport(const QString &text, const std::function<bool(qint64 
     constexpr qsizetype Part = 1 << 16;
     view->clear();
     QTextCursor end(view->document());
+    QTextBlock made = view->document()->firstBlock();
     for (qsizetype at = 0; at < text.size();) {
         qsizetype to = text.size();
         if (at + Part < text.size()) {
@@ -94,6 +96,12 @@ bool TextWindow::setReport(const QString &text, const std::function<bool(qint64 
             if (line >= 0) to = line + 1;
         }
         end.insertText(text.sliced(at, to - at));
+        // Each line's layout is made as the line goes in: the view makes the layout of every line that has
+        // none when it first takes its width, as it shows, all in one step.
+        for (QTextBlock b = made; b.isValid(); b = b.next()) {
+            b.layout();
+            made = b;
+        }
         at = to;
         if (!step(at, text.size())) return false;
     }
