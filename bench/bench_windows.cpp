@@ -1476,6 +1476,17 @@ struct ProgramUnderTest {
             };
             t << s;
         }
+        {
+            // The condition list with every lesson listed below the conditions: the whole term on paper.
+            Step s = tool(PrintOut, QStringLiteral("打印 (登记条件 in front, 查看全部条件 listed)"));
+            s.prepare = [this] {
+                frame()->openChild(shell::Child::ConditionList);
+                settle();
+                conditionList()->mcon2_Click(4);
+                settle();
+            };
+            t << s;
+        }
         return t;
     }
 

@@ -6,6 +6,7 @@
 
 #include "shell/appstate.h"
 #include "shell/kcbcomm.h"
+#include "shell/termwork.h"
 
 namespace dictionary
 {
@@ -100,25 +101,47 @@ QString itemLine(const QList<PrintColumn> &columns, const QStringList &row)
     return line;
 }
 
+namespace
+{
+// The lines of section after lines, a line at a time in work; false once the clerk has stopped it.
+bool addSection(QStringList &lines, const PrintSection &section, shell::TermWork *work)
+{
+    const QString rule = ruleLine(int(section.columns.size()));
+    lines << section.title << rule << headerLine(section.columns) << rule;
+    const qsizetype count = section.rows.size();
+    for (qsizetype r = 0; r < count; ++r) {
+        if (!shell::termStep(work, r, count)) return false;
+        lines << itemLine(section.columns, section.rows.at(r));
+    }
+    return true;
+}
+} // namespace
+
 QStringList sectionLines(const PrintSection &section)
 {
     QStringList lines;
     lines.reserve(section.rows.size() + 4);
-    const QString rule = ruleLine(int(section.columns.size()));
-    lines << section.title << rule << headerLine(section.columns) << rule;
-    for (const QStringList &row : section.rows)
-        lines << itemLine(section.columns, row);
+    addSection(lines, section, nullptr);
+    return lines;
+}
+
+std::optional<QStringList> reportLines(const QList<PrintSection> &sections, shell::TermWork *work)
+{
+    QStringList lines;
+    qsizetype size = 0;
+    for (const PrintSection &section : sections)
+        size += section.rows.size() + 5;
+    lines.reserve(size);
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (i > 0) lines << QString();
+        if (!addSection(lines, sections.at(i), work)) return std::nullopt;
+    }
     return lines;
 }
 
 QStringList reportLines(const QList<PrintSection> &sections)
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (i > 0) lines << QString();
-        lines << sectionLines(sections.at(i));
-    }
-    return lines;
+    return *reportLines(sections, nullptr);
 }
 
 } // namespace dictionary

@@ -5,13 +5,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "shell/textreport.h"
 
 namespace shell
 {
 struct AppState;
-}
+class TermWork;
+} // namespace shell
 
 namespace dictionary
 {
@@ -47,7 +49,9 @@ QString headerLine(const QList<PrintColumn> &columns);
 QString itemLine(const QList<PrintColumn> &columns, const QStringList &row);
 // Title, rule, header line, rule, item lines.
 QStringList sectionLines(const PrintSection &section);
-// The sections one after another, an empty line between two of them.
+// The sections one after another, an empty line between two of them; made a line at a time in work (none: at
+// once), nothing once the clerk has stopped it.
+std::optional<QStringList> reportLines(const QList<PrintSection> &sections, shell::TermWork *work);
 QStringList reportLines(const QList<PrintSection> &sections);
 
 // Writing temp.txt and opening it: shared with every other text report.

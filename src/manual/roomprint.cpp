@@ -8,7 +8,7 @@ namespace manual
 {
 
 platform::ReportDocument roomTimetable(const shell::AppState &st, const platform::GridModel &grid,
-                                       const QString &curnode, const QDate &date)
+                                       const QString &curnode, const QDate &date, const QString &title)
 {
     platform::GridModel g = grid;
     g.setWidth(PrintGridWidth);
@@ -17,6 +17,7 @@ platform::ReportDocument roomTimetable(const shell::AppState &st, const platform
 
     const double u = platform::ReportUnit;
     platform::ReportDocument doc;
+    doc.setName(title, curnode);
     doc.setOrientation(platform::ReportDocument::Landscape);
     platform::ReportPage page;
 
@@ -29,8 +30,7 @@ platform::ReportDocument roomTimetable(const shell::AppState &st, const platform
     page.drawText(platform::units(46), platform::units(4.2),
                   QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy年MM月dd日")));
 
-    page.drawRect(platform::units(4) - 2, platform::units(5) - 2, PrintGridWidth + 30, PrintGridHeight + 40);
-    page.drawGrid(g, platform::units(4), platform::units(5), PrintGridWidth, PrintGridHeight);
+    page.drawFramedGrid(g, platform::units(4), platform::units(5), PrintGridWidth, PrintGridHeight);
     page.drawText(platform::units(4), double(platform::roundHalfEven(5.2 * u + PrintGridHeight)),
                   QStringLiteral("制表：") + st.schoolname);
     doc.addPage(page);

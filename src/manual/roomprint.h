@@ -7,6 +7,7 @@
 
 #include "platform/gridmodel.h"
 #include "platform/reportpage.h"
+#include "shell/kcbcomm.h"
 
 namespace shell
 {
@@ -21,8 +22,10 @@ constexpr int PrintGridWidth = 14000;
 constexpr int PrintGridHeight = 8600;
 
 // The page drawn from a copy of grid laid out at the picture's size on the plain background (no bands, no
-// candidate marks; the texts as they stand). curnode is the chosen node's text.
+// candidate marks; the texts as they stand). curnode is the chosen node's text; the printout is named title
+// and curnode.
 platform::ReportDocument roomTimetable(const shell::AppState &st, const platform::GridModel &grid,
-                                       const QString &curnode, const QDate &date);
+                                       const QString &curnode, const QDate &date,
+                                       const QString &title = shell::timetableTitle(2));
 
 } // namespace manual

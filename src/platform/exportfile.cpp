@@ -27,6 +27,28 @@ QString exportSuggestion(const Settings *settings, const QString &fileName)
     return QDir(folder).filePath(fileName);
 }
 
+QString fileNameOf(const QString &name)
+{
+    constexpr qsizetype MaxBytes = 255 - 15;
+    const QStringView refused = u"\\/:*?\"<>|";
+    QString out;
+    qsizetype bytes = 0;
+    for (const char32_t ch : name.toUcs4()) {
+        const bool safe = ch >= 0x20 && ch != 0x7f && !(ch < 0x80 && refused.contains(QChar(ch)));
+        const QString c = safe ? QString::fromUcs4(&ch, 1) : QStringLiteral("_");
+        bytes += c.toUtf8().size();
+        if (bytes > MaxBytes) break;
+        out += c;
+    }
+    const auto goes = [](QChar c) { return c.isSpace() || c == QLatin1Char('.'); };
+    qsizetype from = 0, to = out.size();
+    while (from < to && goes(out.at(from)))
+        ++from;
+    while (to > from && goes(out.at(to - 1)))
+        --to;
+    return out.mid(from, to - from);
+}
+
 void rememberExportFolder(Settings *settings, const QString &savedPath)
 {
     if (settings) settings->set(Section, FolderKey, QFileInfo(savedPath).absolutePath());

@@ -32,6 +32,11 @@ struct ExportDesk {
 // user's Documents folder (made when missing) before anything was exported or when that folder is gone;
 // the home folder when even Documents cannot be made. Never the program's or the process's folder.
 QString exportSuggestion(const Settings *settings, const QString &fileName);
+// name as a file may be named on any disk the clerk takes it to: each character that a file name cannot hold
+// there (\ / : * ? " < > | and the control characters) becomes "_", blanks and dots at its ends go (a name
+// that begins with a dot is hidden, one that ends in a dot loses it on some disks), and a name too long for a
+// file of 255 bytes with a suffix of up to 15 is cut at a whole character (a Chinese one takes three bytes).
+QString fileNameOf(const QString &name);
 // Remembers the folder of a file the user saved, for the next save dialog (exportSuggestion).
 void rememberExportFolder(Settings *settings, const QString &savedPath);
 

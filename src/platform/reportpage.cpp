@@ -4,8 +4,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
+#include "platform/exportfile.h"
 #include "platform/gridpainter.h"
 
 namespace platform
@@ -139,7 +141,13 @@ void ReportPage::drawGrid(const GridModel &grid, double left, double top, double
 void ReportPage::drawFramedGrid(const GridModel &grid, double left, double top, double width, double height)
 {
     drawGrid(grid, left, top, width, height);
-    drawRect(left, top, width, height);
+    // A grid sized as for a window has room beyond its last row and column (the weekly grid keeps the
+    // window's edges there, a master table a column's width): that room is no part of the table, and the
+    // frame stands on the cells' outer edges, scaled as the picture is.
+    const int pw = grid.pictureWidth(), ph = grid.pictureHeight();
+    const double w = pw > 0 ? width * std::min(grid.contentWidth(), pw) / pw : width;
+    const double h = ph > 0 ? height * std::min(grid.contentHeight(), ph) / ph : height;
+    drawRect(left, top, w, h);
 }
 
 static QString num(double v)
@@ -223,6 +231,12 @@ void ReportDocument::insertPage(int position, const ReportPage &p)
 {
     if (position < 0 || position > m_pages.size()) position = int(m_pages.size());
     m_pages.insert(position, p);
+}
+
+void ReportDocument::setName(const QString &title, const QString &shown)
+{
+    const QString what = shown.trimmed();
+    m_name = fileNameOf(what.isEmpty() ? title : title + QLatin1Char('-') + what);
 }
 
 void ReportDocument::setPaperSizeCode(int code)

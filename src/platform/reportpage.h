@@ -95,8 +95,8 @@ class ReportPage
     void fillRect(double left, double top, double width, double height, const QColor &c);
     // The picture of a grid: a snapshot of the model as it is now, scaled into the rectangle.
     void drawGrid(const GridModel &grid, double left, double top, double width, double height);
-    // The picture of a grid and, over it, its frame on the picture's own edge (not a frame wider than the
-    // grid, which would leave a strip between them).
+    // The picture of a grid and, over it, the frame of its cells: on their outer edges, not on the picture's
+    // (the grid may have room beyond its last row and column, which would leave a strip inside the frame).
     void drawFramedGrid(const GridModel &grid, double left, double top, double width, double height);
 
     const QList<ReportOp> &ops() const { return m_ops; }
@@ -147,6 +147,12 @@ class ReportDocument
     QSizeF pageSize() const;
     QPageLayout pageLayout() const;
 
+    // The name of what the pages hold, as a file of them is named (fileNameOf): title and, after a dash, what
+    // they show ("班级课表" and "计算机1班": "班级课表-计算机1班"). The print dialog offers it as the file's
+    // name, and the PDF carries it as its title. Empty until set.
+    QString name() const { return m_name; }
+    void setName(const QString &title, const QString &shown = QString());
+
     // Pages to print, 1-based; 0 and 0 mean all.
     int fromPage() const { return m_from; }
     int toPage() const { return m_to; }
@@ -162,6 +168,7 @@ class ReportDocument
     Orientation m_orientation = Portrait;
     int m_paperCode = 0;
     int m_from = 0, m_to = 0;
+    QString m_name;
 };
 
 // ReportRenderer: draws a page on any painter, scaling twips by the device's resolution / 1440.

@@ -55,6 +55,7 @@ platform::ReportDocument curprint(const shell::AppState &st, platform::GridModel
     const double w = fgrid.width(), h = fgrid.height();
 
     platform::ReportDocument doc;
+    doc.setName(shell::timetableTitle(tab), dwitemName(tag));
     doc.setOrientation(platform::ReportDocument::Landscape);
     platform::ReportPage page;
     page.setFont(QStringLiteral("宋体"), 12, true);
@@ -81,12 +82,16 @@ shell::Read<platform::ReportDocument> printkcb(const shell::AppState &st, platfo
     // One read of the placed lessons for every entry: a read per entry would scan the lessons once for
     // each class.
     QList<int> ids;
-    for (const QString &item : entries)
+    QStringList names;
+    for (const QString &item : entries) {
         ids << dwitemId(item);
+        names << dwitemName(item);
+    }
     shell::Read<QHash<int, KcbCells>> cells = readKcbCells(st, tab, ids, layout.cells, work);
     if (!cells.ok()) return shell::Read<platform::ReportDocument>::failed(cells.result());
 
     platform::ReportDocument doc;
+    doc.setName(shell::timetableTitle(tab), shell::shownEntities(tab, names));
     if (layout.a4Portrait) {
         doc.setPaperWidth(platform::ReportDocument::A4Width);
         doc.setPaperHeight(platform::ReportDocument::A4Height);

@@ -1,5 +1,7 @@
 #include "reports/taskprint.h"
 
+#include <algorithm>
+
 #include "platform/freeelsewhere.h"
 #include "reports/taskbook.h"
 #include "shell/appstate.h"
@@ -217,11 +219,11 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
     const double h = heightOf(g);
     g.setHeight(int(h));
     const double w = g.width();
-    page.drawRect(tw(3 * U) - 8, tw(13.5 * U) - 12, w + 30, h + 40);
-    page.drawGrid(TaskPages::picture(g, pages.plan, pages.drawn), platform::units(3), platform::units(13.5),
-                  w, h);
-    page.drawRect(platform::units(3) + g.colWidth(0), tw(13.5 * U + 14 + h - g.rowHeight(rr)),
-                  w - g.colWidth(0) + 22, g.rowHeight(rr) + 20);
+    page.drawFramedGrid(TaskPages::picture(g, pages.plan, pages.drawn), platform::units(3),
+                        platform::units(13.5), w, h);
+    // The row of the exams framed on its own, on its cells' edges as the table's frame is.
+    page.drawRect(platform::units(3) + g.colWidth(0), platform::units(13.5) + h - g.rowHeight(rr),
+                  std::min<double>(g.contentWidth(), w) - g.colWidth(0), g.rowHeight(rr));
 
     // Teaching calendar: one column per week. Its heading and the timetable's stand in the middle of the room
     // between the tables: a 12-point line set where the next frame is a unit below would reach into it.
@@ -260,8 +262,8 @@ void drawTaskPage(const shell::AppState &st, platform::GridModel &g, const TaskB
         }
     }
     const double w2 = g.width();
-    page.drawRect(platform::units(3) - 6, tw(21 * U + h) - 6, w2 + 30, h2 + 40);
-    page.drawGrid(TaskPages::picture(g, pages.week, pages.drawn), platform::units(3), tw(21 * U + h), w2, h2);
+    page.drawFramedGrid(TaskPages::picture(g, pages.week, pages.drawn), platform::units(3), tw(21 * U + h),
+                        w2, h2);
     pages.drawn = true;
     pages.opsPerPage = page.ops().size() - opsBefore;
 }
@@ -277,6 +279,10 @@ shell::Read<platform::ReportDocument> printrws(const shell::AppState &st, platfo
     if (!read.ok()) return {{}, read.result()};
     QList<TaskBook> books = std::move(read).value();
     platform::ReportDocument doc;
+    QStringList names;
+    for (const TaskBook &book : std::as_const(books))
+        if (book.cls.found) names << book.cls.name;
+    doc.setName(QStringLiteral("教学任务书"), shell::shownEntities(0, names));
     doc.setPaperWidth(platform::ReportDocument::A4Width);
     doc.setPaperHeight(platform::ReportDocument::A4Height);
     doc.setOrientation(platform::ReportDocument::Portrait);

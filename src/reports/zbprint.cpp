@@ -146,6 +146,7 @@ bool printjb(const GridModel &fgrid, GridModel &fgrid1, shell::AppState &st, int
     const int n = fgrid.rows() - 2;
     const int pages = (n - 1) / 20 + 1;
     const QString label = kindLabel(zblx);
+    doc.setName(label + QStringLiteral("课程总表(简表)"), st.kbtitle);
     for (int p = 1; p <= pages; ++p) {
         if (!shell::termStep(work, p - 1, pages)) return false;
         const int f = (p - 1) * 20 + 1;
@@ -330,6 +331,7 @@ bool printzbPages(const GridModel &fgrid, GridModel &fgrid1, const shell::AppSta
     const int w = fgrid1.width();
     const int n = fgrid.rows() - 2;
     const QString label = kindLabel(zblx);
+    doc.setName(label + QStringLiteral("课程总表"), st.kbtitle);
     setprinthead(fgrid1, st, zblx, 1);
     // Every table's period columns are as wide as those of the three-day tables on the page's width.
     const int colw = int(roundHalfEven(

@@ -115,6 +115,22 @@ QString Trim(const QString &s)
     return LTrim(RTrim(s));
 }
 
+QString timetableTitle(int kind)
+{
+    return kind == 0   ? QStringLiteral("班级课表")
+           : kind == 1 ? QStringLiteral("教师课表")
+                       : QStringLiteral("课室课表");
+}
+
+QString shownEntities(int kind, const QStringList &names)
+{
+    if (names.size() < 2) return names.value(0);
+    const QString many = kind == 0   ? QStringLiteral("个班级")
+                         : kind == 1 ? QStringLiteral("位教师")
+                                     : QStringLiteral("个课室");
+    return QStringLiteral("%1等%2%3").arg(names.first()).arg(names.size()).arg(many);
+}
+
 QString lxname(int lx)
 {
     switch (lx) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace shell
 {
@@ -26,6 +27,13 @@ QString Str(long long n);
 QString lxname(int lx);
 // Week parity text of w12: 0 two blanks (every week), 1 "单周", 2 "双周", anything else empty.
 QString w12name(int w12);
+
+// The name of a printed timetable of kind 0 (a class), 1 (a teacher) or any other (a room), as its file is
+// named: "班级课表", "教师课表", "课室课表".
+QString timetableTitle(int kind);
+// Who a printout of several of kind (as timetableTitle) shows, as its file is named: the one name, or the
+// first one and how many ("计算机1班等3个班级", "王老师等2位教师"); empty for none.
+QString shownEntities(int kind, const QStringList &names);
 
 // A typed name as it is kept and measured: without the blanks at either end, a blank being any white space (a
 // space, a tab, an ideographic space U+3000, ...). A name of blanks only is empty.

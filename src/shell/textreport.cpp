@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 #include "platform/filewrite.h"
 #include "platform/saveaside.h"
 #include "platform/textviewer.h"
 #include "shell/appstate.h"
+#include "shell/termwork.h"
 
 namespace shell
 {
@@ -27,16 +29,17 @@ QString textReportPath()
 namespace
 {
 // The report's text: every line ended by CR LF, made in one piece (a whole term's report has tens of
-// thousands of lines).
-QString reportText(const QStringList &lines)
+// thousands of lines), a line at a time in work; nothing once the clerk has stopped it.
+std::optional<QString> reportText(const QStringList &lines, TermWork *work = nullptr)
 {
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
     QString text;
     text.reserve(size);
-    for (const QString &line : lines) {
-        text += line;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!termStep(work, i, lines.size())) return std::nullopt;
+        text += lines.at(i);
         text += QLatin1String("\r\n");
     }
     return text;
@@ -51,8 +54,14 @@ bool writeReportText(const QString &path, const QString &text, QString *error, b
         return false;
     }
     platform::SaveError failed;
-    if (platform::writeWholeFileAside(path, text.toUtf8(), &failed,
-                                      QStringLiteral("正在写入报表，请稍候...")))
+    // A whole term's report is tens of megabytes in UTF-8: made on the save's thread too.
+    if (platform::saveFileAside(
+            QStringLiteral("正在写入报表，请稍候..."),
+            [&path, &text](const platform::SaveWaits &waits, platform::SaveError *error) {
+                return platform::writeWholeFile(path, text.toUtf8(), error, waits.whileWaiting,
+                                                waits.lastStep);
+            },
+            &failed))
         return true;
     if (stopped) *stopped = failed.stopped;
     if (error) *error = platform::saveFailure(path, failed);
@@ -62,20 +71,26 @@ bool writeReportText(const QString &path, const QString &text, QString *error, b
 
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error)
 {
-    return writeReportText(path, reportText(lines), error);
+    return writeReportText(path, *reportText(lines), error);
 }
 
-bool showTextReport(const AppState &st, const QString &title, const QStringList &lines)
+bool showTextReport(const AppState &st, const QString &title, const QStringList &lines, TermWork *work)
 {
     // temp.txt keeps the last report, as it always has; the window shows the text itself, so a file that
     // cannot be written (a full disk, a folder without rights) does not keep the report from the user.
-    const QString text = reportText(lines);
+    const std::optional<QString> text = reportText(lines, work);
+    if (!text) return false;
     bool stopped = false;
-    writeReportText(textReportPath(), text, nullptr, &stopped);
+    writeReportText(textReportPath(), *text, nullptr, &stopped);
     // A report whose writing the clerk stopped is not shown either: the command was stopped.
     if (stopped || !st.textviewer) return false;
-    st.textviewer->showText(text, title);
-    return true;
+    if (!work) return st.textviewer->showText(*text, title);
+    // Once the whole text is in, the progress window goes before the report's window shows.
+    return st.textviewer->showText(*text, title, [work](qint64 done, qint64 total) {
+        const bool wanted = work->step(done, total);
+        if (wanted && done >= total) work->finish();
+        return wanted;
+    });
 }
 
 } // namespace shell

@@ -9,6 +9,7 @@ namespace shell
 {
 
 struct AppState;
+class TermWork;
 
 // A file of the given name in the program's per-user data folder (never the process's current folder).
 QString userDataFile(const QString &name);
@@ -20,7 +21,9 @@ QString textReportPath();
 bool writeTextReport(const QString &path, const QStringList &lines, QString *error = nullptr);
 // Writes lines to textReportPath() and shows them with st.textviewer in a window titled title (the report's
 // name). The window does not read the file: the report is shown even when the file cannot be written, but not
-// when the clerk stopped its writing. True when it was shown.
-bool showTextReport(const AppState &st, const QString &title, const QStringList &lines);
+// when the clerk stopped its writing. With work, the text is made and goes into its window a part at a time
+// in work's turns, and a stop there shows nothing either. True when it was shown.
+bool showTextReport(const AppState &st, const QString &title, const QStringList &lines,
+                    TermWork *work = nullptr);
 
 } // namespace shell

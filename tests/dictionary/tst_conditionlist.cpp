@@ -18,6 +18,7 @@
 #include "shell/clearpk.h"
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
+#include "support/progressrecorder.h"
 #include "support/recordingviewer.h"
 #include "support/tempprogram.h"
 
@@ -142,6 +143,7 @@ class tst_conditionlist : public QObject
     void importConditions();
     void importFailure();
     void print();
+    void printIsWholeTermWork();
     void splitter();
     void windowProtocol();
 };
@@ -761,6 +763,37 @@ void tst_conditionlist::print()
     we.curprint();
     QCOMPARE(e.p.prompter.last(), QStringLiteral("没有需要列印的条件！"));
     QVERIFY(e.viewer.shown.isEmpty());
+}
+
+void tst_conditionlist::printIsWholeTermWork()
+{
+    // Every condition and every lesson listed make a print of the whole term: the progress window with its
+    // turns from reading the lists to the text in its window, closed before the report shows; 停止 at any
+    // turn shows nothing.
+    Fixture f(1);
+    frmcondition w(nullptr, f.p.st);
+    w.lv1_ItemClick(w.lv1->topLevelItem(1));
+    QStringList log;
+    int stopAt = 0;
+    w.progressWindow = [&] {
+        auto window = std::make_unique<testing::KeptProgress>(&log, true);
+        window->stopAt = stopAt;
+        return window;
+    };
+    w.curprint();
+    QCOMPARE(f.viewer.shown.size(), 1);
+    QVERIFY(log.contains(QStringLiteral("show")));
+    QCOMPARE(log.last(), QStringLiteral("close"));
+    const qsizetype turns = log.count(QStringLiteral("yield"));
+    // A turn a row of each list and of the lines, and more for the text.
+    QVERIFY2(turns > 2 * (w.lv1->topLevelItemCount() + w.lv2->topLevelItemCount()),
+             qPrintable(log.join(u' ')));
+    for (const int at : {1, int(turns) / 2, int(turns)}) {
+        stopAt = at;
+        w.curprint();
+        QCOMPARE(f.viewer.shown.size(), 1);
+        QVERIFY(log.contains(QStringLiteral("close")));
+    }
 }
 
 void tst_conditionlist::splitter()

@@ -436,8 +436,9 @@ void tst_frmman::printPage()
     QVERIFY(ops.contains(QStringLiteral("text 6715 855 计算机系秋季学期课表")));
     QVERIFY(ops.contains(QStringLiteral("text 1140 1197 课室：R1[60座][东区]")));
     QVERIFY(ops.contains(QStringLiteral("text 13110 1197 日期：2026年03月05日")));
-    QVERIFY(ops.contains(QStringLiteral("rect 1138 1423 14030 8640")));
     QVERIFY(ops.contains(QStringLiteral("grid 1140 1425 14000 8600 11x7")));
+    // The frame on the cells' outer edges: 2 x 270 + 5 x 2662 by 300 + 10 x 815.
+    QVERIFY(ops.contains(QStringLiteral("rect 1140 1425 13850 8450")));
     QVERIFY(ops.contains(QStringLiteral("text 1140 10082 制表：某某学院")));
     QVERIFY(ops.indexOf(QStringLiteral("font 楷体_GB2312 9")) >
             ops.indexOf(QStringLiteral("font 宋体 12 bold")));

@@ -111,6 +111,8 @@ class tst_filewrite : public QObject
     void exportMessages();
     void saveDialogStart_data();
     void saveDialogStart();
+    void fileNames_data();
+    void fileNames();
     void openTheFolder_data();
     void openTheFolder();
 };
@@ -814,6 +816,31 @@ void tst_filewrite::exportMessages()
     if (file) message = message.arg(QDir::toNativeSeparators(given.path));
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.lastIcon(), platform::Prompter::Critical);
+}
+
+void tst_filewrite::fileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a name as it is") << QStringLiteral("班级课表-计算机1.5班")
+                                     << QStringLiteral("班级课表-计算机1.5班");
+    QTest::newRow("what no file name holds")
+        << QStringLiteral("a\\b/c:d*e?f\"g<h>i|j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
+    QTest::newRow("line breaks and tabs") << QStringLiteral("甲\r\n乙\t丙") << QStringLiteral("甲__乙_丙");
+    QTest::newRow("blanks and dots at its ends") << QStringLiteral(" .课表. ") << QStringLiteral("课表");
+    QTest::newRow("too long: cut at a whole character")
+        << QStringLiteral("课").repeated(79) + QStringLiteral("𠀀课") << QStringLiteral("课").repeated(79);
+    QTest::newRow("a character beyond the first plane")
+        << QStringLiteral("课表𠀀") << QStringLiteral("课表𠀀");
+    QTest::newRow("nothing left") << QStringLiteral(" . ") << QString();
+}
+
+void tst_filewrite::fileNames()
+{
+    // A printout's or a report's name as its file is offered: what a disk it is carried to cannot hold made
+    // safe, within 255 bytes with its suffix.
+    QFETCH(QString, name);
+    QTEST(platform::fileNameOf(name), "file");
 }
 
 void tst_filewrite::saveDialogStart_data()

@@ -33,6 +33,7 @@ class tst_reportpage : public QObject
     void rounding();
     void operations();
     void gridIsASnapshot();
+    void frameOnTheCellsEdges();
     void document();
     void scaling();
     void renderShowsSomething();
@@ -169,6 +170,31 @@ void tst_reportpage::renderShowsSomething()
     QVERIFY(!inkBox(img.copy(gridPixels)).isNull());
 }
 
+void tst_reportpage::frameOnTheCellsEdges()
+{
+    // A grid sized as for a window keeps room beyond its last row and column (the weekly grid 150 twips):
+    // its frame on the page stands on the cells' outer edges, on every side, as the page is drawn.
+    platform::GridModel grid(3, 3);
+    for (int i = 0; i < 3; ++i) {
+        grid.setColWidth(i, 1000);
+        grid.setRowHeight(i, 500);
+    }
+    grid.setWidth(3150);
+    grid.setHeight(1650);
+    ReportPage page;
+    page.drawFramedGrid(grid, 1440, 1440, 3150, 1650);
+    const QImage img = ReportRenderer::toImage(page, QSizeF(6000, 4000), 96);
+    // The cells from 1440 to 4440 by 1440 to 2940 twips, fifteen twips a pixel; the frame's line is one.
+    const QRect ink = inkBox(img);
+    const QString at = QStringLiteral("ink from %1, %2 to %3, %4")
+                           .arg(ink.left())
+                           .arg(ink.top())
+                           .arg(ink.right())
+                           .arg(ink.bottom());
+    QVERIFY2(std::abs(ink.left() - 96) <= 1 && std::abs(ink.top() - 96) <= 1, qPrintable(at));
+    QVERIFY2(std::abs(ink.right() - 296) <= 1 && std::abs(ink.bottom() - 196) <= 1, qPrintable(at));
+}
+
 void tst_reportpage::fitsKeptAcrossZooms()
 {
     // The preview keeps how the texts of its tables were fitted while it draws its pages again: a page drawn
@@ -232,7 +258,8 @@ void tst_reportpage::textsDrawnAsThePainterDrawsThem_data()
 void tst_reportpage::textsDrawnAsThePainterDrawsThem()
 {
     // A text drawn through the fits is laid out once and drawn from its lines wherever it is met again: it
-    // shows what the painter's own drawText shows, in a box of its size elsewhere and in one a little wider.
+    // shows what the painter's own drawText shows, in a box of its size elsewhere and in one a little wider,
+    // and in a larger font afterwards.
     QFETCH(QString, text);
     QFETCH(QSize, box);
     QFETCH(int, flags);
@@ -240,11 +267,11 @@ void tst_reportpage::textsDrawnAsThePainterDrawsThem()
                               QRectF(QPointF(30 + box.width(), 10), box + QSize(7, 0)),
                               QRectF(QPointF(20, 30 + box.height()), box)};
     platform::GridPainter::Fits fits;
-    const auto drawn = [&](bool throughFits) {
+    const auto drawn = [&](bool throughFits, int pixels) {
         QImage img(2 * box.width() + 60, 2 * box.height() + 60, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter painter(&img);
-        const QFont font = fits.font(QStringLiteral("宋体"), 24, false, false, &img);
+        const QFont font = fits.font(QStringLiteral("宋体"), pixels, false, false, &img);
         for (const QRectF &b : boxes) {
             if (throughFits) {
                 fits.drawText(painter, font, b, flags, text);
@@ -255,7 +282,8 @@ void tst_reportpage::textsDrawnAsThePainterDrawsThem()
         }
         return img;
     };
-    QCOMPARE(drawn(true), drawn(false));
+    for (const int pixels : {24, 30})
+        QCOMPARE(drawn(true, pixels), drawn(false, pixels));
 }
 
 void tst_reportpage::textTakesTheLargestSizeThatFits_data()

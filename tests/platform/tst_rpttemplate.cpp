@@ -454,12 +454,15 @@ void tst_rpttemplate::printsToPdf()
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     ReportDocument doc = threePages();
     doc.setOrientation(ReportDocument::Landscape);
+    doc.setName(QStringLiteral("班级课表"), QStringLiteral("计算机1班"));
     rpttemplate w(doc);
     int offered = 0;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QString named;
     w.choosePrinter = [&](QPrinter &printer, int pageCount) {
         offered = pageCount;
         orientation = printer.pageLayout().orientation();
+        named = printer.docName(); // what the print dialog offers as the file's name
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
@@ -467,10 +470,16 @@ void tst_rpttemplate::printsToPdf()
     QVERIFY(w.print());
     QCOMPARE(offered, 3);
     QCOMPARE(orientation, QPageLayout::Landscape);
+    QCOMPARE(named, QStringLiteral("班级课表-计算机1班"));
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
+    // The title as the PDF writes a text: UTF-16 after its byte order mark (the name has no byte to escape).
+    QByteArray title("\xfe\xff");
+    for (const QChar c : named)
+        title.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    QVERIFY(bytes.contains("/Title (" + title + ")"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
 }
 

@@ -33,6 +33,7 @@ class tst_textviewer : public QObject
     void helpPage();
     void unreadableFile();
     void saveAsStartsInTheFolderUsedLast();
+    void aLongReportGoesInAPartAtATime();
     void outlivesItsOpener();
     void staysInFrontOfTheMainWindow();
     void desktopOpener_data();
@@ -226,7 +227,43 @@ void tst_textviewer::saveAsStartsInTheFolderUsedLast()
     settings.set(QStringLiteral("Settings"), QStringLiteral("ExportFolder"), dir.path());
     w->saveAs();
     QCOMPARE(offered.last(), dir.filePath(QStringLiteral("课时查询.txt")));
+    const auto ask = w->askPath;
     w->close();
+    // A report whose name a file cannot hold is offered under that name made safe.
+    viewer.showText(QStringLiteral("甲班\r\n"), QStringLiteral("统计/汇总"));
+    auto *other = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(other);
+    other->askPath = ask;
+    other->saveAs();
+    QCOMPARE(offered.last(), dir.filePath(QStringLiteral("统计_汇总.txt")));
+    other->close();
+}
+
+void tst_textviewer::aLongReportGoesInAPartAtATime()
+{
+    // A whole term's report goes into its window a part at a time, the work's turns between the parts, and
+    // shows whole; stopped at a turn, no window shows.
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("第%1行 讲授课 计算机1班 高等数学\r\n").arg(i);
+    platform::WindowTextViewer viewer;
+    QList<qint64> done;
+    QVERIFY(viewer.showText(text, QStringLiteral("课程条件"), [&](qint64 at, qint64 total) {
+        done << at;
+        return total == text.size();
+    }));
+    QVERIFY(done.size() > 4);
+    QCOMPARE(done.last(), text.size());
+    auto *w = qobject_cast<platform::TextWindow *>(viewer.lastWindow());
+    QVERIFY(w);
+    QCOMPARE(w->view->document()->blockCount(), 20001);
+    QCOMPARE(w->view->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    w->close();
+    QTRY_VERIFY(!viewer.lastWindow());
+    int turns = 0;
+    QVERIFY(!viewer.showText(text, QStringLiteral("课程条件"), [&](qint64, qint64) { return ++turns < 3; }));
+    QCOMPARE(turns, 3);
+    QVERIFY(!viewer.lastWindow());
 }
 
 void tst_textviewer::outlivesItsOpener()

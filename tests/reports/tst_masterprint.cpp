@@ -154,7 +154,7 @@ void TestMasterPrint::simplifiedPages()
                         "text 1254 1140 教师课程总表(简表)",
                         "text 11685 1140 制表日期：2026年03月05日",
                         "grid 1254 1425 14000 8600 22x36",
-                        "rect 1254 1425 14000 8600",
+                        "rect 1254 1425 13600 8600",
                         "text 7382 10350 第1页  共2页",
                     }));
     const QList<std::shared_ptr<const GridModel>> second = grids(doc.page(1));
@@ -199,9 +199,9 @@ void TestMasterPrint::fullPages()
     const QStringList first = doc.page(0).dump();
     QCOMPARE(first, QStringList({
                         "grid 399 1425 10904 7016 12x22",
-                        "rect 399 1425 10904 7016",
+                        "rect 399 1425 10461 7016",
                         "grid 399 8461 10904 7016 12x22",
-                        "rect 399 8461 10904 7016",
+                        "rect 399 8461 10461 7016",
                         "font 楷体_GB2312 12 bold",
                         "text 4959 855 2026学年课表",
                         "font 楷体_GB2312 10",
@@ -487,13 +487,9 @@ void TestMasterPrint::textsFitTheirCells()
     QCOMPARE(ink.checked, 3 * 4);
     QVERIFY2(ink.crossing.isEmpty(), qPrintable(ink.crossing.join(u' ')));
     QVERIFY2(ink.blank.isEmpty(), qPrintable(ink.blank.join(u' ')));
-    // Each picture is followed by its frame, on the picture's own rectangle.
-    const QList<platform::ReportOp> &ops = doc.page(0).ops();
-    for (int i = 0; i < ops.size(); ++i) {
-        if (ops[i].kind != platform::ReportOp::Grid) continue;
-        QVERIFY(i + 1 < ops.size() && ops[i + 1].kind == platform::ReportOp::Rect);
-        QCOMPARE(ops[i + 1].box, ops[i].box);
-    }
+    // Each picture has its frame, on its cells' outer edges.
+    const QStringList off = framesOff(doc);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
 }
 
 void TestMasterPrint::longNameEndsInEllipsis()

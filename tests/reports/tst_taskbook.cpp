@@ -309,8 +309,9 @@ void tst_taskbook::page()
     QVERIFY(ops.contains("text 855 2992 " + QStringLiteral("    系别：计算机系")));
     // Course table: three heading rows of 300, one course row of 240, the remarks row of 800.
     const int h = 900 + 240 + 800;
-    QVERIFY(ops.contains(QStringLiteral("rect 847 3836 10030 %1").arg(h + 40)));
-    QVERIFY(ops.contains(QStringLiteral("rect 2855 %1 8022 820").arg(3848 + 14 + h - 800)));
+    // Its frame on its edges, and the remarks row's on the row's cells after the first column's 2000.
+    QVERIFY(ops.contains(QStringLiteral("rect 855 3848 10000 %1").arg(h)));
+    QVERIFY(ops.contains(QStringLiteral("rect 2855 %1 8000 800").arg(3848 + h - 800)));
     // The calendar's and the timetable's headings in the middle of the room between the tables.
     QVERIFY(ops.contains(QStringLiteral("text 855 %1 三、日历表：").arg(3890 + h)));
     // 21 calendar columns: 20 week lines.

@@ -61,7 +61,8 @@ void tst_viewprint::curprintPage()
     QCOMPARE(ops.mid(0, 2), QStringList({"font 宋体 12 bold", "text 7855 855 课表"}));
     QVERIFY(ops.contains("text 1140 1197 教师:"));
     QVERIFY(ops.contains("text 13110 1197 日期：2001年03月05日"));
-    QVERIFY(ops.contains("rect 1140 1425 14000 8600")); // the frame on the grid's edge
+    // The frame on the cells' outer edges: 2 x 270 + 5 x 2662 by 300 + 7 x 1164, inside the picture.
+    QVERIFY(ops.contains("rect 1140 1425 13850 8448"));
     QVERIFY(ops.contains("text 1140 10082 制表：一中"));
     const platform::ReportOp &pic = doc.page(0).ops().at(ops.indexOf(QRegularExpression("^grid .*")));
     QCOMPARE(pic.box, QRectF(1140, 1425, 14000, 8600));
@@ -111,10 +112,10 @@ void tst_viewprint::printkcbPages()
     const QStringList p1 = doc.page(0).dump();
     QVERIFY(p1.contains("text 1140 1197 班别:甲"));
     QVERIFY(p1.contains("text 8835 1197 日期：2001年03月05日"));
-    QVERIFY(p1.contains("rect 1140 1425 9500 6000"));
+    QVERIFY(p1.contains("rect 1140 1425 9350 5851")); // the cells: 2 x 270 + 5 x 1762 by 300 + 7 x 793
     QVERIFY(p1.contains("text 1140 7482 制表：一中"));
     QVERIFY(p1.contains("text 1140 8622 班别:乙"));
-    QVERIFY(p1.contains("rect 1140 8850 9500 6000"));
+    QVERIFY(p1.contains("rect 1140 8850 9350 5851"));
     QVERIFY(p1.contains("text 1140 14907 制表：一中"));
     QVERIFY(p1.contains("font 黑体 12 bold"));
     QCOMPARE(p1.filter(QRegularExpression("^grid ")).size(), 2);

@@ -1,12 +1,14 @@
 // pagepixels: renders the grid pictures of a report page to images and tells which cell texts cross their
 // cell's edges (ink where only the cell's margins should be) or show no ink at all; renders whole pages as
-// the paper takes them and tells which rows and texts are printed on the sheet.
+// the paper takes them and tells which rows and texts are printed on the sheet; tells where the frames of
+// the tables stand off their cells.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gridpainter.h"
 #include "platform/reportpage.h"
@@ -146,6 +148,43 @@ inline OnSheet onSheet(const platform::ReportDocument &doc, int index, double dp
         }
     }
     return out;
+}
+
+// Where a table's frame (the rectangle drawn beside its picture) stands off its cells, for each table of doc;
+// none when every frame stands on its table's outer edges.
+inline QStringList framesOff(const platform::ReportDocument &doc)
+{
+    QStringList off;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QList<platform::ReportOp> &ops = doc.page(p).ops();
+        for (qsizetype i = 0; i < ops.size(); ++i) {
+            const platform::ReportOp &op = ops.at(i);
+            if (op.kind != platform::ReportOp::Grid) continue;
+            const auto isRect = [&](qsizetype k) {
+                return k >= 0 && k < ops.size() && ops.at(k).kind == platform::ReportOp::Rect;
+            };
+            const QString at = QStringLiteral("page %1, op %2: ").arg(p + 1).arg(i);
+            if (!isRect(i + 1) && !isRect(i - 1)) {
+                off << at + QStringLiteral("no frame");
+                continue;
+            }
+            const QRectF frame = ops.at(isRect(i + 1) ? i + 1 : i - 1).box;
+            const platform::GridModel &g = *op.grid;
+            const double kx = op.box.width() / g.pictureWidth(), ky = op.box.height() / g.pictureHeight();
+            const QRectF cells(op.box.topLeft(), QSizeF(std::min(g.contentWidth(), g.pictureWidth()) * kx,
+                                                        std::min(g.contentHeight(), g.pictureHeight()) * ky));
+            const QMarginsF apart(frame.left() - cells.left(), frame.top() - cells.top(),
+                                  cells.right() - frame.right(), cells.bottom() - frame.bottom());
+            if (std::abs(apart.left()) > 0.5 || std::abs(apart.top()) > 0.5 ||
+                std::abs(apart.right()) > 0.5 || std::abs(apart.bottom()) > 0.5)
+                off << at + QStringLiteral("left %1 top %2 right %3 bottom %4 twips")
+                                .arg(apart.left())
+                                .arg(apart.top())
+                                .arg(apart.right())
+                                .arg(apart.bottom());
+        }
+    }
+    return off;
 }
 
 } // namespace testing

@@ -18,10 +18,11 @@ class RecordingViewer : public platform::TextViewer
         titles << title;
         return ok;
     }
-    void showText(const QString &text, const QString &title) override
+    bool showText(const QString &text, const QString &title, const Step & = {}) override
     {
         shown << text;
         titles << title;
+        return true;
     }
     QStringList opened; // files
     QStringList shown;  // reports, each its lines ended by CR LF

@@ -17,9 +17,11 @@
 #include "dictionary/conditioncommands.h"
 #include "dictionary/listprint.h"
 #include "dictionary/ui/treeprint.h"
+#include "platform/freeelsewhere.h"
 #include "shell/appstate.h"
 #include "shell/lessonkey.h"
 #include "shell/progress.h"
+#include "shell/termwork.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
 
@@ -559,13 +561,19 @@ void frmcondition::curprint()
         m_st.warn(QStringLiteral("没有需要列印的条件！"));
         return;
     }
-    QStringList lines;
-    {
-        WaitCursor wait;
-        lines = reportLines(
-            {printSection(lv1, QStringLiteral("分解前：")), printSection(lv2, QStringLiteral("分解后："))});
-    }
-    showTextReport(m_st, windowTitle(), lines);
+    // Every condition, with every lesson when they are listed, is whole-term work: the progress window, the
+    // event loop's turns and 停止, which shows nothing.
+    shell::TermWork work(progressWindow, QStringLiteral("正在生成打印内容，请稍候..."));
+    std::optional<PrintSection> before = printSection(lv1, QStringLiteral("分解前："), &work);
+    std::optional<PrintSection> after =
+        before ? printSection(lv2, QStringLiteral("分解后："), &work) : std::nullopt;
+    std::optional<QStringList> lines = after ? reportLines({*before, *after}, &work) : std::nullopt;
+    if (lines) showTextReport(m_st, windowTitle(), *lines, &work);
+    work.finish();
+    // The rows read and the lines made are hundreds of thousands of texts: freed aside, a step at a time.
+    platform::freeElsewhere(before ? std::move(before->rows) : QList<QStringList>(),
+                            after ? std::move(after->rows) : QList<QStringList>(),
+                            lines ? std::move(*lines) : QStringList());
 }
 
 bool frmcondition::eventFilter(QObject *watched, QEvent *event)

@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "shell/termwork.h"
+
 namespace dictionary
 {
 
-PrintSection printSection(const QTreeWidget *list, const QString &title)
+std::optional<PrintSection> printSection(const QTreeWidget *list, const QString &title, shell::TermWork *work)
 {
     PrintSection s;
     s.title = title;
@@ -18,6 +20,7 @@ PrintSection printSection(const QTreeWidget *list, const QString &title)
     const int count = list->topLevelItemCount();
     s.rows.reserve(count);
     for (int r = 0; r < count; ++r) {
+        if (!shell::termStep(work, r, count)) return std::nullopt;
         const QTreeWidgetItem *item = list->topLevelItem(r);
         QStringList row;
         row.reserve(n);

@@ -451,7 +451,12 @@ rpttemplate::rpttemplate(ReportDocument doc, QWidget *parent)
 
     printWork = programLongWork();
     choosePrinter = [this](QPrinter &printer, int pageCount) {
+        // Qt's dialog offers the document's name as the file's, cut at its last dot (a class "1.5班" would
+        // come as "1.pdf"): it is handed the name with the suffix it cuts, and the title is the name again.
+        const QString title = printer.docName();
+        printer.setDocName(title + QStringLiteral(".pdf"));
         QPrintDialog dialog(&printer, this);
+        printer.setDocName(title);
         dialog.setMinMax(1, std::max(1, pageCount));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         lookAtFileFirst(dialog, [this](const QString &text) { tell(text); });
@@ -637,7 +642,8 @@ bool rpttemplate::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(m_doc.pageLayout());
-    printer.setDocName(windowTitle());
+    // Named for what it holds: the file the print dialog offers, and the PDF's title.
+    printer.setDocName(m_doc.name().isEmpty() ? windowTitle() : m_doc.name());
     if (m_doc.fromPage() > 0 && m_doc.toPage() >= m_doc.fromPage()) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(m_doc.fromPage(), m_doc.toPage());

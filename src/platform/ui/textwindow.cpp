@@ -8,7 +8,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "platform/exportfile.h"
@@ -50,8 +53,8 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSize(10);
         view->setFont(font);
-        // The document takes CR LF as one line break: the report needs no copy with its line ends changed.
-        view->setPlainText(text);
+        view->document()->setUndoRedoEnabled(false);
+        setReport(text, {});
         shown = view;
     }
 
@@ -70,6 +73,39 @@ TextWindow::TextWindow(const QString &text, const QString &title, QWidget *paren
     layout->addWidget(shown, 1);
     layout->addLayout(buttons);
     resize(900, 600);
+}
+
+bool TextWindow::setReport(const QString &text, const std::function<bool(qint64 done, qint64 total)> &step)
+{
+    m_source = text;
+    // The document takes CR LF as one line break: the report needs no copy with its line ends changed.
+    if (!step) {
+        view->setPlainText(text);
+        return true;
+    }
+    // A whole term's report is tens of thousands of lines: it goes in a part at a time, each ending with a
+    // line (so that no CR LF is parted), the work's turns between the parts.
+    constexpr qsizetype Part = 1 << 16;
+    view->clear();
+    QTextCursor end(view->document());
+    QTextBlock made = view->document()->firstBlock();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype to = text.size();
+        if (at + Part < text.size()) {
+            const qsizetype line = text.indexOf(QLatin1Char('\n'), at + Part);
+            if (line >= 0) to = line + 1;
+        }
+        end.insertText(text.sliced(at, to - at));
+        // Each line's layout is made as the line goes in: the view makes the layout of every line that has
+        // none when it first takes its width, as it shows, all in one step.
+        for (QTextBlock b = made; b.isValid(); b = b.next()) {
+            b.layout();
+            made = b;
+        }
+        at = to;
+        if (!step(at, text.size())) return false;
+    }
+    return true;
 }
 
 QString TextWindow::text() const
@@ -96,7 +132,8 @@ bool TextWindow::saveTo(const QString &path, QString *error) const
 void TextWindow::saveAs()
 {
     const bool html = m_format == Html;
-    const QString name = windowTitle() + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
+    const QString name =
+        fileNameOf(windowTitle()) + (html ? QStringLiteral(".html") : QStringLiteral(".txt"));
     const QString path = askPath ? askPath(exportSuggestion(settings, name),
                                            html ? QStringLiteral("网页 (*.html);;所有文件 (*)")
                                                 : QStringLiteral("文本文件 (*.txt);;所有文件 (*)"))

@@ -28,6 +28,11 @@ class TextWindow : public QDialog
     // Shows text (the content of a file: plain text, or a page in HTML) under title, the report's name.
     TextWindow(const QString &text, const QString &title, QWidget *parent = nullptr, Format format = Plain);
 
+    // Puts a report in the view in place of what it shows (a report window's only), a part at a time with
+    // step (textviewer.h) between the parts; false when step answered false (the clerk stopped the work), the
+    // view then holding part of it.
+    bool setReport(const QString &text, const std::function<bool(qint64 done, qint64 total)> &step);
+
     // The text shown (a page's text without its markup).
     QString text() const;
     // Copies the selection, or the whole text when nothing is selected, to the clipboard.

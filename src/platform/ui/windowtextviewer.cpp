@@ -41,9 +41,15 @@ bool WindowTextViewer::open(const QString &path, const QString &title)
     return true;
 }
 
-void WindowTextViewer::showText(const QString &text, const QString &title)
+bool WindowTextViewer::showText(const QString &text, const QString &title, const Step &step)
 {
-    show(new TextWindow(text, title, nullptr, TextWindow::Plain));
+    auto *w = new TextWindow(QString(), title, nullptr, TextWindow::Plain);
+    if (!w->setReport(text, step)) {
+        delete w;
+        return false;
+    }
+    show(w);
+    return true;
 }
 
 void WindowTextViewer::show(TextWindow *w)

@@ -33,7 +33,7 @@ class WindowTextViewer : public TextViewer
     // window is still open is not shown twice: that window is brought forward. False only when the file
     // cannot be read.
     bool open(const QString &path, const QString &title) override;
-    void showText(const QString &text, const QString &title) override;
+    bool showText(const QString &text, const QString &title, const Step &step = {}) override;
 
     // The program's main window, which the text windows stay in front of.
     void setOwner(QWidget *owner) { m_owner = owner; }

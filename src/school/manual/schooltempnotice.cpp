@@ -95,6 +95,7 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
 
     platform::ReportDocument doc;
     platform::ReportPage page;
+    QStringList names;
     for (int k = 0; k < ids.size(); ++k) {
         const int id = ids.at(k);
         const bool upper = k % 2 == 0;
@@ -109,10 +110,10 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
         const double y = upper ? 4.2 * u : 9.2 * u + H;
         page.drawText(r(4 * u), r(y),
                       (kind == 0 ? QStringLiteral("班别：") : QStringLiteral("教师：")) + name);
+        names << name;
         page.drawText(r(31 * u), r(y),
                       QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy年MM月dd日")));
-        page.drawRect(r(4 * u - 2), r(top - 2), W + 30, H + 40);
-        page.drawGrid(g, r(4 * u), r(top), W, H);
+        page.drawFramedGrid(g, r(4 * u), r(top), W, H);
         page.drawText(r(4 * u), r(top + H + 0.2 * u), QStringLiteral("制表：") + st.schoolname);
         if (lines) {
             const double c0 = g.colWidth(0), c2 = g.colWidth(2), r0 = g.rowHeight(0), r1 = g.rowHeight(1);
@@ -129,6 +130,7 @@ shell::Read<platform::ReportDocument> tempNotices(const shell::AppState &st, int
             page = platform::ReportPage();
         }
     }
+    doc.setName(QStringLiteral("临时调课单"), shell::shownEntities(kind, names));
     return doc;
 }
 

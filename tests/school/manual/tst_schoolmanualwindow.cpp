@@ -700,6 +700,7 @@ class tst_schoolmanualwindow : public QObject
         QCOMPARE(printed.size(), 2);
         const QStringList ops = printed[1].page(0).dump();
         QVERIFY(ops.contains("text 1140 1197 课室：一班"));
+        QCOMPARE(printed[1].name(), QString("班级课表-一班")); // a class's, though the page says 课室
         QVERIFY(ops.contains("text 13110 1197 日期：2026年03月05日"));
         for (const platform::ReportOp &op : printed[1].page(0).ops())
             if (op.kind == platform::ReportOp::Grid) {

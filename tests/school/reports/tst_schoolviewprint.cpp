@@ -76,13 +76,13 @@ void tst_schoolviewprint::printkcbPages()
     QVERIFY(p1.contains("font 楷体_GB2312 10"));
     QVERIFY(p1.contains("text 1140 1197 班别:甲"));
     QVERIFY(p1.contains("text 8265 1197 日期：2001年03月05日"));
-    QVERIFY(p1.contains("rect 1140 1425 9500 6000"));
+    QVERIFY(p1.contains("rect 1140 1425 9350 5851")); // the cells: 2 x 270 + 5 x 1762 by 300 + 7 x 793
     QVERIFY(p1.contains("text 1140 7482 制表：一中"));
     // Every item of the lower block lies 5 units and the grid's height lower.
     QVERIFY(p1.contains("text 5510 8138 课表"));
     QVERIFY(p1.contains("text 1140 8622 班别:乙"));
     QVERIFY(p1.contains("text 8265 8622 日期：2001年03月05日"));
-    QVERIFY(p1.contains("rect 1140 8850 9500 6000"));
+    QVERIFY(p1.contains("rect 1140 8850 9350 5851"));
     QVERIFY(p1.contains("text 1140 14907 制表：一中"));
     const QStringList p2 = doc.page(1).dump();
     QVERIFY(p2.contains("text 1140 1197 班别:丙"));

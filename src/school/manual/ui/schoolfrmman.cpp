@@ -289,8 +289,10 @@ void frmman::curprint()
 {
     // The page pictures a copy of the grid; the screen keeps its marks and bands.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The node's key tells a class (B) from a special room.
     platform::ReportDocument doc =
-        manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1), today ? today() : QDate::currentDate());
+        manual::roomTimetable(m_st, fgrid->grid(), ch.curnode.mid(1), today ? today() : QDate::currentDate(),
+                              shell::timetableTitle(ch.curnode.startsWith(QLatin1Char('B')) ? 0 : 2));
     QApplication::restoreOverrideCursor();
     if (showReport) showReport(std::move(doc));
 }
