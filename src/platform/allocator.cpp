@@ -1,5 +1,7 @@
 #include "platform/allocator.h"
 
+#include "platform/sqlitepages.h"
+
 #include <cstdlib> // names the C library (__GLIBC__)
 #include <mutex>
 #include <utility>
@@ -39,6 +41,7 @@ void setUpAllocator()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, RestTrim);
 #endif
+    keepSqlitePagesApart();
 }
 
 ThreadHeap::ThreadHeap()

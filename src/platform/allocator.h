@@ -4,8 +4,9 @@
 namespace platform
 {
 
-// Once at the start, before any thread runs: blocks up to 32 MB come from the heap, and the free top of
-// every heap, a thread's included, goes back to the system past a few megabytes.
+// Once at the start, before any thread runs and before SQLite is first used: blocks up to 32 MB come from the
+// heap, the free top of every heap, a thread's included, goes back to the system past a few megabytes, and
+// the pages SQLite's caches read lie apart from the program's blocks (keepSqlitePagesApart).
 void setUpAllocator();
 
 // ThreadHeap: the heap glibc gives a print's drawing thread. While one is held, a heap's free top goes back
