@@ -37,6 +37,9 @@
 // it, the data file as it was after a restore. The start from the exec runs the program's own binary in the
 // program folder as a process and takes the time to its main window drawn from what a library put into it
 // (bench/drawn) writes.
+// Two hand edits, a dictionary entry saved and a lesson dropped in the manual window, are measured again with
+// the program started anew on a disk taking 50 ms a sync (slowsync.h): the data file's commits wait for their
+// syncs on the window's thread, and those lines tell how many syncs each waited for.
 // Figures over the goal are marked "!!": at most 100 ms a copy of the data (100 ms at x1, 800 ms at x8) from
 // the click to drawn or done, the event loop never stopped longer; or else the progress window within
 // 300 ms and the event loop then turning at least every 20 ms (x1; 50 ms at larger scales, and in a print at
@@ -51,14 +54,15 @@
 // every scale (the process is made before any of the program's code runs). Each command's figures are those
 // of one run, its median by time (by the time from 停止 to back in a stop line); only the memory taken is the
 // first run's, the opening that takes what later ones reuse (what a closed preview keeps is told of the
-// median run, as the clerk's next preview finds the program, and of the first, with its CPU). A summary,
-// worst first, ends each program; the bench exits 1 when a figure is over its goal or a command left
-// something wrong.
+// median run, as the clerk's next preview finds the program, and of the first, with its CPU). A hand edit on
+// the slow disk has the goal of its scale and one commit's three syncs besides. A summary, worst first, ends
+// each program; the bench exits 1 when a figure is over its goal or a command left something wrong.
 //
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
@@ -79,11 +83,13 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "benchkit.h"
 #include "conditions/ui/conditionsinstall.h"
@@ -97,6 +103,7 @@
 #include "manual/ui/manualinstall.h"
 #include "manual/ui/manwindow.h"
 #include "platform/allocator.h"
+#include "platform/diskstep.h"
 #include "platform/prompter.h"
 #include "platform/sqlitehandle.h"
 #include "platform/ui/gridwidget.h"
@@ -125,6 +132,7 @@
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/openkcb.h"
 #include "shell/ui/shellinstall.h"
+#include "slowsync.h"
 
 using namespace bench;
 using platform::ToolId;
@@ -337,6 +345,8 @@ struct Step {
     std::function<bool()> done;
     // After each run: what the command left that is not as it should be (empty: all is right).
     std::function<QString()> check;
+    // After each run: what it measured besides its figures, told beside them.
+    std::function<QString()> note;
     std::function<int()> pages; // the pages a print puts on paper: its CPU a page is told
     // Its CPU a page is judged: a page of timetables or of the task book. A master table's page holds the
     // whole week of tens of classes (five to six times the texts of a timetable's page) and is judged by
@@ -1002,6 +1012,7 @@ struct ProgramUnderTest {
     std::unique_ptr<Program> started; // the program the start command starts beside
     QString unready;                  // why the command cannot be measured (set by its setup or prepare)
     HeldCopy held;
+    std::unique_ptr<SlowSync> slowDisk; // while the program runs on a disk slow to confirm
     Clerk spareClerk;
     QList<Offender> offenders;
     QHash<QString, Figures> measured; // each command measured so far: its figures (those of its median run)
@@ -1276,6 +1287,7 @@ struct ProgramUnderTest {
             if (!unready.isEmpty()) break;
             if (s.pages) f.pages = s.pages();
             if (s.check) f.wrong = s.check();
+            if (s.note) f.note = s.note();
             r.runs << f;
             if (i == 0 && s.listed) r.listed = s.listed();
             if (s.after) s.after();
@@ -1364,7 +1376,7 @@ struct ProgramUnderTest {
         for (ToolId id : tools)
             if (!elsewhere.contains(id)) t << toolStep(id);
         t << printSteps() << viewSteps() << masterSteps() << searchSteps() << conditionListSteps()
-          << manualSteps() << dictionarySteps() << prepkSteps();
+          << manualSteps() << dictionarySteps() << slowDiskSteps() << prepkSteps();
         if (school) t << tempTkSteps();
         t << optionsSaved() << fileSteps();
         return t;
@@ -1586,6 +1598,31 @@ struct ProgramUnderTest {
         };
         return {print, stop};
     }
+    // A print into a folder that takes its bytes slowly (a stick, a network folder): every write of the
+    // checked write given at 2 MB/s, so that a ×8 print's file takes tens of seconds. The window's longest
+    // stop is the figure: the disk holds the thread that writes, never the window's.
+    static Step intoSlowFolder(Step print)
+    {
+        print.name += QStringLiteral(", into a folder taking 2 MB/s");
+        const auto prepare = print.prepare;
+        print.prepare = [prepare] {
+            if (prepare) prepare();
+            platform::DiskSteps slow;
+            slow.write = [](int fd, const char *data, size_t size) {
+                const size_t bytesPerSecond = 2 << 20, piece = 64 << 10;
+                size = std::min(size, piece);
+                QThread::usleep((unsigned long)(size * 1000000 / bytesPerSecond));
+                return long(::write(fd, data, size));
+            };
+            platform::useDiskSteps(slow);
+        };
+        const auto after = print.after;
+        print.after = [after] {
+            platform::useDiskSteps(platform::DiskSteps());
+            if (after) after();
+        };
+        return print;
+    }
     // The clerk in a preview: once it is drawn, 打印, with the PDF file chosen in the print dialog.
     void printFrom(QDialog *d, Meter &m, const QString &file, int *pages)
     {
@@ -1630,6 +1667,7 @@ struct ProgramUnderTest {
         for (int tab = 0; tab < 3; ++tab) {
             const Step e = every(tab, 7, QStringLiteral("打印课表"));
             t << freshFirst(e) << stopped(e) << early(stopped(e)) << printed(e);
+            if (tab == 0) t << intoSlowFolder(printed(e).constFirst());
         }
         if (!school) {
             const Step e = every(0, 6, QStringLiteral("预览《教学任务书》"));
@@ -1903,6 +1941,73 @@ struct ProgramUnderTest {
             };
             s.click = [dict] { dict()->menuzd(0); };
             s.after = [dict] { dict()->cmd(1); };
+            t << s;
+        }
+        return t;
+    }
+
+    // A hand edit on a disk taking SlowSyncMs a sync (a stick, a network folder): a dictionary entry added
+    // and a lesson placed by hand, the program started anew on that disk. The data file's own commits wait
+    // for the disk on the window's thread, so that an edit is on the disk when the window answers: such an
+    // edit's goal is the usual one and the syncs of one commit besides (the journal's two and the file's).
+    static constexpr int SlowSyncMs = 50;
+    QList<Step> slowDiskSteps()
+    {
+        const QString disk = QStringLiteral(", on a disk taking %1 ms a sync").arg(SlowSyncMs);
+        const auto onSlowDisk = [this](Step &s) {
+            s.setup = [this] {
+                close();
+                slowDisk = std::make_unique<SlowSync>(SlowSyncMs);
+                open();
+                // The start's check of the whole file is done: the edit does not wait for it.
+                if (st().fileCheck) st().fileCheck->wait();
+            };
+            const std::function<void()> prepare = s.prepare;
+            s.prepare = [this, prepare] {
+                if (prepare) prepare();
+                SlowSync::resetSyncs();
+            };
+            s.note = [] { return QStringLiteral("%1 syncs waited for").arg(SlowSync::syncs()); };
+            s.timeGoalNs = goals.timeNs + 3 * SlowSyncMs * Ms;
+            s.teardown = [this] {
+                close();
+                slowDisk.reset();
+                open();
+            };
+        };
+        QList<Step> t;
+        {
+            const auto dict = [this] { return child<dictionary::frmzd>(shell::Child::Dictionary); };
+            auto name = std::make_shared<QString>();
+            auto runs = std::make_shared<int>(0);
+            Step s;
+            s.name = QStringLiteral("字典维护: 增加, a new entry saved") + disk;
+            // A name of its own each run, in the first kind, typed into the entry's one field.
+            s.prepare = [dict, name, runs] {
+                dictionary::frmzd *w = dict();
+                w->chooseKind(0);
+                w->cmd(1);
+                w->menuzd(0);
+                *name = QStringLiteral("慢盘%1").arg(++*runs);
+                w->Combo1[0]->setEditText(*name);
+            };
+            s.click = [dict] { dict()->cmd(0); };
+            s.check = [dict, name] {
+                return dict()->lv->findItems(*name, Qt::MatchExactly, 0).isEmpty()
+                           ? QStringLiteral("not saved")
+                           : QString();
+            };
+            s.after = [dict] { dict()->cmd(1); };
+            onSlowDisk(s);
+            t << s;
+        }
+        {
+            auto cell = std::make_shared<QPoint>();
+            Step s;
+            s.name = QStringLiteral("手工排课: drop") + disk;
+            s.prepare = [this, cell] { takeOutAndMark(manualOnBusiest(), cell->rx(), cell->ry()); };
+            s.click = [this, cell] { manualWindow()->fgrid_DragDrop(cell->x(), cell->y()); };
+            onSlowDisk(s);
             t << s;
         }
         return t;

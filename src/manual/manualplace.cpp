@@ -9,6 +9,7 @@
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
 #include "shell/dbread.h"
+#include "shell/edition.h"
 #include "shell/idlist.h"
 #include "shell/weekshape.h"
 
@@ -36,22 +37,25 @@ platform::DbResult readHandLesson(const shell::AppState &st, int conbid, HandLes
 {
     found = false;
     if (!st.conn) return engine::noDataFile();
+    // Whether it is fixed is the edition's answer, asked of the row itself (its last column).
     platform::DbQuery q = st.conn->query(
-        QStringLiteral("select * from ") + st.conb() + QStringLiteral(" where conbid=?"), {conbid});
+        QStringLiteral("select *, (%1) from %2 where conbid=?").arg(st.edition->fixedLesson, st.conb()),
+        {conbid});
     if (!q.next()) return q.result();
     // The school's lesson table has no area and no head count: those read as 0 there.
     const QSqlRecord rec = q.record();
-    // The checks spread the lesson by its condition's 32-bit id.
+    // A condition id another program wrote beyond the program's ids is refused, as a run refuses it.
     if (const platform::DbResult fits = shell::lessonConditionFits(rec); !fits) return fits;
     auto value = [&q, &rec](const char *name) {
         const int i = rec.indexOf(QLatin1String(name));
         return i < 0 ? QVariant() : q.value(i);
     };
-    l = HandLesson{value("conaid").toInt(),  value("lx").toInt(),       value("qyid").toInt(),
-                   value("kid").toInt(),     value("jsid").toInt(),     value("w12").toInt(),
-                   value("js").toInt(),      value("allren").toInt(),   value("roomid").toInt(),
-                   value("bans").toString(), value("rooms").toString(), value("times").toString()};
+    l = HandLesson{value("lx").toInt(),       value("qyid").toInt(),    value("kid").toInt(),
+                   value("jsid").toInt(),     value("w12").toInt(),     value("js").toInt(),
+                   value("allren").toInt(),   value("roomid").toInt(),  value("bans").toString(),
+                   value("rooms").toString(), value("times").toString()};
     l.conbid = conbid;
+    l.fixed = q.value(rec.count() - 1).toBool();
     found = true;
     return {};
 }

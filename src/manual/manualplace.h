@@ -31,10 +31,11 @@ bool positionPass(shell::AppState &st, int n, int xq, int jieno, const std::func
 
 // One lesson row as placement by hand and candidate marking read it.
 struct HandLesson {
-    int conaid = 0, lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;
+    int lx = 0, qyid = 0, kid = 0, jsid = 0, w12 = 0, js = 0, allren = 0;
     int roomid = 0;             // the room it keeps from an earlier placement, 0 none
     QString bans, rooms, times; // as stored
     int conbid = 0;             // the row: a lesson placed already is no clash of its own new place
+    bool fixed = false;         // a fixed lesson, as the edition recognises one (Edition::fixedLesson)
 };
 // Reads lesson conbid: found tells whether there is such a row; a failed read hands back its reason.
 platform::DbResult readHandLesson(const shell::AppState &st, int conbid, HandLesson &l, bool &found);

@@ -1,30 +1,33 @@
 #include "platform/checkaside.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
 
+#include "platform/diskstep.h"
 #include "platform/sqlitehandle.h"
 
 namespace platform
 {
 
-CheckAside::CheckAside(const QString &path, std::function<void(const DbValue &)> done, bool quick)
-    : m_done(std::move(done)), m_thread([this, path, quick] { run(path, quick); })
-{
-}
+struct CheckAside::State {
+    std::function<void(const DbValue &)> done;
+    QObject *context = nullptr;
+    mutable std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<DbValue> findings;
+    sqlite3 *handle = nullptr; // the check's connection while it runs, for an interrupt
+    // Read by the check's statement between its steps (a progress handler): SQLite drops an interrupt given
+    // before a statement runs, so the flag is what stops a check given up before its statement started.
+    std::atomic<bool> givenUp{false};
+    // Its object went while the check still ran: its end is a call left running (diskstep.h).
+    bool left = false;
 
-CheckAside::~CheckAside()
-{
-    giveUp();
-    m_thread.join();
-}
-
-void CheckAside::giveUp()
-{
-    const std::lock_guard lock(m_mutex);
-    m_givenUp = true;
-    if (m_handle) sqlite3_interrupt(m_handle);
-}
+    void run(const QString &path, bool quick);
+};
 
 namespace
 {
@@ -43,61 +46,90 @@ int givenUpAt(void *flag)
 }
 } // namespace
 
-void CheckAside::run(const QString &path, bool quick)
+CheckAside::CheckAside(const QString &path, std::function<void(const DbValue &)> done, bool quick)
+    : m_state(std::make_shared<State>())
 {
-    std::optional<DbValue> findings;
+    m_state->done = std::move(done);
+    m_state->context = &m_context;
+    m_thread = std::thread([state = m_state, path, quick] { state->run(path, quick); });
+}
+
+CheckAside::~CheckAside()
+{
+    giveUp();
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (!m_state->findings) {
+            m_state->left = true;
+            callLeftRunning();
+            m_thread.detach();
+            return;
+        }
+    }
+    m_thread.join();
+}
+
+void CheckAside::giveUp()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->givenUp = true;
+    if (m_state->handle) sqlite3_interrupt(m_state->handle);
+}
+
+void CheckAside::State::run(const QString &path, bool quick)
+{
+    std::optional<DbValue> found;
     {
         Db db;
         if (const DbResult opened = db.open(path); !opened) {
-            findings.emplace(QVariant(), opened);
+            found.emplace(QVariant(), opened);
         } else {
             // The check reads each page once: SQLite's own cache does, and a cache that holds a large file
             // whole (the program's connections') would only leave its pages with the thread's heap.
             db.exec(QStringLiteral("pragma cache_size=-%1").arg(kCheckCacheKb));
             {
-                const std::lock_guard lock(m_mutex);
-                m_handle = sqliteOf(db);
+                const std::lock_guard lock(mutex);
+                handle = sqliteOf(db);
             }
             // An interrupt given before the statement runs is dropped by SQLite: the statement looks at the
             // flag itself, from its first steps on.
-            sqlite3_progress_handler(sqliteOf(db), kStepsBetweenLooks, &givenUpAt, &m_givenUp);
-            findings.emplace(db.checkIntegrity(quick));
+            sqlite3_progress_handler(sqliteOf(db), kStepsBetweenLooks, &givenUpAt, &givenUp);
+            found.emplace(db.checkIntegrity(quick));
             sqlite3_progress_handler(sqliteOf(db), 0, nullptr, nullptr);
-            const std::lock_guard lock(m_mutex);
-            m_handle = nullptr;
+            const std::lock_guard lock(mutex);
+            handle = nullptr;
         }
         db.close();
     }
-    const bool givenUp = m_givenUp;
+    const std::lock_guard lock(mutex);
     // Posted before the findings are handed to a wait(): whoever waited finds the call to done already in
-    // the event queue.
-    if (!givenUp && m_done)
+    // the event queue. Its object, once given up, may be gone.
+    if (!givenUp && done)
         QMetaObject::invokeMethod(
-            &m_context, [this, f = *findings] { m_done(f); }, Qt::QueuedConnection);
-    {
-        const std::lock_guard lock(m_mutex);
-        m_findings = std::move(findings);
-    }
-    m_ended.notify_all();
+            context, [done = done, f = *found] { done(f); }, Qt::QueuedConnection);
+    findings = std::move(found);
+    ended.notify_all();
+    if (left) callLeftEnded();
 }
 
 DbValue CheckAside::wait()
 {
-    std::unique_lock lock(m_mutex);
-    m_ended.wait(lock, [this] { return m_findings.has_value(); });
-    return *m_findings;
+    std::unique_lock lock(m_state->mutex);
+    m_state->ended.wait(lock, [this] { return m_state->findings.has_value(); });
+    return *m_state->findings;
 }
 
 bool CheckAside::waitFor(int ms)
 {
-    std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_findings.has_value(); });
+    std::unique_lock lock(m_state->mutex);
+    return m_state->ended.wait_for(lock, std::chrono::milliseconds(ms),
+                                   [this] { return m_state->findings.has_value(); });
 }
 
 bool CheckAside::finished() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_findings.has_value();
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->findings.has_value();
 }
 
 } // namespace platform

@@ -5,16 +5,11 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <thread>
 
 #include "platform/db.h"
-
-struct sqlite3;
 
 namespace platform
 {
@@ -26,7 +21,8 @@ class CheckAside
     // done, when given, runs on the thread that made the check, from its event loop, once the findings are
     // in (not when the check was given up because this object went first).
     CheckAside(const QString &path, std::function<void(const DbValue &findings)> done, bool quick = true);
-    // A check still running is given up (giveUp()) and waited for.
+    // A check still running is given up (giveUp()) and left to end on its thread, unwaited: a read of a slow
+    // disk in flight takes seconds to come back, and nothing waits for it (callLeftRunning, diskstep.h).
     ~CheckAside();
     CheckAside(const CheckAside &) = delete;
     CheckAside &operator=(const CheckAside &) = delete;
@@ -43,17 +39,11 @@ class CheckAside
     void giveUp();
 
   private:
-    void run(const QString &path, bool quick);
+    // What the check's thread shares with this object, which may go first.
+    struct State;
 
-    std::function<void(const DbValue &)> m_done;
     QObject m_context; // the queued call to done is dropped with it
-    mutable std::mutex m_mutex;
-    std::condition_variable m_ended;
-    std::optional<DbValue> m_findings;
-    sqlite3 *m_handle = nullptr; // the check's connection while it runs, for an interrupt
-    // Read by the check's statement between its steps (a progress handler): SQLite drops an interrupt given
-    // before a statement runs, so the flag is what stops a check given up before its statement started.
-    std::atomic<bool> m_givenUp{false};
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/diskstep.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -108,10 +109,16 @@ int closeFile(int fd)
     return steps.close ? steps.close(fd) : ::close(fd);
 }
 
+long writeSome(int fd, const char *data, size_t size)
+{
+    const DiskSteps &steps = diskSteps();
+    return steps.write ? steps.write(fd, data, size) : long(::write(fd, data, size));
+}
+
 namespace
 {
-// The answers of the disk whose waits were given up, still to come. Never destroyed: such an answer may come
-// while the program ends.
+// How many calls given up still run (a disk's answer no one waits for any more, a check's read). Never
+// destroyed: such a call may end while the program ends.
 struct Unheard {
     std::mutex lock;
     std::condition_variable none;
@@ -152,11 +159,7 @@ bool waitAside(const std::function<void()> &step, const std::function<bool()> &w
         const std::lock_guard held(aside->lock);
         aside->done = true;
         aside->answered.notify_all();
-        if (aside->givenUp) {
-            Unheard &u = unheard();
-            const std::lock_guard counted(u.lock);
-            if (--u.coming == 0) u.none.notify_all();
-        }
+        if (aside->givenUp) callLeftEnded();
     }).detach();
     std::unique_lock held(aside->lock);
     for (;;) {
@@ -167,12 +170,37 @@ bool waitAside(const std::function<void()> &step, const std::function<bool()> &w
         held.lock();
         if (!goOn && mayGiveUp && !aside->done) {
             aside->givenUp = true;
-            Unheard &u = unheard();
-            const std::lock_guard counted(u.lock);
-            ++u.coming;
+            callLeftRunning();
             return false;
         }
     }
+}
+
+void callLeftRunning()
+{
+    bool first = false;
+    {
+        Unheard &u = unheard();
+        const std::lock_guard counted(u.lock);
+        first = u.coming++ == 0;
+    }
+    // The application's end waits for such calls before what they may still use goes (a connection of Qt's
+    // SQL): its clean-ups run last added first, and Qt's SQL adds its own as its first connection is made.
+    if (first && QCoreApplication::instance()) qAddPostRoutine(&waitForCallsLeft);
+}
+
+void callLeftEnded()
+{
+    Unheard &u = unheard();
+    const std::lock_guard counted(u.lock);
+    if (--u.coming == 0) u.none.notify_all();
+}
+
+void waitForCallsLeft()
+{
+    Unheard &u = unheard();
+    std::unique_lock counted(u.lock);
+    u.none.wait(counted, [&] { return u.coming == 0; });
 }
 
 DiskAnswer forceAndClose(int fd, const std::function<bool()> &whileWaiting, bool mayGiveUp)
@@ -215,11 +243,7 @@ bool renameOver(const QString &from, const QString &to, SaveError *error,
 
 DiskSteps useDiskSteps(DiskSteps steps)
 {
-    {
-        Unheard &u = unheard();
-        std::unique_lock counted(u.lock);
-        u.none.wait(counted, [&] { return u.coming == 0; });
-    }
+    waitForCallsLeft();
     std::swap(steps, diskSteps());
     return steps;
 }

@@ -49,17 +49,26 @@ QString diskReason(int code);
 QString because(const QString &words, int code);
 
 // The system calls that put a written file on the disk, for tests that fail them (a disk that fails when the
-// file is forced onto it, only when it is closed, or when the folder's new entry is forced onto it) or watch
-// them. Each behaves as the system's call: 0, or -1 with the error number in errno; a close that fails has
-// let the descriptor go all the same. Empty members are the system's own calls.
+// file is forced onto it, only when it is closed, or when the folder's new entry is forced onto it), watch
+// them or slow them (a folder that takes its bytes slowly). Each behaves as the system's call: 0 (write: the
+// bytes taken), or -1 with the error number in errno; a close that fails has let the descriptor go all the
+// same. Empty members are the system's own calls.
 struct DiskSteps {
+    std::function<long(int fd, const char *data, size_t size)> write;
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const QString &folder)> syncFolder;
 };
 // The steps from here on; hands back the ones used so far. Waits first for the disk's answers that no one
-// waits for any more (waitAside), whose calls may still be in the steps being replaced.
+// waits for any more (waitAside, callLeftRunning), whose calls may still be in the steps being replaced.
 DiskSteps useDiskSteps(DiskSteps steps);
+// A call given up by its caller while it still runs on a thread of its own (a wait for the disk that
+// waitAside gave up, a check's read in flight): counted from then until it has ended (callLeftEnded, on its
+// thread), so that useDiskSteps, waitForCallsLeft and the application's end wait for its end.
+void callLeftRunning();
+void callLeftEnded();
+// Waits until every call left running has ended.
+void waitForCallsLeft();
 // The system's own step for a folder: its entries forced onto the disk (fsync of the folder). A folder this
 // program may not open for reading cannot be forced and counts as done.
 int systemSyncFolder(const QString &folder);
@@ -69,6 +78,9 @@ int systemSyncFolder(const QString &folder);
 int forceOntoDisk(int fd);
 // fd closed (close, or the test's step): 0, or -1 with the error number in errno.
 int closeFile(int fd);
+// Up to size bytes of data written at fd's position (write, or the test's step): the bytes taken, or -1 with
+// the error number in errno.
+long writeSome(int fd, const char *data, size_t size);
 
 // What the disk answered a file's last steps (forceAndClose): the error numbers of the force and of the
 // close (0: done), or nothing at all, since the wait for them was given up.

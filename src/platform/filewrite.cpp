@@ -43,6 +43,13 @@ bool fail(SaveError *error, const QString &reason, bool file = true)
     return false;
 }
 
+// Why the file from, open as in, could not be read.
+QString unreadableSource(const QFile &in, const QString &from)
+{
+    return QStringLiteral("无法读取文件 %1：%2")
+        .arg(native(QFileInfo(from).absoluteFilePath()), in.errorString());
+}
+
 // The work that made the content was stopped before the file took its place: nothing was written.
 bool stoppedBefore(SaveError *error)
 {
@@ -56,11 +63,7 @@ bool stoppedBefore(SaveError *error)
 // character device (a terminal, /dev/null), which is written without waiting.
 QString notWritten(mode_t mode)
 {
-    if (S_ISREG(mode) || S_ISCHR(mode)) return QString();
-    if (S_ISFIFO(mode)) return QStringLiteral("它不是普通文件，而是命名管道");
-    if (S_ISSOCK(mode)) return QStringLiteral("它不是普通文件，而是套接字");
-    if (S_ISBLK(mode)) return QStringLiteral("它不是普通文件，而是磁盘设备");
-    return QStringLiteral("它不是普通文件");
+    return S_ISCHR(mode) ? QString() : notAFile(mode);
 }
 
 // What became of putting the content into a file: code is the system's error number of a write that
@@ -78,7 +81,7 @@ struct Put {
 int writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        const long n = writeSome(fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return EIO;
@@ -237,7 +240,33 @@ bool replaceWith(const QFileInfo &target, qint64 size, const ContentSource &next
     return false;
 }
 
+// The content of the file open as in (named from): read a chunk at a time, step before each but the first
+// (false stops the copy, the reason stoppedCopy()).
+ContentSource contentOf(QFile &in, const QString &from, const std::function<bool()> &step)
+{
+    return [&in, from, step](QByteArray *chunk, QString *why) {
+        if (step && !in.atEnd() && !step()) {
+            *why = stoppedCopy();
+            return false;
+        }
+        *chunk = in.read(qint64(1) << 20);
+        if (in.error() == QFileDevice::NoError) return true;
+        *why = unreadableSource(in, from);
+        return false;
+    };
+}
+
 } // namespace
+
+QString notAFile(mode_t mode)
+{
+    if (S_ISREG(mode)) return QString();
+    if (S_ISFIFO(mode)) return QStringLiteral("它不是普通文件，而是命名管道");
+    if (S_ISSOCK(mode)) return QStringLiteral("它不是普通文件，而是套接字");
+    if (S_ISBLK(mode)) return QStringLiteral("它不是普通文件，而是磁盘设备");
+    if (S_ISCHR(mode)) return QStringLiteral("它不是普通文件，而是字符设备");
+    return QStringLiteral("它不是普通文件");
+}
 
 bool isUnfinishedWrite(const QString &fileName, const QString &finalName)
 {
@@ -354,24 +383,37 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error,
                    const std::function<bool()> &step, const std::function<bool()> &lastStep)
 {
     QFile in(from);
-    const auto unreadable = [&] {
-        return QStringLiteral("无法读取文件 %1：%2")
-            .arg(native(QFileInfo(from).absoluteFilePath()), in.errorString());
-    };
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(error, unreadable(), false);
-    return writeFileFrom(
-        to, in.size(),
-        [&](QByteArray *chunk, QString *why) {
-            if (step && !in.atEnd() && !step()) {
-                *why = stoppedCopy();
-                return false;
-            }
-            *chunk = in.read(qint64(1) << 20);
-            if (in.error() == QFileDevice::NoError) return true;
-            *why = unreadable();
-            return false;
-        },
-        error, step, lastStep);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(error, unreadableSource(in, from), false);
+    return writeFileFrom(to, in.size(), contentOf(in, from, step), error, step, lastStep);
+}
+
+bool copyUnforced(const QString &from, const QString &to, SaveError *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(error, unreadableSource(in, from), false);
+    const QFileInfo target(to);
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return fail(error, openReason(errno, target));
+    const Put put = putContent(fd, contentOf(in, from, {}));
+    // After a close interrupted by a signal the file is closed all the same (Linux): nothing was lost.
+    const int closed = closeFile(fd) == 0 || errno == EINTR ? 0 : errno;
+    if (put.ok() && !closed) return true;
+    ::unlink(name.constData());
+    if (!put.unread.isEmpty()) return fail(error, put.unread, false);
+    return fail(error, writeFailure(put.code ? put.code : closed));
+}
+
+bool forceFile(const QString &path, SaveError *error, const std::function<bool()> &whileWaiting)
+{
+    const QFileInfo target(path);
+    const int fd =
+        ::open(QFile::encodeName(target.absoluteFilePath()).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(error, openReason(errno, target));
+    if (const int code = syncAndClose(fd, true, whileWaiting)) return fail(error, writeFailure(code));
+    return true;
 }
 
 } // namespace platform

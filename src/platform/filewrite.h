@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
 
 #include "platform/diskstep.h"
 
@@ -85,5 +86,21 @@ bool copyWholeFile(const QString &from, const QString &to, SaveError *error = nu
 
 // The reason of a copy its step stopped.
 QString stoppedCopy();
+
+// A copy of the file from made at to, a name not yet taken, without waiting for the disk: a draft of the
+// caller's own, which it may change further (a data file whose tables SQLite makes with its syncs off) and
+// forces onto the disk (forceFile) before it takes its place, or removes. False with the reason as
+// copyWholeFile's; a draft cut short is removed.
+bool copyUnforced(const QString &from, const QString &to, SaveError *error = nullptr);
+
+// Every byte of the file at path forced onto the disk now (a draft written without waiting for it), and the
+// file closed again: false with the reason (error->file). whileWaiting, when given, is called every couple of
+// milliseconds while the disk takes it (the wait is then on a thread of its own).
+bool forceFile(const QString &path, SaveError *error = nullptr,
+               const std::function<bool()> &whileWaiting = {});
+
+// Why a file of this kind (its st_mode) is no regular file, in words ("它不是普通文件，而是命名管道"); empty
+// for a regular file.
+QString notAFile(mode_t mode);
 
 } // namespace platform

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/pdftext.h"
+
 namespace platform
 {
 
@@ -38,6 +40,7 @@ struct Laid {
     qreal top = 0;      // the first line's from its top
     QSizeF size;        // what the lines take: the widest line's natural width, their height
     qreal sizeLeft = 0; // and where that is from the box's left edge
+    bool noted = false; // its glyphs noted (Fits::noteGlyphs)
     Laid(const QString &text, const QFont &font) : layout(text, font) {}
     // The place of the lines drawn in box.
     QRectF bounds(const QRectF &box) const
@@ -508,6 +511,7 @@ struct GridPainter::Fits::Data {
     QHash<FontKey, QFont> fonts;
     Heights heights; // of the texts' stand-ins
     QCache<LaidKey, Laid> laid{LaidKept};
+    DrawnGlyphs *glyphs = nullptr;
 };
 
 namespace
@@ -541,6 +545,7 @@ void GridPainter::Fits::drawText(QPainter &painter, const QFont &font, const QRe
     // What the painter's own drawText draws nothing for.
     if (!painter.isActive() || text.isEmpty() || painter.pen().style() == Qt::NoPen) return;
     if (!laidAsPainted(painter, flags, text)) {
+        if (d->glyphs) d->glyphs->missed();
         painter.setFont(font);
         painter.drawText(box, flags, text);
         return;
@@ -551,6 +556,10 @@ void GridPainter::Fits::drawText(QPainter &painter, const QFont &font, const QRe
         laid = laidOut(font, box.size(), flags, text, painter.layoutDirection()).release();
         d->laid.insert(key, laid);
     }
+    if (d->glyphs && !laid->noted) {
+        d->glyphs->note(laid->layout);
+        laid->noted = true;
+    }
     // Lines that may reach past the box are clipped to it.
     const bool clip = !(flags & Qt::TextDontClip) && !box.contains(laid->bounds(box));
     if (clip) {
@@ -560,6 +569,11 @@ void GridPainter::Fits::drawText(QPainter &painter, const QFont &font, const QRe
     for (int i = 0; i < laid->layout.lineCount(); ++i)
         laid->layout.lineAt(i).draw(&painter, QPointF(box.x() + laid->left.at(i), box.y() + laid->top));
     if (clip) painter.restore();
+}
+
+void GridPainter::Fits::noteGlyphs(DrawnGlyphs *glyphs)
+{
+    d->glyphs = glyphs;
 }
 
 void GridPainter::paint(QPainter &painter, const GridModel &grid, const QRectF &target)

@@ -16,6 +16,8 @@ class QPainter;
 namespace platform
 {
 
+class DrawnGlyphs;
+
 class GridPainter
 {
   public:
@@ -41,6 +43,9 @@ class GridPainter
         // many timetables) is drawn from the lines it was laid out in before, not shaped again.
         void drawText(QPainter &painter, const QFont &font, const QRectF &box, int flags,
                       const QString &text);
+        // From now on the glyphs of the texts drawn are noted in glyphs as they are first drawn (a print to
+        // a PDF file, whose text layer is made from them); none: not noted.
+        void noteGlyphs(DrawnGlyphs *glyphs);
 
       private:
         friend class GridPainter;

@@ -8,16 +8,26 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
 #include <functional>
 #include <iterator>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/diskstep.h"
 #include "platform/filewrite.h"
 #include "platform/saveaside.h"
 
@@ -27,8 +37,16 @@ namespace platform
 namespace
 {
 
-// How long a save waits for another program's save of the same store.
+// How long a save waits for another program's save of the same store, and how long it rests between two
+// tries at its lock.
 constexpr int kLockWaitMs = 10000;
+constexpr int kBetweenTriesMs = 5;
+// An empty lock file that no program has locked is taken over once it is older than this: Qt makes a lock
+// file and locks it in the next moment, however busy the machine.
+constexpr int kJustMadeMs = 2000;
+
+// The tries at a store's lock of every save of the program (Settings::lockTries).
+std::atomic<int> s_lockTries = 0;
 
 // The INI form of Qt's settings class: "[section]" lines and "key=value" lines, keys with %XX and %UXXXX
 // escapes, values in UTF-8 with C escapes, quoted where they hold ; , = or start or end in a blank. A value
@@ -188,26 +206,41 @@ bool parsed(const QByteArray &data, const QString &path, QMap<QString, QVariant>
 }
 
 // What the store's file holds (nothing when it is missing). False with the reason in *why when it is there
-// but cannot be read: no right to read it, a folder in its place, lines Qt cannot read.
+// but cannot be read: no right to read it, a folder, a pipe or anything else that is no file in its place,
+// lines Qt cannot read. What stands there is looked at by its name before it is opened, since opening a pipe
+// waits for a program at its other end, and again once opened: the name may lead elsewhere meanwhile.
 bool readStore(const QString &path, QMap<QString, QVariant> *values, QString *why)
 {
     values->clear();
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        *why = unreadableFile(path, QStringLiteral("该位置上是一个文件夹"));
-        return false;
-    }
-    if (!info.exists()) return true;
-    QFile file(path);
-    const auto failed = [&] {
+    const QByteArray name = QFile::encodeName(path);
+    const auto failed = [&](int code) {
         const QString words =
-            info.isReadable() ? QStringLiteral("读取文件时出错") : QStringLiteral("没有读取该文件的权限");
-        *why = unreadableFile(path, QStringLiteral("%1（%2）").arg(words, file.errorString()));
+            code == EACCES ? QStringLiteral("没有读取该文件的权限") : QStringLiteral("读取文件时出错");
+        *why = unreadableFile(path, because(words, code));
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly)) return failed();
+    const auto noFile = [&](const struct stat &st) {
+        *why = unreadableFile(path, S_ISDIR(st.st_mode) ? QStringLiteral("该位置上是一个文件夹")
+                                                        : notAFile(st.st_mode));
+        return false;
+    };
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) return errno == ENOENT || failed(errno);
+    if (!S_ISREG(st.st_mode)) return noFile(st);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return failed(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int code = errno;
+        ::close(fd);
+        return S_ISREG(st.st_mode) ? failed(code) : noFile(st);
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return failed();
+    if (file.error() != QFileDevice::NoError) {
+        *why = unreadableFile(path, QStringLiteral("读取文件时出错（%1）").arg(file.errorString()));
+        return false;
+    }
     return data.isEmpty() || parsed(data, path, values, why);
 }
 
@@ -216,114 +249,296 @@ QString fullKey(const QString &section, const QString &key)
     return section + QLatin1Char('/') + key;
 }
 
-// Held for one save of the store: the lock file <store>.lock, taken as Qt's settings class takes it, by
-// QLockFile and its rules alone: made anew, naming its program, locked while held, then let go and removed;
-// the lock of a program that has ended, or one whose time is more than 30 s away (the clock set back), is
-// taken over under Qt's guard. So the saves of this store, in this program and in the other programs of the
-// system, and the saves through Qt's settings class keep each other's values: a lock file that names a
-// running program is waited for, also in the moment after that program let go of it and before it removed
-// it. What Qt's rules would wait on without end is looked at first: a symbolic link is no program's lock (a
-// lock is made anew, never through a link) and is removed, not what it leads to; a folder or anything else
-// that is no file is told at once. Anything else is waited for at most waitMs and then told with what stands
-// in the way.
-class SaveLock
+// The lock files of a store's saves, taken by Qt's lock file rules (QLockFile, the lock Qt's settings class
+// takes for its own saves): a lock file is made anew, locked (flock) at once, then given the words that name
+// its program, and let go and removed at the end. So a lock file that no program has locked is held by none:
+// a program let go of it a moment ago and removes it now (its words name that running program), or a
+// program killed while it saved left it (its words name a program that has ended, or it is empty: killed
+// before Qt wrote them). Qt's rules wait 30 s for an empty one, cannot take one this user may only read,
+// and wait for ever when the guard they remove a lock under (<lock>.rmlock) is no file. Here such a lock
+// is taken over at once (an empty one once older than the moment between its making and its locking),
+// removed under that guard, whose place is looked at as the lock's is, or told as what it is when this user
+// may not remove it (another user's, a read-only one). Nothing that is no file is waited on: a symbolic
+// link is no lock (a lock is made anew, never through a link) and is removed under the guard, not what it
+// leads to; a folder or anything else that is no file is told at once.
+class LockPlaces
 {
   public:
-    explicit SaveLock(const QString &store)
-        : m_store(store), m_path(store + QStringLiteral(".lock")), m_lock(m_path)
-    {
-    }
-    SaveLock(const SaveLock &) = delete;
-    SaveLock &operator=(const SaveLock &) = delete;
+    explicit LockPlaces(const QString &store) : m_store(store) {}
 
-    // Waits for the lock at most waitMs, and no longer than wanted() answers true; false with the reason
-    // (empty when wanted() answered false).
-    bool take(int waitMs, QString *why, const std::function<bool()> &wanted = {})
+    // What one try at the lock file at path (depth 0, its guard 1, the guard's own guard 2) came to: taken by
+    // lock, held by a running program (to be waited for), or refused with the reason in *why.
+    enum class Try { Taken, Held, Refused };
+    Try tryAt(QLockFile &lock, const QString &path, int depth, QString *why) const
     {
-        const QDeadlineTimer giveUp(waitMs);
-        for (;;) {
-            // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting, and
-            // a link to nothing would be waited on for ever.
-            if (!placeLookedAt(why)) return false;
-            if (m_lock.tryLock(0)) return true;
-            if (m_lock.error() != QLockFile::LockFailedError) {
-                *why = notMade();
-                return false;
-            }
-            if (wanted && !wanted()) {
-                why->clear();
-                return false;
-            }
-            if (giveUp.hasExpired()) break;
-            QThread::msleep(5);
+        if (const Place place = lookedAt(path, depth, why); place != Place::Free)
+            return place == Place::Held ? Try::Held : Try::Refused;
+        if (lock.tryLock(0)) return Try::Taken;
+        if (lock.error() != QLockFile::LockFailedError) {
+            *why = notMade(lock);
+            return Try::Refused;
         }
-        *why = stillHeld(waitMs);
-        return false;
+        switch (takenOver(path, depth, why)) {
+        case Place::Free:
+            return lock.tryLock(0) ? Try::Taken : Try::Held;
+        case Place::Held:
+            return Try::Held;
+        case Place::Refused:
+            break;
+        }
+        return Try::Refused;
+    }
+
+    // The lock at path was still held when the wait of waitMs ended: by whom, as far as the file says.
+    QString stillHeld(const QString &path, int waitMs) const
+    {
+        const QFileInfo info(path);
+        if (info.exists() && info.ownerId() != ::geteuid()) return refused(path, anotherUsers(info));
+        if (info.exists() && !info.isWritable()) return refused(path, readOnly());
+        return QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
+            .arg(QDir::toNativeSeparators(m_store))
+            .arg(waitMs / 1000)
+            .arg(QDir::toNativeSeparators(path));
     }
 
   private:
-    // What the save is told of the lock's place it cannot take.
-    QString refused(const QString &what) const
+    // What stands in a lock's place: nothing to stand in the way of a try (nothing there, a file, or a link
+    // removed), a running program, or what no save can take.
+    enum class Place { Free, Held, Refused };
+
+    // Guards of guards are taken by Qt's rules alone.
+    static constexpr int kLastGuard = 2;
+
+    QString refused(const QString &path, const QString &what) const
     {
         return QStringLiteral("无法保存设置文件 %1：锁文件 %2 %3")
-            .arg(QDir::toNativeSeparators(m_store), QDir::toNativeSeparators(m_path), what);
+            .arg(QDir::toNativeSeparators(m_store), QDir::toNativeSeparators(path), what);
+    }
+
+    // A lock file this user may not remove, told as what it is.
+    static QString anotherUsers(const QFileInfo &info)
+    {
+        return QStringLiteral("属于另一个用户（%1），本程序不能取用它；若没有别的程序正在保存设置，"
+                              "请删除该文件后再试")
+            .arg(info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner());
+    }
+    static QString readOnly()
+    {
+        return QStringLiteral("是只读的，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试");
     }
 
     // The lock file could not be made: the folder's rights or the disk, told as the store's own write would
     // be, since the store cannot be saved either.
-    QString notMade() const
+    QString notMade(const QLockFile &lock) const
     {
-        const QString reason = whyNotWritable(m_path, 256);
-        const int code = m_lock.error() == QLockFile::PermissionError ? EACCES : EIO;
+        const QString reason = whyNotWritable(m_store + QStringLiteral(".lock"), 256);
+        const int code = lock.error() == QLockFile::PermissionError ? EACCES : EIO;
         return saveFailure(m_store, SaveError{true, reason.isEmpty() ? writeFailure(code) : reason});
     }
 
-    // The lock was still held when the wait ended: by whom, as far as the file says.
-    QString stillHeld(int waitMs) const
+    // Looked at before Qt's lock file reads what is there: a pipe would keep that read waiting, and a link to
+    // nothing would be waited on for ever.
+    Place lookedAt(const QString &path, int depth, QString *why) const
     {
-        const QFileInfo info(m_path);
-        if (info.exists() && info.ownerId() != ::geteuid())
-            return refused(
-                QStringLiteral("属于另一个用户（%1），本程序不能取用它；若没有别的程序正在保存设置，"
-                               "请删除该文件后再试")
-                    .arg(info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner()));
-        return QStringLiteral("设置文件 %1 正由另一个程序保存，等了 %2 秒仍未保存完（锁文件 %3）")
-            .arg(QDir::toNativeSeparators(m_store))
-            .arg(waitMs / 1000)
-            .arg(QDir::toNativeSeparators(m_path));
-    }
-
-    // What stands in the lock's place, for Qt's lock file to take or to wait on: true when nothing is there,
-    // when a link that was there has just been removed, or when it is a file; false with the reason when no
-    // save can take it.
-    bool placeLookedAt(QString *why) const
-    {
-        const QByteArray name = QFile::encodeName(m_path);
         struct stat st;
-        if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return Place::Free;
         if (S_ISDIR(st.st_mode)) {
-            *why = refused(QStringLiteral("的位置上是一个文件夹，请把它移走后再试"));
-            return false;
+            *why = refused(path, QStringLiteral("的位置上是一个文件夹，请把它移走后再试"));
+            return Place::Refused;
         }
         if (!S_ISLNK(st.st_mode)) {
-            *why = refused(QStringLiteral("不是普通文件，请把它移走后再试"));
-            return false;
+            *why = refused(path, QStringLiteral("不是普通文件，请把它移走后再试"));
+            return Place::Refused;
         }
-        // Removed under the guard Qt's lock file takes to remove a stale lock, and only while the link seen
-        // is still there: another program may have removed it and made its own lock meanwhile.
-        QLockFile guard(m_path + QStringLiteral(".rmlock"));
-        if (!guard.tryLock(0)) return true; // another program removes it this moment
-        struct stat there;
-        if (::lstat(name.constData(), &there) != 0 || there.st_dev != st.st_dev ||
-            there.st_ino != st.st_ino || ::unlink(name.constData()) == 0 || errno == ENOENT)
-            return true;
-        *why = refused(because(QStringLiteral("是一个符号链接，无法删除它"), errno));
-        return false;
+        if (depth == kLastGuard) {
+            *why = refused(path, QStringLiteral("是一个符号链接，请把它移走后再试"));
+            return Place::Refused;
+        }
+        return removed(path, st, depth, why);
+    }
+
+    // The lock file at path is there and Qt's rules did not take it: held by a running program, or by none,
+    // and then taken over or told.
+    Place takenOver(const QString &path, int depth, QString *why) const
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st;
+        // Gone, or something else in its place since: the next try looks at it.
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Place::Free;
+        // Looked at through one descriptor, so that what is read of it is of the file seen, also once its
+        // program has removed it: for reading, or for writing where this user may only write it.
+        int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) return errno == ENOENT ? Place::Free : Place::Held;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        // Locked (flock) by the program that holds it, however empty it looks.
+        const bool held = regular && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool none = regular && !held && depth < kLastGuard && heldByNone(fd, st);
+        ::close(fd);
+        if (!regular) return Place::Free;
+        if (!none) return Place::Held;
+        if (st.st_uid != ::geteuid()) {
+            *why = refused(path, anotherUsers(QFileInfo(path)));
+            return Place::Refused;
+        }
+        if (::access(name.constData(), W_OK) != 0) {
+            if (errno == ENOENT) return Place::Free;
+            *why = refused(path, readOnly());
+            return Place::Refused;
+        }
+        return removed(path, st, depth, why);
+    }
+
+    // An unlocked lock file open as fd, seen as st: whether it is held by no program. Its words name a
+    // program of this computer that has ended, or name none (Qt makes the file empty and locks it a moment
+    // before it writes them: an empty file that is older than that moment). A program it names that still
+    // runs (it let go of the file and removes it now), one of another computer, or words this user may not
+    // read are left to Qt's rules.
+    static bool heldByNone(int fd, const struct stat &st)
+    {
+        char words[1024];
+        const ssize_t n = ::pread(fd, words, sizeof words, 0);
+        if (n < 0) return false;
+        // Qt's words, one a line: the program's process id, its name, its computer's name.
+        const QList<QByteArray> lines = QByteArray(words, n).split('\n');
+        bool named = false;
+        const qint64 pid = lines.size() >= 3 ? lines.at(0).toLongLong(&named) : 0;
+        if (named && pid > 0) {
+            const QString host = QString::fromUtf8(lines.at(2));
+            return (host.isEmpty() || host == QSysInfo::machineHostName()) && ::kill(pid_t(pid), 0) != 0 &&
+                   errno == ESRCH;
+        }
+        if (n > 0) return true;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const qint64 ageMs = (qint64(now.tv_sec) - st.st_mtim.tv_sec) * 1000 +
+                             (qint64(now.tv_nsec) - st.st_mtim.tv_nsec) / 1000000;
+        return std::abs(ageMs) > kJustMadeMs;
+    }
+
+    // Removes the link or the lock file no program holds at path, seen as st, under the guard Qt's lock file
+    // takes to remove a stale lock, and only while what was seen is still there, unlocked: another program
+    // may have removed it and made its own lock meanwhile.
+    Place removed(const QString &path, const struct stat &st, int depth, QString *why) const
+    {
+        const QString guardPath = path + QStringLiteral(".rmlock");
+        QLockFile guard(guardPath);
+        switch (tryAt(guard, guardPath, depth + 1, why)) {
+        case Try::Taken:
+            break;
+        case Try::Held:
+            return Place::Held; // another program removes it this moment
+        case Try::Refused:
+            return Place::Refused;
+        }
+        const QByteArray name = QFile::encodeName(path);
+        const bool link = S_ISLNK(st.st_mode);
+        const int fd = link ? -1 : ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        const auto unchanged = [&] {
+            struct stat there;
+            if (link)
+                return ::lstat(name.constData(), &there) == 0 && there.st_ino == st.st_ino &&
+                       there.st_dev == st.st_dev;
+            return fd >= 0 && ::fstat(fd, &there) == 0 && there.st_ino == st.st_ino &&
+                   there.st_dev == st.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        };
+        const bool gone = !unchanged() || ::unlink(name.constData()) == 0 || errno == ENOENT;
+        const int code = errno;
+        if (fd >= 0) ::close(fd);
+        if (gone) return Place::Free;
+        const QString what = link              ? QStringLiteral("是一个符号链接，无法删除它")
+                             : st.st_size == 0 ? QStringLiteral("是空的，没有程序在用它，但无法删除它")
+                                               : QStringLiteral("所属的程序已经结束，但无法删除它");
+        *why =
+            refused(path, because(what, code) + (link ? QString() : QStringLiteral("，请删除该文件后再试")));
+        return Place::Refused;
     }
 
     QString m_store;
-    QString m_path;
-    QLockFile m_lock; // let go of and removed when the save ends
+};
+
+// Held for one save of the store: the lock file <store>.lock (LockPlaces), so that the saves of this store,
+// in this program and in the other programs of the system, and the saves through Qt's settings class keep
+// each other's values: a lock that a running program holds is waited for, also in the moment after that
+// program let go of it and before it removed it. The wait, Qt's sync of the lock file it makes included,
+// runs on a thread of its own (waitAside): a stop gives it up at once, and that thread lets go of a lock it
+// takes after that.
+class SaveLock
+{
+  public:
+    explicit SaveLock(const QString &store) : m_aside(std::make_shared<Aside>(store)) {}
+    ~SaveLock()
+    {
+        const std::lock_guard held(m_aside->mutex);
+        if (m_aside->taken) m_aside->lock.unlock();
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+
+    // Waits for the lock at most waitMs, and no longer than whileWaiting answers true (the clerk's stop);
+    // false with the reason (empty when stopped).
+    bool take(int waitMs, QString *why, const std::function<bool()> &whileWaiting)
+    {
+        const std::shared_ptr<Aside> a = m_aside;
+        const bool heard = waitAside(
+            [a, waitMs] {
+                QString reason;
+                const bool took = a->takeWithin(waitMs, &reason);
+                const std::lock_guard held(a->mutex);
+                a->why = reason;
+                a->taken = took && !a->givenUp;
+                if (took && a->givenUp) a->lock.unlock();
+            },
+            whileWaiting, true);
+        const std::lock_guard held(m_aside->mutex);
+        if (!heard) {
+            m_aside->givenUp = true;
+            why->clear();
+            return false;
+        }
+        *why = m_aside->why;
+        return m_aside->taken;
+    }
+
+  private:
+    // The lock and the thread that takes it, which may outlive the save that gave up waiting for it.
+    struct Aside {
+        explicit Aside(const QString &store)
+            : places(store), path(store + QStringLiteral(".lock")), lock(path)
+        {
+        }
+        bool takeWithin(int waitMs, QString *why)
+        {
+            const QDeadlineTimer giveUp(waitMs);
+            for (;;) {
+                ++s_lockTries;
+                switch (places.tryAt(lock, path, 0, why)) {
+                case LockPlaces::Try::Taken:
+                    return true;
+                case LockPlaces::Try::Refused:
+                    return false;
+                case LockPlaces::Try::Held:
+                    break;
+                }
+                if (givenUp) return false;
+                if (giveUp.hasExpired()) break;
+                QThread::msleep(kBetweenTriesMs);
+            }
+            *why = places.stillHeld(path, waitMs);
+            return false;
+        }
+
+        const LockPlaces places;
+        const QString path;
+        QLockFile lock; // let go of and removed when the save ends
+        std::mutex mutex;
+        std::atomic<bool> givenUp = false; // the save no longer waits: the lock is let go once taken
+        bool taken = false;
+        QString why;
+    };
+
+    std::shared_ptr<Aside> m_aside;
 };
 
 } // namespace
@@ -375,21 +590,33 @@ QString Settings::get(const QString &section, const QString &key, const QString 
 
 void Settings::set(const QString &section, const QString &key, const QString &value)
 {
-    const QString k = fullKey(section, key);
-    // Set back to what the file holds: nothing to write.
-    if (const auto stored = m_stored.constFind(k); stored != m_stored.cend() && textOf(*stored) == value)
-        m_changes.remove(k);
-    else
-        m_changes.insert(k, value);
+    change(fullKey(section, key), value);
 }
 
 void Settings::remove(const QString &section, const QString &key)
 {
-    const QString k = fullKey(section, key);
-    if (m_stored.contains(k))
-        m_changes.insert(k, std::nullopt);
+    change(fullKey(section, key), std::nullopt);
+}
+
+bool Settings::stores(const QString &key, const std::optional<QString> &value) const
+{
+    const auto stored = m_stored.constFind(key);
+    return value ? stored != m_stored.cend() && textOf(*stored) == *value : stored == m_stored.cend();
+}
+
+void Settings::change(const QString &key, const std::optional<QString> &value)
+{
+    // Set back to what the file holds: nothing to write. While a save runs, what the file will hold is not
+    // known yet: the change is kept, and weighed once the save is back.
+    if (!m_saving && stores(key, value))
+        m_changes.remove(key);
     else
-        m_changes.remove(k);
+        m_changes.insert(key, value);
+}
+
+int Settings::lockTries()
+{
+    return s_lockTries;
 }
 
 bool Settings::contains(const QString &section, const QString &key) const
@@ -416,21 +643,23 @@ bool Settings::sync()
     const Changes changes = m_changes;
     QMap<QString, QVariant> values;
     QString error;
+    m_saving = true;
     const bool saved = saveAside(
         QStringLiteral("正在保存选项，请稍候..."),
         [&](const SaveWaits &waits) { return save(changes, waits, &values, &error); }, &m_stopped);
-    if (!saved) {
-        // Nothing to tell of a save the clerk stopped; what was set stays to be saved.
-        m_error = m_stopped ? QString() : error;
-        return false;
+    m_saving = false;
+    if (saved) m_stored = values;
+    // What was set or removed meanwhile, in a turn of the window, stays to be saved, unless the file now
+    // holds it; what was written and not changed since is saved. A save that failed or was stopped keeps the
+    // rest.
+    for (auto it = m_changes.begin(); it != m_changes.end();) {
+        const auto handed = changes.constFind(it.key());
+        const bool written = saved && handed != changes.cend() && *handed == it.value();
+        it = written || stores(it.key(), it.value()) ? m_changes.erase(it) : std::next(it);
     }
-    m_stored = values;
-    // What was set or removed meanwhile, in a turn of the window, stays to be saved.
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        if (const auto now = m_changes.constFind(it.key()); now != m_changes.cend() && *now == it.value())
-            m_changes.erase(now);
-    m_error.clear();
-    return true;
+    // Nothing to tell of a save the clerk stopped.
+    m_error = saved || m_stopped ? QString() : error;
+    return saved;
 }
 
 bool Settings::save(const Changes &changes, const SaveWaits &waits, QMap<QString, QVariant> *values,
@@ -442,7 +671,7 @@ bool Settings::save(const Changes &changes, const SaveWaits &waits, QMap<QString
     // this one, never in between.
     // A stop while another program's save is waited for ends the wait at once.
     SaveLock lock(m_file);
-    if (!lock.take(kLockWaitMs, error, [&waits] { return waits.wanted(); }) || !waits.wanted()) return false;
+    if (!lock.take(kLockWaitMs, error, waits.whileWaiting) || !waits.wanted()) return false;
     // What the file holds now, another program's changes included, with this store's changes over it.
     if (!readStore(m_file, values, error)) return false;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {

@@ -80,11 +80,12 @@ struct AppState {
     // replaced the file).
     std::shared_ptr<platform::CheckAside> fileCheck;
     // The data file was found damaged after the start (by the check aside, or by a command that met the
-    // damage first): nothing is written, the program ends.
-    bool dataFileRefused = false;
+    // damage first): nothing is written, the program ends. (What was found of the file, not timetable state:
+    // a reader that holds the state read-only may be the one that finds it.)
+    mutable bool dataFileRefused = false;
     // And the clerk has been told why, once (shell::refusedAsDamaged): whoever finds the damage after that
     // says nothing of it.
-    bool dataFileRefusalTold = false;
+    mutable bool dataFileRefusalTold = false;
 
     // A scheduling run is in progress: from the start of autopk until it returns, on every path out; or a
     // decomposition that gives turns, which writes the lesson table as a run does.

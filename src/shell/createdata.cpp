@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <optional>
+#include <thread>
 
 #include "platform/dbdamage.h"
 #include "platform/filewrite.h"
@@ -83,13 +85,18 @@ bool holdsNothing(const QString &path)
     return n.isValid() && n.toInt() == 0;
 }
 
-// The edition's tables made in the new data file at path: empty, or why they could not be.
+// The edition's tables made in the new data file at path: empty, or why they could not be. SQLite neither
+// keeps a journal nor waits for the disk here: the file is a draft of the start's own, removed if anything
+// fails, and forced onto the disk whole once, before it takes the data file's name.
 QString makeTables(const QString &path, const AppState &st)
 {
     platform::Db db;
     if (const platform::DbResult opened = db.open(path); !opened)
         return QStringLiteral("模板 %1 不是可用的数据库（%2）。")
             .arg(fileName(st.createfile), opened.reason());
+    for (const char *unsynced : {"pragma journal_mode=off", "pragma synchronous=off"})
+        if (const platform::DbResult set = db.exec(QLatin1String(unsynced)); !set)
+            return QStringLiteral("不能建立数据表（%1）。").arg(set.reason());
     platform::Transaction tx(db);
     for (const TableDef &t : st.edition->dataTables)
         if (const platform::DbResult made = db.exec(createStatement(t, t.name)); !made)
@@ -99,7 +106,9 @@ QString makeTables(const QString &path, const AppState &st)
     return QString();
 }
 
-// Builds the data file from the template under a name of its own and renames it into place.
+// Builds the data file from the template under a name of its own and renames it into place. The disk is
+// waited for twice: the whole file forced onto it, and the folder's new entry (a start on a slow stick
+// waits seconds for each).
 bool buildDataFile(const AppState &st, QString *error, const std::function<bool()> &whileWaiting)
 {
     const QString fresh = copyBeside(st, CopyBeside::Built);
@@ -116,21 +125,49 @@ bool buildDataFile(const AppState &st, QString *error, const std::function<bool(
         if (QFileInfo::exists(f) && !QFile::remove(f))
             return fail(QStringLiteral("不能删除上次未建完的文件 %1。").arg(f));
     }
-    platform::SaveError copied;
-    if (!platform::copyWholeFile(st.createfile, fresh, &copied, whileWaiting))
+    const auto notBuilt = [&](const platform::SaveError &failed) {
         return fail(QStringLiteral("不能由模板 %1 建立数据文件：%2。")
-                        .arg(fileName(st.createfile), platform::saveFailure(fresh, copied)));
-    QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOwner);
-    // The tables' commit waits for the disk: on a connection of its own, made on the thread that waits.
-    QString why;
-    platform::waitAside([&] { why = makeTables(fresh, st); }, whileWaiting);
-    if (!why.isEmpty()) return fail(why);
+                        .arg(fileName(st.createfile), platform::saveFailure(fresh, failed)));
+    };
+    platform::SaveError failed;
+    if (!platform::copyUnforced(st.createfile, fresh, &failed)) return notBuilt(failed);
+    if (const QString why = makeTables(fresh, st); !why.isEmpty()) return fail(why);
+    if (!platform::forceFile(fresh, &failed, whileWaiting)) return notBuilt(failed);
     // The new file is held before it takes the data file's name: no program reaches it unheld.
-    platform::SaveError renamed;
-    if (!st.conn->replaceFile(fresh, &renamed, whileWaiting))
-        return fail(platform::saveFailure(st.datafile, renamed) + QStringLiteral("。"));
+    if (!st.conn->replaceFile(fresh, &failed, whileWaiting))
+        return fail(platform::saveFailure(st.datafile, failed) + QStringLiteral("。"));
     return true;
 }
+
+// The spare copy of the template, written by the checked write on a thread of its own while the data file
+// is built, so that the disk takes the two files together rather than one after the other.
+class SpareCopy
+{
+  public:
+    SpareCopy(const QString &from, const QString &to)
+        : m_to(to), m_thread([this, from] { m_written = platform::copyWholeFile(from, m_to, &m_failed); })
+    {
+    }
+    ~SpareCopy()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    SpareCopy(const SpareCopy &) = delete;
+    SpareCopy &operator=(const SpareCopy &) = delete;
+
+    // Waits for it, the start's turns meanwhile: empty once written, otherwise why it was not.
+    QString written(const std::function<bool()> &whileWaiting)
+    {
+        platform::waitAside([this] { m_thread.join(); }, whileWaiting);
+        return m_written ? QString() : platform::saveFailure(m_to, m_failed) + QStringLiteral("。");
+    }
+
+  private:
+    QString m_to;
+    bool m_written = false;
+    platform::SaveError m_failed;
+    std::thread m_thread;
+};
 } // namespace
 
 QString createStatement(const TableDef &def, const QString &name, bool ifNotExists)
@@ -161,18 +198,22 @@ QString copyBeside(const AppState &st, CopyBeside kind)
 CreateResult createdb(const AppState &st, QString *error, const std::function<bool()> &whileWaiting)
 {
     if (!QFile::exists(st.createfile)) return CreateResult::TemplateMissing;
+    // A spare copy of the template beside it; an existing copy is left as it is.
+    std::optional<SpareCopy> spare;
     if (!st.edition->templateCopy.isEmpty()) {
-        // A spare copy of the template beside it; an existing copy is left as it is.
         const QString copy =
             QFileInfo(st.createfile).absolutePath() + QLatin1Char('/') + st.edition->templateCopy;
-        platform::SaveError copied;
-        if (!QFile::exists(copy) && !platform::copyWholeFile(st.createfile, copy, &copied, whileWaiting)) {
-            if (error) *error = platform::saveFailure(copy, copied) + QStringLiteral("。");
-            return CreateResult::Failed;
-        }
+        if (!QFile::exists(copy)) spare.emplace(st.createfile, copy);
     }
-    if (!holdsNothing(st.datafile)) return CreateResult::Ready;
-    return buildDataFile(st, error, whileWaiting) ? CreateResult::Ready : CreateResult::Failed;
+    QString why;
+    const bool built = !holdsNothing(st.datafile) || buildDataFile(st, &why, whileWaiting);
+    if (spare) {
+        // Waited for whatever became of the data file; its failure is told first.
+        const QString spareWhy = spare->written(whileWaiting);
+        if (built) why = spareWhy;
+    }
+    if (error) *error = why;
+    return why.isEmpty() ? CreateResult::Ready : CreateResult::Failed;
 }
 
 namespace

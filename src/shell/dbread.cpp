@@ -6,6 +6,7 @@
 
 #include "platform/statement.h"
 #include "shell/appstate.h"
+#include "shell/startup.h"
 
 namespace shell
 {
@@ -250,8 +251,9 @@ platform::DbResult lessonConditionFits(const QSqlRecord &row)
 
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)
 {
-    // The clerk who stopped the work knows why nothing came.
-    if (failed.stopped()) return;
+    // The clerk who stopped the work knows why nothing came. A damaged file is told as that, once, whoever
+    // meets it first, and never in SQLite's words after what this command did not do.
+    if (failed.stopped() || refusedAsDamaged(st, failed)) return;
     st.warn(lead + failed.reason());
 }
 

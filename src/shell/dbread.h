@@ -67,8 +67,10 @@ platform::DbResult idsLeft(platform::Db &db, const QString &table, const QString
 // table numbers the next row it is given one past the highest id it still holds (from 1 again when it holds
 // none): a table that counts its ids would otherwise go on from the highest it ever held, and once that is
 // the program's highest id (idsLeft) a table emptied of all but a few rows (the school's fixed lessons kept
-// by 清除分解) could never be filled again. No id a row holds is given again. Asked after a command empties a
-// table or most of it.
+// by 清除分解) could never be filled again. No id a row holds is given again; the ids of deleted rows above
+// every id still held are. Asked by 清除分解 of the lesson table, and by every deletion of a condition of the
+// condition table and the lesson table both: the next condition added then takes the id of a deleted one
+// that was the highest, and its lessons the ids of that one's lessons.
 platform::DbResult idsRestart(platform::Db &db, const QString &table);
 
 // The conditions of a timetable (kbid), or of the open one, are named by 32-bit ids as its lessons are:
@@ -81,9 +83,11 @@ platform::DbResult conditionIdsLeft(const AppState &st, qint64 count);
 // The lessons of table (a lesson table) name their conditions (conaid, 0 for a fixed lesson) by the program's
 // 32-bit ids: done, or the reason naming the first lesson whose condition id is no whole number or does not
 // fit (or why the table could not be read). Another program may have written such an id: read into a 32-bit
-// id it stands for another condition (2^32+5 for condition 5), whose lessons a run or a placement by hand
-// would spread by it. The column has no index: the table is read through once, turn given every 64 rows, so
-// a run asks it (it reads every lesson anyway), opening a timetable does not (it reads no lesson).
+// id it stands for another condition (2^32+5 for condition 5), whose lessons a run would spread by it. A
+// missing id passes: such a lesson is an ordinary one whose condition is not known (what makes a lesson fixed
+// is the edition's, Edition::fixedLesson, never a missing id). The column has no index: the table is read
+// through once, turn given every 64 rows, so a run asks it (it reads every lesson anyway), opening a
+// timetable does not (it reads no lesson).
 platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
                                        const std::function<void()> &turn = {});
 // The same for one lesson row read whole (a placement by hand reads its lesson): done, or the refusal naming
@@ -92,7 +96,10 @@ platform::DbResult lessonConditionFits(const QSqlRecord &row);
 
 // Tells the user once that a read failed: lead says what could not be read and what was not done
 // ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command
-// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read.
+// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read. A read
+// that found the data file damaged refuses the file (refusedAsDamaged): the damage is told once, by whoever
+// met it first, and the command, which ends as for any failed read, says nothing of its own; nor does
+// anything after it (AppState::warn is quiet once the file is refused).
 void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace shell

@@ -117,7 +117,7 @@ struct OptionForm {
     int ruleListRow = 0;
     bool offListInBackground = false; // while rules are off the list text takes the background colour
     bool peCourse = false;            // the rule editor offers the pseudo-course "体育课"
-    bool plainWindows = false;        // the form and the rule editor show no window icon
+    bool plainWindows = false;        // the form and the dialogs it opens show no window icon
 };
 
 // The two pages and the common sections of an edition's form over its table; room names its rooms in the

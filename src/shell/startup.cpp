@@ -21,10 +21,11 @@ namespace
 const QString kSettings = QStringLiteral("Settings");
 const QString kSchoolKey = QStringLiteral("set1001");
 const QString kUserKey = QStringLiteral("set1002");
-const QString kSchoolDefault = QStringLiteral("学校名称");
-const QString kUserDefault = QStringLiteral("用户名");
+// What earlier versions stored for a names dialog left empty or cancelled.
+const QString kSchoolPlaceholder = QStringLiteral("学校名称");
+const QString kUserPlaceholder = QStringLiteral("用户名");
 
-void say(AppState &st, const QString &text, platform::Prompter::Icon icon)
+void say(const AppState &st, const QString &text, platform::Prompter::Icon icon)
 {
     if (st.prompter) st.prompter->say(text, icon);
 }
@@ -37,7 +38,7 @@ QString refusal(const QString &reason)
 
 // The one road of a data file refused once the program runs, whoever found it so first (the check aside,
 // a command's read): nothing more is written into it, the clerk is told once, and the program ends.
-void refuseOpenFile(AppState &st, const QString &message)
+void refuseOpenFile(const AppState &st, const QString &message)
 {
     st.dataFileRefused = true;
     if (st.dataFileRefusalTold) return;
@@ -196,17 +197,29 @@ QString damagedDataFile(const AppState &st, const QString &reason)
 
 void getschool(AppState &st)
 {
+    // No name stored reads as no name: a print that said "制表：学校名称" would name a school that is none.
     if (st.settings) {
-        st.schoolname = Trim(st.settings->get(kSettings, kSchoolKey, kSchoolDefault));
-        st.username = Trim(st.settings->get(kSettings, kUserKey, kUserDefault));
+        const Names names = storedNames(st);
+        st.schoolname = names.school;
+        st.username = names.user;
     }
     if (st.hooks.statusPanel) st.hooks.statusPanel(2, st.schoolname);
 }
 
+Names storedNames(const AppState &st)
+{
+    if (!st.settings) return {};
+    // The placeholders are what earlier versions stored for a names dialog left empty or cancelled: no names.
+    const auto stored = [&](const QString &key, const QString &placeholder) {
+        const QString name = st.settings->get(kSettings, key, QString()).trimmed();
+        return name == placeholder ? QString() : name;
+    };
+    return {stored(kSchoolKey, kSchoolPlaceholder), stored(kUserKey, kUserPlaceholder)};
+}
+
 bool namesMissing(const AppState &st)
 {
-    return st.settings && st.settings->unreadable().isEmpty() &&
-           !st.settings->contains(kSettings, kSchoolKey);
+    return st.settings && st.settings->unreadable().isEmpty() && storedNames(st).school.isEmpty();
 }
 
 void tellUnreadableSettings(AppState &st)
@@ -218,17 +231,19 @@ void tellUnreadableSettings(AppState &st)
         platform::Prompter::Exclamation);
 }
 
-void storeNames(AppState &st, const QString &school, const QString &user)
+bool storeNames(AppState &st, const QString &school, const QString &user)
 {
-    if (!st.settings) return;
-    const QString s = Trim(school), u = Trim(user);
-    st.settings->set(kSettings, kSchoolKey, s.isEmpty() ? kSchoolDefault : s);
-    st.settings->set(kSettings, kUserKey, u.isEmpty() ? kUserDefault : u);
+    const QString s = school.trimmed();
+    if (!st.settings || s.isEmpty()) return false;
+    st.settings->set(kSettings, kSchoolKey, s);
+    st.settings->set(kSettings, kUserKey, user.trimmed());
     // Names that could not be stored are asked again at the next start: say why now (a save the clerk stopped
     // needs no words).
-    if (!st.settings->sync() && !st.settings->stopped())
+    if (st.settings->sync()) return true;
+    if (!st.settings->stopped())
         say(st, QStringLiteral("保存学校名称和用户名失败：") + st.settings->errorText(),
             platform::Prompter::Exclamation);
+    return false;
 }
 
 QString programFolder(const QString &folder)
@@ -290,7 +305,7 @@ void checkAside(AppState &st)
     st.fileCheck = std::move(check);
 }
 
-bool refusedAsDamaged(AppState &st, const platform::DbResult &failed)
+bool refusedAsDamaged(const AppState &st, const platform::DbResult &failed)
 {
     if (!platform::damagedFile(failed)) return false;
     // Told in the words of the check's own findings.

@@ -21,17 +21,26 @@ QString damagedDataFile(const AppState &st, const QString &reason);
 // Reads the school and user names from the settings and shows the school name in status panel 2.
 void getschool(AppState &st);
 
-// True on a first start: the settings hold no school name yet. Never for settings that could not be read:
-// names they cannot keep are not asked for.
+// The school and user names the settings hold, without surrounding blanks; empty for a name not stored, or
+// stored as the placeholder that stands in its place.
+struct Names {
+    QString school;
+    QString user;
+};
+Names storedNames(const AppState &st);
+
+// True while the settings hold no school name: the start asks for the names. Never for settings that could
+// not be read: names they cannot keep are not asked for.
 bool namesMissing(const AppState &st);
 
 // Settings whose file could not be read are told once, at the start: the program goes on with the defaults
 // and leaves the file as it is.
 void tellUnreadableSettings(AppState &st);
 
-// Stores the school name and the user name given at the first start; a blank one is stored as its
-// default, so the question is not asked again.
-void storeNames(AppState &st, const QString &school, const QString &user);
+// Stores the school name and the user name without surrounding blanks; the user name may be empty, as
+// nothing prints it. A blank school name is no name: nothing is stored then. False when nothing was stored
+// (a failed save is told with its reason; a save the clerk stopped says nothing).
+bool storeNames(AppState &st, const QString &school, const QString &user);
 
 // Sets the state defaults and paths for program folder folder, takes the lock file beside the data file's
 // name (one program per data file; a lock that names a program of another computer, or one this user may
@@ -51,10 +60,11 @@ void checkAside(AppState &st);
 // What the progress window says while a write waits for that check (st.hooks.progressWindow).
 QString checkingLabel();
 // A read or write that SQLite failed because the data file is damaged, met after the start (a run's first
-// read may come to a damaged page before the check aside does): the file is refused as the check refuses it,
-// told once as a damaged data file, every later write refused and the program ended; the check's findings,
-// when they come, say nothing more. False, and nothing done, for any other failure, which its caller tells.
-bool refusedAsDamaged(AppState &st, const platform::DbResult &failed);
+// read, or a command's read through warnReadFailure, may come to a damaged page before the check aside does):
+// the file is refused as the check refuses it, told once as a damaged data file, every later write refused
+// and the program ended; the check's findings, when they come, say nothing more. False, and nothing done, for
+// any other failure, which its caller tells.
+bool refusedAsDamaged(const AppState &st, const platform::DbResult &failed);
 
 // What the progress window says while the start waits for the disk to take the lock file and the copies of
 // the template, before the main window shows (st.hooks.progressWindow, when set before opendb).

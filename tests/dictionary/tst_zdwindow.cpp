@@ -19,6 +19,8 @@
 #include "dictionary/ui/dictionaryinstall.h"
 #include "dictionary/ui/frmzd.h"
 #include "platform/ui/tooltable.h"
+#include "school/dictionary/ui/frmzdschool.h"
+#include "school/shell/odrixedition.h"
 #include "shell/ui/mdiform1.h"
 #include "support/builders.h"
 #include "support/recordingviewer.h"
@@ -72,6 +74,8 @@ class tst_zdwindow : public QObject
     void kindsAndList();
     void kindTakesItsRowsInOneStep();
     void addChangeAndKeys();
+    void f2AddsInEveryList_data();
+    void f2AddsInEveryList();
     void recallAndTotals();
     void deleteSelectsRowAbove();
     void deleteNamesConditionsThatUseRow();
@@ -143,9 +147,7 @@ void tst_zdwindow::addChangeAndKeys()
         if (!a->isSeparator()) keys << a->text().section(QLatin1Char(' '), -1);
     QCOMPARE(keys, (QStringList{"F2", "F3", "Del"}));
 
-    // F2 in an empty list does nothing; the popup's 增加 still adds.
-    QTest::keyClick(w.lv, Qt::Key_F2);
-    QVERIFY(!w.frameShown());
+    // The popup's 增加 adds as F2 does.
     w.menuzd(0);
     QVERIFY(w.frameShown());
     QCOMPARE(visibleLabels(w), QStringList{"区域名:"});
@@ -163,8 +165,6 @@ void tst_zdwindow::addChangeAndKeys()
 
     // A department with a new area: the area is created and the lookup field keeps its text.
     w.chooseKind(1);
-    QTest::keyClick(w.lv, Qt::Key_F2);
-    QVERIFY(!w.frameShown()); // still an empty list
     w.menuzd(0);
     QCOMPARE(visibleLabels(w), QStringList({"区域:", "系名:"}));
     QCOMPARE(w.Combo1[0]->count(), 1); // the areas are offered
@@ -204,6 +204,56 @@ void tst_zdwindow::addChangeAndKeys()
     w.cmd(1);
     QVERIFY(!w.frameShown());
     QCOMPARE(rows(w), QStringList{"东区|物理系"});
+}
+
+void tst_zdwindow::f2AddsInEveryList_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("university, empty lists") << false << false;
+    QTest::newRow("university, a row in every list") << false << true;
+    QTest::newRow("school, empty lists") << true << false;
+    QTest::newRow("school, a row in every list") << true << true;
+}
+
+// F2 opens the entry frame to add in every kind's list, with the focus where a clerk's click left it: in
+// the kind list or in the rows. A new data file's lists are all empty, and its first row comes with F2 too.
+void tst_zdwindow::f2AddsInEveryList()
+{
+    QFETCH(bool, school);
+    QFETCH(bool, filled);
+    TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+    if (filled && school) {
+        for (const char *table : {"zdpart", "zdban", "zdteacher", "zdkz", "zdlesson", "zdroom"})
+            p.exec(QStringLiteral("insert into %1 (name) values ('甲')").arg(QLatin1String(table)));
+    } else if (filled) {
+        const int area = testing::addArea(p, QStringLiteral("东区"));
+        const int part = testing::addPart(p, QStringLiteral("数学系"), area);
+        testing::addTeacher(p, QStringLiteral("张三"), part);
+        testing::addClass(p, QStringLiteral("数01"), 20, 20, part);
+        testing::addCourse(p, QStringLiteral("高等数学"), part);
+        testing::addRoom(p, QStringLiteral("东101"), 60, area,
+                         testing::addRoomType(p, QStringLiteral("普通课室")));
+    }
+    std::unique_ptr<frmzd> w = school ? std::make_unique<school::frmzd>(p.st) : std::make_unique<frmzd>(p.st);
+    w->resize(1000, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    for (int kind = 0; kind < w->List1->count(); ++kind) {
+        const QString caption = w->List1->item(kind)->text();
+        w->chooseKind(kind);
+        QCOMPARE(w->lv->topLevelItemCount() > 0, filled);
+        for (QWidget *focus : {static_cast<QWidget *>(w->List1), static_cast<QWidget *>(w->lv)}) {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_F2);
+            QVERIFY2(w->frameShown(), qPrintable(caption));
+            QCOMPARE(w->cmdButton[0]->text(), QStringLiteral("增加"));
+            QCOMPARE(w->Combo1[0]->currentText(), QString());
+            QVERIFY2(w->Combo1[0]->hasFocus(), qPrintable(caption));
+            QTest::keyClick(w->Combo1[0], Qt::Key_Escape);
+            QVERIFY(!w->frameShown());
+        }
+    }
 }
 
 void tst_zdwindow::recallAndTotals()

@@ -14,9 +14,15 @@
 #include "engine/rules.h"
 #include "engine/ui/frmdefrule.h"
 #include "engine/ui/frmoption.h"
+#include "reports/kcbprint.h"
+#include "school/engine/ui/schoolfrmoption.h"
+#include "school/shell/odrixedition.h"
 #include "shell/createdata.h"
+#include "shell/kcbgrid.h"
 #include "shell/options.h"
 #include "shell/progress.h"
+#include "shell/startup.h"
+#include "shell/ui/frmschool.h"
 #include "support/builders.h"
 #include "support/olderstore.h"
 #include "support/smalldisk.h"
@@ -58,6 +64,8 @@ class tst_options : public QObject
     void ruleFailuresNameTheOperation();
     void ruleEditorDoesWhatItsCommandAsked_data();
     void ruleEditorDoesWhatItsCommandAsked();
+    void namesPutRightFromTheOptions_data();
+    void namesPutRightFromTheOptions();
 
   private:
     static int addRule(TempProgram &p, int kid, const QString &times, const QString &text);
@@ -788,6 +796,56 @@ void tst_options::ruleEditorDoesWhatItsCommandAsked()
     QCOMPARE(p.db.scalar(QStringLiteral("select kid from rule where gzid=?"), {rule}).toInt(),
              add ? math : engine::kPeCourseId);
     QCOMPARE(f.List1->count(), add ? 2 : 1);
+}
+
+void tst_options::namesPutRightFromTheOptions_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::newRow("university") << false;
+    QTest::newRow("school") << true;
+}
+
+// The names given at the first start are put right from the options of either program: stored at the names
+// dialog's 确定, kept by the options' 取消, shown in the status bar and printed after "制表：" at once, and
+// read by the next start.
+void tst_options::namesPutRightFromTheOptions()
+{
+    QFETCH(bool, school);
+    TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+    QVERIFY(shell::storeNames(p.st, QStringLiteral("一中"), QStringLiteral("王")));
+    shell::getschool(p.st);
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 16, 2);
+    QString panel2;
+    p.st.hooks.statusPanel = [&](int panel, const QString &text) {
+        if (panel == 2) panel2 = text;
+    };
+    int ruleid = 0;
+    std::unique_ptr<engine::frmOption> f = school ? std::make_unique<school::frmOption>(p.st, ruleid)
+                                                  : std::make_unique<engine::frmOption>(p.st, ruleid);
+    QStringList shown;
+    f->execNames = [&](shell::frmschool &d) {
+        shown << d.schoolEdit()->text() << d.userEdit()->text();
+        d.schoolEdit()->setText(QStringLiteral(" 东湖中学 "));
+        d.userEdit()->clear();
+        QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    };
+    QTest::mouseClick(f->namesButton, Qt::LeftButton);
+    f->reject();
+    QCOMPARE(shown, QStringList({QStringLiteral("一中"), QStringLiteral("王")}));
+    QCOMPARE(panel2, QStringLiteral("东湖中学"));
+    platform::GridModel grid;
+    shell::setkcbgrid(grid, p.st, -1);
+    const QStringList page = reports::curprint(p.st, grid, QString(), 1, QDate(2001, 3, 5)).page(0).dump();
+    QCOMPARE(page.filter(QStringLiteral("制表：")).size(), 1);
+    QVERIFY2(page.filter(QStringLiteral("制表：")).first().endsWith(QStringLiteral(" 制表：东湖中学")),
+             qPrintable(page.filter(QStringLiteral("制表：")).first()));
+
+    platform::Settings next(QStringLiteral("test"), p.settings->fileName());
+    p.st.settings = &next;
+    shell::getschool(p.st);
+    QCOMPARE(p.st.schoolname, QStringLiteral("东湖中学"));
+    QCOMPARE(p.st.username, QString());
+    QVERIFY(!shell::namesMissing(p.st));
 }
 
 QTEST_MAIN(tst_options)

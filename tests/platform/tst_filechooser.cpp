@@ -1,6 +1,6 @@
 // The file and folder choosers of the programs (另存为, an export's 保存, 数据备份's folder): what the clerk
 // chooses comes back, choice after choice, and Qt's file dialog does not save its settings file on the
-// window's thread at each choice (two waits for the disk there).
+// window's thread at a choice or at the program's end (two waits for the disk there).
 #include <QApplication>
 #include <QFileDialog>
 #include <QSettings>
@@ -47,7 +47,7 @@ class tst_filechooser : public QObject
     Q_OBJECT
   private slots:
     void whatIsChosenComesBack();
-    void qtsSettingsAreNotSavedAtEachChoice();
+    void qtsSettingsAreNotSaved();
 };
 
 void tst_filechooser::whatIsChosenComesBack()
@@ -87,10 +87,10 @@ void tst_filechooser::whatIsChosenComesBack()
     QCOMPARE(proposed, book);
 }
 
-void tst_filechooser::qtsSettingsAreNotSavedAtEachChoice()
+void tst_filechooser::qtsSettingsAreNotSaved()
 {
     // Qt's file dialog saves where it was as it is destroyed, waiting for the disk on the window's thread
-    // (its lock file and the file, each forced onto the disk): not once a choice.
+    // (its lock file and the file, each forced onto the disk): not once a choice, nor at the end.
     const QString qtFile = qtSettingsFile();
     QFile::remove(qtFile);
     QTemporaryDir dir;
@@ -103,6 +103,10 @@ void tst_filechooser::qtsSettingsAreNotSavedAtEachChoice()
         delete text;
         QVERIFY2(!QFileInfo::exists(qtFile), qPrintable(qtFile + QStringLiteral(" written at a choice")));
     }
+    // Nor at the program's end, where the process would linger unseen while the disk confirms it.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QVERIFY2(!QFileInfo::exists(qtFile), qPrintable(qtFile + QStringLiteral(" written at the end")));
 }
 
 int main(int argc, char *argv[])

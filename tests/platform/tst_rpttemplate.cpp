@@ -26,6 +26,7 @@
 #include "platform/ui/rpttemplate.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
+#include "shell/ui/mainflow.h"
 #include "support/heldpool.h"
 #include "support/scriptedprompter.h"
 #include "support/smalldisk.h"
@@ -130,7 +131,8 @@ struct WorkRecord {
     int finished = 0;
     int stopAt = 0;
     qint64 stopAtPages = 0;
-    std::function<bool()> stopNow; // the clerk stops at the step where this first answers true
+    std::function<bool()>
+        stopNow; // the clerk stops at the step where this first answers true (asked at every step)
     bool stopped = false;
 };
 
@@ -141,9 +143,9 @@ class RecordedWork : public platform::LongWork
     bool step(qint64 done, qint64 total) override
     {
         m_r.steps.append({done, total});
-        if (m_r.pastStop.isEmpty() &&
-            ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
-             (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages) || (m_r.stopNow && m_r.stopNow())))
+        const bool now = m_r.stopNow && m_r.stopNow(); // asked at every step, past the stop too
+        if (m_r.pastStop.isEmpty() && ((m_r.stopAt > 0 && m_r.steps.size() >= m_r.stopAt) ||
+                                       (m_r.stopAtPages > 0 && total > 1 && done >= m_r.stopAtPages) || now))
             m_r.stopped = true;
         return !m_r.stopped;
     }
@@ -319,6 +321,9 @@ class tst_rpttemplate : public QObject
     void printToAFile();
     void aPrinterThatCannotPrint();
     void aPrintShowsItsPages();
+    void aSlowFolderKeepsTheWindowTurning();
+    void aPdfGivesBackTheTextDrawn_data();
+    void aPdfGivesBackTheTextDrawn();
     void aStopKeepsTheOlderFile_data();
     void aStopKeepsTheOlderFile();
     void aPrinterStopped_data();
@@ -623,6 +628,98 @@ void tst_rpttemplate::aPrintShowsItsPages()
     QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 12);
 }
 
+void tst_rpttemplate::aSlowFolderKeepsTheWindowTurning()
+{
+    // A folder that takes its bytes slowly (a stick, a network folder) holds the thread that writes the
+    // print, never the window's: the window has its turns while the disk takes the file, and the file is
+    // whole once the print is done.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("课表.pdf"));
+    std::atomic<bool> writing{false}, turned{false};
+    std::atomic<int> onWindowThread{0};
+    platform::DiskSteps slow;
+    slow.write = [&](int fd, const char *data, size_t size) {
+        if (QThread::currentThread() == qApp->thread()) ++onWindowThread;
+        writing = true;
+        // The disk answers once the window has turned meanwhile (at most a few seconds, to end a test that
+        // would otherwise wait for ever).
+        for (int i = 0; i < 5000 && !turned && QThread::currentThread() != qApp->thread(); ++i)
+            QThread::msleep(1);
+        return long(::write(fd, data, std::min<size_t>(size, 64 * 1024)));
+    };
+    rpttemplate w(gridPages(12));
+    WorkRecord r;
+    r.stopNow = [&] {
+        if (writing) turned = true;
+        return false;
+    };
+    w.printWork = recorded(r);
+    w.choosePrinter = toFile(file);
+    const platform::DiskSteps usual = platform::useDiskSteps(slow);
+    const bool printed = w.print();
+    platform::useDiskSteps(usual);
+    QVERIFY(printed);
+    QCOMPARE(onWindowThread.load(), 0);
+    QVERIFY(turned);
+    QCOMPARE(r.pastStop, QStringList{QStringLiteral("正在写入文件，请稍候...")});
+    const QByteArray pdf = bytes(file);
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+}
+
+void tst_rpttemplate::aPdfGivesBackTheTextDrawn_data()
+{
+    QTest::addColumn<QString>("family"); // empty: a table's cell in the table's own font
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    const QString common = QStringLiteral("一二大文老日用方 语文 李老师 A101 第3节");
+    for (const char *family : {"宋体", "黑体", "楷体_GB2312"})
+        for (const bool bold : {false, true})
+            QTest::addRow("%s%s", family, bold ? ", bold" : "")
+                << QString::fromUtf8(family) << bold << common;
+    QTest::newRow("a table's cell") << QString() << false << common;
+    // A radical the clerk typed shares its glyph with the ideograph in this face: alone, it is what was
+    // typed.
+    QTest::newRow("a radical typed") << QStringLiteral("黑体") << false << QStringLiteral("部首⼤⽂");
+}
+
+void tst_rpttemplate::aPdfGivesBackTheTextDrawn()
+{
+    // The text layer of a printed PDF is the text drawn, in every face a print takes: an ideograph that
+    // shares its glyph with a radical look-alike (大 and ⼤ in the Noto faces) is read back as the
+    // ideograph, a digit in a Latin run ("A101") as the digit. A search of the file finds what was typed.
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    shell::installFontSubstitutions();
+    ReportPage p;
+    if (family.isEmpty()) {
+        platform::GridModel grid(1, 1);
+        grid.setColWidth(0, 6000);
+        grid.setRowHeight(0, 600);
+        grid.setText(0, 0, text);
+        p.drawGrid(grid, 1000, 1000, grid.contentWidth(), grid.contentHeight());
+    } else {
+        p.setFont(family, 12, bold);
+        p.drawText(1000, 1000, text);
+    }
+    ReportDocument doc;
+    doc.addPage(p);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("课表.pdf"));
+    rpttemplate w(doc);
+    w.choosePrinter = toFile(file);
+    QVERIFY(w.print());
+    QProcess read;
+    read.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    if (!read.waitForStarted()) QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY(read.waitForFinished(60000));
+    QString back = QString::fromUtf8(read.readAllStandardOutput());
+    back.remove(QRegularExpression(QStringLiteral("\\s")));
+    QCOMPARE(back, QString(text).remove(QLatin1Char(' ')));
+}
+
 void tst_rpttemplate::aStopKeepsTheOlderFile_data()
 {
     QTest::addColumn<int>("stopAt");
@@ -731,6 +828,7 @@ void tst_rpttemplate::aStopIsHeardWhileThePrinterDraws()
     });
     QVERIFY(!w.printOn(printer));
     QVERIFY(heard);
+    QCOMPARE(printer.pages(), 1); // no page after the one being drawn
     QVERIFY(printer.aborted());
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打印已停止，没有打印任何内容。")});
 }

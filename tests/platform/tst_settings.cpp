@@ -3,6 +3,7 @@
 // long, a file that cannot be read is not written over, and a save the disk cannot take leaves the older
 // file as it was, with the reason told.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QRect>
 #include <QSettings>
@@ -41,8 +42,9 @@ namespace
 {
 QByteArray bytes(const QString &path)
 {
+    // A pipe is not opened: that would wait for a program at its other end.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // What Qt's settings class reads of key in the file at path, read afresh: Qt keeps what it read of a file
@@ -96,6 +98,7 @@ class tst_settings : public QObject
     void whatStandsInTheLocksPlace();
     void aHeldLockIsWaitedFor_data();
     void aHeldLockIsWaitedFor();
+    void theWaitRestsBetweenTries();
     void unreadableFileIsNotWrittenOver_data();
     void unreadableFileIsNotWrittenOver();
     void fullDiskKeepsTheOlderFile();
@@ -315,37 +318,54 @@ void tst_settings::twoProgramsSavingAtOnceLoseNothing()
 void tst_settings::whatStandsInTheLocksPlace_data()
 {
     // What is in the place of the lock file when a program saves; whether it saves; if not, what it is told
-    // after "无法保存设置文件 <store>：锁文件 <lock> ".
+    // after "无法保存设置文件 <store>：锁文件 <lock> ", or after "…锁文件 <lock>.rmlock " when guard names
+    // what stands in the place of the guard under which a lock no program holds is removed.
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("guard");
     QTest::addColumn<bool>("saves");
     QTest::addColumn<QString>("told");
-    QTest::newRow("a symbolic link to nothing") << "dangling" << true << QString();
-    QTest::newRow("a symbolic link to a file") << "link" << true << QString();
-    QTest::newRow("a folder") << "folder" << false
-                              << QStringLiteral("的位置上是一个文件夹，请把它移走后再试");
-    QTest::newRow("a named pipe") << "pipe" << false << QStringLiteral("不是普通文件，请把它移走后再试");
-    QTest::newRow("the lock of a program killed while saving") << "killed" << true << QString();
+    const QString folder = QStringLiteral("的位置上是一个文件夹，请把它移走后再试");
+    QTest::newRow("a symbolic link to nothing") << "dangling" << QString() << true << QString();
+    QTest::newRow("a symbolic link to a file") << "link" << QString() << true << QString();
+    QTest::newRow("a folder") << "folder" << QString() << false << folder;
+    QTest::newRow("a named pipe") << "pipe" << QString() << false
+                                  << QStringLiteral("不是普通文件，请把它移走后再试");
+    QTest::newRow("the lock of a program killed while saving") << "killed" << QString() << true << QString();
     QTest::newRow("the lock of a killed program, from the future (the clock set back)")
-        << "killed future" << true << QString();
-    QTest::newRow("an empty file left long ago") << "empty past" << true << QString();
-    QTest::newRow("an empty file from the future") << "empty future" << true << QString();
+        << "killed future" << QString() << true << QString();
+    QTest::newRow("an empty file left long ago") << "empty past" << QString() << true << QString();
+    QTest::newRow("an empty file from the future") << "empty future" << QString() << true << QString();
+    // A save killed after Qt made its lock file and before it wrote its words into it.
+    QTest::newRow("an empty file just made") << "empty now" << QString() << true << QString();
     // Words that depend on who runs the test: see the test.
-    QTest::newRow("a file left long ago that the program may not write") << "not ours" << false << QString();
+    QTest::newRow("a file left long ago that the program may not write")
+        << "not ours" << QString() << false << QString();
+    QTest::newRow("a file of its own left long ago that the program may not write")
+        << "read-only" << QString() << false
+        << QStringLiteral("是只读的，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试");
+    QTest::newRow("the lock of a killed program, its guard a folder") << "killed"
+                                                                      << "folder" << false << folder;
+    QTest::newRow("the lock of a killed program, its guard a symbolic link to nothing")
+        << "killed"
+        << "dangling" << true << QString();
 }
 
 void tst_settings::whatStandsInTheLocksPlace()
 {
     // A lock file is always made anew by the program that holds it, as Qt's settings class makes it, and
-    // taken over by Qt's rules: the lock of a program that ended, a file left long ago or from the future
-    // (the clock set back). A link is removed (what it leads to stays); a folder or a pipe is told at once
-    // and left as it is; a file the program may not write, which Qt's rules cannot take over, is told with
-    // whose it is once the wait for a running program's save has ended. None is waited on without end.
+    // locked while held: one that no program holds is taken over, the lock of a program that ended, one
+    // left empty long ago, from the future (the clock set back) or a moment ago. A link is removed (what it
+    // leads to stays), in the lock's place and in its guard's; a folder or a pipe is told at once and left
+    // as it is; a file the program may not write is told as what it is. None is told as another program's
+    // save, nor waited on without end.
     QFETCH(QString, kind);
+    QFETCH(QString, guard);
     QFETCH(bool, saves);
     QFETCH(QString, told);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
     const QString lock = file + QStringLiteral(".lock");
+    const QString guardPath = lock + QStringLiteral(".rmlock");
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     const QByteArray lockName = QFile::encodeName(lock);
     QStringList args = {"settings", file, "k", "1"};
@@ -375,16 +395,26 @@ void tst_settings::whatStandsInTheLocksPlace()
         QFile f(lock);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY(anHourAway(lock, kind == QLatin1String("empty future")));
+        if (kind != QLatin1String("empty now"))
+            QVERIFY(anHourAway(lock, kind == QLatin1String("empty future")));
     }
-    if (kind == QLatin1String("not ours")) {
+    if (guard == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(guardPath + QStringLiteral("/kept")));
+    else if (guard == QLatin1String("dangling"))
+        QCOMPARE(
+            ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(guardPath).constData()), 0);
+    if (kind == QLatin1String("not ours") || kind == QLatin1String("read-only")) {
         // Only read by others. Root writes every file: the save is then made by a user for whom permissions
-        // hold, and the file is another user's.
+        // hold, and the file is another user's, or that user's own.
+        if (kind == QLatin1String("read-only") && ::getuid() == 0)
+            QCOMPARE(::chown(lockName.constData(), 65534, 65534), 0);
         QVERIFY(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                       QFile::ReadOther | QFile::WriteOther |
                                                       QFile::ExeOther));
         args << "unprivileged";
+    }
+    if (kind == QLatin1String("not ours")) {
         told = ::getuid() == 0 ? QStringLiteral("属于另一个用户（%1）").arg(QFileInfo(lock).owner())
                                : QStringLiteral("是只读的");
         told += QStringLiteral("，本程序不能取用它；若没有别的程序正在保存设置，请删除该文件后再试");
@@ -412,7 +442,8 @@ void tst_settings::whatStandsInTheLocksPlace()
     } else {
         QCOMPARE(program->exitCode(), 3);
         QCOMPARE(out, QStringLiteral("无法保存设置文件 %1：锁文件 %2 ")
-                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(lock)) +
+                              .arg(QDir::toNativeSeparators(file),
+                                   QDir::toNativeSeparators(guard.isEmpty() ? lock : guardPath)) +
                           told);
         // Left as it was, nothing written.
         QCOMPARE(filesIn(dir.path()), filesBefore);
@@ -467,6 +498,36 @@ void tst_settings::aHeldLockIsWaitedFor()
              QStringLiteral("值 0"));
 }
 
+void tst_settings::theWaitRestsBetweenTries()
+{
+    // While another program's save holds the lock, the save tries it again a few milliseconds apart, not over
+    // and over: no more than one try every two milliseconds of its wait. It is made once the lock is let go.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ulvix.ini"));
+    QLockFile other(file + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+    platform::Settings store(QStringLiteral("test"), file);
+    store.set(QStringLiteral("Option"), QStringLiteral("k"), QStringLiteral("1"));
+    std::atomic<bool> saving = false;
+    std::thread letGo([&] {
+        while (!saving)
+            QThread::msleep(1);
+        QThread::msleep(200);
+        other.unlock();
+    });
+    const int before = platform::Settings::lockTries();
+    QElapsedTimer waited;
+    waited.start();
+    saving = true;
+    const bool saved = store.sync();
+    const qint64 ms = waited.elapsed();
+    letGo.join();
+    const int tries = platform::Settings::lockTries() - before;
+    QVERIFY2(saved, qPrintable(store.errorText()));
+    QVERIFY2(tries > 1 && tries <= ms / 2 + 1,
+             qPrintable(QStringLiteral("%1 tries in %2 ms").arg(tries).arg(ms)));
+}
+
 void tst_settings::unreadableFileIsNotWrittenOver_data()
 {
     QTest::addColumn<QString>("kind");
@@ -474,14 +535,16 @@ void tst_settings::unreadableFileIsNotWrittenOver_data()
     QTest::newRow("no right to read it")
         << "private" << QStringLiteral("没有读取该文件的权限（%1）").arg(qt_error_string(EACCES));
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a named pipe in its place") << "pipe" << QStringLiteral("它不是普通文件，而是命名管道");
     QTest::newRow("a line that is no key and value")
         << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
 }
 
 void tst_settings::unreadableFileIsNotWrittenOver()
 {
-    // A store whose file cannot be read says why when it is opened; it reads as empty, and no save writes
-    // over the file, which stays as it was, nothing beside it.
+    // A store whose file cannot be read says why when it is opened, at once (a pipe is not opened: that
+    // would wait for a program at its other end); it reads as empty, and no save writes over the file,
+    // which stays as it was, nothing beside it.
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
@@ -489,6 +552,8 @@ void tst_settings::unreadableFileIsNotWrittenOver()
     QStringList args = {"settings", file, "k", "1"};
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     } else {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -517,6 +582,7 @@ void tst_settings::unreadableFileIsNotWrittenOver()
              (QStringList{told, told + QStringLiteral("，为了不覆盖它，本次运行不保存设置")}));
     QCOMPARE(bytes(file), before);
     QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(file).isFile(), kind != QLatin1String("folder") && kind != QLatin1String("pipe"));
     QCOMPARE(filesIn(dir.path()), filesBefore);
 
     if (kind != QLatin1String("private")) {

@@ -504,7 +504,8 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked_data()
 
 // The whole check of a copy reads every page of it, the longest step of a backup or a restore: it reads on a
 // thread of its own while the window has its turns, so the clerk's 停止, clicked while a slow disk keeps the
-// check reading, is heard then and given up with the check. Nothing is left beside the older files.
+// check reading, is heard then and given up with the check, without waiting for the read in flight, which
+// ends on its own. Nothing is left beside the older files.
 void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
 {
     QFETCH(bool, restore);
@@ -514,6 +515,7 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
     TempProgram &p = older.p;
     testing::StopWhileTheDiskWaits clerk;
     std::atomic<bool> slowedOnce{false};
+    const platform::DiskSteps usual = platform::useDiskSteps({});
     const testing::WatchedFiles slowDisk({}, [&](const QString &path) {
         // The check's first read of the copy, not the window's own look at the file.
         if (QFileInfo(path).fileName() == checked && QThread::currentThread() != qApp->thread() &&
@@ -526,8 +528,11 @@ void tst_backup::aStopIsHeardWhileTheCopyIsChecked()
         p.prompter.answer({Prompter::AnswerYes});
     const BackdataOutcome outcome = shell::backdata(
         p.st, [&] { return older.store.path(); }, {}, clerk.window());
+    const bool cameBackFirst = clerk.diskStillBusy();
+    platform::useDiskSteps(usual); // waits for the check given up
     QVERIFY(slowedOnce);
     QVERIFY(clerk.clicked());
+    QVERIFY2(cameBackFirst, "the stop waited for the check's read");
     QCOMPARE(outcome, BackdataOutcome::Stopped);
     QVERIFY2(clerk.toldStopping(), qPrintable(clerk.seen().join(QLatin1Char(','))));
     QCOMPARE(p.prompter.shown().size(), restore ? 2 : 1); // the questions only
@@ -1060,31 +1065,30 @@ void tst_backup::everyCopyIsRenamedOneWay()
 
 void tst_backup::unfinishedCopiesBesideTheDataFile_data()
 {
-    QTest::addColumn<QString>("killed");  // the program killed while it wrote a copy
-    QTest::addColumn<int>("at");          // at its n-th written file
-    QTest::addColumn<bool>("restore");    // while it restored, else while it started
-    QTest::addColumn<QString>("leaves");  // the copy left: "<leaves>.XXXXXX"
+    QTest::addColumn<QString>("killed"); // the program killed while it wrote a copy
+    QTest::addColumn<bool>("restore");   // while it restored, else while it started
+    // The copy it was killed at, whole and not yet in place, as it is left: "<name>.XXXXXX" (six letters or
+    // digits) when written beside its name, else its name (the new data file, forced onto the disk as it is).
+    QTest::addColumn<QString>("leaves");
     QTest::addColumn<QString>("started"); // the program started next in the folder
-    QTest::newRow("restore killed while copying the backup") << "ulvix" << 1 << true << "ulvix.dat.restore"
+    QTest::newRow("restore killed while copying the backup") << "ulvix" << true << "ulvix.dat.restore.XXXXXX"
                                                              << "ulvix";
-    QTest::newRow("first start killed while building the data file")
-        << "ulvix" << 1 << false << "ulvix.dat.new"
-        << "ulvix";
+    QTest::newRow("first start killed while building the data file") << "ulvix" << false << "ulvix.dat.new"
+                                                                     << "ulvix";
     QTest::newRow("school: first start killed while copying the template")
-        << "odrix" << 1 << false << "odrix.tmp"
+        << "odrix" << false << "odrix.tmp.XXXXXX"
         << "odrix";
     QTest::newRow("school: first start killed while building the data file")
-        << "odrix" << 2 << false << "odrix.dat.new"
+        << "odrix" << false << "odrix.dat.new"
         << "odrix";
     QTest::newRow("school: restore killed while copying the backup")
-        << "odrix" << 1 << true << "odrix.dat.restore"
+        << "odrix" << true << "odrix.dat.restore.XXXXXX"
         << "odrix";
     // The programs share their folder: one never removes what the other may be writing.
-    QTest::newRow("the school's copy stays at the university's start")
-        << "odrix" << 2 << false << "odrix.dat.new"
-        << "ulvix";
+    QTest::newRow("the school's copy stays at the university's start") << "odrix" << false << "odrix.dat.new"
+                                                                       << "ulvix";
     QTest::newRow("the university's copy stays at the school's start")
-        << "ulvix" << 1 << true << "ulvix.dat.restore"
+        << "ulvix" << true << "ulvix.dat.restore.XXXXXX"
         << "odrix";
 }
 
@@ -1093,7 +1097,6 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
     // A program killed while it writes a copy leaves it whole under its temporary name. The next start of
     // that program removes it, with every other unfinished copy beside its data file, and nothing else.
     QFETCH(QString, killed);
-    QFETCH(int, at);
     QFETCH(bool, restore);
     QFETCH(QString, leaves);
     QFETCH(QString, started);
@@ -1117,13 +1120,14 @@ void tst_backup::unfinishedCopiesBesideTheDataFile()
         QFile f(p.path(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    const QRegularExpression unfinished(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(leaves)));
+    const QRegularExpression unfinished(QStringLiteral("^%1$").arg(QRegularExpression::escape(leaves).replace(
+        QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"))));
     const auto copiesLeft = [&] {
         return QDir(p.folder()).entryList(QDir::Files | QDir::Hidden).filter(unfinished);
     };
 
-    QStringList args{QStringLiteral("killed"), QString::number(at), p.folder(), killed};
+    QStringList args{QStringLiteral("killed"), QString(leaves).remove(QStringLiteral(".XXXXXX")), p.folder(),
+                     killed};
     if (restore) args << store.path();
     std::unique_ptr<QProcess> killedProgram = testing::startHelper(args);
     QVERIFY(killedProgram->waitForFinished(120000));

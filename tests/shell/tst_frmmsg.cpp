@@ -1,18 +1,25 @@
-// The progress window: its clock, bars, fixed size and top-most placement, and a turn of the event loop at
-// every yield.
+// The progress window: its clock, bars, fixed size and top-most placement, a turn of the event loop at
+// every yield, and a window that stays with its work.
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/messageboxprompter.h"
+#include "shell/termwork.h"
 #include "shell/ui/frmmsg.h"
+#include "support/fakeclock.h"
 
 namespace
 {
@@ -50,6 +57,8 @@ class tst_frmmsg : public QObject
     void longClassListGivesWay_data();
     void longClassListGivesWay();
     void boxesStandInFront();
+    void theWorkKeepsItsWindow_data();
+    void theWorkKeepsItsWindow();
 };
 
 void tst_frmmsg::clock()
@@ -179,6 +188,93 @@ void tst_frmmsg::boxesStandInFront()
     w.close();
     QCOMPARE(standsOn(own), frame.windowHandle());
     QCOMPARE(standsOn(folder), frame.windowHandle());
+}
+
+void tst_frmmsg::theWorkKeepsItsWindow_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::newRow("停止 live: the close stops the work") << 0;
+    QTest::newRow("past the last undoable step: refused") << 1;
+    QTest::newRow("the start's wait, which nothing stops: refused") << 2;
+    QTest::newRow("a run's window, stopped from the main window: refused") << 3;
+}
+
+// The window manager's close of the progress window (Alt+F4) while the work gives its turns, and then a
+// click, a shortcut and a key of the clerk's to the main window below: the work keeps its window, the close
+// is the clerk's 停止 where the work may be stopped, and nothing reaches the main window while a work that
+// may be stopped runs (a run's window leaves the main window to its own refusals and 停止排课).
+void tst_frmmsg::theWorkKeepsItsWindow()
+{
+    QFETCH(int, stage);
+    QWidget frame;
+    frame.resize(400, 300);
+    auto *button = new QPushButton(QStringLiteral("报表"), &frame);
+    button->setGeometry(10, 10, 100, 30);
+    auto *edit = new QLineEdit(&frame);
+    edit->setGeometry(10, 60, 100, 30);
+    auto *menu = new QAction(QStringLiteral("课程报表"), &frame);
+    menu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_R));
+    frame.addAction(menu);
+    int reached = 0;
+    connect(button, &QPushButton::clicked, [&reached] { ++reached; });
+    connect(menu, &QAction::triggered, [&reached] { ++reached; });
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    const testing::FakeClock clock(testing::kMs);
+    QPointer<shell::frmmsg> window;
+    auto make = [&window]() -> std::unique_ptr<shell::Progress> {
+        auto w = std::make_unique<shell::frmmsg>();
+        window = w.get();
+        return w;
+    };
+    std::optional<shell::TermWork> work;
+    std::unique_ptr<shell::Progress> run;
+    if (stage < 3) {
+        work.emplace(make, QStringLiteral("正在备份数据，请稍候..."), clock);
+        if (stage == 1) QVERIFY(work->commit());
+        if (stage == 2) work->pastStop(QStringLiteral("正在准备数据文件，请稍候..."));
+    } else {
+        // Shown again after the run's reading closed it, as a window of the run may be.
+        run = make();
+        run->show();
+        run->close();
+        run->show();
+    }
+    auto turn = [&] { return work ? work->step() : (run->yield(), true); };
+    for (int i = 0; i < 1000 && !window->isVisible(); ++i)
+        turn();
+    QVERIFY(window->isVisible());
+
+    // In a turn of the work: the close, and the clerk's input to the main window as the window system
+    // brings it (the main window may keep the keyboard: a frameless window need not be made active).
+    bool came = false;
+    QTimer::singleShot(0, &frame, [&] {
+        came = true;
+        QVERIFY(!window->windowHandle()->close());
+        frame.activateWindow();
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        edit->setFocus();
+        QTest::keyClick(frame.windowHandle(), Qt::Key_R, Qt::AltModifier);
+        QTest::keyClick(frame.windowHandle(), Qt::Key_A);
+    });
+    for (int i = 0; i < 1000 && !came; ++i)
+        turn();
+    QVERIFY(came);
+    const bool goesOn = turn();
+
+    QVERIFY(window->isVisible());
+    QCOMPARE(goesOn, stage != 0);
+    const QString labels[] = {shell::TermWork::stoppingLabel(), shell::TermWork::finishingLabel(),
+                              QStringLiteral("正在准备数据文件，请稍候..."), QString()};
+    QCOMPARE(window->label1()->text(), labels[stage]);
+    if (stage < 3) {
+        QCOMPARE(reached, 0);
+        QCOMPARE(edit->text(), QString());
+    }
+    if (work) work->finish();
+    if (run) run->close();
+    QVERIFY(!window || !window->isVisible());
 }
 
 #include "tst_frmmsg.moc"

@@ -164,12 +164,13 @@ void tst_kcbdoc::dialogOpenMode()
     QCOMPARE(p.prompter.last(), QStringLiteral("您不能删除正在使用着的课程表！"));
     QCOMPARE(d.lv()->topLevelItemCount(), 2);
 
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("东湖大学"));
     d.lv()->setCurrentItem(d.lv()->topLevelItem(0));
     d.cmdClick(0);
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(p.st.kbid, a);
     QCOMPARE(p.st.curzt, 2);
-    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称")); // every button reloads the names
+    QCOMPARE(p.st.schoolname, QStringLiteral("东湖大学")); // every button reloads the names
 
     shell::openkcb e(p.st);
     e.openmode = shell::OpenMode::Open;

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
+#include <optional>
+#include <unistd.h>
 
 #include "dictionary/conditionrows.h"
 #include "dictionary/ui/frmcondition.h"
@@ -27,6 +29,8 @@
 #include "manual/ui/frmman.h"
 #include "manual/ui/lessonlist.h"
 #include "manual/ui/manualinstall.h"
+#include "platform/datafilelock.h"
+#include "platform/diskstep.h"
 #include "platform/exportfile.h"
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/messageboxprompter.h"
@@ -176,6 +180,8 @@ class tst_mainwindow : public QObject
     void exitQuestion();
     void exitSavesWhatWasSet_data();
     void exitSavesWhatWasSet();
+    void exitLetsTheDataFileGoFirst_data();
+    void exitLetsTheDataFileGoFirst();
     void dispatcherNeedsATimetable_data();
     void dispatcherNeedsATimetable();
     void printFindAndRefreshFollowTheIndicator();
@@ -524,6 +530,46 @@ void tst_mainwindow::exitSavesWhatWasSet()
         QCOMPARE(reread.get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()),
                  QStringLiteral("第一中学"));
     }
+}
+
+void tst_mainwindow::exitLetsTheDataFileGoFirst_data()
+{
+    QTest::addColumn<bool>("closeBox"); // the window's close box, else 退出
+    QTest::newRow("退出") << false;
+    QTest::newRow("close box") << true;
+}
+
+// The exit saves the settings store, on a disk that may take seconds to confirm it: a start the clerk makes
+// meanwhile finds the data file let go, its lock file gone and the file itself free.
+void tst_mainwindow::exitLetsTheDataFileGoFirst()
+{
+    QFETCH(bool, closeBox);
+    TempProgram p;
+    const QString store = p.path(QStringLiteral("settings.ini"));
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("第一中学"));
+    std::optional<platform::DataFileLock::Result> startMeanwhile;
+    platform::DiskSteps steps;
+    steps.fsync = [&](int fd) {
+        if (!startMeanwhile &&
+            QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(store)) {
+            platform::DataFileLock start;
+            startMeanwhile = start.lock(p.st.datafile);
+        }
+        return ::fsync(fd);
+    };
+    shell::Services s;
+    auto *f = new shell::MDIForm1(p.st, s);
+    f->show();
+    p.prompter.answerYes();
+    const platform::DiskSteps usual = platform::useDiskSteps(steps);
+    if (closeBox)
+        QVERIFY(f->close());
+    else
+        f->toolClick(ToolId::Exit);
+    platform::useDiskSteps(usual);
+    delete f;
+    QVERIFY2(startMeanwhile, "the settings store was not saved");
+    QCOMPARE(*startMeanwhile, platform::DataFileLock::Result::Locked);
 }
 
 void tst_mainwindow::dispatcherNeedsATimetable_data()
@@ -1120,7 +1166,7 @@ void tst_mainwindow::startupFlow()
     QVERIFY(frame);
     QCOMPARE(shownDialog, dialog);
     QVERIFY(frame->windowTitle().startsWith(QStringLiteral("Zorvik(大学版)")));
-    QCOMPARE(frame->statusPanels()->text(2), QStringLiteral("学校名称"));
+    QCOMPARE(frame->statusPanels()->text(2), QString());
     QCOMPARE(frame->indicator(), window.isEmpty() ? QStringLiteral("当前[无]") : window);
     QCOMPARE(frame->mdiArea()->subWindowList().size(), window.isEmpty() ? 0 : 1);
     p.prompter.answerYes();

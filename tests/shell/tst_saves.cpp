@@ -9,11 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <dlfcn.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/diskstep.h"
 #include "platform/longwork.h"
+#include "platform/saveaside.h"
 #include "platform/settings.h"
 #include "platform/ui/textwindow.h"
 #include "platform/worddocument.h"
@@ -31,9 +34,26 @@ class tst_saves : public QObject
   private slots:
     void slowDisk_data();
     void slowDisk();
+    void setMeanwhileStaysToBeSaved_data();
     void setMeanwhileStaysToBeSaved();
     void stopWhileAnotherProgramSaves();
+    void stopIsHeardBeforeTheEnd_data();
+    void stopIsHeardBeforeTheEnd();
 };
+
+namespace
+{
+// Called with the descriptor of every file Qt's lock file syncs (fdatasync) as it takes a lock, on the
+// thread that takes it, before the sync: a test's slow disk.
+std::function<void(int fd)> lockFileSynced;
+} // namespace
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto systemSync = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    if (lockFileSynced) lockFileSynced(fd);
+    return systemSync(fd);
+}
 
 namespace
 {
@@ -114,22 +134,26 @@ Outcome run(Save save, const QString &path)
 void tst_saves::slowDisk_data()
 {
     QTest::addColumn<Save>("save");
-    QTest::addColumn<bool>("name"); // the disk is slow to take the file's new name, not its last bytes
+    // What the disk is slow to take: the file's last bytes, its new "name", or the "lock" file the save of
+    // the settings store holds.
+    QTest::addColumn<QString>("waitAt");
     const QList<std::pair<const char *, Save>> saves{{"Word document", Save::Word},
                                                      {"text's 另存为", Save::TextSaveAs},
                                                      {"text report", Save::TextReport},
                                                      {"workbook", Save::Workbook},
                                                      {"settings", Save::Settings}};
     for (const auto &[what, save] : saves) {
-        QTest::addRow("%s: the file's last bytes", what) << save << false;
-        QTest::addRow("%s: the file's new name", what) << save << true;
+        QTest::addRow("%s: the file's last bytes", what) << save << "bytes";
+        QTest::addRow("%s: the file's new name", what) << save << "name";
     }
+    QTest::addRow("settings: the lock file Qt syncs as it takes it") << Save::Settings << "lock";
 }
 
 void tst_saves::slowDisk()
 {
     QFETCH(Save, save);
-    QFETCH(bool, name);
+    QFETCH(QString, waitAt);
+    const bool name = waitAt == QLatin1String("name");
     if (save == Save::Workbook && !platform::Workbook::available())
         QSKIP("built without the spreadsheet writer");
     testing::TempHome home;
@@ -149,11 +173,17 @@ void tst_saves::slowDisk()
     testing::StopWhileTheDiskWaits clerk;
     platform::setProgramLongWork(this, shell::termLongWork(clerk.window()));
     platform::DiskSteps steps;
+    const auto named = [](int fd) {
+        return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    };
     steps.fsync = [&](int fd) {
-        if (!name && QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).startsWith(path))
-            clerk.wait();
+        if (waitAt == QLatin1String("bytes") && named(fd).startsWith(path)) clerk.wait();
         return ::fsync(fd);
     };
+    if (waitAt == QLatin1String("lock"))
+        lockFileSynced = [&](int fd) {
+            if (named(fd) == path + QStringLiteral(".lock")) clerk.wait();
+        };
     steps.syncFolder = [&](const QString &f) {
         if (name && QDir::cleanPath(f) == QDir::cleanPath(folder)) clerk.wait();
         return platform::systemSyncFolder(f);
@@ -162,6 +192,7 @@ void tst_saves::slowDisk()
     const Outcome o = run(save, path);
     const bool cameBackFirst = clerk.diskStillBusy();
     platform::useDiskSteps(usual); // waits for the disk
+    lockFileSynced = {};
     platform::clearProgramLongWork(this);
 
     QVERIFY2(clerk.clicked(), "the window had no turn while the disk waited");
@@ -185,14 +216,43 @@ void tst_saves::slowDisk()
     QVERIFY2(clerk.toldFinishing(), qPrintable(clerk.seen().join(QLatin1Char(','))));
 }
 
-// While the settings' save waits for the disk, the window's turns may set another value: the save writes what
-// it was handed, and what was set meanwhile stays to be saved, not taken for saved.
+void tst_saves::setMeanwhileStaysToBeSaved_data()
+{
+    // What the store's file held of the key before (empty: nothing), the value handed to the save, and what
+    // the key is set to (null: removed) in a turn of the window while the save waits for the disk.
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a value set anew") << QString() << "一中"
+                                      << "二中";
+    QTest::newRow("a value set back to what the file holds") << "一中"
+                                                             << "二中"
+                                                             << "一中";
+    QTest::newRow("a new key removed") << QString() << "一中" << QString();
+}
+
+// While the settings' save waits for the disk, the window's turns may set or remove the key it saves: the
+// save writes what it was handed, and what was set or removed meanwhile stays to be saved, not taken for
+// saved nor for unchanged.
 void tst_saves::setMeanwhileStaysToBeSaved()
 {
+    QFETCH(QString, older);
+    QFETCH(QString, handed);
+    QFETCH(QString, then);
     QTemporaryDir out;
     const QString ini = out.filePath(QStringLiteral("Zorvik.ini"));
+    const QString section = QStringLiteral("Settings"), key = QStringLiteral("School");
+    const auto fileHolds = [&] {
+        return platform::Settings(QStringLiteral("Zorvik"), ini).get(section, key, QStringLiteral("<none>"));
+    };
+    const QString last = then.isNull() ? QStringLiteral("<none>") : then;
+    if (!older.isEmpty()) {
+        platform::Settings before(QStringLiteral("Zorvik"), ini);
+        before.set(section, key, older);
+        QVERIFY(before.sync());
+    }
     platform::Settings settings(QStringLiteral("Zorvik"), ini);
-    settings.set(QStringLiteral("Settings"), QStringLiteral("School"), QStringLiteral("一中"));
+    settings.set(section, key, handed);
     bool setThen = false;
     QStringList seen;
     platform::setProgramLongWork(this, shell::termLongWork([&]() -> std::unique_ptr<shell::Progress> {
@@ -200,8 +260,10 @@ void tst_saves::setMeanwhileStaysToBeSaved()
                                      rec->onYield = [&](int) {
                                          if (setThen) return;
                                          setThen = true;
-                                         settings.set(QStringLiteral("Settings"), QStringLiteral("School"),
-                                                      QStringLiteral("二中"));
+                                         if (then.isNull())
+                                             settings.remove(section, key);
+                                         else
+                                             settings.set(section, key, then);
                                      };
                                      return rec;
                                  }));
@@ -217,16 +279,11 @@ void tst_saves::setMeanwhileStaysToBeSaved()
     QVERIFY(saved);
     QVERIFY(setThen);
     QVERIFY(settings.changed());
-    QCOMPARE(settings.get(QStringLiteral("Settings"), QStringLiteral("School"), QString()),
-             QStringLiteral("二中"));
-    QCOMPARE(platform::Settings(QStringLiteral("Zorvik"), ini)
-                 .get(QStringLiteral("Settings"), QStringLiteral("School"), QString()),
-             QStringLiteral("一中"));
+    QCOMPARE(settings.get(section, key, QStringLiteral("<none>")), last);
+    QCOMPARE(fileHolds(), handed);
     QVERIFY(settings.sync());
     QVERIFY(!settings.changed());
-    QCOMPARE(platform::Settings(QStringLiteral("Zorvik"), ini)
-                 .get(QStringLiteral("Settings"), QStringLiteral("School"), QString()),
-             QStringLiteral("二中"));
+    QCOMPARE(fileHolds(), last);
 }
 
 // 停止 while the settings' save waits for another program's save of the same store: the wait ends at once,
@@ -264,6 +321,53 @@ void tst_saves::stopWhileAnotherProgramSaves()
     QVERIFY2(cameBackFirst, "the stop waited for the other program's save");
     QVERIFY(!QFileInfo::exists(ini));
     QVERIFY(settings.changed());
+}
+
+void tst_saves::stopIsHeardBeforeTheEnd_data()
+{
+    QTest::addColumn<bool>("asks"); // the save asks between its steps whether it is still wanted
+    QTest::newRow("a save that asks between its steps") << true;
+    QTest::newRow("a wait that cannot be given up, then the last step") << false;
+}
+
+// 停止 clicked at the window's first turn, while the save works aside in steps: a save that asks is told at
+// its next step and comes back without reaching its last step; one that cannot ask (a wait that cannot be
+// given up) hears it at its last step at the latest, and the older file stays.
+void tst_saves::stopIsHeardBeforeTheEnd()
+{
+    QFETCH(bool, asks);
+    QStringList seen;
+    platform::setProgramLongWork(this, shell::termLongWork([&]() -> std::unique_ptr<shell::Progress> {
+                                     auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
+                                     rec->stopAt = 1;
+                                     return rec;
+                                 }));
+    constexpr int kSteps = 300; // a millisecond each
+    int steps = 0;
+    bool heard = false, lastStepAsked = false;
+    bool stopped = false;
+    const bool saved = platform::saveAside(
+        QStringLiteral("正在保存，请稍候..."),
+        [&](const platform::SaveWaits &waits) {
+            for (; steps < kSteps; ++steps) {
+                if (asks && !waits.wanted()) {
+                    heard = true;
+                    return false;
+                }
+                QThread::msleep(1);
+            }
+            lastStepAsked = true;
+            return waits.lastStep();
+        },
+        &stopped);
+    platform::clearProgramLongWork(this);
+    QVERIFY(!saved);
+    QVERIFY(stopped);
+    QVERIFY2(seen.contains(QStringLiteral("label ") + shell::TermWork::stoppingLabel()),
+             qPrintable(seen.join(QLatin1Char(','))));
+    QCOMPARE(heard, asks);
+    QCOMPARE(lastStepAsked, !asks);
+    if (asks) QVERIFY2(steps < kSteps, "the stop was heard only at the save's end");
 }
 
 QTEST_MAIN(tst_saves)

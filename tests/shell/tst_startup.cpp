@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMutex>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/autopk.h"
@@ -32,6 +35,7 @@
 #include "support/progressrecorder.h"
 #include "support/smalldisk.h"
 #include "support/tempprogram.h"
+#include "support/watchedfiles.h"
 
 using testing::LockedElsewhere;
 using testing::tableAbsent;
@@ -41,8 +45,9 @@ namespace
 {
 QByteArray bytes(const QString &path)
 {
+    // A pipe is not opened: that would wait for a program at its other end.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -203,8 +208,10 @@ class tst_startup : public QObject
     void readOnlyFilesAreNamed();
     void lockFileThatCannotBeMadeIsToldWhy_data();
     void lockFileThatCannotBeMadeIsToldWhy();
-    void namesAreAskedOnceAtTheFirstStart_data();
-    void namesAreAskedOnceAtTheFirstStart();
+    void namesAreAskedUntilStored_data();
+    void namesAreAskedUntilStored();
+    void blankSchoolNameIsRefused_data();
+    void blankSchoolNameIsRefused();
     void unreadableSettingsAreToldOnce_data();
     void unreadableSettingsAreToldOnce();
     void createkcbAndTableexists();
@@ -257,22 +264,31 @@ void tst_startup::firstStartCreatesTheTenTables()
 void tst_startup::theStartsDiskWaitsKeepTheWindowTurning_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<int>(
-        "waits"); // the disk's waits at least: the copies of the template, the new file's name
-    QTest::newRow("ulvix, first start") << "ulvix" << 2;
-    QTest::newRow("odrix, first start: the spare copy of the template too") << "odrix" << 4;
+    // The files whose bytes the first start forces onto the disk (without the letters of a file written
+    // beside), the folder entries it forces, and whether the disk takes the first two together.
+    QTest::addColumn<QStringList>("forced");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("together");
+    QTest::newRow("ulvix, first start") << "ulvix" << QStringList{"ulvix.dat.new"} << 1 << false;
+    QTest::newRow("odrix, first start: the spare copy of the template too")
+        << "odrix" << QStringList{"odrix.dat.new", "odrix.tmp"} << 2 << true;
 }
 
-// The start waits for a disk slow to confirm before the main window can show: the copies of the template
-// and the new data file's name. The waits are made aside while the start's progress window has its turns and
-// says why (nothing stops the start), and the window is gone once the start is done.
+// The start waits for a disk slow to confirm before the main window can show, seconds each time on a slow
+// stick, so it waits as few times as it can: the new data file is made with SQLite's syncs off and forced
+// onto the disk whole once, then its new name; the spare copy of the template is written meanwhile. The waits
+// are made aside while the start's progress window has its turns and says why (nothing stops the start), and
+// the window is gone once the start is done.
 void tst_startup::theStartsDiskWaitsKeepTheWindowTurning()
 {
     QFETCH(QString, program);
-    QFETCH(int, waits);
+    QFETCH(QStringList, forced);
+    QFETCH(int, entries);
+    QFETCH(bool, together);
     TempProgram p(false, &editionNamed(program));
-    std::atomic<int> turns{0}, slowed{0}, turned{0};
-    QStringList seen;
+    std::atomic<int> turns{0}, slowed{0}, turned{0}, waiting{0}, mostWaiting{0}, folders{0}, sqliteSyncs{0};
+    QStringList seen, forcedSeen;
+    QMutex forcedLock;
     p.st.hooks.progressWindow = [&]() -> std::unique_ptr<shell::Progress> {
         auto rec = std::make_unique<testing::KeptProgress>(&seen, true);
         rec->onYield = [&turns](int) { ++turns; };
@@ -281,26 +297,42 @@ void tst_startup::theStartsDiskWaitsKeepTheWindowTurning()
     // Each step of the disk answers once the window had two turns while it waited, or after two seconds.
     const auto slow = [&] {
         ++slowed;
+        const int now = ++waiting;
+        for (int most = mostWaiting; now > most && !mostWaiting.compare_exchange_weak(most, now);) {
+        }
         const int at = turns;
         QDeadlineTimer late(2000);
         while (turns < at + 2 && !late.hasExpired())
             QThread::msleep(1);
         if (turns >= at + 2) ++turned;
+        --waiting;
     };
     platform::DiskSteps steps;
     steps.fsync = [&](int fd) {
+        QString name = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
+        name.remove(QRegularExpression(QStringLiteral("\\.[A-Za-z0-9]{6}$")));
+        {
+            const QMutexLocker held(&forcedLock);
+            forcedSeen << name;
+        }
         slow();
         return ::fsync(fd);
     };
     steps.syncFolder = [&](const QString &folder) {
+        ++folders;
         slow();
         return platform::systemSyncFolder(folder);
     };
+    const testing::WatchedFiles sqlite({}, {}, [&](const QString &) { ++sqliteSyncs; });
     const platform::DiskSteps usual = platform::useDiskSteps(steps);
     const bool started = shell::opendb(p.st, p.folder());
     platform::useDiskSteps(usual);
     QVERIFY(started);
-    QVERIFY2(slowed >= waits, qPrintable(QString::number(slowed)));
+    forcedSeen.sort();
+    QCOMPARE(forcedSeen, forced);
+    QCOMPARE(folders.load(), entries);
+    QCOMPARE(sqliteSyncs.load(), 0);
+    if (together) QCOMPARE(mostWaiting.load(), 2);
     QCOMPARE(turned.load(), slowed.load());
     QVERIFY2(seen.contains(QStringLiteral("label ") + shell::startingLabel()),
              qPrintable(seen.join(QLatin1Char(','))));
@@ -1173,33 +1205,42 @@ void tst_startup::lockFileThatCannotBeMadeIsToldWhy()
     QCOMPARE(QDir(p.folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
-void tst_startup::namesAreAskedOnceAtTheFirstStart_data()
+void tst_startup::namesAreAskedUntilStored_data()
 {
+    QTest::addColumn<bool>("placeholders");
     QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("school");
     QTest::addColumn<QString>("user");
-    QTest::newRow("names given") << true << "东湖中学"
-                                 << "王老师";
-    QTest::newRow("cancelled") << false << "学校名称"
-                               << "用户名";
+    QTest::newRow("names given") << false << true << "王老师";
+    QTest::newRow("no user name") << false << true << "";
+    QTest::newRow("cancelled") << false << false << "王老师";
+    // What earlier versions stored for a dialog left empty or cancelled is no name.
+    QTest::newRow("placeholders stored before") << true << true << "王老师";
 }
 
-void tst_startup::namesAreAskedOnceAtTheFirstStart()
+// The names are asked at the start while no school name is stored: a cancelled dialog stores nothing and
+// comes again at the next start; names given are stored and asked no more.
+void tst_startup::namesAreAskedUntilStored()
 {
+    QFETCH(bool, placeholders);
     QFETCH(bool, accept);
-    QFETCH(QString, school);
     QFETCH(QString, user);
     TempProgram p(false);
+    const QString section = QStringLiteral("Settings");
+    if (placeholders) {
+        p.settings->set(section, QStringLiteral("set1001"), QStringLiteral("学校名称"));
+        p.settings->set(section, QStringLiteral("set1002"), QStringLiteral("用户名"));
+    }
     shell::Services services;
     int asked = 0;
-    // The user enters the names in the dialog (blanks around them) and confirms, or cancels it.
+    // The user enters the names in the dialog (blanks around the school's) and confirms, or cancels it.
     auto answer = [&] {
         auto *d = qobject_cast<shell::frmschool *>(QApplication::activeModalWidget());
         QVERIFY(d);
         ++asked;
+        QCOMPARE(d->schoolEdit()->text(), QString());
         // Chinese text comes in through the input method, as a whole.
         d->schoolEdit()->insert(QStringLiteral(" 东湖中学 "));
-        d->userEdit()->insert(QStringLiteral("王老师"));
+        d->userEdit()->insert(user);
         if (accept)
             QTest::mouseClick(d->okButton(), Qt::LeftButton);
         else
@@ -1217,21 +1258,59 @@ void tst_startup::namesAreAskedOnceAtTheFirstStart()
     auto frame = shell::Main(p.st, services, p.folder(), shell::namesDialog(p.st));
     QVERIFY(frame);
     QCOMPARE(asked, 1);
-    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1001"), QString()), school);
-    QCOMPARE(p.settings->get(QStringLiteral("Settings"), QStringLiteral("set1002"), QString()), user);
+    const QString school = accept ? QStringLiteral("东湖中学") : QString();
+    if (accept) {
+        QCOMPARE(p.settings->get(section, QStringLiteral("set1001"), QString()), school);
+        QCOMPARE(p.settings->get(section, QStringLiteral("set1002"), QStringLiteral("none")), user);
+    } else {
+        QVERIFY(!p.settings->contains(section, QStringLiteral("set1001")));
+        QVERIFY(!p.settings->contains(section, QStringLiteral("set1002")));
+    }
     QCOMPARE(p.st.schoolname, school);
     QCOMPARE(frame->statusPanels()->text(2), school);
     frame.reset();
 
-    // The next start asks nothing.
+    // The next start asks again only while no school name is stored.
     p.db.unlock();
     frame = shell::Main(p.st, services, p.folder(), [&](QString &, QString &) {
         ++asked;
         return false;
     });
     QVERIFY(frame);
-    QCOMPARE(asked, 1);
+    QCOMPARE(asked, accept ? 1 : 2);
     QCOMPARE(p.st.schoolname, school);
+}
+
+void tst_startup::blankSchoolNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("blanks") << "   ";
+    QTest::newRow("full-width blanks") << "\u3000\u3000";
+}
+
+// 确定 without a school name asks for one and leaves the dialog open, with the cursor in the field.
+void tst_startup::blankSchoolNameIsRefused()
+{
+    QFETCH(QString, typed);
+    TempProgram p(false);
+    shell::frmschool d(p.st, shell::frmschool::Occasion::FirstStart);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.schoolEdit()->insert(typed);
+    d.userEdit()->insert(QStringLiteral("王老师"));
+    d.userEdit()->setFocus();
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("请输入学校名称！")});
+    QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
+    QVERIFY(d.isVisible());
+    QVERIFY(d.schoolEdit()->hasFocus());
+    QCOMPARE(d.userEdit()->text(), QStringLiteral("王老师"));
+
+    d.schoolEdit()->insert(QStringLiteral("东湖中学"));
+    QTest::mouseClick(d.okButton(), Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.schoolName(), QStringLiteral("东湖中学"));
 }
 
 void tst_startup::unreadableSettingsAreToldOnce_data()
@@ -1239,12 +1318,14 @@ void tst_startup::unreadableSettingsAreToldOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder in its place") << "folder" << QStringLiteral("该位置上是一个文件夹");
+    QTest::newRow("a named pipe in its place") << "pipe" << QStringLiteral("它不是普通文件，而是命名管道");
     QTest::newRow("a line that is no key and value")
         << "garbled" << QStringLiteral("文件的格式有误，有的行不是“[名称]”或“键=值”");
 }
 
-// The settings' file cannot be read: the start says so once and goes on with the defaults; it asks for no
-// names it could not keep, and the end of the program neither writes over the file nor says it again.
+// The settings' file cannot be read: the start says so once, at once (a pipe is not opened: that would wait
+// for a program at its other end), and goes on with the defaults; it asks for no names it could not keep,
+// and the end of the program neither writes over the file nor says it again.
 void tst_startup::unreadableSettingsAreToldOnce()
 {
     QFETCH(QString, kind);
@@ -1253,6 +1334,8 @@ void tst_startup::unreadableSettingsAreToldOnce()
     const QString file = p.path(QStringLiteral("settings.ini"));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file + QStringLiteral("/kept")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     else
         writeFile(file, "[Settings]\nset1001=东湖中学\n这一行写坏了\n");
     p.settings = std::make_unique<platform::Settings>(QStringLiteral("test"), file);
@@ -1273,7 +1356,7 @@ void tst_startup::unreadableSettingsAreToldOnce()
     QCOMPARE(asked, 0);
     QCOMPARE(p.prompter.texts(), QStringList{told});
     QCOMPARE(p.prompter.lastIcon(), platform::Prompter::Exclamation);
-    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
+    QCOMPARE(p.st.schoolname, QString());
 
     platform::rememberExportFolder(p.st.settings, QStringLiteral("/home/教务处/课表/课程总表.xlsx"));
     p.prompter.answerYes();
@@ -1282,6 +1365,7 @@ void tst_startup::unreadableSettingsAreToldOnce()
     frame.reset();
     QCOMPARE(bytes(file), before);
     QCOMPARE(QFileInfo(file).isDir(), kind == QLatin1String("folder"));
+    QCOMPARE(QFileInfo(file).isFile(), kind == QLatin1String("garbled"));
 }
 
 void tst_startup::createkcbAndTableexists()
@@ -1340,10 +1424,17 @@ void tst_startup::namesFromSettings()
     p.st.hooks.statusPanel = [&](int panel, const QString &t) {
         if (panel == 2) panel2 = t;
     };
+    // No names stored, or the placeholders earlier versions stored: no names, printed or shown.
+    panel2 = QStringLiteral("unset");
     shell::getschool(p.st);
-    QCOMPARE(p.st.schoolname, QStringLiteral("学校名称"));
-    QCOMPARE(p.st.username, QStringLiteral("用户名"));
-    QCOMPARE(panel2, QStringLiteral("学校名称"));
+    QCOMPARE(p.st.schoolname, QString());
+    QCOMPARE(p.st.username, QString());
+    QCOMPARE(panel2, QString());
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("学校名称"));
+    p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral("用户名"));
+    shell::getschool(p.st);
+    QCOMPARE(p.st.schoolname, QString());
+    QCOMPARE(p.st.username, QString());
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1001"), QStringLiteral("  东湖大学 "));
     p.settings->set(QStringLiteral("Settings"), QStringLiteral("set1002"), QStringLiteral(" 王 "));
     shell::getschool(p.st);

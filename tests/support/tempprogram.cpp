@@ -273,13 +273,15 @@ int backupOnRequest(const QStringList &a)
 int killedWhileCopying(const QStringList &a)
 {
     if (a.size() < 4) return 2;
-    const int at = a.at(1).toInt();
-    int taken = 0;
+    const QString at = a.at(1);
     const auto killAt = [&] {
         platform::DiskSteps steps;
-        steps.fsync = [&taken, at](int fd) {
+        steps.fsync = [at](int fd) {
             // Every byte is in the file, which is not yet renamed into place.
-            if (++taken == at) ::raise(SIGKILL);
+            if (QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)))
+                    .fileName()
+                    .startsWith(at))
+                ::raise(SIGKILL);
             return ::fsync(fd);
         };
         platform::useDiskSteps(steps);

@@ -115,10 +115,11 @@ void failAtLastRowOfTable(TempProgram &p, const QString &table, const QString &c
 //                           starts as the program would in FOLDER, prints "ready", and at a line on its
 //                           standard input backs the data file up into BACKUPFOLDER; prints "backed up" or
 //                           the reason of the failure
-//   killed N FOLDER EDITION [BACKUPFOLDER]
+//   killed NAME FOLDER EDITION [BACKUPFOLDER]
 //                           starts as the program would in FOLDER (and then restores the backup in
-//                           BACKUPFOLDER), and is killed when the N-th file it writes of the start (of the
-//                           restore) is whole but not yet renamed into place; ends with 4 when it was not
+//                           BACKUPFOLDER), and is killed when the first file it writes of the start (of the
+//                           restore) whose name begins with NAME is whole but not yet renamed into place;
+//                           ends with 4 when it was not
 //   save FILE [unprivileged]
 //                           writes 64 KiB as the whole file FILE, as an export does; ends with 0 when
 //                           written, otherwise prints the reason and ends with 3 when the file itself could

@@ -12,6 +12,7 @@ sqlite3_vfs *s_real = nullptr;
 sqlite3_vfs s_vfs{};
 std::function<void(const char *)> s_seen;
 std::function<void(const QString &)> s_read;
+std::function<void(const QString &)> s_synced;
 
 // A file SQLite opened, and the system's file within it.
 struct File {
@@ -48,7 +49,10 @@ const sqlite3_io_methods *methods(int version)
         return real(f)->pMethods->xWrite(real(f), b, n, at);
     };
     m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
-    m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+    m.xSync = [](sqlite3_file *f, int flags) {
+        if (s_synced && path(f)) s_synced(QString::fromUtf8(path(f)));
+        return real(f)->pMethods->xSync(real(f), flags);
+    };
     m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); };
     m.xLock = [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
     m.xUnlock = [](sqlite3_file *f, int lock) {
@@ -96,10 +100,12 @@ int openWatched(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags
 } // namespace
 
 WatchedFiles::WatchedFiles(std::function<void(const char *step)> seen,
-                           std::function<void(const QString &path)> read)
+                           std::function<void(const QString &path)> read,
+                           std::function<void(const QString &path)> synced)
 {
     s_seen = std::move(seen);
     s_read = std::move(read);
+    s_synced = std::move(synced);
     s_real = sqlite3_vfs_find(nullptr);
     s_vfs = *s_real;
     s_vfs.zName = "watched";
@@ -113,6 +119,7 @@ WatchedFiles::~WatchedFiles()
     sqlite3_vfs_unregister(&s_vfs);
     s_seen = {};
     s_read = {};
+    s_synced = {};
 }
 
 } // namespace testing

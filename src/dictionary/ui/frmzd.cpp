@@ -514,16 +514,19 @@ void frmzd::sortBy(int column)
 
 bool frmzd::windowKey(int key)
 {
-    if (lv->topLevelItemCount() == 0) return false;
+    // Change and delete need a row; an add does not: every list of a new data file is empty, and its first
+    // row comes with F2 as the others do.
+    const bool rows = lv->topLevelItemCount() > 0;
     switch (key) {
     case Qt::Key_F2:
         menuzd(0);
         return true;
     case Qt::Key_F3:
+        if (!rows) return false;
         menuzd(2);
         return true;
     case Qt::Key_Delete:
-        if (m_frameShown) return false;
+        if (m_frameShown || !rows) return false;
         menuzd(3);
         return true;
     default:

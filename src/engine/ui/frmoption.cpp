@@ -18,6 +18,8 @@
 #include "engine/rules.h"
 #include "engine/ui/frmdefrule.h"
 #include "engine/ui/optionwidgets.h"
+#include "shell/startup.h"
+#include "shell/ui/frmschool.h"
 
 namespace engine
 {
@@ -62,7 +64,8 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const sh
     for (qsizetype p = 0; p < columns.size(); ++p)
         if (p != rulePage) columns.at(p)->addStretch(1);
 
-    placeUnderTabs(this, SSTab1, cmd);
+    namesButton = new QPushButton(QStringLiteral("学校名称(&N)..."), this);
+    placeUnderTabs(this, SSTab1, cmd, namesButton);
 
     // The rule list's popup.
     POP = new QMenu(QStringLiteral("弹出"), this);
@@ -89,8 +92,10 @@ frmOption::frmOption(shell::AppState &st, int &ruleid, QWidget *parent, const sh
             connect(lock, &QCheckBox::stateChanged, this, &frmOption::applyLocks);
     connect(cmd[0], &QPushButton::clicked, this, &frmOption::okCommand);
     connect(cmd[1], &QPushButton::clicked, this, &QDialog::reject);
+    connect(namesButton, &QPushButton::clicked, this, &frmOption::namesCommand);
 
     execRuleEditor = [](frmDefRule &editor) { editor.exec(); };
+    execNames = [](shell::frmschool &names) { names.exec(); };
 
     m_loaded = LoadOption();
     SSTab1->setCurrentIndex(0);
@@ -320,6 +325,16 @@ void frmOption::okCommand()
     if (!SaveOption()) return; // the form stays open with the user's choices
     shell::readNearflag(m_st);
     accept();
+}
+
+void frmOption::namesCommand()
+{
+    shell::frmschool names(m_st, shell::frmschool::Occasion::Change, this);
+    if (m_form.plainWindows) names.setWindowIcon(QIcon());
+    execNames(names);
+    if (names.result() != QDialog::Accepted) return;
+    shell::storeNames(m_st, names.schoolName(), names.userName());
+    shell::getschool(m_st);
 }
 
 } // namespace engine

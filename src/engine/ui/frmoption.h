@@ -11,6 +11,11 @@
 #include "engine/ui/frmdefrule.h"
 #include "shell/appstate.h"
 
+namespace shell
+{
+class frmschool;
+}
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -59,6 +64,11 @@ class frmOption : public QDialog
     // "确定": saves, sets the area flag, closes; refused while a scheduling run is in progress.
     void okCommand();
 
+    // The names button: the school and user names put right in their own dialog, stored at its 确定 (the
+    // options' 取消 does not take them back, as it does not take back the rules), the school name shown in
+    // the status bar and printed from then on.
+    void namesCommand();
+
     // The colour and lock rules of the rule list and the line edits that a check box unlocks.
     void applyRuleListColour();
     void applyLocks();
@@ -68,17 +78,20 @@ class frmOption : public QDialog
     QComboBox *comboBox(const QString &key) const;
     QLineEdit *lineEdit(const QString &key) const;
 
-    // The tab pages, the rule list, the buttons "确定" and "取消", and the rule list's popup. The option
-    // controls are reached by their keys (above).
+    // The tab pages, the rule list, the buttons "确定" and "取消", the names button, and the rule list's
+    // popup. The option controls are reached by their keys (above).
     QTabWidget *SSTab1;
     QListWidget *List1;
     QPushButton *cmd[2];
+    QPushButton *namesButton;
     QMenu *POP;
     QAction *POP1[4];
 
     // Shows the rule editor, captioned and filled for add or change, modally; tests replace it to work the
     // editor the form built without a modal window.
     std::function<void(frmDefRule &editor)> execRuleEditor;
+    // Shows the names dialog modally; tests replace it as they do the rule editor's.
+    std::function<void(shell::frmschool &names)> execNames;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

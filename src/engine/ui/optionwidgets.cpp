@@ -45,12 +45,13 @@ void addKeepingText(QComboBox *c, const QStringList &items)
     c->setEditText(text);
 }
 
-void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2])
+void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2], QPushButton *aside)
 {
     cmd[0] = new QPushButton(QStringLiteral("确定"), dialog);
     cmd[1] = new QPushButton(QStringLiteral("取消"), dialog);
     cmd[0]->setDefault(true);
     auto *buttons = new QHBoxLayout;
+    if (aside) buttons->addWidget(aside);
     buttons->addStretch(1);
     buttons->addWidget(cmd[0]);
     buttons->addWidget(cmd[1]);

@@ -25,7 +25,7 @@ QComboBox *editableCombo(QWidget *parent);
 void addKeepingText(QComboBox *c, const QStringList &items);
 
 // Lays the dialog out as its tabs with the buttons "确定" (cmd[0], the default) and "取消" (cmd[1]) side by
-// side under them.
-void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2]);
+// side under them, and aside, at the left, the button aside when there is one.
+void placeUnderTabs(QDialog *dialog, QTabWidget *tabs, QPushButton *cmd[2], QPushButton *aside = nullptr);
 
 } // namespace engine

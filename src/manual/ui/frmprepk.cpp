@@ -220,7 +220,7 @@ void frmprepk::showClass(int banid)
     // An empty grid would pass for a free class: a read that fails is said instead.
     const platform::DbResult read =
         lessonsOf ? lessonsOf(banid, lessons) : classLessons(m_st, banid, lessons);
-    if (!read) m_st.warn(classLessonsFailedLead() + read.reason());
+    if (!read) shell::warnReadFailure(m_st, classLessonsFailedLead(), read);
     for (const ClassLesson &l : std::as_const(lessons)) {
         if (l.xq <= 0 || l.jieno <= 0) continue;
         for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)

@@ -13,6 +13,7 @@
 #include "platform/ui/gridwidget.h"
 #include "platform/ui/rpttemplate.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbgrid.h"
 #include "shell/lessonkey.h"
 #include "shell/options.h"
@@ -214,7 +215,7 @@ void ManWindow::loadList()
     const platform::DbResult read = listedLessons(rows);
     m_listRead = read.ok();
     if (!read) {
-        m_st.warn(listFailedLead() + read.reason());
+        shell::warnReadFailure(m_st, listFailedLead(), read);
         return;
     }
     lv->fill(std::move(rows));
@@ -222,7 +223,7 @@ void ManWindow::loadList()
 
 bool ManWindow::gridRead(const platform::DbResult &read) const
 {
-    if (!read) m_st.warn(gridFailedLead() + read.reason());
+    if (!read) shell::warnReadFailure(m_st, gridFailedLead(), read);
     return read.ok();
 }
 
@@ -233,7 +234,7 @@ bool ManWindow::redrawPlacements()
     LessonRows rows = lv->lessons()->rows().emptyLike();
     // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
     if (const platform::DbResult read = listedLessons(rows); !read) {
-        m_st.warn(listFailedLead() + read.reason());
+        shell::warnReadFailure(m_st, listFailedLead(), read);
         return false;
     }
     // What the list holds keeps its place and takes its present texts; what is no longer unplaced leaves;

@@ -1,6 +1,5 @@
 #include "platform/ui/filechooser.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -28,8 +27,9 @@ QFileDialog &chooser(Kind kind, QWidget *parent)
             d->setFileMode(QFileDialog::Directory);
             d->setOption(QFileDialog::ShowDirsOnly, true);
         }
-        // Destroyed (and Qt's settings saved) once the program's last window has closed.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, d.data(), &QObject::deleteLater);
+        // Never destroyed: its destructor is where Qt saves its settings, which would wait for the disk on
+        // the window's thread at the program's end (the process, still holding on, out of sight). The
+        // system takes it back with the process.
     }
     d->setParent(parent, d->windowFlags());
     return *d;

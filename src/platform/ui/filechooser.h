@@ -2,7 +2,9 @@
 // the next. Qt's file dialog saves where it was (its folder, its history, its view) in Qt's own settings file
 // as it is destroyed, and that save waits for the disk twice on the window's thread (the settings' lock file
 // and the file itself, each forced onto it): on a disk slow to confirm, seconds in which the window stood
-// still at every choice. The dialogs kept are destroyed once, when the program's last window has closed.
+// still at every choice, or the ended program lingered. The dialogs kept are never destroyed: Qt's settings
+// file is read as they are made and never written by the programs, and a dialog remembers where it was for
+// the run.
 #pragma once
 
 #include <QString>

@@ -29,6 +29,7 @@
 
 #include "platform/allocator.h"
 #include "platform/freeelsewhere.h"
+#include "platform/pdftext.h"
 #include "platform/prompter.h"
 #include "platform/ui/messageboxprompter.h"
 
@@ -56,6 +57,7 @@ class MemoryFile
 
     // The system's error number of a file that could not be made, else 0.
     int error() const { return m_code; }
+    int fd() const { return m_fd; }
     QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(m_fd); }
     // The number of bytes written into it by any name; -1, with the error in error(), when it cannot be told.
     qint64 size()
@@ -76,11 +78,10 @@ class MemoryFile
         if (!readAt(all - tail.size(), &tail)) return false;
         return QByteArrayView(tail).trimmed().endsWith(mark);
     }
-    // Its content as the checked write takes it: a few megabytes at a time, between() before each.
-    ContentSource chunks(const std::function<void()> &between)
+    // Its content as the checked write takes it: a few megabytes at a time.
+    ContentSource chunks()
     {
-        return [this, between, at = qint64(0)](QByteArray *chunk, QString *why) mutable {
-            if (between) between();
+        return [this, at = qint64(0)](QByteArray *chunk, QString *why) mutable {
             const qint64 all = size();
             chunk->resize(qsizetype(std::clamp<qint64>(all - at, 0, 4 << 20)));
             if (all < 0 || !readAt(at, chunk)) {
@@ -126,8 +127,12 @@ class MemoryFile
 class PageDrawer
 {
   public:
-    PageDrawer(QPrinter &printer, const ReportDocument &doc, int from, int to)
-        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_thread(QThread::create([this] {
+    // ended, when given, is called on the drawing thread once the job has ended whole, with the glyphs the
+    // pages drew: the PDF's last step before it is written.
+    using Ended = std::function<void(const DrawnGlyphs &glyphs)>;
+    PageDrawer(QPrinter &printer, const ReportDocument &doc, int from, int to, Ended ended = {})
+        : m_printer(printer), m_doc(doc), m_from(from), m_to(to), m_ended(std::move(ended)),
+          m_thread(QThread::create([this] {
               m_heap.emplace();
               run();
           }))
@@ -203,6 +208,8 @@ class PageDrawer
         // One fitting of the tables' texts for the whole print, as the preview keeps one for all its pages:
         // the fonts and the sizes found are made once, not again on every page.
         GridPainter::Fits fits;
+        DrawnGlyphs glyphs;
+        if (m_ended) fits.noteGlyphs(&glyphs);
         const double scale = ReportRenderer::scaleFor(&m_printer);
         for (int i = m_from; opened && i <= m_to; ++i) {
             if (const std::lock_guard lock(m_mutex); m_stop) break;
@@ -225,10 +232,13 @@ class PageDrawer
         }
         const bool aborted = opened && verdict == Verdict::Abort && m_printer.abort();
         const bool ended = !painter.isActive() || painter.end();
+        const bool whole =
+            opened && !failed && ended && verdict == Verdict::Keep && pagesDrawn() == pageTotal();
+        if (whole && m_ended) m_ended(glyphs);
         const std::lock_guard lock(m_mutex);
         m_opened = opened;
         m_aborted = aborted;
-        m_whole = opened && !failed && ended && verdict == Verdict::Keep && m_drawn == pageTotal();
+        m_whole = whole;
         m_done = true;
         m_changed.notify_all();
     }
@@ -236,6 +246,7 @@ class PageDrawer
     QPrinter &m_printer;
     const ReportDocument &m_doc;
     const int m_from, m_to;
+    const Ended m_ended;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_drawn = 0;
@@ -280,11 +291,11 @@ enum class Drawn { Whole, Stopped, Failed };
 // stop; sending, when given, is what the window says once the pages are all drawn and the job goes to the
 // printer, which cannot be taken back. *aborted: a stopped job the printer took back.
 Drawn drawPages(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps, const QString &sending,
-                bool *aborted = nullptr)
+                bool *aborted = nullptr, PageDrawer::Ended ended = {})
 {
     const auto [from, to] = printedPages(printer, doc.pageCount());
     printer.setFullPage(true); // page positions are measured from the sheet's corner
-    PageDrawer drawer(printer, doc, from, to);
+    PageDrawer drawer(printer, doc, from, to, std::move(ended));
     const qint64 total = drawer.pageTotal();
     for (; drawer.drawing(); drawer.waitAWhile())
         if (!steps.step(drawer.pagesDrawn(), total)) drawer.stop();
@@ -578,8 +589,8 @@ bool printToFile(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps
                                      .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), why)};
         return false;
     };
-    const auto inMemory = [](int code) {
-        return QStringLiteral("无法在内存中生成PDF内容（%1）").arg(qt_error_string(code));
+    const auto inMemory = [](const QString &why) {
+        return QStringLiteral("无法在内存中生成PDF内容（%1）").arg(why);
     };
     // A file the write would refuse by its name is refused before a page is drawn.
     if (bool held = false; !refusedByName(file, &held).isEmpty()) {
@@ -587,13 +598,18 @@ bool printToFile(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps
         return false;
     }
     MemoryFile drawn;
-    if (drawn.error()) return notDrawn(inMemory(drawn.error()));
+    if (drawn.error()) return notDrawn(inMemory(qt_error_string(drawn.error())));
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(drawn.path());
-    const Drawn whole = drawPages(printer, doc, steps, QString());
+    // Once the job has ended, still on the drawing thread, the PDF's text layer is made the text drawn.
+    TextLayer layer = TextLayer::AsDrawn;
+    QString unmended;
+    const Drawn whole = drawPages(printer, doc, steps, QString(), nullptr, [&](const DrawnGlyphs &glyphs) {
+        layer = mendTextLayer(drawn.fd(), glyphs, &unmended);
+    });
     printer.setOutputFileName(file);
     const qint64 size = drawn.size();
-    if (size < 0) return notDrawn(inMemory(drawn.error()));
+    if (size < 0) return notDrawn(inMemory(qt_error_string(drawn.error())));
     if (whole == Drawn::Stopped || !steps.step(1, 1)) {
         if (error) error->stopped = true;
         return false;
@@ -601,14 +617,18 @@ bool printToFile(QPrinter &printer, const ReportDocument &doc, PrintSteps &steps
     // A document the printer did not finish has no end-of-file mark.
     if (whole != Drawn::Whole || !drawn.endsWith("%%EOF"))
         return notDrawn(QStringLiteral("生成的PDF内容不完整"));
+    if (layer == TextLayer::Failed) return notDrawn(inMemory(unmended));
     // The write is the print's last step: the older file is replaced only by the whole new one, and the
-    // write goes on to its end once begun.
-    const auto turn = [&steps] { steps.step(1, 1); };
+    // write goes on to its end once begun. It runs on a thread of its own, the disk's waits with it, while
+    // the window turns: a folder that takes its bytes slowly holds that thread, never the window's.
     if (steps.work) steps.work->pastStop(QStringLiteral("正在写入文件，请稍候..."));
-    return writeFileFrom(file, size, drawn.chunks(turn), error, [&turn] {
-        turn();
-        return true;
-    });
+    bool written = false;
+    waitAside([&] { written = writeFileFrom(file, size, drawn.chunks(), error); },
+              [&steps] {
+                  steps.step(1, 1);
+                  return true;
+              });
+    return written;
 }
 } // namespace
 

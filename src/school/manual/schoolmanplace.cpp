@@ -36,10 +36,11 @@ PlaceResult manChkconb(shell::AppState &st, const SchoolGridChoice &ch, int conb
         return !(isRoom && specialRoom && !shell::IdList(l.rooms).contains(shown) &&
                  !st.ask(QStringLiteral("此专用课室不在所限定的专用室之中，您仍然希望继续吗？")));
     };
-    // Fixed lessons are set where the user wants them: the once-a-day rule does not apply to them.
+    // Fixed lessons are set where the user wants them: the once-a-day rule does not apply to them. A lesson
+    // whose condition id is missing is no fixed lesson.
     rules.sameDayFree = [&st](const HandLesson &l, int day) {
-        return l.conaid <= 0 ? engine::Answer::of(true)
-                             : school::ChkLessonDay(st, l.kid, l.bans.trimmed(), l.w12, day, l.conbid);
+        return l.fixed ? engine::Answer::of(true)
+                       : school::ChkLessonDay(st, l.kid, l.bans.trimmed(), l.w12, day, l.conbid);
     };
     rules.busyRoomName = QStringLiteral("此专用课室");
     const int roomid = ch.curroom;

@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 #include "shell/appstate.h"
 #include "shell/dbread.h"
+#include "shell/edition.h"
 #include "shell/idlist.h"
 #include "shell/kcbgrid.h"
 #include "shell/weekshape.h"
@@ -24,28 +25,29 @@ namespace
 {
 struct Cover {
     bool found = false;
-    int conbid = 0, conaid = 0, js = 0, jsid = 0, w12 = 0, roomid = 0;
+    bool fixed = false; // a fixed lesson: free of its time list
+    int conbid = 0, js = 0, jsid = 0, w12 = 0, roomid = 0;
     QString times, bans, lesson, room;
 };
 
 // The first placed lesson of the class covering period jieno of weekday xq, in table order; a failed read
-// hands back its reason. A lesson whose condition id is no 32-bit id is refused, named as a run names it:
-// read into an int, 2^32 would make it a fixed lesson, free to go where its condition forbids.
+// hands back its reason. A lesson is fixed as the edition recognises one (its type), never by its condition
+// id: a lesson whose condition id is missing is an ordinary one, bound to its time list as a run binds it. A
+// lesson whose condition id is no 32-bit id is refused, named as a run names it.
 platform::DbResult coverOf(const shell::AppState &st, const QString &key, int xq, int jieno, Cover &c)
 {
     c = Cover{};
     platform::DbQuery q = st.conn->query(
-        QStringLiteral(
-            "select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room, banc from ") +
-            st.conb() +
-            QStringLiteral(" where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and "
-                           "jieno+js-1>=? order by conbid"),
+        QStringLiteral("select conbid, conaid, js, jsid, w12, times, bans, roomid, lesson, room, banc, (%1) "
+                       "from %2 where flag=1 and instr(bans,?)>0 and xq=? and jieno<=? and jieno+js-1>=? "
+                       "order by conbid")
+            .arg(st.edition->fixedLesson, st.conb()),
         {key, xq, jieno, jieno});
     if (q.next()) {
         if (const platform::DbResult fits = shell::lessonConditionFits(q.record()); !fits) return fits;
         c.found = true;
+        c.fixed = q.value(11).toBool();
         c.conbid = q.value(0).toInt();
-        c.conaid = q.value(1).toInt();
         c.js = q.value(2).toInt();
         c.jsid = q.value(3).toInt();
         c.w12 = q.value(4).toInt();
@@ -60,7 +62,7 @@ platform::DbResult coverOf(const shell::AppState &st, const QString &key, int xq
 
 QString allowedOf(const shell::AppState &st, const Cover &c)
 {
-    return c.conaid == 0 ? engine::allslots(st) : manual::allowedPeriods(st, c.times);
+    return c.fixed ? engine::allslots(st) : manual::allowedPeriods(st, c.times);
 }
 
 // Every class of lesson l is free at period jieno of weekday xq (the week parity rule), apart from the two

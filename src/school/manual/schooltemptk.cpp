@@ -14,6 +14,7 @@
 #include "platform/statement.h"
 #include "school/manual/schoolmanswap.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
@@ -194,7 +195,7 @@ bool tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
     manual::clearLessonCells(g);
     QList<TempCell> cells;
     if (const platform::DbResult read = tempClassCells(st, banid, cells); !read) {
-        st.warn(QStringLiteral("无法显示此班的课表：") + read.reason());
+        shell::warnReadFailure(st, QStringLiteral("无法显示此班的课表："), read);
         return false;
     }
     for (const TempCell &c : std::as_const(cells))

@@ -1,6 +1,7 @@
 #include "shell/ui/frmmsg.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -91,6 +92,7 @@ void frmmsg::show()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    m_closing = false;
     QFrame::show();
     raise();
     if (!m_watching) {
@@ -140,7 +142,20 @@ void frmmsg::close()
 {
     m_timer->stop();
     releaseDialogs();
+    m_closing = true;
     QFrame::close();
+}
+
+void frmmsg::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        QFrame::closeEvent(event);
+        return;
+    }
+    // Hidden under a work that goes on, the window would leave the clerk's input to the windows below in
+    // its turns, with the work half-made: the close is the clerk's 停止, or nothing.
+    event->ignore();
+    if (m_stop && m_stop->isEnabled()) m_stop->click();
 }
 
 bool frmmsg::eventFilter(QObject *watched, QEvent *event)

@@ -42,6 +42,9 @@ class frmmsg : public QFrame, public Progress
     QPushButton *stopButton() const { return m_stop; }
 
     void keyPressEvent(QKeyEvent *event) override;
+    // Only the work closes its window: a close from anywhere else (the window manager's, Alt+F4) is 停止
+    // where the work may still be stopped, and is refused otherwise.
+    void closeEvent(QCloseEvent *event) override;
     void letEventLoopRunWithoutInput() override;
     // While the window is shown: a box or dialog that opens (in a turn of the work, or a refusal) is made
     // the window's own, so that it stands in front of this top-most window rather than under it.
@@ -68,6 +71,7 @@ class frmmsg : public QFrame, public Progress
     QPushButton *m_stop = nullptr;
     bool m_stopAsked = false;
     bool m_watching = false;
+    bool m_closing = false; // the work closes its window
     // The dialogs made this window's own, with the window each stood on before.
     QList<std::pair<QPointer<QWindow>, QPointer<QWindow>>> m_dialogs;
     long long m_h = 0;

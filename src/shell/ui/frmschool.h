@@ -1,5 +1,5 @@
-// frmschool: the small dialog of the first start that asks for the school name (printed after "制表：" on
-// every page) and the user name.
+// frmschool: the small dialog that asks for the school name (printed after "制表：" on every page) and the
+// user name: at the first start, and whenever the clerk puts them right from the options.
 #pragma once
 
 #include <QDialog>
@@ -10,11 +10,17 @@ class QPushButton;
 namespace shell
 {
 
+struct AppState;
+
 class frmschool : public QDialog
 {
     Q_OBJECT
   public:
-    explicit frmschool(const QString &title, QWidget *parent = nullptr);
+    enum class Occasion {
+        FirstStart, // nothing stored yet: empty fields, titled with the application title
+        Change      // the stored names, to be changed
+    };
+    frmschool(const AppState &st, Occasion occasion, QWidget *parent = nullptr);
 
     QString schoolName() const;
     QString userName() const;
@@ -23,7 +29,12 @@ class frmschool : public QDialog
     QLineEdit *userEdit() const { return m_user; }
     QPushButton *okButton() const { return m_ok; }
 
+    // "确定": a school name of blanks is no name; it is asked for, and the dialog stays open. The user name
+    // may stay empty: nothing prints it.
+    void okCommand();
+
   private:
+    const AppState &m_st;
     QLineEdit *m_school;
     QLineEdit *m_user;
     QPushButton *m_ok;

@@ -121,9 +121,8 @@ void setUpAppearance(QApplication &app, const Edition &edition)
 
 NamesAsker namesDialog(const AppState &st)
 {
-    const QString title = st.title();
-    return [title](QString &school, QString &user) {
-        frmschool d(title);
+    return [&st](QString &school, QString &user) {
+        frmschool d(st, frmschool::Occasion::FirstStart);
         if (d.exec() != QDialog::Accepted) return false;
         school = d.schoolName();
         user = d.userName();
@@ -143,9 +142,8 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     // The data file first: a second program on the same file ends before it asks anything.
     if (!opendb(st, folder)) return nullptr;
     tellUnreadableSettings(st);
-    if (askNames && namesMissing(st)) {
-        QString school, user;
-        if (!askNames(school, user)) school = user = QString();
+    // Cancelled, the question stores nothing and comes again at the next start.
+    if (QString school, user; askNames && namesMissing(st) && askNames(school, user)) {
         // Their save waits for the disk as every save does, in the start's window: the main window, whose
         // window it would be, is not there yet.
         platform::setProgramLongWork(&st, termLongWork(st.hooks.progressWindow));
@@ -213,8 +211,10 @@ int runProgram(int argc, char *argv[], const Edition &edition, const Edition &ot
     textviewer.setOwner(frame.get());
     const int rc = app.exec();
     frame.reset();
+    // 退出 let the data file go already; a program ended otherwise (a data file found damaged) lets it go
+    // before what remains is torn down.
     st.fileCheck.reset();
-    db.close();
+    db.unlock();
     return rc;
 }
 

@@ -44,12 +44,14 @@ void setUpAppearance(QApplication &app, const Edition &edition);
 // Asks for the school name and the user name; false when the user cancels.
 using NamesAsker = std::function<bool(QString &school, QString &user)>;
 
-// The first-start question of the programs: the dialog frmschool, titled with the application title.
+// The first-start question of the programs: the dialog frmschool, titled with the application title. st
+// outlives the asker.
 NamesAsker namesDialog(const AppState &st);
 
 // Runs start-up for the program folder folder. Returns the shown main window, or nullptr when the program
-// must end (the reason has been shown). On the first start (no school name stored yet) askNames is asked
-// once and its answer stored (the defaults when cancelled); without it the defaults stand.
+// must end (the reason has been shown). While no school name is stored askNames is asked once and its answer
+// stored; when it is cancelled (or without it) nothing is stored, the defaults stand for this run and the
+// next start asks again.
 std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &folder,
                                const NamesAsker &askNames = {});
 

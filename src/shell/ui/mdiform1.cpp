@@ -367,7 +367,11 @@ void MDIForm1::endProgram(ExitBy by)
     // The child windows close before the connection, so that nothing they do on closing meets a closed
     // file. The exit tool ends at once, without their closing steps.
     if (by == ExitBy::CloseBox) m_area->closeAllSubWindows();
-    if (m_st.conn && m_st.conn->isOpen()) m_st.conn->close();
+    // The data file is let go before anything else waits for the disk (the settings store's save below, the
+    // program's end): a start the clerk makes meanwhile finds it free, its lock file gone. The check aside
+    // reads the file on a connection of its own: it goes first.
+    m_st.fileCheck.reset();
+    if (m_st.conn) m_st.conn->unlock();
     // What was set and not yet saved (the export folder, the start's choice, the paper) is saved now; a
     // store that cannot be written is told once, before the program ends, and one that could not be read
     // was told at the start; a save the clerk stopped needs no words.

@@ -1,5 +1,6 @@
 // School manual scheduling: the cell texts of a class's or special room's grid, placing a lesson by hand
-// with its stops and questions, and the candidate marks.
+// with its stops and questions, the candidate marks, and what makes a lesson fixed for placing and swapping
+// by hand.
 #include <QtTest>
 
 #include "platform/gridmodel.h"
@@ -7,6 +8,7 @@
 #include "school/engine/schooloccupancy.h"
 #include "school/manual/schoolmangrid.h"
 #include "school/manual/schoolmanplace.h"
+#include "school/manual/schoolmanswap.h"
 #include "school/manual/schoolmantakeout.h"
 #include "school/shell/odrixedition.h"
 #include "shell/edition.h"
@@ -260,6 +262,65 @@ class tst_schoolmanualplace : public QObject
         // A fixed lesson ignores its time restriction when marked.
         s.p.exec("update " + s.p.st.conb() + " set lx=3 where conbid=?", {id});
         QVERIFY(school::manBeginChk(s.p.st, g, klass(1), id) > 1);
+    }
+    void fixedByItsType_data()
+    {
+        QTest::addColumn<QVariant>("conaid"); // as another program may have left it
+        QTest::addColumn<int>("lx");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("ordinary") << QVariant(1) << 1 << false;
+        QTest::newRow("ordinary, condition id missing") << QVariant() << 1 << false;
+        QTest::newRow("ordinary, condition id 0") << QVariant(0) << 1 << false;
+        QTest::newRow("fixed") << QVariant(0) << 3 << true;
+        QTest::newRow("fixed, with a condition id") << QVariant(5) << 3 << true;
+        QTest::newRow("fixed, condition id missing") << QVariant() << 3 << true;
+    }
+    // A lesson is fixed by its type (lx 3), as pre-scheduling and the lists know one, never by a
+    // condition id that is 0 or missing: only a fixed lesson may be swapped outside its time list, picked up
+    // or found at the target cell, and only a fixed lesson is placed without the once-a-day question. A
+    // lesson without its condition id is an ordinary one, as the run places it. A swap whose lesson stopped
+    // being fixed after the pick-up is refused as out of date.
+    void fixedByItsType()
+    {
+        QFETCH(QVariant, conaid);
+        QFETCH(int, lx);
+        QFETCH(bool, fixed);
+        School s;
+        const QString set = "update " + s.p.st.conb() + " set conaid=?,lx=? where conbid=?";
+        // Monday period 1 alone in its time list; an ordinary lesson of the class on Wednesday, period 1.
+        const int tested = s.lesson(":1:", 3, "A", 1, 0, true, 1, 1, 0, "AH1");
+        const int other = s.lesson(":1:", 4, "A", 1, 0, true, 3, 1);
+        // Picked up while the tested lesson was fixed: the swap with it is offered.
+        s.p.exec(set, {0, 3, tested});
+        auto g = s.grid();
+        school::SwapPick before;
+        QVERIFY(school::manStartDt(s.p.st, g, 1, 3, 1, before));
+        QVERIFY(before.targets.contains(qMakePair(1, 1)));
+        s.p.exec(set, {conaid, lx, tested});
+
+        // Picked up: it may go elsewhere than Monday period 1 only when fixed.
+        school::SwapPick pick;
+        QVERIFY(school::manStartDt(s.p.st, g, 1, 1, 1, pick));
+        QCOMPARE(pick.targets.contains(qMakePair(2, 1)), fixed);
+        // At the target: it may take the Wednesday lesson's place only when fixed.
+        QVERIFY(school::manStartDt(s.p.st, g, 1, 3, 1, pick));
+        QCOMPARE(pick.targets.contains(qMakePair(1, 1)), fixed);
+        // The swap picked up before is written only when it is still fixed.
+        s.p.prompter.clear();
+        QCOMPARE(school::manSwap(s.p.st, before, 1, 1), fixed);
+        QCOMPARE(s.p.prompter.texts(), fixed ? QStringList() : QStringList{school::swapChangedWarning()});
+        QCOMPARE(s.placement(tested), (QList<int>{1, fixed ? 3 : 1, 1, 0}));
+        QCOMPARE(s.placement(other), (QList<int>{1, fixed ? 1 : 3, 1, 0}));
+
+        // Placed by hand beside a lesson of the same course that day: asked about it unless fixed.
+        const int placed = s.lesson(":1:", 5, "A");
+        s.p.exec(set, {conaid, lx, placed});
+        s.p.prompter.clear();
+        s.p.prompter.answerYes(2);
+        QCOMPARE(school::manChkconb(s.p.st, klass(1), placed, 1, 3), manual::PlaceResult::Placed);
+        const QString onceADay =
+            QStringLiteral("若要排在此位置，将会出现该班同一天会上两次相同的课程，您仍然的继续吗？");
+        QCOMPARE(s.p.prompter.texts().contains(onceADay), !fixed);
     }
     void takeOut()
     {

@@ -2,7 +2,10 @@
 // finds the data file held says so once (the manual window, behind since a write elsewhere, leaves its redraw
 // to a later action), a scheduling run that meets a held file tells how it ended in one box and shows no
 // empty statistics, and a restore closes the windows of the old file before it says it is done, none of them
-// reading for the timetable that is gone.
+// reading for the timetable that is gone; a damaged data file is told once, as damaged, by the first command
+// that reads it, and nothing after it.
+#include <QFile>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -16,6 +19,8 @@
 #include "engine/ui/engineinstall.h"
 #include "manual/ui/frmman.h"
 #include "manual/ui/manualinstall.h"
+#include "reports/ui/frmreport1.h"
+#include "reports/ui/frmreport2.h"
 #include "reports/ui/reportsinstall.h"
 #include "school/dictionary/ui/schooldictionaryinstall.h"
 #include "school/engine/ui/schoolengineinstall.h"
@@ -25,6 +30,7 @@
 #include "school/shell/odrixedition.h"
 #include "school/shell/ui/schoolcommands.h"
 #include "shell/backup.h"
+#include "shell/startup.h"
 #include "shell/ui/backupcommand.h"
 #include "shell/ui/info.h"
 #include "shell/ui/mdiform1.h"
@@ -167,6 +173,26 @@ struct ShownDialogs {
     }
 };
 
+// The lesson table's pages of p's data file torn, as a failing disk leaves them, the rest of the file sound:
+// every read of the lessons fails as SQLite finds a damaged file. The file's change counter moves on, so that
+// the connection reads the pages again rather than from its cache.
+void tearLessons(TempProgram &p)
+{
+    const int page =
+        p.db.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {p.st.conb()}).toInt();
+    const int pageSize = p.db.scalar(QStringLiteral("pragma page_size")).toInt();
+    QVERIFY(page > 1 && pageSize > 0);
+    QFile f(p.st.datafile);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(24));
+    QByteArray counter = f.read(4);
+    ++counter[3];
+    QVERIFY(f.seek(24));
+    QCOMPARE(f.write(counter), qint64(4));
+    QVERIFY(f.seek(qint64(page - 1) * pageSize));
+    QCOMPARE(f.write(QByteArray(pageSize, '\xff')), qint64(pageSize));
+}
+
 } // namespace
 
 class tst_onemessage : public QObject
@@ -181,6 +207,8 @@ class tst_onemessage : public QObject
     void oneLessonNotPlaced();
     void restoreWithWindowsOpen_data();
     void restoreWithWindowsOpen();
+    void damagedFileToldOnce_data();
+    void damagedFileToldOnce();
 };
 
 void tst_onemessage::heldFileOneBox_data()
@@ -376,6 +404,58 @@ void tst_onemessage::restoreWithWindowsOpen()
     QCOMPARE(prompter.windows, QList<int>({3, 3, 0}));
     QCOMPARE(u.p.st.kbid, 0);
     QCOMPARE(u.f->indicator(), QStringLiteral("当前[无]"));
+}
+
+void tst_onemessage::damagedFileToldOnce_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<QString>("command");
+    for (const bool school : {false, true}) {
+        const char *program = school ? "odrix" : "ulvix";
+        QStringList commands{"课程总表", "打印课表", "输出《课室利用率》"};
+        if (!school) commands << "预览《教学任务书》";
+        for (const QString &command : commands)
+            QTest::addRow("%s, %s", program, qPrintable(command)) << school << command;
+    }
+}
+
+// The data file's lessons are found damaged by a command's read, before the check of the whole file has told
+// its findings: the clerk is told once, as a damaged data file (not in SQLite's words after the command's
+// lead), and the program ends. The same command given again, and what follows it (the master table's export
+// of a table that was not read), say nothing more.
+void tst_onemessage::damagedFileToldOnce()
+{
+    QFETCH(bool, school);
+    QFETCH(QString, command);
+    Program u(school);
+    if (QTest::currentTestFailed()) return;
+    int ended = 0;
+    u.p.st.hooks.endProgram = [&ended] { ++ended; };
+    tearLessons(u.p);
+    if (QTest::currentTestFailed()) return;
+    const auto give = [&] {
+        if (command == QStringLiteral("课程总表")) {
+            auto *m = qobject_cast<reports::frmReport2 *>(u.f->openChild(Child::Report2));
+            QVERIFY(m);
+            m->MENUZB_Click(0);
+            m->MENUZB_Click(m->MENUZB.size() - 1); // 输出总表至Excel
+            return;
+        }
+        auto *v = qobject_cast<reports::frmReport1 *>(u.f->openChild(Child::Report1));
+        QVERIFY(v);
+        const int tab = command == QStringLiteral("输出《课室利用率》") ? 2 : 0;
+        v->tab1->setCurrentIndex(tab);
+        v->List[tab]->selectAll();
+        v->VIEW1_Click(command == QStringLiteral("打印课表") ? 7 : 6);
+    };
+    give();
+    give();
+    QCoreApplication::processEvents();
+    const QString found =
+        QStringLiteral("%1 已损坏（文件中的数据已损坏，不能读取）。").arg(u.p.st.edition->dataFile);
+    QCOMPARE(u.p.prompter.texts(), QStringList{shell::damagedDataFile(u.p.st, found)});
+    QCOMPARE(ended, 1);
+    QVERIFY(u.p.st.dataFileRefused);
 }
 
 QTEST_MAIN(tst_onemessage)
