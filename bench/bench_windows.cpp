@@ -19,11 +19,13 @@
 // - the event loop's longest stop in that time (a timer fires at every turn, at most every millisecond), and
 //   the longest once the progress window (a visible shell::frmmsg window) was drawn;
 // - the window thread's CPU time in that time, and the whole program's (every thread);
-// - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self;
+// - the memory it took: the resident set's growth once drawn and its peak's, from /proc/self, and SQLite's
+//   share of it (sqlite3_memory_used: the pages its connections keep for the next read);
 // - whether the progress window was drawn and how soon after the click;
 // - where it showed a preview: once the preview is closed and the pool's threads have freed what it held,
-//   the resident set's growth from before the click (what the closed preview keeps), and the event loop's
-//   longest stop while it was freed (the loop turns meanwhile, as the clerk's next click finds it).
+//   the resident set's growth from before the click (what the closed preview keeps) and SQLite's share of it,
+//   and the event loop's longest stop while it was freed (the loop turns meanwhile, as the clerk's next click
+//   finds it); these of the median run and of the first (the clerk's first such preview in the program).
 // A print (打印 in a whole-term preview, 打印到文件(PDF) chosen as the print dialog would, through the
 // preview's choosePrinter) is done once its file is written and the progress window gone; its pages are
 // counted in the PDF, and its CPU is told a page. A stop line gives that work again and clicks 停止 in its
@@ -46,15 +48,15 @@
 // and so is a print of a few pages, which is the print's own cost), and such a print's file written within
 // 5 ms a page and the time a copy takes besides (the pages are drawn one after another on one thread: 2,400
 // pages of every class's timetables at x8 in 12.8 s); at most 100 ms from 停止 to back, the event loop
-// meanwhile turning as while the work went on; at most 10 MB kept once a preview is closed and freed, the
-// event loop turning meanwhile as in whole-term work; at most 2 KB of memory per lesson a list shows; the
-// start from the exec, its main window within 300 ms at every scale (the process is made before any of the
-// program's code runs). Each command's figures are those of one run, its median by time (by the time from
-// 停止 to back in a stop line); only the memory taken is the first run's, the opening that takes what later
-// ones reuse (what a closed preview keeps is the median run's, as the clerk's next preview finds the
-// program). A hand edit on the slow disk has the goal of its scale and one commit's three syncs besides. A
-// summary, worst first, ends each program; the bench exits 1 when a figure is over its goal or a
-// command left something wrong.
+// meanwhile turning as while the work went on; at most 10 MB kept once a preview is closed and freed beyond
+// what SQLite's caches grew by, in its first run too, the event loop turning meanwhile as in whole-term work;
+// at most 2 KB of memory per lesson a list shows; the start from the exec, its main window within 300 ms at
+// every scale (the process is made before any of the program's code runs). Each command's figures are those
+// of one run, its median by time (by the time from 停止 to back in a stop line); only the memory taken is the
+// first run's, the opening that takes what later ones reuse (what a closed preview keeps is told of the
+// median run, as the clerk's next preview finds the program, and of the first, with its CPU). A hand edit on
+// the slow disk has the goal of its scale and one commit's three syncs besides. A summary, worst first, ends
+// each program; the bench exits 1 when a figure is over its goal or a command left something wrong.
 //
 // Nothing leaves the temporary folder: the program folder, the settings, exports, backups, PDF files and the
 // text reports are in it; the desktop's opener is never asked and nothing goes to a printer.
@@ -179,6 +181,13 @@ qint64 rssKb()
     return statusKb("VmRSS");
 }
 
+// What SQLite holds (its connections' page caches, their schemas and statements): its share of the memory a
+// command takes or a closed preview keeps is SQLite's, which keeps the pages it read for the next read.
+qint64 sqliteKb()
+{
+    return sqlite3_memory_used() / 1024;
+}
+
 // The peak of the resident set starts again from the present one.
 void resetPeak()
 {
@@ -200,6 +209,7 @@ struct Figures {
     qint64 stopAfterProgressNs = 0; // the longest once the progress window was drawn
     qint64 cpuNs = 0;               // the window thread's CPU time in that time
     qint64 rssKb = 0;               // the resident set's growth once drawn
+    qint64 sqliteTakenKb = 0;       // SQLite's share of it (sqliteKb)
     qint64 peakKb = 0;              // its peak's growth
     qint64 progressNs = -1;         // the progress window first drawn; -1: never
     qint64 programCpuNs = 0;        // the whole program's CPU time (every thread) in that time
@@ -215,9 +225,10 @@ struct Figures {
     // aside was done, and the event loop's longest stop while it was freed.
     bool previewFreed = false;
     qint64 keptKb = 0, freeingStopNs = 0;
-    int pages = -1; // the pages a print put on paper
-    QString wrong;  // what the command left that is not as it should be (the step's check)
-    QString note;   // what a command measured otherwise tells beside its figures
+    qint64 keptSqliteKb = 0; // SQLite's share of what the preview keeps
+    int pages = -1;          // the pages a print put on paper
+    QString wrong;           // what the command left that is not as it should be (the step's check)
+    QString note;            // what a command measured otherwise tells beside its figures
 };
 
 class Meter;
@@ -277,7 +288,8 @@ class Meter
     QEventLoop *m_loop = nullptr;
     Figures m_f;
     QElapsedTimer m_clock;
-    qint64 m_lastTick = 0, m_cpu0 = 0, m_programCpu0 = 0, m_rss0 = 0, m_rssBefore = 0;
+    qint64 m_lastTick = 0, m_cpu0 = 0, m_programCpu0 = 0, m_rss0 = 0, m_rssBefore = 0, m_sqlite0 = 0,
+           m_sqliteBefore = 0;
     qint64 m_settleStart = 0, m_settleCpu = 0, m_settleProgramCpu = 0, m_lastActive = -1, m_lastActiveCpu = 0,
            m_lastActiveProgramCpu = 0;
     int m_seen = 0, m_paints0 = 0, m_quietTicks = 0, m_looked = 0;
@@ -347,6 +359,9 @@ struct Step {
     bool stopInDrive = false;
     // A stop line whose 停止 is clicked as soon as the progress window shows, while the work still reads.
     bool stopEarly = false;
+    // A whole-term preview: its first run is in the program opened afresh (a connection of its own, whose
+    // caches hold nothing yet, and its windows made anew), as the clerk's first such preview finds it.
+    bool freshFirst = false;
     // Measured by itself rather than by a click (the program started as a process of its own).
     std::function<Figures()> own;
     // Its own goal from the click to drawn (0: the scale's).
@@ -368,6 +383,7 @@ Figures Meter::run(const Step &s, Clerk &clerk)
     w.meter = this;
     clerk.said.clear();
     m_rssBefore = rssKb();
+    m_sqliteBefore = sqliteKb();
     QEventLoop loop;
     m_loop = &loop;
     QTimer ticks;
@@ -413,6 +429,7 @@ void Meter::seeFreed()
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_f.keptKb = rssKb() - m_rssBefore;
+    m_f.keptSqliteKb = sqliteKb() - m_sqliteBefore;
     m_f.previewFreed = true;
 }
 
@@ -420,6 +437,7 @@ void Meter::restart()
 {
     Watcher &w = watcher();
     m_rss0 = rssKb();
+    m_sqlite0 = sqliteKb();
     resetPeak();
     m_clock.start();
     m_lastTick = 0;
@@ -573,6 +591,7 @@ void Meter::finish(bool quiet)
     m_f.programCpuNs = (later ? m_lastActiveProgramCpu : m_settleProgramCpu) - m_programCpu0;
     m_f.rssKb = rssKb() - m_rss0;
     m_f.peakKb = statusKb("VmHWM") - m_rss0;
+    m_f.sqliteTakenKb = sqliteKb() - m_sqlite0;
     m_f.painted = watcher().paints > m_paints0;
     m_f.quiet = quiet;
     if (m_target) m_target->reject();
@@ -590,7 +609,7 @@ struct Goals {
     int pagesJudged = 100;        // ... in a print of that many pages or more: a print of a few pages is
                                   // the print's own cost (the fonts put into the PDF at its end)
     double kbPerLesson = 2.0;     // memory a listed lesson
-    qint64 keptKb = 10 * 1024;    // memory kept once a preview is closed and freed
+    qint64 keptKb = 10 * 1024;    // memory kept once a preview is closed and freed, beyond SQLite's caches
     explicit Goals(int scale) : timeNs(100 * Ms * scale), paceNs((scale == 1 ? 20 : 50) * Ms) {}
     // A print of pages pages, from 打印 to its file written: its pages are drawn one after another on one
     // thread, so it takes at least their CPU, and a page's goal sets the print's; the file and the windows
@@ -704,6 +723,21 @@ QString judgeStop(const QString &name, const Step &s, const Result &r, const Goa
     return line + tail(r, b);
 }
 
+// What a closed preview keeps once freed, SQLite's share apart; judged beyond it.
+QString keptBeyondSqlite(const Figures &f, const Goals &g, Weigh &w)
+{
+    return QStringLiteral("%1%2 (SQLite %3)")
+        .arg(mb(f.keptKb), w.mark(w.over(f.keptKb - f.keptSqliteKb, g.keptKb)), mb(f.keptSqliteKb));
+}
+
+// A preview's first run, as the clerk's first preview of the program finds it: nothing of it made yet (its
+// fonts, the pages of the data file it reads), and what that first preview keeps once closed is judged too.
+QString firstPreview(const Figures &first, const Goals &g, Weigh &w)
+{
+    return QStringLiteral("; its first run: cpu %1 ms, kept %2")
+        .arg(millis(first.cpuNs), keptBeyondSqlite(first, g, w));
+}
+
 // One line of figures, each over its goal marked; offender gets the line when any is, or when the command
 // left something wrong.
 QString judge(const QString &name, const Step &s, const Result &r, const Goals &g, Offender *offender)
@@ -735,7 +769,8 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
             line += QStringLiteral(", longest stop %1 ms%2").arg(millis(b.stopNs), w.mark(stopped));
             line += QStringLiteral(", cpu %1 ms (whole program %2 ms)")
                         .arg(millis(b.cpuNs), millis(b.programCpuNs));
-            line += QStringLiteral(", memory %1 (peak %2)").arg(mb(first.rssKb), mb(first.peakKb));
+            line += QStringLiteral(", memory %1 (peak %2, SQLite %3)")
+                        .arg(mb(first.rssKb), mb(first.peakKb), mb(first.sqliteTakenKb));
         }
         if (b.progressNs >= 0) {
             const bool late = !progressInTime && w.over(b.progressNs, g.progressNs);
@@ -755,11 +790,11 @@ QString judge(const QString &name, const Step &s, const Result &r, const Goals &
         if (b.previewFreed) {
             // The run's own memory, as the clerk's next preview finds it: what the first run made once (the
             // fonts, the data file's pages read) is the program's, not the preview's.
-            const bool kept = w.over(b.keptKb, g.keptKb);
-            const bool stalled = w.over(b.freeingStopNs, g.paceNs);
-            line += QStringLiteral(
-                        ", kept %1%2 once closed and freed, the event loop's longest stop meanwhile %3 ms%4")
-                        .arg(mb(b.keptKb), w.mark(kept), millis(b.freeingStopNs), w.mark(stalled));
+            line += QStringLiteral(", kept %1 once closed and freed, the event loop's longest stop meanwhile "
+                                   "%2 ms%3")
+                        .arg(keptBeyondSqlite(b, g, w), millis(b.freeingStopNs),
+                             w.mark(w.over(b.freeingStopNs, g.paceNs)));
+            if (r.runs.size() > 1) line += firstPreview(first, g, w);
         }
         if (r.listed >= 0) {
             line += QStringLiteral(", %1 lessons listed").arg(r.listed);
@@ -1245,6 +1280,7 @@ struct ProgramUnderTest {
         Result r;
         const int n = s.maxRuns > 0 ? std::min(s.maxRuns, runs) : runs;
         for (int i = 0; i < n && unready.isEmpty(); ++i) {
+            if (i == 0 && s.freshFirst) openAfresh();
             if (s.prepare) s.prepare();
             if (!unready.isEmpty()) break;
             Figures f = s.own ? s.own() : meter.run(s, clerk());
@@ -1490,6 +1526,18 @@ struct ProgramUnderTest {
         return t;
     }
 
+    // A whole-term preview, whose first run is the program's first (Step::freshFirst).
+    static Step freshFirst(Step s)
+    {
+        s.freshFirst = true;
+        return s;
+    }
+    // The program closed and opened again on its timetable, as the clerk starts it anew.
+    void openAfresh()
+    {
+        close();
+        open();
+    }
     // The whole-term work of a command stopped half-way by 停止 in its progress window: no preview after it.
     static Step stopped(const Step &whole, const std::function<QString()> &check = {})
     {
@@ -1629,12 +1677,12 @@ struct ProgramUnderTest {
         }
         for (int tab = 0; tab < 3; ++tab) {
             const Step e = every(tab, 7, QStringLiteral("打印课表"));
-            t << e << stopped(e) << early(stopped(e)) << printed(e);
+            t << freshFirst(e) << stopped(e) << early(stopped(e)) << printed(e);
             if (tab == 0) t << intoSlowFolder(printed(e).constFirst());
         }
         if (!school) {
             const Step e = every(0, 6, QStringLiteral("预览《教学任务书》"));
-            t << e << stopped(e) << early(stopped(e)) << printed(e);
+            t << freshFirst(e) << stopped(e) << early(stopped(e)) << printed(e);
             t << every(1, 6, QStringLiteral("输出《教师工作量》"));
         }
         t << every(2, 6, QStringLiteral("输出《课室利用率》"));
@@ -1672,7 +1720,7 @@ struct ProgramUnderTest {
                     reports::frmReport2 *m = master(-1);
                     m->MENUZB_Click(menuIndex(m, caption));
                 };
-                t << s;
+                t << (caption == QStringLiteral("输出总表至Excel") ? s : freshFirst(s));
                 if (caption == QStringLiteral("输出总表至Excel"))
                     t << stoppedExport(s) << early(stoppedExport(s));
                 else

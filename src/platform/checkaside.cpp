@@ -37,6 +37,9 @@ namespace
 // read in SQLite's own loop) ends by the interrupt, which reaches it once it runs.
 constexpr int kStepsBetweenLooks = 1;
 
+// SQLite's own page cache, in KiB.
+constexpr int kCheckCacheKb = 2000;
+
 int givenUpAt(void *flag)
 {
     return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0;
@@ -81,6 +84,9 @@ void CheckAside::State::run(const QString &path, bool quick)
         if (const DbResult opened = db.open(path); !opened) {
             found.emplace(QVariant(), opened);
         } else {
+            // The check reads each page once: SQLite's own cache does, and a cache that holds a large file
+            // whole (the program's connections') would only leave its pages with the thread's heap.
+            db.exec(QStringLiteral("pragma cache_size=-%1").arg(kCheckCacheKb));
             {
                 const std::lock_guard lock(mutex);
                 handle = sqliteOf(db);

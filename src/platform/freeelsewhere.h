@@ -16,34 +16,35 @@ namespace platform
 namespace freeing
 {
 
-// Giving memory back holds the allocator while it walks what was freed, and the window's thread waits for it
-// at its next allocation. A list is freed from its end a few milliseconds' worth at a time (looked at every
-// StepItems items), each step's memory given back before the next: the window waits for one step's at most.
-constexpr qint64 StepMs = 4;
+// A list is freed from its end, this many items at a time: the blocks made last go first, and the heap's
+// free top goes back to the system as it grows.
 constexpr qsizetype StepItems = 64;
+// What takes longer to free than this is long to free, whatever it is.
+constexpr qint64 LongMs = 4;
 
 // How many times something was handed to be freed aside: tests count them.
 inline std::atomic<int> handings = 0;
 
-// Anything but a list is freed at once.
-template <class T> void release(T &held)
+// Anything but a list is freed at once. True when that was long.
+template <class T> bool release(T &held)
 {
-    [[maybe_unused]] const T gone = std::move(held);
+    QElapsedTimer took;
+    took.start();
+    {
+        [[maybe_unused]] const T gone = std::move(held);
+    }
+    return took.elapsed() >= LongMs;
 }
 
-template <class T> void release(QList<T> &list)
+// True when the list was long to free: more than a step's items.
+template <class T> bool release(QList<T> &list)
 {
-    QElapsedTimer step;
-    step.start();
+    const bool steps = list.size() > StepItems;
     // A list shared with another holder frees nothing here but this share.
-    while (list.size() > StepItems && list.isDetached()) {
+    while (list.size() > StepItems && list.isDetached())
         list.remove(list.size() - StepItems, StepItems);
-        if (step.elapsed() >= StepMs) {
-            giveBackFreed();
-            step.restart();
-        }
-    }
     list = QList<T>();
+    return steps;
 }
 
 } // namespace freeing
@@ -51,16 +52,21 @@ template <class T> void release(QList<T> &list)
 // At the largest sizes what a run, an export or a preview built is some hundred thousand small blocks, longer
 // to free than the window may wait for a turn. What is handed here must hold nothing the program's thread
 // still writes (texts shared with a window's are fine: their counts are atomic). The pool is waited for when
-// the program ends. What was freed is given back to the system, a step at a time: the allocator would
-// otherwise keep the hundreds of megabytes of a large preview or run for the rest of the program.
+// the program ends. What was freed goes back to the system: the heap's free top as it grows, and once a long
+// freeing is done the rest, which blocks still held keep below that top (giveBackFreed). It is given back
+// once: at every step it would give back as often the free blocks the window's thread takes again meanwhile,
+// and after a short freeing (what a preview read, freed while the window builds the preview's pages) it would
+// only give back those. The allocator would otherwise keep the hundreds of megabytes of a large preview or
+// run for the rest of the program.
 template <class... T> void freeElsewhere(T &&...built)
 {
     auto *held = new std::tuple<std::decay_t<T>...>(std::move(built)...);
     ++freeing::handings;
     QThreadPool::globalInstance()->start([held] {
-        std::apply([](auto &...each) { (freeing::release(each), ...); }, *held);
+        const bool longToFree =
+            std::apply([](auto &...each) { return (freeing::release(each) | ...); }, *held);
         delete held;
-        giveBackFreed();
+        if (longToFree) giveBackFreed();
     });
 }
 

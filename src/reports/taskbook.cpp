@@ -32,6 +32,22 @@ int sumjspw(const QString &pattern)
     return n;
 }
 
+namespace
+{
+// The text of halves / 2 ("4", "1.5"), made once for the small ones: a whole term's books show the same few
+// counts of periods thousands of times, each a text of its own otherwise.
+QString halvesText(long long halves)
+{
+    static const QStringList made = [] {
+        QStringList texts;
+        for (int i = 0; i < 2000; ++i)
+            texts << QString::number(i / 2.0, 'g', 15);
+        return texts;
+    }();
+    return halves >= 0 && halves < made.size() ? made.at(halves) : QString::number(halves / 2.0, 'g', 15);
+}
+} // namespace
+
 QString termperiods(int weeks, const QString &weeks2, int e, int o, int v)
 {
     auto flagged = [&](int i) { return i <= weeks2.size() && weeks2.at(i - 1) == QLatin1Char('1'); };
@@ -39,7 +55,7 @@ QString termperiods(int weeks, const QString &weeks2, int e, int o, int v)
         long long total = 0;
         for (int i = 1; i <= weeks; ++i)
             if (flagged(i)) total += e + (i % 2 == 0 ? v : o);
-        return total == 0 ? QStringLiteral(" ") : QString::number(total);
+        return total == 0 ? QStringLiteral(" ") : halvesText(2 * total);
     }
     int count = 0;
     for (int i = 1; i <= 30; ++i)
@@ -49,7 +65,7 @@ QString termperiods(int weeks, const QString &weeks2, int e, int o, int v)
 
 QString weekPeriods(int e, int o, int v)
 {
-    return QString::number(e + (o + v) / 2.0, 'g', 15);
+    return halvesText(2LL * e + o + v);
 }
 
 QString TaskClass::line1() const
@@ -255,6 +271,10 @@ struct Gathered {
     QHash<int, QList<qsizetype>> ofClass;
     QHash<int, QList<CourseRow>> rows;
     QHash<int, QList<TaskLesson>> lessons;
+    // The texts the books show, each once: the same course, teacher and weeks stand in thousands of books,
+    // each a text of its own as read.
+    QSet<QString> texts;
+    void share(QString &text) { text = *texts.insert(text); }
 };
 
 } // namespace
@@ -356,8 +376,10 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         if (!shell::termStep(work)) return ended(platform::DbResult::stop());
         const shell::IdList::Ids of = classesOf(conditions, wanted);
         if (of.isEmpty()) continue;
-        read.push_back(
-            {courseLine(conditions, 1), SqlOrder(conditions.value(9)), SqlOrder(conditions.value(8))});
+        CourseLine line = courseLine(conditions, 1);
+        for (QString *shown : {&line.lesson, &line.teacher, &line.weeks1})
+            g.share(*shown);
+        read.push_back({std::move(line), SqlOrder(conditions.value(9)), SqlOrder(conditions.value(8))});
         for (const int id : of)
             ofClass[id].append(qsizetype(read.size()) - 1);
     }
@@ -389,6 +411,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         if (of.isEmpty()) continue;
         int roomid = 0;
         TaskLesson l = taskLesson(placed, 1, weeks, roomid);
+        g.share(l.text);
         l.room = rooms.value().value(roomid);
         for (const int id : of)
             lessons[id].append(l);

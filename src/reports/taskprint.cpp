@@ -97,7 +97,10 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
     // Every cell is centred: the columns say so once rather than each cell.
     for (int c = 0; c <= p; ++c)
         g.setColAlignment(c, centre);
-    static const QString dayNames = QStringLiteral("一二三四五六日");
+    // Each its own text, which every page's table shares.
+    static const QStringList dayNames{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                                      QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+                                      QStringLiteral("日")};
     int day = 0;
     for (int r = 0; r <= 2 * d + 1; ++r) {
         if (r < 2) {
@@ -108,7 +111,7 @@ void setfgrid1head(platform::GridModel &g, const shell::AppState &st, int mode, 
         } else {
             ++day;
             g.setRowHeight(r, 500);
-            g.setText(r, 0, dayNames.mid(day - 1, 1));
+            g.setText(r, 0, dayNames.value(day - 1));
         }
         for (int c = 0; c <= p; ++c) {
             if (r == 0 && c > 0) g.setText(0, c, shell::WeekShape::partName(week.partOf(c)));

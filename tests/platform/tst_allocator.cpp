@@ -1,5 +1,6 @@
 // The C library's allocator as the programs set it at their start: a print's page buffers come from the
-// heap and are reused page after page; what a print's thread held is given back with the preview.
+// heap and are reused page after page; what a print's thread held is given back with the preview. What the
+// allocator gives back otherwise is told by tst_givenback, built without the sanitizers.
 #include <QMap>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -45,9 +46,8 @@ void tst_allocator::setUpForPages()
 #else
     constexpr int buffer = 16 << 20; // each of the two a PDF page is compressed through
     platform::setUpAllocator();
-    // Taken from the heap rather than mapped apart, and both kept for the next page once a page frees them.
+    // Taken from the heap rather than mapped apart.
     QVERIFY(asked.value(M_MMAP_THRESHOLD) > buffer);
-    QVERIFY(asked.value(M_TRIM_THRESHOLD) > 2 * buffer);
 #endif
 }
 
@@ -56,11 +56,13 @@ void tst_allocator::aPrintsHeapGivenBackWithThePreview()
 #ifndef __GLIBC__
     QSKIP("the settings are glibc's");
 #else
-    // The heap of a print's thread holds what the print held at its largest, and its printer's engine frees
-    // into it as the printer goes: it is given back, under a threshold of nothing, once the preview closes,
-    // and the next print's pages find the threshold their buffers need again.
+    // While a print draws, a heap keeps the two buffers a page frees for the next page. The heap of a print's
+    // thread holds what the print held at its largest, and its printer's engine frees into it as the printer
+    // goes: it is given back, under a threshold of nothing, once the preview closes, and every heap's top
+    // then goes back past the threshold set at the start again.
+    constexpr int buffer = 16 << 20;
     platform::setUpAllocator();
-    const int kept = trims.last();
+    const int atRest = trims.last();
     QTemporaryDir dir;
     {
         platform::ReportPage page;
@@ -75,10 +77,11 @@ void tst_allocator::aPrintsHeapGivenBackWithThePreview()
         };
         trims.clear();
         QVERIFY(w.print());
-        QVERIFY(trims.isEmpty());
+        QCOMPARE(trims.size(), 1);
+        QVERIFY(trims.first() > 2 * buffer);
     }
     QThreadPool::globalInstance()->waitForDone();
-    QCOMPARE(trims, (QList<int>{0, kept}));
+    QCOMPARE(trims.mid(1), (QList<int>{0, atRest}));
 #endif
 }
 

@@ -1,8 +1,10 @@
 // The whole check of a data file aside: given up, it ends as soon as it can, also when it was given up before
-// its statement started, which SQLite's own interrupt does not reach.
+// its statement started, which SQLite's own interrupt does not reach; it reads the file through SQLite's own
+// small cache, which its thread's heap keeps once it has ended.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include "platform/checkaside.h"
 #include "platform/db.h"
@@ -15,6 +17,7 @@ class tst_checkaside : public QObject
     void givenUp_data();
     void givenUp();
     void soundFile();
+    void readThroughASmallCache();
 
   private:
     QTemporaryDir m_dir;
@@ -67,6 +70,19 @@ void tst_checkaside::soundFile()
         m_file, [&told](const platform::DbValue &f) { told = f.toString() == "ok"; }, false);
     QCOMPARE(check.wait().toString(), QStringLiteral("ok"));
     QTRY_VERIFY(told);
+}
+
+void tst_checkaside::readThroughASmallCache()
+{
+    sqlite3_int64 before = 0, most = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &most, 1);
+    platform::CheckAside check(m_file, {}, true);
+    QCOMPARE(check.wait().toString(), QStringLiteral("ok"));
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &most, 0);
+    const qint64 file = QFileInfo(m_file).size();
+    QVERIFY2(
+        most - before < file / 2,
+        qPrintable(QStringLiteral("%1 KB for a file of %2 KB").arg((most - before) / 1024).arg(file / 1024)));
 }
 
 QTEST_GUILESS_MAIN(tst_checkaside)

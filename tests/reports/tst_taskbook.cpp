@@ -35,6 +35,8 @@ class tst_taskbook : public QObject
     void headingsStandClear();
     void classWithoutDepartment();
     void pageCount();
+    void textsHeldOnce_data();
+    void textsHeldOnce();
 };
 
 void tst_taskbook::sumjspw_data()
@@ -427,6 +429,69 @@ void tst_taskbook::pageCount()
     const platform::ReportDocument two = printrws(p.st, g, QStringLiteral(":12:15:")).value();
     QCOMPARE(two.pageCount(), 2);
     QCOMPARE(two.toPage(), 2);
+}
+
+void tst_taskbook::textsHeldOnce_data()
+{
+    QTest::addColumn<int>("table"); // 0: the courses, 1: the timetable
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");   // in the first class's book
+    QTest::addColumn<int>("other"); // in the second's
+    QTest::newRow("the course") << 0 << 3 << 0 << 0;
+    QTest::newRow("its periods a week") << 0 << 3 << 2 << 2;
+    QTest::newRow("its weeks") << 0 << 3 << 3 << 3;
+    QTest::newRow("its periods in the term") << 0 << 3 << 4 << 4;
+    QTest::newRow("the lesson in the timetable") << 1 << 4 << 3 << 1;
+    QTest::newRow("the weekday") << 1 << 4 << 0 << 0;
+}
+
+// A whole term's books show the same courses, weeks, counts and weekdays in thousands of pages, which the
+// preview holds at once: each such text once, not once a page, also in rows a page does not share whole
+// with the page before (another teacher, the lesson at another period).
+void tst_taskbook::textsHeldOnce()
+{
+    QFETCH(int, table);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, other);
+    testing::TempProgram p;
+    p.addTimetable(QStringLiteral("课表"), 4, 3, 0, 20, 2);
+    QString keys = QStringLiteral(":");
+    const QList<std::pair<QString, int>> classes{{QStringLiteral("计一"), 3}, {QStringLiteral("计二"), 1}};
+    for (const auto &[name, period] : classes) {
+        const int c = testing::addClass(p, name, 30, 12, testing::addPart(p, QStringLiteral("计算机系")));
+        keys += QString::number(c) + QLatin1Char(':');
+        testing::ConditionRow cond;
+        cond.bans = QStringLiteral(":%1:").arg(c);
+        cond.lesson = QStringLiteral("数学");
+        cond.teacher = name + QStringLiteral("的老师");
+        cond.jspw = QStringLiteral("2");
+        cond.weeks1 = QStringLiteral("1-4");
+        testing::addCondition(p, cond);
+        testing::LessonRow r;
+        r.bans = cond.bans;
+        r.banc = name;
+        r.lesson = QStringLiteral("数学");
+        r.flag = true;
+        r.xq = 2;
+        r.jieno = period;
+        r.js = 2;
+        testing::addLesson(p, r);
+    }
+    platform::GridModel g;
+    const platform::ReportDocument doc = printrws(p.st, g, keys).value();
+    QCOMPARE(doc.pageCount(), 2);
+    QList<QString> texts;
+    for (const platform::ReportPage &page : doc.pages()) {
+        QList<const platform::GridModel *> grids;
+        for (const platform::ReportOp &op : page.ops())
+            if (op.grid) grids << op.grid.get();
+        QCOMPARE(grids.size(), 2);
+        texts << grids.at(table)->text(row, texts.isEmpty() ? col : other);
+    }
+    QVERIFY(!texts.at(0).isEmpty());
+    QCOMPARE(texts.at(0), texts.at(1));
+    QCOMPARE(texts.at(0).constData(), texts.at(1).constData());
 }
 
 QTEST_MAIN(tst_taskbook)
