@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/db.h"
+#include "platform/diskstep.h"
 #include "platform/filewrite.h"
 #include "platform/sortkeys.h"
 #include "platform/sqlitehandle.h"
@@ -700,8 +701,9 @@ void tst_db::aTurnInsideATransactionReadsAndNeverWrites()
 void tst_db::theHoldStandsUntilTheConnectionHasLetGo()
 {
     testing::TempProgram p;
-    // The start's check aside reads the file on a connection of its own: it has ended.
+    // The start's check aside reads the file on a connection of its own: it has ended, its connection closed.
     p.st.fileCheck.reset();
+    platform::waitForCallsLeft();
     QCOMPARE(p.db.lock(p.st.datafile), platform::DataFileLock::Result::Locked);
     QStringList steps;
     const testing::WatchedFiles watched([&](const char *step) {
