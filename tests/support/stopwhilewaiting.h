@@ -16,27 +16,47 @@ namespace testing
 class StopWhileTheDiskWaits
 {
   public:
-    // The slow disk's step (from a DiskSteps step, on whatever thread): waits for the clerk's click, at
-    // most 10 s so that a fault ends the test, and then goes on for a while, as a disk busy with the file's
-    // last bytes does. Only a click made while it waits counts.
+    // The slow disk's step (from a DiskSteps step, on whatever thread): waits for the clerk's click, and then
+    // stays busy, as a disk with the file's last bytes does: until the work has come back (diskStillBusy),
+    // however slowly a loaded machine runs it, or, where the work refused the stop and so waits for the
+    // disk, a while longer. Each wait is at most 10 s, so that a fault ends the test. Only a click made while
+    // it waits counts.
     void wait()
     {
         m_waiting = true;
-        for (int i = 0; i < 10000 && !m_clicked; ++i)
+        for (int i = 0; i < kLongestMs && !m_clicked; ++i)
             QThread::msleep(1);
         m_waiting = false;
-        QThread::msleep(kBusyAfterClickMs);
+        for (int i = 0; i < kLongestMs && !m_workBack && !m_stopRefused; ++i)
+            QThread::msleep(1);
+        if (!m_workBack) QThread::msleep(kBusyAfterRefusalMs);
         m_answered = true;
     }
-    // The disk has not answered yet: asked as the work comes back, true when a stop did not wait for it.
-    bool diskStillBusy() const { return !m_answered; }
+    // The disk has not answered yet: asked as the work comes back, true when a stop did not wait for it. The
+    // disk may answer from then on.
+    bool diskStillBusy()
+    {
+        const bool busy = !m_answered;
+        m_workBack = true;
+        return busy;
+    }
 
     // The work's window: shown at once, it clicks 停止 at its first turn while the disk waits; its log is
     // kept in seen() when the work lets it go.
     shell::TermWork::MakeWindow window()
     {
+        // The window tells the disk at once that the stop was refused (its log is the test's only later).
+        struct Window : KeptProgress {
+            Window(QStringList *out, std::atomic<bool> *refused) : KeptProgress(out, true), refused(refused) {}
+            void refuseStop() override
+            {
+                *refused = true;
+                KeptProgress::refuseStop();
+            }
+            std::atomic<bool> *refused;
+        };
         return [this]() -> std::unique_ptr<shell::Progress> {
-            auto rec = std::make_unique<KeptProgress>(&m_seen, true);
+            auto rec = std::make_unique<Window>(&m_seen, &m_stopRefused);
             rec->onYield = [this, r = rec.get()](int n) {
                 if (m_waiting && !m_clicked) {
                     r->stopAt = n;
@@ -66,8 +86,10 @@ class StopWhileTheDiskWaits
     }
 
   private:
-    static constexpr int kBusyAfterClickMs = 400;
-    std::atomic<bool> m_waiting = false, m_clicked = false, m_answered = false;
+    static constexpr int kLongestMs = 10000;
+    static constexpr int kBusyAfterRefusalMs = 400;
+    std::atomic<bool> m_waiting = false, m_clicked = false, m_answered = false, m_workBack = false,
+                      m_stopRefused = false;
     QStringList m_seen;
 };
 
