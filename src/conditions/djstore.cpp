@@ -250,7 +250,7 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
     if (v.djmode == 3) {
         const shell::Read<bool> placed = lessonPlaced(st, v.djid);
         if (!placed.ok()) {
-            shell::warnReadFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result());
+            shell::warnFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result());
             return false;
         }
         if (placed.value()) {

@@ -12,7 +12,7 @@ bool ensureRuleTable(shell::AppState &st)
     if (!st.conn) return false;
     const shell::Read<bool> there = shell::tableexists(*st.conn, QStringLiteral("rule"));
     if (!there.ok()) {
-        shell::warnReadFailure(st, rulesReadFailed(), there.result());
+        shell::warnFailure(st, rulesReadFailed(), there.result());
         return false;
     }
     if (there.value()) return true;
@@ -49,7 +49,7 @@ shell::Read<QList<ListEntry>> ruleItems(shell::AppState &st)
     platform::DbResult read;
     for (const Rule &r : loadRules(*st.conn, &read))
         items.append({shell::Trim(r.text), r.gzid});
-    if (!read) shell::warnReadFailure(st, rulesReadFailed(), read);
+    if (!read) shell::warnFailure(st, rulesReadFailed(), read);
     return {items, read};
 }
 

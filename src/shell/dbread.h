@@ -100,6 +100,6 @@ platform::DbResult lessonConditionFits(const QSqlRecord &row);
 // that found the data file damaged refuses the file (refusedAsDamaged): the damage is told once, by whoever
 // met it first, and the command, which ends as for any failed read, says nothing of its own; nor does
 // anything after it (AppState::warn is quiet once the file is refused).
-void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
+void warnFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace shell

@@ -60,7 +60,7 @@ void checkAside(AppState &st);
 // What the progress window says while a write waits for that check (st.hooks.progressWindow).
 QString checkingLabel();
 // A read or write that SQLite failed because the data file is damaged, met after the start (a run's first
-// read, or a command's read through warnReadFailure, may come to a damaged page before the check aside does):
+// read, or a command's read through warnFailure, may come to a damaged page before the check aside does):
 // the file is refused as the check refuses it, told once as a damaged data file, every later write refused
 // and the program ended; the check's findings, when they come, say nothing more. False, and nothing done, for
 // any other failure, which its caller tells.

@@ -147,7 +147,7 @@ void findks::Option1_Click(int index)
     // that cannot read it on opening does not open.
     m_filtersRead = nodes.ok();
     if (!nodes.ok())
-        shell::warnReadFailure(
+        shell::warnFailure(
             m_st, m_opening ? QStringLiteral("读取搜索范围失败，没有打开课时查询：") : filtersReadFailed(),
             nodes.result());
     if (nodes.ok())

@@ -195,7 +195,7 @@ bool tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
     manual::clearLessonCells(g);
     QList<TempCell> cells;
     if (const platform::DbResult read = tempClassCells(st, banid, cells); !read) {
-        shell::warnReadFailure(st, QStringLiteral("无法显示此班的课表："), read);
+        shell::warnFailure(st, QStringLiteral("无法显示此班的课表："), read);
         return false;
     }
     for (const TempCell &c : std::as_const(cells))
