@@ -20,7 +20,7 @@ bool ensureRuleTable(shell::AppState &st)
     if (!def) return false;
     const platform::DbResult made = st.conn->exec(shell::createStatement(*def, QStringLiteral("rule")));
     if (made) return true;
-    warnRuleFailure(st, QStringLiteral("创建规则表失败："), made);
+    shell::warnFailure(st, QStringLiteral("创建规则表失败："), made);
     return false;
 }
 
@@ -58,13 +58,8 @@ bool deleteRule(shell::AppState &st, int gzid)
     if (!st.conn) return false;
     const platform::DbResult deleted = st.conn->exec(QStringLiteral("delete from rule where gzid=?"), {gzid});
     if (deleted) return true;
-    warnRuleFailure(st, QStringLiteral("删除规则失败："), deleted);
+    shell::warnFailure(st, QStringLiteral("删除规则失败："), deleted);
     return false;
-}
-
-void warnRuleFailure(const shell::AppState &st, const QString &lead, const platform::DbResult &failed)
-{
-    st.warn(lead + failed.reason());
 }
 
 } // namespace engine

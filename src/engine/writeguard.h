@@ -73,10 +73,12 @@ class GuardedWrite
     bool commit();
     bool refused() const { return m_refused; }
     const QString &message() const { return m_message; }
-    // Why the guard gave up: the database's reason, or the refusal's message. Empty while all is well.
-    const QString &failure() const { return m_failure; }
+    // Why the guard gave up: the failed step, read or commit (its reason the database's), or the refusal
+    // (its reason the refusal's message). Done while all is well.
+    const platform::DbResult &failure() const { return m_failure; }
     // Shows why the write failed after lead, which says in the user's words what was not done ("调出失败："):
-    // the database's reason never stands alone. Nothing for a refusal, which has been shown already.
+    // the database's reason never stands alone, and a damaged data file is told as that (shell::warnFailure).
+    // Nothing for a refusal, which has been shown already.
     void showFailure(const QString &lead) const;
 
   private:
@@ -100,7 +102,7 @@ class GuardedWrite
     bool m_open = false;
     bool m_refused = false;
     QString m_message;
-    QString m_failure;
+    platform::DbResult m_failure;
     QList<int> m_rows;                // touched and added, in order
     QSet<QString> m_before;           // clashes the touched rows had before the write
     QSet<QPair<int, int>> m_accepted; // (kind, id)

@@ -445,7 +445,7 @@ void frmzd::save()
     for (int i = 0; i < m_entry.visible(); ++i)
         if (Combo1[i]->hasFocus()) fieldLeft(i);
     const bool changing = m_entry.mode() == ZdKindEntry::Changing;
-    const ZdKindEntry::Outcome out = m_entry.save(m_store, m_st.prompter);
+    const ZdKindEntry::Outcome out = m_entry.save(m_store, m_st);
     if (out.result == ZdKindEntry::Refused) {
         if (out.field >= 0) Combo1[out.field]->setFocus();
         return;
@@ -474,12 +474,12 @@ void frmzd::remove()
     platform::DbResult counted;
     const int uses = m_store.uses(*kind, id, &counted);
     if (uses < 0) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(counted.reason()));
+        shell::warnFailure(m_st, QStringLiteral("删除失败："), counted);
         return;
     }
     if (!m_st.prompter->ask(zdDeleteQuestion(*kind, uses))) return;
     if (const platform::DbResult removed = m_store.remove(*kind, id); !removed) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(removed.reason()));
+        shell::warnFailure(m_st, QStringLiteral("删除失败："), removed);
         return;
     }
     const int at = lv->indexOfTopLevelItem(sel);

@@ -127,12 +127,12 @@ void frmzdz::cmdsel(int index)
         }
     if (index == 0) {
         QStringList appended;
-        if (m_groups.add(selected, &appended, m_st.prompter) != ZdzGroups::Stored) return;
+        if (m_groups.add(selected, &appended, m_st) != ZdzGroups::Stored) return;
         conditions::addNameids(List1[0], appended);
         for (QListWidgetItem *it : std::as_const(picked))
             it->setSelected(false);
     } else {
-        if (m_groups.remove(selected, m_st.prompter) != ZdzGroups::Stored) return;
+        if (m_groups.remove(selected, m_st) != ZdzGroups::Stored) return;
         for (qsizetype i = picked.size() - 1; i >= 0; --i)
             delete picked.at(i);
     }

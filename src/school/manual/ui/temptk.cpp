@@ -238,7 +238,7 @@ void TempTk::cmd_Click(int index)
         if (!m_st.conn) break;
         if (const platform::DbResult cleared = m_st.conn->exec(QStringLiteral("delete from ") + m_st.conc());
             !cleared) {
-            m_st.warn(QStringLiteral("清除临时课表失败：") + cleared.reason());
+            shell::warnFailure(m_st, QStringLiteral("清除临时课表失败："), cleared);
             break;
         }
         m_st.placementsChanged();
