@@ -65,7 +65,7 @@ class GuardedWrite
     // Clashes of this kind and id stay allowed: the user answered Yes to a question naming it.
     void accept(ClashOf kind, int who);
     // One of the path's own statements ran inside the transaction: false when it failed, and then the write
-    // is rolled back and failure() holds its reason.
+    // is rolled back and failure() holds it.
     bool step(const platform::DbResult &done);
     // Checks, then commits or rolls back. False when the write was refused (refused() is true and the
     // message has been shown) or the check's reads or the commit failed (failure() says why; nothing
