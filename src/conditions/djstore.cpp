@@ -40,7 +40,7 @@ QString saveFailedLead()
 
 void failed(shell::AppState &st, const platform::DbResult &why)
 {
-    st.warn(saveFailedLead() + why.reason());
+    shell::warnFailure(st, saveFailedLead(), why);
 }
 } // namespace
 
@@ -121,17 +121,17 @@ bool splitAdded(shell::AppState &st, const QList<int> &conaids, const SplitOne &
         // lesson table that went missing does not keep the conditions.
         platform::Db &db = *st.conn;
         platform::Transaction undo(db);
-        QString error;
-        auto note = [&error](const platform::DbResult &r) {
-            if (!r) error = r.reason();
+        platform::DbResult undone;
+        auto note = [&undone](const platform::DbResult &r) {
+            if (!r) undone = r;
         };
         for (int id : conaids) {
             note(db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.conb()), {id}));
             note(db.exec(QStringLiteral("delete from %1 where conaid=?").arg(st.cona()), {id}));
         }
         if (undo.ok()) note(undo.commit());
-        if (error.isEmpty()) st.placementsChanged();
-        if (!error.isEmpty()) st.warn(error);
+        if (undone) st.placementsChanged();
+        if (!undone) shell::warnFailure(st, QStringLiteral("取消增加条件失败："), undone);
         return false;
     }
     return true;
@@ -250,7 +250,7 @@ bool changeRow(shell::AppState &st, const DjSaveValues &v)
     if (v.djmode == 3) {
         const shell::Read<bool> placed = lessonPlaced(st, v.djid);
         if (!placed.ok()) {
-            shell::warnReadFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result());
+            shell::warnFailure(st, QStringLiteral("读取课程失败，没有修改："), placed.result());
             return false;
         }
         if (placed.value()) {
@@ -309,7 +309,7 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
     // A condition is named by its 32-bit id: with larger ids in the table the id may name another.
     if (!guarded)
         if (const platform::DbResult fit = shell::conditionIdsFit(st, st.kbid); !fit) {
-            st.warn(failPrefix + fit.reason());
+            shell::warnFailure(st, failPrefix, fit);
             return false;
         }
     std::optional<engine::GuardedWrite> guard;
@@ -331,7 +331,10 @@ bool updateRow(shell::AppState &st, const QString &sql, const QVariantList &bind
     }
     if (!ran || changed < 1) {
         guard.reset(); // rolled back before anything is said
-        st.warn(!ran ? failPrefix + ran.reason() : gone);
+        if (!ran)
+            shell::warnFailure(st, failPrefix, ran);
+        else
+            st.warn(gone);
         return false;
     }
     if (guard && !guard->commit()) {

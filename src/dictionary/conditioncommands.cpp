@@ -38,7 +38,7 @@ QStringList importColumns(const shell::AppState &st)
 
 void writeFailed(const shell::AppState &st, const QString &what, const platform::DbResult &failed)
 {
-    st.warn(what + QStringLiteral("失败：") + failed.reason());
+    shell::warnFailure(st, what + QStringLiteral("失败："), failed);
 }
 
 QString scheduledPrefix()

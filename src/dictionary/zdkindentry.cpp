@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "platform/prompter.h"
+#include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 
 namespace dictionary
@@ -92,14 +93,14 @@ int ZdKindEntry::check(QString *message) const
     return -1;
 }
 
-ZdKindEntry::Outcome ZdKindEntry::save(ZdKindStore &store, platform::Prompter *prompter)
+ZdKindEntry::Outcome ZdKindEntry::save(ZdKindStore &store, const shell::AppState &st)
 {
     Outcome out;
     if (!m_kind || m_mode == Browsing) return out;
     QString message;
     out.field = check(&message);
     if (out.field >= 0) {
-        if (prompter) prompter->warn(message);
+        st.warn(message);
         return out;
     }
     out.field = -1;
@@ -110,7 +111,7 @@ ZdKindEntry::Outcome ZdKindEntry::save(ZdKindStore &store, platform::Prompter *p
         texts << m_text[i];
     const ZdKindStore::Saved s = store.save(*m_kind, m_mode == Adding, m_rowId, texts);
     if (!s.ok) {
-        if (prompter) prompter->warn(QStringLiteral("保存失败：%1").arg(s.error));
+        shell::warnFailure(st, QStringLiteral("保存失败："), s.failed);
         out.result = Failed;
         return out;
     }

@@ -9,9 +9,9 @@
 #include "dictionary/zdkind.h"
 #include "dictionary/zdkindstore.h"
 
-namespace platform
+namespace shell
 {
-class Prompter;
+struct AppState;
 }
 
 namespace dictionary
@@ -63,8 +63,9 @@ class ZdKindEntry
     };
     // Checks, writes through the store and prepares the frame for what comes next: after a change the frame
     // closes, after an add it stays open with the lookup fields kept. A refused or failed save leaves the
-    // fields, the recall memory and the mode as they were; every message goes through the prompter.
-    Outcome save(ZdKindStore &store, platform::Prompter *prompter);
+    // fields, the recall memory and the mode as they were; every message is told to the user through st (a
+    // failed write through shell::warnFailure).
+    Outcome save(ZdKindStore &store, const shell::AppState &st);
 
   private:
     const ZdKind *m_kind = nullptr;

@@ -73,7 +73,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
     const int n = kind.columnCount();
     platform::Transaction tr(m_db);
     if (!tr.ok()) {
-        s.error = tr.begun().reason();
+        s.failed = tr.begun();
         return s;
     }
     QStringList columns;
@@ -87,7 +87,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
             const ZdLookup *l = zdlookup(f.label());
             const platform::DbResult found = l ? resolve(*l, shell::Trim(t), &parent) : platform::DbResult();
             if (!found) {
-                s.error = found.reason();
+                s.failed = found;
                 return s;
             }
             values << parent;
@@ -110,7 +110,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
                                 .arg(kind.table, columns.join(QLatin1Char(',')),
                                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         if (const platform::DbResult added = m_db.exec(sql, values); !added) {
-            s.error = added.reason();
+            s.failed = added;
             return s;
         }
         s.id = int(m_db.lastInsertId());
@@ -125,7 +125,7 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
                                                  .arg(kind.table, sets.join(QLatin1Char(',')), kind.key),
                                              values);
             if (!q.isActive()) {
-                s.error = q.result().reason();
+                s.failed = q.result();
                 return s;
             }
             changed = q.numRowsAffected();
@@ -133,13 +133,13 @@ ZdKindStore::Saved ZdKindStore::save(const ZdKind &kind, bool adding, int id, co
         if (changed < 1) {
             // The row went away since it was listed: saying "changed" would report a write that did not
             // happen.
-            s.error = QStringLiteral("要修改的记录已不存在。");
+            s.failed = platform::DbResult::failure(QStringLiteral("要修改的记录已不存在。"));
             return s;
         }
         s.id = id;
     }
     if (const platform::DbResult done = tr.commit(); !done) {
-        s.error = done.reason();
+        s.failed = done;
         return s;
     }
     s.ok = true;

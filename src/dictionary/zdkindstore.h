@@ -38,9 +38,9 @@ class ZdKindStore
 
     struct Saved {
         bool ok = false;
-        int id = 0;         // the row written
-        QList<int> parents; // per field: the parent id a lookup field resolved to, else 0
-        QString error;      // the database's reason when ok is false
+        int id = 0;                // the row written
+        QList<int> parents;        // per field: the parent id a lookup field resolved to, else 0
+        platform::DbResult failed; // why, when ok is false: the failed step, or the row to change gone
     };
     // Writes the entry fields of a kind as one new row (adding) or into row id. Parents named in lookup
     // fields are found or created in the same transaction, so a refused write leaves the file unchanged.

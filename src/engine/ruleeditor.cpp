@@ -67,7 +67,7 @@ bool chkrule(shell::AppState &st, bool addMode, int kid, const QString &code, co
         const platform::DbValue ff =
             st.conn->scalar(QStringLiteral("select count(*) as ff from rule where kid=?"), {kid});
         if (!ff.isValid()) {
-            warnRuleFailure(st, QStringLiteral("读取规则失败："), ff.result());
+            shell::warnFailure(st, QStringLiteral("读取规则失败："), ff.result());
             return false;
         }
         if (ff.toInt() > 0) {
@@ -92,7 +92,7 @@ int addRule(shell::AppState &st, int kid, const QString &code, const QString &te
 {
     const QString sql = QStringLiteral("insert into rule (kid, times, text) values (?, ?, ?)");
     if (const platform::DbResult saved = st.conn->exec(sql, {kid, code, text}); !saved) {
-        warnRuleFailure(st, QStringLiteral("保存规则失败："), saved);
+        shell::warnFailure(st, QStringLiteral("保存规则失败："), saved);
         return 0;
     }
     return static_cast<int>(st.conn->lastInsertId());
@@ -103,7 +103,7 @@ bool changeRule(shell::AppState &st, int gzid, int kid, const QString &code, con
     platform::DbQuery q = st.conn->query(
         QStringLiteral("update rule set kid=?, times=?, text=? where gzid=?"), {kid, code, text, gzid});
     if (!q.isActive()) {
-        warnRuleFailure(st, QStringLiteral("保存规则失败："), q.result());
+        shell::warnFailure(st, QStringLiteral("保存规则失败："), q.result());
         return false;
     }
     if (q.numRowsAffected() < 1) {

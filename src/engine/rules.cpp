@@ -12,7 +12,7 @@ bool ensureRuleTable(shell::AppState &st)
     if (!st.conn) return false;
     const shell::Read<bool> there = shell::tableexists(*st.conn, QStringLiteral("rule"));
     if (!there.ok()) {
-        shell::warnReadFailure(st, rulesReadFailed(), there.result());
+        shell::warnFailure(st, rulesReadFailed(), there.result());
         return false;
     }
     if (there.value()) return true;
@@ -20,7 +20,7 @@ bool ensureRuleTable(shell::AppState &st)
     if (!def) return false;
     const platform::DbResult made = st.conn->exec(shell::createStatement(*def, QStringLiteral("rule")));
     if (made) return true;
-    warnRuleFailure(st, QStringLiteral("创建规则表失败："), made);
+    shell::warnFailure(st, QStringLiteral("创建规则表失败："), made);
     return false;
 }
 
@@ -49,7 +49,7 @@ shell::Read<QList<ListEntry>> ruleItems(shell::AppState &st)
     platform::DbResult read;
     for (const Rule &r : loadRules(*st.conn, &read))
         items.append({shell::Trim(r.text), r.gzid});
-    if (!read) shell::warnReadFailure(st, rulesReadFailed(), read);
+    if (!read) shell::warnFailure(st, rulesReadFailed(), read);
     return {items, read};
 }
 
@@ -58,13 +58,8 @@ bool deleteRule(shell::AppState &st, int gzid)
     if (!st.conn) return false;
     const platform::DbResult deleted = st.conn->exec(QStringLiteral("delete from rule where gzid=?"), {gzid});
     if (deleted) return true;
-    warnRuleFailure(st, QStringLiteral("删除规则失败："), deleted);
+    shell::warnFailure(st, QStringLiteral("删除规则失败："), deleted);
     return false;
-}
-
-void warnRuleFailure(const shell::AppState &st, const QString &lead, const platform::DbResult &failed)
-{
-    st.warn(lead + failed.reason());
 }
 
 } // namespace engine

@@ -56,7 +56,4 @@ shell::Read<QList<ListEntry>> ruleItems(shell::AppState &st);
 // Deletes the rule; a failed write is shown ("删除规则失败：" and the reason) and returns false.
 bool deleteRule(shell::AppState &st, int gzid);
 
-// Shows a failed rule operation: what failed (lead, e.g. "保存规则失败：") and the database's reason.
-void warnRuleFailure(const shell::AppState &st, const QString &lead, const platform::DbResult &failed);
-
 } // namespace engine

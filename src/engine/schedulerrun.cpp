@@ -280,7 +280,7 @@ bool SchedulerRun::writeKept()
         return false;
     }
     const platform::DbResult done = m_batch.write(m_batchCount);
-    return done ? true : fail(done.reason());
+    return done ? true : fail(done);
 }
 
 void SchedulerRun::finish(RunOutcome &out)
@@ -321,7 +321,9 @@ void SchedulerRun::finish(RunOutcome &out)
         m_st.runState = shell::AppState::RunState::Ending;
     if (m_ctx.written) m_ctx.written();
     QStringList told;
-    if (failed() && !m_failureShown)
+    // A write that met a damaged data file has it told as that, once, and the run shows nothing after it
+    // (AppState::warn is quiet once the file is refused).
+    if (failed() && !m_failureShown && !shell::refusedAsDamaged(m_st, m_failure))
         told << kFailed + m_failure.reason() + keptText();
     else if (m_placedOne)
         told << m_placedText;
@@ -332,7 +334,7 @@ void SchedulerRun::finish(RunOutcome &out)
         told << QStringLiteral("读取课表的统计数据失败，没有统计：") + statistics.result().reason();
     }
     if (!told.isEmpty()) m_st.warn(told.join(QLatin1Char('\n')));
-    if (m_ctx.showStatistics) m_ctx.showStatistics(statistics);
+    if (m_ctx.showStatistics && !m_st.dataFileRefused) m_ctx.showStatistics(statistics);
     out.failed = failed();
     out.placedOne = m_placedOne;
 }
@@ -362,7 +364,7 @@ void SchedulerRun::markScheduled()
     if (m_stateKept || m_stateInBatch) return;
     const platform::DbResult done = scheduledState();
     if (!done) {
-        fail(done.reason());
+        fail(done);
         return;
     }
     m_stateInBatch = true;
@@ -417,7 +419,7 @@ void SchedulerRun::commitWhenDue()
 
 void SchedulerRun::flushCache()
 {
-    if (const platform::DbResult flushed = m_db.cacheFlush(); !flushed) fail(flushed.reason());
+    if (const platform::DbResult flushed = m_db.cacheFlush(); !flushed) fail(flushed);
 }
 
 void SchedulerRun::turnBetweenSteps()
@@ -429,7 +431,7 @@ void SchedulerRun::beginBatch()
 {
     const platform::DbResult begun = m_db.begin();
     m_inTx = begun.ok();
-    if (!begun) fail(begun.reason());
+    if (!begun) fail(begun);
 }
 
 bool SchedulerRun::commitBatch()
@@ -445,15 +447,15 @@ bool SchedulerRun::commitBatch()
         return false;
     }
     const platform::DbResult done = m_db.commitOrRollback();
-    if (!done) return fail(done.reason());
+    if (!done) return fail(done);
     m_keptCount += count;
     m_stateKept = m_stateKept || withState;
     return true;
 }
 
-bool SchedulerRun::fail(const QString &reason)
+bool SchedulerRun::fail(const platform::DbResult &failure)
 {
-    if (!failed()) m_failure = platform::DbResult::failure(reason);
+    if (!failed()) m_failure = failure;
     return false;
 }
 

@@ -110,8 +110,8 @@ class SchedulerRun
     QString keptText() const;
     // How a whole run that did not fail ended, for a warning that has nothing else to say of it.
     QString endedText() const;
-    // The run stops at its first failure; its reason is kept. Returns false, for the failing step to return.
-    bool fail(const QString &reason);
+    // The run stops at its first failure, which is kept. Returns false, for the failing step to return.
+    bool fail(const platform::DbResult &failure);
     bool failed() const { return !m_failure.ok(); }
     void report();
 

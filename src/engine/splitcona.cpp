@@ -231,7 +231,7 @@ bool splitcona(shell::AppState &st, int conaid, shell::Progress *progress, const
     // Windows opened during a turn may have shown lessons that a failure has taken back.
     if (done || inserted) st.placementsChanged();
     if (window) window->close();
-    if (!done) st.warn(QStringLiteral("分解条件失败：") + done.reason());
+    if (!done) shell::warnFailure(st, QStringLiteral("分解条件失败："), done);
     return done.ok();
 }
 

@@ -104,14 +104,14 @@ GuardedWrite::GuardedWrite(const shell::AppState &st, Table table) : m_st(st), m
     if (!st.conn) return;
     if (table == Table::Lessons) {
         if (const platform::DbResult read = lessonsCarryWeeks(st, m_withWeeks); !read) {
-            m_failure = read.reason();
+            m_failure = read;
             return;
         }
     }
     if (st.hooks.beforeGuardedWrite) st.hooks.beforeGuardedWrite();
     const platform::DbResult opened = st.conn->begin();
     m_open = opened.ok();
-    m_failure = opened.reason();
+    m_failure = opened;
 }
 
 GuardedWrite::~GuardedWrite()
@@ -136,7 +136,7 @@ void GuardedWrite::touched(int id)
     platform::DbResult read = readRow(id, r);
     if (read) read = clashesOf(r, now);
     if (!read) {
-        m_failure = read.reason();
+        m_failure = read;
         rollback();
         return;
     }
@@ -160,14 +160,14 @@ void GuardedWrite::accept(ClashOf kind, int who)
 bool GuardedWrite::step(const platform::DbResult &done)
 {
     if (done) return true;
-    m_failure = done.reason();
+    m_failure = done;
     rollback();
     return false;
 }
 
 void GuardedWrite::showFailure(const QString &lead) const
 {
-    if (!m_refused) m_st.warn(lead + m_failure);
+    if (!m_refused) shell::warnFailure(m_st, lead, m_failure);
 }
 
 bool GuardedWrite::commit()
@@ -177,7 +177,7 @@ bool GuardedWrite::commit()
     // fit (written by another program, or given to a row the write inserted), an id may have stood for
     // another row, so nothing is kept.
     if (const platform::DbResult fit = shell::idsFit(*m_st.conn, tableName(), keyName()); !fit) {
-        m_failure = fit.reason();
+        m_failure = fit;
         rollback();
         return false;
     }
@@ -187,7 +187,7 @@ bool GuardedWrite::commit()
         platform::DbResult read = readRow(id, r);
         if (read) read = clashesOf(r, found);
         if (!read) {
-            m_failure = read.reason();
+            m_failure = read;
             rollback();
             return false;
         }
@@ -204,7 +204,7 @@ bool GuardedWrite::commit()
             QString message;
             if (const platform::DbResult named = describe(c, message); !named) {
                 // The clash is real, but without its name the refusal would name a number.
-                m_failure = named.reason();
+                m_failure = named;
                 rollback();
                 return false;
             }
@@ -214,7 +214,7 @@ bool GuardedWrite::commit()
     }
     m_open = false;
     if (const platform::DbResult done = m_st.conn->commitOrRollback(); !done) {
-        m_failure = done.reason();
+        m_failure = done;
         return false;
     }
     m_st.placementsChanged();
@@ -224,7 +224,7 @@ bool GuardedWrite::commit()
 void GuardedWrite::refuse(const QString &message)
 {
     m_message = message;
-    m_failure = m_message;
+    m_failure = platform::DbResult::failure(m_message);
     rollback();
     m_refused = true;
     m_st.warn(m_message);

@@ -65,7 +65,7 @@ class GuardedWrite
     // Clashes of this kind and id stay allowed: the user answered Yes to a question naming it.
     void accept(ClashOf kind, int who);
     // One of the path's own statements ran inside the transaction: false when it failed, and then the write
-    // is rolled back and failure() holds its reason.
+    // is rolled back and failure() holds it.
     bool step(const platform::DbResult &done);
     // Checks, then commits or rolls back. False when the write was refused (refused() is true and the
     // message has been shown) or the check's reads or the commit failed (failure() says why; nothing
@@ -73,10 +73,12 @@ class GuardedWrite
     bool commit();
     bool refused() const { return m_refused; }
     const QString &message() const { return m_message; }
-    // Why the guard gave up: the database's reason, or the refusal's message. Empty while all is well.
-    const QString &failure() const { return m_failure; }
+    // Why the guard gave up: the failed step, read or commit (its reason the database's), or the refusal
+    // (its reason the refusal's message). Done while all is well.
+    const platform::DbResult &failure() const { return m_failure; }
     // Shows why the write failed after lead, which says in the user's words what was not done ("调出失败："):
-    // the database's reason never stands alone. Nothing for a refusal, which has been shown already.
+    // the database's reason never stands alone, and a damaged data file is told as that (shell::warnFailure).
+    // Nothing for a refusal, which has been shown already.
     void showFailure(const QString &lead) const;
 
   private:
@@ -100,7 +102,7 @@ class GuardedWrite
     bool m_open = false;
     bool m_refused = false;
     QString m_message;
-    QString m_failure;
+    platform::DbResult m_failure;
     QList<int> m_rows;                // touched and added, in order
     QSet<QString> m_before;           // clashes the touched rows had before the write
     QSet<QPair<int, int>> m_accepted; // (kind, id)

@@ -7,6 +7,7 @@
 #include "engine/timecodes.h"
 #include "manual/roomgrid.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 #include "shell/kcbgrid.h"
@@ -21,7 +22,7 @@ namespace
 int markingFailed(const shell::AppState &st, platform::GridModel &g, const platform::DbResult &why)
 {
     ClsGreen(st, g);
-    st.warn(QStringLiteral("标出可排位置失败：") + why.reason());
+    shell::warnFailure(st, QStringLiteral("标出可排位置失败："), why);
     return 0;
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/timecodes.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/kcbcomm.h"
 
 namespace manual
@@ -262,7 +263,7 @@ bool deleteLesson(const shell::AppState &st, int conbid)
         st.placementsChanged();
         return true;
     }
-    st.warn(QStringLiteral("删除失败：") + deleted.reason());
+    shell::warnFailure(st, QStringLiteral("删除失败："), deleted);
     return false;
 }
 

@@ -182,7 +182,7 @@ PlaceResult placeByHand(shell::AppState &st, int conbid, int xq, int jieno, cons
         told = seen.seen();
     }
     if (!failed) {
-        st.warn(placeFailedLead() + failed.reason());
+        shell::warnFailure(st, placeFailedLead(), failed);
         return PlaceResult::ReadFailed;
     }
     if (!pass) return told ? PlaceResult::Refused : PlaceResult::Declined;

@@ -7,6 +7,7 @@
 #include "engine/splitcona.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 #include "shell/idlist.h"
 #include "shell/weekshape.h"
 
@@ -242,8 +243,9 @@ class ClickRun
     {
     }
 
-    // The warning that refuses the click before anything is written; empty when it may go on.
-    QString refusal() const;
+    // Tells the warning that refuses the click before anything is written, and true then; false when it may
+    // go on.
+    bool refused() const;
     // The same course and teacher as the cell shows: the click removes, and writes no lesson.
     bool removes() const { return !old.isEmpty() && newText == old; }
     // Fixes the lesson on an empty cell, for every selected class.
@@ -284,7 +286,7 @@ class ClickRun
     }
 };
 
-QString ClickRun::refusal() const
+bool ClickRun::refused() const
 {
     // A check that could not ask refuses with its reason: nothing is written on a guess, and no clash is
     // named. Every check that does not say yes ends the checks with a warning, the failed one's replaced.
@@ -293,7 +295,11 @@ QString ClickRun::refusal() const
         if (!a.asked()) failed = a.result();
         return a.yes();
     });
-    return failed ? warning : prepkFailedLead() + failed.reason();
+    if (!failed)
+        shell::warnFailure(st, prepkFailedLead(), failed);
+    else if (!warning.isEmpty())
+        st.warn(warning);
+    return !failed || !warning.isEmpty();
 }
 
 QString ClickRun::checks(const std::function<bool(const engine::Answer &)> &yes) const
@@ -382,11 +388,7 @@ PrepkOutcome prepkClick(const shell::AppState &st, const PrepkChoice &c, int xq,
     if (shell::refusedWhileRunning(st)) return PrepkOutcome::Refused;
     const PrepkClick click{c, xq, jieno};
     const ClickRun run(st, click, rules, cellText.trimmed());
-    const QString refused = run.refusal();
-    if (!refused.isEmpty()) {
-        st.warn(refused);
-        return PrepkOutcome::Refused;
-    }
+    if (run.refused()) return PrepkOutcome::Refused;
     const PrepkOutcome outcome = run.old.isEmpty() ? run.fix() : run.removes() ? run.remove() : run.replace();
     if (outcome == PrepkOutcome::Fixed || outcome == PrepkOutcome::Replaced) cellText = run.newText;
     if (outcome == PrepkOutcome::Removed) cellText.clear();

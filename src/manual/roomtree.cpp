@@ -52,7 +52,7 @@ bool chooseNode(const shell::AppState &st, ManState &ms, const QString &key0, co
             platform::DbQuery q =
                 st.conn->query(QStringLiteral("select qyid, seat from zdroom where roomid=?"), {roomid});
             if (!q.next() && !q.result()) {
-                shell::warnReadFailure(st, QStringLiteral("无法选择此课室："), q.result());
+                shell::warnFailure(st, QStringLiteral("无法选择此课室："), q.result());
                 return false;
             }
             if (q.isValid()) {

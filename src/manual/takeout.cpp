@@ -5,6 +5,7 @@
 #include "engine/checks.h"
 #include "engine/writeguard.h"
 #include "shell/appstate.h"
+#include "shell/dbread.h"
 
 namespace manual
 {
@@ -95,7 +96,7 @@ bool addbanlesson(const shell::AppState &st, int conbid, LessonItem &item, ItemO
                            st.conb() + QStringLiteral(" where conbid=?"),
                        {conbid});
     if (!q.next()) {
-        if (!q.result()) st.warn(takeOutFailedLead() + q.result().reason());
+        if (!q.result()) shell::warnFailure(st, takeOutFailedLead(), q.result());
         return false;
     }
     item = itemOf(q, st.curzt);
@@ -121,7 +122,7 @@ int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int ro
     if (shell::refusedWhileRunning(st)) return 0;
     QList<LessonItem> items;
     if (const platform::DbResult read = cellLessons(st, rules.shown, xq, row, rules.pickItem, items); !read) {
-        st.warn(takeOutFailedLead() + read.reason());
+        shell::warnFailure(st, takeOutFailedLead(), read);
         return 0;
     }
     int chosen = 0;
@@ -131,7 +132,7 @@ int takeOut(const shell::AppState &st, const TakeOutRules &rules, int xq, int ro
         QString banc, lesson;
         if (const platform::DbResult read = lessonBrief(st, items.first().conbid(), js, banc, lesson);
             !read) {
-            st.warn(takeOutFailedLead() + read.reason());
+            shell::warnFailure(st, takeOutFailedLead(), read);
             return 0;
         }
         if (js <= 0) return 0;

@@ -260,7 +260,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
 {
     KsResult r;
     if (!st.conn || st.kbid < 1) {
-        r.error = QStringLiteral("尚没有打开课表！");
+        r.read = platform::DbResult::failure(QStringLiteral("尚没有打开课表！"));
         return r;
     }
     if (!ask.valid()) return r;
@@ -270,7 +270,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
     }
     platform::DbQuery q = st.conn->query(sql, binds);
     if (!q.isActive()) {
-        r.error = q.result().reason();
+        r.read = q.result();
         return r;
     }
     // The placed lessons are read once, at the first entity (none is read for no entity).
@@ -285,7 +285,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
         if (!lessonsRead) {
             if (const platform::DbResult read = ksBusy(st, ask, kslx, busy); !read) {
                 r.items.clear();
-                r.error = read.reason();
+                r.read = read;
                 return r;
             }
             lessonsRead = true;
@@ -294,7 +294,7 @@ KsResult ksMatches(const shell::AppState &st, const KsSlots &ask, int kslx, int 
     }
     if (!q.result()) {
         r.items.clear();
-        r.error = q.result().reason();
+        r.read = q.result();
     }
     return r;
 }

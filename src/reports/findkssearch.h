@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "dictionary/listprint.h"
+#include "platform/db.h"
 
 namespace shell
 {
@@ -65,9 +66,9 @@ struct KsItem {
 // counting the entity as free (or busy) would answer wrongly without a word.
 struct KsResult {
     QList<KsItem> items;
-    QString error;            // the reason a read failed; empty when the search ran to its end
+    platform::DbResult read;  // done when the search ran to its end, otherwise the read that failed
     bool outsideWeek = false; // no period asked is one the week has (ksInWeek): nothing was searched
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return read.ok(); }
 };
 
 // The entities of a query (columns id, then the item's fields) with (ksmode 0) or without (ksmode 1) a placed

@@ -145,7 +145,7 @@ platform::ExportOutcome wordrws(const shell::AppState &st, int banid, const plat
         const platform::DbResult built = buildTaskDocument(st, banid, doc, &className, &work);
         work.finish();
         if (!built) {
-            shell::warnReadFailure(st, taskBookReadFailed(), built); // nothing for a stop
+            shell::warnFailure(st, taskBookReadFailed(), built); // nothing for a stop
             return built.stopped() ? platform::ExportOutcome::Cancelled : platform::ExportOutcome::Failed;
         }
     }

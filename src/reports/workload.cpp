@@ -207,8 +207,7 @@ shell::Read<QStringList> lylreport(const shell::AppState &st, const QList<QPair<
 bool showReadReport(const shell::AppState &st, const QString &title, const shell::Read<QStringList> &report)
 {
     if (!report.ok()) {
-        shell::warnReadFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title),
-                               report.result());
+        shell::warnFailure(st, QStringLiteral("读取%1的数据失败，没有输出%1：").arg(title), report.result());
         return false;
     }
     return showTextReport(st, title, report.value());

@@ -1,5 +1,6 @@
 #include "shell/clearpk.h"
 
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/options.h"
 
@@ -29,7 +30,7 @@ bool clearpk(AppState &st, const std::function<void()> &cleared)
     if (done) done = db.exec(QStringLiteral("update info set curzt=1 where kbid=?"), {st.kbid});
     if (done) done = tx.commit();
     if (!done) {
-        st.warn(QStringLiteral("清除排课失败：%1").arg(done.reason()));
+        warnFailure(st, QStringLiteral("清除排课失败："), done);
         return false;
     }
     st.curzt = 1;

@@ -249,10 +249,10 @@ platform::DbResult lessonConditionFits(const QSqlRecord &row)
     return conditionOfLessonRefused(row, whole);
 }
 
-void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)
+void warnFailure(const AppState &st, const QString &lead, const platform::DbResult &failed)
 {
     // The clerk who stopped the work knows why nothing came. A damaged file is told as that, once, whoever
-    // meets it first, and never in SQLite's words after what this command did not do.
+    // meets it first, reading or writing, and never in SQLite's words after what this command did not do.
     if (failed.stopped() || refusedAsDamaged(st, failed)) return;
     st.warn(lead + failed.reason());
 }

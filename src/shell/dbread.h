@@ -1,6 +1,6 @@
 // dbread: the reads behind the views, prints, exports, searches and lists: a read hands back what it read
-// with how the read went, as a write hands back its result, and a command that could not read tells the
-// user once with the database's reason and what it did not do.
+// with how the read went, as a write hands back its result, and a command that could not read or write tells
+// the user once with the database's reason and what it did not do.
 #pragma once
 
 #include <QSqlRecord>
@@ -94,12 +94,13 @@ platform::DbResult lessonConditionsFit(platform::Db &db, const QString &table,
 // it.
 platform::DbResult lessonConditionFits(const QSqlRecord &row);
 
-// Tells the user once that a read failed: lead says what could not be read and what was not done
-// ("读取课表失败，没有显示课表："), the reason follows. A read the clerk stopped is told nothing: a command
-// that tells every read that is not ok() this way shows nothing for a stop, as it shows nothing read. A read
-// that found the data file damaged refuses the file (refusedAsDamaged): the damage is told once, by whoever
-// met it first, and the command, which ends as for any failed read, says nothing of its own; nor does
-// anything after it (AppState::warn is quiet once the file is refused).
-void warnReadFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
+// Tells the user once that a read or a write failed: lead says what could not be read or written and what
+// was not done ("读取课表失败，没有显示课表：", "保存失败："), the reason follows. A read the clerk stopped
+// is told nothing: a command that tells every read that is not ok() this way shows nothing for a stop, as it
+// shows nothing read. A read or write that found the data file damaged refuses the file (refusedAsDamaged):
+// the damage is told once, by whoever met it first, and the command, which ends as for any failed read or
+// write, says nothing of its own; nor does anything after it (AppState::warn is quiet once the file is
+// refused).
+void warnFailure(const AppState &st, const QString &lead, const platform::DbResult &failed);
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "shell/dbread.h"
 #include "shell/edition.h"
 #include "shell/weekshape.h"
 
@@ -80,7 +81,7 @@ DeleteResult deleteTimetable(AppState &st, int id, const QString &title)
         if (done) done = db.exec(QStringLiteral("drop table if exists %1%2").arg(t.name).arg(id));
     if (done) done = tx.commit();
     if (!done) {
-        st.warn(QStringLiteral("删除课表失败：%1").arg(done.reason()));
+        warnFailure(st, QStringLiteral("删除课表失败："), done);
         return DeleteResult::Failed;
     }
     return DeleteResult::Deleted;

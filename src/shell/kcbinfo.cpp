@@ -7,6 +7,7 @@
 #include "shell/edition.h"
 #include "shell/kcbcomm.h"
 #include "shell/slotcode.h"
+#include "shell/startup.h"
 #include "shell/weekshape.h"
 
 namespace shell
@@ -258,9 +259,11 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     const int weeks = static_cast<int>(std::nearbyint(Val(in.weeks)));
 
     platform::Db &db = *st.conn;
-    auto fail = [&st](const QString &error) {
-        if (st.prompter)
-            st.prompter->say(QStringLiteral("文件打开错误！\n%1").arg(error), platform::Prompter::Critical);
+    // A damaged data file is told as that, once (refusedAsDamaged), and nothing after the file is refused.
+    auto fail = [&st](const platform::DbResult &failed) {
+        if (!refusedAsDamaged(st, failed) && !st.dataFileRefused && st.prompter)
+            st.prompter->say(QStringLiteral("文件打开错误！\n%1").arg(failed.reason()),
+                             platform::Prompter::Critical);
         return false;
     };
     // Lessons placed where the new week has no period would stand where no grid shows them: the user is
@@ -270,7 +273,7 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
     if (reshaped) {
         platform::DbResult read = placedOutside(st, week, outside);
         if (read) read = conditionsOutside(st, WeekShape::of(st), week, outside);
-        if (!read) return fail(read.reason());
+        if (!read) return fail(read);
         if (!outside.isEmpty() && !st.ask(outsideQuestion(outside))) return false;
     }
 
@@ -288,7 +291,7 @@ bool saveInfo(AppState &st, InfoMode infomode, const InfoInput &in)
         if (done && reshaped) done = removeOutside(st, week, outside);
         if (done) done = tx.commit();
     }
-    if (!done) return fail(done.reason());
+    if (!done) return fail(done);
 
     if (infomode == InfoMode::Create) {
         st.kbid = id;

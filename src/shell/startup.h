@@ -59,8 +59,9 @@ bool opendb(AppState &st, const QString &folder);
 void checkAside(AppState &st);
 // What the progress window says while a write waits for that check (st.hooks.progressWindow).
 QString checkingLabel();
-// A read or write that SQLite failed because the data file is damaged, met after the start (a run's first
-// read, or a command's read through warnReadFailure, may come to a damaged page before the check aside does):
+// A read or write that SQLite failed because the data file is damaged, met after the start (a run's read or
+// write, or a command's read or write through warnFailure, may come to a damaged page before the check aside
+// does, or after it passed, on a disk failing meanwhile):
 // the file is refused as the check refuses it, told once as a damaged data file, every later write refused
 // and the program ended; the check's findings, when they come, say nothing more. False, and nothing done, for
 // any other failure, which its caller tells.

@@ -20,6 +20,7 @@
 #include "school/manual/schoolmanswap.h"
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
+#include "support/conditionform.h"
 #include "support/idrows.h"
 #include "support/tempprogram.h"
 
@@ -87,34 +88,6 @@ void nextIdIs(TempProgram &p, const QString &table, const QString &key, qint64 n
 {
     p.exec(QStringLiteral("insert into %1 (%2) values (?)").arg(table, key), {next - 1});
     p.exec(QStringLiteral("delete from %1").arg(table));
-}
-
-// A condition of one class, two lessons a week, as the program's condition form adds it.
-bool addByForm(TempProgram &p, bool school, int c)
-{
-    if (school) {
-        school::DjInput in;
-        in.classItems = {conditions::nameidItem(QStringLiteral("班%1").arg(c), c)};
-        in.courseIndex = 0;
-        in.courseItem = conditions::nameidItem(QStringLiteral("语文"), 1);
-        in.teacherItem = QStringLiteral("<无>");
-        school::DjValues v{{QStringLiteral("11"), QStringLiteral(" "), QStringLiteral(" ")},
-                           QStringLiteral("C"),
-                           QStringLiteral("A"),
-                           QString()};
-        return school::djAdd(p.st, in, v, nullptr,
-                             [](shell::AppState &s, int conaid) { return school::splitcona(s, conaid); });
-    }
-    conditions::DjSaveValues v;
-    v.bansTag = QStringLiteral(":%1:").arg(c);
-    v.bancTag = QStringLiteral("班%1").arg(c);
-    v.courseTag = QStringLiteral("1");
-    v.courseText = QStringLiteral("语文");
-    v.patternTag[0] = QStringLiteral("11");
-    v.patternTag[1] = v.patternTag[2] = QStringLiteral(" ");
-    v.roomsCode = QStringLiteral("D");
-    v.timesCode = QStringLiteral("C");
-    return conditions::addConditions(p.st, v, nullptr);
 }
 
 // The condition id as a 32-bit id holds it: what a list read it as.
@@ -365,7 +338,7 @@ class tst_conditionids : public QObject
         p.addTimetable(QStringLiteral("甲"), 4, 4, 0, 18, 1);
         nextIdIs(p, p.st.cona(), QStringLiteral("conaid"), id);
         const bool fits = id <= kHighest;
-        QCOMPARE(addByForm(p, school, 2), fits);
+        QCOMPARE(addConditionByForm(p, school, 2), fits);
         if (fits) {
             QCOMPARE(p.prompter.texts(), QStringList{QStringLiteral("增加条件成功！")});
             QCOMPARE(tables(p), QStringLiteral("%1::2:|1:%1 2:%1").arg(id));
@@ -444,7 +417,7 @@ class tst_conditionids : public QObject
             p.exec(QStringLiteral("update %1 set conbid=?").arg(p.st.conb()), {kHighest});
             QVERIFY(list.deleteCondition(p.st, keyLetter(school) + QString::number(kHighest)));
             QCOMPARE(tables(p), QStringLiteral("|"));
-            QVERIFY(addByForm(p, school, 2));
+            QVERIFY(addConditionByForm(p, school, 2));
             QCOMPARE(tables(p), QStringLiteral("1::2:|1:1 2:1"));
         }
         QCOMPARE(p.prompter.texts().filter(QStringLiteral("超出")), QStringList());

@@ -37,7 +37,7 @@ ZdKindEntry::Outcome enter(ZdKindEntry &e, ZdKindStore &store, TempProgram &p, Z
     e.start(mode, row);
     for (int i = 0; i < texts.size(); ++i)
         e.setText(i, texts.at(i));
-    return e.save(store, &p.prompter);
+    return e.save(store, p.st);
 }
 
 QStringList listed(ZdKindStore &store, const QString &caption)
@@ -300,7 +300,7 @@ void tst_zdkind::lookupsCreateParents()
     QVERIFY(e.text(1).isEmpty());
     // The next department of the same area finds it instead of adding another.
     e.setText(1, QStringLiteral("生物系"));
-    QCOMPARE(e.save(store, &p.prompter).result, ZdKindEntry::Saved);
+    QCOMPARE(e.save(store, p.st).result, ZdKindEntry::Saved);
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdarea")), 1);
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdpart where qyid=?"), {area}), 2);
 
@@ -371,7 +371,7 @@ void tst_zdkind::namesStoredExactly()
 
     // Found again by the same text: no second department.
     e.setText(1, QStringLiteral("第二位"));
-    QCOMPARE(e.save(store, &p.prompter).result, ZdKindEntry::Saved);
+    QCOMPARE(e.save(store, p.st).result, ZdKindEntry::Saved);
     QCOMPARE(e.tag(0), xbid);
     QCOMPARE(count(p, QStringLiteral("select count(*) from zdpart")), 3);
     QCOMPARE(listed(store, QStringLiteral("教师")), QStringList({name + "|" + name, name + "|第二位"}));
@@ -612,7 +612,7 @@ void tst_zdkind::recall()
 
     // A second save remembers the resolved tag; the memory belongs to the position, not to the kind.
     e.setText(2, QStringLiteral("A102"));
-    QCOMPARE(e.save(store, &p.prompter).result, ZdKindEntry::Saved);
+    QCOMPARE(e.save(store, p.st).result, ZdKindEntry::Saved);
     QCOMPARE(e.lastId(0), area);
     e.setKind(zdkind(QStringLiteral("区域")));
     e.start(ZdKindEntry::Adding);
@@ -664,7 +664,7 @@ void tst_zdkind::failedWriteChangesNothing()
                        "by test'); end"));
     e.setText(0, QStringLiteral("新系"));
     e.setText(1, QStringLiteral("李四"));
-    const ZdKindEntry::Outcome o = e.save(store, &p.prompter);
+    const ZdKindEntry::Outcome o = e.save(store, p.st);
     QCOMPARE(o.result, ZdKindEntry::Failed);
     QCOMPARE(p.prompter.texts().size(), 1);
     QVERIFY(p.prompter.last().contains(QStringLiteral("refused by test")));

@@ -176,7 +176,7 @@ class tst_lessonids : public QObject
             QStringLiteral("update %1 set flag=1,xq=2,jieno=3 where conbid=?").arg(p.st.conb()), {read})));
         QVERIFY(!w.commit());
         QVERIFY(!w.refused());
-        QCOMPARE(w.failure(), beyond(id));
+        QCOMPARE(w.failure().reason(), beyond(id));
         QCOMPARE(rows(p), before);
         QVERIFY(p.noOpenTransaction());
     }

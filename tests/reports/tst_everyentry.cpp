@@ -405,7 +405,7 @@ void tst_everyentry::stoppedReadIsNoSuccess()
         if (handsAside) QVERIFY(platform::freeing::handings > handed);
         QVERIFY(stopped.stopped());
         QVERIFY(!stopped.ok());
-        shell::warnReadFailure(p.st, taskBookReadFailed(), stopped);
+        shell::warnFailure(p.st, taskBookReadFailed(), stopped);
         QVERIFY(p.prompter.texts().isEmpty());
     }
 }

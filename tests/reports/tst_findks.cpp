@@ -307,7 +307,7 @@ void TestFindks::failedRead()
         const KsSlots ask = reports::parseKsinput(QString::fromLatin1(text), 7);
         for (int mode : {0, 1}) {
             const reports::KsResult r = reports::searchks(p.st, ask, 0, mode, f.dept);
-            QVERIFY2(r.error.contains(p.st.conb()), qPrintable(r.error));
+            QVERIFY2(r.read.reason().contains(p.st.conb()), qPrintable(r.read.reason()));
             QVERIFY(r.items.isEmpty());
         }
     }
@@ -352,7 +352,7 @@ void TestFindks::kindsAndFilter()
     p.st.kbid = 0;
     for (int mode : {0, 1}) {
         const reports::KsResult r = reports::searchks(p.st, mon3, 0, mode, f.dept);
-        QCOMPARE(r.error, QStringLiteral("尚没有打开课表！"));
+        QCOMPARE(r.read.reason(), QStringLiteral("尚没有打开课表！"));
         QVERIFY(r.items.isEmpty());
     }
 

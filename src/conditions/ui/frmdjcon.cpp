@@ -410,7 +410,7 @@ bool frmdjcon::initlimmit()
 {
     const shell::Read<QList<DjNode>> rooms = roomTree(m_st);
     if (!rooms.ok()) {
-        shell::warnReadFailure(m_st, formDictionaryReadFailed(), rooms.result());
+        shell::warnFailure(m_st, formDictionaryReadFailed(), rooms.result());
         return false;
     }
     fillTree(tw1[0], rooms.value());
@@ -425,8 +425,7 @@ bool frmdjcon::initban()
     const shell::Read<DjDeptTrees> trees = deptTrees(m_st);
     const shell::Read<QStringList> areas = trees.ok() ? areaNames(m_st) : shell::Read<QStringList>{};
     if (!trees.ok() || !areas.ok()) {
-        shell::warnReadFailure(m_st, formDictionaryReadFailed(),
-                               !trees.ok() ? trees.result() : areas.result());
+        shell::warnFailure(m_st, formDictionaryReadFailed(), !trees.ok() ? trees.result() : areas.result());
         return false;
     }
     fillTree(tw, trees.value().classes);
@@ -459,8 +458,8 @@ bool frmdjcon::loadStoredRow()
         stored.ok() ? classesIn(m_st, stored.value() ? stored.value()->bans.toString() : QString())
                     : shell::Read<QList<DjClass>>{};
     if (!stored.ok() || !classes.ok()) {
-        shell::warnReadFailure(m_st, formRowReadFailed(djmode),
-                               !stored.ok() ? stored.result() : classes.result());
+        shell::warnFailure(m_st, formRowReadFailed(djmode),
+                           !stored.ok() ? stored.result() : classes.result());
         return false;
     }
     const std::optional<DjStoredRow> &row = stored.value();
@@ -588,8 +587,8 @@ void frmdjcon::cmdban_Click(int index)
         const shell::Read<std::optional<DjArea>> area =
             read.ok() && wantArea ? areaOfDept(m_st, xbid) : shell::Read<std::optional<DjArea>>{};
         if (!read.ok() || !area.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："),
-                                   !read.ok() ? read.result() : area.result());
+            shell::warnFailure(m_st, QStringLiteral("读取字典失败，没有加入班别："),
+                               !read.ok() ? read.result() : area.result());
             return;
         }
         if (const auto &c = read.value()) {
@@ -705,7 +704,7 @@ void frmdjcon::Text1_KeyPress(int index)
     const DjClassRead read = classByName(m_st, t);
     if (!read.ok()) {
         Text1Tag[0] = QStringLiteral("0");
-        shell::warnReadFailure(m_st, lookupReadFailed(), read.result());
+        shell::warnFailure(m_st, lookupReadFailed(), read.result());
         return;
     }
     if (const auto &c = read.value()) {
@@ -830,7 +829,7 @@ void frmdjcon::Combo1_LostFocus(int index)
     if (tagNumber(Combo1Tag[index]) != 0 || t.isEmpty()) return;
     const shell::Read<int> id = lookupName(m_st, index, t);
     if (!id.ok()) {
-        shell::warnReadFailure(m_st, lookupReadFailed(), id.result());
+        shell::warnFailure(m_st, lookupReadFailed(), id.result());
         focusBack(Combo1[index]);
         return;
     }

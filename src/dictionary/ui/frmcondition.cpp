@@ -248,7 +248,7 @@ bool frmcondition::refreshLessonItem(QTreeWidgetItem *item)
     if (!item || !m_variant.lessonRowNow) return true;
     const ListRowNow now = m_variant.lessonRowNow(m_st, shell::lessonKeyId(keyOf(item)), m_lv2All);
     if (!now.ok()) {
-        shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result());
+        shell::warnFailure(m_st, QStringLiteral("读取课程失败，没有执行："), now.result());
         return false;
     }
     if (now.value()) setItem(item, *now.value());
@@ -274,7 +274,7 @@ void frmcondition::setRow(QTreeWidget *list, QList<ListRow> rows)
 bool frmcondition::setRead(QTreeWidget *list, ListRows rows, const QString &lead)
 {
     if (!rows.ok()) {
-        shell::warnReadFailure(m_st, lead, rows.result());
+        shell::warnFailure(m_st, lead, rows.result());
         return false;
     }
     setRow(list, std::move(rows).value());
@@ -320,7 +320,7 @@ bool frmcondition::redrawPlacements()
     if (!m_lv2All && m_lv2Of.isEmpty()) return true;
     ListRows rows = m_lv2All ? m_variant.allLessonRows(m_st) : m_variant.lessonRowsOf(m_st, m_lv2Of);
     if (!rows.ok()) {
-        shell::warnReadFailure(m_st, lessonsReadFailed(), rows.result());
+        shell::warnFailure(m_st, lessonsReadFailed(), rows.result());
         return false;
     }
     mergeLessons(std::move(rows).value());

@@ -264,11 +264,11 @@ void frmzd::listKind()
     if (const platform::DbResult read = m_store.rows(*kind, &rows); !read) {
         // The list of the kind shown before stays, and so does its choice in the kind list. A window that
         // has shown none yet does not open.
-        shell::warnReadFailure(m_st,
-                               (m_entry.kind() ? QStringLiteral("读取%1失败，没有列出%1：")
-                                               : QStringLiteral("读取%1失败，没有打开字典维护："))
-                                   .arg(kind->caption),
-                               read);
+        shell::warnFailure(m_st,
+                           (m_entry.kind() ? QStringLiteral("读取%1失败，没有列出%1：")
+                                           : QStringLiteral("读取%1失败，没有打开字典维护："))
+                               .arg(kind->caption),
+                           read);
         const QSignalBlocker quiet(List1);
         List1->setCurrentItem(shownKindItem());
         return;
@@ -346,7 +346,7 @@ void frmzd::setcomlist()
         const shell::Read<QStringList> read = m_store.comboItems(Label1[i]->text());
         if (!read.ok()) {
             // One message for all the drop-downs; the names can still be typed.
-            shell::warnReadFailure(m_st, QStringLiteral("读取下拉列表的名称失败，没有列出："), read.result());
+            shell::warnFailure(m_st, QStringLiteral("读取下拉列表的名称失败，没有列出："), read.result());
             break;
         }
         const QStringList &names = read.value();
@@ -445,7 +445,7 @@ void frmzd::save()
     for (int i = 0; i < m_entry.visible(); ++i)
         if (Combo1[i]->hasFocus()) fieldLeft(i);
     const bool changing = m_entry.mode() == ZdKindEntry::Changing;
-    const ZdKindEntry::Outcome out = m_entry.save(m_store, m_st.prompter);
+    const ZdKindEntry::Outcome out = m_entry.save(m_store, m_st);
     if (out.result == ZdKindEntry::Refused) {
         if (out.field >= 0) Combo1[out.field]->setFocus();
         return;
@@ -474,12 +474,12 @@ void frmzd::remove()
     platform::DbResult counted;
     const int uses = m_store.uses(*kind, id, &counted);
     if (uses < 0) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(counted.reason()));
+        shell::warnFailure(m_st, QStringLiteral("删除失败："), counted);
         return;
     }
     if (!m_st.prompter->ask(zdDeleteQuestion(*kind, uses))) return;
     if (const platform::DbResult removed = m_store.remove(*kind, id); !removed) {
-        m_st.prompter->warn(QStringLiteral("删除失败：%1").arg(removed.reason()));
+        shell::warnFailure(m_st, QStringLiteral("删除失败："), removed);
         return;
     }
     const int at = lv->indexOfTopLevelItem(sel);

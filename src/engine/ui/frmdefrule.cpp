@@ -80,7 +80,7 @@ bool frmDefRule::initlist()
     if (m_st.conn) {
         const shell::Read<QList<ListEntry>> read = ruleCourseItems(*m_st.conn);
         if (!read.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取课程失败，没有打开定义规则："), read.result());
+            shell::warnFailure(m_st, QStringLiteral("读取课程失败，没有打开定义规则："), read.result());
             return false;
         }
         QList<ListEntry> items = read.value();
@@ -113,7 +113,7 @@ bool frmDefRule::loadRule()
     QString code;
     // A rule that cannot be read would show another course's periods, and saving would write them over it.
     if (const platform::DbResult read = readRule(m_st, m_ruleid, &kid, &code); !read) {
-        shell::warnReadFailure(m_st, QStringLiteral("读取规则失败，没有打开定义规则："), read);
+        shell::warnFailure(m_st, QStringLiteral("读取规则失败，没有打开定义规则："), read);
         return false;
     }
     Combo2->setCurrentIndex(code.startsWith(QLatin1Char('A')) ? 0 : 1);

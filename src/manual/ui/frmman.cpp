@@ -93,7 +93,7 @@ bool showTree(const shell::AppState &st, QTreeWidget *tw, const shell::Read<QLis
               const QString &lead, bool expanded)
 {
     if (!nodes.ok()) {
-        shell::warnReadFailure(st, lead, nodes.result());
+        shell::warnFailure(st, lead, nodes.result());
         return false;
     }
     tw->clear();

@@ -77,7 +77,7 @@ bool listClasses(const shell::AppState &st, QComboBox *groups, int &shown, QList
                  const ClassesRead &classes)
 {
     if (!classes.ok()) {
-        shell::warnReadFailure(st, QStringLiteral("读取班别失败，没有列出班别："), classes.result());
+        shell::warnFailure(st, QStringLiteral("读取班别失败，没有列出班别："), classes.result());
         const QSignalBlocker block(groups);
         groups->setCurrentIndex(shown);
         return false;
@@ -167,7 +167,7 @@ bool frmprepk::initgroup()
                               prepkRooms(m_st)};
     for (const IdNames &read : lists)
         if (!read.ok()) {
-            shell::warnReadFailure(m_st, QStringLiteral("读取字典失败，没有打开手工预排课："), read.result());
+            shell::warnFailure(m_st, QStringLiteral("读取字典失败，没有打开手工预排课："), read.result());
             return false;
         }
     const QSignalBlocker block(Combo1);
@@ -220,7 +220,7 @@ void frmprepk::showClass(int banid)
     // An empty grid would pass for a free class: a read that fails is said instead.
     const platform::DbResult read =
         lessonsOf ? lessonsOf(banid, lessons) : classLessons(m_st, banid, lessons);
-    if (!read) shell::warnReadFailure(m_st, classLessonsFailedLead(), read);
+    if (!read) shell::warnFailure(m_st, classLessonsFailedLead(), read);
     for (const ClassLesson &l : std::as_const(lessons)) {
         if (l.xq <= 0 || l.jieno <= 0) continue;
         for (int p = l.jieno; p <= l.jieno + l.js - 1; ++p)

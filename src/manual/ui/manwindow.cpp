@@ -215,7 +215,7 @@ void ManWindow::loadList()
     const platform::DbResult read = listedLessons(rows);
     m_listRead = read.ok();
     if (!read) {
-        shell::warnReadFailure(m_st, listFailedLead(), read);
+        shell::warnFailure(m_st, listFailedLead(), read);
         return;
     }
     lv->fill(std::move(rows));
@@ -223,7 +223,7 @@ void ManWindow::loadList()
 
 bool ManWindow::gridRead(const platform::DbResult &read) const
 {
-    if (!read) shell::warnReadFailure(m_st, gridFailedLead(), read);
+    if (!read) shell::warnFailure(m_st, gridFailedLead(), read);
     return read.ok();
 }
 
@@ -234,7 +234,7 @@ bool ManWindow::redrawPlacements()
     LessonRows rows = lv->lessons()->rows().emptyLike();
     // A list that cannot be read keeps what it offers: emptied, it would say every lesson was placed.
     if (const platform::DbResult read = listedLessons(rows); !read) {
-        shell::warnReadFailure(m_st, listFailedLead(), read);
+        shell::warnFailure(m_st, listFailedLead(), read);
         return false;
     }
     // What the list holds keeps its place and takes its present texts; what is no longer unplaced leaves;

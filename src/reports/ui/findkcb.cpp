@@ -97,7 +97,7 @@ void findkcb::Option1_Click(int index)
     Combo1[1]->clear();
     const QIcon icon = style()->standardIcon(index == 2 ? QStyle::SP_DirIcon : QStyle::SP_FileDialogListView);
     const shell::Read<FindNodes> read = m_variant.filter(m_st, index);
-    if (!read.ok()) shell::warnReadFailure(m_st, filtersReadFailed(), read.result());
+    if (!read.ok()) shell::warnFailure(m_st, filtersReadFailed(), read.result());
     const FindNodes nodes = read.ok() ? read.value() : FindNodes();
     for (const auto &node : nodes)
         Combo1[1]->addItem(icon, node.first, node.second);

@@ -147,7 +147,7 @@ void findks::Option1_Click(int index)
     // that cannot read it on opening does not open.
     m_filtersRead = nodes.ok();
     if (!nodes.ok())
-        shell::warnReadFailure(
+        shell::warnFailure(
             m_st, m_opening ? QStringLiteral("读取搜索范围失败，没有打开课时查询：") : filtersReadFailed(),
             nodes.result());
     if (nodes.ok())
@@ -264,7 +264,7 @@ void findks::searchks(const QString &text)
         // No list and no count: an answer read only in part would be a wrong one.
         m_status->clear();
         QApplication::restoreOverrideCursor();
-        m_st.warn(QStringLiteral("查询失败，没有列出结果：") + found.error);
+        shell::warnFailure(m_st, QStringLiteral("查询失败，没有列出结果："), found.read);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }

@@ -198,7 +198,7 @@ bool frmReport1::refreshdw(int lb)
     const shell::Read<QStringList> entries =
         variant.entries ? variant.entries(lb) : reports::refreshdw(m_st, lb);
     if (!entries.ok()) {
-        shell::warnReadFailure(m_st, listsReadFailed(), entries.result());
+        shell::warnFailure(m_st, listsReadFailed(), entries.result());
         return false;
     }
     QListWidget *list = List[lb >= 0 && lb <= 2 ? lb : 2];
@@ -215,7 +215,7 @@ bool frmReport1::viewkcb(int lb, int id)
     const platform::DbResult read =
         variant.timetable ? variant.timetable(g, lb, id) : reports::viewkcb(m_st, g, lb, id);
     if (!read) {
-        shell::warnReadFailure(m_st, QStringLiteral("读取课表失败，没有显示课表："), read);
+        shell::warnFailure(m_st, QStringLiteral("读取课表失败，没有显示课表："), read);
         return false;
     }
     fgrid->setGrid(g);
@@ -358,7 +358,7 @@ void frmReport1::VIEW1_Click(int index)
         if (lb < 0 || lb > 2) lb = 0;
         const shell::Read<QList<QPair<int, QString>>> found = runFind(m_st, q);
         if (!found.ok()) {
-            shell::warnReadFailure(m_st, findFailed(), found.result());
+            shell::warnFailure(m_st, findFailed(), found.result());
             break;
         }
         tab1->setCurrentIndex(lb);
@@ -379,7 +379,7 @@ void frmReport1::VIEW1_Click(int index)
                     printrws(m_st, m_fgrid1, shell::IdList::text(classes), &work);
                 work.finish();
                 if (!doc.ok()) // a stopped book is not ok() either, and is told nothing
-                    shell::warnReadFailure(m_st, taskBookReadFailed(), doc.result());
+                    shell::warnFailure(m_st, taskBookReadFailed(), doc.result());
                 else if (showReport)
                     showReport(std::move(doc).value());
             }
@@ -433,7 +433,7 @@ void frmReport1::printkcb()
     work.finish();
     // A print that failed or was stopped (told nothing) shows nothing and leaves the view as it was.
     if (!doc.ok()) {
-        shell::warnReadFailure(m_st, printReadFailed(), doc.result());
+        shell::warnFailure(m_st, printReadFailed(), doc.result());
         return;
     }
     // The grid is left with the timetable printed last.

@@ -162,7 +162,7 @@ void frmReport2::MENUZB_Click(int index)
         }
         if (!read) {
             // The table shown stays, under its own kind.
-            shell::warnReadFailure(m_st, masterReadFailed(), read);
+            shell::warnFailure(m_st, masterReadFailed(), read);
             break;
         }
         setCorner(g, index);
@@ -177,7 +177,7 @@ void frmReport2::MENUZB_Click(int index)
         if (q.isEmpty()) return;
         if (const platform::DbResult found = showFound(g, m_st, lb, q.sql, q.binds, m_variant.cells, &m_rows);
             !found) {
-            shell::warnReadFailure(m_st, findFailed(), found);
+            shell::warnFailure(m_st, findFailed(), found);
             break;
         }
         zblx = lb;
@@ -241,7 +241,7 @@ bool frmReport2::redrawPlacements()
     g.setText(1, 0, corner);
     if (!m_rows.isEmpty())
         if (const platform::DbResult read = showRows(g, m_st, zblx, m_rows, m_variant.cells); !read) {
-            shell::warnReadFailure(m_st, masterReadFailed(), read);
+            shell::warnFailure(m_st, masterReadFailed(), read);
             return false;
         }
     if (g.contains(row, col)) g.setCurrent(row, col);

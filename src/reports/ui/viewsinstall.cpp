@@ -33,7 +33,7 @@ void taskBook(shell::MDIForm1 *frame)
         doc = printrws(st, fgrid1, shell::IdList::framed(sel));
     }
     if (!doc.ok()) {
-        shell::warnReadFailure(st, taskBookReadFailed(), doc.result());
+        shell::warnFailure(st, taskBookReadFailed(), doc.result());
         return;
     }
     platform::rpttemplate::showModal(std::move(doc).value(), frame, st.prompter);

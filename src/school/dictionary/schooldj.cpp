@@ -160,7 +160,7 @@ QString teacherStored(const DjInput &in)
 
 void failed(const shell::AppState &st, const platform::DbResult &why)
 {
-    st.warn(QStringLiteral("保存失败：") + why.reason());
+    shell::warnFailure(st, QStringLiteral("保存失败："), why);
 }
 
 // A lesson that is placed keeps its place through a change: its new teacher, classes, length and parity are

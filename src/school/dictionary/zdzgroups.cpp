@@ -2,7 +2,7 @@
 
 #include "conditions/djcodes.h"
 #include "platform/db.h"
-#include "platform/prompter.h"
+#include "shell/appstate.h"
 #include "shell/idlist.h"
 #include "shell/kcbcomm.h"
 
@@ -82,20 +82,20 @@ shell::Read<QStringList> ZdzGroups::choose(int id)
     return members;
 }
 
-bool ZdzGroups::check(const QStringList &selected, const QString &word, platform::Prompter *prompter) const
+bool ZdzGroups::check(const QStringList &selected, const QString &word, const shell::AppState &st) const
 {
     if (m_curzuid == 0) {
-        if (prompter) prompter->warn(QStringLiteral("请先选择一个组，再管理该组下的成员！"));
+        st.warn(QStringLiteral("请先选择一个组，再管理该组下的成员！"));
         return false;
     }
     if (selected.isEmpty()) {
-        if (prompter) prompter->warn(QStringLiteral("请先选定成员，再") + word + QStringLiteral("！"));
+        st.warn(QStringLiteral("请先选定成员，再") + word + QStringLiteral("！"));
         return false;
     }
     return true;
 }
 
-bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
+bool ZdzGroups::store(const QString &member, const shell::AppState &st)
 {
     const GroupTables t = tables(m_zulx);
     int changed = 0;
@@ -104,7 +104,7 @@ bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
                                              .arg(QLatin1String(t.group), QLatin1String(t.groupKey)),
                                          {member, m_curzuid});
         if (!q.isActive()) {
-            if (prompter) prompter->warn(q.result().reason());
+            shell::warnFailure(st, QStringLiteral("保存失败："), q.result());
             return false;
         }
         changed = q.numRowsAffected();
@@ -112,7 +112,7 @@ bool ZdzGroups::store(const QString &member, platform::Prompter *prompter)
     if (changed < 1) {
         // The group went away since it was listed: its row cannot take the list, and showing the change
         // would report members that are stored nowhere.
-        if (prompter) prompter->warn(QStringLiteral("此组已被删除，成员的修改没有保存！"));
+        st.warn(QStringLiteral("此组已被删除，成员的修改没有保存！"));
         return false;
     }
     m_kept = member;
@@ -125,26 +125,26 @@ QString ZdzGroups::stored(const shell::IdList &members)
 }
 
 ZdzGroups::Result ZdzGroups::add(const QStringList &selected, QStringList *appended,
-                                 platform::Prompter *prompter)
+                                 const shell::AppState &st)
 {
     if (appended) appended->clear();
-    if (!check(selected, QStringLiteral("加入到该组中"), prompter)) return Refused;
+    if (!check(selected, QStringLiteral("加入到该组中"), st)) return Refused;
     shell::IdList members(m_kept);
     QStringList added;
     for (const QString &item : selected)
         if (members.add(conditions::nameidId(item))) added << item;
-    if (!store(stored(members), prompter)) return Failed;
+    if (!store(stored(members), st)) return Failed;
     if (appended) *appended = added;
     return Stored;
 }
 
-ZdzGroups::Result ZdzGroups::remove(const QStringList &selected, platform::Prompter *prompter)
+ZdzGroups::Result ZdzGroups::remove(const QStringList &selected, const shell::AppState &st)
 {
-    if (!check(selected, QStringLiteral("从本组中移去"), prompter)) return Refused;
+    if (!check(selected, QStringLiteral("从本组中移去"), st)) return Refused;
     shell::IdList members(m_kept);
     for (const QString &item : selected)
         members.remove(conditions::nameidId(item));
-    return store(stored(members), prompter) ? Stored : Failed;
+    return store(stored(members), st) ? Stored : Failed;
 }
 
 } // namespace school

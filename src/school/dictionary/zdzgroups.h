@@ -9,10 +9,10 @@
 #include "shell/dbread.h"
 #include "shell/idlist.h"
 
-namespace platform
+namespace shell
 {
-class Prompter;
-} // namespace platform
+struct AppState;
+} // namespace shell
 
 namespace school
 {
@@ -44,17 +44,18 @@ class ZdzGroups
 
     enum Result { Refused, Failed, Stored };
     // Adds the selected candidates (nameid items in list order) that are no members yet; appended receives
-    // them for the member list. The list is written at once, also when nothing changed.
-    Result add(const QStringList &selected, QStringList *appended, platform::Prompter *prompter);
+    // them for the member list. The list is written at once, also when nothing changed. What refuses or
+    // fails is told through st.
+    Result add(const QStringList &selected, QStringList *appended, const shell::AppState &st);
     // Removes the selected members (nameid items) and writes the list.
-    Result remove(const QStringList &selected, platform::Prompter *prompter);
+    Result remove(const QStringList &selected, const shell::AppState &st);
 
     // The member list as the editor stores it: the ids (IdList) in the order they were added, ":" for none.
     static QString stored(const shell::IdList &members);
 
   private:
-    bool store(const QString &member, platform::Prompter *prompter);
-    bool check(const QStringList &selected, const QString &word, platform::Prompter *prompter) const;
+    bool store(const QString &member, const shell::AppState &st);
+    bool check(const QStringList &selected, const QString &word, const shell::AppState &st) const;
 
     platform::Db &m_db;
     int m_zulx;

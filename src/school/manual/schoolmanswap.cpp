@@ -159,7 +159,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
     const QString key = shell::IdList::framed(banid);
     Cover picked;
     if (const platform::DbResult read = coverOf(st, key, xq, jieno, picked); !read) {
-        st.warn(swapFailedLead() + read.reason());
+        shell::warnFailure(st, swapFailedLead(), read);
         return false;
     }
     if (picked.js != 1) {
@@ -181,7 +181,7 @@ bool manStartDt(const shell::AppState &st, platform::GridModel &g, int banid, in
                 // Marks that could not all be worked out are none: the pick-up ends.
                 manual::ClsGreen(st, g);
                 pick = SwapPick{};
-                st.warn(swapFailedLead() + moves.result().reason());
+                shell::warnFailure(st, swapFailedLead(), moves.result());
                 return false;
             }
             if (moves.no()) continue;
@@ -202,7 +202,7 @@ bool manSwap(const shell::AppState &st, SwapPick pick, int dstxq, int dstjieno, 
     Cover picked, target;
     const engine::Answer moves = stillMoves(st, pick, dstxq, dstjieno, targetId, picked, target);
     if (!moves.asked()) {
-        st.warn(swapFailedLead() + moves.result().reason());
+        shell::warnFailure(st, swapFailedLead(), moves.result());
         return false;
     }
     if (moves.no()) {
@@ -219,11 +219,11 @@ bool manSwap(const shell::AppState &st, SwapPick pick, int dstxq, int dstjieno, 
                      : engine::Answer::of(false);
     for (const engine::Answer &keeps : {pickedKeeps, targetKeeps})
         if (!keeps.asked()) {
-            st.warn(swapFailedLead() + keeps.result().reason());
+            shell::warnFailure(st, swapFailedLead(), keeps.result());
             return false;
         }
     const engine::Answer agreed = movesWithoutRooms(st, givenUp);
-    if (!agreed.asked()) st.warn(swapFailedLead() + agreed.result().reason());
+    if (!agreed.asked()) shell::warnFailure(st, swapFailedLead(), agreed.result());
     if (!agreed.yes()) return false;
     engine::GuardedWrite guard(st);
     guard.touched(targetId);

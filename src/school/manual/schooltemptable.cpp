@@ -24,7 +24,7 @@ bool beginTempTable(const shell::AppState &st)
     const platform::DbValue unplaced =
         st.conn->scalar(QStringLiteral("select count(*) from ") + conb + QStringLiteral(" where flag=0"));
     if (!unplaced.result()) {
-        st.warn(QStringLiteral("不能进行临时调课：") + unplaced.result().reason());
+        shell::warnFailure(st, QStringLiteral("不能进行临时调课："), unplaced.result());
         return false;
     }
     if (unplaced.toInt() > 0) {
@@ -70,7 +70,7 @@ bool beginTempTable(const shell::AppState &st)
     }
     if (done) done = tr.commit();
     if (!done) {
-        st.warn(QStringLiteral("不能进行临时调课：") + done.reason());
+        shell::warnFailure(st, QStringLiteral("不能进行临时调课："), done);
         return false;
     }
     if (fill) st.placementsChanged();

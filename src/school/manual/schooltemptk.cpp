@@ -195,7 +195,7 @@ bool tempShowClass(const shell::AppState &st, platform::GridModel &g, int banid)
     manual::clearLessonCells(g);
     QList<TempCell> cells;
     if (const platform::DbResult read = tempClassCells(st, banid, cells); !read) {
-        shell::warnReadFailure(st, QStringLiteral("无法显示此班的课表："), read);
+        shell::warnFailure(st, QStringLiteral("无法显示此班的课表："), read);
         return false;
     }
     for (const TempCell &c : std::as_const(cells))
@@ -209,7 +209,7 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
     if (!st.conn) return false;
     PickFacts facts;
     if (const platform::DbResult read = facts.readClass(st, banid); !read) {
-        st.warn(tempFailedLead() + read.reason());
+        shell::warnFailure(st, tempFailedLead(), read);
         return false;
     }
     const PickFacts::Cell source(xq, jieno);
@@ -222,7 +222,7 @@ bool tempStartDt(const shell::AppState &st, platform::GridModel &g, int banid, i
     }
     // Targets that could not all be worked out are none: no pick-up.
     if (const platform::DbResult read = facts.readRows(st, picked, source); !read) {
-        st.warn(tempFailedLead() + read.reason());
+        shell::warnFailure(st, tempFailedLead(), read);
         return false;
     }
     TempPick found{xq, jieno, picked.concid, picked.jsid, {}};
@@ -279,7 +279,7 @@ bool tempDrop(const shell::AppState &st, int banid, TempPick pick, int dstxq, in
         read = targetKeeps.result();
     }
     const engine::Answer agreed = read ? movesWithoutRooms(st, givenUp) : engine::Answer::failure(read);
-    if (!agreed.asked()) st.warn(tempFailedLead() + agreed.result().reason());
+    if (!agreed.asked()) shell::warnFailure(st, tempFailedLead(), agreed.result());
     if (!agreed.yes()) return false;
     engine::GuardedWrite guard(st, engine::GuardedWrite::Table::Temporary);
     guard.touched(targetId);

@@ -147,7 +147,7 @@ void info::load()
         if (read.ok()) {
             m_text2->setPlainText(read.value());
         } else {
-            warnReadFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), read.result());
+            warnFailure(m_st, QStringLiteral("读取课表的统计数据失败，没有统计："), read.result());
             m_tab->setTabVisible(1, false);
         }
         // A scheduled timetable is only shown; so is any timetable while the scheduler or a decomposition

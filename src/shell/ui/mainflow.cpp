@@ -159,7 +159,7 @@ std::unique_ptr<MDIForm1> Main(AppState &st, Services &services, const QString &
     // A count that cannot be read is no "none yet": nothing is offered then, but the reason is said.
     const platform::DbValue timetables = st.conn->scalar(QStringLiteral("select count(*) from info"));
     if (!timetables.result()) {
-        warnReadFailure(st, QStringLiteral("读取课表的目录失败，没有打开课表："), timetables.result());
+        warnFailure(st, QStringLiteral("读取课表的目录失败，没有打开课表："), timetables.result());
     } else if (timetables.toInt() == 0) {
         if (services.showInfo) services.showInfo(frame.get(), InfoMode::Create);
         if (st.kbid > 0) frame->openChild(Child::ConditionList);

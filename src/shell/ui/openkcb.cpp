@@ -59,7 +59,7 @@ bool openkcb::load()
 {
     const Read<QList<TimetableItem>> timetables = listTimetables(m_st);
     if (!timetables.ok()) {
-        warnReadFailure(m_st, QStringLiteral("读取课表的目录失败，没有列出课表："), timetables.result());
+        warnFailure(m_st, QStringLiteral("读取课表的目录失败，没有列出课表："), timetables.result());
         return false;
     }
     m_lv->clear();
@@ -142,7 +142,7 @@ void openkcb::openSelected()
         return;
     }
     if (const platform::DbResult opened = openTimetable(m_st, id); !opened) {
-        warnReadFailure(m_st, QStringLiteral("读取课表失败，没有打开课表："), opened);
+        warnFailure(m_st, QStringLiteral("读取课表失败，没有打开课表："), opened);
         return;
     }
     done(QDialog::Accepted);

@@ -109,11 +109,11 @@ void tst_schoolgroups::memberListText()
     f.group(QStringLiteral("初一"), before);
     ZdzGroups g(f.p.db, 1);
     QVERIFY(g.choose(1).ok());
-    QCOMPARE(g.add({it("一班", id)}, nullptr, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.add({it("一班", id)}, nullptr, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), added);
     f.p.exec(QStringLiteral("update zdpart set member=? where xbid=1"), {before});
     QVERIFY(g.choose(1).ok());
-    QCOMPARE(g.remove({it("一班", id)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.remove({it("一班", id)}, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), removed);
     QCOMPARE(f.p.prompter.texts(), QStringList());
 }
@@ -129,22 +129,21 @@ void tst_schoolgroups::addAndRemoveStoreAtOnce()
 
     // Three candidates, one of them already a member: the two others in the candidate order.
     QStringList appended;
-    QCOMPARE(g.add({it("一班", 2)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.add({it("一班", 2)}, &appended, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":2:"));
-    QCOMPARE(g.add({it("四班", 4), it("一班", 2), it("三班", 1)}, &appended, &f.p.prompter),
-             ZdzGroups::Stored);
+    QCOMPARE(g.add({it("四班", 4), it("一班", 2), it("三班", 1)}, &appended, f.p.st), ZdzGroups::Stored);
     QCOMPARE(appended, (QStringList{it("四班", 4), it("三班", 1)}));
     QCOMPARE(f.member(1).toString(), QStringLiteral(":2:4:1:"));
     // Adding a member again stores the same list.
-    QCOMPARE(g.add({it("四班", 4)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.add({it("四班", 4)}, &appended, f.p.st), ZdzGroups::Stored);
     QVERIFY(appended.isEmpty());
     QCOMPARE(f.member(1).toString(), QStringLiteral(":2:4:1:"));
 
     // Members are listed by name when the group is chosen again.
     QCOMPARE(g.choose(1).value(), (QStringList{it("三班", 1), it("四班", 4), it("一班", 2)}));
-    QCOMPARE(g.remove({it("四班", 4), it("一班", 2)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.remove({it("四班", 4), it("一班", 2)}, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
-    QCOMPARE(g.remove({it("三班", 1)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.remove({it("三班", 1)}, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":"));
     QVERIFY(f.p.prompter.texts().isEmpty());
 
@@ -155,7 +154,7 @@ void tst_schoolgroups::addAndRemoveStoreAtOnce()
     QCOMPARE(t.caption(), QStringLiteral("教师组成员管理"));
     QCOMPARE(t.groupItems().value(), QStringList{it("语文组", 1)});
     t.choose(1);
-    QCOMPARE(t.add({it("王五", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(t.add({it("王五", 1)}, &appended, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.p.db.scalar(QStringLiteral("select member from zdkz where kzid=1")).toString(),
              QStringLiteral(":1:"));
 }
@@ -167,7 +166,7 @@ void tst_schoolgroups::deletedMemberStaysInList()
     f.group(QStringLiteral("初一"), QStringLiteral(":4:9:"));
     ZdzGroups g(f.p.db, 1);
     QCOMPARE(g.choose(1).value(), QStringList{it("四班", 4)});
-    QCOMPARE(g.remove({it("四班", 4)}, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.remove({it("四班", 4)}, f.p.st), ZdzGroups::Stored);
     QCOMPARE(f.member(1).toString(), QStringLiteral(":9:"));
 }
 
@@ -183,7 +182,7 @@ void tst_schoolgroups::leadingZeroNamesNoMember()
     QVERIFY(shown.ok());
     QVERIFY(shown.value().isEmpty());
     QStringList appended;
-    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Stored);
+    QCOMPARE(g.add({it("一班", 1)}, &appended, f.p.st), ZdzGroups::Stored);
     QCOMPARE(appended, QStringList{it("一班", 1)});
     QCOMPARE(f.member(1).toString(), QStringLiteral(":1:"));
     QCOMPARE(g.choose(1).value(), QStringList{it("一班", 1)});
@@ -201,11 +200,11 @@ void tst_schoolgroups::messages()
     f.group(QStringLiteral("初一"), QVariant());
     ZdzGroups g(f.p.db, 1);
     QStringList appended;
-    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Refused);
-    QCOMPARE(g.remove({it("一班", 1)}, &f.p.prompter), ZdzGroups::Refused);
+    QCOMPARE(g.add({it("一班", 1)}, &appended, f.p.st), ZdzGroups::Refused);
+    QCOMPARE(g.remove({it("一班", 1)}, f.p.st), ZdzGroups::Refused);
     g.choose(1);
-    QCOMPARE(g.add({}, &appended, &f.p.prompter), ZdzGroups::Refused);
-    QCOMPARE(g.remove({}, &f.p.prompter), ZdzGroups::Refused);
+    QCOMPARE(g.add({}, &appended, f.p.st), ZdzGroups::Refused);
+    QCOMPARE(g.remove({}, f.p.st), ZdzGroups::Refused);
     QCOMPARE(f.p.prompter.texts(),
              (QStringList{"请先选择一个组，再管理该组下的成员！", "请先选择一个组，再管理该组下的成员！",
                           "请先选定成员，再加入到该组中！", "请先选定成员，再从本组中移去！"}));
@@ -222,7 +221,7 @@ void tst_schoolgroups::failedWriteKeepsList()
     ZdzGroups g(f.p.db, 1);
     g.choose(1);
     QStringList appended;
-    QCOMPARE(g.add({it("一班", 1)}, &appended, &f.p.prompter), ZdzGroups::Failed);
+    QCOMPARE(g.add({it("一班", 1)}, &appended, f.p.st), ZdzGroups::Failed);
     QVERIFY(appended.isEmpty());
     QCOMPARE(g.kept(), QStringLiteral(":"));
     QCOMPARE(f.p.prompter.texts().size(), 1);

@@ -3,7 +3,7 @@
 // to a later action), a scheduling run that meets a held file tells how it ended in one box and shows no
 // empty statistics, and a restore closes the windows of the old file before it says it is done, none of them
 // reading for the timetable that is gone; a damaged data file is told once, as damaged, by the first command
-// that reads it, and nothing after it.
+// that reads or writes it, and nothing after it.
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -15,13 +15,18 @@
 #include <QtTest>
 #include <optional>
 
+#include "dictionary/conditioncommands.h"
 #include "dictionary/ui/dictionaryinstall.h"
+#include "dictionary/zdkindentry.h"
+#include "engine/autopk.h"
 #include "engine/ui/engineinstall.h"
+#include "manual/manualplace.h"
 #include "manual/ui/frmman.h"
 #include "manual/ui/manualinstall.h"
 #include "reports/ui/frmreport1.h"
 #include "reports/ui/frmreport2.h"
 #include "reports/ui/reportsinstall.h"
+#include "school/dictionary/schoolkinds.h"
 #include "school/dictionary/ui/schooldictionaryinstall.h"
 #include "school/engine/ui/schoolengineinstall.h"
 #include "school/manual/ui/schoolfrmman.h"
@@ -30,12 +35,14 @@
 #include "school/shell/odrixedition.h"
 #include "school/shell/ui/schoolcommands.h"
 #include "shell/backup.h"
+#include "shell/clearpk.h"
 #include "shell/startup.h"
 #include "shell/ui/backupcommand.h"
 #include "shell/ui/info.h"
 #include "shell/ui/mdiform1.h"
 #include "shell/ui/shellinstall.h"
 #include "support/builders.h"
+#include "support/conditionform.h"
 #include "support/tempprogram.h"
 
 using platform::ToolId;
@@ -173,13 +180,13 @@ struct ShownDialogs {
     }
 };
 
-// The lesson table's pages of p's data file torn, as a failing disk leaves them, the rest of the file sound:
-// every read of the lessons fails as SQLite finds a damaged file. The file's change counter moves on, so that
-// the connection reads the pages again rather than from its cache.
-void tearLessons(TempProgram &p)
+// The first page of table in p's data file torn, as a failing disk leaves it, the rest of the file sound:
+// every read or write of the table fails as SQLite finds a damaged file. The file's change counter moves on,
+// so that the connection reads the pages again rather than from its cache.
+void tear(TempProgram &p, const QString &table)
 {
     const int page =
-        p.db.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {p.st.conb()}).toInt();
+        p.db.scalar(QStringLiteral("select rootpage from sqlite_master where name=?"), {table}).toInt();
     const int pageSize = p.db.scalar(QStringLiteral("pragma page_size")).toInt();
     QVERIFY(page > 1 && pageSize > 0);
     QFile f(p.st.datafile);
@@ -209,6 +216,8 @@ class tst_onemessage : public QObject
     void restoreWithWindowsOpen();
     void damagedFileToldOnce_data();
     void damagedFileToldOnce();
+    void damagedWriteToldOnce_data();
+    void damagedWriteToldOnce();
 };
 
 void tst_onemessage::heldFileOneBox_data()
@@ -431,7 +440,7 @@ void tst_onemessage::damagedFileToldOnce()
     if (QTest::currentTestFailed()) return;
     int ended = 0;
     u.p.st.hooks.endProgram = [&ended] { ++ended; };
-    tearLessons(u.p);
+    tear(u.p, u.p.st.conb());
     if (QTest::currentTestFailed()) return;
     const auto give = [&] {
         if (command == QStringLiteral("课程总表")) {
@@ -456,6 +465,85 @@ void tst_onemessage::damagedFileToldOnce()
     QCOMPARE(u.p.prompter.texts(), QStringList{shell::damagedDataFile(u.p.st, found)});
     QCOMPARE(ended, 1);
     QVERIFY(u.p.st.dataFileRefused);
+}
+
+void tst_onemessage::damagedWriteToldOnce_data()
+{
+    QTest::addColumn<bool>("school");
+    QTest::addColumn<QString>("write");
+    for (const bool school : {false, true})
+        for (const char *write : {"手工排课", "字典加入", "增加条件", "删除条件", "清除排课"})
+            QTest::addRow("%s, %s", school ? "odrix" : "ulvix", write) << school << QString::fromUtf8(write);
+    // A run of one lesson, from the university's manual window, writes it through the guard.
+    QTest::newRow("ulvix, 自动排此条件") << false << QStringLiteral("自动排此条件");
+}
+
+// A write comes to a damaged page of the table it writes once the start's check of the whole file has
+// passed, as a disk failing while the program runs leaves it (the placement by hand and the run of one lesson
+// in their guard, after their checks have read the lesson): the clerk is told once, as a damaged data file,
+// not in SQLite's words after the write's lead, and the program ends.
+void tst_onemessage::damagedWriteToldOnce()
+{
+    QFETCH(bool, school);
+    QFETCH(QString, write);
+    TempProgram p(true, school ? &school::odrixEdition() : nullptr);
+    p.addTimetable(QStringLiteral("课表"), 4, 4, 0, 18, 2);
+    p.exec(QStringLiteral("insert into %1 (lx,bans,banc,kid,lesson,jsid,teacher,jspw,jspw1,jspw2,rooms,roomc,"
+                          "times) values (1,':1:','班1',1,'语文',0,'','1',' ',' ',?,'','C')")
+               .arg(p.st.cona()),
+           {school ? "A" : "D"});
+    p.exec(QStringLiteral(
+               "insert into %1 (conaid,lx,bans,banc,kid,lesson,jsid,teacher,js,w12,rooms,roomc,times,"
+               "flag,roomid,room,xq,jieno) values (1,1,':1:','班1',1,'语文',0,'',1,0,?,'','C',0,0,'',0,0)")
+               .arg(p.st.conb()),
+           {school ? "A" : "D"});
+    p.st.fileCheck->wait();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!p.st.dataFileRefused);
+    int ended = 0;
+    p.st.hooks.endProgram = [&ended] { ++ended; };
+
+    if (write == QStringLiteral("手工排课")) {
+        manual::HandRules rules;
+        rules.roomChecks = [](const manual::HandLesson &) { return true; };
+        rules.sameDayFree = [](const manual::HandLesson &, int) { return engine::Answer::of(true); };
+        rules.room = [](const manual::HandLesson &) { return manual::RoomWrite(); };
+        p.st.hooks.beforeGuardedWrite = [&p] { tear(p, p.st.conb()); };
+        p.prompter.answerYes(); // the placement's last question
+        QCOMPARE(manual::placeByHand(p.st, 1, 1, 1, rules), manual::PlaceResult::WriteFailed);
+    } else if (write == QStringLiteral("自动排此条件")) {
+        p.st.hooks.beforeGuardedWrite = [&p] { tear(p, p.st.conb()); };
+        QVERIFY(!engine::autopk(p.st, 1));
+    } else if (write == QStringLiteral("字典加入")) {
+        const dictionary::ZdKind &kind = (school ? school::zdkinds() : dictionary::zdkinds()).first();
+        tear(p, kind.table);
+        dictionary::ZdKindStore store(p.db);
+        dictionary::ZdKindEntry entry;
+        entry.setKind(&kind);
+        entry.start(dictionary::ZdKindEntry::Adding);
+        entry.setText(0, QStringLiteral("东区"));
+        QCOMPARE(entry.save(store, p.st).result, dictionary::ZdKindEntry::Failed);
+    } else if (write == QStringLiteral("增加条件")) {
+        tear(p, p.st.cona());
+        QVERIFY(!addConditionByForm(p, school, 2));
+    } else if (write == QStringLiteral("删除条件")) {
+        tear(p, p.st.cona());
+        QVERIFY(!dictionary::deleteCondition(p.st, 1));
+    } else {
+        tear(p, p.st.conb());
+        p.prompter.answerYes();
+        QVERIFY(!shell::clearpk(p.st));
+    }
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(p.prompter.unanswered(), 0);
+    QStringList told; // the questions asked before the write left out
+    for (const ScriptedPrompter::Shown &box : p.prompter.shown())
+        if (box.buttons == platform::Prompter::Ok) told << box.text;
+    const QString found =
+        QStringLiteral("%1 已损坏（文件中的数据已损坏，不能读取）。").arg(p.st.edition->dataFile);
+    QCOMPARE(told, QStringList{shell::damagedDataFile(p.st, found)});
+    QCOMPARE(ended, 1);
+    QVERIFY(p.st.dataFileRefused);
 }
 
 QTEST_MAIN(tst_onemessage)

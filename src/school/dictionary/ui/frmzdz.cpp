@@ -78,7 +78,7 @@ bool frmzdz::initzd()
     const shell::Read<QStringList> candidates =
         groups.ok() ? m_groups.candidateItems() : shell::Read<QStringList>{};
     if (!groups.ok() || !candidates.ok()) {
-        shell::warnReadFailure(m_st, openReadFailed(), !groups.ok() ? groups.result() : candidates.result());
+        shell::warnFailure(m_st, openReadFailed(), !groups.ok() ? groups.result() : candidates.result());
         return false;
     }
     // The lists show names; the ids ride along as the items' data.
@@ -103,7 +103,7 @@ bool frmzdz::showGroup(int index, const QString &lead)
     const int id = conditions::namedId(Combo1, index);
     const shell::Read<QStringList> members = m_groups.choose(id);
     if (!members.ok()) {
-        shell::warnReadFailure(m_st, lead, members.result());
+        shell::warnFailure(m_st, lead, members.result());
         Combo1->setCurrentIndex(m_shown);
         return false;
     }
@@ -127,12 +127,12 @@ void frmzdz::cmdsel(int index)
         }
     if (index == 0) {
         QStringList appended;
-        if (m_groups.add(selected, &appended, m_st.prompter) != ZdzGroups::Stored) return;
+        if (m_groups.add(selected, &appended, m_st) != ZdzGroups::Stored) return;
         conditions::addNameids(List1[0], appended);
         for (QListWidgetItem *it : std::as_const(picked))
             it->setSelected(false);
     } else {
-        if (m_groups.remove(selected, m_st.prompter) != ZdzGroups::Stored) return;
+        if (m_groups.remove(selected, m_st) != ZdzGroups::Stored) return;
         for (qsizetype i = picked.size() - 1; i >= 0; --i)
             delete picked.at(i);
     }

@@ -172,7 +172,7 @@ bool frmdjcon::initlimmit()
     for (int i = 0; i < 5; ++i) {
         lists[i] = i < 4 ? nameidItems(db, sql[i]) : groupClasses(0);
         if (!lists[i].ok()) {
-            shell::warnReadFailure(m_st, conditions::formDictionaryReadFailed(), lists[i].result());
+            shell::warnFailure(m_st, conditions::formDictionaryReadFailed(), lists[i].result());
             return false;
         }
     }
@@ -247,7 +247,7 @@ void frmdjcon::chooseGroup(int index)
     const shell::Read<QStringList> classes = groupClasses(index);
     if (!classes.ok()) {
         // The classes shown before stay, ticks and all, under the group they belong to.
-        shell::warnReadFailure(m_st, QStringLiteral("读取班组的班别失败，没有列出班别："), classes.result());
+        shell::warnFailure(m_st, QStringLiteral("读取班组的班别失败，没有列出班别："), classes.result());
         Combo1[0]->setCurrentIndex(m_group);
         return;
     }
@@ -307,8 +307,8 @@ bool frmdjcon::loadMode()
     const shell::Read<QStringList> all =
         stored.ok() && stored.value().found ? groupClasses(0) : shell::Read<QStringList>{};
     if (!stored.ok() || !all.ok()) {
-        shell::warnReadFailure(m_st, conditions::formRowReadFailed(m_djmode),
-                               !stored.ok() ? stored.result() : all.result());
+        shell::warnFailure(m_st, conditions::formRowReadFailed(m_djmode),
+                           !stored.ok() ? stored.result() : all.result());
         return false;
     }
     const DjStored &r = stored.value();

@@ -108,8 +108,8 @@ void frmman::Form_Activate()
     const shell::Read<QList<manual::RoomNode>> nodes = schoolManTree(m_st);
     if (!nodes.ok()) {
         if (m_treeRead)
-            shell::warnReadFailure(m_st, QStringLiteral("读取班别和专用室失败，没有更新班别和专用室："),
-                                   nodes.result());
+            shell::warnFailure(m_st, QStringLiteral("读取班别和专用室失败，没有更新班别和专用室："),
+                               nodes.result());
         m_treeRead = false;
         return;
     }

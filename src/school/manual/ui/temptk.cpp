@@ -125,7 +125,7 @@ bool TempTk::Form_Load()
     const QString lead = m_loaded ? QStringLiteral("读取班别组失败，没有列出班别组：")
                                   : QStringLiteral("读取班别组失败，没有打开临时调课：");
     const manual::IdNames groups = manual::prepkDepartments(m_st);
-    if (!groups.ok()) shell::warnReadFailure(m_st, lead, groups.result());
+    if (!groups.ok()) shell::warnFailure(m_st, lead, groups.result());
     if (groups.ok() && initgroup(groups.value())) {
         m_loaded = true;
         return true;
@@ -224,7 +224,7 @@ void TempTk::cmd_Click(int index)
             tempNotices(m_st, index, ids, tkarray, today ? today() : QDate::currentDate());
         QApplication::restoreOverrideCursor();
         if (!doc.ok())
-            shell::warnReadFailure(m_st, noticesReadFailed(), doc.result());
+            shell::warnFailure(m_st, noticesReadFailed(), doc.result());
         else if (showReport)
             showReport(std::move(doc).value());
         break;
@@ -238,7 +238,7 @@ void TempTk::cmd_Click(int index)
         if (!m_st.conn) break;
         if (const platform::DbResult cleared = m_st.conn->exec(QStringLiteral("delete from ") + m_st.conc());
             !cleared) {
-            m_st.warn(QStringLiteral("清除临时课表失败：") + cleared.reason());
+            shell::warnFailure(m_st, QStringLiteral("清除临时课表失败："), cleared);
             break;
         }
         m_st.placementsChanged();
