@@ -47,7 +47,9 @@ class StopWhileTheDiskWaits
     {
         // The window tells the disk at once that the stop was refused (its log is the test's only later).
         struct Window : KeptProgress {
-            Window(QStringList *out, std::atomic<bool> *refused) : KeptProgress(out, true), refused(refused) {}
+            Window(QStringList *out, std::atomic<bool> *refused) : KeptProgress(out, true), refused(refused)
+            {
+            }
             void refuseStop() override
             {
                 *refused = true;
