@@ -160,8 +160,8 @@ void addCourse(QList<CourseRow> &rows, const CourseLine &c, int weeks, bool trim
     int r = -1;
     if (c.lx == 2) {
         for (int i = 0; i < rows.size() && r < 0; ++i) {
-            const QString have = trimmedMatch ? shell::Trim(rows.at(i)[0]) : rows.at(i)[0];
-            if (have == c.lesson) r = i;
+            const QString &have = rows.at(i)[0];
+            if ((trimmedMatch ? shell::TrimView(have) : QStringView(have)) == c.lesson) r = i;
         }
     }
     if (r < 0) {
@@ -245,15 +245,31 @@ template <class Row> TaskLesson taskLesson(const Row &q, int first, bool weeks, 
     return l;
 }
 
-// The classes among wanted whose books the row's class list (column 0 of q) puts it in: those the list
-// holds, as instr finds them.
-template <class Row> shell::IdList::Ids classesOf(const Row &q, const QSet<int> &wanted)
+// The classes among wanted whose books a row's class list (column 0 of the statement) puts it in: those the
+// list holds, as instr finds them. Rows one after another mostly hold the same list (a condition's lessons
+// stand together), which is read once for them.
+class ClassesOf
 {
-    shell::IdList::Ids out;
-    for (const int id : shell::IdList(textAt(q, 0)).ids())
-        if (wanted.contains(id)) out.append(id);
-    return out;
-}
+  public:
+    explicit ClassesOf(const QSet<int> &wanted) : m_wanted(wanted) {}
+    const shell::IdList::Ids &operator()(const platform::Statement &q)
+    {
+        const QByteArrayView list = q.utf8(0);
+        if (m_read && list == m_list) return m_of;
+        m_read = true;
+        m_list = list.toByteArray();
+        m_of.clear();
+        for (const int id : shell::IdList(QString::fromUtf8(list)).ids())
+            if (m_wanted.contains(id)) m_of.append(id);
+        return m_of;
+    }
+
+  private:
+    const QSet<int> &m_wanted;
+    bool m_read = false;
+    QByteArray m_list;
+    shell::IdList::Ids m_of;
+};
 
 // A condition read for the books, with its key and kind as SQLite orders them.
 struct ReadCondition {
@@ -372,9 +388,10 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
     // as much as the rest of the book.
     platform::Statement conditions(
         *st.conn, QStringLiteral("select bans,%1,kid from %2 order by conaid").arg(courseColumns, st.cona()));
+    ClassesOf classesOf(wanted);
     while (conditions.next()) {
         if (!shell::termStep(work)) return ended(platform::DbResult::stop());
-        const shell::IdList::Ids of = classesOf(conditions, wanted);
+        const shell::IdList::Ids &of = classesOf(conditions);
         if (of.isEmpty()) continue;
         CourseLine line = courseLine(conditions, 1);
         for (QString *shown : {&line.lesson, &line.teacher, &line.weeks1})
@@ -407,7 +424,7 @@ shell::Read<QList<TaskBook>> readTaskBooks(const shell::AppState &st, const QLis
         QStringLiteral("select bans,%1 from %2 where flag=1 order by conbid").arg(lessonColumns, st.conb()));
     while (placed.next()) {
         if (!shell::termStep(work)) return ended(platform::DbResult::stop());
-        const shell::IdList::Ids of = classesOf(placed, wanted);
+        const shell::IdList::Ids &of = classesOf(placed);
         if (of.isEmpty()) continue;
         int roomid = 0;
         TaskLesson l = taskLesson(placed, 1, weeks, roomid);

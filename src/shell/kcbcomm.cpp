@@ -110,9 +110,19 @@ QString RTrim(const QString &s)
     return s.left(j);
 }
 
+QStringView TrimView(QStringView s)
+{
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    while (!s.isEmpty() && s.front() == QLatin1Char(' '))
+        s = s.sliced(1);
+    return s;
+}
+
 QString Trim(const QString &s)
 {
-    return LTrim(RTrim(s));
+    const QStringView t = TrimView(s);
+    return t.size() == s.size() ? s : t.toString();
 }
 
 QString timetableTitle(int kind)

@@ -41,6 +41,8 @@ QString nameText(const QString &s);
 
 // Removes leading and trailing blanks (U+0020 only).
 QString Trim(const QString &s);
+// The same part of s, in place.
+QStringView TrimView(QStringView s);
 QString LTrim(const QString &s);
 QString RTrim(const QString &s);
 

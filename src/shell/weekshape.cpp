@@ -47,7 +47,9 @@ WeekShape::Part WeekShape::partOf(int p) const
 bool WeekShape::hasPart(int xq, Part part) const
 {
     if (xq < 1 || xq > 7 || part == Part::None || periodsOf(part).isEmpty()) return false;
-    return days[xq].mid(static_cast<int>(part) - 1, 1) == QLatin1String("1");
+    // Asked for every cell of every week drawn: read in place, not through a copy of the letter.
+    const qsizetype at = static_cast<int>(part) - 1;
+    return at < days[xq].size() && days[xq].at(at) == u'1';
 }
 
 int WeekShape::periodsOn(int xq) const
