@@ -14,7 +14,6 @@
 #include "engine/splitcona.h"
 #include "engine/writeguard.h"
 #include "manual/prepkstore.h"
-#include "school/dictionary/schooldj.h"
 #include "school/engine/schoolautopk.h"
 #include "school/engine/schoolsplit.h"
 #include "school/manual/schoolprepk.h"
@@ -22,6 +21,7 @@
 #include "school/shell/odrixedition.h"
 #include "shell/kcbdoc.h"
 #include "shell/kcbinfo.h"
+#include "support/conditionform.h"
 #include "support/idrows.h"
 #include "support/statementcount.h"
 #include "support/tempprogram.h"
@@ -419,18 +419,7 @@ class tst_lessonids : public QObject
         case Adds::ConditionForm:
             lead = QStringLiteral("保存失败：");
             if (school) {
-                school::DjInput in;
-                in.classItems = {conditions::nameidItem(QStringLiteral("班2"), 2)};
-                in.courseIndex = 0;
-                in.courseItem = conditions::nameidItem(QStringLiteral("语文"), 1);
-                in.teacherItem = QStringLiteral("<无>");
-                school::DjValues v{{QStringLiteral("11"), QStringLiteral(" "), QStringLiteral(" ")},
-                                   QStringLiteral("C"),
-                                   QStringLiteral("A"),
-                                   QString()};
-                done = school::djAdd(p.st, in, v, nullptr, [](shell::AppState &s, int conaid) {
-                    return school::splitcona(s, conaid);
-                });
+                done = testing::addConditionByForm(p, true, 2);
             } else {
                 conditions::DjSaveValues v;
                 v.bansTag = QStringLiteral(":2:");
