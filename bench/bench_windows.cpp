@@ -1620,8 +1620,8 @@ struct ProgramUnderTest {
             if (prepare) prepare();
             platform::DiskSteps slow;
             slow.write = [](int fd, const char *data, size_t size) {
-                const size_t bytesPerSecond = 2 << 20, piece = 64 << 10;
-                size = std::min(size, piece);
+                const size_t bytesPerSecond = 2 << 20, chunk = 64 << 10;
+                size = std::min(size, chunk);
                 QThread::usleep((unsigned long)(size * 1000000 / bytesPerSecond));
                 return long(::write(fd, data, size));
             };

@@ -258,8 +258,8 @@ QString programFolder(const QString &folder)
 // What must not come before its findings is a write: every statement that would write the file waits for
 // them (Db::setWriteGate), and a file found damaged is refused as at the start, with the reason, and nothing
 // written into it; the program then ends. A check only after an unclean end would miss a file damaged while
-// the program was not running (a damaged copy put in its place, a failing disk), and a check in pieces on
-// the window's thread would still hold up the window for every piece. A copy cut short is found at once:
+// the program was not running (a damaged copy put in its place, a failing disk), and a check in parts on
+// the window's thread would still hold up the window for every part. A copy cut short is found at once:
 // SQLite refuses it at the first read.
 QString checkingLabel()
 {

@@ -28,7 +28,7 @@ QString textReportPath()
 
 namespace
 {
-// The report's text: every line ended by CR LF, made in one piece (a whole term's report has tens of
+// The report's text: every line ended by CR LF, made as one text (a whole term's report has tens of
 // thousands of lines), a line at a time in work; nothing once the clerk has stopped it.
 std::optional<QString> reportText(const QStringList &lines, TermWork *work = nullptr)
 {
