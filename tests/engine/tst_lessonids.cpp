@@ -8,8 +8,6 @@
 // pass the highest id, and writes nothing then.
 #include <QtTest>
 
-#include "conditions/djcodes.h"
-#include "conditions/djstore.h"
 #include "engine/autopk.h"
 #include "engine/splitcona.h"
 #include "engine/writeguard.h"
@@ -379,8 +377,9 @@ class tst_lessonids : public QObject
                        path == Adds::Decomposition ? 0
                        : path == Adds::TempTable   ? 2
                                                    : 1);
-        // What the path adds: two lessons, one, or the temporary rows of one lesson of two periods.
-        const qint64 added = path == Adds::Prepk || (path == Adds::ConditionForm && !school) ? 1 : 2;
+        // What the path adds: two lessons (a condition of two a week), one, or the temporary rows of one
+        // lesson of two periods.
+        const qint64 added = path == Adds::Prepk ? 1 : 2;
         const qint64 last = kHighest - added + (fits ? 0 : 1); // the highest id given so far
         if (path == Adds::TempTable) {
             addLesson(p, true, 0, 1, 1, 1);
@@ -418,20 +417,7 @@ class tst_lessonids : public QObject
             break;
         case Adds::ConditionForm:
             lead = QStringLiteral("保存失败：");
-            if (school) {
-                done = testing::addConditionByForm(p, true, 2);
-            } else {
-                conditions::DjSaveValues v;
-                v.bansTag = QStringLiteral(":2:");
-                v.bancTag = QStringLiteral("班2");
-                v.courseTag = QStringLiteral("1");
-                v.courseText = QStringLiteral("语文");
-                v.patternTag[0] = QStringLiteral("1");
-                v.patternTag[1] = v.patternTag[2] = QStringLiteral(" ");
-                v.roomsCode = QStringLiteral("C");
-                v.timesCode = QStringLiteral("C");
-                done = conditions::addConditions(p.st, v, nullptr);
-            }
+            done = testing::addConditionByForm(p, school, 2);
             break;
         case Adds::Prepk: {
             lead = QStringLiteral("预排失败：");
